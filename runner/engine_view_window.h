@@ -1,0 +1,37 @@
+#pragma once
+// The main window that runs the application library: starts it, registers the
+// native capabilities, puts its view in the client area, shows itself on the
+// application's first frame and stops the engine exactly once.
+
+#include "engine_project.h"
+#include "main_window.h"
+
+#include <memory>
+
+namespace quillory::host {
+
+class EngineController;
+
+class EngineViewWindow final : public MainWindow {
+public:
+    EngineViewWindow(HostPlatform& platform, EngineProject project);
+    ~EngineViewWindow() override;
+
+    // Set when the application reported a start-up failure it cannot show.
+    bool fatalStartupReported() const { return fatalStartup_; }
+
+protected:
+    bool onCreate() override;
+    void onDestroyed() override;
+    bool handleWindowEvent(QEvent* event) override;
+
+private:
+    void registerNativePlugins();
+    void onFatalStartup(const QString& message);
+
+    EngineProject project_;
+    std::unique_ptr<EngineController> controller_;
+    bool fatalStartup_ = false;
+};
+
+}  // namespace quillory::host

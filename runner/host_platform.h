@@ -1,0 +1,28 @@
+#pragma once
+// What the host needs of the operating system beyond Qt. The Windows build has
+// its own implementation; every other system uses the portable one.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace quillory::host {
+
+class HostPlatform {
+public:
+    virtual ~HostPlatform() = default;
+
+    // Attaches to the parent's console, or opens one under a debugger.
+    virtual void prepareConsole() = 0;
+    virtual void initialiseComForThread() = 0;
+    virtual void uninitialiseComForThread() = 0;
+    // The desktop's "apps use light theme" value; absent when it cannot be read.
+    virtual std::optional<std::uint32_t> appsUseLightTheme() = 0;
+    virtual void setDarkTitleBar(QWidget& window, bool dark) = 0;
+
+    static std::unique_ptr<HostPlatform> createForThisSystem();
+};
+
+}  // namespace quillory::host

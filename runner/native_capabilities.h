@@ -1,0 +1,24 @@
+#pragma once
+// The native capabilities the host registers with the application, in their
+// fixed order. A capability this build cannot serve is registered as absent.
+
+#include <array>
+#include <string_view>
+
+namespace quillory::host {
+
+struct NativeCapability {
+    std::string_view name;
+    void* service;  // null: absent, the application treats it as unanswered
+};
+
+inline constexpr std::array<std::string_view, 13> kNativeCapabilityOrder = {
+    "deep_links",     "audio_playback", "battery",     "connectivity", "secure_storage",
+    "text_to_speech", "hot_keys",       "screen_brightness", "screen_info", "share",
+    "tray",           "url_launcher",   "window_control",
+};
+
+// What this host serves for each capability, in kNativeCapabilityOrder.
+std::array<NativeCapability, kNativeCapabilityOrder.size()> nativeCapabilities();
+
+}  // namespace quillory::host

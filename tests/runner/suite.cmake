@@ -1,0 +1,16 @@
+# The host's tests load tiny stand-ins for the application library.
+target_link_libraries(${QUILLORY_SUITE_TARGET} PRIVATE quillory_host)
+
+foreach(variant IN ITEMS fake_app fake_app_no_entry)
+  add_library(quillory_${variant} MODULE ${CMAKE_CURRENT_LIST_DIR}/fake_app/fake_app.cpp)
+  target_link_libraries(quillory_${variant} PRIVATE Qt6::Widgets quillory_host_interface)
+  set_target_properties(quillory_${variant} PROPERTIES AUTOMOC OFF)
+  add_dependencies(${QUILLORY_SUITE_TARGET} quillory_${variant})
+endforeach()
+target_compile_definitions(quillory_fake_app_no_entry PRIVATE FAKE_APP_WITHOUT_ENTRY)
+add_dependencies(${QUILLORY_SUITE_TARGET} Quillory)
+
+target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
+  FAKE_APP_PATH="$<TARGET_FILE:quillory_fake_app>"
+  FAKE_APP_NO_ENTRY_PATH="$<TARGET_FILE:quillory_fake_app_no_entry>"
+  HOST_EXECUTABLE_PATH="$<TARGET_FILE:Quillory>")
