@@ -29,7 +29,8 @@ bool isValidUtf16(const char16_t* text, qsizetype length) {
 #ifndef _WIN32
 // Arguments arrive as bytes here; bytes that are not UTF-8 make the argument empty.
 std::string argumentToUtf8(const char* argument) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString decoded = decoder(QByteArrayView(argument));
     if (decoder.hasError()) {
         return {};

@@ -1,0 +1,26 @@
+#pragma once
+// The one base of the application's typed failures: a snake_case code for
+// programs and a message for people. Each feature derives its own.
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace quillory {
+
+class AppError : public std::exception {
+public:
+    AppError(QString code, QString message);
+
+    const QString& code() const { return code_; }
+    const QString& message() const { return message_; }
+    const char* what() const noexcept override { return what_.constData(); }
+
+private:
+    QString code_;
+    QString message_;
+    QByteArray what_;
+};
+
+}  // namespace quillory

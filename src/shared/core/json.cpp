@@ -1,0 +1,147 @@
+#include "shared/core/json.h"
+
+#include "shared/core/text.h"
+
+#include <cmath>
+
+namespace quillory::json {
+namespace {
+
+const Json* member(const Json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+}  // namespace
+
+QString toQString(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string toUtf8(const QString& text) { return text.toStdString(); }
+
+std::optional<Json> parse(QByteArrayView utf8) {
+    Json value = Json::parse(utf8.begin(), utf8.end(), nullptr, false);
+    if (value.is_discarded()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Json> parse(const QString& text) { return parse(QByteArrayView(text.toUtf8())); }
+
+QByteArray dumpCompact(const Json& value) {
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString dumpCompactText(const Json& value) { return QString::fromUtf8(dumpCompact(value)); }
+
+std::optional<double> readDouble(const Json& object, std::string_view key) {
+    const Json* value = member(object, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (value->is_number()) {
+        const double number = value->get<double>();
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    }
+    if (value->is_string()) {
+        bool ok = false;
+        const double number = text::trimmed(toQString(value->get<std::string>())).toDouble(&ok);
+        if (ok && std::isfinite(number)) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> readInt(const Json& object, std::string_view key) {
+    const Json* value = member(object, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (value->is_number_integer()) {
+        return value->is_number_unsigned()
+                   ? static_cast<qint64>(std::min<std::uint64_t>(value->get<std::uint64_t>(),
+                                                                 std::numeric_limits<qint64>::max()))
+                   : value->get<qint64>();
+    }
+    const std::optional<double> number = readDouble(object, key);
+    if (!number || std::abs(*number) >= 9.2e18) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(std::trunc(*number));
+}
+
+std::optional<QString> readString(const Json& object, std::string_view key) {
+    const Json* value = member(object, key);
+    if (value == nullptr || !value->is_string()) {
+        return std::nullopt;
+    }
+    return toQString(value->get<std::string>());
+}
+
+std::optional<QString> readTrimmedString(const Json& object, std::string_view key) {
+    const std::optional<QString> value = readString(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    QString trimmedValue = text::trimmed(*value);
+    if (trimmedValue.isEmpty()) {
+        return std::nullopt;
+    }
+    return trimmedValue;
+}
+
+std::optional<bool> readBool(const Json& object, std::string_view key) {
+    const Json* value = member(object, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (value->is_boolean()) {
+        return value->get<bool>();
+    }
+    if (value->is_number_integer()) {
+        const qint64 number = value->get<qint64>();
+        if (number == 0 || number == 1) {
+            return number == 1;
+        }
+        return std::nullopt;
+    }
+    if (value->is_string()) {
+        const QString textValue = text::trimmed(toQString(value->get<std::string>())).toLower();
+        if (textValue == u"true" || textValue == u"1") {
+            return true;
+        }
+        if (textValue == u"false" || textValue == u"0") {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList readStringList(const Json& object, std::string_view key) {
+    QStringList result;
+    const Json* value = member(object, key);
+    if (value == nullptr || !value->is_array()) {
+        return result;
+    }
+    for (const Json& item : *value) {
+        if (item.is_string()) {
+            QString entry = text::trimmed(toQString(item.get<std::string>()));
+            if (!entry.isEmpty()) {
+                result << entry;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace quillory::json

@@ -1,0 +1,55 @@
+#pragma once
+// The one JSON type of the application, nlohmann's ordered_json: member order
+// is kept, integers stay apart from fractions (260.0 stays 260.0), and text is
+// written compact as raw UTF-8. The lenient readers take what peers send.
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillory::json {
+
+using Json = nlohmann::ordered_json;
+
+QString toQString(const std::string& utf8);
+std::string toUtf8(const QString& text);
+
+// Parses a document; nothing when the text is not JSON.
+std::optional<Json> parse(QByteArrayView utf8);
+std::optional<Json> parse(const QString& text);
+// Compact, raw UTF-8; invalid UTF-8 inside strings is replaced, never thrown.
+QByteArray dumpCompact(const Json& value);
+QString dumpCompactText(const Json& value);
+
+// Lenient readers over one member of an object. Each gives nothing when the
+// member is missing, null or of an unusable kind.
+// Numbers as integer, fraction (cut toward zero) or numeric text.
+std::optional<qint64> readInt(const Json& object, std::string_view key);
+// Numbers as integer, fraction or numeric text.
+std::optional<double> readDouble(const Json& object, std::string_view key);
+// Text, trimmed; empty text counts as absent.
+std::optional<QString> readTrimmedString(const Json& object, std::string_view key);
+// Text exactly as sent (not trimmed); numbers are not converted.
+std::optional<QString> readString(const Json& object, std::string_view key);
+// true/false, 1/0, and the texts "true"/"false"/"1"/"0".
+std::optional<bool> readBool(const Json& object, std::string_view key);
+// The text members of an array, trimmed, empty ones dropped.
+QStringList readStringList(const Json& object, std::string_view key);
+
+// An enum stored as snake_case text: fromText gives nothing for unknown text,
+// and the named default stands in for a missing or unknown value.
+template <typename Enum, typename FromText>
+Enum readEnum(const Json& object, std::string_view key, FromText fromText, Enum fallback) {
+    if (const std::optional<QString> text = readTrimmedString(object, key)) {
+        if (const std::optional<Enum> value = fromText(*text)) {
+            return *value;
+        }
+    }
+    return fallback;
+}
+
+}  // namespace quillory::json

@@ -1,0 +1,45 @@
+#include "shared/core/text.h"
+
+#include <QStringDecoder>
+
+namespace quillory::text {
+
+bool isWhitespace(char32_t c) {
+    switch (c) {
+    case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020:
+    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
+    case 0x3000: case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+QStringView trimmedView(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    // Every white space character of the set lies in the Basic Multilingual Plane.
+    while (begin < end && isWhitespace(text[begin].unicode())) {
+        ++begin;
+    }
+    while (end > begin && isWhitespace(text[end - 1].unicode())) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
+}
+
+QString trimmed(QStringView text) { return trimmedView(text).toString(); }
+
+bool isBlank(QStringView text) { return trimmedView(text).isEmpty(); }
+
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString decoded = decoder(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+}  // namespace quillory::text
