@@ -1,0 +1,429 @@
+#include "data/database/app_database.h"
+
+#include "data/database/database_worker.h"
+#include "data/database/sql_connection.h"
+#include "data/database/tables.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QStandardPaths>
+
+#include <coroutine>
+#include <cstring>
+
+namespace quillory::database {
+namespace {
+
+QString quoted(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
+QString quoted(const TableSpec& table) { return QLatin1Char('"') + table.name() + QLatin1Char('"'); }
+
+// Awaits one job on the worker; the coroutine resumes on the event loop of
+// `context`.
+template <class T>
+class WorkerCall {
+public:
+    WorkerCall(DatabaseWorker& worker, QObject* context, std::function<T(SqlConnection&)> job)
+        : worker_(worker), context_(context), job_(std::move(job)) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    bool await_suspend(std::coroutine_handle<> handle) {
+        const bool queued = worker_.submit([this, handle](LazyConnection& connection) {
+            try {
+                result_.emplace(job_(connection.get()));
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+            QMetaObject::invokeMethod(context_, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        });
+        if (!queued) {
+            error_ = std::make_exception_ptr(DatabaseClosedError());
+        }
+        return queued;
+    }
+
+    T await_resume() {
+        if (error_) {
+            std::rethrow_exception(error_);
+        }
+        return std::move(*result_);
+    }
+
+private:
+    DatabaseWorker& worker_;
+    QObject* context_;
+    std::function<T(SqlConnection&)> job_;
+    std::optional<T> result_;
+    std::exception_ptr error_;
+};
+
+struct Statement {
+    QString sql;
+    SqlArgs args;
+};
+
+// Runs the statements as one step: inside a savepoint when there is more
+// than one, so a failure leaves none of them applied. Yields each one's
+// count of changed rows.
+std::vector<qint64> runStatements(SqlConnection& connection, const std::vector<Statement>& statements) {
+    std::vector<qint64> changed;
+    changed.reserve(statements.size());
+    if (statements.size() == 1) {
+        changed.push_back(connection.execute(statements.front().sql, statements.front().args).changedRows);
+        return changed;
+    }
+    connection.execute(QStringLiteral("SAVEPOINT quillory_step"));
+    try {
+        for (const Statement& statement : statements) {
+            changed.push_back(connection.execute(statement.sql, statement.args).changedRows);
+        }
+    } catch (...) {
+        connection.execute(QStringLiteral("ROLLBACK TO quillory_step"));
+        connection.execute(QStringLiteral("RELEASE quillory_step"));
+        throw;
+    }
+    connection.execute(QStringLiteral("RELEASE quillory_step"));
+    return changed;
+}
+
+void validate(const TableSpec& table, const ColumnValues& values, bool inserting) {
+    const auto columns = table.columns();
+    std::vector<bool> present(columns.size(), false);
+    for (const auto& [index, value] : values) {
+        present[static_cast<std::size_t>(index)] = true;
+        if (!columns[index].nullable && isNull(value)) {
+            throw InvalidDataError(QLatin1String(columns[index].name));
+        }
+    }
+    if (inserting) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].requiredOnInsert() && !present[i]) {
+                throw InvalidDataError(QLatin1String(columns[i].name));
+            }
+        }
+    }
+}
+
+Statement insertStatement(const TableSpec& table, const char* verb, const ColumnValues& values, bool upsert) {
+    Statement statement;
+    QStringList names;
+    QStringList placeholders;
+    QStringList updates;
+    for (const auto& [index, value] : values) {
+        const ColumnSpec& column = table.columns()[index];
+        names << quoted(column.name);
+        placeholders << QStringLiteral("?");
+        if (index != table.primaryKeyIndex()) {
+            updates << quoted(column.name) + QLatin1String(" = excluded.") + quoted(column.name);
+        }
+        statement.args.push_back(value);
+    }
+    statement.sql = QLatin1String(verb) + QLatin1String(" INTO ") + quoted(table);
+    if (names.isEmpty()) {
+        statement.sql += QLatin1String(" DEFAULT VALUES");
+        return statement;
+    }
+    statement.sql += QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
+                     placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
+    if (upsert) {
+        statement.sql += QLatin1String(" ON CONFLICT (") + quoted(table.primaryKey().name) + QLatin1String(") ");
+        statement.sql += updates.isEmpty() ? QLatin1String("DO NOTHING")
+                                           : QLatin1String("DO UPDATE SET ") + updates.join(QLatin1String(", "));
+    }
+    return statement;
+}
+
+QString whereSql(const QString& condition) {
+    return condition.trimmed().isEmpty() ? QString() : QLatin1String(" WHERE ") + condition;
+}
+
+// Tables whose column references `parent` with ON DELETE CASCADE, and that column.
+std::vector<std::pair<const TableSpec*, const ColumnSpec*>> cascadingChildren(const TableSpec& parent) {
+    const QString needle = QStringLiteral("REFERENCES %1 (").arg(parent.name());
+    std::vector<std::pair<const TableSpec*, const ColumnSpec*>> children;
+    for (const TableSpec* table : allTables()) {
+        for (const ColumnSpec& column : table->columns()) {
+            if (column.references == nullptr) {
+                continue;
+            }
+            const QString references = QLatin1String(column.references);
+            if (references.startsWith(needle) && references.endsWith(QLatin1String("ON DELETE CASCADE"))) {
+                children.emplace_back(table, &column);
+            }
+        }
+    }
+    return children;
+}
+
+}  // namespace
+
+void Transaction::markFailed(std::exception_ptr error) {
+    if (!failure_) {
+        failure_ = std::move(error);
+    }
+}
+
+QString AppDatabase::defaultFilePath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        throw DatabaseError(QStringLiteral("no_support_folder"),
+                            QStringLiteral("The application-support folder is not available: ") + folder);
+    }
+    return QDir(folder).filePath(fileName());
+}
+
+AppDatabase::AppDatabase(QString filePath, QObject* parent)
+    : AppDatabase(std::move(filePath), MigrationStrategy::standard(), parent) {}
+
+AppDatabase::AppDatabase(QString filePath, MigrationStrategy migration, QObject* parent)
+    : QObject(parent),
+      filePath_(std::move(filePath)),
+      worker_(std::make_unique<DatabaseWorker>(filePath_, std::move(migration))) {}
+
+AppDatabase::~AppDatabase() { close(); }
+
+void AppDatabase::close() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    worker_->finishAndJoin();
+}
+
+void AppDatabase::checkUsable(Transaction* tx) const {
+    if (closed_) {
+        throw DatabaseClosedError();
+    }
+    if (tx != nullptr && (!tx->active_ || tx->database_ != this)) {
+        throw DatabaseError(QStringLiteral("transaction_finished"),
+                            QStringLiteral("The transaction has ended or belongs to another database"));
+    }
+}
+
+template <class T>
+QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transaction* tx, Turn turn) {
+    checkUsable(tx);
+    if (tx == nullptr && turn == Turn::Wait) {
+        co_await gate_.waitTurn();
+        checkUsable(nullptr);
+    }
+    std::exception_ptr error;
+    try {
+        co_return co_await WorkerCall<T>(*worker_, this, std::move(job));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (tx != nullptr) {
+        tx->markFailed(error);
+    }
+    std::rethrow_exception(error);
+}
+
+QCoro::Task<SqlResult> AppDatabase::select(QString sql, SqlArgs args, Transaction* tx) {
+    co_return co_await submit<SqlResult>(
+        [sql = std::move(sql), args = std::move(args)](SqlConnection& connection) {
+            return connection.query(sql, args);
+        },
+        tx, Turn::Wait);
+}
+
+QCoro::Task<SqlExecResult> AppDatabase::execute(QString sql, SqlArgs args, TableChanges changes, Transaction* tx) {
+    const SqlExecResult result = co_await submit<SqlExecResult>(
+        [sql = std::move(sql), args = std::move(args)](SqlConnection& connection) {
+            return connection.execute(sql, args);
+        },
+        tx, Turn::Wait);
+    report(changes, tx);
+    co_return result;
+}
+
+QString AppDatabase::selectSql(const TableSpec& table, const QString& clauses) {
+    QString sql = QLatin1String("SELECT ") + table.columnList() + QLatin1String(" FROM ") +
+                  quoted(table);
+    if (!clauses.trimmed().isEmpty()) {
+        sql += QLatin1Char(' ') + clauses;
+    }
+    return sql;
+}
+
+QCoro::Task<SqlExecResult> AppDatabase::write(const TableSpec& table, WriteKind kind, std::vector<ColumnValues> rows,
+                                              QString condition, SqlArgs conditionArgs, Transaction* tx) {
+    std::vector<Statement> statements;
+    try {
+        checkUsable(tx);
+        statements.reserve(rows.size());
+        for (const ColumnValues& values : rows) {
+            validate(table, values, kind != WriteKind::Update);
+        }
+        for (const ColumnValues& values : rows) {
+            switch (kind) {
+            case WriteKind::Insert: statements.push_back(insertStatement(table, "INSERT", values, false)); break;
+            case WriteKind::InsertOrReplace:
+                statements.push_back(insertStatement(table, "INSERT OR REPLACE", values, false));
+                break;
+            case WriteKind::Upsert: statements.push_back(insertStatement(table, "INSERT", values, true)); break;
+            case WriteKind::Update: {
+                Statement statement;
+                QStringList sets;
+                for (const auto& [index, value] : values) {
+                    sets << quoted(table.columns()[index].name) + QLatin1String(" = ?");
+                    statement.args.push_back(value);
+                }
+                if (sets.isEmpty()) {
+                    break;
+                }
+                statement.sql = QLatin1String("UPDATE ") + quoted(table) +
+                                QLatin1String(" SET ") + sets.join(QLatin1String(", ")) + whereSql(condition);
+                statement.args.insert(statement.args.end(), conditionArgs.begin(), conditionArgs.end());
+                statements.push_back(std::move(statement));
+                break;
+            }
+            }
+        }
+    } catch (...) {
+        if (tx != nullptr) {
+            tx->markFailed(std::current_exception());
+        }
+        throw;
+    }
+    if (statements.empty()) {
+        co_return SqlExecResult{};
+    }
+    const qint64 changed = co_await submit<qint64>(
+        [statements = std::move(statements)](SqlConnection& connection) {
+            const std::vector<qint64> counts = runStatements(connection, statements);
+            qint64 total = 0;
+            for (const qint64 count : counts) {
+                total += count;
+            }
+            return total;
+        },
+        tx, Turn::Wait);
+    if (changed > 0) {
+        report({{table.name(), kind == WriteKind::Update ? ChangeKind::Update : ChangeKind::Insert}}, tx);
+    }
+    co_return SqlExecResult{changed, 0};
+}
+
+QCoro::Task<qint64> AppDatabase::deleteRows(const TableSpec& table, QString condition, SqlArgs args,
+                                            Transaction* tx) {
+    const QString where = whereSql(condition);
+    std::vector<Statement> statements;
+    // Foreign keys are not enforced, so a declared cascade is carried out
+    // here, children first, in the same step.
+    for (const auto& [child, column] : cascadingChildren(table)) {
+        statements.push_back({QLatin1String("DELETE FROM ") + quoted(*child) +
+                                  QLatin1String(" WHERE ") + quoted(column->name) + QLatin1String(" IN (SELECT ") +
+                                  quoted(table.primaryKey().name) + QLatin1String(" FROM ") +
+                                  quoted(table) + where + QLatin1Char(')'),
+                              args});
+    }
+    statements.push_back(
+        {QLatin1String("DELETE FROM ") + quoted(table) + where, std::move(args)});
+    const qint64 deleted = co_await submit<qint64>(
+        [statements = std::move(statements)](SqlConnection& connection) {
+            // The parent's own count is the caller's answer.
+            return runStatements(connection, statements).back();
+        },
+        tx, Turn::Wait);
+    if (deleted > 0) {
+        report({{table.name(), ChangeKind::Delete}}, tx);
+    }
+    co_return deleted;
+}
+
+QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Transaction&)> body,
+                                              Transaction* outer) {
+    if (outer != nullptr) {
+        checkUsable(outer);
+        std::exception_ptr error;
+        try {
+            co_await body(*outer);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            outer->markFailed(error);
+            std::rethrow_exception(error);
+        }
+        co_return;
+    }
+
+    checkUsable(nullptr);
+    co_await gate_.lock();
+    Transaction tx(this);
+    const auto control = [](const char* sql) {
+        return [sql](SqlConnection& connection) { return connection.execute(QLatin1String(sql)); };
+    };
+    std::exception_ptr error;
+    try {
+        checkUsable(nullptr);
+        co_await submit<SqlExecResult>(control("BEGIN"), nullptr, Turn::Owned);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        try {
+            co_await body(tx);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!error && tx.failure_) {
+            // Something failed inside and the body went on: the whole transaction goes.
+            error = tx.failure_;
+        }
+        tx.active_ = false;
+        if (!error) {
+            try {
+                co_await submit<SqlExecResult>(control("COMMIT"), nullptr, Turn::Owned);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (error && !closed_) {
+            try {
+                co_await submit<SqlExecResult>(control("ROLLBACK"), nullptr, Turn::Owned);
+            } catch (...) {
+                // SQLite may have rolled back by itself already.
+            }
+        }
+    }
+    tx.active_ = false;
+    gate_.unlock();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    publish(tx.changes_);
+}
+
+void AppDatabase::report(const TableChanges& changes, Transaction* tx) {
+    if (changes.isEmpty()) {
+        return;
+    }
+    if (tx != nullptr) {
+        tx->changes_.addAll(changes);
+    } else {
+        publish(changes);
+    }
+}
+
+void AppDatabase::publish(const TableChanges& changes) {
+    if (changes.isEmpty()) {
+        return;
+    }
+    pending_.addAll(widenTableChanges(changes));
+    if (flushQueued_) {
+        return;
+    }
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            flushQueued_ = false;
+            const TableChanges due = std::exchange(pending_, {});
+            Q_EMIT tablesChanged(due);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace quillory::database

@@ -1,0 +1,86 @@
+#include "data/database/database_worker.h"
+
+#include "data/database/database_error.h"
+#include "data/database/sql_connection.h"
+
+namespace quillory::database {
+
+LazyConnection::LazyConnection(QString path, MigrationStrategy migration)
+    : migration_(std::move(migration)), connection_(std::make_unique<SqlConnection>(std::move(path))) {}
+
+LazyConnection::~LazyConnection() = default;
+
+SqlConnection& LazyConnection::get() {
+    if (ready_) {
+        return *connection_;
+    }
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    try {
+        connection_->open();
+        runVersionCheck(*connection_, migration_);
+        ready_ = true;
+        return *connection_;
+    } catch (const std::exception& error) {
+        const auto* appError = dynamic_cast<const AppError*>(&error);
+        const QString reason = appError != nullptr ? appError->message() : QString::fromUtf8(error.what());
+        failure_ = std::make_exception_ptr(DatabaseOpenError(connection_->path(), reason));
+    } catch (...) {
+        failure_ = std::make_exception_ptr(DatabaseOpenError(connection_->path(), QStringLiteral("unknown error")));
+    }
+    connection_->close();
+    std::rethrow_exception(failure_);
+}
+
+DatabaseWorker::DatabaseWorker(QString path, MigrationStrategy migration)
+    : path_(std::move(path)), migration_(std::move(migration)) {
+    setObjectName(QStringLiteral("worker"));
+}
+
+DatabaseWorker::~DatabaseWorker() { finishAndJoin(); }
+
+bool DatabaseWorker::submit(Job job) {
+    {
+        QMutexLocker lock(&mutex_);
+        if (stopping_) {
+            return false;
+        }
+        queue_.push_back(std::move(job));
+    }
+    wake_.wakeOne();
+    if (!isRunning() && !isFinished()) {
+        start();
+    }
+    return true;
+}
+
+void DatabaseWorker::finishAndJoin() {
+    {
+        QMutexLocker lock(&mutex_);
+        stopping_ = true;
+    }
+    wake_.wakeOne();
+    wait();
+}
+
+void DatabaseWorker::run() {
+    LazyConnection connection(path_, migration_);
+    for (;;) {
+        Job job;
+        {
+            QMutexLocker lock(&mutex_);
+            while (queue_.empty() && !stopping_) {
+                wake_.wait(&mutex_);
+            }
+            if (queue_.empty()) {
+                return;
+            }
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        job(connection);
+    }
+}
+
+}  // namespace quillory::database

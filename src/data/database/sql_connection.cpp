@@ -1,0 +1,193 @@
+#include "data/database/sql_connection.h"
+
+#include "data/database/database_error.h"
+
+#include <sqlite3.h>
+
+namespace quillory::database {
+namespace {
+
+// Dynamic SQL (IN lists of varying length) must not grow the cache forever.
+constexpr int kMaxCachedStatements = 256;
+
+// Leaves a cached statement ready for its next use, however the step ended.
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementReset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementReset(const StatementReset&) = delete;
+    StatementReset& operator=(const StatementReset&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+SqlValue columnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return static_cast<qint64>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    case SQLITE_NULL: return nullptr;
+    default: {
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+        const int bytes = sqlite3_column_bytes16(statement, column);
+        return QString::fromUtf16(text, bytes / 2);
+    }
+    }
+}
+
+}  // namespace
+
+SqlConnection::SqlConnection(QString path) : path_(std::move(path)) {}
+
+SqlConnection::~SqlConnection() { close(); }
+
+void SqlConnection::open() {
+    if (db_ != nullptr) {
+        return;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
+                                             : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DatabaseError(QStringLiteral("sql_error"), reason);
+    }
+    db_ = db;
+}
+
+void SqlConnection::close() {
+    for (sqlite3_stmt* statement : std::as_const(statements_)) {
+        sqlite3_finalize(statement);
+    }
+    statements_.clear();
+    if (db_ != nullptr) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+sqlite3_stmt* SqlConnection::prepare(const QString& sql) {
+    if (db_ == nullptr) {
+        throw DatabaseError(QStringLiteral("sql_error"), QStringLiteral("The connection is not open"));
+    }
+    if (sqlite3_stmt* cached = statements_.value(sql)) {
+        return cached;
+    }
+    if (statements_.size() >= kMaxCachedStatements) {
+        for (sqlite3_stmt* statement : std::as_const(statements_)) {
+            sqlite3_finalize(statement);
+        }
+        statements_.clear();
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, &tail) != SQLITE_OK) {
+        fail(sql);
+    }
+    if (statement == nullptr) {
+        throw DatabaseError(QStringLiteral("sql_error"), QStringLiteral("Empty statement: ") + sql);
+    }
+    // One statement per call: a second one after the first would be ignored silently.
+    for (; tail != nullptr && *tail != '\0'; ++tail) {
+        if (*tail != ' ' && *tail != '\n' && *tail != '\t' && *tail != '\r' && *tail != ';') {
+            sqlite3_finalize(statement);
+            throw DatabaseError(QStringLiteral("sql_error"), QStringLiteral("More than one statement: ") + sql);
+        }
+    }
+    statements_.insert(sql, statement);
+    return statement;
+}
+
+void SqlConnection::bind(sqlite3_stmt* statement, const QString& sql, const SqlArgs& args) {
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != static_cast<int>(args.size())) {
+        throw DatabaseError(QStringLiteral("sql_error"),
+                            QStringLiteral("%1 arguments for %2 placeholders in: %3")
+                                .arg(args.size())
+                                .arg(expected)
+                                .arg(sql));
+    }
+    for (int i = 0; i < expected; ++i) {
+        const SqlValue& value = args[static_cast<std::size_t>(i)];
+        int rc = SQLITE_OK;
+        if (const auto* text = std::get_if<QString>(&value)) {
+            rc = sqlite3_bind_text16(statement, i + 1, text->utf16(), static_cast<int>(text->size() * 2),
+                                     SQLITE_TRANSIENT);
+        } else if (const auto* integer = std::get_if<qint64>(&value)) {
+            rc = sqlite3_bind_int64(statement, i + 1, *integer);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            rc = sqlite3_bind_double(statement, i + 1, *real);
+        } else {
+            rc = sqlite3_bind_null(statement, i + 1);
+        }
+        if (rc != SQLITE_OK) {
+            fail(sql);
+        }
+    }
+}
+
+SqlResult SqlConnection::query(const QString& sql, const SqlArgs& args) {
+    sqlite3_stmt* statement = prepare(sql);
+    StatementReset reset(statement);
+    bind(statement, sql, args);
+    SqlResult result;
+    const int columns = sqlite3_column_count(statement);
+    result.columns.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        result.columns << QString::fromUtf8(sqlite3_column_name(statement, c));
+    }
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) {
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            fail(sql);
+        }
+        SqlRow row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            row.push_back(columnValue(statement, c));
+        }
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+SqlExecResult SqlConnection::execute(const QString& sql, const SqlArgs& args) {
+    sqlite3_stmt* statement = prepare(sql);
+    StatementReset reset(statement);
+    bind(statement, sql, args);
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc != SQLITE_DONE) {
+        fail(sql);
+    }
+    return {sqlite3_changes64(db_), sqlite3_last_insert_rowid(db_)};
+}
+
+int SqlConnection::userVersion() {
+    const SqlResult result = query(QStringLiteral("PRAGMA user_version;"));
+    return result.rows.empty() ? 0 : static_cast<int>(std::get<qint64>(result.rows.front().front()));
+}
+
+void SqlConnection::setUserVersion(int version) {
+    // PRAGMA takes no bound parameters; the value is our own integer.
+    execute(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+}
+
+void SqlConnection::fail(const QString& sql) const {
+    throw DatabaseError(QStringLiteral("sql_error"),
+                        QStringLiteral("%1 (in: %2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), sql));
+}
+
+}  // namespace quillory::database
