@@ -209,7 +209,8 @@ QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transac
     }
     std::exception_ptr error;
     try {
-        co_return co_await WorkerCall<T>(*worker_, this, std::move(job));
+        WorkerCall<T> call(*worker_, this, std::move(job));
+        co_return co_await call;
     } catch (...) {
         error = std::current_exception();
     }
@@ -220,19 +221,17 @@ QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transac
 }
 
 QCoro::Task<SqlResult> AppDatabase::select(QString sql, SqlArgs args, Transaction* tx) {
-    co_return co_await submit<SqlResult>(
-        [sql = std::move(sql), args = std::move(args)](SqlConnection& connection) {
-            return connection.query(sql, args);
-        },
-        tx, Turn::Wait);
+    std::function<SqlResult(SqlConnection&)> job = [sql = std::move(sql), args = std::move(args)](
+                                                       SqlConnection& connection) { return connection.query(sql, args); };
+    co_return co_await submit<SqlResult>(std::move(job), tx, Turn::Wait);
 }
 
 QCoro::Task<SqlExecResult> AppDatabase::execute(QString sql, SqlArgs args, TableChanges changes, Transaction* tx) {
-    const SqlExecResult result = co_await submit<SqlExecResult>(
+    std::function<SqlExecResult(SqlConnection&)> job =
         [sql = std::move(sql), args = std::move(args)](SqlConnection& connection) {
             return connection.execute(sql, args);
-        },
-        tx, Turn::Wait);
+        };
+    const SqlExecResult result = co_await submit<SqlExecResult>(std::move(job), tx, Turn::Wait);
     report(changes, tx);
     co_return result;
 }
@@ -244,6 +243,12 @@ QString AppDatabase::selectSql(const TableSpec& table, const QString& clauses) {
         sql += QLatin1Char(' ') + clauses;
     }
     return sql;
+}
+
+std::vector<ColumnValues> AppDatabase::single(ColumnValues values) {
+    std::vector<ColumnValues> rows;
+    rows.push_back(std::move(values));
+    return rows;
 }
 
 QCoro::Task<SqlExecResult> AppDatabase::write(const TableSpec& table, WriteKind kind, std::vector<ColumnValues> rows,
@@ -289,16 +294,15 @@ QCoro::Task<SqlExecResult> AppDatabase::write(const TableSpec& table, WriteKind 
     if (statements.empty()) {
         co_return SqlExecResult{};
     }
-    const qint64 changed = co_await submit<qint64>(
-        [statements = std::move(statements)](SqlConnection& connection) {
-            const std::vector<qint64> counts = runStatements(connection, statements);
-            qint64 total = 0;
-            for (const qint64 count : counts) {
-                total += count;
-            }
-            return total;
-        },
-        tx, Turn::Wait);
+    std::function<qint64(SqlConnection&)> job = [statements = std::move(statements)](SqlConnection& connection) {
+        const std::vector<qint64> counts = runStatements(connection, statements);
+        qint64 total = 0;
+        for (const qint64 count : counts) {
+            total += count;
+        }
+        return total;
+    };
+    const qint64 changed = co_await submit<qint64>(std::move(job), tx, Turn::Wait);
     if (changed > 0) {
         report({{table.name(), kind == WriteKind::Update ? ChangeKind::Update : ChangeKind::Insert}}, tx);
     }
@@ -320,12 +324,11 @@ QCoro::Task<qint64> AppDatabase::deleteRows(const TableSpec& table, QString cond
     }
     statements.push_back(
         {QLatin1String("DELETE FROM ") + quoted(table) + where, std::move(args)});
-    const qint64 deleted = co_await submit<qint64>(
-        [statements = std::move(statements)](SqlConnection& connection) {
-            // The parent's own count is the caller's answer.
-            return runStatements(connection, statements).back();
-        },
-        tx, Turn::Wait);
+    // The parent's own count is the caller's answer.
+    std::function<qint64(SqlConnection&)> job = [statements = std::move(statements)](SqlConnection& connection) {
+        return runStatements(connection, statements).back();
+    };
+    const qint64 deleted = co_await submit<qint64>(std::move(job), tx, Turn::Wait);
     if (deleted > 0) {
         report({{table.name(), ChangeKind::Delete}}, tx);
     }
@@ -352,13 +355,16 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
     checkUsable(nullptr);
     co_await gate_.lock();
     Transaction tx(this);
-    const auto control = [](const char* sql) {
+    const auto control = [](const char* sql) -> std::function<SqlExecResult(SqlConnection&)> {
         return [sql](SqlConnection& connection) { return connection.execute(QLatin1String(sql)); };
     };
+    std::function<SqlExecResult(SqlConnection&)> begin = control("BEGIN");
+    std::function<SqlExecResult(SqlConnection&)> commit = control("COMMIT");
+    std::function<SqlExecResult(SqlConnection&)> rollback = control("ROLLBACK");
     std::exception_ptr error;
     try {
         checkUsable(nullptr);
-        co_await submit<SqlExecResult>(control("BEGIN"), nullptr, Turn::Owned);
+        co_await submit<SqlExecResult>(std::move(begin), nullptr, Turn::Owned);
     } catch (...) {
         error = std::current_exception();
     }
@@ -375,14 +381,14 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
         tx.active_ = false;
         if (!error) {
             try {
-                co_await submit<SqlExecResult>(control("COMMIT"), nullptr, Turn::Owned);
+                co_await submit<SqlExecResult>(std::move(commit), nullptr, Turn::Owned);
             } catch (...) {
                 error = std::current_exception();
             }
         }
         if (error && !closed_) {
             try {
-                co_await submit<SqlExecResult>(control("ROLLBACK"), nullptr, Turn::Owned);
+                co_await submit<SqlExecResult>(std::move(rollback), nullptr, Turn::Owned);
             } catch (...) {
                 // SQLite may have rolled back by itself already.
             }

@@ -29,6 +29,9 @@
 //                            QStringLiteral("id = ?"), {id}, &tx);
 //         co_await db.deleteWhere<StoryChapter>(QStringLiteral("id = ?"), {chapterId}, &tx);
 //     });
+//
+// (GCC 12 mishandles lambdas that capture by value when they are written
+// inside a co_await expression; build such lambdas as named locals first.)
 
 #include "data/database/database_error.h"
 #include "data/database/schema_migration.h"
@@ -145,17 +148,17 @@ public:
     // InvalidDataError before any SQL runs.
     template <class Values>
     QCoro::Task<void> insert(const Values& values, Transaction* tx = nullptr) {
-        co_await write(Values::table(), WriteKind::Insert, {values.columnValues()}, {}, {}, tx);
+        co_await write(Values::table(), WriteKind::Insert, single(values.columnValues()), {}, {}, tx);
     }
     // Replaces a row with the same primary key.
     template <class Values>
     QCoro::Task<void> insertOrReplace(const Values& values, Transaction* tx = nullptr) {
-        co_await write(Values::table(), WriteKind::InsertOrReplace, {values.columnValues()}, {}, {}, tx);
+        co_await write(Values::table(), WriteKind::InsertOrReplace, single(values.columnValues()), {}, {}, tx);
     }
     // Inserts, or on a primary-key conflict updates the present columns.
     template <class Values>
     QCoro::Task<void> upsert(const Values& values, Transaction* tx = nullptr) {
-        co_await write(Values::table(), WriteKind::Upsert, {values.columnValues()}, {}, {}, tx);
+        co_await write(Values::table(), WriteKind::Upsert, single(values.columnValues()), {}, {}, tx);
     }
     // Inserts all of them as one step: all are validated first, and either all are stored or none.
     template <class Values>
@@ -172,7 +175,7 @@ public:
     template <class Values>
     QCoro::Task<qint64> update(const Values& values, QString condition, SqlArgs args = {},
                                Transaction* tx = nullptr) {
-        const SqlExecResult result = co_await write(Values::table(), WriteKind::Update, {values.columnValues()},
+        const SqlExecResult result = co_await write(Values::table(), WriteKind::Update, single(values.columnValues()),
                                                     std::move(condition), std::move(args), tx);
         co_return result.changedRows;
     }
@@ -192,11 +195,14 @@ public:
         -> QCoro::Task<typename std::invoke_result_t<Body&, Transaction&>::value_type> {
         using Result = typename std::invoke_result_t<Body&, Transaction&>::value_type;
         if constexpr (std::is_void_v<Result>) {
-            co_await runTransaction([&body](Transaction& tx) { return body(tx); }, outer);
+            std::function<QCoro::Task<void>(Transaction&)> run = [&body](Transaction& tx) { return body(tx); };
+            co_await runTransaction(std::move(run), outer);
         } else {
             std::optional<Result> result;
-            co_await runTransaction(
-                [&](Transaction& tx) -> QCoro::Task<void> { result.emplace(co_await body(tx)); }, outer);
+            std::function<QCoro::Task<void>(Transaction&)> run = [&](Transaction& tx) -> QCoro::Task<void> {
+                result.emplace(co_await body(tx));
+            };
+            co_await runTransaction(std::move(run), outer);
             co_return std::move(*result);
         }
     }
@@ -213,6 +219,8 @@ private:
     enum class Turn { Wait, Owned };
 
     static QString selectSql(const TableSpec& table, const QString& clauses);
+    // (Not a braced list: GCC 12 miscompiles those inside co_await.)
+    static std::vector<ColumnValues> single(ColumnValues values);
     QCoro::Task<SqlExecResult> write(const TableSpec& table, WriteKind kind, std::vector<ColumnValues> rows,
                                      QString condition, SqlArgs conditionArgs, Transaction* tx);
     QCoro::Task<qint64> deleteRows(const TableSpec& table, QString condition, SqlArgs args, Transaction* tx);

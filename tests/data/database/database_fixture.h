@@ -1,0 +1,108 @@
+#pragma once
+// Shared helpers of the database tests: a database in a temporary folder,
+// small row builders and a latch that holds a coroutine until released.
+
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <coroutine>
+#include <memory>
+#include <optional>
+
+namespace quillory::database::test {
+
+struct TempDatabase {
+    QTemporaryDir dir;
+    QString path = dir.filePath(AppDatabase::fileName());
+    std::unique_ptr<AppDatabase> db = std::make_unique<AppDatabase>(path);
+};
+
+inline StoryWorksCompanion work(const QString& id, qint64 at = 1000) {
+    return {.id = id, .title = QStringLiteral("Work ") + id, .createdAt = at, .updatedAt = at};
+}
+
+inline StoryChaptersCompanion chapter(const QString& id, const QString& workId, qint64 sortOrder = 0) {
+    return {.id = id, .workId = workId, .title = QStringLiteral("Chapter ") + id, .sortOrder = sortOrder,
+            .createdAt = 1000, .updatedAt = 1000};
+}
+
+inline StoryChapterCardsCompanion card(const QString& chapterId, const QString& workId) {
+    return {.chapterId = chapterId, .workId = workId, .updatedAt = 1000};
+}
+
+namespace detail {
+
+template <class T>
+QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr* error) {
+    try {
+        co_return co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    co_return std::nullopt;
+}
+
+inline QCoro::Task<bool> capture(QCoro::Task<void> task, std::exception_ptr* error) {
+    try {
+        co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    co_return true;
+}
+
+}  // namespace detail
+
+// Waits for a task on a nested event loop and rethrows what it threw
+// (QCoro::waitFor alone would wait forever for a task that throws).
+template <class T>
+T run(QCoro::Task<T> task) {
+    std::exception_ptr error;
+    auto result = QCoro::waitFor(detail::capture(std::move(task), &error));
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if constexpr (!std::is_void_v<T>) {
+        return std::move(*result);
+    }
+}
+
+inline qint64 countRows(AppDatabase& db, const QString& table) {
+    const SqlResult result = run(db.select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)));
+    return std::get<qint64>(result.rows.at(0).at(0));
+}
+
+// The error a task ends with, or nothing when it succeeded.
+template <class Error, class T>
+std::optional<Error> failureOf(QCoro::Task<T> task) {
+    try {
+        run(std::move(task));
+    } catch (const Error& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// co_await latch holds the coroutine until release().
+class Latch {
+public:
+    bool await_ready() const noexcept { return open_; }
+    void await_suspend(std::coroutine_handle<> handle) { waiting_ = handle; }
+    void await_resume() const noexcept {}
+    void release() {
+        open_ = true;
+        if (waiting_) {
+            std::exchange(waiting_, {}).resume();
+        }
+    }
+
+private:
+    bool open_ = false;
+    std::coroutine_handle<> waiting_;
+};
+
+}  // namespace quillory::database::test

@@ -1,0 +1,231 @@
+#include "test_registry.h"
+
+#include "database_fixture.h"
+
+#include "data/database/schema_migration.h"
+#include "data/database/sql_connection.h"
+#include "data/database/table_changes.h"
+
+#include <QTest>
+
+using namespace quillory::database;
+using namespace quillory::database::test;
+
+namespace {
+
+QString columnSignature(AppDatabase& db, const QString& table) {
+    const SqlResult info = run(db.select(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)));
+    QStringList columns;
+    for (const SqlRow& row : info.rows) {
+        QString text = std::get<QString>(row[1]) + QLatin1Char(' ') + std::get<QString>(row[2]);
+        if (std::get<qint64>(row[3]) != 0) {
+            text += QLatin1String(" nn");
+        }
+        if (const auto* defaultValue = std::get_if<QString>(&row[4])) {
+            text += QLatin1String(" = ") + *defaultValue;
+        }
+        if (std::get<qint64>(row[5]) != 0) {
+            text += QLatin1String(" pk");
+        }
+        columns << text;
+    }
+    return columns.join(QLatin1Char('|'));
+}
+
+QString foreignKeySignature(AppDatabase& db, const QString& table) {
+    const SqlResult keys = run(
+        db.select(QStringLiteral("SELECT f.\"from\", f.\"table\", f.\"to\", f.on_delete "
+                                 "FROM pragma_foreign_key_list(?) f JOIN pragma_table_info(?) c ON c.name = f.\"from\" "
+                                 "ORDER BY c.cid"),
+                  {table, table}));
+    QStringList references;
+    for (const SqlRow& row : keys.rows) {
+        QString text = std::get<QString>(row[0]) + QLatin1Char('>') + std::get<QString>(row[1]) + QLatin1Char('.') +
+                       std::get<QString>(row[2]);
+        if (std::get<QString>(row[3]) == QLatin1String("CASCADE")) {
+            text += QLatin1String(" cascade");
+        }
+        references << text;
+    }
+    return references.join(QLatin1Char('|'));
+}
+
+int userVersionOf(const QString& path) {
+    SqlConnection connection(path);
+    connection.open();
+    return connection.userVersion();
+}
+
+void createFileAtVersion(const QString& path, int version) {
+    SqlConnection connection(path);
+    connection.open();
+    connection.execute(QStringLiteral("CREATE TABLE marker (x INTEGER)"));
+    connection.setUserVersion(version);
+}
+
+}  // namespace
+
+class DatabaseSchemaTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aFreshFileHasTheTablesInOrderAndVersion16() {
+        TempDatabase temp;
+        const SqlResult objects = run(temp.db->select(
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_autoindex_%' "
+                           "ORDER BY rowid")));
+        QStringList tables;
+        for (const SqlRow& row : objects.rows) {
+            QCOMPARE(std::get<QString>(row[0]), QStringLiteral("table"));
+            tables << std::get<QString>(row[1]);
+        }
+        QStringList expected;
+        for (const TableSpec* table : allTables()) {
+            expected << table->name();
+        }
+        QCOMPARE(expected.size(), 19);
+        QCOMPARE(tables, expected);
+        temp.db->close();
+        QCOMPARE(userVersionOf(temp.path), 16);
+    }
+
+    void tableColumnsAndReferences_data() {
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("references");
+        QTest::newRow("app_settings_entries") << QStringLiteral("key TEXT nn pk|value_json TEXT nn|updated_at INTEGER nn")
+            << QStringLiteral("");
+        QTest::newRow("sync_queue_entries") << QStringLiteral("id TEXT nn pk|entity_type TEXT nn|entity_id TEXT nn|action TEXT nn|payload_json TEXT nn|created_at INTEGER nn|processed_at INTEGER")
+            << QStringLiteral("");
+        QTest::newRow("story_works") << QStringLiteral("id TEXT nn pk|title TEXT nn|author TEXT nn = ''|subtitle TEXT nn = ''|summary TEXT nn = ''|cover_uri TEXT|status TEXT nn = 'draft'|primary_genre TEXT nn = ''|tags_json TEXT nn = '[]'|word_count INTEGER nn = 0|chapter_count INTEGER nn = 0|planned_word_count INTEGER|planned_words_per_chapter INTEGER|planned_chapter_count INTEGER|revision INTEGER nn = 1|last_opened_at INTEGER|source_type TEXT nn = 'user'|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("");
+        QTest::newRow("story_work_covers") << QStringLiteral("work_id TEXT nn pk|cover_id TEXT nn|design_path TEXT|image_path TEXT|thumbnail_path TEXT|storage_type TEXT nn = 'local'|metadata_json TEXT nn = '{}'|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("story_chapters") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|parent_id TEXT|kind TEXT nn = 'chapter'|title TEXT nn|sort_order INTEGER nn|status TEXT nn = 'draft'|content_path TEXT|content_format TEXT|content_hash TEXT|word_count INTEGER nn = 0|summary TEXT nn = ''|summary_source TEXT nn = 'manual'|summary_updated_at INTEGER|revision INTEGER nn = 1|last_edited_at INTEGER|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("story_chapter_cards") << QStringLiteral("chapter_id TEXT nn pk|work_id TEXT nn|function_kind TEXT nn = ''|signals_json TEXT nn = '{}'|open_threads_json TEXT nn = '[]'|content_hash TEXT nn = ''|updated_at INTEGER nn")
+            << QStringLiteral("chapter_id>story_chapters.id cascade|work_id>story_works.id");
+        QTest::newRow("story_blocks") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|title TEXT nn = ''|summary TEXT nn = ''|payload_json TEXT nn = '{}'|source_type TEXT nn = 'manual'|source_ref_json TEXT nn = '[]'|source_hash TEXT|confidence REAL|revision INTEGER nn = 1|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("story_graphs") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|kind TEXT nn|title TEXT nn|status TEXT nn = 'draft'|revision INTEGER nn = 1|active_snapshot_id TEXT|payload_json TEXT nn = '{}'|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("story_graph_nodes") << QStringLiteral("id TEXT nn pk|graph_id TEXT nn|block_id TEXT|node_type TEXT nn|label TEXT nn|payload_json TEXT nn = '{}'|sort_order INTEGER nn = 0|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("graph_id>story_graphs.id");
+        QTest::newRow("story_graph_edges") << QStringLiteral("id TEXT nn pk|graph_id TEXT nn|from_node_id TEXT nn|to_node_id TEXT nn|edge_type TEXT nn|label TEXT nn = ''|payload_json TEXT nn = '{}'|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("graph_id>story_graphs.id|from_node_id>story_graph_nodes.id|to_node_id>story_graph_nodes.id");
+        QTest::newRow("story_projections") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|input_hash TEXT nn|payload_json TEXT nn = '{}'|generated_at INTEGER nn|expires_at INTEGER")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("story_suggestions") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|target_type TEXT nn|target_id TEXT|status TEXT nn = 'proposed'|prompt_json TEXT nn = '{}'|payload_json TEXT nn = '{}'|context_hash TEXT|created_at INTEGER nn|updated_at INTEGER nn|applied_at INTEGER")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("ai_analysis_runs") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|mode TEXT nn|status TEXT nn|total_chapters INTEGER nn = 0|completed_chapters INTEGER nn = 0|failed_chapters INTEGER nn = 0|last_chapter_sort_order INTEGER nn = -1|last_state_json TEXT nn = '{}'|preflight_json TEXT nn = '{}'|progress_json TEXT nn = '{}'|options_json TEXT nn = '{}'|metrics_json TEXT nn = '{}'|started_at INTEGER nn|finished_at INTEGER|paused_at INTEGER|error TEXT")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("ai_analysis_run_items") << QStringLiteral("id TEXT nn pk|run_id TEXT nn|chapter_id TEXT|kind TEXT nn|target_id TEXT|action TEXT nn|suggestion_id TEXT|before_json TEXT nn = '{}'|after_json TEXT nn = '{}'|evidence_json TEXT nn = '{}'|confidence REAL|created_at INTEGER nn")
+            << QStringLiteral("run_id>ai_analysis_runs.id");
+        QTest::newRow("story_content_snapshots") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT nn|snapshot_path TEXT nn|content_hash TEXT nn|reason TEXT nn = 'autosave'|created_at INTEGER nn")
+            << QStringLiteral("work_id>story_works.id|chapter_id>story_chapters.id");
+        QTest::newRow("story_published_works") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|title TEXT nn|status TEXT nn = 'draft'|current_revision_id TEXT|created_at INTEGER nn|updated_at INTEGER nn")
+            << QStringLiteral("work_id>story_works.id");
+        QTest::newRow("story_published_revisions") << QStringLiteral("id TEXT nn pk|published_work_id TEXT nn|work_id TEXT nn|revision_number INTEGER nn|title TEXT nn|snapshot_json TEXT nn = '{}'|status TEXT nn = 'ready'|created_at INTEGER nn")
+            << QStringLiteral("published_work_id>story_published_works.id|work_id>story_works.id");
+        QTest::newRow("story_published_units") << QStringLiteral("id TEXT nn pk|revision_id TEXT nn|chapter_id TEXT|kind TEXT nn = 'chapter'|title TEXT nn|sort_order INTEGER nn|content_markdown TEXT nn = ''|word_count INTEGER nn = 0|created_at INTEGER nn")
+            << QStringLiteral("revision_id>story_published_revisions.id");
+        QTest::newRow("story_published_assets") << QStringLiteral("id TEXT nn pk|revision_id TEXT nn|asset_type TEXT nn|asset_uri TEXT nn|metadata_json TEXT nn = '{}'|created_at INTEGER nn")
+            << QStringLiteral("revision_id>story_published_revisions.id");
+    }
+
+    void tableColumnsAndReferences() {
+        QFETCH(QString, columns);
+        QFETCH(QString, references);
+        if (!shared_) {
+            shared_ = std::make_unique<TempDatabase>();
+        }
+        const QString table = QString::fromLatin1(QTest::currentDataTag());
+        QCOMPARE(columnSignature(*shared_->db, table), columns);
+        QCOMPARE(foreignKeySignature(*shared_->db, table), references);
+    }
+
+    void aFileAtVersion16RunsNoHook() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
+        createFileAtVersion(path, 16);
+        int hooks = 0;
+        AppDatabase db(path, MigrationStrategy{[&](SqlConnection&) { ++hooks; },
+                                               [&](SqlConnection&, int, int) { ++hooks; }});
+        QCOMPARE(countRows(db, QStringLiteral("marker")), 0);
+        QCOMPARE(hooks, 0);
+    }
+
+    void aFileAboveVersion16RunsNoStepAndIsRecordedAs16() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
+        createFileAtVersion(path, 20);
+        {
+            AppDatabase db(path);
+            QCOMPARE(countRows(db, QStringLiteral("marker")), 0);
+            const auto missing = failureOf<DatabaseError>(db.select(QStringLiteral("SELECT * FROM story_works")));
+            QVERIFY(missing.has_value());
+        }
+        QCOMPARE(userVersionOf(path), 16);
+    }
+
+    void anOlderFileWaitsForItsUpgradeStepsAndKeepsItsVersion() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
+        createFileAtVersion(path, 5);
+        {
+            AppDatabase db(path);
+            const auto error = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
+            QVERIFY(error.has_value());
+            QVERIFY2(error->message().contains(QLatin1String("No upgrade from schema version 5 to 16")),
+                     qPrintable(error->message()));
+        }
+        QCOMPARE(userVersionOf(path), 5);
+    }
+
+    void aFailingHookLeavesTheVersionAndKeepsFailing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
+        int attempts = 0;
+        {
+            AppDatabase db(path, MigrationStrategy{[&](SqlConnection& connection) {
+                                                       ++attempts;
+                                                       connection.execute(QStringLiteral("CREATE TABLE first (x)"));
+                                                       connection.execute(QStringLiteral("CREATE TABLE broken ("));
+                                                   },
+                                                   upgradeSchema});
+            const auto first = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
+            const auto second = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
+            QVERIFY(first && second);
+            QCOMPARE(second->message(), first->message());
+            QCOMPARE(first->code(), QStringLiteral("database_open_failed"));
+        }
+        QCOMPARE(attempts, 1);
+        QCOMPARE(userVersionOf(path), 0);
+    }
+
+    void wideningAddsCardDeletesToChapterDeletes_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("widened");
+        QTest::newRow("delete") << int(ChangeKind::Delete) << true;
+        QTest::newRow("unspecified") << int(ChangeKind::Unspecified) << true;
+        QTest::newRow("insert") << int(ChangeKind::Insert) << false;
+        QTest::newRow("update") << int(ChangeKind::Update) << false;
+    }
+
+    void wideningAddsCardDeletesToChapterDeletes() {
+        QFETCH(int, kind);
+        QFETCH(bool, widened);
+        const TableChanges result = widenTableChanges(
+            {{QStringLiteral("story_works"), ChangeKind::Update},
+             {QStringLiteral("story_chapters"), static_cast<ChangeKind>(kind)}});
+        QCOMPARE(result.items().size(), widened ? 3U : 2U);
+        QCOMPARE(result.contains({QStringLiteral("story_chapter_cards"), ChangeKind::Delete}), widened);
+        QVERIFY(result.contains({QStringLiteral("story_works"), ChangeKind::Update}));
+    }
+
+
+private:
+    std::unique_ptr<TempDatabase> shared_;
+};
+
+QUILLORY_TEST_CLASS(DatabaseSchemaTest)
+#include "database_schema_test.moc"
