@@ -23,15 +23,16 @@
 //     co_await db.insert(StoryWorksCompanion{.id = id, .title = title,
 //                                            .createdAt = now, .updatedAt = now});
 //     std::vector<StoryWork> works = co_await db.selectRows<StoryWork>(
-//         QStringLiteral("WHERE status = ? ORDER BY updated_at DESC"), {QStringLiteral("draft")});
+//         QStringLiteral("WHERE status = ? ORDER BY updated_at DESC"), sqlArgs(QStringLiteral("draft")));
 //     co_await db.transaction([&](Transaction& tx) -> QCoro::Task<void> {
 //         co_await db.update(StoryWorksCompanion{.title = title, .updatedAt = now},
-//                            QStringLiteral("id = ?"), {id}, &tx);
-//         co_await db.deleteWhere<StoryChapter>(QStringLiteral("id = ?"), {chapterId}, &tx);
+//                            QStringLiteral("id = ?"), sqlArgs(id), &tx);
+//         co_await db.deleteWhere<StoryChapter>(QStringLiteral("id = ?"), sqlArgs(chapterId), &tx);
 //     });
 //
-// (GCC 12 mishandles lambdas that capture by value when they are written
-// inside a co_await expression; build such lambdas as named locals first.)
+// GCC 12 and co_await: braced lists do not compile inside a co_await
+// expression (use sqlArgs(...) and named value sets), and lambdas that
+// capture by value are mishandled there; build those as named locals first.
 
 #include "data/database/database_error.h"
 #include "data/database/schema_migration.h"
@@ -143,26 +144,27 @@ public:
         return rows;
     }
 
-    // ---- typed writes of value sets ("...Companion"); each validates first:
+    // ---- typed writes of value sets ("...Companion"), taken by value like
+    // every argument here, so temporaries are safe; each validates first:
     // a missing required column or a NULL in a NOT NULL one raises
     // InvalidDataError before any SQL runs.
     template <class Values>
-    QCoro::Task<void> insert(const Values& values, Transaction* tx = nullptr) {
+    QCoro::Task<void> insert(Values values, Transaction* tx = nullptr) {
         co_await write(Values::table(), WriteKind::Insert, single(values.columnValues()), {}, {}, tx);
     }
     // Replaces a row with the same primary key.
     template <class Values>
-    QCoro::Task<void> insertOrReplace(const Values& values, Transaction* tx = nullptr) {
+    QCoro::Task<void> insertOrReplace(Values values, Transaction* tx = nullptr) {
         co_await write(Values::table(), WriteKind::InsertOrReplace, single(values.columnValues()), {}, {}, tx);
     }
     // Inserts, or on a primary-key conflict updates the present columns.
     template <class Values>
-    QCoro::Task<void> upsert(const Values& values, Transaction* tx = nullptr) {
+    QCoro::Task<void> upsert(Values values, Transaction* tx = nullptr) {
         co_await write(Values::table(), WriteKind::Upsert, single(values.columnValues()), {}, {}, tx);
     }
     // Inserts all of them as one step: all are validated first, and either all are stored or none.
     template <class Values>
-    QCoro::Task<void> insertAll(const std::vector<Values>& batch, Transaction* tx = nullptr) {
+    QCoro::Task<void> insertAll(std::vector<Values> batch, Transaction* tx = nullptr) {
         std::vector<ColumnValues> rows;
         rows.reserve(batch.size());
         for (const Values& values : batch) {
@@ -173,7 +175,7 @@ public:
     // Sets the present columns on the rows matching `condition` (SQL after
     // WHERE; empty means every row). Yields the number of rows changed.
     template <class Values>
-    QCoro::Task<qint64> update(const Values& values, QString condition, SqlArgs args = {},
+    QCoro::Task<qint64> update(Values values, QString condition, SqlArgs args = {},
                                Transaction* tx = nullptr) {
         const SqlExecResult result = co_await write(Values::table(), WriteKind::Update, single(values.columnValues()),
                                                     std::move(condition), std::move(args), tx);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,16 @@ struct SqlExecResult {
     qint64 changedRows = 0;
     qint64 lastInsertRowId = 0;
 };
+
+// Arguments without a braced list, which GCC 12 refuses inside co_await:
+//     co_await db.select(sql, sqlArgs(workId, qint64(3)));
+template <class... Values>
+SqlArgs sqlArgs(Values&&... values) {
+    SqlArgs args;
+    args.reserve(sizeof...(Values));
+    (args.emplace_back(std::forward<Values>(values)), ...);
+    return args;
+}
 
 inline bool isNull(const SqlValue& value) { return std::holds_alternative<std::nullptr_t>(value); }
 
