@@ -8,7 +8,10 @@
 #include <QMetaObject>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
 #include <coroutine>
+#include <thread>
 #include <cstring>
 
 namespace quillory::database {
@@ -17,44 +20,69 @@ namespace {
 QString quoted(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
 QString quoted(const TableSpec& table) { return QLatin1Char('"') + table.name() + QLatin1Char('"'); }
 
-// Awaits one job on the worker; the coroutine resumes on the event loop of
-// `context`.
+// Awaits one job on the worker. Most statements take microseconds, far less
+// than a trip through the event loop, so the caller first waits a moment
+// for the result and goes on at once when it is there; otherwise the
+// coroutine suspends and resumes on the event loop of `context`.
+// (QCoro copies awaiters, so the call's state is shared with the worker's
+// job. `context` outlives the worker: the database joins it before it goes.)
 template <class T>
 class WorkerCall {
 public:
     WorkerCall(DatabaseWorker& worker, QObject* context, std::function<T(SqlConnection&)> job)
-        : worker_(worker), context_(context), job_(std::move(job)) {}
+        : worker_(&worker), context_(context), state_(std::make_shared<State>()) {
+        state_->job = std::move(job);
+    }
 
     bool await_ready() const noexcept { return false; }
 
     bool await_suspend(std::coroutine_handle<> handle) {
-        const bool queued = worker_.submit([this, handle](LazyConnection& connection) {
-            try {
-                result_.emplace(job_(connection.get()));
-            } catch (...) {
-                error_ = std::current_exception();
-            }
-            QMetaObject::invokeMethod(context_, [handle] { handle.resume(); }, Qt::QueuedConnection);
-        });
+        const bool queued =
+            worker_->submit([state = state_, context = context_, handle](LazyConnection& connection) {
+                try {
+                    state->result.emplace(state->job(connection.get()));
+                } catch (...) {
+                    state->error = std::current_exception();
+                }
+                if (state->phase.exchange(kDone, std::memory_order_acq_rel) == kSuspended) {
+                    QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+                }
+            });
         if (!queued) {
-            error_ = std::make_exception_ptr(DatabaseClosedError());
+            state_->error = std::make_exception_ptr(DatabaseClosedError());
+            return false;
         }
-        return queued;
+        const auto deadline = std::chrono::steady_clock::now() + kQuickWait;
+        while (state_->phase.load(std::memory_order_acquire) != kDone && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        int expected = kPending;
+        return state_->phase.compare_exchange_strong(expected, kSuspended, std::memory_order_acq_rel);
     }
 
     T await_resume() {
-        if (error_) {
-            std::rethrow_exception(error_);
+        if (state_->error) {
+            std::rethrow_exception(state_->error);
         }
-        return std::move(*result_);
+        return std::move(*state_->result);
     }
 
 private:
-    DatabaseWorker& worker_;
+    static constexpr int kPending = 0;
+    static constexpr int kSuspended = 1;
+    static constexpr int kDone = 2;
+    static constexpr std::chrono::microseconds kQuickWait{50};
+
+    struct State {
+        std::function<T(SqlConnection&)> job;
+        std::optional<T> result;
+        std::exception_ptr error;
+        std::atomic<int> phase{kPending};
+    };
+
+    DatabaseWorker* worker_;
     QObject* context_;
-    std::function<T(SqlConnection&)> job_;
-    std::optional<T> result_;
-    std::exception_ptr error_;
+    std::shared_ptr<State> state_;
 };
 
 struct Statement {
@@ -209,8 +237,7 @@ QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transac
     }
     std::exception_ptr error;
     try {
-        WorkerCall<T> call(*worker_, this, std::move(job));
-        co_return co_await call;
+        co_return co_await WorkerCall<T>(*worker_, this, std::move(job));
     } catch (...) {
         error = std::current_exception();
     }

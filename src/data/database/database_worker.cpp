@@ -3,7 +3,15 @@
 #include "data/database/database_error.h"
 #include "data/database/sql_connection.h"
 
+#include <chrono>
+#include <thread>
+
 namespace quillory::database {
+namespace {
+
+constexpr std::chrono::microseconds kLinger{100};
+
+}  // namespace
 
 LazyConnection::LazyConnection(QString path, MigrationStrategy migration)
     : migration_(std::move(migration)), connection_(std::make_unique<SqlConnection>(std::move(path))) {}
@@ -47,6 +55,7 @@ bool DatabaseWorker::submit(Job job) {
             return false;
         }
         queue_.push_back(std::move(job));
+        hasWork_.store(true, std::memory_order_release);
     }
     wake_.wakeOne();
     if (!isRunning() && !isFinished()) {
@@ -59,6 +68,7 @@ void DatabaseWorker::finishAndJoin() {
     {
         QMutexLocker lock(&mutex_);
         stopping_ = true;
+        hasWork_.store(true, std::memory_order_release);
     }
     wake_.wakeOne();
     wait();
@@ -70,6 +80,16 @@ void DatabaseWorker::run() {
         Job job;
         {
             QMutexLocker lock(&mutex_);
+            if (queue_.empty() && !stopping_) {
+                // The next statement of a transaction usually follows within
+                // microseconds; catching it here saves a sleep and a wake-up.
+                lock.unlock();
+                const auto deadline = std::chrono::steady_clock::now() + kLinger;
+                while (!hasWork_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::yield();
+                }
+                lock.relock();
+            }
             while (queue_.empty() && !stopping_) {
                 wake_.wait(&mutex_);
             }
@@ -78,6 +98,7 @@ void DatabaseWorker::run() {
             }
             job = std::move(queue_.front());
             queue_.pop_front();
+            hasWork_.store(!queue_.empty() || stopping_, std::memory_order_release);
         }
         job(connection);
     }

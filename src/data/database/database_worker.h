@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -62,6 +63,7 @@ private:
     QWaitCondition wake_;
     std::deque<Job> queue_;
     bool stopping_ = false;
+    std::atomic<bool> hasWork_{false};
 };
 
 }  // namespace quillory::database

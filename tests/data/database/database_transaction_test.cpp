@@ -105,6 +105,10 @@ QCoro::Task<qint64> yieldsAValue(AppDatabase& db) {
     });
 }
 
+QCoro::Task<void> holdGate(AppDatabase& db, Latch& latch) {
+    co_await db.transaction([&](Transaction&) -> QCoro::Task<void> { co_await latch.wait(); });
+}
+
 QCoro::Task<void> insertFive(AppDatabase& db) {
     co_await db.transaction([&](Transaction& tx) -> QCoro::Task<void> {
         for (int i = 0; i < 5; ++i) {
@@ -160,9 +164,13 @@ private Q_SLOTS:
         latch.release();
         run(std::move(transaction));
         run(std::move(outside));
-        QCOMPARE(log, (QStringList{QStringLiteral("tx insert"), QStringLiteral("nested insert"),
-                                   QStringLiteral("tx count 2"), QStringLiteral("committed"),
-                                   QStringLiteral("outside count 2")}));
+        // The outside statement ran after the commit (it may finish before
+        // the transaction's caller goes on, so "committed" can come last).
+        QCOMPARE(log.mid(0, 3), (QStringList{QStringLiteral("tx insert"), QStringLiteral("nested insert"),
+                                             QStringLiteral("tx count 2")}));
+        QCOMPARE(log.size(), 5);
+        QVERIFY(log.mid(3).contains(QStringLiteral("committed")));
+        QVERIFY(log.mid(3).contains(QStringLiteral("outside count 2")));
     }
 
     void aTransactionYieldsItsBodysValue() {
@@ -266,11 +274,16 @@ private Q_SLOTS:
     void aLiveQueryCoalescesChangesThatArriveDuringARun() {
         TempDatabase temp;
         AppDatabase& db = *temp.db;
+        // A transaction holds the first run back, so the refreshes meet a run under way.
+        Latch latch;
+        QCoro::Task<void> holder = holdGate(db, latch);
         LiveQuery<qint64> works(db, {kWorks}, [&db] { return countIn(db, kWorks); });
         QVERIFY(works.isRunning());
         works.refresh();
         works.refresh();
         works.refresh();
+        latch.release();
+        run(std::move(holder));
         QTRY_COMPARE(works.completedRuns(), 2);
         fence(db);
         QCOMPARE(works.completedRuns(), 2);

@@ -1,0 +1,132 @@
+// The local database from the event loop: a one-row select round trip,
+// 10,000 inserts in one transaction, and 50 live queries after one update.
+
+#include "data/database/app_database.h"
+#include "data/database/live_query.h"
+#include "data/database/tables.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace quillory::database;
+
+namespace {
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench_database";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+StoryWorksCompanion work(int index) {
+    return {.id = QStringLiteral("work-%1").arg(index), .title = QStringLiteral("Work %1").arg(index),
+            .createdAt = 1000, .updatedAt = 1000};
+}
+
+QCoro::Task<void> insertMany(AppDatabase& db, int count) {
+    co_await db.transaction([&](Transaction& tx) -> QCoro::Task<void> {
+        for (int i = 0; i < count; ++i) {
+            co_await db.insert(work(i), &tx);
+        }
+    });
+}
+
+void SelectOneRowRoundTrip(benchmark::State& state) {
+    application();
+    QTemporaryDir dir;
+    AppDatabase db(dir.filePath(AppDatabase::fileName()));
+    QCoro::waitFor(db.insert(work(1)));
+    std::vector<qint64> nanos;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        auto row = QCoro::waitFor(db.selectFirst<StoryWork>(QStringLiteral("WHERE id = ?"),
+                                                            {QStringLiteral("work-1")}));
+        nanos.push_back(timer.nsecsElapsed());
+        benchmark::DoNotOptimize(row);
+    }
+    std::sort(nanos.begin(), nanos.end());
+    state.counters["p50_ms"] = static_cast<double>(nanos[nanos.size() / 2]) / 1e6;
+    state.counters["p99_ms"] = static_cast<double>(nanos[nanos.size() * 99 / 100]) / 1e6;
+}
+BENCHMARK(SelectOneRowRoundTrip);
+
+void TenThousandInsertsInOneTransaction(benchmark::State& state) {
+    application();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        AppDatabase db(dir.filePath(AppDatabase::fileName()));
+        QCoro::waitFor(db.select(QStringLiteral("SELECT 1")));  // opens and creates the file
+        state.ResumeTiming();
+        QCoro::waitFor(insertMany(db, 10000));
+        state.PauseTiming();
+        db.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(TenThousandInsertsInOneTransaction)->Unit(benchmark::kMillisecond);
+
+void TenThousandInsertsAsOneBatch(benchmark::State& state) {
+    application();
+    std::vector<StoryWorksCompanion> batch;
+    for (int i = 0; i < 10000; ++i) {
+        batch.push_back(work(i));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        AppDatabase db(dir.filePath(AppDatabase::fileName()));
+        QCoro::waitFor(db.select(QStringLiteral("SELECT 1")));
+        state.ResumeTiming();
+        QCoro::waitFor(db.insertAll(batch));
+        state.PauseTiming();
+        db.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(TenThousandInsertsAsOneBatch)->Unit(benchmark::kMillisecond);
+
+void FiftyLiveQueriesAfterOneUpdate(benchmark::State& state) {
+    application();
+    QTemporaryDir dir;
+    AppDatabase db(dir.filePath(AppDatabase::fileName()));
+    QCoro::waitFor(insertMany(db, 100));
+    std::vector<std::unique_ptr<LiveQuery<std::vector<StoryWork>>>> queries;
+    for (int i = 0; i < 50; ++i) {
+        queries.push_back(std::make_unique<LiveQuery<std::vector<StoryWork>>>(
+            db, QStringList{QStringLiteral("story_works")},
+            [&db] { return db.selectRows<StoryWork>(QStringLiteral("ORDER BY updated_at DESC LIMIT 20")); }));
+    }
+    const auto settled = [&](int runs) {
+        return std::all_of(queries.begin(), queries.end(), [&](const auto& query) {
+            return query->completedRuns() >= runs && !query->isRunning();
+        });
+    };
+    int runs = 1;
+    while (!settled(runs)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    qint64 stamp = 2000;
+    for (auto _ : state) {
+        ++runs;
+        QCoro::waitFor(db.update(StoryWorksCompanion{.updatedAt = ++stamp}, QStringLiteral("id = ?"),
+                                 {QStringLiteral("work-1")}));
+        while (!settled(runs)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+}
+BENCHMARK(FiftyLiveQueriesAfterOneUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
