@@ -29,8 +29,10 @@ QCoreApplication& application() {
 }
 
 StoryWorksCompanion work(int index) {
-    return {.id = QStringLiteral("work-%1").arg(index), .title = QStringLiteral("Work %1").arg(index),
-            .createdAt = 1000, .updatedAt = 1000};
+    return {.id = QStringLiteral("work-%1").arg(index),
+            .title = QStringLiteral("Work %1").arg(index),
+            .createdAt = 1000,
+            .updatedAt = 1000};
 }
 
 QCoro::Task<void> insertMany(AppDatabase& db, int count) {
@@ -50,8 +52,8 @@ void SelectOneRowRoundTrip(benchmark::State& state) {
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        auto row = QCoro::waitFor(db.selectFirst<StoryWork>(QStringLiteral("WHERE id = ?"),
-                                                            {QStringLiteral("work-1")}));
+        auto row = QCoro::waitFor(
+            db.selectFirst<StoryWork>(QStringLiteral("WHERE id = ?"), {QStringLiteral("work-1")}));
         nanos.push_back(timer.nsecsElapsed());
         benchmark::DoNotOptimize(row);
     }

@@ -11,14 +11,14 @@
 #include <atomic>
 #include <chrono>
 #include <coroutine>
-#include <thread>
 #include <cstring>
+#include <thread>
 
 namespace quillory::database {
 namespace {
 
 QString quoted(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
-QString quoted(const TableSpec& table) { return QLatin1Char('"') + table.name() + QLatin1Char('"'); }
+QString quoted(const TableInfo& table) { return QLatin1Char('"') + table.name() + QLatin1Char('"'); }
 
 // Awaits one job on the worker. Most statements take microseconds, far less
 // than a trip through the event loop, so the caller first waits a moment
@@ -45,7 +45,8 @@ public:
                     state->error = std::current_exception();
                 }
                 if (state->phase.exchange(kDone, std::memory_order_acq_rel) == kSuspended) {
-                    QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        context, [handle] { handle.resume(); }, Qt::QueuedConnection);
                 }
             });
         if (!queued) {
@@ -53,7 +54,8 @@ public:
             return false;
         }
         const auto deadline = std::chrono::steady_clock::now() + kQuickWait;
-        while (state_->phase.load(std::memory_order_acquire) != kDone && std::chrono::steady_clock::now() < deadline) {
+        while (state_->phase.load(std::memory_order_acquire) != kDone &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }
         int expected = kPending;
@@ -114,7 +116,7 @@ std::vector<qint64> runStatements(SqlConnection& connection, const std::vector<S
     return changed;
 }
 
-void validate(const TableSpec& table, const ColumnValues& values, bool inserting) {
+void validate(const TableInfo& table, const ColumnValues& values, bool inserting) {
     const auto columns = table.columns();
     std::vector<bool> present(columns.size(), false);
     for (const auto& [index, value] : values) {
@@ -132,13 +134,13 @@ void validate(const TableSpec& table, const ColumnValues& values, bool inserting
     }
 }
 
-Statement insertStatement(const TableSpec& table, const char* verb, const ColumnValues& values, bool upsert) {
+Statement insertStatement(const TableInfo& table, const char* verb, const ColumnValues& values, bool upsert) {
     Statement statement;
     QStringList names;
     QStringList placeholders;
     QStringList updates;
     for (const auto& [index, value] : values) {
-        const ColumnSpec& column = table.columns()[index];
+        const ColumnInfo& column = table.columns()[index];
         names << quoted(column.name);
         placeholders << QStringLiteral("?");
         if (index != table.primaryKeyIndex()) {
@@ -154,9 +156,11 @@ Statement insertStatement(const TableSpec& table, const char* verb, const Column
     statement.sql += QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
                      placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
     if (upsert) {
-        statement.sql += QLatin1String(" ON CONFLICT (") + quoted(table.primaryKey().name) + QLatin1String(") ");
-        statement.sql += updates.isEmpty() ? QLatin1String("DO NOTHING")
-                                           : QLatin1String("DO UPDATE SET ") + updates.join(QLatin1String(", "));
+        statement.sql +=
+            QLatin1String(" ON CONFLICT (") + quoted(table.primaryKey().name) + QLatin1String(") ");
+        statement.sql += updates.isEmpty()
+                             ? QLatin1String("DO NOTHING")
+                             : QLatin1String("DO UPDATE SET ") + updates.join(QLatin1String(", "));
     }
     return statement;
 }
@@ -166,11 +170,11 @@ QString whereSql(const QString& condition) {
 }
 
 // Tables whose column references `parent` with ON DELETE CASCADE, and that column.
-std::vector<std::pair<const TableSpec*, const ColumnSpec*>> cascadingChildren(const TableSpec& parent) {
+std::vector<std::pair<const TableInfo*, const ColumnInfo*>> cascadingChildren(const TableInfo& parent) {
     const QString needle = QStringLiteral("REFERENCES %1 (").arg(parent.name());
-    std::vector<std::pair<const TableSpec*, const ColumnSpec*>> children;
-    for (const TableSpec* table : allTables()) {
-        for (const ColumnSpec& column : table->columns()) {
+    std::vector<std::pair<const TableInfo*, const ColumnInfo*>> children;
+    for (const TableInfo* table : allTables()) {
+        for (const ColumnInfo& column : table->columns()) {
             if (column.references == nullptr) {
                 continue;
             }
@@ -248,24 +252,26 @@ QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transac
 }
 
 QCoro::Task<SqlResult> AppDatabase::select(QString sql, SqlArgs args, Transaction* tx) {
-    std::function<SqlResult(SqlConnection&)> job = [sql = std::move(sql), args = std::move(args)](
-                                                       SqlConnection& connection) { return connection.query(sql, args); };
+    std::function<SqlResult(SqlConnection&)> job = [sql = std::move(sql),
+                                                    args = std::move(args)](SqlConnection& connection) {
+        return connection.query(sql, args);
+    };
     co_return co_await submit<SqlResult>(std::move(job), tx, Turn::Wait);
 }
 
-QCoro::Task<SqlExecResult> AppDatabase::execute(QString sql, SqlArgs args, TableChanges changes, Transaction* tx) {
-    std::function<SqlExecResult(SqlConnection&)> job =
-        [sql = std::move(sql), args = std::move(args)](SqlConnection& connection) {
-            return connection.execute(sql, args);
-        };
+QCoro::Task<SqlExecResult> AppDatabase::execute(QString sql, SqlArgs args, TableChanges changes,
+                                                Transaction* tx) {
+    std::function<SqlExecResult(SqlConnection&)> job = [sql = std::move(sql),
+                                                        args = std::move(args)](SqlConnection& connection) {
+        return connection.execute(sql, args);
+    };
     const SqlExecResult result = co_await submit<SqlExecResult>(std::move(job), tx, Turn::Wait);
     report(changes, tx);
     co_return result;
 }
 
-QString AppDatabase::selectSql(const TableSpec& table, const QString& clauses) {
-    QString sql = QLatin1String("SELECT ") + table.columnList() + QLatin1String(" FROM ") +
-                  quoted(table);
+QString AppDatabase::selectSql(const TableInfo& table, const QString& clauses) {
+    QString sql = QLatin1String("SELECT ") + table.columnList() + QLatin1String(" FROM ") + quoted(table);
     if (!clauses.trimmed().isEmpty()) {
         sql += QLatin1Char(' ') + clauses;
     }
@@ -278,8 +284,9 @@ std::vector<ColumnValues> AppDatabase::single(ColumnValues values) {
     return rows;
 }
 
-QCoro::Task<SqlExecResult> AppDatabase::write(const TableSpec& table, WriteKind kind, std::vector<ColumnValues> rows,
-                                              QString condition, SqlArgs conditionArgs, Transaction* tx) {
+QCoro::Task<SqlExecResult> AppDatabase::write(const TableInfo& table, WriteKind kind,
+                                              std::vector<ColumnValues> rows, QString condition,
+                                              SqlArgs conditionArgs, Transaction* tx) {
     std::vector<Statement> statements;
     try {
         checkUsable(tx);
@@ -289,27 +296,31 @@ QCoro::Task<SqlExecResult> AppDatabase::write(const TableSpec& table, WriteKind 
         }
         for (const ColumnValues& values : rows) {
             switch (kind) {
-            case WriteKind::Insert: statements.push_back(insertStatement(table, "INSERT", values, false)); break;
-            case WriteKind::InsertOrReplace:
-                statements.push_back(insertStatement(table, "INSERT OR REPLACE", values, false));
-                break;
-            case WriteKind::Upsert: statements.push_back(insertStatement(table, "INSERT", values, true)); break;
-            case WriteKind::Update: {
-                Statement statement;
-                QStringList sets;
-                for (const auto& [index, value] : values) {
-                    sets << quoted(table.columns()[index].name) + QLatin1String(" = ?");
-                    statement.args.push_back(value);
-                }
-                if (sets.isEmpty()) {
+                case WriteKind::Insert:
+                    statements.push_back(insertStatement(table, "INSERT", values, false));
+                    break;
+                case WriteKind::InsertOrReplace:
+                    statements.push_back(insertStatement(table, "INSERT OR REPLACE", values, false));
+                    break;
+                case WriteKind::Upsert:
+                    statements.push_back(insertStatement(table, "INSERT", values, true));
+                    break;
+                case WriteKind::Update: {
+                    Statement statement;
+                    QStringList sets;
+                    for (const auto& [index, value] : values) {
+                        sets << quoted(table.columns()[index].name) + QLatin1String(" = ?");
+                        statement.args.push_back(value);
+                    }
+                    if (sets.isEmpty()) {
+                        break;
+                    }
+                    statement.sql = QLatin1String("UPDATE ") + quoted(table) + QLatin1String(" SET ") +
+                                    sets.join(QLatin1String(", ")) + whereSql(condition);
+                    statement.args.insert(statement.args.end(), conditionArgs.begin(), conditionArgs.end());
+                    statements.push_back(std::move(statement));
                     break;
                 }
-                statement.sql = QLatin1String("UPDATE ") + quoted(table) +
-                                QLatin1String(" SET ") + sets.join(QLatin1String(", ")) + whereSql(condition);
-                statement.args.insert(statement.args.end(), conditionArgs.begin(), conditionArgs.end());
-                statements.push_back(std::move(statement));
-                break;
-            }
             }
         }
     } catch (...) {
@@ -321,7 +332,8 @@ QCoro::Task<SqlExecResult> AppDatabase::write(const TableSpec& table, WriteKind 
     if (statements.empty()) {
         co_return SqlExecResult{};
     }
-    std::function<qint64(SqlConnection&)> job = [statements = std::move(statements)](SqlConnection& connection) {
+    std::function<qint64(SqlConnection&)> job = [statements =
+                                                     std::move(statements)](SqlConnection& connection) {
         const std::vector<qint64> counts = runStatements(connection, statements);
         qint64 total = 0;
         for (const qint64 count : counts) {
@@ -336,23 +348,23 @@ QCoro::Task<SqlExecResult> AppDatabase::write(const TableSpec& table, WriteKind 
     co_return SqlExecResult{changed, 0};
 }
 
-QCoro::Task<qint64> AppDatabase::deleteRows(const TableSpec& table, QString condition, SqlArgs args,
+QCoro::Task<qint64> AppDatabase::deleteRows(const TableInfo& table, QString condition, SqlArgs args,
                                             Transaction* tx) {
     const QString where = whereSql(condition);
     std::vector<Statement> statements;
     // Foreign keys are not enforced, so a declared cascade is carried out
     // here, children first, in the same step.
     for (const auto& [child, column] : cascadingChildren(table)) {
-        statements.push_back({QLatin1String("DELETE FROM ") + quoted(*child) +
-                                  QLatin1String(" WHERE ") + quoted(column->name) + QLatin1String(" IN (SELECT ") +
-                                  quoted(table.primaryKey().name) + QLatin1String(" FROM ") +
-                                  quoted(table) + where + QLatin1Char(')'),
+        statements.push_back({QLatin1String("DELETE FROM ") + quoted(*child) + QLatin1String(" WHERE ") +
+                                  quoted(column->name) + QLatin1String(" IN (SELECT ") +
+                                  quoted(table.primaryKey().name) + QLatin1String(" FROM ") + quoted(table) +
+                                  where + QLatin1Char(')'),
                               args});
     }
-    statements.push_back(
-        {QLatin1String("DELETE FROM ") + quoted(table) + where, std::move(args)});
+    statements.push_back({QLatin1String("DELETE FROM ") + quoted(table) + where, std::move(args)});
     // The parent's own count is the caller's answer.
-    std::function<qint64(SqlConnection&)> job = [statements = std::move(statements)](SqlConnection& connection) {
+    std::function<qint64(SqlConnection&)> job = [statements =
+                                                     std::move(statements)](SqlConnection& connection) {
         return runStatements(connection, statements).back();
     };
     const qint64 deleted = co_await submit<qint64>(std::move(job), tx, Turn::Wait);
@@ -422,11 +434,14 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
         }
     }
     tx.active_ = false;
+    if (!error) {
+        // Queued before the waiters run, so notifications keep commit order.
+        publish(tx.changes_);
+    }
     gate_.unlock();
     if (error) {
         std::rethrow_exception(error);
     }
-    publish(tx.changes_);
 }
 
 void AppDatabase::report(const TableChanges& changes, Transaction* tx) {

@@ -110,13 +110,15 @@ public:
 
     // ---- typed reads; `clauses` is what follows "FROM <table>" ----
     template <class Row>
-    QCoro::Task<std::vector<Row>> selectRows(QString clauses = {}, SqlArgs args = {}, Transaction* tx = nullptr) {
+    QCoro::Task<std::vector<Row>> selectRows(QString clauses = {}, SqlArgs args = {},
+                                             Transaction* tx = nullptr) {
         const SqlResult result = co_await select(selectSql(Row::table(), clauses), std::move(args), tx);
         co_return rowsOf<Row>(result);
     }
     // The first row, or nothing.
     template <class Row>
-    QCoro::Task<std::optional<Row>> selectFirst(QString clauses, SqlArgs args = {}, Transaction* tx = nullptr) {
+    QCoro::Task<std::optional<Row>> selectFirst(QString clauses, SqlArgs args = {},
+                                                Transaction* tx = nullptr) {
         std::vector<Row> rows = co_await selectRows<Row>(std::move(clauses), std::move(args), tx);
         if (rows.empty()) {
             co_return std::nullopt;
@@ -155,7 +157,8 @@ public:
     // Replaces a row with the same primary key.
     template <class Values>
     QCoro::Task<void> insertOrReplace(Values values, Transaction* tx = nullptr) {
-        co_await write(Values::table(), WriteKind::InsertOrReplace, single(values.columnValues()), {}, {}, tx);
+        co_await write(Values::table(), WriteKind::InsertOrReplace, single(values.columnValues()), {}, {},
+                       tx);
     }
     // Inserts, or on a primary-key conflict updates the present columns.
     template <class Values>
@@ -177,8 +180,9 @@ public:
     template <class Values>
     QCoro::Task<qint64> update(Values values, QString condition, SqlArgs args = {},
                                Transaction* tx = nullptr) {
-        const SqlExecResult result = co_await write(Values::table(), WriteKind::Update, single(values.columnValues()),
-                                                    std::move(condition), std::move(args), tx);
+        const SqlExecResult result =
+            co_await write(Values::table(), WriteKind::Update, single(values.columnValues()),
+                           std::move(condition), std::move(args), tx);
         co_return result.changedRows;
     }
     // Deletes the rows matching `condition`, with the rows that a declared
@@ -197,7 +201,9 @@ public:
         -> QCoro::Task<typename std::invoke_result_t<Body&, Transaction&>::value_type> {
         using Result = typename std::invoke_result_t<Body&, Transaction&>::value_type;
         if constexpr (std::is_void_v<Result>) {
-            std::function<QCoro::Task<void>(Transaction&)> run = [&body](Transaction& tx) { return body(tx); };
+            std::function<QCoro::Task<void>(Transaction&)> run = [&body](Transaction& tx) {
+                return body(tx);
+            };
             co_await runTransaction(std::move(run), outer);
         } else {
             std::optional<Result> result;
@@ -220,12 +226,12 @@ private:
     // caller holds the transaction gate (BEGIN, COMMIT, ROLLBACK).
     enum class Turn { Wait, Owned };
 
-    static QString selectSql(const TableSpec& table, const QString& clauses);
+    static QString selectSql(const TableInfo& table, const QString& clauses);
     // (Not a braced list: GCC 12 miscompiles those inside co_await.)
     static std::vector<ColumnValues> single(ColumnValues values);
-    QCoro::Task<SqlExecResult> write(const TableSpec& table, WriteKind kind, std::vector<ColumnValues> rows,
+    QCoro::Task<SqlExecResult> write(const TableInfo& table, WriteKind kind, std::vector<ColumnValues> rows,
                                      QString condition, SqlArgs conditionArgs, Transaction* tx);
-    QCoro::Task<qint64> deleteRows(const TableSpec& table, QString condition, SqlArgs args, Transaction* tx);
+    QCoro::Task<qint64> deleteRows(const TableInfo& table, QString condition, SqlArgs args, Transaction* tx);
     QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Transaction&)> body, Transaction* outer);
     template <class T>
     QCoro::Task<T> submit(std::function<T(SqlConnection&)> job, Transaction* tx, Turn turn);

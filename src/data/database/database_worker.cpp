@@ -35,7 +35,8 @@ SqlConnection& LazyConnection::get() {
         const QString reason = appError != nullptr ? appError->message() : QString::fromUtf8(error.what());
         failure_ = std::make_exception_ptr(DatabaseOpenError(connection_->path(), reason));
     } catch (...) {
-        failure_ = std::make_exception_ptr(DatabaseOpenError(connection_->path(), QStringLiteral("unknown error")));
+        failure_ =
+            std::make_exception_ptr(DatabaseOpenError(connection_->path(), QStringLiteral("unknown error")));
     }
     connection_->close();
     std::rethrow_exception(failure_);
@@ -85,7 +86,8 @@ void DatabaseWorker::run() {
                 // microseconds; catching it here saves a sleep and a wake-up.
                 lock.unlock();
                 const auto deadline = std::chrono::steady_clock::now() + kLinger;
-                while (!hasWork_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
+                while (!hasWork_.load(std::memory_order_acquire) &&
+                       std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::yield();
                 }
                 lock.relock();

@@ -6,12 +6,10 @@
 
 namespace quillory::database {
 
-MigrationStrategy MigrationStrategy::standard() {
-    return {createAllTables, upgradeSchema};
-}
+MigrationStrategy MigrationStrategy::standard() { return {createAllTables, upgradeSchema}; }
 
 void createAllTables(SqlConnection& connection) {
-    for (const TableSpec* table : allTables()) {
+    for (const TableInfo* table : allTables()) {
         connection.execute(table->createSql());
     }
 }

@@ -27,14 +27,17 @@ private:
 
 SqlValue columnValue(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return static_cast<qint64>(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
-    case SQLITE_NULL: return nullptr;
-    default: {
-        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-        const int bytes = sqlite3_column_bytes16(statement, column);
-        return QString::fromUtf16(text, bytes / 2);
-    }
+        case SQLITE_INTEGER:
+            return static_cast<qint64>(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, column);
+        case SQLITE_NULL:
+            return nullptr;
+        default: {
+            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+            const int bytes = sqlite3_column_bytes16(statement, column);
+            return QString::fromUtf16(text, bytes / 2);
+        }
     }
 }
 
@@ -52,8 +55,8 @@ void SqlConnection::open() {
     const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString reason = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
-                                             : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString reason =
+            db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         throw DatabaseError(QStringLiteral("sql_error"), reason);
     }
@@ -98,7 +101,8 @@ sqlite3_stmt* SqlConnection::prepare(const QString& sql) {
     for (; tail != nullptr && *tail != '\0'; ++tail) {
         if (*tail != ' ' && *tail != '\n' && *tail != '\t' && *tail != '\r' && *tail != ';') {
             sqlite3_finalize(statement);
-            throw DatabaseError(QStringLiteral("sql_error"), QStringLiteral("More than one statement: ") + sql);
+            throw DatabaseError(QStringLiteral("sql_error"),
+                                QStringLiteral("More than one statement: ") + sql);
         }
     }
     statements_.insert(sql, statement);

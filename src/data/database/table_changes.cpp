@@ -59,7 +59,7 @@ TableChanges widenTableChanges(const TableChanges& reported) {
         work.pop_back();
         result.add(change);
         if (change.table == kChapters &&
-            (change.kind == ChangeKind::Delete || change.kind == ChangeKind::Unspecified)) {
+            (change.kind == ChangeKind::Delete || change.kind == ChangeKind::Unknown)) {
             const TableChange cards{kChapterCards, ChangeKind::Delete};
             if (!result.contains(cards)) {
                 work.push_back(cards);

@@ -9,11 +9,11 @@
 
 namespace quillory::database {
 
-enum class ChangeKind { Insert, Update, Delete, Unspecified };
+enum class ChangeKind { Insert, Update, Delete, Unknown };
 
 struct TableChange {
     QString table;
-    ChangeKind kind = ChangeKind::Unspecified;
+    ChangeKind kind = ChangeKind::Unknown;
     bool operator==(const TableChange&) const = default;
 };
 
@@ -37,7 +37,7 @@ private:
     std::vector<TableChange> changes_;
 };
 
-// The one rule: a delete (or a change of unspecified kind) of story_chapters
+// The one rule: a delete (or a change of unknown kind) of story_chapters
 // is also a delete of story_chapter_cards, whose rows go with their chapter.
 TableChanges widenTableChanges(const TableChanges& reported);
 

@@ -12,23 +12,26 @@ QString quoted(const char* name) { return QLatin1Char('"') + QLatin1String(name)
 
 const char* kindSql(ColumnKind kind) {
     switch (kind) {
-    case ColumnKind::Text: return "TEXT";
-    case ColumnKind::Integer: return "INTEGER";
-    case ColumnKind::Real: return "REAL";
+        case ColumnKind::Text:
+            return "TEXT";
+        case ColumnKind::Integer:
+            return "INTEGER";
+        case ColumnKind::Real:
+            return "REAL";
     }
     return "TEXT";
 }
 
-[[noreturn]] void throwBadValue(const TableSpec& table, int column, const char* expected) {
-    throw DatabaseError(QStringLiteral("invalid_row"),
-                        QStringLiteral("%1.%2 does not hold %3")
-                            .arg(table.name(), QLatin1String(table.columns()[column].name),
-                                 QLatin1String(expected)));
+[[noreturn]] void throwBadValue(const TableInfo& table, int column, const char* expected) {
+    throw DatabaseError(
+        QStringLiteral("invalid_row"),
+        QStringLiteral("%1.%2 does not hold %3")
+            .arg(table.name(), QLatin1String(table.columns()[column].name), QLatin1String(expected)));
 }
 
 }  // namespace
 
-TableSpec::TableSpec(const char* name, const char* rowName, std::span<const ColumnSpec> columns,
+TableInfo::TableInfo(const char* name, const char* rowName, std::span<const ColumnInfo> columns,
                      const char* primaryKey)
     : name_(name), rowName_(rowName), columns_(columns), primaryKey_(-1) {
     QStringList quotedColumns;
@@ -42,7 +45,7 @@ TableSpec::TableSpec(const char* name, const char* rowName, std::span<const Colu
     columnList_ = quotedColumns.join(QLatin1String(", "));
 }
 
-int TableSpec::columnIndex(QStringView sqlName) const {
+int TableInfo::columnIndex(QStringView sqlName) const {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (sqlName == QLatin1String(columns_[i].name)) {
             return static_cast<int>(i);
@@ -51,9 +54,9 @@ int TableSpec::columnIndex(QStringView sqlName) const {
     return -1;
 }
 
-QString TableSpec::createSql() const {
+QString TableInfo::createSql() const {
     QStringList parts;
-    for (const ColumnSpec& column : columns_) {
+    for (const ColumnInfo& column : columns_) {
         QString part = quoted(column.name) + QLatin1Char(' ') + QLatin1String(kindSql(column.kind));
         if (!column.nullable) {
             part += QLatin1String(" NOT NULL");
@@ -71,10 +74,10 @@ QString TableSpec::createSql() const {
            parts.join(QLatin1String(", ")) + QLatin1String(");");
 }
 
-std::vector<int> mapResultColumns(const SqlResult& result, const TableSpec& table, QStringView prefix) {
+std::vector<int> mapResultColumns(const SqlResult& result, const TableInfo& table, QStringView prefix) {
     std::vector<int> indexes;
     indexes.reserve(table.columns().size());
-    for (const ColumnSpec& column : table.columns()) {
+    for (const ColumnInfo& column : table.columns()) {
         const QString name = prefix.toString() + QLatin1String(column.name);
         const int index = result.columnIndex(name);
         if (index < 0) {
@@ -90,7 +93,7 @@ namespace detail {
 
 // SQLite stores by value, not by declared type; a value of another kind is
 // converted the way SQLite itself would read it, and NULL is an error here.
-QString readText(const SqlValue& value, const TableSpec& table, int column) {
+QString readText(const SqlValue& value, const TableInfo& table, int column) {
     if (const auto* text = std::get_if<QString>(&value)) {
         return *text;
     }
@@ -103,7 +106,7 @@ QString readText(const SqlValue& value, const TableSpec& table, int column) {
     throwBadValue(table, column, "a text (it is NULL)");
 }
 
-qint64 readInteger(const SqlValue& value, const TableSpec& table, int column) {
+qint64 readInteger(const SqlValue& value, const TableInfo& table, int column) {
     if (const auto* integer = std::get_if<qint64>(&value)) {
         return *integer;
     }
@@ -121,7 +124,7 @@ qint64 readInteger(const SqlValue& value, const TableSpec& table, int column) {
     throwBadValue(table, column, "an integer (it is NULL)");
 }
 
-double readReal(const SqlValue& value, const TableSpec& table, int column) {
+double readReal(const SqlValue& value, const TableInfo& table, int column) {
     if (const auto* real = std::get_if<double>(&value)) {
         return *real;
     }

@@ -18,9 +18,9 @@ namespace quillory::database {
 
 enum class ColumnKind { Text, Integer, Real };
 
-struct ColumnSpec {
-    const char* name;        // SQL name, snake_case
-    const char* field;       // record field, lowerCamelCase
+struct ColumnInfo {
+    const char* name;   // SQL name, snake_case
+    const char* field;  // record field, lowerCamelCase
     ColumnKind kind;
     bool nullable;
     const char* defaultSql;  // constant SQL literal, or nullptr
@@ -30,15 +30,15 @@ struct ColumnSpec {
     bool requiredOnInsert() const { return !nullable && defaultSql == nullptr; }
 };
 
-class TableSpec {
+class TableInfo {
 public:
-    TableSpec(const char* name, const char* rowName, std::span<const ColumnSpec> columns,
+    TableInfo(const char* name, const char* rowName, std::span<const ColumnInfo> columns,
               const char* primaryKey);
 
     QString name() const { return QString::fromLatin1(name_); }
     const char* rowName() const { return rowName_; }
-    std::span<const ColumnSpec> columns() const { return columns_; }
-    const ColumnSpec& primaryKey() const { return columns_[primaryKey_]; }
+    std::span<const ColumnInfo> columns() const { return columns_; }
+    const ColumnInfo& primaryKey() const { return columns_[primaryKey_]; }
     int primaryKeyIndex() const { return primaryKey_; }
     // The index of a column by SQL name, or -1.
     int columnIndex(QStringView sqlName) const;
@@ -51,7 +51,7 @@ public:
 private:
     const char* name_;
     const char* rowName_;
-    std::span<const ColumnSpec> columns_;
+    std::span<const ColumnInfo> columns_;
     int primaryKey_;
     QString columnList_;
 };
@@ -101,11 +101,9 @@ class Slot {
 public:
     Slot() = default;
     template <class U>
-        requires std::is_constructible_v<T, U&&>
-    Slot(U&& value) : value_(std::in_place, std::forward<U>(value)) {}  // NOLINT: implicit on purpose
-    Slot(std::nullptr_t)
-        requires isOptional<T>
-        : value_(std::in_place) {}
+    requires std::is_constructible_v<T, U&&> Slot(U&& value)
+        : value_(std::in_place, std::forward<U>(value)) {}  // NOLINT: implicit on purpose
+    Slot(std::nullptr_t) requires isOptional<T> : value_(std::in_place) {}
 
     bool present() const { return value_.has_value(); }
     const T& value() const { return *value_; }
@@ -129,12 +127,12 @@ SqlValue toSql(const std::optional<T>& value) {
     return value ? toSql(*value) : SqlValue(nullptr);
 }
 
-QString readText(const SqlValue& value, const TableSpec& table, int column);
-qint64 readInteger(const SqlValue& value, const TableSpec& table, int column);
-double readReal(const SqlValue& value, const TableSpec& table, int column);
+QString readText(const SqlValue& value, const TableInfo& table, int column);
+qint64 readInteger(const SqlValue& value, const TableInfo& table, int column);
+double readReal(const SqlValue& value, const TableInfo& table, int column);
 
 template <class T>
-T readColumn(const SqlValue& value, const TableSpec& table, int column) {
+T readColumn(const SqlValue& value, const TableInfo& table, int column) {
     if constexpr (isOptional<T>) {
         if (isNull(value)) {
             return std::nullopt;
@@ -158,8 +156,7 @@ QString recordText(const char* name, const QStringList& fields);
 // Maps the columns of a result onto a table's columns in declaration order.
 // With a prefix ("w.") a column is looked up as prefix + SQL name, so joins
 // can select "w.id AS \"w.id\"". Throws when a column is missing.
-std::vector<int> mapResultColumns(const SqlResult& result, const TableSpec& table,
-                                  QStringView prefix = {});
+std::vector<int> mapResultColumns(const SqlResult& result, const TableInfo& table, QStringView prefix = {});
 
 }  // namespace quillory::database
 
@@ -171,87 +168,90 @@ std::vector<int> mapResultColumns(const SqlResult& result, const TableSpec& tabl
 #define QUILLORY_DB_SLOT_FIELD(field, sql, Type, def, refs) \
     ::quillory::database::Slot<::quillory::database::column::Type> field;
 
-#define QUILLORY_DB_DECLARE_ROW(Row, COLUMNS)                                                \
-    struct Row {                                                                             \
-        COLUMNS(QUILLORY_DB_ROW_FIELD)                                                       \
-        static const ::quillory::database::TableSpec& table();                              \
-        /* values: one result row; columns: from mapResultColumns() */                      \
-        static Row fromSql(const ::quillory::database::SqlRow& values,                      \
-                           const std::vector<int>& columns);                                \
-        /* All columns in declaration order. */                                             \
-        ::quillory::database::SqlRow toSql() const;                                         \
-        /* One member per column, named after the field, in column order. */                \
-        nlohmann::ordered_json toJson() const;                                               \
-        /* For logs: Row(field: value, ...). */                                              \
-        QString toString() const;                                                            \
-        bool operator==(const Row&) const = default;                                         \
+#define QUILLORY_DB_DECLARE_ROW(Row, COLUMNS)                                                            \
+    struct Row {                                                                                         \
+        COLUMNS(QUILLORY_DB_ROW_FIELD)                                                                   \
+        static const ::quillory::database::TableInfo& table();                                           \
+        /* values: one result row; columns: from mapResultColumns() */                                   \
+        static Row fromSql(const ::quillory::database::SqlRow& values, const std::vector<int>& columns); \
+        /* All columns in declaration order. */                                                          \
+        ::quillory::database::SqlRow toSql() const;                                                      \
+        /* One member per column, named after the field, in column order. */                             \
+        nlohmann::ordered_json toJson() const;                                                           \
+        /* For logs: Row(field: value, ...). */                                                          \
+        QString toString() const;                                                                        \
+        bool operator==(const Row&) const = default;                                                     \
     };
 
-#define QUILLORY_DB_DECLARE_TABLE(Row, Companion, COLUMNS)                                   \
-    QUILLORY_DB_DECLARE_ROW(Row, COLUMNS)                                                    \
-    /* The value set for writes: only present slots become columns. */                      \
-    struct Companion {                                                                       \
-        using RowType = Row;                                                                 \
-        COLUMNS(QUILLORY_DB_SLOT_FIELD)                                                      \
-        static const ::quillory::database::TableSpec& table() { return Row::table(); }      \
-        ::quillory::database::ColumnValues columnValues() const;                            \
-        /* Every slot present, from a row record (to insert or upsert a whole row). */      \
-        static Companion fromRow(const Row& row);                                            \
-        bool operator==(const Companion&) const = default;                                   \
+#define QUILLORY_DB_DECLARE_TABLE(Row, Companion, COLUMNS)                             \
+    QUILLORY_DB_DECLARE_ROW(Row, COLUMNS)                                              \
+    /* The value set for writes: only present slots become columns. */                 \
+    struct Companion {                                                                 \
+        using RowType = Row;                                                           \
+        COLUMNS(QUILLORY_DB_SLOT_FIELD)                                                \
+        static const ::quillory::database::TableInfo& table() { return Row::table(); } \
+        ::quillory::database::ColumnValues columnValues() const;                       \
+        /* Every slot present, from a row record (to insert or upsert a whole row). */ \
+        static Companion fromRow(const Row& row);                                      \
+        bool operator==(const Companion&) const = default;                             \
     };
 
 #define QUILLORY_DB_DECLARE_READ_ONLY_TABLE(Row, COLUMNS) QUILLORY_DB_DECLARE_ROW(Row, COLUMNS)
 
-#define QUILLORY_DB_SPEC_ENTRY(field, sql, Type, def, refs)                                       \
-    ::quillory::database::ColumnSpec{                                                             \
-        sql, #field, ::quillory::database::ColumnTraits<::quillory::database::column::Type>::kind, \
-        ::quillory::database::ColumnTraits<::quillory::database::column::Type>::nullable, def, refs},
+#define QUILLORY_DB_COLUMN_ENTRY(field, sql, Type, def, refs)                             \
+    ::quillory::database::ColumnInfo{                                                     \
+        sql,                                                                              \
+        #field,                                                                           \
+        ::quillory::database::ColumnTraits<::quillory::database::column::Type>::kind,     \
+        ::quillory::database::ColumnTraits<::quillory::database::column::Type>::nullable, \
+        def,                                                                              \
+        refs},
 #define QUILLORY_DB_READ_FIELD(field, sql, Type, def, refs)                                   \
     row.field = ::quillory::database::detail::readColumn<::quillory::database::column::Type>( \
         values[columns[index]], table(), index);                                              \
     ++index;
 #define QUILLORY_DB_TO_SQL_FIELD(field, sql, Type, def, refs) \
     values.push_back(::quillory::database::detail::toSql(field));
-#define QUILLORY_DB_SLOT_VALUE(field, sql, Type, def, refs)                        \
-    if (field.present()) {                                                         \
+#define QUILLORY_DB_SLOT_VALUE(field, sql, Type, def, refs)                             \
+    if (field.present()) {                                                              \
         values.emplace_back(index, ::quillory::database::detail::toSql(field.value())); \
-    }                                                                              \
+    }                                                                                   \
     ++index;
 #define QUILLORY_DB_FROM_ROW_FIELD(field, sql, Type, def, refs) values.field = row.field;
 
-#define QUILLORY_DB_DEFINE_ROW(Row, sqlName, primaryKey, COLUMNS)                                  \
-    const ::quillory::database::TableSpec& Row::table() {                                          \
-        static const ::quillory::database::ColumnSpec columns[] = {COLUMNS(QUILLORY_DB_SPEC_ENTRY)}; \
-        static const ::quillory::database::TableSpec spec(sqlName, #Row, columns, primaryKey);     \
-        return spec;                                                                               \
-    }                                                                                              \
-    Row Row::fromSql(const ::quillory::database::SqlRow& values, const std::vector<int>& columns) { \
-        Row row;                                                                                   \
-        int index = 0;                                                                             \
-        COLUMNS(QUILLORY_DB_READ_FIELD)                                                            \
-        return row;                                                                                \
-    }                                                                                              \
-    ::quillory::database::SqlRow Row::toSql() const {                                              \
-        ::quillory::database::SqlRow values;                                                       \
-        values.reserve(table().columns().size());                                                  \
-        COLUMNS(QUILLORY_DB_TO_SQL_FIELD)                                                          \
-        return values;                                                                             \
-    }                                                                                              \
-    nlohmann::ordered_json Row::toJson() const {                                                   \
-        nlohmann::ordered_json object = nlohmann::ordered_json::object();                          \
-        const ::quillory::database::SqlRow values = toSql();                                       \
-        for (std::size_t i = 0; i < values.size(); ++i) {                                          \
-            ::quillory::database::detail::putJson(object, table().columns()[i].field, values[i]);  \
-        }                                                                                          \
-        return object;                                                                             \
-    }                                                                                              \
-    QString Row::toString() const {                                                                \
-        const ::quillory::database::SqlRow values = toSql();                                       \
-        QStringList fields;                                                                        \
-        for (std::size_t i = 0; i < values.size(); ++i) {                                          \
-            fields << ::quillory::database::detail::fieldText(table().columns()[i].field, values[i]); \
-        }                                                                                          \
-        return ::quillory::database::detail::recordText(#Row, fields);                             \
+#define QUILLORY_DB_DEFINE_ROW(Row, sqlName, primaryKey, COLUMNS)                                      \
+    const ::quillory::database::TableInfo& Row::table() {                                              \
+        static const ::quillory::database::ColumnInfo columns[] = {COLUMNS(QUILLORY_DB_COLUMN_ENTRY)}; \
+        static const ::quillory::database::TableInfo info(sqlName, #Row, columns, primaryKey);         \
+        return info;                                                                                   \
+    }                                                                                                  \
+    Row Row::fromSql(const ::quillory::database::SqlRow& values, const std::vector<int>& columns) {    \
+        Row row;                                                                                       \
+        int index = 0;                                                                                 \
+        COLUMNS(QUILLORY_DB_READ_FIELD)                                                                \
+        return row;                                                                                    \
+    }                                                                                                  \
+    ::quillory::database::SqlRow Row::toSql() const {                                                  \
+        ::quillory::database::SqlRow values;                                                           \
+        values.reserve(table().columns().size());                                                      \
+        COLUMNS(QUILLORY_DB_TO_SQL_FIELD)                                                              \
+        return values;                                                                                 \
+    }                                                                                                  \
+    nlohmann::ordered_json Row::toJson() const {                                                       \
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();                              \
+        const ::quillory::database::SqlRow values = toSql();                                           \
+        for (std::size_t i = 0; i < values.size(); ++i) {                                              \
+            ::quillory::database::detail::putJson(object, table().columns()[i].field, values[i]);      \
+        }                                                                                              \
+        return object;                                                                                 \
+    }                                                                                                  \
+    QString Row::toString() const {                                                                    \
+        const ::quillory::database::SqlRow values = toSql();                                           \
+        QStringList fields;                                                                            \
+        for (std::size_t i = 0; i < values.size(); ++i) {                                              \
+            fields << ::quillory::database::detail::fieldText(table().columns()[i].field, values[i]);  \
+        }                                                                                              \
+        return ::quillory::database::detail::recordText(#Row, fields);                                 \
     }
 
 #define QUILLORY_DB_DEFINE_TABLE(Row, Companion, sqlName, primaryKey, COLUMNS) \

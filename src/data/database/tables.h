@@ -19,27 +19,28 @@
 namespace quillory::database {
 
 // app_settings_entries: primary key key
-#define QUILLORY_DB_APP_SETTINGS_ENTRIES_COLUMNS(X) \
-    X(key, "key", Text, nullptr, nullptr)                 \
-    X(valueJson, "value_json", Text, nullptr, nullptr)    \
+#define QUILLORY_DB_APP_SETTINGS_ENTRIES_COLUMNS(X)    \
+    X(key, "key", Text, nullptr, nullptr)              \
+    X(valueJson, "value_json", Text, nullptr, nullptr) \
     X(updatedAt, "updated_at", Integer, nullptr, nullptr)
 
-QUILLORY_DB_DECLARE_TABLE(AppSettingsEntry, AppSettingsEntriesCompanion, QUILLORY_DB_APP_SETTINGS_ENTRIES_COLUMNS)
+QUILLORY_DB_DECLARE_TABLE(AppSettingsEntry, AppSettingsEntriesCompanion,
+                          QUILLORY_DB_APP_SETTINGS_ENTRIES_COLUMNS)
 
 // sync_queue_entries: primary key id
-#define QUILLORY_DB_SYNC_QUEUE_ENTRIES_COLUMNS(X) \
-    X(id, "id", Text, nullptr, nullptr)                               \
-    X(entityType, "entity_type", Text, nullptr, nullptr)              \
-    X(entityId, "entity_id", Text, nullptr, nullptr)                  \
-    X(action, "action", Text, nullptr, nullptr)                       \
-    X(payloadJson, "payload_json", Text, nullptr, nullptr)            \
-    X(createdAt, "created_at", Integer, nullptr, nullptr)             \
+#define QUILLORY_DB_SYNC_QUEUE_ENTRIES_COLUMNS(X)          \
+    X(id, "id", Text, nullptr, nullptr)                    \
+    X(entityType, "entity_type", Text, nullptr, nullptr)   \
+    X(entityId, "entity_id", Text, nullptr, nullptr)       \
+    X(action, "action", Text, nullptr, nullptr)            \
+    X(payloadJson, "payload_json", Text, nullptr, nullptr) \
+    X(createdAt, "created_at", Integer, nullptr, nullptr)  \
     X(processedAt, "processed_at", NullableInteger, nullptr, nullptr)
 
 QUILLORY_DB_DECLARE_READ_ONLY_TABLE(SyncQueueEntry, QUILLORY_DB_SYNC_QUEUE_ENTRIES_COLUMNS)
 
 // story_works: primary key id
-#define QUILLORY_DB_STORY_WORKS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_WORKS_COLUMNS(X)                                                    \
     X(id, "id", Text, nullptr, nullptr)                                                       \
     X(title, "title", Text, nullptr, nullptr)                                                 \
     X(author, "author", Text, "''", nullptr)                                                  \
@@ -63,7 +64,7 @@ QUILLORY_DB_DECLARE_READ_ONLY_TABLE(SyncQueueEntry, QUILLORY_DB_SYNC_QUEUE_ENTRI
 QUILLORY_DB_DECLARE_TABLE(StoryWork, StoryWorksCompanion, QUILLORY_DB_STORY_WORKS_COLUMNS)
 
 // story_work_covers: primary key work_id
-#define QUILLORY_DB_STORY_WORK_COVERS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_WORK_COVERS_COLUMNS(X)                       \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)") \
     X(coverId, "cover_id", Text, nullptr, nullptr)                     \
     X(designPath, "design_path", NullableText, nullptr, nullptr)       \
@@ -77,7 +78,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryWork, StoryWorksCompanion, QUILLORY_DB_STORY_WORK
 QUILLORY_DB_DECLARE_TABLE(StoryWorkCover, StoryWorkCoversCompanion, QUILLORY_DB_STORY_WORK_COVERS_COLUMNS)
 
 // story_chapters: primary key id
-#define QUILLORY_DB_STORY_CHAPTERS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_CHAPTERS_COLUMNS(X)                                    \
     X(id, "id", Text, nullptr, nullptr)                                          \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)")           \
     X(parentId, "parent_id", NullableText, nullptr, nullptr)                     \
@@ -100,7 +101,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryWorkCover, StoryWorkCoversCompanion, QUILLORY_DB_
 QUILLORY_DB_DECLARE_TABLE(StoryChapter, StoryChaptersCompanion, QUILLORY_DB_STORY_CHAPTERS_COLUMNS)
 
 // story_chapter_cards: primary key chapter_id
-#define QUILLORY_DB_STORY_CHAPTER_CARDS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_CHAPTER_CARDS_COLUMNS(X)                                                \
     X(chapterId, "chapter_id", Text, nullptr, "REFERENCES story_chapters (id) ON DELETE CASCADE") \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)")                            \
     X(functionKind, "function_kind", Text, "''", nullptr)                                         \
@@ -109,10 +110,11 @@ QUILLORY_DB_DECLARE_TABLE(StoryChapter, StoryChaptersCompanion, QUILLORY_DB_STOR
     X(contentHash, "content_hash", Text, "''", nullptr)                                           \
     X(updatedAt, "updated_at", Integer, nullptr, nullptr)
 
-QUILLORY_DB_DECLARE_TABLE(StoryChapterCard, StoryChapterCardsCompanion, QUILLORY_DB_STORY_CHAPTER_CARDS_COLUMNS)
+QUILLORY_DB_DECLARE_TABLE(StoryChapterCard, StoryChapterCardsCompanion,
+                          QUILLORY_DB_STORY_CHAPTER_CARDS_COLUMNS)
 
 // story_blocks: primary key id
-#define QUILLORY_DB_STORY_BLOCKS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_BLOCKS_COLUMNS(X)                            \
     X(id, "id", Text, nullptr, nullptr)                                \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)") \
     X(chapterId, "chapter_id", NullableText, nullptr, nullptr)         \
@@ -131,7 +133,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryChapterCard, StoryChapterCardsCompanion, QUILLORY
 QUILLORY_DB_DECLARE_TABLE(StoryBlock, StoryBlocksCompanion, QUILLORY_DB_STORY_BLOCKS_COLUMNS)
 
 // story_graphs: primary key id
-#define QUILLORY_DB_STORY_GRAPHS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_GRAPHS_COLUMNS(X)                                   \
     X(id, "id", Text, nullptr, nullptr)                                       \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)")        \
     X(kind, "kind", Text, nullptr, nullptr)                                   \
@@ -146,7 +148,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryBlock, StoryBlocksCompanion, QUILLORY_DB_STORY_BL
 QUILLORY_DB_DECLARE_TABLE(StoryGraph, StoryGraphsCompanion, QUILLORY_DB_STORY_GRAPHS_COLUMNS)
 
 // story_graph_nodes: primary key id
-#define QUILLORY_DB_STORY_GRAPH_NODES_COLUMNS(X) \
+#define QUILLORY_DB_STORY_GRAPH_NODES_COLUMNS(X)                          \
     X(id, "id", Text, nullptr, nullptr)                                   \
     X(graphId, "graph_id", Text, nullptr, "REFERENCES story_graphs (id)") \
     X(blockId, "block_id", NullableText, nullptr, nullptr)                \
@@ -160,7 +162,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryGraph, StoryGraphsCompanion, QUILLORY_DB_STORY_GR
 QUILLORY_DB_DECLARE_TABLE(StoryGraphNode, StoryGraphNodesCompanion, QUILLORY_DB_STORY_GRAPH_NODES_COLUMNS)
 
 // story_graph_edges: primary key id
-#define QUILLORY_DB_STORY_GRAPH_EDGES_COLUMNS(X) \
+#define QUILLORY_DB_STORY_GRAPH_EDGES_COLUMNS(X)                                      \
     X(id, "id", Text, nullptr, nullptr)                                               \
     X(graphId, "graph_id", Text, nullptr, "REFERENCES story_graphs (id)")             \
     X(fromNodeId, "from_node_id", Text, nullptr, "REFERENCES story_graph_nodes (id)") \
@@ -174,7 +176,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryGraphNode, StoryGraphNodesCompanion, QUILLORY_DB_
 QUILLORY_DB_DECLARE_TABLE(StoryGraphEdge, StoryGraphEdgesCompanion, QUILLORY_DB_STORY_GRAPH_EDGES_COLUMNS)
 
 // story_projections: primary key id
-#define QUILLORY_DB_STORY_PROJECTIONS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_PROJECTIONS_COLUMNS(X)                       \
     X(id, "id", Text, nullptr, nullptr)                                \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)") \
     X(chapterId, "chapter_id", NullableText, nullptr, nullptr)         \
@@ -187,7 +189,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryGraphEdge, StoryGraphEdgesCompanion, QUILLORY_DB_
 QUILLORY_DB_DECLARE_TABLE(StoryProjection, StoryProjectionsCompanion, QUILLORY_DB_STORY_PROJECTIONS_COLUMNS)
 
 // story_suggestions: primary key id
-#define QUILLORY_DB_STORY_SUGGESTIONS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_SUGGESTIONS_COLUMNS(X)                       \
     X(id, "id", Text, nullptr, nullptr)                                \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)") \
     X(chapterId, "chapter_id", NullableText, nullptr, nullptr)         \
@@ -205,7 +207,7 @@ QUILLORY_DB_DECLARE_TABLE(StoryProjection, StoryProjectionsCompanion, QUILLORY_D
 QUILLORY_DB_DECLARE_TABLE(StorySuggestion, StorySuggestionsCompanion, QUILLORY_DB_STORY_SUGGESTIONS_COLUMNS)
 
 // ai_analysis_runs: primary key id
-#define QUILLORY_DB_AI_ANALYSIS_RUNS_COLUMNS(X) \
+#define QUILLORY_DB_AI_ANALYSIS_RUNS_COLUMNS(X)                                \
     X(id, "id", Text, nullptr, nullptr)                                        \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)")         \
     X(mode, "mode", Text, nullptr, nullptr)                                    \
@@ -227,7 +229,7 @@ QUILLORY_DB_DECLARE_TABLE(StorySuggestion, StorySuggestionsCompanion, QUILLORY_D
 QUILLORY_DB_DECLARE_TABLE(AiAnalysisRun, AiAnalysisRunsCompanion, QUILLORY_DB_AI_ANALYSIS_RUNS_COLUMNS)
 
 // ai_analysis_run_items: primary key id
-#define QUILLORY_DB_AI_ANALYSIS_RUN_ITEMS_COLUMNS(X) \
+#define QUILLORY_DB_AI_ANALYSIS_RUN_ITEMS_COLUMNS(X)                      \
     X(id, "id", Text, nullptr, nullptr)                                   \
     X(runId, "run_id", Text, nullptr, "REFERENCES ai_analysis_runs (id)") \
     X(chapterId, "chapter_id", NullableText, nullptr, nullptr)            \
@@ -241,10 +243,11 @@ QUILLORY_DB_DECLARE_TABLE(AiAnalysisRun, AiAnalysisRunsCompanion, QUILLORY_DB_AI
     X(confidence, "confidence", NullableReal, nullptr, nullptr)           \
     X(createdAt, "created_at", Integer, nullptr, nullptr)
 
-QUILLORY_DB_DECLARE_TABLE(AiAnalysisRunItem, AiAnalysisRunItemsCompanion, QUILLORY_DB_AI_ANALYSIS_RUN_ITEMS_COLUMNS)
+QUILLORY_DB_DECLARE_TABLE(AiAnalysisRunItem, AiAnalysisRunItemsCompanion,
+                          QUILLORY_DB_AI_ANALYSIS_RUN_ITEMS_COLUMNS)
 
 // story_content_snapshots: primary key id
-#define QUILLORY_DB_STORY_CONTENT_SNAPSHOTS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_CONTENT_SNAPSHOTS_COLUMNS(X)                          \
     X(id, "id", Text, nullptr, nullptr)                                         \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)")          \
     X(chapterId, "chapter_id", Text, nullptr, "REFERENCES story_chapters (id)") \
@@ -253,10 +256,11 @@ QUILLORY_DB_DECLARE_TABLE(AiAnalysisRunItem, AiAnalysisRunItemsCompanion, QUILLO
     X(reason, "reason", Text, "'autosave'", nullptr)                            \
     X(createdAt, "created_at", Integer, nullptr, nullptr)
 
-QUILLORY_DB_DECLARE_TABLE(StoryContentSnapshot, StoryContentSnapshotsCompanion, QUILLORY_DB_STORY_CONTENT_SNAPSHOTS_COLUMNS)
+QUILLORY_DB_DECLARE_TABLE(StoryContentSnapshot, StoryContentSnapshotsCompanion,
+                          QUILLORY_DB_STORY_CONTENT_SNAPSHOTS_COLUMNS)
 
 // story_published_works: primary key id
-#define QUILLORY_DB_STORY_PUBLISHED_WORKS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_PUBLISHED_WORKS_COLUMNS(X)                            \
     X(id, "id", Text, nullptr, nullptr)                                         \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)")          \
     X(title, "title", Text, nullptr, nullptr)                                   \
@@ -265,10 +269,11 @@ QUILLORY_DB_DECLARE_TABLE(StoryContentSnapshot, StoryContentSnapshotsCompanion, 
     X(createdAt, "created_at", Integer, nullptr, nullptr)                       \
     X(updatedAt, "updated_at", Integer, nullptr, nullptr)
 
-QUILLORY_DB_DECLARE_TABLE(StoryPublishedWork, StoryPublishedWorksCompanion, QUILLORY_DB_STORY_PUBLISHED_WORKS_COLUMNS)
+QUILLORY_DB_DECLARE_TABLE(StoryPublishedWork, StoryPublishedWorksCompanion,
+                          QUILLORY_DB_STORY_PUBLISHED_WORKS_COLUMNS)
 
 // story_published_revisions: primary key id
-#define QUILLORY_DB_STORY_PUBLISHED_REVISIONS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_PUBLISHED_REVISIONS_COLUMNS(X)                                            \
     X(id, "id", Text, nullptr, nullptr)                                                             \
     X(publishedWorkId, "published_work_id", Text, nullptr, "REFERENCES story_published_works (id)") \
     X(workId, "work_id", Text, nullptr, "REFERENCES story_works (id)")                              \
@@ -278,10 +283,11 @@ QUILLORY_DB_DECLARE_TABLE(StoryPublishedWork, StoryPublishedWorksCompanion, QUIL
     X(status, "status", Text, "'ready'", nullptr)                                                   \
     X(createdAt, "created_at", Integer, nullptr, nullptr)
 
-QUILLORY_DB_DECLARE_TABLE(StoryPublishedRevision, StoryPublishedRevisionsCompanion, QUILLORY_DB_STORY_PUBLISHED_REVISIONS_COLUMNS)
+QUILLORY_DB_DECLARE_TABLE(StoryPublishedRevision, StoryPublishedRevisionsCompanion,
+                          QUILLORY_DB_STORY_PUBLISHED_REVISIONS_COLUMNS)
 
 // story_published_units: primary key id
-#define QUILLORY_DB_STORY_PUBLISHED_UNITS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_PUBLISHED_UNITS_COLUMNS(X)                                         \
     X(id, "id", Text, nullptr, nullptr)                                                      \
     X(revisionId, "revision_id", Text, nullptr, "REFERENCES story_published_revisions (id)") \
     X(chapterId, "chapter_id", NullableText, nullptr, nullptr)                               \
@@ -292,10 +298,11 @@ QUILLORY_DB_DECLARE_TABLE(StoryPublishedRevision, StoryPublishedRevisionsCompani
     X(wordCount, "word_count", Integer, "0", nullptr)                                        \
     X(createdAt, "created_at", Integer, nullptr, nullptr)
 
-QUILLORY_DB_DECLARE_TABLE(StoryPublishedUnit, StoryPublishedUnitsCompanion, QUILLORY_DB_STORY_PUBLISHED_UNITS_COLUMNS)
+QUILLORY_DB_DECLARE_TABLE(StoryPublishedUnit, StoryPublishedUnitsCompanion,
+                          QUILLORY_DB_STORY_PUBLISHED_UNITS_COLUMNS)
 
 // story_published_assets: primary key id
-#define QUILLORY_DB_STORY_PUBLISHED_ASSETS_COLUMNS(X) \
+#define QUILLORY_DB_STORY_PUBLISHED_ASSETS_COLUMNS(X)                                        \
     X(id, "id", Text, nullptr, nullptr)                                                      \
     X(revisionId, "revision_id", Text, nullptr, "REFERENCES story_published_revisions (id)") \
     X(assetType, "asset_type", Text, nullptr, nullptr)                                       \
@@ -306,6 +313,6 @@ QUILLORY_DB_DECLARE_TABLE(StoryPublishedUnit, StoryPublishedUnitsCompanion, QUIL
 QUILLORY_DB_DECLARE_READ_ONLY_TABLE(StoryPublishedAsset, QUILLORY_DB_STORY_PUBLISHED_ASSETS_COLUMNS)
 
 // The tables in creation order.
-const std::vector<const TableSpec*>& allTables();
+const std::vector<const TableInfo*>& allTables();
 
 }  // namespace quillory::database

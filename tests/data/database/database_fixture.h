@@ -26,8 +26,12 @@ inline StoryWorksCompanion work(const QString& id, qint64 at = 1000) {
 }
 
 inline StoryChaptersCompanion chapter(const QString& id, const QString& workId, qint64 sortOrder = 0) {
-    return {.id = id, .workId = workId, .title = QStringLiteral("Chapter ") + id, .sortOrder = sortOrder,
-            .createdAt = 1000, .updatedAt = 1000};
+    return {.id = id,
+            .workId = workId,
+            .title = QStringLiteral("Chapter ") + id,
+            .sortOrder = sortOrder,
+            .createdAt = 1000,
+            .updatedAt = 1000};
 }
 
 inline StoryChapterCardsCompanion card(const QString& chapterId, const QString& workId) {

@@ -33,15 +33,15 @@ QString columnSignature(AppDatabase& db, const QString& table) {
 }
 
 QString foreignKeySignature(AppDatabase& db, const QString& table) {
-    const SqlResult keys = run(
-        db.select(QStringLiteral("SELECT f.\"from\", f.\"table\", f.\"to\", f.on_delete "
-                                 "FROM pragma_foreign_key_list(?) f JOIN pragma_table_info(?) c ON c.name = f.\"from\" "
-                                 "ORDER BY c.cid"),
-                  {table, table}));
+    const SqlResult keys = run(db.select(
+        QStringLiteral("SELECT f.\"from\", f.\"table\", f.\"to\", f.on_delete "
+                       "FROM pragma_foreign_key_list(?) f JOIN pragma_table_info(?) c ON c.name = f.\"from\" "
+                       "ORDER BY c.cid"),
+        {table, table}));
     QStringList references;
     for (const SqlRow& row : keys.rows) {
-        QString text = std::get<QString>(row[0]) + QLatin1Char('>') + std::get<QString>(row[1]) + QLatin1Char('.') +
-                       std::get<QString>(row[2]);
+        QString text = std::get<QString>(row[0]) + QLatin1Char('>') + std::get<QString>(row[1]) +
+                       QLatin1Char('.') + std::get<QString>(row[2]);
         if (std::get<QString>(row[3]) == QLatin1String("CASCADE")) {
             text += QLatin1String(" cascade");
         }
@@ -80,7 +80,7 @@ private Q_SLOTS:
             tables << std::get<QString>(row[1]);
         }
         QStringList expected;
-        for (const TableSpec* table : allTables()) {
+        for (const TableInfo* table : allTables()) {
             expected << table->name();
         }
         QCOMPARE(expected.size(), 19);
@@ -92,43 +92,119 @@ private Q_SLOTS:
     void tableColumnsAndReferences_data() {
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("references");
-        QTest::newRow("app_settings_entries") << QStringLiteral("key TEXT nn pk|value_json TEXT nn|updated_at INTEGER nn")
+        QTest::newRow("app_settings_entries")
+            << QStringLiteral("key TEXT nn pk|value_json TEXT nn|updated_at INTEGER nn")
             << QStringLiteral("");
-        QTest::newRow("sync_queue_entries") << QStringLiteral("id TEXT nn pk|entity_type TEXT nn|entity_id TEXT nn|action TEXT nn|payload_json TEXT nn|created_at INTEGER nn|processed_at INTEGER")
+        QTest::newRow("sync_queue_entries")
+            << QStringLiteral(
+                   "id TEXT nn pk|entity_type TEXT nn|entity_id TEXT nn|action TEXT nn|payload_json TEXT "
+                   "nn|created_at INTEGER nn|processed_at INTEGER")
             << QStringLiteral("");
-        QTest::newRow("story_works") << QStringLiteral("id TEXT nn pk|title TEXT nn|author TEXT nn = ''|subtitle TEXT nn = ''|summary TEXT nn = ''|cover_uri TEXT|status TEXT nn = 'draft'|primary_genre TEXT nn = ''|tags_json TEXT nn = '[]'|word_count INTEGER nn = 0|chapter_count INTEGER nn = 0|planned_word_count INTEGER|planned_words_per_chapter INTEGER|planned_chapter_count INTEGER|revision INTEGER nn = 1|last_opened_at INTEGER|source_type TEXT nn = 'user'|created_at INTEGER nn|updated_at INTEGER nn")
+        QTest::newRow("story_works")
+            << QStringLiteral(
+                   "id TEXT nn pk|title TEXT nn|author TEXT nn = ''|subtitle TEXT nn = ''|summary TEXT nn = "
+                   "''|cover_uri TEXT|status TEXT nn = 'draft'|primary_genre TEXT nn = ''|tags_json TEXT nn "
+                   "= '[]'|word_count INTEGER nn = 0|chapter_count INTEGER nn = 0|planned_word_count "
+                   "INTEGER|planned_words_per_chapter INTEGER|planned_chapter_count INTEGER|revision INTEGER "
+                   "nn = 1|last_opened_at INTEGER|source_type TEXT nn = 'user'|created_at INTEGER "
+                   "nn|updated_at INTEGER nn")
             << QStringLiteral("");
-        QTest::newRow("story_work_covers") << QStringLiteral("work_id TEXT nn pk|cover_id TEXT nn|design_path TEXT|image_path TEXT|thumbnail_path TEXT|storage_type TEXT nn = 'local'|metadata_json TEXT nn = '{}'|created_at INTEGER nn|updated_at INTEGER nn")
+        QTest::newRow("story_work_covers")
+            << QStringLiteral(
+                   "work_id TEXT nn pk|cover_id TEXT nn|design_path TEXT|image_path TEXT|thumbnail_path "
+                   "TEXT|storage_type TEXT nn = 'local'|metadata_json TEXT nn = '{}'|created_at INTEGER "
+                   "nn|updated_at INTEGER nn")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("story_chapters") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|parent_id TEXT|kind TEXT nn = 'chapter'|title TEXT nn|sort_order INTEGER nn|status TEXT nn = 'draft'|content_path TEXT|content_format TEXT|content_hash TEXT|word_count INTEGER nn = 0|summary TEXT nn = ''|summary_source TEXT nn = 'manual'|summary_updated_at INTEGER|revision INTEGER nn = 1|last_edited_at INTEGER|created_at INTEGER nn|updated_at INTEGER nn")
+        QTest::newRow("story_chapters")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|parent_id TEXT|kind TEXT nn = 'chapter'|title TEXT "
+                   "nn|sort_order INTEGER nn|status TEXT nn = 'draft'|content_path TEXT|content_format "
+                   "TEXT|content_hash TEXT|word_count INTEGER nn = 0|summary TEXT nn = ''|summary_source "
+                   "TEXT nn = 'manual'|summary_updated_at INTEGER|revision INTEGER nn = 1|last_edited_at "
+                   "INTEGER|created_at INTEGER nn|updated_at INTEGER nn")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("story_chapter_cards") << QStringLiteral("chapter_id TEXT nn pk|work_id TEXT nn|function_kind TEXT nn = ''|signals_json TEXT nn = '{}'|open_threads_json TEXT nn = '[]'|content_hash TEXT nn = ''|updated_at INTEGER nn")
+        QTest::newRow("story_chapter_cards")
+            << QStringLiteral(
+                   "chapter_id TEXT nn pk|work_id TEXT nn|function_kind TEXT nn = ''|signals_json TEXT nn = "
+                   "'{}'|open_threads_json TEXT nn = '[]'|content_hash TEXT nn = ''|updated_at INTEGER nn")
             << QStringLiteral("chapter_id>story_chapters.id cascade|work_id>story_works.id");
-        QTest::newRow("story_blocks") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|title TEXT nn = ''|summary TEXT nn = ''|payload_json TEXT nn = '{}'|source_type TEXT nn = 'manual'|source_ref_json TEXT nn = '[]'|source_hash TEXT|confidence REAL|revision INTEGER nn = 1|created_at INTEGER nn|updated_at INTEGER nn")
+        QTest::newRow("story_blocks")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|title TEXT nn = ''|summary "
+                   "TEXT nn = ''|payload_json TEXT nn = '{}'|source_type TEXT nn = 'manual'|source_ref_json "
+                   "TEXT nn = '[]'|source_hash TEXT|confidence REAL|revision INTEGER nn = 1|created_at "
+                   "INTEGER nn|updated_at INTEGER nn")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("story_graphs") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|kind TEXT nn|title TEXT nn|status TEXT nn = 'draft'|revision INTEGER nn = 1|active_snapshot_id TEXT|payload_json TEXT nn = '{}'|created_at INTEGER nn|updated_at INTEGER nn")
+        QTest::newRow("story_graphs")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|kind TEXT nn|title TEXT nn|status TEXT nn = "
+                   "'draft'|revision INTEGER nn = 1|active_snapshot_id TEXT|payload_json TEXT nn = "
+                   "'{}'|created_at INTEGER nn|updated_at INTEGER nn")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("story_graph_nodes") << QStringLiteral("id TEXT nn pk|graph_id TEXT nn|block_id TEXT|node_type TEXT nn|label TEXT nn|payload_json TEXT nn = '{}'|sort_order INTEGER nn = 0|created_at INTEGER nn|updated_at INTEGER nn")
+        QTest::newRow("story_graph_nodes")
+            << QStringLiteral(
+                   "id TEXT nn pk|graph_id TEXT nn|block_id TEXT|node_type TEXT nn|label TEXT "
+                   "nn|payload_json TEXT nn = '{}'|sort_order INTEGER nn = 0|created_at INTEGER "
+                   "nn|updated_at INTEGER nn")
             << QStringLiteral("graph_id>story_graphs.id");
-        QTest::newRow("story_graph_edges") << QStringLiteral("id TEXT nn pk|graph_id TEXT nn|from_node_id TEXT nn|to_node_id TEXT nn|edge_type TEXT nn|label TEXT nn = ''|payload_json TEXT nn = '{}'|created_at INTEGER nn|updated_at INTEGER nn")
-            << QStringLiteral("graph_id>story_graphs.id|from_node_id>story_graph_nodes.id|to_node_id>story_graph_nodes.id");
-        QTest::newRow("story_projections") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|input_hash TEXT nn|payload_json TEXT nn = '{}'|generated_at INTEGER nn|expires_at INTEGER")
+        QTest::newRow("story_graph_edges")
+            << QStringLiteral(
+                   "id TEXT nn pk|graph_id TEXT nn|from_node_id TEXT nn|to_node_id TEXT nn|edge_type TEXT "
+                   "nn|label TEXT nn = ''|payload_json TEXT nn = '{}'|created_at INTEGER nn|updated_at "
+                   "INTEGER nn")
+            << QStringLiteral(
+                   "graph_id>story_graphs.id|from_node_id>story_graph_nodes.id|to_node_id>story_graph_nodes."
+                   "id");
+        QTest::newRow("story_projections")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|input_hash TEXT "
+                   "nn|payload_json TEXT nn = '{}'|generated_at INTEGER nn|expires_at INTEGER")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("story_suggestions") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|target_type TEXT nn|target_id TEXT|status TEXT nn = 'proposed'|prompt_json TEXT nn = '{}'|payload_json TEXT nn = '{}'|context_hash TEXT|created_at INTEGER nn|updated_at INTEGER nn|applied_at INTEGER")
+        QTest::newRow("story_suggestions")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|chapter_id TEXT|kind TEXT nn|target_type TEXT nn|target_id "
+                   "TEXT|status TEXT nn = 'proposed'|prompt_json TEXT nn = '{}'|payload_json TEXT nn = "
+                   "'{}'|context_hash TEXT|created_at INTEGER nn|updated_at INTEGER nn|applied_at INTEGER")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("ai_analysis_runs") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|mode TEXT nn|status TEXT nn|total_chapters INTEGER nn = 0|completed_chapters INTEGER nn = 0|failed_chapters INTEGER nn = 0|last_chapter_sort_order INTEGER nn = -1|last_state_json TEXT nn = '{}'|preflight_json TEXT nn = '{}'|progress_json TEXT nn = '{}'|options_json TEXT nn = '{}'|metrics_json TEXT nn = '{}'|started_at INTEGER nn|finished_at INTEGER|paused_at INTEGER|error TEXT")
+        QTest::newRow("ai_analysis_runs")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|mode TEXT nn|status TEXT nn|total_chapters INTEGER nn = "
+                   "0|completed_chapters INTEGER nn = 0|failed_chapters INTEGER nn = "
+                   "0|last_chapter_sort_order INTEGER nn = -1|last_state_json TEXT nn = '{}'|preflight_json "
+                   "TEXT nn = '{}'|progress_json TEXT nn = '{}'|options_json TEXT nn = '{}'|metrics_json "
+                   "TEXT nn = '{}'|started_at INTEGER nn|finished_at INTEGER|paused_at INTEGER|error TEXT")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("ai_analysis_run_items") << QStringLiteral("id TEXT nn pk|run_id TEXT nn|chapter_id TEXT|kind TEXT nn|target_id TEXT|action TEXT nn|suggestion_id TEXT|before_json TEXT nn = '{}'|after_json TEXT nn = '{}'|evidence_json TEXT nn = '{}'|confidence REAL|created_at INTEGER nn")
+        QTest::newRow("ai_analysis_run_items")
+            << QStringLiteral(
+                   "id TEXT nn pk|run_id TEXT nn|chapter_id TEXT|kind TEXT nn|target_id TEXT|action TEXT "
+                   "nn|suggestion_id TEXT|before_json TEXT nn = '{}'|after_json TEXT nn = '{}'|evidence_json "
+                   "TEXT nn = '{}'|confidence REAL|created_at INTEGER nn")
             << QStringLiteral("run_id>ai_analysis_runs.id");
-        QTest::newRow("story_content_snapshots") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|chapter_id TEXT nn|snapshot_path TEXT nn|content_hash TEXT nn|reason TEXT nn = 'autosave'|created_at INTEGER nn")
+        QTest::newRow("story_content_snapshots")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|chapter_id TEXT nn|snapshot_path TEXT nn|content_hash TEXT "
+                   "nn|reason TEXT nn = 'autosave'|created_at INTEGER nn")
             << QStringLiteral("work_id>story_works.id|chapter_id>story_chapters.id");
-        QTest::newRow("story_published_works") << QStringLiteral("id TEXT nn pk|work_id TEXT nn|title TEXT nn|status TEXT nn = 'draft'|current_revision_id TEXT|created_at INTEGER nn|updated_at INTEGER nn")
+        QTest::newRow("story_published_works")
+            << QStringLiteral(
+                   "id TEXT nn pk|work_id TEXT nn|title TEXT nn|status TEXT nn = 'draft'|current_revision_id "
+                   "TEXT|created_at INTEGER nn|updated_at INTEGER nn")
             << QStringLiteral("work_id>story_works.id");
-        QTest::newRow("story_published_revisions") << QStringLiteral("id TEXT nn pk|published_work_id TEXT nn|work_id TEXT nn|revision_number INTEGER nn|title TEXT nn|snapshot_json TEXT nn = '{}'|status TEXT nn = 'ready'|created_at INTEGER nn")
+        QTest::newRow("story_published_revisions")
+            << QStringLiteral(
+                   "id TEXT nn pk|published_work_id TEXT nn|work_id TEXT nn|revision_number INTEGER nn|title "
+                   "TEXT nn|snapshot_json TEXT nn = '{}'|status TEXT nn = 'ready'|created_at INTEGER nn")
             << QStringLiteral("published_work_id>story_published_works.id|work_id>story_works.id");
-        QTest::newRow("story_published_units") << QStringLiteral("id TEXT nn pk|revision_id TEXT nn|chapter_id TEXT|kind TEXT nn = 'chapter'|title TEXT nn|sort_order INTEGER nn|content_markdown TEXT nn = ''|word_count INTEGER nn = 0|created_at INTEGER nn")
+        QTest::newRow("story_published_units")
+            << QStringLiteral(
+                   "id TEXT nn pk|revision_id TEXT nn|chapter_id TEXT|kind TEXT nn = 'chapter'|title TEXT "
+                   "nn|sort_order INTEGER nn|content_markdown TEXT nn = ''|word_count INTEGER nn = "
+                   "0|created_at INTEGER nn")
             << QStringLiteral("revision_id>story_published_revisions.id");
-        QTest::newRow("story_published_assets") << QStringLiteral("id TEXT nn pk|revision_id TEXT nn|asset_type TEXT nn|asset_uri TEXT nn|metadata_json TEXT nn = '{}'|created_at INTEGER nn")
+        QTest::newRow("story_published_assets")
+            << QStringLiteral(
+                   "id TEXT nn pk|revision_id TEXT nn|asset_type TEXT nn|asset_uri TEXT nn|metadata_json "
+                   "TEXT nn = '{}'|created_at INTEGER nn")
             << QStringLiteral("revision_id>story_published_revisions.id");
     }
 
@@ -161,7 +237,8 @@ private Q_SLOTS:
         {
             AppDatabase db(path);
             QCOMPARE(countRows(db, QStringLiteral("marker")), 0);
-            const auto missing = failureOf<DatabaseError>(db.select(QStringLiteral("SELECT * FROM story_works")));
+            const auto missing =
+                failureOf<DatabaseError>(db.select(QStringLiteral("SELECT * FROM story_works")));
             QVERIFY(missing.has_value());
         }
         QCOMPARE(userVersionOf(path), 16);
@@ -186,12 +263,13 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
         int attempts = 0;
         {
-            AppDatabase db(path, MigrationStrategy{[&](SqlConnection& connection) {
-                                                       ++attempts;
-                                                       connection.execute(QStringLiteral("CREATE TABLE first (x)"));
-                                                       connection.execute(QStringLiteral("CREATE TABLE broken ("));
-                                                   },
-                                                   upgradeSchema});
+            AppDatabase db(path,
+                           MigrationStrategy{[&](SqlConnection& connection) {
+                                                 ++attempts;
+                                                 connection.execute(QStringLiteral("CREATE TABLE first (x)"));
+                                                 connection.execute(QStringLiteral("CREATE TABLE broken ("));
+                                             },
+                                             upgradeSchema});
             const auto first = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
             const auto second = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
             QVERIFY(first && second);
@@ -206,7 +284,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("widened");
         QTest::newRow("delete") << int(ChangeKind::Delete) << true;
-        QTest::newRow("unspecified") << int(ChangeKind::Unspecified) << true;
+        QTest::newRow("unknown") << int(ChangeKind::Unknown) << true;
         QTest::newRow("insert") << int(ChangeKind::Insert) << false;
         QTest::newRow("update") << int(ChangeKind::Update) << false;
     }
@@ -214,14 +292,13 @@ private Q_SLOTS:
     void wideningAddsCardDeletesToChapterDeletes() {
         QFETCH(int, kind);
         QFETCH(bool, widened);
-        const TableChanges result = widenTableChanges(
-            {{QStringLiteral("story_works"), ChangeKind::Update},
-             {QStringLiteral("story_chapters"), static_cast<ChangeKind>(kind)}});
+        const TableChanges result =
+            widenTableChanges({{QStringLiteral("story_works"), ChangeKind::Update},
+                               {QStringLiteral("story_chapters"), static_cast<ChangeKind>(kind)}});
         QCOMPARE(result.items().size(), widened ? 3U : 2U);
         QCOMPARE(result.contains({QStringLiteral("story_chapter_cards"), ChangeKind::Delete}), widened);
         QVERIFY(result.contains({QStringLiteral("story_works"), ChangeKind::Update}));
     }
-
 
 private:
     std::unique_ptr<TempDatabase> shared_;

@@ -79,8 +79,11 @@ QCoro::Task<void> failingTransaction(AppDatabase& db, QString how) {
             co_await db.insert(work(QStringLiteral("w1")), &tx);
         } else if (how == QLatin1String("invalid data caught by the body")) {
             try {
-                const StoryChaptersCompanion untitled{.id = QStringLiteral("c1"), .workId = QStringLiteral("w1"),
-                                                      .sortOrder = 0, .createdAt = 1, .updatedAt = 1};
+                const StoryChaptersCompanion untitled{.id = QStringLiteral("c1"),
+                                                      .workId = QStringLiteral("w1"),
+                                                      .sortOrder = 0,
+                                                      .createdAt = 1,
+                                                      .updatedAt = 1};
                 co_await db.insert(untitled, &tx);
             } catch (const InvalidDataError&) {
             }
@@ -123,8 +126,8 @@ void fence(AppDatabase& db) {
     static int round = 0;
     TableWatch settings(db, {kSettings});
     QSignalSpy spy(&settings, &TableWatch::changed);
-    run(db.upsert(AppSettingsEntriesCompanion{.key = QStringLiteral("test.fence"),
-                                              .valueJson = QString::number(++round), .updatedAt = 1}));
+    run(db.upsert(AppSettingsEntriesCompanion{
+        .key = QStringLiteral("test.fence"), .valueJson = QString::number(++round), .updatedAt = 1}));
     QVERIFY(spy.wait());
 }
 
@@ -231,8 +234,9 @@ private Q_SLOTS:
         TempDatabase temp;
         AppDatabase& db = *temp.db;
         run(db.insert(work(QStringLiteral("w"))));
-        run(db.insertAll(std::vector<StoryChaptersCompanion>{chapter(QStringLiteral("c1"), QStringLiteral("w"), 0),
-                                                            chapter(QStringLiteral("c2"), QStringLiteral("w"), 1)}));
+        run(db.insertAll(
+            std::vector<StoryChaptersCompanion>{chapter(QStringLiteral("c1"), QStringLiteral("w"), 0),
+                                                chapter(QStringLiteral("c2"), QStringLiteral("w"), 1)}));
         run(db.upsert(card(QStringLiteral("c1"), QStringLiteral("w"))));
         run(db.upsert(card(QStringLiteral("c2"), QStringLiteral("w"))));
         fence(db);

@@ -16,11 +16,17 @@ namespace {
 // in a coroutine's await expression.)
 QCoro::Task<void> insertLacking(AppDatabase& db, const QString& caseName) {
     const StoryWorksCompanion untitled{.id = QStringLiteral("w"), .createdAt = 1, .updatedAt = 1};
-    const StoryChaptersCompanion untitledChapter{.id = QStringLiteral("c"), .workId = QStringLiteral("w"),
-                                                 .sortOrder = 0, .createdAt = 1, .updatedAt = 1};
-    const StoryGraphEdgesCompanion halfEdge{.id = QStringLiteral("e"), .graphId = QStringLiteral("g"),
-                                            .fromNodeId = QStringLiteral("a"), .edgeType = QStringLiteral("contains"),
-                                            .createdAt = 1, .updatedAt = 1};
+    const StoryChaptersCompanion untitledChapter{.id = QStringLiteral("c"),
+                                                 .workId = QStringLiteral("w"),
+                                                 .sortOrder = 0,
+                                                 .createdAt = 1,
+                                                 .updatedAt = 1};
+    const StoryGraphEdgesCompanion halfEdge{.id = QStringLiteral("e"),
+                                            .graphId = QStringLiteral("g"),
+                                            .fromNodeId = QStringLiteral("a"),
+                                            .edgeType = QStringLiteral("contains"),
+                                            .createdAt = 1,
+                                            .updatedAt = 1};
     const AppSettingsEntriesCompanion noValue{.key = QStringLiteral("ai.enabled"), .updatedAt = 1};
     const std::vector<StoryWorksCompanion> batch{
         work(QStringLiteral("a")), {.id = QStringLiteral("b"), .title = QStringLiteral("B"), .createdAt = 1}};
@@ -46,11 +52,16 @@ private Q_SLOTS:
     void insertLackingARequiredColumnFailsBeforeAnySql_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("table");
-        QTest::newRow("work title") << "title" << "story_works";
-        QTest::newRow("chapter title") << "title" << "story_chapters";
-        QTest::newRow("edge to node") << "to_node_id" << "story_graph_edges";
-        QTest::newRow("settings value") << "value_json" << "app_settings_entries";
-        QTest::newRow("batch second row") << "updated_at" << "story_works";
+        QTest::newRow("work title") << "title"
+                                    << "story_works";
+        QTest::newRow("chapter title") << "title"
+                                       << "story_chapters";
+        QTest::newRow("edge to node") << "to_node_id"
+                                      << "story_graph_edges";
+        QTest::newRow("settings value") << "value_json"
+                                        << "app_settings_entries";
+        QTest::newRow("batch second row") << "updated_at"
+                                          << "story_works";
     }
 
     void insertLackingARequiredColumnFailsBeforeAnySql() {
@@ -60,28 +71,42 @@ private Q_SLOTS:
         // worker would fail with the open error instead.
         QTemporaryDir dir;
         AppDatabase broken(dir.path());
-        const auto error = failureOf<InvalidDataError>(insertLacking(broken, QString::fromLatin1(QTest::currentDataTag())));
+        const auto error =
+            failureOf<InvalidDataError>(insertLacking(broken, QString::fromLatin1(QTest::currentDataTag())));
         QVERIFY(error.has_value());
         QCOMPARE(error->message(), QStringLiteral("invalid data: ") + column);
         QCOMPARE(error->code(), QStringLiteral("invalid_data"));
 
         TempDatabase temp;
-        QVERIFY(failureOf<InvalidDataError>(insertLacking(*temp.db, QString::fromLatin1(QTest::currentDataTag()))));
+        QVERIFY(failureOf<InvalidDataError>(
+            insertLacking(*temp.db, QString::fromLatin1(QTest::currentDataTag()))));
         QCOMPARE(countRows(*temp.db, table), 0);
     }
 
     void insertWithRequiredColumnsOnlyStoresTheDefaults() {
         TempDatabase temp;
         run(temp.db->insert(work(QStringLiteral("w1"), 500)));
-        const StoryWork stored = run(temp.db->selectSingle<StoryWork>(QStringLiteral("WHERE id = ?"),
-                                                                                 {QStringLiteral("w1")}));
-        const StoryWork expected{.id = QStringLiteral("w1"), .title = QStringLiteral("Work w1"), .author = {},
-                                 .subtitle = {}, .summary = {}, .coverUri = std::nullopt,
-                                 .status = QStringLiteral("draft"), .primaryGenre = {},
-                                 .tagsJson = QStringLiteral("[]"), .wordCount = 0, .chapterCount = 0,
-                                 .plannedWordCount = std::nullopt, .plannedWordsPerChapter = std::nullopt,
-                                 .plannedChapterCount = std::nullopt, .revision = 1, .lastOpenedAt = std::nullopt,
-                                 .sourceType = QStringLiteral("user"), .createdAt = 500, .updatedAt = 500};
+        const StoryWork stored =
+            run(temp.db->selectSingle<StoryWork>(QStringLiteral("WHERE id = ?"), {QStringLiteral("w1")}));
+        const StoryWork expected{.id = QStringLiteral("w1"),
+                                 .title = QStringLiteral("Work w1"),
+                                 .author = {},
+                                 .subtitle = {},
+                                 .summary = {},
+                                 .coverUri = std::nullopt,
+                                 .status = QStringLiteral("draft"),
+                                 .primaryGenre = {},
+                                 .tagsJson = QStringLiteral("[]"),
+                                 .wordCount = 0,
+                                 .chapterCount = 0,
+                                 .plannedWordCount = std::nullopt,
+                                 .plannedWordsPerChapter = std::nullopt,
+                                 .plannedChapterCount = std::nullopt,
+                                 .revision = 1,
+                                 .lastOpenedAt = std::nullopt,
+                                 .sourceType = QStringLiteral("user"),
+                                 .createdAt = 500,
+                                 .updatedAt = 500};
         QCOMPARE(stored.toString(), expected.toString());
         QVERIFY(stored == expected);
 
@@ -95,10 +120,13 @@ private Q_SLOTS:
     }
 
     void rowJsonHasOneMemberPerFieldInColumnOrder() {
-        const StoryChapterCard cardRow{.chapterId = QStringLiteral("c"), .workId = QStringLiteral("w"),
-                                       .functionKind = QStringLiteral("turn"), .signalsJson = QStringLiteral("{}"),
+        const StoryChapterCard cardRow{.chapterId = QStringLiteral("c"),
+                                       .workId = QStringLiteral("w"),
+                                       .functionKind = QStringLiteral("turn"),
+                                       .signalsJson = QStringLiteral("{}"),
                                        .openThreadsJson = QStringLiteral("[]"),
-                                       .contentHash = QStringLiteral("811c9dc5"), .updatedAt = 7};
+                                       .contentHash = QStringLiteral("811c9dc5"),
+                                       .updatedAt = 7};
         QCOMPARE(quillory::json::dumpCompactText(cardRow.toJson()),
                  QStringLiteral(R"({"chapterId":"c","workId":"w","functionKind":"turn","signalsJson":"{}",)"
                                 R"("openThreadsJson":"[]","contentHash":"811c9dc5","updatedAt":7})"));
@@ -113,9 +141,9 @@ private Q_SLOTS:
         TempDatabase temp;
         AppDatabase& db = *temp.db;
         run(db.insert(work(QStringLiteral("w1"))));
-        const qint64 changed = run(
-            db.update(StoryWorksCompanion{.summary = QStringLiteral("New"), .coverUri = nullptr, .updatedAt = 2000},
-                      QStringLiteral("id = ?"), {QStringLiteral("w1")}));
+        const qint64 changed = run(db.update(
+            StoryWorksCompanion{.summary = QStringLiteral("New"), .coverUri = nullptr, .updatedAt = 2000},
+            QStringLiteral("id = ?"), {QStringLiteral("w1")}));
         QCOMPARE(changed, 1);
         const StoryWork updated = run(db.selectSingle<StoryWork>({}));
         QCOMPARE(updated.summary, QStringLiteral("New"));
@@ -123,20 +151,22 @@ private Q_SLOTS:
         QCOMPARE(updated.createdAt, 1000);
         QCOMPARE(updated.updatedAt, 2000);
 
-        const AppSettingsEntry first{.key = QStringLiteral("ai.enabled"), .valueJson = QStringLiteral("true"),
-                                     .updatedAt = 1};
+        const AppSettingsEntry first{
+            .key = QStringLiteral("ai.enabled"), .valueJson = QStringLiteral("true"), .updatedAt = 1};
         run(db.upsert(AppSettingsEntriesCompanion::fromRow(first)));
         run(db.upsert(AppSettingsEntriesCompanion{
             .key = QStringLiteral("ai.enabled"), .valueJson = QStringLiteral("false"), .updatedAt = 2}));
-        run(db.insertOrReplace(AppSettingsEntriesCompanion{
-            .key = QStringLiteral("settings.editor.font_scale"), .valueJson = QStringLiteral("1.2"), .updatedAt = 3}));
+        run(db.insertOrReplace(
+            AppSettingsEntriesCompanion{.key = QStringLiteral("settings.editor.font_scale"),
+                                        .valueJson = QStringLiteral("1.2"),
+                                        .updatedAt = 3}));
         const std::vector<AppSettingsEntry> entries =
             run(db.selectRows<AppSettingsEntry>(QStringLiteral("ORDER BY key")));
         QCOMPARE(entries.size(), 2U);
         QCOMPARE(entries[0].valueJson, QStringLiteral("false"));
         QCOMPARE(entries[0].updatedAt, 2);
         QVERIFY(!run(db.selectFirst<AppSettingsEntry>(QStringLiteral("WHERE key = ?"),
-                                                                 {QStringLiteral("reader.style")})));
+                                                      {QStringLiteral("reader.style")})));
     }
 
     void aFailingBatchStoresNothing() {
