@@ -20,13 +20,13 @@
 // widening applied. TableWatch and LiveQuery sit on top of it.
 //
 //     AppDatabase db(AppDatabase::defaultFilePath());
-//     co_await db.insert(StoryWorksCompanion{.id = id, .title = title,
-//                                            .createdAt = now, .updatedAt = now});
+//     const StoryWorksCompanion newWork{.id = id, .title = title, .createdAt = now, .updatedAt = now};
+//     co_await db.insert(newWork);
 //     std::vector<StoryWork> works = co_await db.selectRows<StoryWork>(
 //         QStringLiteral("WHERE status = ? ORDER BY updated_at DESC"), sqlArgs(QStringLiteral("draft")));
 //     co_await db.transaction([&](Transaction& tx) -> QCoro::Task<void> {
-//         co_await db.update(StoryWorksCompanion{.title = title, .updatedAt = now},
-//                            QStringLiteral("id = ?"), sqlArgs(id), &tx);
+//         const StoryWorksCompanion renamed{.title = title, .updatedAt = now};
+//         co_await db.update(renamed, QStringLiteral("id = ?"), sqlArgs(id), &tx);
 //         co_await db.deleteWhere<StoryChapter>(QStringLiteral("id = ?"), sqlArgs(chapterId), &tx);
 //     });
 //
