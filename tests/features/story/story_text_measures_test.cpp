@@ -203,8 +203,8 @@ private Q_SLOTS:
                  QStringLiteral("Old part\n\nNew part"));
         QCOMPARE(mergeChapterDraft(draft, QStringLiteral("Old part"), ChapterDraftWriteMode::Replace),
                  QStringLiteral("New part"));
-        QCOMPARE(toString(ChapterDraftWriteMode::Append), QStringLiteral("ChapterDraftWriteMode.append"));
-        QCOMPARE(toString(ChapterDraftWriteMode::Replace), QStringLiteral("ChapterDraftWriteMode.replace"));
+        QCOMPARE(textForm(ChapterDraftWriteMode::Append), QStringLiteral("ChapterDraftWriteMode.append"));
+        QCOMPARE(textForm(ChapterDraftWriteMode::Replace), QStringLiteral("ChapterDraftWriteMode.replace"));
     }
 
     void workTagsDecode_data() {

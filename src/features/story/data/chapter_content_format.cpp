@@ -34,7 +34,7 @@ QString fileExtension(ChapterContentFormat format) {
     Q_UNREACHABLE();
 }
 
-QString toString(ChapterContentFormat format) {
+QString textForm(ChapterContentFormat format) {
     switch (format) {
     case ChapterContentFormat::Markdown:
         return QStringLiteral("ChapterContentFormat.markdown");

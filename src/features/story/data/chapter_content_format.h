@@ -15,8 +15,9 @@ enum class ChapterContentFormat { Markdown, RawText, ParagraphJson };
 QString storageName(ChapterContentFormat format);
 // ".md", ".txt", ".json".
 QString fileExtension(ChapterContentFormat format);
-// "ChapterContentFormat." followed by the value name.
-QString toString(ChapterContentFormat format);
+// "ChapterContentFormat." followed by the value name. Not named toString, so
+// Qt Test's own toString lookup keeps working for the enum.
+QString textForm(ChapterContentFormat format);
 // The value whose storage name equals the text exactly; nothing otherwise.
 std::optional<ChapterContentFormat> tryParseChapterContentFormat(const std::optional<QString>& text);
 

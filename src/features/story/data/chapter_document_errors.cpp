@@ -8,7 +8,7 @@ ChapterContentFileReadException::ChapterContentFileReadException(QString workId,
     : AppError(QStringLiteral("chapter_content_file_read_failed"),
                QStringLiteral("ChapterContentFileReadException(workId: %1, chapterId: %2, format: %3, path: %4, "
                               "cause: %5)")
-                   .arg(workId, chapterId, story::toString(format), path, cause)),
+                   .arg(workId, chapterId, story::textForm(format), path, cause)),
       workId_(std::move(workId)),
       chapterId_(std::move(chapterId)),
       format_(format),

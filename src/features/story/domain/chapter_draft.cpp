@@ -47,7 +47,7 @@ QString withShortLineFeedRuns(QStringView text) {
 
 }  // namespace
 
-QString toString(ChapterDraftWriteMode mode) {
+QString textForm(ChapterDraftWriteMode mode) {
     switch (mode) {
     case ChapterDraftWriteMode::Append:
         return QStringLiteral("ChapterDraftWriteMode.append");

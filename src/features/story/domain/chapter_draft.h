@@ -9,7 +9,7 @@ namespace quillory::story {
 enum class ChapterDraftWriteMode { Append, Replace };
 
 // "ChapterDraftWriteMode." followed by the value name.
-QString toString(ChapterDraftWriteMode mode);
+QString textForm(ChapterDraftWriteMode mode);
 
 // Trims, unwraps one ``` fence (with its language word), shortens runs of
 // three or more line feeds to two, and trims again.
