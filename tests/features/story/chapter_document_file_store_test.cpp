@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +121,14 @@ private Q_SLOTS:
         QFETCH(ChapterContentFormat, format);
         QFETCH(QString, expected);
         QCOMPARE(chapterDocumentIdForRead(QStringLiteral("C"), contentPath, format), expected);
+    }
+
+    void platformStoreLivesInTheApplicationSupportFolder() {
+        const std::unique_ptr<ChapterDocumentStore> store = createPlatformChapterDocumentStore();
+        QVERIFY(store);
+        const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QCOMPARE(store->rootFolder(), QDir::cleanPath(support + QStringLiteral("/nouvra_workspace")));
+        QVERIFY(QDir(store->rootFolder()).exists());
     }
 
     void layoutAndRoundTrip() {
