@@ -1,0 +1,235 @@
+#include "features/story/data/chapter_document_file_store.h"
+
+#include "features/story/data/chapter_document_errors.h"
+#include "shared/core/atomic_file_writer.h"
+#include "shared/core/file_operations.h"
+#include "shared/core/fnv_hash.h"
+#include "shared/core/path_guard.h"
+#include "shared/core/text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace quillory::story {
+namespace {
+
+const QString kWorksFolder = QStringLiteral("works");
+const QString kChaptersFolder = QStringLiteral("chapters");
+const QString kAssetsFolder = QStringLiteral("chapter_assets");
+
+void requireSegment(const QString& segment) {
+    if (!files::isSafePathSegment(segment)) {
+        throw ChapterDocumentPathException(ChapterDocumentPathException::kInvalidId, segment);
+    }
+}
+
+QString join(const QString& folder, const QString& name) { return folder + u'/' + name; }
+
+QString stablePath(const QString& path) { return files::normalizedPath(path).replace(u'\\', u'/'); }
+
+// Keeps A-Z a-z 0-9 . _ -; every other run becomes one "-", runs of "-"
+// collapse, and "-" at either end goes. May give the empty text.
+QString sanitizeFileStem(const QString& stem) {
+    static const QRegularExpression kOther(QStringLiteral("[^A-Za-z0-9._-]+"));
+    static const QRegularExpression kDashes(QStringLiteral("-{2,}"));
+    static const QRegularExpression kEdgeDashes(QStringLiteral("^-+|-+$"));
+    QString result = stem;
+    result.replace(kOther, QStringLiteral("-"));
+    result.replace(kDashes, QStringLiteral("-"));
+    result.replace(kEdgeDashes, QString());
+    return result;
+}
+
+}  // namespace
+
+ChapterDocumentFileStore::ChapterDocumentFileStore(RootProvider root)
+    : ChapterDocumentFileStore(std::move(root), std::make_shared<files::PosixFileOperations>()) {}
+
+ChapterDocumentFileStore::ChapterDocumentFileStore(RootProvider root,
+                                                   std::shared_ptr<files::FileOperations> operations)
+    : root_(std::move(root)),
+      operations_(std::move(operations)),
+      writer_(std::make_unique<files::AtomicFileWriter>(*operations_)) {}
+
+ChapterDocumentFileStore::~ChapterDocumentFileStore() = default;
+
+QString ChapterDocumentFileStore::rootFolder() {
+    const QString root = files::normalizedPath(root_());
+    operations_->makeFolders(root);
+    return root;
+}
+
+QString ChapterDocumentFileStore::workFolder(const QString& root, const QString& workId) const {
+    requireSegment(workId);
+    return join(join(root, kWorksFolder), workId);
+}
+
+ChapterDocumentRef ChapterDocumentFileStore::resolveRef(const QString& documentId, ChapterContentFormat format,
+                                                        const QString& workId) {
+    requireSegment(workId);
+    requireSegment(documentId);
+    const QString root = rootFolder();
+    const QString relative =
+        QStringList{kWorksFolder, workId, kChaptersFolder, documentId + fileExtension(format)}.join(u'/');
+    const QString absolute = join(root, relative);
+    if (!files::isInsideFolder(absolute, root)) {
+        throw ChapterDocumentPathException(ChapterDocumentPathException::kInvalidId, relative);
+    }
+    return ChapterDocumentRef{documentId, format, absolute, relative};
+}
+
+std::optional<QString> ChapterDocumentFileStore::readChapterContent(const QString& documentId, const QString& workId,
+                                                                    ChapterContentFormat format) {
+    const ChapterDocumentRef ref = resolveRef(documentId, format, workId);
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = writer_->read(ref.absolutePath);
+    } catch (const files::FileOperationError& error) {
+        throw ChapterContentFileReadException(workId, documentId, format, ref.absolutePath, error.message());
+    }
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::optional<QString> decoded = text::decodeUtf8Strict(*bytes);
+    if (!decoded) {
+        throw ChapterContentFileReadException(workId, documentId, format, ref.absolutePath,
+                                              QStringLiteral("invalid UTF-8"));
+    }
+    return decoded;
+}
+
+ChapterDocumentRef ChapterDocumentFileStore::writeChapterContent(const QString& documentId, const QString& content,
+                                                                 const QString& workId, ChapterContentFormat format) {
+    const ChapterDocumentRef ref = resolveRef(documentId, format, workId);
+    writer_->write(ref.absolutePath, content.toUtf8());
+    return ref;
+}
+
+ChapterDocumentRef ChapterDocumentFileStore::ensureChapterFile(const QString& documentId, const QString& initialText,
+                                                               const QString& workId) {
+    const ChapterDocumentRef ref = resolveRef(documentId, ChapterContentFormat::Markdown, workId);
+    if (!writer_->exists(ref.absolutePath)) {
+        writer_->write(ref.absolutePath, initialText.toUtf8());
+    }
+    return ref;
+}
+
+void ChapterDocumentFileStore::deleteChapterFile(const QString& documentId, const QString& workId,
+                                                 ChapterContentFormat format) {
+    writer_->remove(resolveRef(documentId, format, workId).absolutePath);
+}
+
+bool ChapterDocumentFileStore::chapterExists(const QString& documentId, ChapterContentFormat format,
+                                             const QString& workId) {
+    return writer_->exists(resolveRef(documentId, format, workId).absolutePath);
+}
+
+void ChapterDocumentFileStore::deleteWorkFiles(const QString& workId) {
+    const QString root = rootFolder();
+    const QString folder = workFolder(root, workId);
+    // Checked before anything is removed, whatever the id looked like.
+    if (!files::isInsideFolder(folder, join(root, kWorksFolder))) {
+        throw ChapterDocumentPathException(ChapterDocumentPathException::kInvalidId, workId);
+    }
+    operations_->removeFolderTree(folder);
+}
+
+QString ChapterDocumentFileStore::chapterAssetFileName(const QString& sourcePath) {
+    const QString fileName = sourcePath.section(u'/', -1);
+    const qsizetype dot = fileName == QStringLiteral("..") ? -1 : fileName.lastIndexOf(u'.');
+    const bool hasExtension = dot > 0;
+    QString extension = hasExtension ? fileName.sliced(dot) : QString();
+    if (text::isBlank(extension)) {
+        extension = QStringLiteral(".bin");
+    }
+    QString stem = text::trimmed(hasExtension ? QStringView(fileName).first(dot) : QStringView(fileName));
+    if (stem.isEmpty()) {
+        stem = QStringLiteral("chapter-image");
+    }
+    return sanitizeFileStem(stem) + u'-' + fnv::hexUnpadded(fnv::hash31Utf16(sourcePath)) + extension;
+}
+
+std::optional<QString> ChapterDocumentFileStore::persistChapterAsset(const QString& chapterId,
+                                                                     const QString& sourcePath,
+                                                                     const QString& workId) {
+    requireSegment(chapterId);
+    const QString root = rootFolder();
+    const QString assets = join(workFolder(root, workId), kAssetsFolder);
+    if (!operations_->isFile(sourcePath)) {
+        return std::nullopt;
+    }
+    const QString target = files::normalizedPath(join(join(assets, chapterId), chapterAssetFileName(sourcePath)));
+    if (!files::isInsideFolder(target, assets)) {
+        throw ChapterDocumentPathException(ChapterDocumentPathException::kInvalidId, target);
+    }
+    if (files::normalizedPath(sourcePath) != target) {
+        const std::optional<QByteArray> bytes = operations_->readFile(sourcePath);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        writer_->write(target, *bytes);
+    }
+    return stablePath(target);
+}
+
+QString ChapterDocumentFileStore::resolveOwnedAssetPath(const QString& root, const QString& assetPath,
+                                                        const QString& workId) const {
+    const QString folder = workFolder(root, workId);
+    QString relative = assetPath;
+    relative.replace(u'\\', u'/');
+    const bool absolute = relative.startsWith(u'/') || QDir::isAbsolutePath(assetPath);
+    relative = QDir::cleanPath(relative);
+    const QStringList segments = relative.split(u'/');
+    const bool segmentsOk = std::ranges::none_of(segments, [](const QString& segment) {
+        return segment.isEmpty() || segment == QStringLiteral("..") || segment.contains(QChar(u'\0'));
+    });
+    const QString resolved = files::normalizedPath(join(folder, relative));
+    if (absolute || !relative.startsWith(kAssetsFolder + u'/') || !segmentsOk ||
+        !files::isInsideFolder(resolved, join(folder, kAssetsFolder))) {
+        throw ChapterDocumentPathException(ChapterDocumentPathException::kInvalidAssetPath, assetPath);
+    }
+    return resolved;
+}
+
+std::optional<ChapterDocumentAsset> ChapterDocumentFileStore::readWorkAsset(const QString& absolutePath,
+                                                                            const QString& workId) {
+    const QString folder = workFolder(rootFolder(), workId);
+    if (!QDir::isAbsolutePath(absolutePath) || !files::isInsideFolder(absolutePath, join(folder, kAssetsFolder))) {
+        return std::nullopt;
+    }
+    const QString path = files::normalizedPath(absolutePath);
+    writer_->restoreBackupIfMissing(path);
+    if (!operations_->isFile(path)) {
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = operations_->readFile(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return ChapterDocumentAsset{QDir(files::normalizedPath(folder)).relativeFilePath(path).replace(u'\\', u'/'),
+                                std::move(*bytes)};
+}
+
+QString ChapterDocumentFileStore::writeWorkAsset(const QByteArray& bytes, const QString& assetPath,
+                                                 const QString& workId) {
+    const QString target = resolveOwnedAssetPath(rootFolder(), assetPath, workId);
+    writer_->write(target, bytes);
+    return stablePath(target);
+}
+
+void ChapterDocumentFileStore::deleteWorkAsset(const QString& assetPath, const QString& workId) {
+    writer_->remove(resolveOwnedAssetPath(rootFolder(), assetPath, workId));
+}
+
+std::unique_ptr<ChapterDocumentStore> createPlatformChapterDocumentStore() {
+    const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (support.isEmpty()) {
+        return nullptr;
+    }
+    return std::make_unique<ChapterDocumentFileStore>(
+        [support] { return QDir(support).filePath(QStringLiteral("nouvra_workspace")); });
+}
+
+}  // namespace quillory::story

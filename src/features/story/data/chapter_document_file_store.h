@@ -1,0 +1,62 @@
+#pragma once
+// The chapter files under the workspace folder, written through
+// AtomicFileWriter. The root comes from a function so it can follow the
+// application-support folder; it is created on every call when missing.
+
+#include "features/story/data/chapter_document_store.h"
+
+#include <functional>
+#include <memory>
+
+namespace quillory::files {
+class AtomicFileWriter;
+class FileOperations;
+}  // namespace quillory::files
+
+namespace quillory::story {
+
+class ChapterDocumentFileStore final : public ChapterDocumentStore {
+public:
+    using RootProvider = std::function<QString()>;
+
+    explicit ChapterDocumentFileStore(RootProvider root);
+    ChapterDocumentFileStore(RootProvider root, std::shared_ptr<files::FileOperations> operations);
+    ~ChapterDocumentFileStore() override;
+
+    QString rootFolder() override;
+    ChapterDocumentRef resolveRef(const QString& documentId, ChapterContentFormat format,
+                                  const QString& workId) override;
+    std::optional<QString> readChapterContent(const QString& documentId, const QString& workId,
+                                              ChapterContentFormat format = ChapterContentFormat::Markdown) override;
+    ChapterDocumentRef writeChapterContent(const QString& documentId, const QString& content, const QString& workId,
+                                           ChapterContentFormat format = ChapterContentFormat::Markdown) override;
+    ChapterDocumentRef ensureChapterFile(const QString& documentId, const QString& initialText,
+                                         const QString& workId) override;
+    void deleteChapterFile(const QString& documentId, const QString& workId,
+                           ChapterContentFormat format = ChapterContentFormat::Markdown) override;
+    bool chapterExists(const QString& documentId, ChapterContentFormat format, const QString& workId) override;
+    void deleteWorkFiles(const QString& workId) override;
+    std::optional<QString> persistChapterAsset(const QString& chapterId, const QString& sourcePath,
+                                               const QString& workId) override;
+    std::optional<ChapterDocumentAsset> readWorkAsset(const QString& absolutePath, const QString& workId) override;
+    QString writeWorkAsset(const QByteArray& bytes, const QString& assetPath, const QString& workId) override;
+    void deleteWorkAsset(const QString& assetPath, const QString& workId) override;
+
+    // The asset file name for a source path: sanitised stem, "-", the 31-bit
+    // FNV of the path text, and the source's extension (".bin" when none).
+    static QString chapterAssetFileName(const QString& sourcePath);
+
+private:
+    QString workFolder(const QString& root, const QString& workId) const;
+    QString resolveOwnedAssetPath(const QString& root, const QString& assetPath, const QString& workId) const;
+
+    RootProvider root_;
+    std::shared_ptr<files::FileOperations> operations_;
+    std::unique_ptr<files::AtomicFileWriter> writer_;
+};
+
+// The store rooted at "nouvra_workspace" in the application-support folder;
+// null only when the platform has no such folder.
+std::unique_ptr<ChapterDocumentStore> createPlatformChapterDocumentStore();
+
+}  // namespace quillory::story

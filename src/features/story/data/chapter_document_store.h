@@ -1,0 +1,73 @@
+#pragma once
+// The role of the chapter file store: chapter bodies, history snapshots and
+// restored bodies as documents under "works/<work>/chapters", and the images a
+// chapter uses under "works/<work>/chapter_assets/<chapter>". Every id that
+// becomes a path segment is checked (ChapterDocumentPathException).
+//
+// Synchronous: the calls run on the event-loop thread and finish before the
+// caller goes on, so no other code of the process sees a write half done.
+
+#include "features/story/data/chapter_content_format.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace quillory::story {
+
+struct ChapterDocumentRef {
+    QString documentId;
+    ChapterContentFormat format = ChapterContentFormat::Markdown;
+    QString absolutePath;
+    // "works/<work>/chapters/<document><extension>": what content_path stores.
+    QString relativePath;
+};
+
+struct ChapterDocumentAsset {
+    // Relative to the work folder with "/" separators: "chapter_assets/<chapter>/<name>".
+    QString assetPath;
+    QByteArray bytes;
+};
+
+class ChapterDocumentStore {
+public:
+    virtual ~ChapterDocumentStore() = default;
+
+    virtual QString rootFolder() = 0;
+    virtual ChapterDocumentRef resolveRef(const QString& documentId, ChapterContentFormat format,
+                                          const QString& workId) = 0;
+    // The UTF-8 text, or nothing when the file does not exist. A file that
+    // exists but cannot be read or decoded: ChapterContentFileReadException.
+    virtual std::optional<QString> readChapterContent(
+        const QString& documentId, const QString& workId,
+        ChapterContentFormat format = ChapterContentFormat::Markdown) = 0;
+    // Atomic; a failure leaves the previous content in place and is thrown.
+    virtual ChapterDocumentRef writeChapterContent(
+        const QString& documentId, const QString& content, const QString& workId,
+        ChapterContentFormat format = ChapterContentFormat::Markdown) = 0;
+    // Writes initialText to the Markdown document only when it has no file.
+    virtual ChapterDocumentRef ensureChapterFile(const QString& documentId, const QString& initialText,
+                                                 const QString& workId) = 0;
+    // A missing file is no error.
+    virtual void deleteChapterFile(const QString& documentId, const QString& workId,
+                                   ChapterContentFormat format = ChapterContentFormat::Markdown) = 0;
+    virtual bool chapterExists(const QString& documentId, ChapterContentFormat format,
+                               const QString& workId) = 0;
+    // Removes "works/<work>" with its chapters, snapshots and assets.
+    virtual void deleteWorkFiles(const QString& workId) = 0;
+    // Copies the source file into the chapter's asset folder under a name
+    // stable for that source path; its local path with "/" separators, or
+    // nothing when the source file does not exist.
+    virtual std::optional<QString> persistChapterAsset(const QString& chapterId, const QString& sourcePath,
+                                                       const QString& workId) = 0;
+    // Nothing when the path is outside the work's chapter_assets or missing.
+    virtual std::optional<ChapterDocumentAsset> readWorkAsset(const QString& absolutePath,
+                                                              const QString& workId) = 0;
+    // assetPath as in ChapterDocumentAsset; outside chapter_assets:
+    // ChapterDocumentPathException "portable_backup_asset_path_invalid".
+    virtual QString writeWorkAsset(const QByteArray& bytes, const QString& assetPath, const QString& workId) = 0;
+    virtual void deleteWorkAsset(const QString& assetPath, const QString& workId) = 0;
+};
+
+}  // namespace quillory::story

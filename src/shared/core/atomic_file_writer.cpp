@@ -1,0 +1,139 @@
+#include "shared/core/atomic_file_writer.h"
+
+#include "shared/core/file_operations.h"
+
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <cerrno>
+#include <chrono>
+
+namespace quillory::files {
+namespace {
+
+qint64 systemMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+// Cleans up after a failure that is already on its way to the caller.
+void removeQuietly(FileOperations& operations, const QString& path) {
+    try {
+        operations.removeFile(path);
+    } catch (const FileOperationError& error) {
+        qWarning().noquote() << "[files] cleanup failed:" << error.message();
+    }
+}
+
+void closeQuietly(FileOperations& operations, const FileOperations::Handle& handle) {
+    try {
+        operations.closeFile(handle);
+    } catch (const FileOperationError& error) {
+        qWarning().noquote() << "[files] cleanup failed:" << error.message();
+    }
+}
+
+// Two writers of one path in the same microsecond take the next free name.
+constexpr int kTemporaryNameAttempts = 16;
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(FileOperations& operations, MicrosSource micros)
+    : operations_(operations), micros_(micros ? std::move(micros) : MicrosSource(systemMicros)) {}
+
+QString AtomicFileWriter::backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
+
+QString AtomicFileWriter::temporaryPrefix(const QString& path) { return path + QStringLiteral(".tmp-"); }
+
+bool AtomicFileWriter::restoreBackupIfMissing(const QString& path) {
+    if (operations_.exists(path)) {
+        return false;
+    }
+    const QString backup = backupPath(path);
+    if (!operations_.exists(backup)) {
+        return false;
+    }
+    operations_.renameFile(backup, path);
+    operations_.syncFolder(folderOf(path));
+    return true;
+}
+
+void AtomicFileWriter::write(const QString& path, QByteArrayView bytes) {
+    restoreBackupIfMissing(path);
+    const QString folder = folderOf(path);
+    operations_.makeFolders(folder);
+
+    QString temporary;
+    FileOperations::Handle handle;
+    const qint64 micros = micros_();
+    for (int attempt = 0;; ++attempt) {
+        temporary = temporaryPrefix(path) + QString::number(micros + attempt);
+        try {
+            handle = operations_.createFile(temporary);
+            break;
+        } catch (const FileOperationError& error) {
+            if (error.errorNumber() != EEXIST || attempt + 1 >= kTemporaryNameAttempts) {
+                throw;
+            }
+        }
+    }
+    try {
+        operations_.writeFile(handle, bytes);
+        operations_.flushFile(handle);
+    } catch (...) {
+        closeQuietly(operations_, handle);
+        removeQuietly(operations_, temporary);
+        throw;
+    }
+    try {
+        operations_.closeFile(handle);
+    } catch (...) {
+        removeQuietly(operations_, temporary);
+        throw;
+    }
+
+    const QString backup = backupPath(path);
+    const bool overwrites = operations_.exists(path);
+    try {
+        if (overwrites) {
+            // A backup left by an earlier, interrupted write is older than the file.
+            operations_.removeFile(backup);
+            operations_.linkFile(path, backup);
+        }
+        operations_.renameFile(temporary, path);
+    } catch (...) {
+        // The path still holds the previous content in full.
+        removeQuietly(operations_, temporary);
+        if (overwrites) {
+            removeQuietly(operations_, backup);
+        }
+        throw;
+    }
+    // A failed sync is reported: the new content is in place but not known to
+    // be durable, and the backup stays until the next write.
+    operations_.syncFolder(folder);
+    if (overwrites) {
+        removeQuietly(operations_, backup);
+    }
+}
+
+std::optional<QByteArray> AtomicFileWriter::read(const QString& path) {
+    restoreBackupIfMissing(path);
+    return operations_.readFile(path);
+}
+
+bool AtomicFileWriter::exists(const QString& path) {
+    restoreBackupIfMissing(path);
+    return operations_.exists(path);
+}
+
+void AtomicFileWriter::remove(const QString& path) {
+    // The backup first: a crash in between must not bring the file back.
+    operations_.removeFile(backupPath(path));
+    operations_.removeFile(path);
+}
+
+}  // namespace quillory::files

@@ -1,0 +1,49 @@
+#pragma once
+// Content files that never go without a good copy. A write goes to
+// "<path>.tmp-<micros>", is flushed to the disk, the previous file gets a
+// second name "<path>.bak" (a hard link, or a copy), the temporary file is
+// renamed over the path in one atomic step and the folder is synced; the
+// backup goes once the new file is durable. The path is never missing, so a
+// crash at any point leaves the old or the new content in full.
+//
+// A path found missing with "<path>.bak" beside it (an overwrite interrupted
+// by older code that moved the file aside first) is restored from the backup
+// before any read or write.
+//
+// Not thread-safe: one writer per path at a time.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quillory::files {
+
+class FileOperations;
+
+class AtomicFileWriter {
+public:
+    using MicrosSource = std::function<qint64()>;
+
+    explicit AtomicFileWriter(FileOperations& operations, MicrosSource micros = {});
+
+    void write(const QString& path, QByteArrayView bytes);
+    // The content, or nothing when neither the file nor its backup exists.
+    std::optional<QByteArray> read(const QString& path);
+    bool exists(const QString& path);
+    // Removes the file and its backup; missing files are no error.
+    void remove(const QString& path);
+    // Puts "<path>.bak" back when the path is missing; true when it did.
+    bool restoreBackupIfMissing(const QString& path);
+
+    static QString backupPath(const QString& path);
+    static QString temporaryPrefix(const QString& path);
+
+private:
+    FileOperations& operations_;
+    MicrosSource micros_;
+};
+
+}  // namespace quillory::files

@@ -1,0 +1,194 @@
+#include "shared/core/file_operations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillory::files {
+namespace {
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+[[noreturn]] void fail(const char* operation, const QString& path, int errorNumber) {
+    throw FileOperationError(QString::fromLatin1(operation), path, errorNumber);
+}
+
+bool linkIsUnsupported(int errorNumber) {
+    return errorNumber == EXDEV || errorNumber == EPERM || errorNumber == ENOTSUP ||
+           errorNumber == EOPNOTSUPP || errorNumber == EMLINK || errorNumber == ENOSYS;
+}
+
+// Copies from to a new file at to, flushed before it is closed.
+void copyToNewFile(PosixFileOperations& operations, const QString& from, const QString& to) {
+    const std::optional<QByteArray> bytes = operations.readFile(from);
+    if (!bytes) {
+        fail("link", from, ENOENT);
+    }
+    const FileOperations::Handle handle = operations.createFile(to);
+    try {
+        operations.writeFile(handle, *bytes);
+        operations.flushFile(handle);
+    } catch (...) {
+        ::close(handle.descriptor);
+        ::unlink(nativePath(to).constData());
+        throw;
+    }
+    operations.closeFile(handle);
+}
+
+}  // namespace
+
+FileOperationError::FileOperationError(QString operation, QString path, int errorNumber, QString detail)
+    : AppError(QStringLiteral("file_operation_failed"),
+               operation + QLatin1Char(' ') + path + QStringLiteral(": ") +
+                   (detail.isEmpty() ? QString::fromLocal8Bit(std::strerror(errorNumber)) : detail)),
+      operation_(std::move(operation)),
+      path_(std::move(path)),
+      errorNumber_(errorNumber) {}
+
+bool PosixFileOperations::exists(const QString& path) {
+    struct stat info {};
+    return ::lstat(nativePath(path).constData(), &info) == 0;
+}
+
+bool PosixFileOperations::isFile(const QString& path) {
+    struct stat info {};
+    return ::stat(nativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void PosixFileOperations::makeFolders(const QString& path) {
+    if (!QDir().mkpath(path)) {
+        throw FileOperationError(QStringLiteral("mkdir"), path, 0, QStringLiteral("cannot create the folder"));
+    }
+}
+
+FileOperations::Handle PosixFileOperations::createFile(const QString& path) {
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail("create", path, errno);
+    }
+    return Handle{fd, path};
+}
+
+void PosixFileOperations::writeFile(const Handle& handle, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(handle.descriptor, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("write", handle.path, errno);
+        }
+        data += written;
+        left -= written;
+    }
+}
+
+void PosixFileOperations::flushFile(const Handle& handle) {
+    if (::fsync(handle.descriptor) != 0) {
+        fail("flush", handle.path, errno);
+    }
+}
+
+void PosixFileOperations::closeFile(const Handle& handle) {
+    // Linux releases the descriptor even when close reports an error, so it is
+    // never retried; the data was already flushed by flushFile.
+    if (::close(handle.descriptor) != 0 && errno != EINTR) {
+        fail("close", handle.path, errno);
+    }
+}
+
+void PosixFileOperations::linkFile(const QString& from, const QString& to) {
+    if (::link(nativePath(from).constData(), nativePath(to).constData()) == 0) {
+        return;
+    }
+    const int errorNumber = errno;
+    if (!linkIsUnsupported(errorNumber)) {
+        fail("link", to, errorNumber);
+    }
+    copyToNewFile(*this, from, to);
+}
+
+void PosixFileOperations::renameFile(const QString& from, const QString& to) {
+    if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0) {
+        fail("rename", from, errno);
+    }
+}
+
+void PosixFileOperations::syncFolder(const QString& path) {
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail("fsync", path, errno);
+    }
+    const int result = ::fsync(fd);
+    const int errorNumber = errno;
+    ::close(fd);
+    if (result != 0) {
+        fail("fsync", path, errorNumber);
+    }
+}
+
+void PosixFileOperations::removeFile(const QString& path) {
+    if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT) {
+        fail("remove", path, errno);
+    }
+}
+
+void PosixFileOperations::removeFolderTree(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return;
+    }
+    if (info.isSymLink() || !info.isDir()) {
+        removeFile(path);
+        return;
+    }
+    // removeRecursively deletes symbolic links without following them.
+    if (!QDir(path).removeRecursively()) {
+        throw FileOperationError(QStringLiteral("remove"), path, 0, QStringLiteral("cannot remove the folder"));
+    }
+}
+
+std::optional<QByteArray> PosixFileOperations::readFile(const QString& path) {
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        fail("open", path, errno);
+    }
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<qsizetype>(info.st_size));
+    }
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int errorNumber = errno;
+            ::close(fd);
+            fail("read", path, errorNumber);
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace quillory::files

@@ -1,0 +1,470 @@
+#include "test_registry.h"
+
+#include "faulty_file_operations.h"
+#include "features/story/data/chapter_document_errors.h"
+#include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/chapter_document_id.h"
+#include "shared/core/fnv_hash.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::story;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<quillory::story::ChapterContentFormat>)
+Q_DECLARE_METATYPE(quillory::story::ChapterContentFormat)
+
+namespace {
+
+const QString kWork = QStringLiteral("work-1");
+const QString kChapter = QStringLiteral("chapter-1");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Every file below folder, folders themselves left out.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(it.next());
+    }
+    return files;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// A store over a temporary workspace, with the faulty file operations.
+struct Workspace {
+    QTemporaryDir dir;
+    std::shared_ptr<FaultyFileOperations> operations = std::make_shared<FaultyFileOperations>();
+    QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
+    ChapterDocumentFileStore store{[this] { return root; }, operations};
+
+    QString chaptersFolder(const QString& work = kWork) const {
+        return root + QStringLiteral("/works/") + work + QStringLiteral("/chapters");
+    }
+    QString chapterPath(const QString& document = kChapter) const {
+        return chaptersFolder() + u'/' + document + QStringLiteral(".md");
+    }
+};
+
+}  // namespace
+
+class ChapterDocumentFileStoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatsParseOnlyTheirStorageNames_data() {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<std::optional<ChapterContentFormat>>("expected");
+        using F = std::optional<ChapterContentFormat>;
+        QTest::newRow("absent") << std::optional<QString>() << F();
+        QTest::newRow("empty") << std::optional<QString>(QString()) << F();
+        QTest::newRow("capital M") << std::optional<QString>(QStringLiteral("Markdown")) << F();
+        QTest::newRow("value name") << std::optional<QString>(QStringLiteral("rawText")) << F();
+        QTest::newRow("markdown") << std::optional<QString>(QStringLiteral("markdown")) << F(ChapterContentFormat::Markdown);
+        QTest::newRow("rawtext") << std::optional<QString>(QStringLiteral("rawtext")) << F(ChapterContentFormat::RawText);
+        QTest::newRow("paragraph_json") << std::optional<QString>(QStringLiteral("paragraph_json"))
+                                        << F(ChapterContentFormat::ParagraphJson);
+    }
+    void formatsParseOnlyTheirStorageNames() {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(std::optional<ChapterContentFormat>, expected);
+        QCOMPARE(tryParseChapterContentFormat(text), expected);
+    }
+
+    void formatNamesAndExtensions() {
+        QCOMPARE(textForm(ChapterContentFormat::RawText), QStringLiteral("ChapterContentFormat.rawText"));
+        QCOMPARE(textForm(ChapterContentFormat::ParagraphJson), QStringLiteral("ChapterContentFormat.paragraphJson"));
+        QCOMPARE(fileExtension(ChapterContentFormat::Markdown), QStringLiteral(".md"));
+        QCOMPARE(fileExtension(ChapterContentFormat::RawText), QStringLiteral(".txt"));
+        QCOMPARE(fileExtension(ChapterContentFormat::ParagraphJson), QStringLiteral(".json"));
+    }
+
+    void documentIdForRead_data() {
+        QTest::addColumn<std::optional<QString>>("contentPath");
+        QTest::addColumn<ChapterContentFormat>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("restored markdown") << std::optional<QString>(QStringLiteral("works/W/chapters/C.restore.7.md"))
+                                           << ChapterContentFormat::Markdown << QStringLiteral("C.restore.7");
+        QTest::newRow("restored, other format") << std::optional<QString>(QStringLiteral("works/W/chapters/C.restore.7.md"))
+                                                << ChapterContentFormat::RawText << QStringLiteral("C");
+        QTest::newRow("absent path") << std::optional<QString>() << ChapterContentFormat::Markdown << QStringLiteral("C");
+        QTest::newRow("backslashes") << std::optional<QString>(QStringLiteral("works\\W\\chapters\\C.restore.x.txt"))
+                                     << ChapterContentFormat::RawText << QStringLiteral("C.restore.x");
+        QTest::newRow("own document") << std::optional<QString>(QStringLiteral("works/W/chapters/C.md"))
+                                      << ChapterContentFormat::Markdown << QStringLiteral("C");
+        QTest::newRow("another chapter's restore") << std::optional<QString>(QStringLiteral("works/W/chapters/D.restore.1.md"))
+                                                   << ChapterContentFormat::Markdown << QStringLiteral("C");
+    }
+    void documentIdForRead() {
+        QFETCH(std::optional<QString>, contentPath);
+        QFETCH(ChapterContentFormat, format);
+        QFETCH(QString, expected);
+        QCOMPARE(chapterDocumentIdForRead(QStringLiteral("C"), contentPath, format), expected);
+    }
+
+    void platformStoreLivesInTheApplicationSupportFolder() {
+        const std::unique_ptr<ChapterDocumentStore> store = createPlatformChapterDocumentStore();
+        QVERIFY(store);
+        const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QCOMPARE(store->rootFolder(), QDir::cleanPath(support + QStringLiteral("/nouvra_workspace")));
+        QVERIFY(QDir(store->rootFolder()).exists());
+    }
+
+    void layoutAndRoundTrip() {
+        Workspace w;
+        const ChapterDocumentRef ref = w.store.resolveRef(kChapter, ChapterContentFormat::RawText, kWork);
+        QVERIFY(QDir(w.root).exists());
+        QCOMPARE(ref.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.txt"));
+        QCOMPARE(ref.absolutePath, QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapters/chapter-1.txt"));
+        QVERIFY(!QFileInfo::exists(ref.absolutePath));
+
+        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>());
+        QVERIFY(!w.store.chapterExists(kChapter, ChapterContentFormat::Markdown, kWork));
+        const QString text = QStringLiteral("第一章\n\u3000\u3000天地玄黄 \uFEFF end");
+        const ChapterDocumentRef written = w.store.writeChapterContent(kChapter, text, kWork);
+        QCOMPARE(written.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.md"));
+        QCOMPARE(fileBytes(written.absolutePath), text.toUtf8());
+        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>(text));
+        QVERIFY(w.store.chapterExists(kChapter, ChapterContentFormat::Markdown, kWork));
+        QVERIFY(!w.store.chapterExists(kChapter, ChapterContentFormat::RawText, kWork));
+    }
+
+    void firstWriteMakesNoBackupAndOverwriteLeavesOnlyTheFile() {
+        Workspace w;
+        w.store.writeChapterContent(kChapter, QStringLiteral("one"), kWork);
+        QCOMPARE(w.operations->calls(QStringLiteral("link")), 0);
+        QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
+
+        putFile(w.chapterPath() + QStringLiteral(".bak"), "stale");
+        w.store.writeChapterContent(kChapter, QStringLiteral("two"), kWork);
+        QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
+        QCOMPARE(fileBytes(w.chapterPath()), QByteArray("two"));
+    }
+
+    void ensureWritesOnlyAMissingFile() {
+        Workspace w;
+        w.store.ensureChapterFile(kChapter, QString(), kWork);
+        QVERIFY(QFileInfo::exists(w.chapterPath()));
+        QCOMPARE(fileBytes(w.chapterPath()), QByteArray());
+        w.store.writeChapterContent(kChapter, QStringLiteral("kept"), kWork);
+        const ChapterDocumentRef ref = w.store.ensureChapterFile(kChapter, QStringLiteral("initial"), kWork);
+        QCOMPARE(ref.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.md"));
+        QCOMPARE(fileBytes(w.chapterPath()), QByteArray("kept"));
+    }
+
+    // Each step of the write failing once: the path holds the old or the new
+    // text in full, and only the leftovers listed remain.
+    void writeFaultTable_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<bool>("holdsNew");
+        QTest::addColumn<QStringList>("leftovers");
+        const QStringList none;
+        const QStringList backup{QStringLiteral("chapter-1.md.bak")};
+        QTest::newRow("overwrite: create") << true << "create" << 1 << true << false << none;
+        QTest::newRow("overwrite: write") << true << "write" << 1 << true << false << none;
+        QTest::newRow("overwrite: flush") << true << "flush" << 1 << true << false << none;
+        QTest::newRow("overwrite: close") << true << "close" << 1 << true << false << none;
+        QTest::newRow("overwrite: stale backup removal") << true << "remove" << 1 << true << false << none;
+        QTest::newRow("overwrite: link") << true << "link" << 1 << true << false << none;
+        QTest::newRow("overwrite: rename") << true << "rename" << 1 << true << false << none;
+        QTest::newRow("overwrite: folder fsync") << true << "fsync" << 1 << true << true << backup;
+        QTest::newRow("overwrite: backup removal") << true << "remove" << 2 << false << true << backup;
+        QTest::newRow("new file: create") << false << "create" << 1 << true << false << none;
+        QTest::newRow("new file: write") << false << "write" << 1 << true << false << none;
+        QTest::newRow("new file: flush") << false << "flush" << 1 << true << false << none;
+        QTest::newRow("new file: rename") << false << "rename" << 1 << true << false << none;
+        QTest::newRow("new file: folder fsync") << false << "fsync" << 1 << true << true << none;
+    }
+    void writeFaultTable() {
+        QFETCH(bool, overwrite);
+        QFETCH(QString, step);
+        QFETCH(int, occurrence);
+        QFETCH(bool, throws);
+        QFETCH(bool, holdsNew);
+        QFETCH(QStringList, leftovers);
+        Workspace w;
+        const QString oldText = makeText(QStringLiteral("旧"), 5000);
+        const QString newText = makeText(QStringLiteral("新"), 7000);
+        if (overwrite) {
+            w.store.writeChapterContent(kChapter, oldText, kWork);
+        }
+        FaultyFileOperations& operations = *w.operations;
+        operations.failOn(step, occurrence + operations.calls(step));
+
+        if (!throws) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cleanup failed")));
+        }
+        bool threw = false;
+        try {
+            w.store.writeChapterContent(kChapter, newText, kWork);
+        } catch (const files::FileOperationError& error) {
+            threw = true;
+            QCOMPARE(error.operation(), step);
+        }
+        QCOMPARE(threw, throws);
+
+        std::optional<QString> expected;
+        if (holdsNew) {
+            expected = newText;
+        } else if (overwrite) {
+            expected = oldText;
+        }
+        QStringList expectedEntries = leftovers;
+        if (expected) {
+            expectedEntries.append(QStringLiteral("chapter-1.md"));
+        }
+        expectedEntries.sort();
+        QCOMPARE(entriesOf(w.chaptersFolder()), expectedEntries);
+        QCOMPARE(w.store.readChapterContent(kChapter, kWork), expected);
+
+        // The next write succeeds and clears every leftover.
+        w.store.writeChapterContent(kChapter, oldText, kWork);
+        QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
+        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>(oldText));
+    }
+
+    void missingPathWithBackupIsRestoredFirst() {
+        Workspace w;
+        const QString backup = w.chapterPath() + QStringLiteral(".bak");
+        // What an interrupted move-aside overwrite leaves behind.
+        putFile(backup, "saved before the crash");
+        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>(QStringLiteral("saved before the crash")));
+        QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
+
+        QFile::rename(w.chapterPath(), backup);
+        QVERIFY(w.store.chapterExists(kChapter, ChapterContentFormat::Markdown, kWork));
+        QFile::rename(w.chapterPath(), backup);
+        w.store.ensureChapterFile(kChapter, QString(), kWork);
+        QCOMPARE(fileBytes(w.chapterPath()), QByteArray("saved before the crash"));
+
+        QFile::rename(w.chapterPath(), backup);
+        w.store.writeChapterContent(kChapter, QStringLiteral("new"), kWork);
+        QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
+        QCOMPARE(fileBytes(w.chapterPath()), QByteArray("new"));
+    }
+
+    void deletingAChapterTakesItsBackupAlong() {
+        Workspace w;
+        w.store.writeChapterContent(kChapter, QStringLiteral("x"), kWork);
+        putFile(w.chapterPath() + QStringLiteral(".bak"), "older");
+        w.store.deleteChapterFile(kChapter, kWork);
+        QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{});
+        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>());
+        w.store.deleteChapterFile(kChapter, kWork);
+    }
+
+    void unreadableFilesFailWithTheirDetails() {
+        Workspace w;
+        putFile(w.chapterPath(), "ok \xFF\xFE bad");
+        try {
+            w.store.readChapterContent(kChapter, kWork);
+            QFAIL("invalid UTF-8 was read");
+        } catch (const ChapterContentFileReadException& error) {
+            QCOMPARE(error.workId(), kWork);
+            QCOMPARE(error.chapterId(), kChapter);
+            QCOMPARE(error.format(), ChapterContentFormat::Markdown);
+            QCOMPARE(error.path(), QDir::cleanPath(w.chapterPath()));
+            QCOMPARE(error.toString(),
+                     QStringLiteral("ChapterContentFileReadException(workId: work-1, chapterId: chapter-1, "
+                                    "format: ChapterContentFormat.markdown, path: ") +
+                         error.path() + QStringLiteral(", cause: invalid UTF-8)"));
+        }
+
+        QDir().mkpath(w.chaptersFolder() + QStringLiteral("/folder.md"));
+        QVERIFY_THROWS_EXCEPTION(ChapterContentFileReadException,
+                                 w.store.readChapterContent(QStringLiteral("folder"), kWork));
+
+        w.store.writeChapterContent(kChapter, QStringLiteral("fine"), kWork);
+        w.operations->failOn(QStringLiteral("read"), w.operations->calls(QStringLiteral("read")) + 1);
+        try {
+            w.store.readChapterContent(kChapter, kWork);
+            QFAIL("a failed read was reported as content");
+        } catch (const ChapterContentFileReadException& error) {
+            QVERIFY(error.cause().contains(QStringLiteral("read")));
+        }
+    }
+
+    void idsThatLeaveTheirFolderAreRefused_data() {
+        QTest::addColumn<QString>("workId");
+        QTest::addColumn<QString>("documentId");
+        QTest::newRow("parent work") << QStringLiteral("..") << kChapter;
+        QTest::newRow("current work") << QStringLiteral(".") << kChapter;
+        QTest::newRow("empty work") << QString() << kChapter;
+        QTest::newRow("separator in work") << QStringLiteral("a/../../x") << kChapter;
+        QTest::newRow("backslash in document") << kWork << QStringLiteral("..\\..\\x");
+        QTest::newRow("separator in document") << kWork << QStringLiteral("../../../escape");
+        QTest::newRow("parent document") << kWork << QStringLiteral("..");
+        QTest::newRow("nul in document") << kWork << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    }
+    void idsThatLeaveTheirFolderAreRefused() {
+        QFETCH(QString, workId);
+        QFETCH(QString, documentId);
+        Workspace w;
+        const auto refused = [&](auto call) {
+            try {
+                call();
+            } catch (const ChapterDocumentPathException& error) {
+                return error.code() == QLatin1String(ChapterDocumentPathException::kInvalidId);
+            }
+            return false;
+        };
+        QVERIFY(refused([&] { w.store.writeChapterContent(documentId, QStringLiteral("x"), workId); }));
+        QVERIFY(refused([&] { w.store.readChapterContent(documentId, workId); }));
+        QVERIFY(refused([&] { w.store.deleteChapterFile(documentId, workId); }));
+        QVERIFY(refused([&] { w.store.persistChapterAsset(documentId, w.dir.filePath("none.png"), workId); }));
+        QCOMPARE(filesBelow(w.dir.path()), QStringList{});
+    }
+
+    void deleteWorkFilesRemovesOneWorkAndChecksContainment() {
+        Workspace w;
+        w.store.writeChapterContent(kChapter, QStringLiteral("a"), kWork);
+        w.store.writeChapterContent(kChapter + QStringLiteral(".snapshot.s1"), QStringLiteral("a"), kWork);
+        w.store.writeWorkAsset("png", QStringLiteral("chapter_assets/chapter-1/x.png"), kWork);
+        w.store.writeChapterContent(kChapter, QStringLiteral("b"), QStringLiteral("work-2"));
+        putFile(w.root + QStringLiteral("/covers/cover.png"), "cover");
+
+        QVERIFY_THROWS_EXCEPTION(ChapterDocumentPathException, w.store.deleteWorkFiles(QStringLiteral("..")));
+        QVERIFY_THROWS_EXCEPTION(ChapterDocumentPathException, w.store.deleteWorkFiles(QString()));
+        QCOMPARE(entriesOf(w.root), (QStringList{QStringLiteral("covers"), QStringLiteral("works")}));
+
+        w.store.deleteWorkFiles(kWork);
+        QCOMPARE(entriesOf(w.root + QStringLiteral("/works")), QStringList{QStringLiteral("work-2")});
+        QCOMPARE(w.store.readChapterContent(kChapter, QStringLiteral("work-2")), std::optional<QString>(QStringLiteral("b")));
+        QVERIFY(QFileInfo::exists(w.root + QStringLiteral("/covers/cover.png")));
+        w.store.deleteWorkFiles(kWork);
+    }
+
+    void deleteWorkFilesDoesNotFollowLinksOut() {
+        Workspace w;
+        QTemporaryDir outside;
+        putFile(outside.filePath(QStringLiteral("keep.txt")), "keep");
+        w.store.writeChapterContent(kChapter, QStringLiteral("a"), kWork);
+        QVERIFY(QFile::link(outside.path(), w.root + QStringLiteral("/works/work-1/linked")));
+        w.store.deleteWorkFiles(kWork);
+        QVERIFY(!QFileInfo::exists(w.root + QStringLiteral("/works/work-1")));
+        QCOMPARE(fileBytes(outside.filePath(QStringLiteral("keep.txt"))), QByteArray("keep"));
+    }
+
+    void assetNames_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("spaces and brackets") << QStringLiteral("photo (1).PNG") << QStringLiteral("photo-1")
+                                             << QStringLiteral(".PNG");
+        QTest::newRow("only chinese") << QStringLiteral("山水画.jpg") << QString() << QStringLiteral(".jpg");
+        QTest::newRow("no extension") << QStringLiteral("scan") << QStringLiteral("scan") << QStringLiteral(".bin");
+        QTest::newRow("dot file") << QStringLiteral(".hidden") << QStringLiteral(".hidden") << QStringLiteral(".bin");
+        QTest::newRow("blank stem") << QStringLiteral("  .gif") << QStringLiteral("chapter-image")
+                                    << QStringLiteral(".gif");
+        QTest::newRow("dashes collapse") << QStringLiteral("--a  --  b--.webp") << QStringLiteral("a-b")
+                                         << QStringLiteral(".webp");
+    }
+    void assetNames() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, stem);
+        QFETCH(QString, extension);
+        Workspace w;
+        const QString source = w.dir.filePath(QStringLiteral("picked/") + fileName);
+        putFile(source, "image bytes");
+        const QString hash = fnv::hexUnpadded(fnv::hash31Utf16(source));
+        const QString name = stem + u'-' + hash + extension;
+        QCOMPARE(ChapterDocumentFileStore::chapterAssetFileName(source), name);
+
+        const std::optional<QString> stored = w.store.persistChapterAsset(kChapter, source, kWork);
+        const QString expected =
+            QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapter_assets/chapter-1/") + name;
+        QCOMPARE(stored, std::optional<QString>(expected));
+        QCOMPARE(fileBytes(expected), QByteArray("image bytes"));
+    }
+
+    void persistingAnAssetAgainOverwritesOneCopy() {
+        Workspace w;
+        const QString source = w.dir.filePath(QStringLiteral("photo.png"));
+        putFile(source, "first");
+        const std::optional<QString> first = w.store.persistChapterAsset(kChapter, source, kWork);
+        putFile(source, "second");
+        QCOMPARE(w.store.persistChapterAsset(kChapter, source, kWork), first);
+        const QString folder = QFileInfo(*first).absolutePath();
+        QCOMPARE(entriesOf(folder).size(), 1);
+        QCOMPARE(fileBytes(*first), QByteArray("second"));
+        // The stored copy persisted again is left as it is.
+        QCOMPARE(w.store.persistChapterAsset(kChapter, *first, kWork).has_value(), true);
+        QCOMPARE(fileBytes(*first), QByteArray("second"));
+        QCOMPARE(w.store.persistChapterAsset(kChapter, w.dir.filePath(QStringLiteral("gone.png")), kWork),
+                 std::optional<QString>());
+    }
+
+    void ownedAssetPaths_data() {
+        QTest::addColumn<QString>("assetPath");
+        QTest::newRow("normalises outside") << QStringLiteral("chapter_assets/../x.png");
+        QTest::newRow("other folder") << QStringLiteral("covers/x.png");
+        QTest::newRow("absolute") << QStringLiteral("/etc/x.png");
+        QTest::newRow("absolute inside the work") << QStringLiteral("/chapter_assets/c/x.png");
+        QTest::newRow("the folder itself") << QStringLiteral("chapter_assets/");
+        QTest::newRow("backslashes up") << QStringLiteral("chapter_assets\\..\\..\\x.png");
+        QTest::newRow("climbs out of the work") << QStringLiteral("chapter_assets/c/../../../../x.png");
+        QTest::newRow("empty") << QString();
+    }
+    void ownedAssetPaths() {
+        QFETCH(QString, assetPath);
+        Workspace w;
+        try {
+            w.store.writeWorkAsset("bytes", assetPath, kWork);
+            QFAIL("an asset path outside chapter_assets was written");
+        } catch (const ChapterDocumentPathException& error) {
+            QCOMPARE(error.message(), QStringLiteral("portable_backup_asset_path_invalid"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ChapterDocumentPathException, w.store.deleteWorkAsset(assetPath, kWork));
+        QCOMPARE(entriesOf(w.root), QStringList{});
+    }
+
+    void ownedAssetRoundTrip() {
+        Workspace w;
+        const QString stored = w.store.writeWorkAsset("png bytes", QStringLiteral("chapter_assets/C/x.png"), kWork);
+        QCOMPARE(stored, QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapter_assets/C/x.png"));
+        const std::optional<ChapterDocumentAsset> asset = w.store.readWorkAsset(stored, kWork);
+        QVERIFY(asset.has_value());
+        QCOMPARE(asset->assetPath, QStringLiteral("chapter_assets/C/x.png"));
+        QCOMPARE(asset->bytes, QByteArray("png bytes"));
+
+        w.store.writeChapterContent(kChapter, QStringLiteral("text"), kWork);
+        QVERIFY(!w.store.readWorkAsset(w.chapterPath(), kWork).has_value());
+        QVERIFY(!w.store.readWorkAsset(stored, QStringLiteral("work-2")).has_value());
+        QVERIFY(!w.store.readWorkAsset(QStringLiteral("works/work-1/chapter_assets/C/x.png"), kWork).has_value());
+
+        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/C/x.png"), kWork);
+        QVERIFY(!w.store.readWorkAsset(stored, kWork).has_value());
+        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/C/x.png"), kWork);
+    }
+
+private:
+    static QString makeText(const QString& unit, int count) { return unit.repeated(count); }
+};
+
+QUILLORY_TEST_CLASS(ChapterDocumentFileStoreTest)
+
+#include "chapter_document_file_store_test.moc"
