@@ -16,11 +16,19 @@ const std::vector<Attributes::Entry>& emptyEntries() {
 }  // namespace
 
 Attributes::Attributes(std::initializer_list<Entry> entries) {
-    Attributes result;
+    // Null values stay: a list written out is usually a patch.
+    std::vector<Entry> next;
     for (const Entry& entry : entries) {
-        result = result.with(entry.first, entry.second);
+        auto it = std::find_if(next.begin(), next.end(), [&](const Entry& e) { return e.first == entry.first; });
+        if (it != next.end()) {
+            it->second = entry.second;
+        } else {
+            next.push_back(entry);
+        }
     }
-    entries_ = std::move(result.entries_);
+    if (!next.empty()) {
+        entries_ = std::make_shared<const std::vector<Entry>>(std::move(next));
+    }
 }
 
 Attributes::Attributes(std::vector<Entry> entries) {

@@ -21,6 +21,7 @@ public:
     using Entry = std::pair<QString, json::Json>;
 
     Attributes() = default;
+    // Keeps null values, so a written-out list can serve as a patch.
     Attributes(std::initializer_list<Entry> entries);
 
     bool isEmpty() const { return !entries_ || entries_->empty(); }
