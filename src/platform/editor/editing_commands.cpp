@@ -200,20 +200,14 @@ Position deleteRangeInDraft(DocumentDraft& draft, const Selection& normalized) {
             draft.replaceText(path, 0, length, TextDelta());
         }
     }
+    // The last block's children go in right after it first: that shifts only
+    // nodes after the range, so the paths below still name what is to go.
+    if (last.childCount() > 0) {
+        draft.insertNodes(paths::next(end.path), last.children().toVector());
+    }
     // From the last to the first, so the paths still to delete stay valid.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         draft.deleteNodes(*it);
-    }
-    if (last.childCount() > 0) {
-        // Where the last block stood once the siblings before it inside the range are gone.
-        int kept = 0;
-        const Path parent = paths::parent(end.path);
-        for (int i = 0; i < end.path.last(); ++i) {
-            if (!(start.path < paths::child(parent, i))) {
-                ++kept;
-            }
-        }
-        draft.insertNodes(paths::child(parent, kept), last.children().toVector());
     }
     return start;
 }
