@@ -35,6 +35,16 @@ qsizetype stepBytes(const UndoStep& step) {
     return bytes;
 }
 
+// Member by member: moving the nested optionals whole trips a false
+// "may be used uninitialized" warning of GCC 12 in optimised builds.
+void swapSteps(UndoStep& a, UndoStep& b) {
+    a.inverse.swap(b.inverse);
+    std::swap(a.selectionBefore, b.selectionBefore);
+    std::swap(a.selectionAfter, b.selectionAfter);
+    std::swap(a.timeMs, b.timeMs);
+    std::swap(a.typing, b.typing);
+}
+
 }  // namespace
 
 void UndoManager::record(UndoStep step) {
@@ -96,7 +106,8 @@ std::optional<UndoStep> UndoManager::takeUndo() {
     if (undo_.empty()) {
         return std::nullopt;
     }
-    UndoStep step = std::move(undo_.back());
+    std::optional<UndoStep> step(std::in_place);
+    swapSteps(*step, undo_.back());
     undo_.pop_back();
     sealed_ = true;
     return step;
@@ -106,7 +117,8 @@ std::optional<UndoStep> UndoManager::takeRedo() {
     if (redo_.empty()) {
         return std::nullopt;
     }
-    UndoStep step = std::move(redo_.back());
+    std::optional<UndoStep> step(std::in_place);
+    swapSteps(*step, redo_.back());
     redo_.pop_back();
     return step;
 }

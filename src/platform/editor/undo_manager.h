@@ -31,6 +31,12 @@ public:
     // maxSteps 0 keeps every step.
     explicit UndoManager(int maxSteps = kDefaultMaxSteps) : maxSteps_(maxSteps) {}
 
+    // 0 keeps every step; the oldest steps go first.
+    void setMaxSteps(int maxSteps) {
+        maxSteps_ = maxSteps;
+        trim();
+    }
+
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     int undoCount() const { return static_cast<int>(undo_.size()); }
