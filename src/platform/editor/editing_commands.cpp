@@ -19,7 +19,7 @@ bool becomesParagraphAtStart(const QString& type) {
     return isListType(type) || type == names::heading || type == names::quote || type == names::code;
 }
 
-// A block's attributes without those that belong to its special type.
+// A block's attributes without those that only its own type uses.
 Attributes paragraphAttributes(const Node& node) {
     return node.attributes()
         .without(names::level)

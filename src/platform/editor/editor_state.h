@@ -23,7 +23,8 @@ class Clock;
 namespace quillory::editor {
 
 // What transactionApplied reports: the transaction as applied, the documents
-// around it and the inverse operations.
+// around it and the inverse operations. The references live only while the
+// signal is delivered (connect directly; copy what you keep).
 struct AppliedTransaction {
     const Transaction& transaction;
     const Document& before;
