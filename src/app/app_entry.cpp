@@ -1,14 +1,24 @@
 // The exported entry that the host calls to start the application.
 
+#include "app/app_main.h"
 #include "app/engine/app_engine.h"
 
 #include <quillory_host_interface.h>
 
-#include <QtGlobal>
+#include <QCoreApplication>
 
 namespace {
 
 using quillory::app::AppEngine;
+using quillory::app::AppMain;
+
+// The engine the host talks to, and the application it runs.
+struct AppInstance {
+    AppInstance(quillory::app::HostInfo host, AppEngine::FatalReporter reportFatal)
+        : engine(std::move(host), std::move(reportFatal)), main(engine) {}
+    AppEngine engine;
+    AppMain main;
+};
 
 QString text(const char* value) { return value != nullptr ? QString::fromUtf8(value) : QString(); }
 
@@ -28,7 +38,7 @@ quillory::app::HostInfo hostInfoOf(const QuilloryHostInterface& host) {
     return info;
 }
 
-AppEngine& engineOf(void* engine) { return *static_cast<AppEngine*>(engine); }
+AppEngine& engineOf(void* instance) { return static_cast<AppInstance*>(instance)->engine; }
 
 }  // namespace
 
@@ -43,10 +53,12 @@ extern "C" Q_DECL_EXPORT bool quillory_app_start(const QuilloryHostInterface* ho
             report(context, message.toUtf8().constData());
         }
     };
-    auto* engine = new AppEngine(hostInfoOf(*host), std::move(reportFatal));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillory"));
+    auto* instance = new AppInstance(hostInfoOf(*host), std::move(reportFatal));
+    instance->main.start();
 
     out->abiVersion = kQuilloryHostAbiVersion;
-    out->engine = engine;
+    out->engine = instance;
     out->view = [](void* e) { return engineOf(e).view(); };
     out->registerCapability = [](void* e, const char* name, void* service) {
         engineOf(e).registerCapability(text(name), service);
@@ -58,6 +70,10 @@ extern "C" Q_DECL_EXPORT bool quillory_app_start(const QuilloryHostInterface* ho
     out->offerWindowEvent = [](void* e, QEvent* event) { return engineOf(e).offerWindowEvent(event); };
     // Qt resolves system fonts through fontconfig on demand; there is no cache to drop.
     out->reloadSystemFonts = [](void*) {};
-    out->shutdown = [](void* e) { delete &engineOf(e); };
+    out->shutdown = [](void* e) {
+        auto* app = static_cast<AppInstance*>(e);
+        app->engine.shutdown();
+        delete app;
+    };
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/not_built.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <array>
 
@@ -9,7 +11,6 @@ namespace {
 using enum NotBuiltKind;
 
 constexpr std::array kNotBuilt = {
-    // Native capabilities the host registers as absent.
     NotBuiltEntry{Capability, "deep_links"},
     NotBuiltEntry{Capability, "audio_playback"},
     NotBuiltEntry{Capability, "battery"},
@@ -23,12 +24,158 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    // The start-up sequence after the engine exists.
-    NotBuiltEntry{StartUpStep, "diagnostics"},
+    NotBuiltEntry{ShellService, "AppPackageInfo"},
+    NotBuiltEntry{ShellService, "AppUrlLauncher"},
+    NotBuiltEntry{ShellService, "AppClipboardService"},
+    NotBuiltEntry{ShellService, "AppSecureStore"},
+    NotBuiltEntry{ShellService, "AppDeepLinkService"},
+    NotBuiltEntry{ShellService, "AppDeviceInfoService"},
+    NotBuiltEntry{ShellService, "AppFilePicker"},
+    NotBuiltEntry{ShellService, "AppToastService"},
+    NotBuiltEntry{ShellService, "AppShareService"},
+    NotBuiltEntry{ModuleServices, "onboarding"},
+    NotBuiltEntry{ModuleServices, "library"},
+    NotBuiltEntry{ModuleServices, "cover"},
+    NotBuiltEntry{ModuleServices, "reader"},
+    NotBuiltEntry{ModuleServices, "user"},
+    NotBuiltEntry{ModuleServices, "cloud-backup"},
+    NotBuiltEntry{ModuleServices, "legacy-migration"},
+    NotBuiltEntry{ModuleServices, "notifications"},
+    NotBuiltEntry{ModuleServices, "wallet"},
+    NotBuiltEntry{ModuleServices, "settings"},
+    NotBuiltEntry{ModuleServices, "community"},
+    NotBuiltEntry{ModuleServices, "growth"},
+    NotBuiltEntry{ModuleServices, "reading"},
+    NotBuiltEntry{ModuleServices, "message"},
+    NotBuiltEntry{ModuleServices, "invite"},
+    NotBuiltEntry{ModuleServices, "call_for_works"},
+    NotBuiltEntry{ModuleServices, "desktop"},
+    NotBuiltEntry{ModuleServices, "stats"},
     NotBuiltEntry{StartUpStep, "localisation"},
-    NotBuiltEntry{StartUpStep, "desktop_window_control"},
+    NotBuiltEntry{StartUpStep, "startup_background"},
     NotBuiltEntry{StartUpStep, "root_view"},
+    NotBuiltEntry{Page, "onboarding"},
+    NotBuiltEntry{Page, "library"},
+    NotBuiltEntry{Page, "library-search"},
+    NotBuiltEntry{Page, "library-genre"},
+    NotBuiltEntry{Page, "library-work"},
+    NotBuiltEntry{Page, "library-chapter"},
+    NotBuiltEntry{Page, "library-archive"},
+    NotBuiltEntry{Page, "library-trash"},
+    NotBuiltEntry{Page, "library-model-essays"},
+    NotBuiltEntry{Page, "library-new-work"},
+    NotBuiltEntry{Page, "library-edit-work"},
+    NotBuiltEntry{Page, "library-graph"},
+    NotBuiltEntry{Page, "library-foreshadowing"},
+    NotBuiltEntry{Page, "library-bond-relationship"},
+    NotBuiltEntry{Page, "library-bond-relationship-edit"},
+    NotBuiltEntry{Page, "library-bond-event-edit"},
+    NotBuiltEntry{Page, "library-character-library"},
+    NotBuiltEntry{Page, "library-character-create"},
+    NotBuiltEntry{Page, "library-character-edit"},
+    NotBuiltEntry{Page, "library-character-batch-create"},
+    NotBuiltEntry{Page, "cover-home"},
+    NotBuiltEntry{Page, "cover-designer"},
+    NotBuiltEntry{Page, "cover-collection-picture"},
+    NotBuiltEntry{Page, "cover-collection-color"},
+    NotBuiltEntry{Page, "cover-collection-font"},
+    NotBuiltEntry{Page, "cover-collection-icon"},
+    NotBuiltEntry{Page, "cover-collection-layout"},
+    NotBuiltEntry{Page, "cover-settings"},
+    NotBuiltEntry{Page, "cover-settings-simple"},
+    NotBuiltEntry{Page, "reader-chapter"},
+    NotBuiltEntry{Page, "reader-published-revision"},
+    NotBuiltEntry{Page, "reader-online-revision"},
+    NotBuiltEntry{Page, "library-mine"},
+    NotBuiltEntry{Page, "mine-submissions"},
+    NotBuiltEntry{Page, "mine-reading"},
+    NotBuiltEntry{Page, "mine-calls"},
+    NotBuiltEntry{Page, "login"},
+    NotBuiltEntry{Page, "user-login"},
+    NotBuiltEntry{Page, "user-register"},
+    NotBuiltEntry{Page, "user-backend-debug"},
+    NotBuiltEntry{Page, "user-forgot-password"},
+    NotBuiltEntry{Page, "user-profile"},
+    NotBuiltEntry{Page, "user-legacy-card"},
+    NotBuiltEntry{Page, "user-change-password"},
+    NotBuiltEntry{Page, "user-security"},
+    NotBuiltEntry{Page, "writing-handoff-wait"},
+    NotBuiltEntry{Page, "cloud-space"},
+    NotBuiltEntry{Page, "legacy-direct-upgrade"},
+    NotBuiltEntry{Page, "legacy-migration-center"},
+    NotBuiltEntry{Page, "legacy-migration"},
+    NotBuiltEntry{Page, "legacy-cloud-backup-recovery"},
+    NotBuiltEntry{Page, "legacy-cloud-file-migration"},
+    NotBuiltEntry{Page, "legacy-archive-file-migration"},
+    NotBuiltEntry{Page, "notification-dev-test"},
+    NotBuiltEntry{Page, "wallet-home"},
+    NotBuiltEntry{Page, "wallet-ledger"},
+    NotBuiltEntry{Page, "cash-wallet-home"},
+    NotBuiltEntry{Page, "settings"},
+    NotBuiltEntry{Page, "settings-group"},
+    NotBuiltEntry{Page, "ai-prompt"},
+    NotBuiltEntry{Page, "settings-about-help"},
+    NotBuiltEntry{Page, "settings-about-share"},
+    NotBuiltEntry{Page, "settings-about-feedback-reward"},
+    NotBuiltEntry{Page, "settings-about-creative-tools"},
+    NotBuiltEntry{Page, "settings-about-feedback"},
+    NotBuiltEntry{Page, "settings-about-contact"},
+    NotBuiltEntry{Page, "settings-about-terms"},
+    NotBuiltEntry{Page, "settings-about-changelog"},
+    NotBuiltEntry{Page, "settings-about-us"},
+    NotBuiltEntry{Page, "community-home"},
+    NotBuiltEntry{Page, "community-mine"},
+    NotBuiltEntry{Page, "community-people"},
+    NotBuiltEntry{Page, "community-works"},
+    NotBuiltEntry{Page, "community-follow"},
+    NotBuiltEntry{Page, "community-search"},
+    NotBuiltEntry{Page, "community-history"},
+    NotBuiltEntry{Page, "community-author-follow"},
+    NotBuiltEntry{Page, "community-author-profile"},
+    NotBuiltEntry{Page, "online-work-detail"},
+    NotBuiltEntry{Page, "community-public-cooperation"},
+    NotBuiltEntry{Page, "community-detail"},
+    NotBuiltEntry{Page, "academy-master"},
+    NotBuiltEntry{Page, "community-console"},
+    NotBuiltEntry{Page, "community-cooperation-console"},
+    NotBuiltEntry{Page, "community-forum-article"},
+    NotBuiltEntry{Page, "community-add-edit"},
+    NotBuiltEntry{Page, "community-verification"},
+    NotBuiltEntry{Page, "community-verification-review"},
+    NotBuiltEntry{Page, "social-submit-work"},
+    NotBuiltEntry{Page, "social-review-community"},
+    NotBuiltEntry{Page, "social-my-submissions"},
+    NotBuiltEntry{Page, "growth-home"},
+    NotBuiltEntry{Page, "reading-home"},
+    NotBuiltEntry{Page, "reading-search"},
+    NotBuiltEntry{Page, "message-center"},
+    NotBuiltEntry{Page, "message-private-conversation"},
+    NotBuiltEntry{Page, "invite-center"},
+    NotBuiltEntry{Page, "invite-relations"},
+    NotBuiltEntry{Page, "invite-share"},
+    NotBuiltEntry{Page, "entity-share"},
+    NotBuiltEntry{Page, "invite-entry"},
+    NotBuiltEntry{Page, "call-list"},
+    NotBuiltEntry{Page, "call-list-aggregated"},
+    NotBuiltEntry{Page, "call-list-community"},
+    NotBuiltEntry{Page, "call-publish"},
+    NotBuiltEntry{Page, "call-mine"},
+    NotBuiltEntry{Page, "call-admin-console"},
+    NotBuiltEntry{Page, "call-publisher-organization"},
+    NotBuiltEntry{Page, "call-detail"},
+    NotBuiltEntry{Page, "stats-home"},
 };
+
+const char* kindName(NotBuiltKind kind) {
+    switch (kind) {
+    case Capability: return "capability";
+    case ShellService: return "shell service";
+    case ModuleServices: return "module services";
+    case Page: return "page";
+    case StartUpStep: return "start-up step";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -38,6 +185,14 @@ bool isNotBuilt(NotBuiltKind kind, std::string_view name) {
     return std::ranges::any_of(kNotBuilt, [&](const NotBuiltEntry& entry) {
         return entry.kind == kind && entry.name == name;
     });
+}
+
+void printNotBuilt() {
+    qDebug().noquote() << "[not built]" << kNotBuilt.size() << "entries";
+    for (const NotBuiltEntry& entry : kNotBuilt) {
+        qDebug().noquote() << "[not built]" << kindName(entry.kind)
+                           << QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    }
 }
 
 }  // namespace quillory::app

@@ -24,3 +24,25 @@ private:
 };
 
 }  // namespace quillory
+
+namespace quillory {
+
+// A call made in a state that does not allow it (a missing service, a
+// disposed object, a step that ran out of time).
+class StateError : public AppError {
+public:
+    explicit StateError(QString message) : AppError(QStringLiteral("state_error"), std::move(message)) {}
+};
+
+}  // namespace quillory
+
+namespace quillory {
+
+// The text and the runtime type name of a caught exception, for messages and logs.
+struct ExceptionDescription {
+    QString text;
+    QString typeName;
+};
+ExceptionDescription describeException(const std::exception_ptr& error);
+
+}  // namespace quillory

@@ -4,6 +4,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
+#include "task_runner.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@
 #include <optional>
 
 namespace quillory::database::test {
+
+using quillory::test::run;
 
 struct TempDatabase {
     QTemporaryDir dir;
@@ -36,43 +39,6 @@ inline StoryChaptersCompanion chapter(const QString& id, const QString& workId, 
 
 inline StoryChapterCardsCompanion card(const QString& chapterId, const QString& workId) {
     return {.chapterId = chapterId, .workId = workId, .updatedAt = 1000};
-}
-
-namespace detail {
-
-template <class T>
-QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr* error) {
-    try {
-        co_return co_await task;
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
-
-inline QCoro::Task<bool> capture(QCoro::Task<void> task, std::exception_ptr* error) {
-    try {
-        co_await task;
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return true;
-}
-
-}  // namespace detail
-
-// Waits for a task on a nested event loop and rethrows what it threw
-// (QCoro::waitFor alone would wait forever for a task that throws).
-template <class T>
-T run(QCoro::Task<T> task) {
-    std::exception_ptr error;
-    auto result = QCoro::waitFor(detail::capture(std::move(task), &error));
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-        return std::move(*result);
-    }
 }
 
 inline qint64 countRows(AppDatabase& db, const QString& table) {

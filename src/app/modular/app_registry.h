@@ -1,0 +1,57 @@
+#pragma once
+// The ordered feature modules and the bootstrap that turns them into a running
+// application: a filled service registry, the gathered contributions and the
+// modules' routes.
+
+#include "app/modular/app_module.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillory::app {
+
+class AppServiceRegistry;
+
+struct AppRuntime {
+    std::shared_ptr<AppServiceRegistry> registry;
+    std::vector<std::shared_ptr<AppModule>> modules;
+
+    QCoro::Task<void> dispose();
+};
+
+// Runs work with a time limit under a step name. A time-out fails with
+// "Bootstrap timeout at <step>: <reason>", any other failure with
+// "Bootstrap failed at <step>: <error>". Work that ran out of time is not
+// cancelled; it must keep alive what it uses.
+QCoro::Task<void> awaitBootstrapStep(std::function<QCoro::Task<void>()> work, const QString& stepName,
+                                     std::chrono::milliseconds limit);
+
+struct AppBootstrapOptions {
+    std::chrono::milliseconds stepLimit{15000};
+    // Registers the shell services; the product's default when empty.
+    std::function<QCoro::Task<void>(std::shared_ptr<AppServiceRegistry>)> shellServices;
+};
+
+class AppRegistry {
+public:
+    using ShellServicesStep = std::function<QCoro::Task<void>(std::shared_ptr<AppServiceRegistry>)>;
+
+    AppRegistry(std::vector<std::shared_ptr<AppModule>> modules, QString homeModuleId);
+
+    const std::vector<std::shared_ptr<AppModule>>& modules() const { return modules_; }
+    const QString& homeModuleId() const { return homeModuleId_; }
+    // Fails with "Home module not found: <id>".
+    AppModule& homeModule() const;
+
+    QCoro::Task<AppRuntime> bootstrap(AppBootstrapOptions options = {}) const;
+
+private:
+    std::vector<std::shared_ptr<AppModule>> modules_;
+    QString homeModuleId_;
+};
+
+}  // namespace quillory::app

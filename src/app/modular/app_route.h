@@ -1,0 +1,54 @@
+#pragma once
+// What modules declare for the router: named routes with page builders, and
+// the guards that may send a navigation elsewhere.
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quillory::app {
+
+class AppServiceRegistry;
+
+// The router's state for one navigation.
+struct AppRouteState {
+    QString location;  // the full location, with its query
+    QString path;      // the location's path without query
+    QString routeName;
+    QHash<QString, QString> pathParameters;
+    QHash<QString, QString> queryParameters;
+
+    // An absent parameter reads as an empty text.
+    QString pathParameter(const QString& name) const { return pathParameters.value(name); }
+    QString queryParameter(const QString& name) const { return queryParameters.value(name); }
+};
+
+// Everything a page builder receives. The page is created as a child of parent.
+struct AppRouteBuildContext {
+    QWidget* parent = nullptr;
+    AppServiceRegistry& registry;
+    const AppRouteState& state;
+};
+
+using AppRouteBuilder = std::function<QWidget*(const AppRouteBuildContext&)>;
+
+struct AppRouteSpec {
+    QString name;  // unique over all modules, kebab-case
+    QString path;  // lower case, with ":param" segments
+    AppRouteBuilder builder;
+    bool available = true;  // false: the page is not built yet
+};
+
+class AppRouteGuard {
+public:
+    virtual ~AppRouteGuard() = default;
+    // A location to go to instead, or nothing to let the navigation pass.
+    virtual std::optional<QString> redirect(AppServiceRegistry& registry, const QString& path,
+                                            const AppRouteState& state) = 0;
+};
+
+}  // namespace quillory::app

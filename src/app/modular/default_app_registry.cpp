@@ -1,0 +1,48 @@
+#include "app/modular/default_app_registry.h"
+
+#include "app/modular/modules/onboarding_app_module.h"
+#include "app/modular/modules/library_app_module.h"
+#include "app/modular/modules/cover_app_module.h"
+#include "app/modular/modules/reader_app_module.h"
+#include "app/modular/modules/user_app_module.h"
+#include "app/modular/modules/cloud_backup_app_module.h"
+#include "app/modular/modules/legacy_migration_app_module.h"
+#include "app/modular/modules/notifications_app_module.h"
+#include "app/modular/modules/wallet_app_module.h"
+#include "app/modular/modules/settings_app_module.h"
+#include "app/modular/modules/community_app_module.h"
+#include "app/modular/modules/growth_app_module.h"
+#include "app/modular/modules/reading_app_module.h"
+#include "app/modular/modules/message_app_module.h"
+#include "app/modular/modules/invite_app_module.h"
+#include "app/modular/modules/call_for_works_app_module.h"
+#include "app/modular/modules/desktop_app_module.h"
+#include "app/modular/modules/stats_app_module.h"
+
+namespace quillory::app {
+
+AppRegistry buildDefaultAppRegistry() {
+    std::vector<std::shared_ptr<AppModule>> modules{
+        std::make_shared<OnboardingAppModule>(),
+        std::make_shared<LibraryAppModule>(),
+        std::make_shared<CoverAppModule>(),
+        std::make_shared<ReaderAppModule>(),
+        std::make_shared<UserAppModule>(),
+        std::make_shared<CloudBackupAppModule>(),
+        std::make_shared<LegacyMigrationAppModule>(),
+        std::make_shared<NotificationsAppModule>(),
+        std::make_shared<WalletAppModule>(),
+        std::make_shared<SettingsAppModule>(),
+        std::make_shared<CommunityAppModule>(),
+        std::make_shared<GrowthAppModule>(),
+        std::make_shared<ReadingAppModule>(),
+        std::make_shared<MessageAppModule>(),
+        std::make_shared<InviteAppModule>(),
+        std::make_shared<CallForWorksAppModule>(),
+        std::make_shared<DesktopAppModule>(),
+        std::make_shared<StatsAppModule>(),
+    };
+    return AppRegistry(std::move(modules), QStringLiteral("library"));
+}
+
+}  // namespace quillory::app

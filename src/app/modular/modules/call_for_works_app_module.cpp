@@ -1,0 +1,21 @@
+#include "app/modular/modules/call_for_works_app_module.h"
+
+namespace quillory::app {
+
+CallForWorksAppModule::CallForWorksAppModule()
+    : DeclaredAppModule(
+          AppManifest{QStringLiteral("call_for_works"), QStringLiteral("Calls for works"), QStringLiteral("/calls"),
+                      QStringLiteral("Publishers' calls for works.")},
+          3,
+          {
+         {QStringLiteral("call-list"), QStringLiteral("/calls")},
+         {QStringLiteral("call-list-aggregated"), QStringLiteral("/calls/aggregated")},
+         {QStringLiteral("call-list-community"), QStringLiteral("/calls/community")},
+         {QStringLiteral("call-publish"), QStringLiteral("/calls/publish")},
+         {QStringLiteral("call-mine"), QStringLiteral("/calls/mine")},
+         {QStringLiteral("call-admin-console"), QStringLiteral("/calls/admin")},
+         {QStringLiteral("call-publisher-organization"), QStringLiteral("/calls/publisher-organization")},
+         {QStringLiteral("call-detail"), QStringLiteral("/calls/:callId")}
+          }) {}
+
+}  // namespace quillory::app

@@ -1,0 +1,35 @@
+#include "app/modular/modules/community_app_module.h"
+
+namespace quillory::app {
+
+CommunityAppModule::CommunityAppModule()
+    : DeclaredAppModule(
+          AppManifest{QStringLiteral("community"), QStringLiteral("Community"), QStringLiteral("/community-home"),
+                      QStringLiteral("Academies, people and published works.")},
+          1,
+          {
+         {QStringLiteral("community-home"), QStringLiteral("/community-home")},
+         {QStringLiteral("community-mine"), QStringLiteral("/community-mine")},
+         {QStringLiteral("community-people"), QStringLiteral("/community-people")},
+         {QStringLiteral("community-works"), QStringLiteral("/community-works")},
+         {QStringLiteral("community-follow"), QStringLiteral("/community-follow")},
+         {QStringLiteral("community-search"), QStringLiteral("/community-search")},
+         {QStringLiteral("community-history"), QStringLiteral("/community-history")},
+         {QStringLiteral("community-author-follow"), QStringLiteral("/community-author-follow")},
+         {QStringLiteral("community-author-profile"), QStringLiteral("/community-author/:authorId")},
+         {QStringLiteral("online-work-detail"), QStringLiteral("/work/:storeItemId")},
+         {QStringLiteral("community-public-cooperation"), QStringLiteral("/alliance/:inviteCode")},
+         {QStringLiteral("community-detail"), QStringLiteral("/community/:id")},
+         {QStringLiteral("academy-master"), QStringLiteral("/academy/master")},
+         {QStringLiteral("community-console"), QStringLiteral("/community/:id/console")},
+         {QStringLiteral("community-cooperation-console"), QStringLiteral("/community/:id/cooperation")},
+         {QStringLiteral("community-forum-article"), QStringLiteral("/community-forum-article/:articleId")},
+         {QStringLiteral("community-add-edit"), QStringLiteral("/community-add-edit")},
+         {QStringLiteral("community-verification"), QStringLiteral("/community/:id/verification")},
+         {QStringLiteral("community-verification-review"), QStringLiteral("/community-verification-review")},
+         {QStringLiteral("social-submit-work"), QStringLiteral("/social/submit-work/:workId")},
+         {QStringLiteral("social-review-community"), QStringLiteral("/social/review-community/:communityId")},
+         {QStringLiteral("social-my-submissions"), QStringLiteral("/social/my-submissions")}
+          }) {}
+
+}  // namespace quillory::app

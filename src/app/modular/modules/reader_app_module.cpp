@@ -1,0 +1,16 @@
+#include "app/modular/modules/reader_app_module.h"
+
+namespace quillory::app {
+
+ReaderAppModule::ReaderAppModule()
+    : DeclaredAppModule(
+          AppManifest{QStringLiteral("reader"), QStringLiteral("Reader"), QStringLiteral("/reader"),
+                      QStringLiteral("Reading chapters and published revisions.")},
+          2,
+          {
+         {QStringLiteral("reader-chapter"), QStringLiteral("/reader/work/:workId/chapter/:chapterId")},
+         {QStringLiteral("reader-published-revision"), QStringLiteral("/reader/published/:workId/revision/:revisionId")},
+         {QStringLiteral("reader-online-revision"), QStringLiteral("/reader/online/:storeItemId/revision/:revisionId")}
+          }) {}
+
+}  // namespace quillory::app

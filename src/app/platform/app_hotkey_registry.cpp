@@ -1,0 +1,55 @@
+#include "app/platform/app_hotkey_registry.h"
+
+#include <QUuid>
+
+namespace quillory::app {
+
+HotkeyManagerRegistry::HotkeyManagerRegistry(PlatformProfile profile,
+                                             std::shared_ptr<HotkeyManagerBackend> backend)
+    : profile_(profile), backend_(std::move(backend)) {}
+
+QCoro::Task<void> HotkeyManagerRegistry::initialize() {
+    if (initialized_ || !supported()) {
+        co_return;
+    }
+    // Keys left over from an earlier run of the application go first.
+    co_await backend_->unregisterAll();
+    initialized_ = true;
+}
+
+QCoro::Task<void> HotkeyManagerRegistry::registerHotkey(AppHotkeyDefinition definition,
+                                                        std::function<void()> handler) {
+    const QString id = definition.id;
+    const auto existing = std::find_if(definitions_.begin(), definitions_.end(),
+                                       [&](const AppHotkeyDefinition& d) { return d.id == id; });
+    if (existing != definitions_.end()) {
+        *existing = definition;
+    } else {
+        definitions_.push_back(definition);
+    }
+    if (!supported()) {
+        co_return;
+    }
+    if (!initialized_) {
+        co_await initialize();
+    }
+    PlatformHotkey hotkey{QUuid::createUuid().toString(QUuid::WithoutBraces), definition.key,
+                          definition.modifiers, definition.scope != AppHotkeyScope::InApp};
+    co_await backend_->registerHotkey(hotkey, [handler = std::move(handler)] { handler(); });
+    const qsizetype index = platformIds_.indexOf(id);
+    if (index >= 0) {
+        platformHotkeys_[static_cast<std::size_t>(index)] = std::move(hotkey);
+    } else {
+        platformIds_ << id;
+        platformHotkeys_.push_back(std::move(hotkey));
+    }
+}
+
+std::vector<AppHotkeyDefinition> HotkeyManagerRegistry::registeredHotkeys() const { return definitions_; }
+
+const PlatformHotkey* HotkeyManagerRegistry::platformHotkey(const QString& definitionId) const {
+    const qsizetype index = platformIds_.indexOf(definitionId);
+    return index >= 0 ? &platformHotkeys_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+}  // namespace quillory::app

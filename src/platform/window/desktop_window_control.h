@@ -1,0 +1,42 @@
+#pragma once
+// Control of the application's main window: the host's top-level window that
+// holds the application view.
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+namespace quillory::platform {
+
+enum class TitleBarStyle { Normal, Hidden };
+
+class DesktopWindowControl {
+public:
+    DesktopWindowControl() = default;
+
+    // Binds to the top-level window of view; false when it has none.
+    bool initialize(QWidget* view);
+    bool isInitialized() const { return !window_.isNull(); }
+
+    void setTitle(const QString& title);
+    void setMinimumSize(QSize logicalSize);
+    // Hidden draws no system title bar; the application draws its own.
+    void setTitleBarStyle(TitleBarStyle style);
+    void setAlwaysOnTop(bool onTop);
+    void maximize();
+    bool isMaximized() const;
+    void hide();
+    void show();
+    void close();
+
+    QWidget* window() const { return window_.data(); }
+
+private:
+    void setWindowFlag(Qt::WindowType flag, bool on);
+
+    QPointer<QWidget> window_;
+};
+
+}  // namespace quillory::platform
