@@ -86,15 +86,20 @@ void EditorState::apply(const Transaction& transaction) {
     updateSelection(next, transaction.selectionReason, transaction.selectionExtra);
 }
 
-bool EditorState::undo() {
-    std::optional<UndoStep> step = undo_.takeUndo();
+bool EditorState::undo() { return replayHistoryStep(undo_.takeUndo(), TransactionOrigin::Undo); }
+
+bool EditorState::redo() { return replayHistoryStep(undo_.takeRedo(), TransactionOrigin::Redo); }
+
+bool EditorState::replayHistoryStep(std::optional<UndoStep> step, TransactionOrigin origin) {
     if (!step) {
         return false;
     }
-    Transaction transaction(TransactionOrigin::Undo);
+    const bool undoing = origin == TransactionOrigin::Undo;
+    const std::optional<Selection>& target = undoing ? step->selectionBefore : step->selectionAfter;
+    Transaction transaction(origin);
     transaction.operations = std::move(step->inverse);
-    transaction.selectionAfter = step->selectionBefore;
-    transaction.clearSelection = !step->selectionBefore;
+    transaction.selectionAfter = target;
+    transaction.clearSelection = !target;
     try {
         apply(transaction);
     } catch (const EditorError&) {
@@ -104,28 +109,12 @@ bool EditorState::undo() {
         Q_EMIT undoStateChanged();
         return false;
     }
-    undo_.pushRedo(UndoStep{std::move(lastInverse_), step->selectionBefore, step->selectionAfter, clock_->nowMs(), false});
-    Q_EMIT undoStateChanged();
-    return true;
-}
-
-bool EditorState::redo() {
-    std::optional<UndoStep> step = undo_.takeRedo();
-    if (!step) {
-        return false;
+    UndoStep opposite{std::move(lastInverse_), step->selectionBefore, step->selectionAfter, clock_->nowMs(), false};
+    if (undoing) {
+        undo_.pushRedo(std::move(opposite));
+    } else {
+        undo_.pushUndo(std::move(opposite));
     }
-    Transaction transaction(TransactionOrigin::Redo);
-    transaction.operations = std::move(step->inverse);
-    transaction.selectionAfter = step->selectionAfter;
-    transaction.clearSelection = !step->selectionAfter;
-    try {
-        apply(transaction);
-    } catch (const EditorError&) {
-        undo_.clear();
-        Q_EMIT undoStateChanged();
-        return false;
-    }
-    undo_.pushUndo(UndoStep{std::move(lastInverse_), step->selectionBefore, step->selectionAfter, clock_->nowMs(), false});
     Q_EMIT undoStateChanged();
     return true;
 }

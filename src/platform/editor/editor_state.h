@@ -89,6 +89,7 @@ Q_SIGNALS:
     void undoStateChanged();
 
 private:
+    bool replayHistoryStep(std::optional<UndoStep> step, TransactionOrigin origin);
     void checkSelection(const std::optional<Selection>& selection) const;
     void updateSelection(const std::optional<Selection>& selection, SelectionReason reason, const Attributes& extra);
 
