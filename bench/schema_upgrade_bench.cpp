@@ -30,10 +30,11 @@ void fillVersion3File(const QString& path) {
              QStringLiteral("A short summary of chapter %1.").arg(i)});
     }
     for (int i = 0; i < 20000; ++i) {
-        connection.execute(QStringLiteral("INSERT INTO story_blocks (id, work_id, kind, title, payload_json, "
-                                          "created_at, updated_at) VALUES (?, 'work', 'character', ?, ?, 1, 1)"),
-                           {QStringLiteral("block-%1").arg(i), QStringLiteral("Block %1").arg(i),
-                            QStringLiteral("{\"note\":\"block %1\"}").arg(i)});
+        connection.execute(
+            QStringLiteral("INSERT INTO story_blocks (id, work_id, kind, title, payload_json, "
+                           "created_at, updated_at) VALUES (?, 'work', 'character', ?, ?, 1, 1)"),
+            {QStringLiteral("block-%1").arg(i), QStringLiteral("Block %1").arg(i),
+             QStringLiteral("{\"note\":\"block %1\"}").arg(i)});
     }
     connection.execute(QStringLiteral("COMMIT"));
 }

@@ -66,7 +66,8 @@ inline void createCurrentTableAt(SqlConnection& connection, const TableInfo& tab
             parts << columnSql(column);
         }
     }
-    parts << QLatin1String("PRIMARY KEY (") + quoted(QLatin1String(table.primaryKey().name)) + QLatin1Char(')');
+    parts << QLatin1String("PRIMARY KEY (") + quoted(QLatin1String(table.primaryKey().name)) +
+                 QLatin1Char(')');
     connection.execute(QLatin1String("CREATE TABLE ") + quoted(table.name()) + QLatin1String(" (") +
                        parts.join(QLatin1String(", ")) + QLatin1Char(')'));
 }

@@ -70,7 +70,9 @@ void unpack(const QByteArray& archive, const QString& staging) {
         const QByteArray bytes = entry.readAll();
         entry.close();  // checks the CRC
         if (entry.getZipError() != UNZ_OK) {
-            fail(QStringLiteral("The archive entry %1 is damaged (error %2)").arg(rawName).arg(entry.getZipError()));
+            fail(QStringLiteral("The archive entry %1 is damaged (error %2)")
+                     .arg(rawName)
+                     .arg(entry.getZipError()));
         }
         writeFile(target, bytes);
     }

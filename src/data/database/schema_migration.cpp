@@ -42,26 +42,37 @@ bool tableExists(SqlConnection& connection, const QString& table) {
 
 std::vector<UpgradeStep> buildSteps() {
     std::vector<UpgradeStep> steps;
-    steps.push_back({1, kAny, 1,
-                     {addColumn("nouvra_documents", "content_path", "TEXT NULL"),
-                      addColumn("nouvra_documents", "content_format", "TEXT NULL"),
-                      addColumn("nouvra_documents", "content_hash", "TEXT NULL"),
-                      addColumn("nouvra_documents", "content_schema_version", "INTEGER NOT NULL DEFAULT 1")}});
-    steps.push_back({2, kAny, 2,
-                     {create("story_works"), create("story_chapters"), create("story_blocks"),
-                      create("story_graphs"), create("story_graph_nodes"), create("story_graph_edges"),
-                      create("story_projections"), create("story_suggestions"),
-                      create("story_content_snapshots")}});
-    steps.push_back({3, kAny, 3,
+    steps.push_back(
+        {1,
+         kAny,
+         1,
+         {addColumn("nouvra_documents", "content_path", "TEXT NULL"),
+          addColumn("nouvra_documents", "content_format", "TEXT NULL"),
+          addColumn("nouvra_documents", "content_hash", "TEXT NULL"),
+          addColumn("nouvra_documents", "content_schema_version", "INTEGER NOT NULL DEFAULT 1")}});
+    steps.push_back(
+        {2,
+         kAny,
+         2,
+         {create("story_works"), create("story_chapters"), create("story_blocks"), create("story_graphs"),
+          create("story_graph_nodes"), create("story_graph_edges"), create("story_projections"),
+          create("story_suggestions"), create("story_content_snapshots")}});
+    steps.push_back({3,
+                     kAny,
+                     3,
                      {create("story_published_works"), create("story_published_revisions"),
                       create("story_published_units"), create("story_published_assets")}});
     steps.push_back({4, 3, 4, {addColumn("story_graphs", "payload_json", "TEXT NOT NULL DEFAULT '{}'")}});
     steps.push_back({5, kAny, 5, {create("story_work_covers")}});
-    steps.push_back({6, 3, 6,
+    steps.push_back({6,
+                     3,
+                     6,
                      {addColumn("story_works", "planned_word_count", "INTEGER NULL"),
                       addColumn("story_works", "planned_words_per_chapter", "INTEGER NULL"),
                       addColumn("story_works", "planned_chapter_count", "INTEGER NULL")}});
-    steps.push_back({7, 1, 7,
+    steps.push_back({7,
+                     1,
+                     7,
                      {drop("nouvra_documents"), drop("nouvra_chapters"), drop("nouvra_works"),
                       drop("nouvra_libraries")}});
     steps.push_back({8, 1, 8, {drop("nouvra_document_snapshots")}});
@@ -70,9 +81,10 @@ std::vector<UpgradeStep> buildSteps() {
     steps.push_back(
         {11, 4, 10, {addColumn("story_published_units", "kind", "TEXT NOT NULL DEFAULT 'chapter'")}});
     steps.push_back({12, 3, 11, {addColumn("story_works", "author", "TEXT NOT NULL DEFAULT ''")}});
-    steps.push_back({13, 13, 13,
-                     {drop("story_analysis_events"), drop("story_analysis_runs"), drop("story_memories")}});
-    UpgradeAction summarySource = addColumn("story_chapters", "summary_source", "TEXT NOT NULL DEFAULT 'manual'");
+    steps.push_back(
+        {13, 13, 13, {drop("story_analysis_events"), drop("story_analysis_runs"), drop("story_memories")}});
+    UpgradeAction summarySource =
+        addColumn("story_chapters", "summary_source", "TEXT NOT NULL DEFAULT 'manual'");
     UpgradeAction summaryUpdatedAt = addColumn("story_chapters", "summary_updated_at", "INTEGER NULL");
     summarySource.onlyIfTableExists = true;
     summaryUpdatedAt.onlyIfTableExists = true;

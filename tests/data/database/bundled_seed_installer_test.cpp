@@ -77,10 +77,10 @@ private Q_SLOTS:
         const QStringList untouched{QStringLiteral("app_flutter.sqlite"), QStringLiteral(".seed_install"),
                                     QStringLiteral("nouvra_workspace")};
 
-        QTest::newRow("database only") << zip << QStringList{db} << false << none << false << true
-                                       << QStringList{QStringLiteral("app_flutter.sqlite=seed-db")}
-                                       << QStringList{QStringLiteral(".seed_install"),
-                                                      QStringLiteral("nouvra_workspace")};
+        QTest::newRow("database only")
+            << zip << QStringList{db} << false << none << false << true
+            << QStringList{QStringLiteral("app_flutter.sqlite=seed-db")}
+            << QStringList{QStringLiteral(".seed_install"), QStringLiteral("nouvra_workspace")};
         QTest::newRow("workspace replaces an empty one")
             << zip
             << QStringList{db, QStringLiteral("nouvra_workspace/"),
@@ -92,7 +92,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("readme.txt"), QStringLiteral(".seed_install")};
         QTest::newRow("existing database, empty workspace")
             << zip << QStringList{db} << true << int(Workspace::Empty) << false << false
-            << QStringList{QStringLiteral("app_flutter.sqlite=mine")} << QStringList{QStringLiteral(".seed_install")};
+            << QStringList{QStringLiteral("app_flutter.sqlite=mine")}
+            << QStringList{QStringLiteral(".seed_install")};
         QTest::newRow("workspace with an empty subfolder")
             << zip << QStringList{db} << false << int(Workspace::WithSubfolder) << false << false << noFiles
             << QStringList{QStringLiteral("app_flutter.sqlite"), QStringLiteral(".seed_install")};
@@ -106,27 +107,32 @@ private Q_SLOTS:
                            QStringLiteral("nouvra_workspace\\..\\..\\back.txt=x"),
                            QStringLiteral("nouvra_workspace\\notes\\n.md=N")}
             << false << none << false << true
-            << QStringList{QStringLiteral("app_flutter.sqlite=seed-db"), QStringLiteral("nouvra_workspace/notes/n.md=N")}
-            << QStringList{QStringLiteral("../escape.txt"), QStringLiteral("../up.txt"), QStringLiteral("../back.txt"),
-                           QStringLiteral("/quillory-seed-absolute.txt"), QStringLiteral("/quillory-seed-backslash.txt"),
-                           QStringLiteral("escape.txt"), QStringLiteral("up.txt")};
+            << QStringList{QStringLiteral("app_flutter.sqlite=seed-db"),
+                           QStringLiteral("nouvra_workspace/notes/n.md=N")}
+            << QStringList{QStringLiteral("../escape.txt"),
+                           QStringLiteral("../up.txt"),
+                           QStringLiteral("../back.txt"),
+                           QStringLiteral("/quillory-seed-absolute.txt"),
+                           QStringLiteral("/quillory-seed-backslash.txt"),
+                           QStringLiteral("escape.txt"),
+                           QStringLiteral("up.txt")};
         QTest::newRow("workspace entries only")
-            << zip << QStringList{QStringLiteral("nouvra_workspace/a.md=A")} << false << none << false << false
-            << noFiles << untouched;
+            << zip << QStringList{QStringLiteral("nouvra_workspace/a.md=A")} << false << none << false
+            << false << noFiles << untouched;
         QTest::newRow("database not at the top level")
             << zip << QStringList{QStringLiteral("seed/app_flutter.sqlite=seed-db")} << false << none << false
             << false << noFiles << untouched;
-        QTest::newRow("leftover staging folder")
-            << zip << QStringList{db} << false << none << true << true
-            << QStringList{QStringLiteral("app_flutter.sqlite=seed-db")} << QStringList{QStringLiteral(".seed_install")};
+        QTest::newRow("leftover staging folder") << zip << QStringList{db} << false << none << true << true
+                                                 << QStringList{QStringLiteral("app_flutter.sqlite=seed-db")}
+                                                 << QStringList{QStringLiteral(".seed_install")};
         QTest::newRow("archive without entries")
             << zip << QStringList{} << false << none << false << false << noFiles << untouched;
-        QTest::newRow("corrupt archive")
-            << int(Asset::Corrupt) << QStringList{} << false << none << false << false << noFiles << untouched;
-        QTest::newRow("empty asset")
-            << int(Asset::Empty) << QStringList{} << false << none << false << false << noFiles << untouched;
-        QTest::newRow("missing asset")
-            << int(Asset::Missing) << QStringList{} << false << none << false << false << noFiles << untouched;
+        QTest::newRow("corrupt archive") << int(Asset::Corrupt) << QStringList{} << false << none << false
+                                         << false << noFiles << untouched;
+        QTest::newRow("empty asset") << int(Asset::Empty) << QStringList{} << false << none << false << false
+                                     << noFiles << untouched;
+        QTest::newRow("missing asset") << int(Asset::Missing) << QStringList{} << false << none << false
+                                       << false << noFiles << untouched;
     }
 
     void installsOnlyAValidSeedIntoAnUntouchedFolder() {
@@ -167,7 +173,8 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(QDir(support).filePath(QStringLiteral("nouvra_workspace/works"))));
         }
         if (leftoverStaging) {
-            writeBytes(QDir(support).filePath(QStringLiteral(".seed_install/stale/app_flutter.sqlite")), "stale");
+            writeBytes(QDir(support).filePath(QStringLiteral(".seed_install/stale/app_flutter.sqlite")),
+                       "stale");
         }
 
         const BundledSeedInstaller installer(assetFile);
@@ -237,7 +244,8 @@ private Q_SLOTS:
     void theOpeningSequenceLogsWhenNoSeedShips() {
         QTemporaryDir dir;
         QTest::ignoreMessage(QtDebugMsg, "[seed] bundled seed installed=false");
-        std::unique_ptr<AppDatabase> db = run(openAppDatabase(dir.filePath(QStringLiteral("assets")), dir.path()));
+        std::unique_ptr<AppDatabase> db =
+            run(openAppDatabase(dir.filePath(QStringLiteral("assets")), dir.path()));
         QCOMPARE(countRows(*db, QStringLiteral("story_works")), 0);
     }
 };

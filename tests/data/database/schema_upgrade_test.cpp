@@ -22,13 +22,14 @@ QStringList schemaOf(const QString& path) {
     SqlConnection connection(path);
     connection.open();
     QStringList tables;
-    const SqlResult names = connection.query(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    const SqlResult names =
+        connection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     for (const SqlRow& name : names.rows) {
         const QString table = std::get<QString>(name[0]);
-        const SqlResult info = connection.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
-                                                               "FROM pragma_table_info(?)"),
-                                                {table});
+        const SqlResult info =
+            connection.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                                            "FROM pragma_table_info(?)"),
+                             {table});
         QStringList columns;
         for (const SqlRow& row : info.rows) {
             const auto* defaultValue = std::get_if<QString>(&row[3]);
@@ -84,9 +85,9 @@ void insertOldRows(const QString& path, int version) {
         QStringLiteral("INSERT INTO story_graphs (id, work_id, kind, title, created_at, updated_at) "
                        "VALUES ('g1', 'w1', 'bond', 'Bonds', 10, 20)"));
     if (version >= 4) {
-        connection.execute(
-            QStringLiteral("INSERT INTO story_published_units (id, revision_id, title, sort_order, created_at) "
-                           "VALUES ('u1', 'r1', 'One', 0, 10)"));
+        connection.execute(QStringLiteral(
+            "INSERT INTO story_published_units (id, revision_id, title, sort_order, created_at) "
+            "VALUES ('u1', 'r1', 'One', 0, 10)"));
     }
 }
 
@@ -197,9 +198,10 @@ private Q_SLOTS:
         QTest::newRow("first statement") << 1 << QStringLiteral("DROP TABLE nouvra_documents")
                                          << QStringLiteral("CREATE TABLE nouvra_documents (id TEXT)")
                                          << QStringLiteral("nouvra_documents");
-        QTest::newRow("after nine steps") << 4 << QStringLiteral("ALTER TABLE story_works ADD COLUMN author TEXT")
-                                          << QStringLiteral("ALTER TABLE story_works DROP COLUMN author")
-                                          << QStringLiteral("duplicate column name: author");
+        QTest::newRow("after nine steps")
+            << 4 << QStringLiteral("ALTER TABLE story_works ADD COLUMN author TEXT")
+            << QStringLiteral("ALTER TABLE story_works DROP COLUMN author")
+            << QStringLiteral("duplicate column name: author");
     }
 
     void aFailingStepLeavesTheFileUnchangedAndTheNextOpenRetries() {
