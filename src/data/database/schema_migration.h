@@ -1,10 +1,14 @@
 #pragma once
 // The schema version check and its two hooks. The check runs on the worker
-// at the first statement, outside any transaction: version 0 (a new file)
-// runs onCreate; any other version but the current one runs onUpgrade; the
-// file is recorded at the current version only after the hook succeeded.
+// at the first statement: version 0 (a new file) runs onCreate; any other
+// version but the current one runs onUpgrade. The hook and the write of the
+// current version share one transaction, so a failing step leaves the file
+// exactly as it was and the next open tries again from the same version.
+
+#include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace quillory::database {
 
@@ -20,16 +24,49 @@ struct MigrationStrategy {
     static MigrationStrategy standard();
 };
 
+// One statement of an upgrade step, kept as data so that the shape of every
+// older schema can be derived from the same list.
+struct UpgradeAction {
+    enum class Kind {
+        CreateTable,  // the table's current definition, "IF NOT EXISTS"
+        AddColumn,    // "ALTER TABLE <table> ADD COLUMN <column> <definition>"
+        DropTable,    // "DROP TABLE IF EXISTS <table>"
+    };
+    Kind kind;
+    QString table;
+    QString column;
+    QString definition;
+    // AddColumn only: skipped when the table is missing.
+    bool onlyIfTableExists = false;
+
+    QString sql() const;
+};
+
+// A step runs when the recorded version lies in [minFrom, maxFrom].
+struct UpgradeStep {
+    int number;
+    int minFrom;
+    int maxFrom;
+    std::vector<UpgradeAction> actions;
+
+    bool appliesTo(int from) const { return from >= minFrom && from <= maxFrom; }
+};
+
+// Every upgrade step in the order it runs.
+const std::vector<UpgradeStep>& upgradeSteps();
+// The numbers of the steps an upgrade from `from` runs, in order.
+std::vector<int> upgradeStepsFrom(int from);
+
 // Creates every table of allTables(), in order.
 void createAllTables(SqlConnection& connection);
 
-// The ordered upgrade steps from an older recorded version. A version above
-// the current one runs no step. Until the steps are written, an older file
-// fails to open (and stays as it is) instead of being recorded as current.
+// Runs the steps that apply to `from`; a version above the current one
+// runs none. Throws on the first failing statement.
 void upgradeSchema(SqlConnection& connection, int from, int to);
 
-// Reads the recorded version, runs the hook it calls for and records the
-// current version. Throws whatever a hook or a statement throws.
+// Reads the recorded version and, when it is not the current one, runs the
+// hook it calls for and records the current version in one transaction.
+// Throws whatever a hook or a statement throws, after rolling back.
 void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy);
 
 }  // namespace quillory::database

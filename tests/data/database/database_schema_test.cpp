@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(userVersionOf(path), 16);
     }
 
-    void anOlderFileWaitsForItsUpgradeStepsAndKeepsItsVersion() {
+    void anOlderFileWithoutItsTablesFailsAndKeepsItsVersion() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
         createFileAtVersion(path, 5);
@@ -252,7 +252,7 @@ private Q_SLOTS:
             AppDatabase db(path);
             const auto error = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
             QVERIFY(error.has_value());
-            QVERIFY2(error->message().contains(QLatin1String("No upgrade from schema version 5 to 16")),
+            QVERIFY2(error->message().contains(QLatin1String("no such table: story_works")),
                      qPrintable(error->message()));
         }
         QCOMPARE(userVersionOf(path), 5);

@@ -1,0 +1,22 @@
+#include "data/database/open_app_database.h"
+
+#include "data/database/app_database.h"
+#include "data/database/bundled_seed_installer.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillory::database {
+
+QCoro::Task<std::unique_ptr<AppDatabase>> openAppDatabase(QString assetFolder, QString supportFolder) {
+    const QString filePath = supportFolder.isEmpty() ? AppDatabase::defaultFilePath()
+                                                     : QDir(supportFolder).filePath(AppDatabase::fileName());
+    const QString folder = QFileInfo(filePath).absolutePath();
+    const BundledSeedInstaller installer(QDir(assetFolder).filePath(BundledSeedInstaller::assetName()));
+    const bool installed = co_await installer.installBundledSeedIfNeeded(folder);
+    qDebug().noquote() << "[seed] bundled seed installed=" + QLatin1String(installed ? "true" : "false");
+    co_return std::make_unique<AppDatabase>(filePath);
+}
+
+}  // namespace quillory::database

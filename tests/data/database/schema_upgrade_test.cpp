@@ -1,0 +1,241 @@
+#include "test_registry.h"
+
+#include "database_fixture.h"
+#include "historical_schema.h"
+
+#include "data/database/schema_migration.h"
+#include "data/database/sql_connection.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace quillory::database;
+using namespace quillory::database::test;
+
+namespace {
+
+using StepList = std::vector<int>;
+
+// Tables and their columns (name, type, NOT NULL, default, key), sorted: an
+// upgraded table has its added columns last, a fresh one in declared order.
+QStringList schemaOf(const QString& path) {
+    SqlConnection connection(path);
+    connection.open();
+    QStringList tables;
+    const SqlResult names =
+        connection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (const SqlRow& name : names.rows) {
+        const QString table = std::get<QString>(name[0]);
+        const SqlResult info =
+            connection.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                                            "FROM pragma_table_info(?)"),
+                             {table});
+        QStringList columns;
+        for (const SqlRow& row : info.rows) {
+            const auto* defaultValue = std::get_if<QString>(&row[3]);
+            columns << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(std::get<QString>(row[0]), std::get<QString>(row[1]))
+                           .arg(std::get<qint64>(row[2]))
+                           .arg(defaultValue != nullptr ? *defaultValue : QStringLiteral("-"))
+                           .arg(std::get<qint64>(row[4]));
+        }
+        columns.sort();
+        tables << table + QLatin1String(": ") + columns.join(QLatin1String(", "));
+    }
+    const SqlResult others =
+        connection.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'table' AND "
+                                        "name NOT LIKE 'sqlite_autoindex_%'"));
+    for (const SqlRow& row : others.rows) {
+        tables << std::get<QString>(row[0]) + QLatin1Char(' ') + std::get<QString>(row[1]);
+    }
+    return tables;
+}
+
+int userVersionOf(const QString& path) {
+    SqlConnection connection(path);
+    connection.open();
+    return connection.userVersion();
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+void execute(const QString& path, const QString& sql) {
+    SqlConnection connection(path);
+    connection.open();
+    connection.execute(sql);
+}
+
+// One row in each table that later steps widen, with the columns every
+// version since 3 (4 for the published units) already had.
+void insertOldRows(const QString& path, int version) {
+    SqlConnection connection(path);
+    connection.open();
+    connection.execute(QStringLiteral(
+        "INSERT INTO story_works (id, title, created_at, updated_at) VALUES ('w1', 'Old', 10, 20)"));
+    connection.execute(
+        QStringLiteral("INSERT INTO story_chapters (id, work_id, title, sort_order, created_at, updated_at) "
+                       "VALUES ('c1', 'w1', 'One', 0, 10, 20)"));
+    connection.execute(
+        QStringLiteral("INSERT INTO story_graphs (id, work_id, kind, title, created_at, updated_at) "
+                       "VALUES ('g1', 'w1', 'bond', 'Bonds', 10, 20)"));
+    if (version >= 4) {
+        connection.execute(QStringLiteral(
+            "INSERT INTO story_published_units (id, revision_id, title, sort_order, created_at) "
+            "VALUES ('u1', 'r1', 'One', 0, 10)"));
+    }
+}
+
+}  // namespace
+
+class SchemaUpgradeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        freshPath_ = freshDir_.filePath(QStringLiteral("fresh.sqlite"));
+        AppDatabase fresh(freshPath_);
+        run(fresh.select(QStringLiteral("SELECT 1")));
+        fresh.close();
+        freshSchema_ = schemaOf(freshPath_);
+        QCOMPARE(freshSchema_.size(), static_cast<qsizetype>(allTables().size()));
+    }
+
+    void upgradesEveryRecordedVersionToTheFreshSchema_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<StepList>("steps");
+        QTest::newRow("new") << 0 << StepList{};
+        QTest::newRow("1") << 1 << StepList{1, 2, 3, 5, 7, 8, 15, 16};
+        QTest::newRow("2") << 2 << StepList{2, 3, 5, 7, 8, 15, 16};
+        QTest::newRow("3") << 3 << StepList{3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16};
+        QTest::newRow("4") << 4 << StepList{4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("5") << 5 << StepList{5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("6") << 6 << StepList{6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("8") << 8 << StepList{8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("9") << 9 << StepList{9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("12") << 12 << StepList{14, 15, 16};
+        QTest::newRow("13") << 13 << StepList{13, 14, 15, 16};
+        QTest::newRow("14") << 14 << StepList{14, 15, 16};
+        QTest::newRow("15") << 15 << StepList{16};
+        QTest::newRow("16") << 16 << StepList{};
+        QTest::newRow("above 16") << 20 << StepList{};
+    }
+
+    void upgradesEveryRecordedVersionToTheFreshSchema() {
+        QFETCH(int, from);
+        QFETCH(StepList, steps);
+        if (from != 0) {
+            QCOMPARE(upgradeStepsFrom(from), steps);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(AppDatabase::fileName());
+        const int built = std::min(from, kSchemaVersion);
+        if (from != 0) {
+            createDatabaseAtVersion(path, built);
+            execute(path, QStringLiteral("PRAGMA user_version = %1").arg(from));
+        }
+        if (built >= 3) {
+            insertOldRows(path, built);
+        }
+        {
+            AppDatabase db(path);
+            run(db.select(QStringLiteral("SELECT 1")));
+            if (built >= 3) {
+                const StoryWork work = run(db.selectSingle<StoryWork>(QStringLiteral("WHERE id = 'w1'")));
+                QCOMPARE(work.sourceType, QStringLiteral("user"));
+                QCOMPARE(work.author, QString());
+                QCOMPARE(work.plannedWordCount, std::nullopt);
+                QCOMPARE(work.createdAt, 10);
+                const StoryChapter chapter =
+                    run(db.selectSingle<StoryChapter>(QStringLiteral("WHERE id = 'c1'")));
+                QCOMPARE(chapter.kind, QStringLiteral("chapter"));
+                QCOMPARE(chapter.summarySource, QStringLiteral("manual"));
+                QCOMPARE(chapter.summaryUpdatedAt, std::nullopt);
+                QCOMPARE(chapter.title, QStringLiteral("One"));
+                const StoryGraph graph = run(db.selectSingle<StoryGraph>(QStringLiteral("WHERE id = 'g1'")));
+                QCOMPARE(graph.payloadJson, QStringLiteral("{}"));
+            }
+            if (built >= 4) {
+                const StoryPublishedUnit unit =
+                    run(db.selectSingle<StoryPublishedUnit>(QStringLiteral("WHERE id = 'u1'")));
+                QCOMPARE(unit.kind, QStringLiteral("chapter"));
+            }
+        }
+        QCOMPARE(userVersionOf(path), kSchemaVersion);
+        QCOMPARE(schemaOf(path), freshSchema_);
+    }
+
+    void theBuiltVersion16FileIsTheFreshSchema() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(AppDatabase::fileName());
+        createDatabaseAtVersion(path, kSchemaVersion);
+        QCOMPARE(schemaOf(path), freshSchema_);
+    }
+
+    void theSummaryProbeSkipsAMissingChaptersTable() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(AppDatabase::fileName());
+        createDatabaseAtVersion(path, 14);
+        execute(path, QStringLiteral("DROP TABLE story_chapters"));
+        {
+            AppDatabase db(path);
+            QCOMPARE(countRows(db, QStringLiteral("story_chapter_cards")), 0);
+            QVERIFY(failureOf<DatabaseError>(db.select(QStringLiteral("SELECT * FROM story_chapters"))));
+        }
+        QCOMPARE(userVersionOf(path), kSchemaVersion);
+    }
+
+    void aFailingStepLeavesTheFileUnchangedAndTheNextOpenRetries_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("breakSql");
+        QTest::addColumn<QString>("repairSql");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("first statement") << 1 << QStringLiteral("DROP TABLE nouvra_documents")
+                                         << QStringLiteral("CREATE TABLE nouvra_documents (id TEXT)")
+                                         << QStringLiteral("nouvra_documents");
+        QTest::newRow("after nine steps")
+            << 4 << QStringLiteral("ALTER TABLE story_works ADD COLUMN author TEXT")
+            << QStringLiteral("ALTER TABLE story_works DROP COLUMN author")
+            << QStringLiteral("duplicate column name: author");
+    }
+
+    void aFailingStepLeavesTheFileUnchangedAndTheNextOpenRetries() {
+        QFETCH(int, from);
+        QFETCH(QString, breakSql);
+        QFETCH(QString, repairSql);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(AppDatabase::fileName());
+        createDatabaseAtVersion(path, from);
+        execute(path, breakSql);
+        const QByteArray before = bytesOf(path);
+        {
+            AppDatabase db(path);
+            const auto error = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
+            QVERIFY(error.has_value());
+            QVERIFY2(error->message().contains(failure), qPrintable(error->message()));
+        }
+        QCOMPARE(bytesOf(path), before);
+        QVERIFY(!QFile::exists(path + QLatin1String("-journal")));
+
+        execute(path, repairSql);
+        {
+            AppDatabase db(path);
+            QCOMPARE(countRows(db, QStringLiteral("story_chapter_cards")), 0);
+        }
+        QCOMPARE(userVersionOf(path), kSchemaVersion);
+    }
+
+private:
+    QTemporaryDir freshDir_;
+    QString freshPath_;
+    QStringList freshSchema_;
+};
+
+QUILLORY_TEST_CLASS(SchemaUpgradeTest)
+#include "schema_upgrade_test.moc"
