@@ -148,7 +148,10 @@ QCoro::Task<ImportedBook> BookImporterService::importEpubBytes(QByteArray bytes,
         const ImportProgress progress{kParsingMessage, std::nullopt, std::nullopt};
         onProgress(progress);
     }
-    auto work = [this, bytes = std::move(bytes)]() mutable { return readEpub(std::move(bytes)); };
+    // A copy, so the pool thread never reaches back into a service that may be gone.
+    auto work = [service = *this, bytes = std::move(bytes)]() mutable {
+        return service.readEpub(std::move(bytes));
+    };
     QFuture<ImportedBook> future = runOnPool(std::move(work));
     co_return co_await future;
 }
