@@ -336,6 +336,30 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    // An archive that understates an entry's size yields no truncated data as content.
+    void understatedEntrySizeIsRefused() {
+        EpubFixture epub;
+        epub.addChapter(QStringLiteral("x"), QStringLiteral("x.xhtml"), xhtml(QStringLiteral("<p>a</p>")));
+        epub.addImage(QStringLiteral("big.png"), QByteArray(1024 * 1024, 'z'));
+        QByteArray bytes = epub.build();
+        const QByteArray name("OEBPS/big.png");
+        int patched = 0;
+        for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+            const auto patchSize = [&](qsizetype header, const char* signature, qsizetype sizeOffset) {
+                if (header >= 0 && bytes.mid(header, 4) == QByteArray(signature, 4)) {
+                    bytes.replace(header + sizeOffset, 4, QByteArray("\x0A\0\0\0", 4));
+                    ++patched;
+                }
+            };
+            patchSize(at - 30, "PK\x03\x04", 22);
+            patchSize(at - 46, "PK\x01\x02", 24);
+        }
+        QCOMPARE(patched, 2);
+        const QString message = errorOf([&] { test::run(BookImporterService().importEpubBytes(bytes)); });
+        QVERIFY2(message.startsWith(QStringLiteral("解析 EPUB 失败：")) && message.contains(QStringLiteral("big.png")),
+                 qPrintable(message));
+    }
+
     void epubFromFile() {
         EpubFixture epub;
         epub.addChapter(QStringLiteral("x"), QStringLiteral("x.xhtml"), xhtml(QStringLiteral("<p>a</p>")));
