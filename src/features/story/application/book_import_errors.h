@@ -1,0 +1,31 @@
+#pragma once
+// Failures of book import.
+
+#include "shared/core/app_error.h"
+
+namespace quillory::story {
+
+// An EPUB that cannot be imported; the message is the one shown to the author.
+class BookImportFormatException : public AppError {
+public:
+    explicit BookImportFormatException(QString message)
+        : AppError(QStringLiteral("book_import_format"), std::move(message)) {}
+};
+
+// A TXT book whose bytes are not valid UTF-8.
+class BookImportEncodingException : public AppError {
+public:
+    explicit BookImportEncodingException(const QString& fileName)
+        : AppError(QStringLiteral("book_import_invalid_utf8"),
+                   QStringLiteral("Invalid UTF-8 text in %1").arg(fileName)) {}
+};
+
+// A book file that cannot be read.
+class BookImportFileException : public AppError {
+public:
+    BookImportFileException(const QString& path, const QString& reason)
+        : AppError(QStringLiteral("book_import_file_unreadable"),
+                   QStringLiteral("Cannot read %1: %2").arg(path, reason)) {}
+};
+
+}  // namespace quillory::story
