@@ -6,10 +6,10 @@ namespace quillory::appearance {
 
 QString backgroundKindName(AppBackgroundKind kind) {
     switch (kind) {
-    case AppBackgroundKind::Asset:
-        return QStringLiteral("asset");
-    case AppBackgroundKind::None:
-        break;
+        case AppBackgroundKind::Asset:
+            return QStringLiteral("asset");
+        case AppBackgroundKind::None:
+            break;
     }
     return QStringLiteral("none");
 }

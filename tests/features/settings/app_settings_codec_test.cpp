@@ -12,8 +12,8 @@ namespace appearance = quillory::appearance;
 
 namespace {
 
-const QString kDefaultBackground =
-    QStringLiteral("asset|assets/cover/legacy/images/cover/novel-backgrounds/readest/concrete-texture.webp|0.09");
+const QString kDefaultBackground = QStringLiteral(
+    "asset|assets/cover/legacy/images/cover/novel-backgrounds/readest/concrete-texture.webp|0.09");
 const QString kNoImage = QStringLiteral("none||0");
 
 AppSettingsRows row(const char* key, const char* valueJson) {
@@ -64,29 +64,28 @@ private Q_SLOTS:
         // Stored values that are read as they are.
         QTest::newRow("delay below any range") << row("settings.editor.autosave_delay_ms", "50")
                                                << "autosaveDelayMillis" << QVariant(qint64(50));
-        QTest::newRow("font scale kept") << row("settings.editor.font_scale", "1.25") << "editorFontScale"
-                                         << QVariant(1.25);
-        QTest::newRow("integer as float") << row("settings.editor.key_sound_volume", "1") << "editorKeySoundVolume"
-                                          << QVariant(1.0);
-        QTest::newRow("empty pen name") << row("settings.profile.pen_name", "\"\"") << "penName"
-                                        << QVariant(QString());
-        QTest::newRow("unicode display name")
-            << row("settings.profile.account_display_name", "\"  林 \"") << "accountDisplayName"
-            << QVariant(u"  林 "_qs);
-        QTest::newRow("root path") << row("settings.workspace.root_path", "\"/home/a b\"") << "workspaceRootPath"
-                                   << QVariant(u"/home/a b"_qs);
+        QTest::newRow("font scale kept")
+            << row("settings.editor.font_scale", "1.25") << "editorFontScale" << QVariant(1.25);
+        QTest::newRow("integer as float")
+            << row("settings.editor.key_sound_volume", "1") << "editorKeySoundVolume" << QVariant(1.0);
+        QTest::newRow("empty pen name")
+            << row("settings.profile.pen_name", "\"\"") << "penName" << QVariant(QString());
+        QTest::newRow("unicode display name") << row("settings.profile.account_display_name", "\"  林 \"")
+                                              << "accountDisplayName" << QVariant(u"  林 "_qs);
+        QTest::newRow("root path") << row("settings.workspace.root_path", "\"/home/a b\"")
+                                   << "workspaceRootPath" << QVariant(u"/home/a b"_qs);
         QTest::newRow("locale en") << row("settings.appearance.locale", "\"en\"") << "localeSetting"
                                    << QVariant(u"en"_qs);
-        QTest::newRow("style wood") << row("settings.editor.key_sound_style", "\"wood\"") << "editorKeySoundStyle"
-                                    << QVariant(u"wood"_qs);
-        QTest::newRow("hidden card") << row("settings.stats.show_overview_card", "false") << "showStatsOverviewCard"
-                                     << QVariant(false);
+        QTest::newRow("style wood") << row("settings.editor.key_sound_style", "\"wood\"")
+                                    << "editorKeySoundStyle" << QVariant(u"wood"_qs);
+        QTest::newRow("hidden card") << row("settings.stats.show_overview_card", "false")
+                                     << "showStatsOverviewCard" << QVariant(false);
 
         // Out of range: only the volume is clamped.
-        QTest::newRow("volume above one") << row("settings.editor.key_sound_volume", "1.7") << "editorKeySoundVolume"
-                                          << QVariant(1.0);
-        QTest::newRow("volume below zero") << row("settings.editor.key_sound_volume", "-0.2")
-                                           << "editorKeySoundVolume" << QVariant(0.0);
+        QTest::newRow("volume above one")
+            << row("settings.editor.key_sound_volume", "1.7") << "editorKeySoundVolume" << QVariant(1.0);
+        QTest::newRow("volume below zero")
+            << row("settings.editor.key_sound_volume", "-0.2") << "editorKeySoundVolume" << QVariant(0.0);
         QTest::newRow("huge integer") << row("settings.editor.autosave_delay_ms", "18446744073709551615")
                                       << "autosaveDelayMillis" << QVariant(qint64(800));
 
@@ -95,34 +94,34 @@ private Q_SLOTS:
                                               << "autosaveDelayMillis" << QVariant(qint64(800));
         QTest::newRow("delay with fraction") << row("settings.editor.autosave_delay_ms", "800.5")
                                              << "autosaveDelayMillis" << QVariant(qint64(800));
-        QTest::newRow("delay as 900.0") << row("settings.editor.autosave_delay_ms", "900.0") << "autosaveDelayMillis"
-                                        << QVariant(qint64(800));
-        QTest::newRow("bool as number") << row("settings.editor.autosave_enabled", "0") << "autosaveEnabled"
-                                        << QVariant(true);
-        QTest::newRow("bool as text") << row("settings.library.prefer_grid_view", "\"true\"") << "preferGridView"
-                                      << QVariant(false);
-        QTest::newRow("volume as text") << row("settings.editor.key_sound_volume", "\"0.5\"")
-                                        << "editorKeySoundVolume" << QVariant(0.35);
-        QTest::newRow("pen name as number") << row("settings.profile.pen_name", "12") << "penName"
-                                            << QVariant(QString());
-        QTest::newRow("root path null") << row("settings.workspace.root_path", "null") << "workspaceRootPath"
-                                        << QVariant();
-        QTest::newRow("unknown style") << row("settings.editor.key_sound_style", "\"piano\"") << "editorKeySoundStyle"
-                                       << QVariant(u"typewriter"_qs);
-        QTest::newRow("unknown locale") << row("settings.appearance.locale", "\"fr\"") << "localeSetting"
-                                        << QVariant(u"system"_qs);
+        QTest::newRow("delay as 900.0") << row("settings.editor.autosave_delay_ms", "900.0")
+                                        << "autosaveDelayMillis" << QVariant(qint64(800));
+        QTest::newRow("bool as number")
+            << row("settings.editor.autosave_enabled", "0") << "autosaveEnabled" << QVariant(true);
+        QTest::newRow("bool as text")
+            << row("settings.library.prefer_grid_view", "\"true\"") << "preferGridView" << QVariant(false);
+        QTest::newRow("volume as text")
+            << row("settings.editor.key_sound_volume", "\"0.5\"") << "editorKeySoundVolume" << QVariant(0.35);
+        QTest::newRow("pen name as number")
+            << row("settings.profile.pen_name", "12") << "penName" << QVariant(QString());
+        QTest::newRow("root path null")
+            << row("settings.workspace.root_path", "null") << "workspaceRootPath" << QVariant();
+        QTest::newRow("unknown style") << row("settings.editor.key_sound_style", "\"piano\"")
+                                       << "editorKeySoundStyle" << QVariant(u"typewriter"_qs);
+        QTest::newRow("unknown locale")
+            << row("settings.appearance.locale", "\"fr\"") << "localeSetting" << QVariant(u"system"_qs);
         QTest::newRow("style name in other case") << row("settings.editor.key_sound_style", "\"Wood\"")
                                                   << "editorKeySoundStyle" << QVariant(u"typewriter"_qs);
         QTest::newRow("not JSON") << row("settings.appearance.theme_preset", "night_voyage") << "presetId"
                                   << QVariant(u"warm_paper"_qs);
-        QTest::newRow("truncated JSON") << row("settings.editor.snapshot_retention_count", "{") << "snapshotRetentionCount"
-                                        << QVariant(qint64(5));
-        QTest::newRow("empty text") << row("settings.editor.snapshot_retention_count", "") << "snapshotRetentionCount"
-                                    << QVariant(qint64(5));
+        QTest::newRow("truncated JSON") << row("settings.editor.snapshot_retention_count", "{")
+                                        << "snapshotRetentionCount" << QVariant(qint64(5));
+        QTest::newRow("empty text") << row("settings.editor.snapshot_retention_count", "")
+                                    << "snapshotRetentionCount" << QVariant(qint64(5));
 
         // The theme preset and the legacy theme key.
-        QTest::newRow("stored preset") << row("settings.appearance.theme_preset", "\"sky_note\"") << "presetId"
-                                       << QVariant(u"sky_note"_qs);
+        QTest::newRow("stored preset") << row("settings.appearance.theme_preset", "\"sky_note\"")
+                                       << "presetId" << QVariant(u"sky_note"_qs);
         QTest::newRow("unknown preset") << row("settings.appearance.theme_preset", "\"neon\"") << "presetId"
                                         << QVariant(u"warm_paper"_qs);
         QTest::newRow("legacy dark") << row("settings.appearance.theme_mode", "\"dark\"") << "presetId"
@@ -136,21 +135,22 @@ private Q_SLOTS:
                      {"settings.appearance.theme_preset", "\"green_field\""}})
             << "presetId" << QVariant(u"green_field"_qs);
         QTest::newRow("unreadable preset falls to legacy")
-            << rows({{"settings.appearance.theme_mode", "\"dark\""}, {"settings.appearance.theme_preset", "7"}})
+            << rows({{"settings.appearance.theme_mode", "\"dark\""},
+                     {"settings.appearance.theme_preset", "7"}})
             << "presetId" << QVariant(u"night_voyage"_qs);
 
         // Font family: a present key decides, even as null.
-        QTest::newRow("font null") << row("settings.appearance.font_family", "null") << "fontFamilyId" << QVariant();
-        QTest::newRow("font unreadable") << row("settings.appearance.font_family", "x") << "fontFamilyId"
-                                         << QVariant();
+        QTest::newRow("font null") << row("settings.appearance.font_family", "null") << "fontFamilyId"
+                                   << QVariant();
+        QTest::newRow("font unreadable")
+            << row("settings.appearance.font_family", "x") << "fontFamilyId" << QVariant();
         QTest::newRow("font stored") << row("settings.appearance.font_family", "\"system-default\"")
                                      << "fontFamilyId" << QVariant(u"system-default"_qs);
 
         // Background: any one of the three keys turns off the default.
-        QTest::newRow("asset without path")
-            << rows({{"settings.appearance.background_kind", "\"asset\""},
-                     {"settings.appearance.background_asset", "null"}})
-            << "background" << QVariant(kNoImage);
+        QTest::newRow("asset without path") << rows({{"settings.appearance.background_kind", "\"asset\""},
+                                                     {"settings.appearance.background_asset", "null"}})
+                                            << "background" << QVariant(kNoImage);
         QTest::newRow("asset without opacity")
             << rows({{"settings.appearance.background_kind", "\"asset\""},
                      {"settings.appearance.background_asset", "\"bg/moon.webp\""}})
@@ -164,12 +164,11 @@ private Q_SLOTS:
             << rows({{"settings.appearance.background_kind", "\"none\""},
                      {"settings.appearance.background_asset", "\"bg/moon.webp\""}})
             << "background" << QVariant(kNoImage);
-        QTest::newRow("only opacity") << row("settings.appearance.background_opacity", "0.2") << "background"
-                                      << QVariant(kNoImage);
-        QTest::newRow("unknown kind")
-            << rows({{"settings.appearance.background_kind", "\"video\""},
-                     {"settings.appearance.background_asset", "\"bg/moon.webp\""}})
-            << "background" << QVariant(kNoImage);
+        QTest::newRow("only opacity")
+            << row("settings.appearance.background_opacity", "0.2") << "background" << QVariant(kNoImage);
+        QTest::newRow("unknown kind") << rows({{"settings.appearance.background_kind", "\"video\""},
+                                               {"settings.appearance.background_asset", "\"bg/moon.webp\""}})
+                                      << "background" << QVariant(kNoImage);
     }
 
     void decodesEachKeyLeniently() {
@@ -179,9 +178,7 @@ private Q_SLOTS:
         QCOMPARE(field(AppSettingsCodec::decode(stored), name), expected);
     }
 
-    void emptyRowsDecodeToTheBuiltInDocument() {
-        QCOMPARE(AppSettingsCodec::decode({}), AppSettingsState());
-    }
+    void emptyRowsDecodeToTheBuiltInDocument() { QCOMPARE(AppSettingsCodec::decode({}), AppSettingsState()); }
 
     void encodesAllKeysAsTheyAreAndRoundTrips() {
         AppSettingsState state;
@@ -220,8 +217,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("asset");
         QTest::addColumn<QString>("opacity");
-        QTest::newRow("absent") << std::optional<appearance::AppBackgroundSpec>() << "\"none\"" << "null" << "null";
-        QTest::newRow("no image") << std::optional(appearance::AppBackgroundSpec::none()) << "\"none\"" << "null"
+        QTest::newRow("absent") << std::optional<appearance::AppBackgroundSpec>() << "\"none\""
+                                << "null"
+                                << "null";
+        QTest::newRow("no image") << std::optional(appearance::AppBackgroundSpec::none()) << "\"none\""
+                                  << "null"
                                   << "0.0";
     }
 
@@ -240,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(stored.value(u"settings.appearance.background_asset"_qs), asset);
         QCOMPARE(stored.value(u"settings.appearance.background_opacity"_qs), opacity);
         // Once stored, the explicit choice stays: no default background comes back.
-        QCOMPARE(AppSettingsCodec::decode(stored).appearance.background, appearance::AppBackgroundSpec::none());
+        QCOMPARE(AppSettingsCodec::decode(stored).appearance.background,
+                 appearance::AppBackgroundSpec::none());
     }
 
     void copyWithReplacesOnlyWhatIsGiven() {
@@ -269,13 +270,13 @@ private Q_SLOTS:
         const QLocale english(QLocale::English);
         const QLocale chinese(QLocale::Chinese, QLocale::China);
         const std::optional<QString> none;
-        QTest::newRow("display name trimmed") << std::optional(u"  Ann \u3000"_qs) << std::optional(u"Pen"_qs)
-                                              << english << u"Ann"_qs;
-        QTest::newRow("blank display name") << std::optional(u" \u00a0"_qs) << std::optional(u" Pen "_qs) << english
-                                            << u"Pen"_qs;
+        QTest::newRow("display name trimmed")
+            << std::optional(u"  Ann \u3000"_qs) << std::optional(u"Pen"_qs) << english << u"Ann"_qs;
+        QTest::newRow("blank display name")
+            << std::optional(u" \u00a0"_qs) << std::optional(u" Pen "_qs) << english << u"Pen"_qs;
         QTest::newRow("absent display name") << none << std::optional(u"Pen"_qs) << english << u"Pen"_qs;
-        QTest::newRow("both blank english") << std::optional(u""_qs) << std::optional(u"  "_qs) << english
-                                            << u"anonymous"_qs;
+        QTest::newRow("both blank english")
+            << std::optional(u""_qs) << std::optional(u"  "_qs) << english << u"anonymous"_qs;
         QTest::newRow("both absent chinese") << none << none << chinese << u"匿名"_qs;
     }
 

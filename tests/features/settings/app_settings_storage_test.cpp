@@ -28,9 +28,7 @@ void refuseKey(database::AppDatabase& db, const QString& key) {
     run(db.execute(inlined));
 }
 
-void allowAllKeys(database::AppDatabase& db) {
-    run(db.execute(QStringLiteral("DROP TRIGGER refuse_key")));
-}
+void allowAllKeys(database::AppDatabase& db) { run(db.execute(QStringLiteral("DROP TRIGGER refuse_key"))); }
 
 // The error a task ends with, or nothing when it succeeded.
 std::optional<database::DatabaseError> failureOf(QCoro::Task<void> task) {
@@ -123,18 +121,21 @@ private Q_SLOTS:
         QTest::newRow("non-ascii") << u"名_"_qs << QStringList{u"名_前"_qs};
         QTest::newRow("whole key") << u"userXa.k"_qs << QStringList{u"userXa.k"_qs};
         QTest::newRow("empty matches all")
-            << QString() << QStringList{u"User.k"_qs, u"user%a.k"_qs, u"userXa.k"_qs, u"user_a.k"_qs, u"名X前"_qs, u"名_前"_qs};
+            << QString() << QStringList{u"User.k"_qs,   u"user%a.k"_qs, u"userXa.k"_qs,
+                                        u"user_a.k"_qs, u"名X前"_qs,    u"名_前"_qs};
     }
 
     void prefixReadsCompareLiterally() {
         QFETCH(QString, prefix);
         QFETCH(QStringList, expected);
         TempSettingsDatabase storage;
-        for (const QString& key : {u"user_a.k"_qs, u"userXa.k"_qs, u"user%a.k"_qs, u"User.k"_qs, u"名_前"_qs, u"名X前"_qs}) {
+        for (const QString& key :
+             {u"user_a.k"_qs, u"userXa.k"_qs, u"user%a.k"_qs, u"User.k"_qs, u"名_前"_qs, u"名X前"_qs}) {
             storage.put(key, u"1"_qs);
         }
         QStringList keys;
-        for (const database::AppSettingsEntry& entry : run(selectAppSettingsWithPrefix(*storage.db, prefix))) {
+        for (const database::AppSettingsEntry& entry :
+             run(selectAppSettingsWithPrefix(*storage.db, prefix))) {
             keys.append(entry.key);
         }
         QCOMPARE(keys, expected);

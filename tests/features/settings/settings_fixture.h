@@ -44,7 +44,8 @@ struct TempSettingsDatabase {
     }
 
     void put(const QString& key, const QString& valueJson, qint64 at = 1) {
-        const database::AppSettingsEntriesCompanion values{.key = key, .valueJson = valueJson, .updatedAt = at};
+        const database::AppSettingsEntriesCompanion values{
+            .key = key, .valueJson = valueJson, .updatedAt = at};
         run(db->insertOrReplace(values));
     }
 };
@@ -60,7 +61,9 @@ inline QString describe(const std::optional<appearance::AppBackgroundSpec>& back
 
 // One field of a document by its name; an absent value is a null QVariant.
 inline QVariant field(const AppSettingsState& state, const QString& name) {
-    const auto optionalText = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); };
+    const auto optionalText = [](const std::optional<QString>& text) {
+        return text ? QVariant(*text) : QVariant();
+    };
     const QHash<QString, QVariant> fields = {
         {QStringLiteral("presetId"), state.appearance.presetId},
         {QStringLiteral("fontFamilyId"), optionalText(state.appearance.fontFamilyId)},

@@ -5,8 +5,8 @@
 namespace quillory::settings {
 
 QCoro::Task<std::vector<database::AppSettingsEntry>> selectAppSettingsWithPrefix(database::AppDatabase& db,
-                                                                                  QString prefix,
-                                                                                  database::Transaction* tx) {
+                                                                                 QString prefix,
+                                                                                 database::Transaction* tx) {
     // substr and length count characters alike, so any prefix compares exactly.
     const QString clauses = QStringLiteral("WHERE substr(key, 1, length(?)) = ? ORDER BY key");
     database::SqlArgs args = database::sqlArgs(prefix, prefix);

@@ -19,7 +19,8 @@ DatabaseAppSettingsRepository::DatabaseAppSettingsRepository(std::shared_ptr<dat
 QCoro::Task<AppSettingsState> DatabaseAppSettingsRepository::load() {
     // Every key of the document, the legacy theme row included, lies under the prefix.
     const QString prefix = QString::fromUtf16(keys::kPrefix);
-    const std::vector<database::AppSettingsEntry> entries = co_await selectAppSettingsWithPrefix(*db_, prefix);
+    const std::vector<database::AppSettingsEntry> entries =
+        co_await selectAppSettingsWithPrefix(*db_, prefix);
     AppSettingsRows rows;
     rows.reserve(qsizetype(entries.size()));
     for (const database::AppSettingsEntry& entry : entries) {
@@ -39,7 +40,8 @@ QCoro::Task<void> DatabaseAppSettingsRepository::save(AppSettingsState state, da
     database::AppDatabase& db = *db_;
     auto writeAll = [&db, &rows, now](database::Transaction& tx) -> QCoro::Task<void> {
         for (const auto& [key, valueJson] : rows) {
-            const database::AppSettingsEntriesCompanion values{.key = key, .valueJson = valueJson, .updatedAt = now};
+            const database::AppSettingsEntriesCompanion values{
+                .key = key, .valueJson = valueJson, .updatedAt = now};
             co_await db.insertOrReplace(values, &tx);
         }
     };

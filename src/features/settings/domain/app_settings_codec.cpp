@@ -94,18 +94,19 @@ std::optional<LegacyThemeSetting> legacyThemeFromName(QStringView name) {
 QString decodePresetId(const RowReader& rows) {
     std::optional<QString> presetId = rows.string(keys::kThemePreset);
     if (!presetId) {
-        const LegacyThemeSetting legacy = rows.enumeration<LegacyThemeSetting>(keys::kLegacyThemeMode, legacyThemeFromName)
-                                              .value_or(LegacyThemeSetting::System);
+        const LegacyThemeSetting legacy =
+            rows.enumeration<LegacyThemeSetting>(keys::kLegacyThemeMode, legacyThemeFromName)
+                .value_or(LegacyThemeSetting::System);
         switch (legacy) {
-        case LegacyThemeSetting::Dark:
-            presetId = QStringLiteral("night_voyage");
-            break;
-        case LegacyThemeSetting::Light:
-            presetId = QStringLiteral("classic_light");
-            break;
-        case LegacyThemeSetting::System:
-            presetId = QString::fromUtf16(appearance::kDefaultThemePresetId);
-            break;
+            case LegacyThemeSetting::Dark:
+                presetId = QStringLiteral("night_voyage");
+                break;
+            case LegacyThemeSetting::Light:
+                presetId = QStringLiteral("classic_light");
+                break;
+            case LegacyThemeSetting::System:
+                presetId = QString::fromUtf16(appearance::kDefaultThemePresetId);
+                break;
         }
     }
     return appearance::resolveThemePresetId(*presetId);
@@ -149,8 +150,8 @@ AppSettingsState AppSettingsCodec::decode(const AppSettingsRows& stored) {
                         .fontFamilyId = decodeFontFamily(rows),
                         .background = decodeBackground(rows),
                         .highContrast = rows.boolean(keys::kHighContrast).value_or(false)};
-    state.localeSetting =
-        rows.enumeration<AppLocaleSetting>(keys::kLocale, localeSettingFromName).value_or(defaults.localeSetting);
+    state.localeSetting = rows.enumeration<AppLocaleSetting>(keys::kLocale, localeSettingFromName)
+                              .value_or(defaults.localeSetting);
     state.penName = rows.string(keys::kPenName).value_or(QString());
     state.accountDisplayName = rows.string(keys::kAccountDisplayName).value_or(QString());
     state.editorFontScale = rows.number(keys::kEditorFontScale).value_or(defaults.editorFontScale);
@@ -158,14 +159,17 @@ AppSettingsState AppSettingsCodec::decode(const AppSettingsRows& stored) {
     state.autosaveDelayMillis = rows.integer(keys::kAutosaveDelayMs).value_or(defaults.autosaveDelayMillis);
     state.snapshotRetentionCount =
         rows.integer(keys::kSnapshotRetentionCount).value_or(defaults.snapshotRetentionCount);
-    state.editorKeySoundEnabled = rows.boolean(keys::kKeySoundEnabled).value_or(defaults.editorKeySoundEnabled);
-    state.editorKeySoundStyle = rows.enumeration<EditorKeySoundStyle>(keys::kKeySoundStyle, keySoundStyleFromName)
-                                    .value_or(defaults.editorKeySoundStyle);
+    state.editorKeySoundEnabled =
+        rows.boolean(keys::kKeySoundEnabled).value_or(defaults.editorKeySoundEnabled);
+    state.editorKeySoundStyle =
+        rows.enumeration<EditorKeySoundStyle>(keys::kKeySoundStyle, keySoundStyleFromName)
+            .value_or(defaults.editorKeySoundStyle);
     state.editorKeySoundVolume =
         std::clamp(rows.number(keys::kKeySoundVolume).value_or(defaults.editorKeySoundVolume), 0.0, 1.0);
     state.workspaceRootPath = rows.string(keys::kWorkspaceRootPath);
     state.preferGridView = rows.boolean(keys::kPreferGridView).value_or(defaults.preferGridView);
-    state.preferDescendingSort = rows.boolean(keys::kPreferDescendingSort).value_or(defaults.preferDescendingSort);
+    state.preferDescendingSort =
+        rows.boolean(keys::kPreferDescendingSort).value_or(defaults.preferDescendingSort);
     state.showStatsOverviewCard =
         rows.boolean(keys::kShowStatsOverviewCard).value_or(defaults.showStatsOverviewCard);
     state.showTrashRetentionNoticeCard =

@@ -51,17 +51,13 @@ void apply(T& field, const std::optional<T>& change) {
 
 }  // namespace
 
-QString localeSettingName(AppLocaleSetting value) {
-    return nameOf(kLocaleNames, value);
-}
+QString localeSettingName(AppLocaleSetting value) { return nameOf(kLocaleNames, value); }
 
 std::optional<AppLocaleSetting> localeSettingFromName(QStringView name) {
     return valueOf(kLocaleNames, name);
 }
 
-QString keySoundStyleName(EditorKeySoundStyle value) {
-    return nameOf(kKeySoundStyleNames, value);
-}
+QString keySoundStyleName(EditorKeySoundStyle value) { return nameOf(kKeySoundStyleNames, value); }
 
 std::optional<EditorKeySoundStyle> keySoundStyleFromName(QStringView name) {
     return valueOf(kKeySoundStyleNames, name);

@@ -18,7 +18,8 @@ QString LocalAuthorName::resolve(const std::optional<QString>& accountDisplayNam
 }
 
 QString LocalAuthorName::anonymousName(const QLocale& platformLocale) {
-    return platformLocale.language() == QLocale::Chinese ? QStringLiteral("匿名") : QStringLiteral("anonymous");
+    return platformLocale.language() == QLocale::Chinese ? QStringLiteral("匿名")
+                                                         : QStringLiteral("anonymous");
 }
 
 }  // namespace quillory::settings

@@ -13,7 +13,8 @@ class LocalAuthorName {
 public:
     // Both names are taken trimmed; blank counts as missing.
     static QString resolve(const std::optional<QString>& accountDisplayName,
-                           const std::optional<QString>& penName, const QLocale& platformLocale = QLocale::system());
+                           const std::optional<QString>& penName,
+                           const QLocale& platformLocale = QLocale::system());
     static QString anonymousName(const QLocale& platformLocale);
 };
 
