@@ -19,13 +19,10 @@ namespace {
 
 // Makes every insert of one key fail, so a batch breaks in its middle.
 void refuseKey(database::AppDatabase& db, const QString& key) {
-    const QString sql = QStringLiteral(
-        "CREATE TRIGGER refuse_key BEFORE INSERT ON app_settings_entries WHEN NEW.key = ? "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    // Triggers cannot take parameters; the key is ours and has no quotes.
-    QString inlined = sql;
-    inlined.replace(QStringLiteral("?"), QStringLiteral("'%1'").arg(key));
-    run(db.execute(inlined));
+    // A trigger body cannot take bound arguments; the keys here are ours and hold no quotes.
+    run(db.execute(QStringLiteral("CREATE TRIGGER refuse_key BEFORE INSERT ON app_settings_entries "
+                                  "WHEN NEW.key = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                       .arg(key)));
 }
 
 void allowAllKeys(database::AppDatabase& db) { run(db.execute(QStringLiteral("DROP TRIGGER refuse_key"))); }
