@@ -189,7 +189,8 @@ private:
     }
 
     // Pairs delimiter runs the parser left as text: "***x***", "**x**",
-    // "~~x~~", and "_x_" away from ASCII letters and digits.
+    // "~~x~~" and "_x_". Our writer escapes every literal delimiter, so an
+    // unescaped one left over is a marker it wrote.
     void repair(TextDelta& delta) {
         QString plain = delta.plainText();
         bool changed = true;
@@ -221,12 +222,6 @@ private:
                 }
                 if (b >= n || closeLen != len || b == a + len) {
                     continue;
-                }
-                if (c == u'_') {
-                    const auto asciiWord = [](QChar x) { return x.unicode() < 128 && x.isLetterOrNumber(); };
-                    if ((a > 0 && asciiWord(plain[a - 1])) || (b + 1 < n && asciiWord(plain[b + 1]))) {
-                        continue;
-                    }
                 }
                 Attributes patch;
                 if (c == u'~') {

@@ -12,11 +12,22 @@ namespace quillory::editor {
 
 namespace {
 
-QRegularExpression compile(QString pattern, bool multiline = false) {
+QRegularExpression compile(QString pattern) {
     pattern.replace(QStringLiteral("\\s"), QString::fromUtf16(text::kWhitespaceClass));
     pattern.replace(QStringLiteral("\\S"), QString::fromUtf16(text::kNonWhitespaceClass));
     pattern.replace(QStringLiteral("\\d"), QStringLiteral("[0-9]"));
-    return QRegularExpression(pattern, multiline ? QRegularExpression::MultilineOption : QRegularExpression::NoPatternOption);
+    return QRegularExpression(pattern);
+}
+
+// Per-line measures: each source line outside fenced code on its own.
+int countLines(const QRegularExpression& pattern, const QStringList& lines) {
+    int n = 0;
+    for (const QString& line : lines) {
+        if (pattern.match(line).hasMatch()) {
+            ++n;
+        }
+    }
+    return n;
 }
 
 int count(const QRegularExpression& pattern, QStringView text) {
@@ -31,34 +42,73 @@ int count(const QRegularExpression& pattern, QStringView text) {
 
 QString pair(int s, int r) { return QStringLiteral("%1/%2").arg(s).arg(r); }
 
+// Source lines outside fenced code blocks, where literal syntax is expected.
+QStringList linesOutsideFences(QStringView source) {
+    QStringList lines;
+    QString fence;
+    for (QStringView line : source.split(u'\n')) {
+        const QStringView trimmed = text::trimmedView(line);
+        const bool fenceLine = trimmed.startsWith(QStringLiteral("```")) || trimmed.startsWith(QStringLiteral("~~~"));
+        if (fence.isEmpty() && fenceLine) {
+            fence = trimmed.first(3).toString();
+            continue;
+        }
+        if (!fence.isEmpty()) {
+            if (fenceLine && trimmed.startsWith(fence)) {
+                fence.clear();
+            }
+            continue;
+        }
+        lines << line.toString();
+    }
+    return lines;
+}
+
 // Whether the syntax a decoded text shows was written unescaped in the source.
-bool unescapedInSource(const QString& syntax, bool atLineStart, QStringView source) {
+bool unescapedInSource(const QString& syntax, bool atLineStart, QStringView source, const QStringList& lines) {
     if (!atLineStart) {
         return source.contains(syntax);
     }
-    for (QStringView line : source.split(u'\n')) {
-        if (text::trimmedView(line).startsWith(text::trimmed(syntax))) {
+    // The decoded first line, standing as a source line of its own behind
+    // any quote markers.
+    const QString first = text::trimmed(syntax.section(u'\n', 0, 0));
+    for (const QString& line : lines) {
+        QStringView rest = line;
+        while (!rest.isEmpty() && (rest.front() == u'>' || rest.front() == u' ' || rest.front() == u'\t')) {
+            rest = rest.sliced(1);
+        }
+        if (text::trimmedView(rest) == first) {
             return true;
         }
     }
     return false;
 }
 
+// The text of a block without its inline code, which shows syntax on purpose.
+QString textOutsideCode(const Node& node) {
+    QString out;
+    for (const TextRun& run : node.delta().runs()) {
+        out += run.attributes.isTrue(names::inlineCode) ? QString(run.text.size(), u' ') : run.text;
+    }
+    return out;
+}
+
 }  // namespace
 
 MarkdownStructureCounts MarkdownStructureCounts::measure(QStringView markdown) {
-    static const QRegularExpression headings = compile(QStringLiteral("^\\s{0,3}#{1,6}\\s+\\S"), true);
-    static const QRegularExpression quotes = compile(QStringLiteral("^\\s{0,3}>\\s+\\S"), true);
-    static const QRegularExpression ordered = compile(QStringLiteral("^\\s{0,3}\\d+\\.\\s+\\S"), true);
-    static const QRegularExpression unordered = compile(QStringLiteral("^\\s{0,3}[-*]\\s+\\S"), true);
+    static const QRegularExpression headings = compile(QStringLiteral("^\\s{0,3}#{1,6}\\s+\\S"));
+    static const QRegularExpression quotes = compile(QStringLiteral("^\\s{0,3}>\\s+\\S"));
+    static const QRegularExpression ordered = compile(QStringLiteral("^\\s{0,3}\\d+\\.\\s+\\S"));
+    static const QRegularExpression unordered = compile(QStringLiteral("^\\s{0,3}[-*]\\s+\\S"));
+    const QStringList lines = linesOutsideFences(markdown);
     static const QRegularExpression links = compile(QStringLiteral("(?<!!)\\[[^\\]]+\\]\\(([^)\\r\\n]+)\\)"));
     static const QRegularExpression bold = compile(QStringLiteral("\\*\\*[^*\\r\\n]+\\*\\*"));
     MarkdownStructureCounts counts;
-    counts.headings = count(headings, markdown);
+    counts.headings = countLines(headings, lines);
     counts.images = static_cast<int>(extractMarkdownImageSources(markdown).size());
-    counts.quotes = count(quotes, markdown);
-    counts.ordered = count(ordered, markdown);
-    counts.unordered = count(unordered, markdown);
+    counts.quotes = countLines(quotes, lines);
+    counts.ordered = countLines(ordered, lines);
+    counts.unordered = countLines(unordered, lines);
     counts.links = count(links, markdown);
     counts.bold = count(bold, markdown);
     return counts;
@@ -76,22 +126,26 @@ DocumentParseIntegrityReport detectDocumentParseIntegrityFailure(const Document&
         compile(QStringLiteral("^(#{1,6}\\s+|!\\[[^\\]]*\\]\\(|>\\s+|- .+|\\d+\\.\\s+)"));
     static const QRegularExpression rawInside =
         compile(QStringLiteral("\\*\\*[^*\\n]+\\*\\*|(?<!!)\\[[^\\]\\n]+\\]\\([^)\\n]+\\)|!\\[[^\\]\\n]*\\]\\([^)\\n]+\\)"));
+    const QStringList lines = linesOutsideFences(source);
     document.walk([&](const Node& node, const Path&) {
         if (node.type() == names::heading) {
             ++report.headingNodes;
         }
-        const QString plain = text::trimmed(node.plainText());
+        // Code blocks hold literal syntax by design.
+        const QString plain = node.type() == names::code ? QString() : text::trimmed(textOutsideCode(node));
         if (plain.isEmpty()) {
             return true;
         }
         bool raw = false;
-        const QRegularExpressionMatch start = rawStart.match(plain);
-        if (start.hasMatch() && unescapedInSource(start.captured(0), true, source)) {
+        // Leading white space of a decoded text was written as references, so
+        // syntax behind it was not at the start of a source line.
+        const QRegularExpressionMatch start = rawStart.match(textOutsideCode(node));
+        if (start.hasMatch() && unescapedInSource(text::trimmed(textOutsideCode(node)), true, source, lines)) {
             raw = true;
         }
         QRegularExpressionMatchIterator it = rawInside.globalMatch(plain);
         while (!raw && it.hasNext()) {
-            raw = unescapedInSource(it.next().captured(0), false, source);
+            raw = unescapedInSource(it.next().captured(0), false, source, lines);
         }
         if (raw) {
             ++report.rawSyntaxParagraphs;

@@ -137,18 +137,24 @@ void MarkdownInlineWriter::writeLevel(const Runs& runs, int from, int to, int le
                 }
                 continue;
             }
-            for (qsizetype i = 0; i < run.text.size(); ++i) {
-                const QChar c = run.text[i];
-                if (escaping_ == Escaping::commonMark && runs.asReference[static_cast<std::size_t>(start + i)]) {
-                    if (c == u'\n' && context_ == Context::tableCell) {
-                        out_ += QStringLiteral("<br>");
-                    } else {
-                        out_ += QStringLiteral("&#%1;").arg(c.unicode());
-                    }
-                    atLineStart_ = false;
-                } else {
-                    writeText(QString(c));
+            qsizetype segment = 0;
+            for (qsizetype i = 0; i <= run.text.size(); ++i) {
+                if (i < run.text.size() &&
+                    !(escaping_ == Escaping::commonMark && runs.asReference[static_cast<std::size_t>(start + i)])) {
+                    continue;
                 }
+                writeText(run.text.mid(segment, i - segment));
+                segment = i + 1;
+                if (i == run.text.size()) {
+                    break;
+                }
+                const QChar c = run.text[i];
+                if (c == u'\n' && context_ == Context::tableCell) {
+                    out_ += QStringLiteral("<br>");
+                } else {
+                    out_ += QStringLiteral("&#%1;").arg(c.unicode());
+                }
+                atLineStart_ = false;
             }
         }
         return;
@@ -239,10 +245,11 @@ void MarkdownInlineWriter::writeText(const QString& text) {
             out_ += u'\\';
         } else if (c == u'&' && i + 1 < text.size() && (text[i + 1].isLetterOrNumber() || text[i + 1] == u'#')) {
             out_ += u'\\';
-        } else if (c == u'&' && i + 1 == text.size()) {
-            // The next character comes from another run; stay on the safe side.
+        } else if ((c == u'&' || c == u'!') && i + 1 == text.size()) {
+            // The next character comes from another run (a link's "[" makes an
+            // image of "!"); stay on the safe side.
             out_ += u'\\';
-        } else if ((c == u'.' || c == u')') && i > 0 && lineStartsWithDigits()) {
+        } else if ((c == u'.' || c == u')') && lineStartsWithDigits()) {
             out_ += u'\\';
         }
         put(c);
