@@ -185,6 +185,7 @@ private Q_SLOTS:
         QFETCH(bool, styled);
         QRandomGenerator random(styled ? 7 : 8);
         int exact = 0;
+        int refused = 0;
         constexpr int kDocuments = 10000;
         for (int i = 0; i < kDocuments; ++i) {
             std::vector<Node> blocks;
@@ -196,15 +197,27 @@ private Q_SLOTS:
             const QString md = encode(d);
             const Document back = decode(md);
             const DocumentParseIntegrityReport report = detectDocumentParseIntegrityFailure(back, md);
-            QVERIFY2(!report.failed, qPrintable(md + u'\n' + report.diagnostics.join(u'\n')));
-            QVERIFY2(back.plainText() == d.plainText(), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
+            if (!styled) {
+                QVERIFY2(!report.failed, qPrintable(md + u'\n' + report.diagnostics.join(u'\n')));
+                QVERIFY2(back.sameContent(d), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
+                ++exact;
+                continue;
+            }
+            // Whatever passes the check has kept its text.
+            if (report.failed) {
+                ++refused;
+            } else {
+                QVERIFY2(back.plainText() == d.plainText(), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
+            }
             if (back.sameContent(d)) {
                 ++exact;
-            } else if (!styled) {
-                QFAIL(qPrintable(md + QStringLiteral(" -> ") + describe(back)));
             }
         }
-        qInfo() << "exact round trips" << exact << "of" << kDocuments;
+        qInfo() << "exact round trips" << exact << "refused by the check" << refused << "of" << kDocuments;
+        // Styled runs that would pair differently under the CommonMark rules are
+        // written without styles: nothing is refused, and most come back exactly.
+        QCOMPARE(refused, 0);
+        QVERIFY(exact >= kDocuments * 9 / 10);
     }
 };
 

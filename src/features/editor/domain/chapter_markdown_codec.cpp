@@ -38,6 +38,30 @@ QString prefixLines(const QString& text, const QString& prefix, bool skipEmpty) 
     return out;
 }
 
+bool hasStyles(const TextDelta& delta) {
+    for (const TextRun& run : delta.runs()) {
+        if (!run.attributes.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Styled runs against other markers can pair differently under the
+// CommonMark rules; a styled text that would not read back exactly is
+// written without its styles, so its text is never lost.
+QString inlineMarkdown(const TextDelta& delta, Escaping escaping, Context context) {
+    const QString written = MarkdownInlineWriter(escaping, context).write(delta);
+    if (escaping == Escaping::none || !hasStyles(delta)) {
+        return written;
+    }
+    const Document back = decodeDocumentMarkdown(written);
+    if (back.blockCount() == 1 && back.root().child(0).delta() == delta) {
+        return written;
+    }
+    return MarkdownInlineWriter(escaping, context).write(TextDelta(delta.plainText()));
+}
+
 class MarkdownBlockWriter {
 public:
     explicit MarkdownBlockWriter(EditorProfile profile)
@@ -71,8 +95,7 @@ public:
 
 private:
     QString inlineText(const Node& node, Context context = Context::block) const {
-        MarkdownInlineWriter writer(escaping_, context);
-        return writer.write(node.delta());
+        return inlineMarkdown(node.delta(), escaping_, context);
     }
 
     // Children of a block, each non-empty line indented by one tab.
@@ -167,7 +190,7 @@ private:
                 if (!text.isEmpty()) {
                     text += QStringLiteral("<br>");
                 }
-                text += MarkdownInlineWriter(escaping_, Context::tableCell).write(part.delta());
+                text += inlineMarkdown(part.delta(), escaping_, Context::tableCell);
             });
             cells[{row, col}] = text;
             rows = std::max(rows, row + 1);

@@ -17,22 +17,31 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-// Escaped delimiters are hidden from the parser's output as noncharacters
-// (U+FDD0 '*', U+FDD1 '_', U+FDD2 '~'), so a delimiter left in the text is
-// known to have been written unescaped. U+FDD3 quotes a noncharacter of the
-// source itself.
-constexpr char16_t kEscapeBase = 0xFDD0;
-constexpr char16_t kQuote = 0xFDD3;
+// Escaped delimiters are hidden from the parser's output behind rare
+// punctuation marks (so the flanking rules see punctuation, as they would
+// the escaped character): U+2E18 for '*', U+2E19 for '_', U+2E1B for '~'.
+// A mark of the source itself, or the quote U+2E1E, goes in behind the quote.
+constexpr char16_t kHidden[] = {0x2E18, 0x2E19, 0x2E1B};
 constexpr char16_t kEscaped[] = {u'*', u'_', u'~'};
+constexpr char16_t kQuote = 0x2E1E;
+
+int hiddenIndex(char16_t c) {
+    for (int k = 0; k < 3; ++k) {
+        if (kHidden[k] == c) {
+            return k;
+        }
+    }
+    return -1;
+}
 
 QString hideEscapes(QStringView source) {
     QString out;
     out.reserve(source.size());
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source[i];
-        if (c.unicode() >= kEscapeBase && c.unicode() <= kQuote) {
+        if (hiddenIndex(c.unicode()) >= 0 || c.unicode() == kQuote) {
             out += QChar(kQuote);
-            out += QChar(u'a' + (c.unicode() - kEscapeBase));
+            out += c;
             continue;
         }
         if (c == u'\\' && i + 1 < source.size()) {
@@ -40,7 +49,7 @@ QString hideEscapes(QStringView source) {
             bool hidden = false;
             for (int k = 0; k < 3; ++k) {
                 if (next == kEscaped[k]) {
-                    out += QChar(char16_t(kEscapeBase + k));
+                    out += QChar(kHidden[k]);
                     hidden = true;
                 }
             }
@@ -66,13 +75,14 @@ QString restore(const QString& text, bool literal) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (u >= kEscapeBase && u < kQuote) {
+        const int k = hiddenIndex(u);
+        if (k >= 0) {
             if (literal) {
                 out += u'\\';
             }
-            out += QChar(kEscaped[u - kEscapeBase]);
+            out += QChar(kEscaped[k]);
         } else if (u == kQuote && i + 1 < text.size()) {
-            out += QChar(char16_t(kEscapeBase + (text[i + 1].unicode() - u'a')));
+            out += text[i + 1];
             ++i;
         } else {
             out += text[i];
