@@ -3,6 +3,7 @@
 #include "features/editor/domain/chapter_markdown_cleanup.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/domain/chapter_reading_text.h"
+#include "features/editor/domain/novel_document_conversion.h"
 #include "features/editor/domain/novel_paragraph_patterns.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
@@ -244,6 +245,32 @@ private Q_SLOTS:
         QFETCH(QString, markdown);
         QFETCH(QString, result);
         QCOMPARE(stripLeadingChapterSummaryFromMarkdown(summary, markdown), result);
+    }
+
+    void normalisesByProfile() {
+        const Node nested = Node::create(names::bulletedList, {}, TextDelta(QStringLiteral("项")),
+                                         {Node::paragraph(QStringLiteral("#夜晚")), Node::paragraph(QStringLiteral("@张三 说：“走”"))});
+        const Document d = Document::fromBlocks({Node::paragraph(QStringLiteral("#旅行")), nested});
+        const Document novel = normalizeEditorDocument(d, EditorProfile::novel);
+        QCOMPARE(novel.root().child(0).type(), names::sceneParagraph);
+        QCOMPARE(novel.root().child(1).child(0).type(), names::sceneParagraph);
+        QCOMPARE(novel.root().child(1).child(1).type(), names::dialogueParagraph);
+        QCOMPARE(novel.root().child(0).key(), d.root().child(0).key());
+        QVERIFY(normalizeEditorDocument(d, EditorProfile::document).isSame(d));
+        QVERIFY(decodeEditorDocumentFromMarkdown(u"#旅行", EditorProfile::document).root().child(0).type() == names::paragraph);
+        const Document empty{Node::create(names::page)};
+        QVERIFY(normalizeEditorDocument(empty, EditorProfile::novel).sameContent(Document::blank()));
+        QVERIFY(normalizeEditorDocument(empty, EditorProfile::document).sameContent(Document::blank()));
+    }
+
+    void writesChildrenIndented() {
+        const Node parent = Node::create(names::paragraph, {}, TextDelta(QStringLiteral("甲")),
+                                         {Node::paragraph(QStringLiteral("乙\n\n丙")), Node::paragraph(QStringLiteral("丁"))});
+        const Document d = Document::fromBlocks({parent, Node::text(names::sceneParagraph, TextDelta(QStringLiteral("#夜")))});
+        QCOMPARE(encodeEditorDocumentToMarkdown(d, EditorProfile::novel), QStringLiteral("甲\n\t乙\n\n\t丙\n\n\t丁\n\n#夜\n"));
+        // The document profile has no converter for novel kinds; their text is kept as paragraphs.
+        QCOMPARE(encodeEditorDocumentToMarkdown(Document::fromBlocks({d.root().child(1)}), EditorProfile::document),
+                 QStringLiteral("\\#夜\n"));
     }
 
     void readingText() {
