@@ -4,6 +4,7 @@
 #include "features/editor/domain/document_parse_integrity.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
+#include "shared/core/app_error.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -156,6 +157,16 @@ private Q_SLOTS:
         QVERIFY(report.diagnostics[0].startsWith(
             QStringLiteral("[LibraryChapterEditor] document parse integrity mismatch headings=1/1 images=0/0")));
         QVERIFY(report.diagnostics[1].startsWith(QStringLiteral("[LibraryChapterEditor] raw-syntax-leak sample 1/1 \"")));
+    }
+
+    void strictDecodeRefusesLeaks() {
+        QVERIFY(decodeDocumentMarkdownStrictly(u"# 题\n\n**粗**", QStringLiteral("c1")).blockCount() == 2);
+        try {
+            decodeDocumentMarkdownStrictly(u"# 题\n\n前***“引用”**后文", QStringLiteral("c1"));
+            QFAIL("expected a StateError");
+        } catch (const StateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Document markdown parse integrity failed: c1"));
+        }
     }
 
     void blankSourceNeverFails() {

@@ -69,6 +69,7 @@ public:
 
     QString writeBlocks(const ChildList& blocks) {
         QString out;
+        bool wroteAny = false;
         int previousNumber = 0;
         for (int i = 0; i < blocks.size(); ++i) {
             const Node& node = blocks.at(i);
@@ -84,10 +85,10 @@ public:
             if (!block) {
                 continue;
             }
-            if (!out.isEmpty() || wroteAny_) {
+            if (wroteAny) {
                 out += u'\n';
             }
-            wroteAny_ = true;
+            wroteAny = true;
             out += *block;
         }
         return out;
@@ -219,7 +220,6 @@ private:
 
     EditorProfile profile_;
     Escaping escaping_;
-    bool wroteAny_ = false;
 };
 
 }  // namespace

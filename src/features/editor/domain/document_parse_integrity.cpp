@@ -4,7 +4,10 @@
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
+#include "shared/core/app_error.h"
 #include "shared/core/text.h"
+
+#include <QDebug>
 
 #include <QRegularExpression>
 
@@ -180,6 +183,18 @@ DocumentParseIntegrityReport detectDocumentParseIntegrityFailure(const Document&
         }
     }
     return report;
+}
+
+Document decodeDocumentMarkdownStrictly(QStringView markdown, const QString& chapterId) {
+    Document document = decodeEditorDocumentFromMarkdown(markdown, EditorProfile::document);
+    const DocumentParseIntegrityReport report = detectDocumentParseIntegrityFailure(document, markdown);
+    if (report.failed) {
+        for (const QString& line : report.diagnostics) {
+            qDebug().noquote() << line;
+        }
+        throw StateError(QStringLiteral("Document markdown parse integrity failed: ") + chapterId);
+    }
+    return document;
 }
 
 }  // namespace quillory::editor

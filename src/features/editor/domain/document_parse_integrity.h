@@ -40,4 +40,9 @@ struct DocumentParseIntegrityReport {
 // syntax it shows stands unescaped in the source.
 DocumentParseIntegrityReport detectDocumentParseIntegrityFailure(const Document& document, QStringView source);
 
+// One strict decode attempt of document-profile text: the decoded document,
+// or, after writing the diagnostic lines, a StateError "Document markdown
+// parse integrity failed: <chapter id>". Retries are the loader's.
+Document decodeDocumentMarkdownStrictly(QStringView markdown, const QString& chapterId);
+
 }  // namespace quillory::editor

@@ -21,7 +21,7 @@ json::Json levelValue(const Attributes& attributes, int level) {
     case kStrike:
         return attributes.isTrue(names::strikethrough);
     default:
-        return json::Json(attributes.isTrue(names::bold) ? 1 : 0) ;
+        return json::Json(attributes.isTrue(names::bold) ? 1 : 0);
     }
 }
 

@@ -4,13 +4,11 @@
 // the novel profile text goes out verbatim; in the document profile the text
 // is escaped so that a CommonMark reader gives back exactly the same text.
 
-namespace quillory::editor {
-class TextDelta;
-}
-
 #include <QString>
 
 namespace quillory::editor {
+
+class TextDelta;
 
 class MarkdownInlineWriter {
 public:
