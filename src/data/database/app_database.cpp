@@ -24,13 +24,17 @@ QString quoted(const TableInfo& table) { return QLatin1Char('"') + table.name() 
 // than a trip through the event loop, so the caller first waits a moment
 // for the result and goes on at once when it is there; otherwise the
 // coroutine suspends and resumes on the event loop of `context`.
+// Callers see results in submission order: while an earlier call still waits
+// for its resumption on the event loop, a later one suspends too and queues
+// behind it instead of going on at once. `suspendedCalls` counts those calls;
+// it is touched on the event-loop thread only.
 // (QCoro copies awaiters, so the call's state is shared with the worker's
 // job. `context` outlives the worker: the database joins it before it goes.)
 template <class T>
 class WorkerCall {
 public:
-    WorkerCall(DatabaseWorker& worker, QObject* context, std::function<T(SqlConnection&)> job)
-        : worker_(&worker), context_(context), state_(std::make_shared<State>()) {
+    WorkerCall(DatabaseWorker& worker, QObject* context, int& suspendedCalls, std::function<T(SqlConnection&)> job)
+        : worker_(&worker), context_(context), suspendedCalls_(&suspendedCalls), state_(std::make_shared<State>()) {
         state_->job = std::move(job);
     }
 
@@ -38,28 +42,40 @@ public:
 
     bool await_suspend(std::coroutine_handle<> handle) {
         const bool queued =
-            worker_->submit([state = state_, context = context_, handle](LazyConnection& connection) {
+            worker_->submit([state = state_, context = context_, suspended = suspendedCalls_,
+                             handle](LazyConnection& connection) {
                 try {
                     state->result.emplace(state->job(connection.get()));
                 } catch (...) {
                     state->error = std::current_exception();
                 }
                 if (state->phase.exchange(kDone, std::memory_order_acq_rel) == kSuspended) {
-                    QMetaObject::invokeMethod(
-                        context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+                    queueResume(context, suspended, handle);
                 }
             });
         if (!queued) {
             state_->error = std::make_exception_ptr(DatabaseClosedError());
             return false;
         }
-        const auto deadline = std::chrono::steady_clock::now() + kQuickWait;
-        while (state_->phase.load(std::memory_order_acquire) != kDone &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
+        if (*suspendedCalls_ == 0) {
+            const auto deadline = std::chrono::steady_clock::now() + kQuickWait;
+            while (state_->phase.load(std::memory_order_acquire) != kDone &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
         }
+        ++*suspendedCalls_;
         int expected = kPending;
-        return state_->phase.compare_exchange_strong(expected, kSuspended, std::memory_order_acq_rel);
+        if (state_->phase.compare_exchange_strong(expected, kSuspended, std::memory_order_acq_rel)) {
+            return true;  // the worker queues the resumption when it is done
+        }
+        // Done already: go on at once, unless earlier calls wait to be resumed.
+        if (*suspendedCalls_ == 1) {
+            --*suspendedCalls_;
+            return false;
+        }
+        queueResume(context_, suspendedCalls_, handle);
+        return true;
     }
 
     T await_resume() {
@@ -70,6 +86,16 @@ public:
     }
 
 private:
+    static void queueResume(QObject* context, int* suspendedCalls, std::coroutine_handle<> handle) {
+        QMetaObject::invokeMethod(
+            context,
+            [suspendedCalls, handle] {
+                --*suspendedCalls;
+                handle.resume();
+            },
+            Qt::QueuedConnection);
+    }
+
     static constexpr int kPending = 0;
     static constexpr int kSuspended = 1;
     static constexpr int kDone = 2;
@@ -84,6 +110,7 @@ private:
 
     DatabaseWorker* worker_;
     QObject* context_;
+    int* suspendedCalls_;
     std::shared_ptr<State> state_;
 };
 
@@ -241,7 +268,7 @@ QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transac
     }
     std::exception_ptr error;
     try {
-        co_return co_await WorkerCall<T>(*worker_, this, std::move(job));
+        co_return co_await WorkerCall<T>(*worker_, this, suspendedCalls_, std::move(job));
     } catch (...) {
         error = std::current_exception();
     }

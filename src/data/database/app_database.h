@@ -241,6 +241,7 @@ private:
 
     QString filePath_;
     std::unique_ptr<DatabaseWorker> worker_;
+    int suspendedCalls_ = 0;  // calls waiting for their resumption on the event loop
     AsyncFifoMutex gate_;
     bool closed_ = false;
     TableChanges pending_;
