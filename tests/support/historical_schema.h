@@ -19,22 +19,6 @@ namespace historical_detail {
 
 inline QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-inline QString columnSql(const ColumnInfo& column) {
-    static const char* const kinds[] = {"TEXT", "INTEGER", "REAL"};
-    QString part = quoted(QLatin1String(column.name)) + QLatin1Char(' ') +
-                   QLatin1String(kinds[static_cast<int>(column.kind)]);
-    if (!column.nullable) {
-        part += QLatin1String(" NOT NULL");
-    }
-    if (column.defaultSql != nullptr) {
-        part += QLatin1String(" DEFAULT ") + QString::fromUtf8(column.defaultSql);
-    }
-    if (column.references != nullptr) {
-        part += QLatin1Char(' ') + QLatin1String(column.references);
-    }
-    return part;
-}
-
 // Whether an upgrade from `version` still adds table.column.
 inline bool addedLater(const QString& table, const QString& column, int version) {
     for (const UpgradeStep& step : upgradeSteps()) {
@@ -63,7 +47,7 @@ inline void createCurrentTableAt(SqlConnection& connection, const TableInfo& tab
     QStringList parts;
     for (const ColumnInfo& column : table.columns()) {
         if (!addedLater(table.name(), QLatin1String(column.name), version)) {
-            parts << columnSql(column);
+            parts << column.definitionSql();
         }
     }
     parts << QLatin1String("PRIMARY KEY (") + quoted(QLatin1String(table.primaryKey().name)) +

@@ -54,20 +54,24 @@ int TableInfo::columnIndex(QStringView sqlName) const {
     return -1;
 }
 
+QString ColumnInfo::definitionSql() const {
+    QString part = quoted(name) + QLatin1Char(' ') + QLatin1String(kindSql(kind));
+    if (!nullable) {
+        part += QLatin1String(" NOT NULL");
+    }
+    if (defaultSql != nullptr) {
+        part += QLatin1String(" DEFAULT ") + QString::fromUtf8(defaultSql);
+    }
+    if (references != nullptr) {
+        part += QLatin1Char(' ') + QLatin1String(references);
+    }
+    return part;
+}
+
 QString TableInfo::createSql() const {
     QStringList parts;
     for (const ColumnInfo& column : columns_) {
-        QString part = quoted(column.name) + QLatin1Char(' ') + QLatin1String(kindSql(column.kind));
-        if (!column.nullable) {
-            part += QLatin1String(" NOT NULL");
-        }
-        if (column.defaultSql != nullptr) {
-            part += QLatin1String(" DEFAULT ") + QString::fromUtf8(column.defaultSql);
-        }
-        if (column.references != nullptr) {
-            part += QLatin1Char(' ') + QLatin1String(column.references);
-        }
-        parts << part;
+        parts << column.definitionSql();
     }
     parts << QLatin1String("PRIMARY KEY (") + quoted(primaryKey().name) + QLatin1Char(')');
     return QLatin1String("CREATE TABLE IF NOT EXISTS ") + quoted(name_) + QLatin1String(" (") +

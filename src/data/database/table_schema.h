@@ -28,6 +28,8 @@ struct ColumnInfo {
 
     // NOT NULL without a default: an insert must give it.
     bool requiredOnInsert() const { return !nullable && defaultSql == nullptr; }
+    // The column as CREATE TABLE declares it: quoted name, type and constraints.
+    QString definitionSql() const;
 };
 
 class TableInfo {
