@@ -2,6 +2,7 @@
 
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/domain/document_parse_integrity.h"
+#include "features/editor/domain/novel_document_conversion.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
 #include "shared/core/app_error.h"
@@ -195,8 +196,6 @@ private Q_SLOTS:
     void writtenDocumentsReadBackAndPassTheCheck() {
         QFETCH(bool, styled);
         QRandomGenerator random(styled ? 7 : 8);
-        int exact = 0;
-        int refused = 0;
         constexpr int kDocuments = 10000;
         for (int i = 0; i < kDocuments; ++i) {
             std::vector<Node> blocks;
@@ -204,31 +203,14 @@ private Q_SLOTS:
             for (int b = 0; b < count; ++b) {
                 blocks.push_back(randomBlock(random, styled));
             }
-            const Document d = Document::fromBlocks(blocks);
+            // Normalised as the editor holds it: code runs keep no line breaks.
+            const Document d = normalizeEditorDocument(Document::fromBlocks(blocks), EditorProfile::document);
             const QString md = encode(d);
             const Document back = decode(md);
             const DocumentParseIntegrityReport report = detectDocumentParseIntegrityFailure(back, md);
-            if (!styled) {
-                QVERIFY2(!report.failed, qPrintable(md + u'\n' + report.diagnostics.join(u'\n')));
-                QVERIFY2(back.sameContent(d), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
-                ++exact;
-                continue;
-            }
-            // Whatever passes the check has kept its text.
-            if (report.failed) {
-                ++refused;
-            } else {
-                QVERIFY2(back.plainText() == d.plainText(), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
-            }
-            if (back.sameContent(d)) {
-                ++exact;
-            }
+            QVERIFY2(!report.failed, qPrintable(md + u'\n' + report.diagnostics.join(u'\n')));
+            QVERIFY2(back.sameContent(d), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
         }
-        qInfo() << "exact round trips" << exact << "refused by the check" << refused << "of" << kDocuments;
-        // Styled runs that would pair differently under the CommonMark rules are
-        // written without styles: nothing is refused, and most come back exactly.
-        QCOMPARE(refused, 0);
-        QVERIFY(exact >= kDocuments * 9 / 10);
     }
 };
 
