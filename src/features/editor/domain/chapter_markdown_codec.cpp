@@ -54,25 +54,23 @@ bool hasStyles(const TextDelta& delta) {
 // its styles, so its text is never lost.
 QString inlineMarkdown(const TextDelta& source, Escaping escaping, Context context) {
     const TextDelta delta = escaping == Escaping::none ? source : withoutCodeLineBreaks(source);
-    const QString written = MarkdownInlineWriter(escaping, context).write(delta);
     if (escaping == Escaping::none || !hasStyles(delta)) {
-        return written;
+        return MarkdownInlineWriter(escaping, context).write(delta);
     }
     const auto readsBack = [&](const QString& markdown) {
         const Document back = decodeDocumentMarkdown(markdown);
         return back.blockCount() == 1 && back.root().child(0).delta() == delta;
     };
-    if (readsBack(written)) {
-        return written;
-    }
-    // "*" pairs inside words where "_" does not; separated markers do not
-    // depend on the characters around them.
+    // A CommonMark reader pairs "*" inside words, where it leaves "_"; "_"
+    // stays for texts where "*" would run into a bold marker; separated
+    // markers do not depend on the characters around them.
     const MarkdownInlineWriter::Form star{u'*', false};
+    const MarkdownInlineWriter::Form underscore{u'_', false};
     const MarkdownInlineWriter::Form separated{u'*', true};
-    for (const MarkdownInlineWriter::Form& form : {star, separated}) {
-        const QString other = MarkdownInlineWriter(escaping, context, form).write(delta);
-        if (readsBack(other)) {
-            return other;
+    for (const MarkdownInlineWriter::Form& form : {star, underscore, separated}) {
+        const QString written = MarkdownInlineWriter(escaping, context, form).write(delta);
+        if (readsBack(written)) {
+            return written;
         }
     }
     return MarkdownInlineWriter(escaping, context).write(TextDelta(delta.plainText()));
