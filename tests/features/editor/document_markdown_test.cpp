@@ -2,6 +2,8 @@
 
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/domain/document_parse_integrity.h"
+#include "features/editor/domain/markdown_inline_writer.h"
+#include "features/editor/domain/novel_document_conversion.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
 #include "shared/core/app_error.h"
@@ -11,6 +13,8 @@
 
 using namespace quillory;
 using namespace quillory::editor;
+
+Q_DECLARE_METATYPE(quillory::editor::TextDelta)
 
 namespace {
 
@@ -136,6 +140,7 @@ private Q_SLOTS:
         QTest::newRow("entity and html") << QStringLiteral("&amp; <b>x</b> \\*");
         QTest::newRow("table row") << QStringLiteral("a | b\n--|--");
         QTest::newRow("underscores") << QStringLiteral("snake_case_name _x_");
+        QTest::newRow("table delimiter row") << QStringLiteral("<)]\n:-");
     }
     void literalSyntaxIsEscaped() {
         QFETCH(QString, text);
@@ -144,6 +149,60 @@ private Q_SLOTS:
         const Document back = decode(md);
         QVERIFY2(back.sameContent(d), qPrintable(md + QStringLiteral(" -> ") + describe(back)));
         QVERIFY(!detectDocumentParseIntegrityFailure(back, md).failed);
+    }
+
+    void stylesReadBack_data() {
+        QTest::addColumn<TextDelta>("delta");
+        QTest::addColumn<QString>("markdown");
+        const Attributes bold{{names::bold, true}};
+        const Attributes italic{{names::italic, true}};
+        const Attributes both{{names::bold, true}, {names::italic, true}};
+        QTest::newRow("italic between spaces") << TextDelta::fromRuns({{"a ", {}}, {"b", italic}, {" c", {}}}) << QStringLiteral("a *b* c\n");
+        QTest::newRow("italic inside a word") << TextDelta::fromRuns({{"snake", {}}, {"case", italic}, {"d", {}}})
+                                              << QStringLiteral("snake*case*d\n");
+        QTest::newRow("italic after bold") << TextDelta::fromRuns({{"a", bold}, {"b", italic}, {"c", {}}})
+                                           << QStringLiteral("**a***b*c\n");
+        QTest::newRow("bold against punctuation") << TextDelta::fromRuns({{"x", {}}, {".y.", bold}, {"z", {}}})
+                                                  << QStringLiteral("x**.y.**z\n");
+        QTest::newRow("bold with a trailing space") << TextDelta::fromRuns({{"a", {}}, {"b ", bold}, {"c", {}}}) << QString();
+        QTest::newRow("bold italic then italic") << TextDelta::fromRuns({{"a", both}, {".b", italic}, {"c", {}}})
+                                                 << QString();
+    }
+    void stylesReadBack() {
+        QFETCH(TextDelta, delta);
+        QFETCH(QString, markdown);
+        const Document d = Document::fromBlocks({Node::text(names::paragraph, delta)});
+        const QString md = encode(d);
+        if (!markdown.isEmpty()) {
+            QCOMPARE(md, markdown);
+        }
+        const Document back = decode(md);
+        QVERIFY2(back.sameContent(d), qPrintable(md + QStringLiteral(" -> ") + describe(back)));
+        QVERIFY(!detectDocumentParseIntegrityFailure(back, md).failed);
+    }
+
+    void separatedMarkersReadBack() {
+        // The form kept for texts whose markers would otherwise pair with their neighbours.
+        const TextDelta delta = TextDelta::fromRuns(
+            {{"x", {}}, {".y.", {{names::bold, true}}}, {"z", {{names::italic, true}, {names::strikethrough, true}}}});
+        const QString md = MarkdownInlineWriter(MarkdownInlineWriter::Escaping::commonMark, MarkdownInlineWriter::Context::block,
+                                                {u'*', true})
+                               .write(delta);
+        QCOMPARE(md, QStringLiteral("x<u></u>**.y.**<u></u><u></u>~~<u></u>*z*<u></u>~~<u></u>"));
+        const Document back = decode(md);
+        QVERIFY2(back.root().child(0).delta() == delta, qPrintable(describe(back)));
+    }
+
+    void codeLineBreaksAreNormalisedAway() {
+        const Attributes code{{names::inlineCode, true}, {names::bold, true}};
+        const Document d = Document::fromBlocks({Node::text(names::paragraph, TextDelta::fromRuns({{"x", {}}, {"a\nb", code}}))});
+        const Document normal = normalizeEditorDocument(d, EditorProfile::document);
+        const TextDelta expected = TextDelta::fromRuns({{"x", {}}, {"a", code}, {"\n", {{names::bold, true}}}, {"b", code}});
+        QVERIFY(normal.root().child(0).delta() == expected);
+        QVERIFY(normalizeEditorDocument(normal, EditorProfile::document).isSame(normal));
+        // Written as the editor holds it, and the written form reads back that way.
+        QCOMPARE(encode(d), encode(normal));
+        QVERIFY2(decode(encode(d)).sameContent(normal), qPrintable(encode(d)));
     }
 
     void integrityFailsOnLiteralBold() {
@@ -195,8 +254,6 @@ private Q_SLOTS:
     void writtenDocumentsReadBackAndPassTheCheck() {
         QFETCH(bool, styled);
         QRandomGenerator random(styled ? 7 : 8);
-        int exact = 0;
-        int refused = 0;
         constexpr int kDocuments = 10000;
         for (int i = 0; i < kDocuments; ++i) {
             std::vector<Node> blocks;
@@ -204,31 +261,14 @@ private Q_SLOTS:
             for (int b = 0; b < count; ++b) {
                 blocks.push_back(randomBlock(random, styled));
             }
-            const Document d = Document::fromBlocks(blocks);
+            // Normalised as the editor holds it: code runs keep no line breaks.
+            const Document d = normalizeEditorDocument(Document::fromBlocks(blocks), EditorProfile::document);
             const QString md = encode(d);
             const Document back = decode(md);
             const DocumentParseIntegrityReport report = detectDocumentParseIntegrityFailure(back, md);
-            if (!styled) {
-                QVERIFY2(!report.failed, qPrintable(md + u'\n' + report.diagnostics.join(u'\n')));
-                QVERIFY2(back.sameContent(d), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
-                ++exact;
-                continue;
-            }
-            // Whatever passes the check has kept its text.
-            if (report.failed) {
-                ++refused;
-            } else {
-                QVERIFY2(back.plainText() == d.plainText(), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
-            }
-            if (back.sameContent(d)) {
-                ++exact;
-            }
+            QVERIFY2(!report.failed, qPrintable(md + u'\n' + report.diagnostics.join(u'\n')));
+            QVERIFY2(back.sameContent(d), qPrintable(describe(d) + u'\n' + md + QStringLiteral(" -> ") + describe(back)));
         }
-        qInfo() << "exact round trips" << exact << "refused by the check" << refused << "of" << kDocuments;
-        // Styled runs that would pair differently under the CommonMark rules are
-        // written without styles: nothing is refused, and most come back exactly.
-        QCOMPARE(refused, 0);
-        QVERIFY(exact >= kDocuments * 9 / 10);
     }
 };
 

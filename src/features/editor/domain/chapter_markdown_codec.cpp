@@ -1,5 +1,6 @@
 #include "features/editor/domain/chapter_markdown_codec.h"
 
+#include "features/editor/domain/code_line_breaks.h"
 #include "features/editor/domain/document_markdown_decoder.h"
 #include "features/editor/domain/markdown_inline_writer.h"
 #include "features/editor/domain/novel_document_conversion.h"
@@ -48,16 +49,29 @@ bool hasStyles(const TextDelta& delta) {
 }
 
 // Styled runs against other markers can pair differently under the
-// CommonMark rules; a styled text that would not read back exactly is
-// written without its styles, so its text is never lost.
-QString inlineMarkdown(const TextDelta& delta, Escaping escaping, Context context) {
-    const QString written = MarkdownInlineWriter(escaping, context).write(delta);
+// CommonMark rules. Each written form is read back; the first that gives the
+// same text and styles is kept, and a text no form keeps is written without
+// its styles, so its text is never lost.
+QString inlineMarkdown(const TextDelta& source, Escaping escaping, Context context) {
+    const TextDelta delta = escaping == Escaping::none ? source : withoutCodeLineBreaks(source);
     if (escaping == Escaping::none || !hasStyles(delta)) {
-        return written;
+        return MarkdownInlineWriter(escaping, context).write(delta);
     }
-    const Document back = decodeDocumentMarkdown(written);
-    if (back.blockCount() == 1 && back.root().child(0).delta() == delta) {
-        return written;
+    const auto readsBack = [&](const QString& markdown) {
+        const Document back = decodeDocumentMarkdown(markdown);
+        return back.blockCount() == 1 && back.root().child(0).delta() == delta;
+    };
+    // A CommonMark reader pairs "*" inside words, where it leaves "_"; "_"
+    // stays for texts where "*" would run into a bold marker; separated
+    // markers do not depend on the characters around them.
+    const MarkdownInlineWriter::Form star{u'*', false};
+    const MarkdownInlineWriter::Form underscore{u'_', false};
+    const MarkdownInlineWriter::Form separated{u'*', true};
+    for (const MarkdownInlineWriter::Form& form : {star, underscore, separated}) {
+        const QString written = MarkdownInlineWriter(escaping, context, form).write(delta);
+        if (readsBack(written)) {
+            return written;
+        }
     }
     return MarkdownInlineWriter(escaping, context).write(TextDelta(delta.plainText()));
 }

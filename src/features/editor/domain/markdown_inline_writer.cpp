@@ -36,7 +36,8 @@ bool isAsciiPunctuationToEscape(QChar c) {
 
 bool isLineStartMarker(QChar c) {
     switch (c.unicode()) {
-    case u'#': case u'>': case u'-': case u'+': case u'=':
+    // ':' opens a table's delimiter row (":-") under the line before.
+    case u'#': case u'>': case u'-': case u'+': case u'=': case u':':
         return true;
     default:
         return false;
@@ -54,7 +55,10 @@ struct MarkdownInlineWriter::Runs {
 };
 
 MarkdownInlineWriter::MarkdownInlineWriter(Escaping escaping, Context context)
-    : escaping_(escaping), context_(context) {}
+    : MarkdownInlineWriter(escaping, context, Form()) {}
+
+MarkdownInlineWriter::MarkdownInlineWriter(Escaping escaping, Context context, Form form)
+    : escaping_(escaping), context_(context), form_(form) {}
 
 QString MarkdownInlineWriter::write(const TextDelta& delta) {
     out_.clear();
@@ -179,10 +183,9 @@ void MarkdownInlineWriter::writeLevel(const Runs& runs, int from, int to, int le
             writeLevel(runs, r, end, level + 1);
             out_ += QStringLiteral("</u>");
         } else if (level == kStrike && value == json::Json(true)) {
-            out_ += QStringLiteral("~~");
-            atLineStart_ = false;
+            openMarker(QStringLiteral("~~"));
             writeLevel(runs, r, end, level + 1);
-            out_ += QStringLiteral("~~");
+            closeMarker(QStringLiteral("~~"));
         } else if (level == kBoldItalic) {
             // Bold groups first, italic groups inside them.
             const bool bold = value == json::Json(1);
@@ -194,26 +197,24 @@ void MarkdownInlineWriter::writeLevel(const Runs& runs, int from, int to, int le
                     ++j;
                 }
                 if (bold && italic && i == r && j == end) {
-                    out_ += QStringLiteral("***");
-                    atLineStart_ = false;
+                    openMarker(QStringLiteral("***"));
                     writeLevel(runs, i, j, kLeaf);
-                    out_ += QStringLiteral("***");
+                    closeMarker(QStringLiteral("***"));
                     i = j;
                     break;
                 }
                 if (i == r && bold) {
-                    out_ += QStringLiteral("**");
-                    atLineStart_ = false;
+                    openMarker(QStringLiteral("**"));
                 }
                 if (italic) {
-                    put(u'_');
+                    openMarker(QString(form_.italic));
                     writeLevel(runs, i, j, kLeaf);
-                    put(u'_');
+                    closeMarker(QString(form_.italic));
                 } else {
                     writeLevel(runs, i, j, kLeaf);
                 }
                 if (j == end && bold) {
-                    out_ += QStringLiteral("**");
+                    closeMarker(QStringLiteral("**"));
                 }
                 i = j;
             }
@@ -292,6 +293,22 @@ bool MarkdownInlineWriter::lineStartsWithDigits() const {
         --i;
     }
     return i < out_.size() && (i == 0 || out_[i - 1] == u'\n');
+}
+
+void MarkdownInlineWriter::openMarker(const QString& marker) {
+    if (form_.separated) {
+        out_ += QStringLiteral("<u></u>");
+    }
+    out_ += marker;
+    atLineStart_ = false;
+}
+
+void MarkdownInlineWriter::closeMarker(const QString& marker) {
+    out_ += marker;
+    if (form_.separated) {
+        out_ += QStringLiteral("<u></u>");
+    }
+    atLineStart_ = false;
 }
 
 void MarkdownInlineWriter::put(QChar c) {

@@ -16,7 +16,17 @@ public:
     // table cell: line breaks become "<br>" and the text stays on one line.
     enum class Context { block, heading, tableCell };
 
+    // How style markers go out. A reader pairs "*" inside words where it
+    // leaves "_"; separated puts an empty "<u></u>" outside each bold, italic
+    // and strike-through marker, so the marker sits next to punctuation and
+    // neither merges with a neighbouring marker nor depends on the text around.
+    struct Form {
+        QChar italic = u'_';
+        bool separated = false;
+    };
+
     MarkdownInlineWriter(Escaping escaping, Context context);
+    MarkdownInlineWriter(Escaping escaping, Context context, Form form);
 
     QString write(const TextDelta& delta);
 
@@ -27,11 +37,14 @@ private:
     void writeText(const QString& text);
     void writeCode(const QString& text);
     void put(QChar c);
+    void openMarker(const QString& marker);
+    void closeMarker(const QString& marker);
     // Whether the current output line holds only digits so far.
     bool lineStartsWithDigits() const;
 
     Escaping escaping_;
     Context context_;
+    Form form_;
     QString out_;
     bool atLineStart_ = true;
 };

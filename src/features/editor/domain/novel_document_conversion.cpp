@@ -1,5 +1,6 @@
 #include "features/editor/domain/novel_document_conversion.h"
 
+#include "features/editor/domain/code_line_breaks.h"
 #include "features/editor/domain/novel_paragraph_patterns.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
@@ -108,7 +109,11 @@ Document normalizeEditorDocument(const Document& document, EditorProfile profile
     if (profile == EditorProfile::novel) {
         return normalizeNovelEditorDocument(document);
     }
-    return document.blockCount() == 0 ? Document::blank() : document;
+    if (document.blockCount() == 0) {
+        return Document::blank();
+    }
+    const Node root = withoutCodeLineBreaks(document.root());
+    return root.isSame(document.root()) ? document : Document(root);
 }
 
 }  // namespace quillory::editor

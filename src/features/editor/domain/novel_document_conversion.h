@@ -18,7 +18,8 @@ Document novelPlainTextToDocument(QStringView text);
 Node convertMatchedParagraphNodes(const Node& node);
 // Blank document for an empty root; otherwise the paragraph conversion.
 Document normalizeNovelEditorDocument(const Document& document);
-// The editor state's normalisation: novel converts, document only fills an empty root.
+// The editor state's normalisation: novel converts; document fills an empty root
+// and takes the code style off line breaks, which Markdown cannot keep in code.
 Document normalizeEditorDocument(const Document& document, EditorProfile profile);
 
 }  // namespace quillory::editor
