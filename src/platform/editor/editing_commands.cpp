@@ -253,25 +253,41 @@ bool deleteSelection(EditorState& state) {
     return true;
 }
 
-bool deleteBackward(EditorState& state, DeleteUnit unit) {
+namespace {
+
+// What both delete directions do before looking at the text around the caret:
+// no selection does nothing, a range goes as a whole, a caret on a block
+// without text removes that block. Nothing when the caret is inside text.
+std::optional<bool> deleteWithoutCaretText(EditorState& state) {
     if (!state.selection()) {
         return false;
     }
     if (!state.selection()->isCollapsed()) {
         return deleteSelection(state);
     }
+    const Path path = state.selection()->start.path;
+    if (state.document().nodeAt(path).hasDelta()) {
+        return std::nullopt;
+    }
+    if (path.isEmpty()) {
+        return false;
+    }
+    DocumentDraft draft(state.document());
+    draft.deleteNodes(path);
+    applyDraft(state, draft, std::nullopt);
+    return true;
+}
+
+}  // namespace
+
+bool deleteBackward(EditorState& state, DeleteUnit unit) {
+    if (const std::optional<bool> handled = deleteWithoutCaretText(state)) {
+        return *handled;
+    }
     const Position caret = state.selection()->start;
     const Document& document = state.document();
     const Node node = document.nodeAt(caret.path);
     DocumentDraft draft(document);
-    if (!node.hasDelta()) {
-        if (caret.path.isEmpty()) {
-            return false;
-        }
-        draft.deleteNodes(caret.path);
-        applyDraft(state, draft, std::nullopt);
-        return true;
-    }
     const int offset = std::clamp(caret.offset, 0, node.textLength());
     if (offset > 0) {
         const QString text = node.plainText();
@@ -334,24 +350,13 @@ bool deleteBackward(EditorState& state, DeleteUnit unit) {
 }
 
 bool deleteForward(EditorState& state, DeleteUnit unit) {
-    if (!state.selection()) {
-        return false;
-    }
-    if (!state.selection()->isCollapsed()) {
-        return deleteSelection(state);
+    if (const std::optional<bool> handled = deleteWithoutCaretText(state)) {
+        return *handled;
     }
     const Position caret = state.selection()->start;
     const Document& document = state.document();
     const Node node = document.nodeAt(caret.path);
     DocumentDraft draft(document);
-    if (!node.hasDelta()) {
-        if (caret.path.isEmpty()) {
-            return false;
-        }
-        draft.deleteNodes(caret.path);
-        applyDraft(state, draft, std::nullopt);
-        return true;
-    }
     const int offset = std::clamp(caret.offset, 0, node.textLength());
     if (offset < node.textLength()) {
         const QString text = node.plainText();
