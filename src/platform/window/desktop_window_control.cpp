@@ -1,5 +1,8 @@
 #include "platform/window/desktop_window_control.h"
 
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 namespace quillory::platform {
@@ -39,6 +42,45 @@ void DesktopWindowControl::setWindowFlag(Qt::WindowType flag, bool on) {
     }
 }
 
+void DesktopWindowControl::resize(QSize logicalSize) {
+    if (window_) {
+        window_->resize(logicalSize);
+    }
+}
+
+void DesktopWindowControl::move(QPoint topLeft) {
+    if (window_) {
+        window_->move(topLeft);
+    }
+}
+
+void DesktopWindowControl::center() {
+    if (!window_) {
+        return;
+    }
+    QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window_->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window_->move(frame.topLeft());
+}
+
+bool DesktopWindowControl::wouldBeOnScreen(QPoint topLeft) const {
+    if (!window_) {
+        return false;
+    }
+    const QRect placed(topLeft, window_->frameGeometry().size());
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->availableGeometry().intersects(placed)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void DesktopWindowControl::maximize() {
     if (window_) {
         window_->showMaximized();
@@ -56,6 +98,14 @@ void DesktopWindowControl::hide() {
 void DesktopWindowControl::show() {
     if (window_) {
         window_->show();
+    }
+}
+
+void DesktopWindowControl::showAndFocus() {
+    if (window_) {
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
     }
 }
 

@@ -3,6 +3,7 @@
 // holds the application view.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -25,10 +26,18 @@ public:
     // Hidden draws no system title bar; the application draws its own.
     void setTitleBarStyle(TitleBarStyle style);
     void setAlwaysOnTop(bool onTop);
+    void resize(QSize logicalSize);
+    void move(QPoint topLeft);
+    // Centres the window on the screen it is on, or the primary screen.
+    void center();
+    // True when the window placed at topLeft with its current size would
+    // overlap the available area of some screen.
+    bool wouldBeOnScreen(QPoint topLeft) const;
     void maximize();
     bool isMaximized() const;
     void hide();
     void show();
+    void showAndFocus();
     void close();
 
     QWidget* window() const { return window_.data(); }

@@ -1,0 +1,122 @@
+#pragma once
+// Brings the main window to its saved size and position at start-up, with the
+// system's minimum size, the title and the hidden title bar.
+
+#include "app/platform/desktop_platform.h"
+#include "app/platform/platform_profile.h"
+
+#include <QCoroTask>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace quillory::platform {
+class DesktopWindowControl;
+class PreferenceStore;
+}  // namespace quillory::platform
+
+namespace quillory::app {
+
+// Window geometry preferences, written by the desktop writing workspace.
+namespace window_preference_keys {
+inline constexpr auto kWidth = "desktop.window.width.v1";
+inline constexpr auto kHeight = "desktop.window.height.v1";
+inline constexpr auto kX = "desktop.window.x.v1";
+inline constexpr auto kY = "desktop.window.y.v1";
+inline constexpr auto kMaximized = "desktop.window.maximized.v1";
+}  // namespace window_preference_keys
+
+struct AppDesktopWindowState {
+    bool desktop = false;
+    QString title;
+    QSize initialSize;
+    QSize minimumSize;
+    platform::TitleBarStyle titleBarStyle = platform::TitleBarStyle::Hidden;
+
+    static AppDesktopWindowState fromConfig(const AppDesktopWindowConfig& config, bool desktop);
+};
+
+struct DesktopWindowOptions {
+    QSize size;
+    bool centered = true;
+    QSize minimumSize;
+    QString title;
+    platform::TitleBarStyle titleBarStyle = platform::TitleBarStyle::Hidden;
+    bool windowButtonsVisible = false;
+};
+
+// The window operations the service needs, so tests can watch them.
+class DesktopWindowBackend {
+public:
+    virtual ~DesktopWindowBackend() = default;
+    virtual void ensureInitialized() = 0;
+    // Applies the options, then shows and focuses the window.
+    virtual void waitUntilReadyToShow(const DesktopWindowOptions& options) = 0;
+    virtual void setMinimumSize(QSize size) = 0;
+    virtual void setTitle(const QString& title) = 0;
+    virtual void setAlwaysOnTop(bool onTop) = 0;
+    virtual bool wouldBeOnScreen(QPoint topLeft) const = 0;
+    virtual void setPosition(QPoint topLeft) = 0;
+    virtual void maximize() = 0;
+};
+
+class WindowManagerDesktopWindowBackend final : public DesktopWindowBackend {
+public:
+    explicit WindowManagerDesktopWindowBackend(platform::DesktopWindowControl& control) : control_(control) {}
+
+    void ensureInitialized() override;
+    void waitUntilReadyToShow(const DesktopWindowOptions& options) override;
+    void setMinimumSize(QSize size) override;
+    void setTitle(const QString& title) override;
+    void setAlwaysOnTop(bool onTop) override;
+    bool wouldBeOnScreen(QPoint topLeft) const override;
+    void setPosition(QPoint topLeft) override;
+    void maximize() override;
+
+private:
+    platform::DesktopWindowControl& control_;
+};
+
+class AppDesktopWindowService {
+public:
+    virtual ~AppDesktopWindowService() = default;
+    virtual QCoro::Task<void> initialize() = 0;
+    virtual AppDesktopWindowState state() const = 0;
+};
+
+class WindowManagerDesktopWindowService final : public AppDesktopWindowService {
+public:
+    WindowManagerDesktopWindowService(PlatformProfile profile, AppDesktopWindowConfig config,
+                                      std::shared_ptr<platform::PreferenceStore> preferences,
+                                      std::shared_ptr<DesktopWindowBackend> backend);
+
+    QCoro::Task<void> initialize() override;
+    AppDesktopWindowState state() const override { return state_; }
+
+private:
+    QSize restoredSize() const;
+    void restorePosition();
+
+    PlatformProfile profile_;
+    AppDesktopWindowConfig config_;
+    std::shared_ptr<platform::PreferenceStore> preferences_;
+    std::shared_ptr<DesktopWindowBackend> backend_;
+    AppDesktopWindowState state_;
+    bool initialized_ = false;
+};
+
+class NoopDesktopWindowService final : public AppDesktopWindowService {
+public:
+    explicit NoopDesktopWindowService(const AppDesktopWindowConfig& config)
+        : state_(AppDesktopWindowState::fromConfig(config, false)) {}
+
+    QCoro::Task<void> initialize() override { co_return; }
+    AppDesktopWindowState state() const override { return state_; }
+
+private:
+    AppDesktopWindowState state_;
+};
+
+}  // namespace quillory::app
