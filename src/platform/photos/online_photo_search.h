@@ -1,0 +1,96 @@
+#pragma once
+// Photo search on the two outside photo services, and the download of a
+// chosen picture. Access keys are settings: a service without a key is never
+// asked.
+
+#include "shared/core/app_error.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace quillory::platform {
+
+enum class PhotoProvider { Unsplash, Pixabay };
+
+// The service's own name, as the search tabs and error texts show it.
+QString photoProviderName(PhotoProvider provider);
+
+struct PhotoServiceEndpoints {
+    QUrl unsplash = QUrl(QStringLiteral("https://api.unsplash.com"));
+    QUrl pixabay = QUrl(QStringLiteral("https://pixabay.com"));
+};
+
+struct PhotoServiceKeys {
+    QString unsplashAccessKey;
+    QString pixabayApiKey;
+};
+
+struct OnlinePhotoHit {
+    QString imageUrl;      // never empty
+    QString thumbnailUrl;  // may be empty
+    // The service named an author record (always true on the second service).
+    bool hasAuthorRecord = false;
+    std::optional<QString> authorName;
+    std::optional<QString> pageLink;
+
+    friend bool operator==(const OnlinePhotoHit&, const OnlinePhotoHit&) = default;
+};
+
+struct OnlinePhotoPage {
+    QList<OnlinePhotoHit> hits;  // entries without a usable picture address dropped
+    qint64 total = 0;
+};
+
+class PhotoSearchError : public AppError {
+public:
+    enum class Kind { NotConfigured, ProviderRefused, Network, Download };
+
+    PhotoSearchError(Kind kind, QString message, int statusCode = 0);
+
+    Kind kind() const { return kind_; }
+    // The HTTP status of a refusal; 0 otherwise.
+    int statusCode() const { return statusCode_; }
+
+private:
+    Kind kind_;
+    int statusCode_;
+};
+
+class OnlinePhotoSearchClient {
+public:
+    static constexpr qint64 kMaxPictureBytes = 25 * 1024 * 1024;
+
+    // network must outlive the client. Endpoints must be https; plain http is
+    // taken only for loopback addresses (the tests' local servers).
+    OnlinePhotoSearchClient(QNetworkAccessManager& network, PhotoServiceKeys keys,
+                            PhotoServiceEndpoints endpoints = {});
+
+    bool isConfigured(PhotoProvider provider) const;
+    QUrl searchUrl(PhotoProvider provider, const QString& query, int page) const;
+
+    // Throws PhotoSearchError: NotConfigured without a key (nothing is sent),
+    // ProviderRefused for any status but 200, Network for transport and parse
+    // failures.
+    QCoro::Task<OnlinePhotoPage> search(PhotoProvider provider, QString query, int page);
+
+    // The bytes of a picture that decodes as an image and is at most
+    // kMaxPictureBytes long; PhotoSearchError (Download) otherwise.
+    QCoro::Task<QByteArray> downloadPicture(QString imageUrl);
+
+private:
+    QNetworkAccessManager& network_;
+    PhotoServiceKeys keys_;
+    PhotoServiceEndpoints endpoints_;
+};
+
+// x-www-form-urlencoded: UTF-8 percent escapes, a blank as '+'.
+QString formEncode(const QString& value);
+
+}  // namespace quillory::platform

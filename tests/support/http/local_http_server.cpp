@@ -1,0 +1,96 @@
+#include "../local_http_server.h"
+
+#include <httplib.h>
+
+#include <QMutex>
+
+#include <chrono>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+namespace quillory::test {
+
+struct LocalHttpServer::State {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable QMutex mutex;
+    std::map<std::pair<QString, QString>, Handler> handlers;
+    QList<Request> requests;
+};
+
+namespace {
+
+LocalHttpServer::Request toRequest(const httplib::Request& request) {
+    LocalHttpServer::Request copy;
+    copy.method = QString::fromStdString(request.method);
+    copy.path = QString::fromStdString(request.path);
+    copy.target = QString::fromStdString(request.target);
+    for (const auto& [name, value] : request.headers) {
+        copy.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
+    }
+    copy.body = QByteArray::fromStdString(request.body);
+    return copy;
+}
+
+}  // namespace
+
+LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
+    state_->server.set_pre_routing_handler([state = state_.get()](const httplib::Request& raw, httplib::Response& out) {
+        const Request request = toRequest(raw);
+        Handler handler;
+        {
+            QMutexLocker lock(&state->mutex);
+            state->requests.append(request);
+            const auto found = state->handlers.find({request.method, request.path});
+            if (found != state->handlers.end()) {
+                handler = found->second;
+            }
+        }
+        if (!handler) {
+            out.status = 404;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const Response response = handler(request);
+        out.status = response.status;
+        out.set_content(response.body.toStdString(), response.contentType.toStdString());
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    state_->port = state_->server.bind_to_any_port("127.0.0.1");
+    if (state_->port <= 0) {
+        throw std::runtime_error("local test server: no free port on 127.0.0.1");
+    }
+    state_->thread = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
+    // stop() only ends a loop that already runs, so wait for it to start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!state_->server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("local test server: the accept loop did not start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+LocalHttpServer::~LocalHttpServer() {
+    state_->server.stop();
+    if (state_->thread.joinable()) {
+        state_->thread.join();
+    }
+}
+
+void LocalHttpServer::route(const QString& method, const QString& path, Handler handler) {
+    QMutexLocker lock(&state_->mutex);
+    state_->handlers[{method, path}] = std::move(handler);
+}
+
+QUrl LocalHttpServer::baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(state_->port));
+}
+
+QList<LocalHttpServer::Request> LocalHttpServer::requests() const {
+    QMutexLocker lock(&state_->mutex);
+    return state_->requests;
+}
+
+}  // namespace quillory::test
