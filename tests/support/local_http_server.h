@@ -27,6 +27,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
+        QHash<QByteArray, QByteArray> headers;
     };
     using Handler = std::function<Response(const Request&)>;
 

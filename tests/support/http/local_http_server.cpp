@@ -54,6 +54,9 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
         }
         const Response response = handler(request);
         out.status = response.status;
+        for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it) {
+            out.set_header(it.key().toStdString(), it.value().toStdString());
+        }
         out.set_content(response.body.toStdString(), response.contentType.toStdString());
         return httplib::Server::HandlerResponse::Handled;
     });

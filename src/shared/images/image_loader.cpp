@@ -1,0 +1,173 @@
+#include "shared/images/image_loader.h"
+
+#include "shared/core/path_guard.h"
+
+#include <QBuffer>
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace quillory::images {
+
+struct ImageLoader::PendingLoad {
+    std::optional<QImage> image;
+    QString failure;
+    bool settled = false;
+};
+
+namespace {
+
+bool isWebAddress(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+QImage decode(const QByteArray& bytes, const QString& address) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw ImageLoadError(QStringLiteral("not a picture: ") + address);
+    }
+    return image;
+}
+
+qsizetype costOf(const QImage& image) { return std::max<qsizetype>(1, image.sizeInBytes() / 1024); }
+
+}  // namespace
+
+ImageSourceKind classifyImageSource(const QString& address, const QStringList& localRoots) {
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) {
+        return ImageSourceKind::Refused;
+    }
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (isWebAddress(url)) {
+        return ImageSourceKind::Web;
+    }
+    QString path;
+    if (url.isLocalFile()) {
+        path = url.toLocalFile();
+    } else if (url.scheme().isEmpty() || trimmed.startsWith(u'/')) {
+        path = trimmed;
+    } else {
+        return ImageSourceKind::Refused;
+    }
+    for (const QString& root : localRoots) {
+        if (files::isInsideFolder(path, root)) {
+            return ImageSourceKind::LocalFile;
+        }
+    }
+    return ImageSourceKind::Refused;
+}
+
+ImageLoader::ImageLoader(QNetworkAccessManager& network, QStringList localRoots, QString diskCacheFolder,
+                         qint64 memoryBudgetBytes, QObject* parent)
+    : QObject(parent), network_(network), localRoots_(std::move(localRoots)) {
+    memory_.setMaxCost(std::max<qint64>(1, memoryBudgetBytes / 1024));
+    if (!diskCacheFolder.isEmpty() && network_.cache() == nullptr) {
+        auto* cache = new QNetworkDiskCache(&network_);
+        cache->setCacheDirectory(diskCacheFolder);
+        network_.setCache(cache);
+    }
+}
+
+ImageLoader::~ImageLoader() = default;
+
+std::optional<QImage> ImageLoader::cached(const QString& address) const {
+    if (const QImage* image = memory_.object(address.trimmed())) {
+        return *image;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<QImage> ImageLoader::load(QString address) {
+    address = address.trimmed();
+    if (auto image = cached(address)) {
+        co_return *image;
+    }
+    std::shared_ptr<PendingLoad> pending = pending_.value(address);
+    if (!pending) {
+        pending = std::make_shared<PendingLoad>();
+        pending_.insert(address, pending);
+        try {
+            QImage image = co_await fetch(address);
+            memory_.insert(address, new QImage(image), costOf(image));
+            pending->image = image;
+        } catch (const std::exception& error) {
+            pending->failure = QString::fromUtf8(error.what());
+        }
+        pending_.remove(address);
+        pending->settled = true;
+        Q_EMIT loadSettled(address);
+        if (pending->image) {
+            Q_EMIT imageLoaded(address);
+        }
+    } else {
+        while (!pending->settled) {
+            auto nextSettled = qCoro(this, &ImageLoader::loadSettled);
+            co_await nextSettled;
+        }
+    }
+    if (!pending->image) {
+        throw ImageLoadError(pending->failure);
+    }
+    // A copy: the result is moved out of what co_return names, and the
+    // picture is shared with every request that joined this load.
+    QImage result = *pending->image;
+    co_return result;
+}
+
+QCoro::Task<QImage> ImageLoader::fetch(QString address) {
+    switch (classifyImageSource(address, localRoots_)) {
+    case ImageSourceKind::Web: {
+        const QByteArray bytes = co_await download(address);
+        co_return decode(bytes, address);
+    }
+    case ImageSourceKind::LocalFile: {
+        const QUrl url(address, QUrl::StrictMode);
+        QFile file(url.isLocalFile() ? url.toLocalFile() : address);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw ImageLoadError(QStringLiteral("cannot read picture: ") + address);
+        }
+        co_return decode(file.readAll(), address);
+    }
+    case ImageSourceKind::Refused:
+        break;
+    }
+    throw ImageLoadError(QStringLiteral("picture address refused: ") + address);
+}
+
+QCoro::Task<QByteArray> ImageLoader::download(QString address) {
+    QNetworkRequest request{QUrl(address, QUrl::StrictMode)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    std::unique_ptr<QNetworkReply> reply(network_.get(request));
+    QNetworkReply* raw = reply.get();
+    bool tooLarge = false;
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, &tooLarge](qint64 received, qint64 total) {
+        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
+            tooLarge = true;
+            raw->abort();
+        }
+    });
+    co_await raw;
+    if (tooLarge) {
+        throw ImageLoadError(QStringLiteral("picture too large: ") + address);
+    }
+    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (raw->error() != QNetworkReply::NoError || status != 200) {
+        throw ImageLoadError(QStringLiteral("picture download failed (%1): ").arg(status) + address);
+    }
+    co_return raw->readAll();
+}
+
+}  // namespace quillory::images
