@@ -1,0 +1,30 @@
+#include "features/story/data/chapter_source_lock.h"
+
+namespace quillory::story {
+
+AsyncFifoMutex& ChapterSourceLocks::mutexFor(const QString& chapterId) {
+    std::unique_ptr<AsyncFifoMutex>& slot = mutexes_[chapterId];
+    if (!slot) {
+        slot = std::make_unique<AsyncFifoMutex>();
+    }
+    return *slot;
+}
+
+void ChapterSourceLocks::release(ChapterSourceLockGuard& guard, AsyncFifoMutex& mutex) {
+    guard.held_ = false;
+    // Resumes the next holder, which may run up to its first wait before
+    // this holder's caller sees the result.
+    mutex.unlock();
+}
+
+bool ChapterSourceLocks::isLocked(const QString& chapterId) const {
+    const auto found = mutexes_.find(chapterId);
+    return found != mutexes_.end() && found->second->isLocked();
+}
+
+bool ChapterSourceLocks::hasWaiters(const QString& chapterId) const {
+    const auto found = mutexes_.find(chapterId);
+    return found != mutexes_.end() && found->second->hasWaiters();
+}
+
+}  // namespace quillory::story
