@@ -12,9 +12,11 @@ AsyncFifoMutex& ChapterSourceLocks::mutexFor(const QString& chapterId) {
 
 void ChapterSourceLocks::release(ChapterSourceLockGuard& guard, AsyncFifoMutex& mutex) {
     guard.held_ = false;
-    // Resumes the next holder, which may run up to its first wait before
-    // this holder's caller sees the result.
-    mutex.unlock();
+    // Unlocking here would run the next holder before this holder's caller
+    // resumes, up to its end when the database answers at once.
+    AsyncFifoMutex* released = &mutex;
+    QMetaObject::invokeMethod(
+        &releaseContext_, [released] { released->unlock(); }, Qt::QueuedConnection);
 }
 
 bool ChapterSourceLocks::isLocked(const QString& chapterId) const {

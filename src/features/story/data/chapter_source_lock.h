@@ -2,7 +2,9 @@
 // The per-chapter source lock: every change of a chapter's text, and the
 // analysis and suggestion work built on that text, runs under it, one holder
 // at a time in call order. A holder that fails releases like one that
-// succeeds. The lock is not re-entrant: code running under it receives a
+// succeeds. The next holder starts on a later event-loop turn, after the
+// caller of the previous one has its result, so holders also complete in
+// call order even when their work finishes without waiting. The lock is not re-entrant: code running under it receives a
 // ChapterSourceLockGuard and calls the forms that take it, never the locking
 // forms for the same chapter, which would wait for themselves.
 //
@@ -12,6 +14,7 @@
 #include "shared/core/async_fifo_mutex.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -93,8 +96,8 @@ public:
         }
     }
 
-    // For diagnostics and tests: whether the chapter's lock is taken, and
-    // whether callers queue behind it.
+    // For diagnostics and tests: whether the chapter's lock is taken (until
+    // the turn after its holder ended), and whether callers queue behind it.
     bool isLocked(const QString& chapterId) const;
     bool hasWaiters(const QString& chapterId) const;
     // Chapters whose lock was ever asked for; the map only grows.
@@ -102,9 +105,11 @@ public:
 
 private:
     AsyncFifoMutex& mutexFor(const QString& chapterId);
-    static void release(ChapterSourceLockGuard& guard, AsyncFifoMutex& mutex);
+    void release(ChapterSourceLockGuard& guard, AsyncFifoMutex& mutex);
 
     std::unordered_map<QString, std::unique_ptr<AsyncFifoMutex>> mutexes_;
+    // Receives the queued releases; they are dropped with it.
+    QObject releaseContext_;
 };
 
 }  // namespace quillory::story
