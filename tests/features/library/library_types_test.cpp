@@ -65,7 +65,7 @@ private Q_SLOTS:
         QTest::addColumn<NouvraDesignSurface>("surface");
         QTest::addColumn<bool>("multiChapter");
         QTest::addColumn<bool>("estimatedWords");
-        QTest::addColumn<bool>("specialChapters");
+        QTest::addColumn<bool>("extraKinds");
         QTest::addColumn<QString>("remoteKind");
         using enum NouvraDesignSurface;
         QTest::newRow("long novel") << NouvraGenre::LongNovel << true << Full << true << true << true << "novel";
@@ -81,13 +81,13 @@ private Q_SLOTS:
         QFETCH(NouvraDesignSurface, surface);
         QFETCH(bool, multiChapter);
         QFETCH(bool, estimatedWords);
-        QFETCH(bool, specialChapters);
+        QFETCH(bool, extraKinds);
         QFETCH(QString, remoteKind);
         const NouvraGenreCapabilities expected{.usesNovelEditor = novelEditor,
                                                .designSurface = surface,
                                                .multiChapter = multiChapter,
                                                .tracksEstimatedWords = estimatedWords,
-                                               .supportsSpecialChapters = specialChapters};
+                                               .supportsSpecialChapters = extraKinds};
         QCOMPARE(capabilities(genre), expected);
         QCOMPARE(wireValue(remoteWorkKind(genre)), remoteKind);
     }

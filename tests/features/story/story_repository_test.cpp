@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(work.updatedAt, 7000);
     }
 
-    void duplicateSpecialChapterWritesNothing_data() {
+    void secondPrefaceOrAppendixWritesNothing_data() {
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
@@ -183,7 +183,7 @@ private Q_SLOTS:
                                          << "duplicate_appendix_chapter";
     }
 
-    void duplicateSpecialChapterWritesNothing() {
+    void secondPrefaceOrAppendixWritesNothing() {
         QFETCH(QStringList, existing);
         QFETCH(QString, kind);
         QFETCH(QString, message);

@@ -60,11 +60,10 @@ struct StoryWorkDraft {
     QString sourceType = QStringLiteral("user");
 };
 
+// Every chapter starts with the status "draft".
 struct StoryChapterDraft {
     QString title;
     library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter;
-    // Every chapter starts as a draft; kept for the callers' records.
-    QString status = QStringLiteral("draft");
 };
 
 struct ChapterNumberingSettings {
@@ -98,9 +97,6 @@ public:
     StoryRepository(const StoryRepository&) = delete;
     StoryRepository& operator=(const StoryRepository&) = delete;
 
-    database::AppDatabase& database() const { return *db_; }
-    ChapterDocumentStore& documentStore() const { return *store_; }
-
     // ---- works and chapters. Getters fail with database::RowNotFoundError.
     QCoro::Task<database::StoryWork> createWork(StoryWorkDraft draft);
     QCoro::Task<database::StoryWork> getWorkOrThrow(QString workId, database::Transaction* tx = nullptr);
@@ -110,7 +106,9 @@ public:
                                                                   database::Transaction* tx = nullptr);
     // Places the chapter by its kind (see chapter_insert_placement.h), gives
     // it an empty Markdown file and refreshes the work's totals in one
-    // transaction; then lets the rhythm tree follow a body chapter.
+    // transaction, which also reads the order, so additions to one work may
+    // overlap; then lets the rhythm tree follow a body chapter. A missing
+    // work or a second preface or appendix writes nothing.
     QCoro::Task<database::StoryChapter> addChapter(StoryChapterDraft draft, QString workId);
     // The title is stored as given, not trimmed.
     QCoro::Task<database::StoryChapter> renameChapter(QString chapterId, QString title);
