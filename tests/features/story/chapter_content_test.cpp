@@ -173,6 +173,38 @@ private Q_SLOTS:
         QCOMPARE(run(space.repository.readChapterMarkdown(id)), QStringLiteral("more"));
     }
 
+    void guardedSaveJoinsTheCallersTransaction() {
+        StoryWorkspace space;
+        space.createWork();
+        const QString id = space.addChapter(kWork);
+        // Committed with the caller's other writes.
+        auto apply = [&](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
+            auto body = [&](database::Transaction& tx) -> QCoro::Task<void> {
+                co_await space.repository.saveChapterMarkdown(guard, QStringLiteral("applied"), std::nullopt, &tx);
+                const database::StoryChaptersCompanion summary{.summary = QStringLiteral("s")};
+                co_await space.db->update(summary, QStringLiteral("id = ?"), database::sqlArgs(id), &tx);
+            };
+            co_await space.db->transaction(body);
+        };
+        QVERIFY(finishesWithin(space.repository.withChapterSourceLock(id, apply)));
+        QCOMPARE(space.chapter(id).revision, 2);
+        QCOMPARE(space.chapter(id).summary, QStringLiteral("s"));
+
+        // Rolled back with them: the file is ahead of the row until the next save.
+        auto failing = [&](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
+            auto body = [&](database::Transaction& tx) -> QCoro::Task<void> {
+                co_await space.repository.saveChapterMarkdown(guard, QStringLiteral("rolled back"), std::nullopt, &tx);
+                throw StateError(QStringLiteral("later step failed"));
+            };
+            co_await space.db->transaction(body);
+        };
+        QVERIFY_THROWS_EXCEPTION(StateError, finishesWithin(space.repository.withChapterSourceLock(id, failing)));
+        QCOMPARE(space.chapter(id).revision, 2);
+        QCOMPARE(space.chapter(id).contentHash, fnv::contentHash(u"applied"));
+        QCOMPARE(fileBytes(space.chapterFile(kWork, id)), QByteArray("rolled back"));
+        QCOMPARE(stateErrorOf(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+    }
+
     void sameTextIsNotWrittenAgain() {
         StoryWorkspace space;
         space.createWork();

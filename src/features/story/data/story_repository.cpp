@@ -252,16 +252,17 @@ QCoro::Task<void> StoryRepository::syncRhythmRangeAfterChapterAppend(int storage
 QCoro::Task<void> StoryRepository::saveChapterMarkdown(QString chapterId, QString markdown,
                                                        std::optional<QString> plainTextForWordCount) {
     auto save = [this, &markdown, &plainTextForWordCount](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
-        co_await saveUnderLock(guard.chapterId(), std::move(markdown), std::move(plainTextForWordCount));
+        co_await saveUnderLock(guard.chapterId(), std::move(markdown), std::move(plainTextForWordCount), nullptr);
     };
     co_await withChapterSourceLock(std::move(chapterId), save);
 }
 
 QCoro::Task<void> StoryRepository::saveChapterMarkdown(const ChapterSourceLockGuard& guard, QString markdown,
-                                                       std::optional<QString> plainTextForWordCount) {
+                                                       std::optional<QString> plainTextForWordCount,
+                                                       Transaction* tx) {
     requireGuard(guard);
     QString chapterId = guard.chapterId();
-    co_await saveUnderLock(std::move(chapterId), std::move(markdown), std::move(plainTextForWordCount));
+    co_await saveUnderLock(std::move(chapterId), std::move(markdown), std::move(plainTextForWordCount), tx);
 }
 
 void StoryRepository::requireGuard(const ChapterSourceLockGuard& guard) const {
@@ -271,8 +272,8 @@ void StoryRepository::requireGuard(const ChapterSourceLockGuard& guard) const {
 }
 
 QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString markdown,
-                                                 std::optional<QString> plainText) {
-    const StoryChapter chapter = co_await getChapterOrThrow(chapterId);
+                                                 std::optional<QString> plainText, Transaction* outer) {
+    const StoryChapter chapter = co_await getChapterOrThrow(chapterId, outer);
     const QString hash = fnv::contentHash(markdown);
     const qint64 words = countMixedLanguageWords(plainText ? *plainText : markdown);
     if (chapter.contentPath && chapter.contentHash == hash && chapter.wordCount == words &&
@@ -298,7 +299,7 @@ QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString mark
         }
         co_await refreshWorkStats(chapter.workId, now, tx);
     };
-    co_await db.transaction(record);
+    co_await db.transaction(record, outer);
 }
 
 bool StoryRepository::storedDocumentExists(const StoryChapter& chapter) const {

@@ -141,9 +141,12 @@ public:
     QCoro::Task<void> saveChapterMarkdown(QString chapterId, QString markdown,
                                           std::optional<QString> plainTextForWordCount = std::nullopt);
     // The same save for a caller that holds the chapter's lock; the chapter
-    // is the guard's. The guard must outlive the awaited call.
+    // is the guard's. With `tx` the row update joins that transaction (the
+    // file is written at once, so a later rollback leaves the file ahead of
+    // the row until the next save).
     QCoro::Task<void> saveChapterMarkdown(const ChapterSourceLockGuard& guard, QString markdown,
-                                          std::optional<QString> plainTextForWordCount = std::nullopt);
+                                          std::optional<QString> plainTextForWordCount = std::nullopt,
+                                          database::Transaction* tx = nullptr);
     // The stored text, or nothing for a paragraph-JSON chapter or a missing
     // file; a raw-text file comes back unchanged. An unreadable file:
     // ChapterContentFileReadException.
@@ -159,7 +162,8 @@ public:
     static json::Json decodeObject(const QString& text);
 
 private:
-    QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText);
+    QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText,
+                                    database::Transaction* tx);
     void requireGuard(const ChapterSourceLockGuard& guard) const;
     bool storedDocumentExists(const database::StoryChapter& chapter) const;
     std::optional<QString> readContent(const database::StoryChapter& chapter) const;
