@@ -11,6 +11,7 @@
 #include "features/story/domain/work_tags.h"
 #include "shared/core/clock.h"
 #include "shared/core/fnv_hash.h"
+#include "shared/core/json.h"
 #include "shared/core/text.h"
 
 #include <QUuid>

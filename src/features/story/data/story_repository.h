@@ -21,7 +21,8 @@
 #include "features/library/domain/chapter_number_style.h"
 #include "features/library/domain/nouvra_chapter_kind.h"
 #include "features/story/data/chapter_source_lock.h"
-#include "shared/core/json.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <QCoroTask>
 #include <QString>
@@ -45,7 +46,6 @@ namespace quillory::story {
 
 class ChapterDocumentStore;
 class RhythmRangeSync;
-enum class ChapterContentFormat;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -158,8 +158,8 @@ public:
 
     // ---- shared reader of the JSON columns: an object as it is, any other
     // JSON value as an empty object; text that is not JSON throws
-    // StoryJsonFormatError.
-    static json::Json decodeObject(const QString& text);
+    // StoryJsonFormatError. (json::Json of shared/core/json.h.)
+    static nlohmann::ordered_json decodeObject(const QString& text);
 
 private:
     QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText,
