@@ -1,0 +1,209 @@
+// The story repository from the event loop: saving an unchanged and a changed
+// 200 KB chapter, and adding a chapter to a work of 3,000 chapters in a
+// library of 20,000. story_chapters has no index on work_id, so the adds also
+// run the scans they make alone (the order read and the totals) for
+// comparison. Files and the database go to a temporary folder in the working
+// folder (QUILLORY_BENCH_DIR to choose another): a RAM-backed /tmp would hide
+// the cost of fsync.
+
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+#include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/story_repository.h"
+#include "task_runner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace quillory;
+using namespace quillory::story;
+using quillory::test::run;
+
+namespace {
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench_story_repository";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+double percentile(const std::vector<double>& values, double fraction) {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size()))) - 1;
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+QString benchFolder() {
+    const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
+                                                                         : QDir::currentPath();
+    return base + QStringLiteral("/story-repository-bench-XXXXXX");
+}
+
+// About 200 KB of UTF-8: paragraphs of Chinese prose with English words in them.
+QString chapterText(QChar variant) {
+    QString text;
+    while (text.size() < 66'000) {
+        text += QStringLiteral("他推开门，看见") + variant +
+                QStringLiteral("在窗前读着一封 letter from the north，雨声压住了远处的钟声。\n\n");
+    }
+    return text;
+}
+
+struct Library {
+    QTemporaryDir dir{benchFolder()};
+    std::shared_ptr<database::AppDatabase> db =
+        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
+    std::shared_ptr<ChapterDocumentFileStore> store = std::make_shared<ChapterDocumentFileStore>(
+        [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
+    StoryRepository repository{db, store};
+
+    Library() { application(); }
+
+    QString createWork(const QString& id) {
+        StoryWorkDraft draft{.id = id, .title = id};
+        return run(repository.createWork(std::move(draft))).id;
+    }
+
+    // Chapter rows without files, as many as asked, the last one an appendix when asked.
+    void fill(const QString& workId, int count, bool appendixLast) {
+        std::vector<database::StoryChaptersCompanion> rows;
+        rows.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("%1-c%2").arg(workId).arg(i);
+            const bool appendix = appendixLast && i == count - 1;
+            rows.push_back({.id = id,
+                            .workId = workId,
+                            .kind = appendix ? QStringLiteral("appendix") : QStringLiteral("chapter"),
+                            .title = QStringLiteral("Chapter %1").arg(i + 1),
+                            .sortOrder = i,
+                            .contentPath = QStringLiteral("works/%1/chapters/%2.md").arg(workId, id),
+                            .contentFormat = QStringLiteral("markdown"),
+                            .contentHash = QStringLiteral("811c9dc5"),
+                            .wordCount = 3000,
+                            .createdAt = 1000,
+                            .updatedAt = 1000});
+        }
+        run(db->insertAll(std::move(rows)));
+    }
+};
+
+// 3,000 chapters in "append" (body chapters only) and in "appendix" (the last
+// an appendix), 14 more works of 1,000: 20,000 chapters.
+Library& largeLibrary() {
+    static Library library;
+    static const bool filled = [] {
+        library.fill(library.createWork(QStringLiteral("append")), 3000, false);
+        library.fill(library.createWork(QStringLiteral("appendix")), 3000, true);
+        for (int i = 0; i < 14; ++i) {
+            library.fill(library.createWork(QStringLiteral("other-%1").arg(i)), 1000, false);
+        }
+        return true;
+    }();
+    Q_UNUSED(filled);
+    return library;
+}
+
+void SaveUnchanged200KbChapter(benchmark::State& state) {
+    Library library;
+    const QString workId = library.createWork(QStringLiteral("w"));
+    StoryChapterDraft draft{.title = QStringLiteral("One")};
+    const QString chapterId = run(library.repository.addChapter(std::move(draft), workId)).id;
+    const QString text = chapterText(u'甲');
+    run(library.repository.saveChapterMarkdown(chapterId, text));
+    for (auto _ : state) {
+        run(library.repository.saveChapterMarkdown(chapterId, text));
+    }
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+BENCHMARK(SaveUnchanged200KbChapter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SaveChanged200KbChapter(benchmark::State& state) {
+    static Library library;
+    static const QString workId = library.createWork(QStringLiteral("w"));
+    static const QString chapterId = [] {
+        StoryChapterDraft draft{.title = QStringLiteral("One")};
+        return run(library.repository.addChapter(std::move(draft), workId)).id;
+    }();
+    static const QString texts[2] = {chapterText(u'甲'), chapterText(u'乙')};
+    static int next = 0;
+    for (auto _ : state) {
+        next ^= 1;
+        run(library.repository.saveChapterMarkdown(chapterId, texts[next]));
+    }
+}
+BENCHMARK(SaveChanged200KbChapter)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(100)
+    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
+    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
+    ->ReportAggregatesOnly(true);
+
+// A body chapter appended to the 3,000-chapter work: nothing shifts.
+void AddChapterAppended(benchmark::State& state) {
+    Library& library = largeLibrary();
+    for (auto _ : state) {
+        StoryChapterDraft draft{.title = QStringLiteral("New")};
+        benchmark::DoNotOptimize(run(library.repository.addChapter(std::move(draft), QStringLiteral("append"))));
+    }
+}
+BENCHMARK(AddChapterAppended)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(50)
+    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
+    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
+    ->ReportAggregatesOnly(true);
+
+// A body chapter before the appendix of the other 3,000-chapter work: the appendix moves.
+void AddChapterBeforeAppendix(benchmark::State& state) {
+    Library& library = largeLibrary();
+    for (auto _ : state) {
+        StoryChapterDraft draft{.title = QStringLiteral("New")};
+        benchmark::DoNotOptimize(run(library.repository.addChapter(std::move(draft), QStringLiteral("appendix"))));
+    }
+}
+BENCHMARK(AddChapterBeforeAppendix)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(50)
+    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
+    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
+    ->ReportAggregatesOnly(true);
+
+// The scans of an addition on their own, over the 20,000 chapters.
+void ScanChapterOrderOfWork(benchmark::State& state) {
+    Library& library = largeLibrary();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run(library.db->select(
+            QStringLiteral("SELECT sort_order, kind FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC"),
+            database::sqlArgs(QStringLiteral("append")))));
+    }
+}
+BENCHMARK(ScanChapterOrderOfWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ScanWorkTotals(benchmark::State& state) {
+    Library& library = largeLibrary();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run(library.db->select(
+            QStringLiteral("SELECT COALESCE(SUM(word_count), 0), COUNT(*) FROM story_chapters WHERE work_id = ?"),
+            database::sqlArgs(QStringLiteral("append")))));
+    }
+}
+BENCHMARK(ScanWorkTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,354 @@
+#include "features/story/data/story_repository.h"
+
+#include "data/database/app_database.h"
+#include "features/story/data/chapter_content_location.h"
+#include "features/story/data/chapter_document_errors.h"
+#include "features/story/data/chapter_document_store.h"
+#include "features/story/data/rhythm_range_sync.h"
+#include "features/story/data/story_repository_errors.h"
+#include "features/story/domain/chapter_insert_placement.h"
+#include "features/story/domain/mixed_language_word_count.h"
+#include "features/story/domain/work_tags.h"
+#include "shared/core/clock.h"
+#include "shared/core/fnv_hash.h"
+#include "shared/core/json.h"
+#include "shared/core/text.h"
+
+#include <QUuid>
+
+namespace quillory::story {
+namespace {
+
+using database::ChangeKind;
+using database::RowNotFoundError;
+using database::SqlResult;
+using database::sqlArgs;
+using database::StoryChapter;
+using database::StoryChaptersCompanion;
+using database::StoryGraph;
+using database::StoryWork;
+using database::StoryWorksCompanion;
+using database::TableChanges;
+using database::Transaction;
+
+const QString kChaptersTable = QStringLiteral("story_chapters");
+const QString kById = QStringLiteral("id = ?");
+const QString kWhereId = QStringLiteral("WHERE id = ?");
+const QString kDraftStatus = QStringLiteral("draft");
+
+QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+qint64 integerAt(const database::SqlRow& row, std::size_t column) {
+    const qint64* value = std::get_if<qint64>(&row.at(column));
+    return value != nullptr ? *value : 0;
+}
+
+QString textAt(const database::SqlRow& row, std::size_t column) {
+    const QString* value = std::get_if<QString>(&row.at(column));
+    return value != nullptr ? *value : QString();
+}
+
+QString tagsJson(const QStringList& tags) {
+    json::Json array = json::Json::array();
+    for (const QString& tag : tags) {
+        array.push_back(json::toUtf8(tag));
+    }
+    return json::dumpCompactText(array);
+}
+
+}  // namespace
+
+StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
+                                 std::shared_ptr<ChapterDocumentStore> store, std::shared_ptr<RhythmRangeSync> rhythm)
+    : StoryRepository(std::move(db), std::move(store), std::move(rhythm), SystemClock::instance(), newUuid) {}
+
+StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
+                                 std::shared_ptr<ChapterDocumentStore> store, std::shared_ptr<RhythmRangeSync> rhythm,
+                                 const Clock& clock, IdGenerator newId)
+    : db_(std::move(db)),
+      store_(std::move(store)),
+      rhythm_(std::move(rhythm)),
+      clock_(clock),
+      newId_(std::move(newId)) {}
+
+StoryRepository::~StoryRepository() = default;
+
+// ---- works and chapters
+
+QCoro::Task<StoryWork> StoryRepository::createWork(StoryWorkDraft draft) {
+    const QString id = draft.id ? *draft.id : newId_();
+    const qint64 now = clock_.nowMs();
+    const StoryWorksCompanion values{.id = id,
+                                     .title = draft.title,
+                                     .author = draft.author,
+                                     .subtitle = draft.subtitle,
+                                     .summary = draft.summary,
+                                     .primaryGenre = draft.primaryGenre,
+                                     .tagsJson = tagsJson(draft.tags),
+                                     .plannedWordCount = nullptr,
+                                     .plannedWordsPerChapter = nullptr,
+                                     .plannedChapterCount = nullptr,
+                                     .sourceType = draft.sourceType,
+                                     .createdAt = now,
+                                     .updatedAt = now};
+    co_await db_->insert(values);
+    co_return co_await getWorkOrThrow(id);
+}
+
+QCoro::Task<StoryWork> StoryRepository::getWorkOrThrow(QString workId, Transaction* tx) {
+    co_return co_await db_->selectSingle<StoryWork>(kWhereId, sqlArgs(workId), tx);
+}
+
+QCoro::Task<StoryChapter> StoryRepository::getChapterOrThrow(QString chapterId, Transaction* tx) {
+    co_return co_await db_->selectSingle<StoryChapter>(kWhereId, sqlArgs(chapterId), tx);
+}
+
+QCoro::Task<std::vector<StoryChapter>> StoryRepository::listChapters(QString workId, Transaction* tx) {
+    co_return co_await db_->selectRows<StoryChapter>(QStringLiteral("WHERE work_id = ? ORDER BY sort_order ASC"),
+                                                     sqlArgs(workId), tx);
+}
+
+QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, QString workId) {
+    const qint64 now = clock_.nowMs();
+    const QString id = newId_();
+    database::AppDatabase& db = *db_;
+    // The order is read inside the transaction, so two additions to one
+    // work cannot both take the same place.
+    auto insert = [&](Transaction& tx) -> QCoro::Task<ChapterInsertPlacement> {
+        co_await getWorkOrThrow(workId, &tx);
+        const SqlResult order = co_await db.select(
+            QStringLiteral("SELECT sort_order, kind FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC"),
+            sqlArgs(workId), &tx);
+        std::vector<ChapterPlacementRow> rows;
+        rows.reserve(order.rows.size());
+        for (const database::SqlRow& row : order.rows) {
+            rows.push_back({integerAt(row, 0), textAt(row, 1)});
+        }
+        const ChapterInsertPlacement placement = placeNewChapter(rows, draft.kind);
+        if (placement.shiftsLaterChapters) {
+            const TableChanges shifted{{kChaptersTable, ChangeKind::Update}};
+            co_await db.execute(
+                QStringLiteral(
+                    "UPDATE story_chapters SET sort_order = sort_order + 1 WHERE work_id = ? AND sort_order >= ?"),
+                sqlArgs(workId, placement.sortOrder), shifted, &tx);
+        }
+        const QString emptyText;
+        const ChapterDocumentRef file = store_->ensureChapterFile(id, emptyText, workId);
+        const StoryChaptersCompanion values{.id = id,
+                                            .workId = workId,
+                                            .parentId = nullptr,
+                                            .kind = library::storageValue(draft.kind),
+                                            .title = draft.title,
+                                            .sortOrder = placement.sortOrder,
+                                            .status = kDraftStatus,
+                                            .contentPath = file.relativePath,
+                                            .contentFormat = storageName(file.format),
+                                            .contentHash = fnv::contentHash(emptyText),
+                                            .wordCount = qint64(countMixedLanguageWords(emptyText)),
+                                            .createdAt = now,
+                                            .updatedAt = now};
+        co_await db.insert(values, &tx);
+        co_await refreshWorkStats(workId, now, tx);
+        co_return placement;
+    };
+    const ChapterInsertPlacement placement = co_await db.transaction(insert);
+    const int storageNumber = int(placement.storageNumber());
+    if (placement.rhythm == RhythmRangeFollowUp::Insert) {
+        co_await syncRhythmRangeAfterChapterInsert(storageNumber, workId);
+    } else if (placement.rhythm == RhythmRangeFollowUp::Append) {
+        co_await syncRhythmRangeAfterChapterAppend(storageNumber, workId);
+    }
+    co_return co_await getChapterOrThrow(id);
+}
+
+QCoro::Task<StoryChapter> StoryRepository::renameChapter(QString chapterId, QString title) {
+    const qint64 now = clock_.nowMs();
+    database::AppDatabase& db = *db_;
+    auto rename = [&](Transaction& tx) -> QCoro::Task<StoryChapter> {
+        const StoryChapter chapter = co_await getChapterOrThrow(chapterId, &tx);
+        const StoryChaptersCompanion values{.title = title, .updatedAt = now};
+        co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+        co_await refreshWorkStats(chapter.workId, now, tx);
+        co_return co_await getChapterOrThrow(chapterId, &tx);
+    };
+    co_return co_await db.transaction(rename);
+}
+
+QCoro::Task<StoryChapter> StoryRepository::updateChapterOutline(QString chapterId, QString summary, QString title,
+                                                                QString summarySource) {
+    const qint64 now = clock_.nowMs();
+    database::AppDatabase& db = *db_;
+    auto outline = [&](Transaction& tx) -> QCoro::Task<StoryChapter> {
+        // Compared with the row as it is inside the transaction.
+        const StoryChapter chapter = co_await getChapterOrThrow(chapterId, &tx);
+        if (chapter.summary != summary) {
+            const StoryChaptersCompanion values{.title = title,
+                                                .summary = summary,
+                                                .summarySource = summarySource,
+                                                .summaryUpdatedAt = now,
+                                                .updatedAt = now};
+            co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+        } else {
+            const StoryChaptersCompanion values{.title = title, .summary = summary, .updatedAt = now};
+            co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+        }
+        co_await refreshWorkStats(chapter.workId, now, tx);
+        co_return co_await getChapterOrThrow(chapterId, &tx);
+    };
+    co_return co_await db.transaction(outline);
+}
+
+QCoro::Task<void> StoryRepository::refreshWorkStats(QString workId, qint64 at, Transaction& tx) {
+    const SqlResult totals = co_await db_->select(
+        QStringLiteral("SELECT COALESCE(SUM(word_count), 0), COUNT(*) FROM story_chapters WHERE work_id = ?"),
+        sqlArgs(workId), &tx);
+    const database::SqlRow& row = totals.rows.at(0);
+    const StoryWorksCompanion values{.wordCount = integerAt(row, 0), .chapterCount = integerAt(row, 1), .updatedAt = at};
+    co_await db_->update(values, kById, sqlArgs(workId), &tx);
+}
+
+QCoro::Task<ChapterNumberingSettings> StoryRepository::getChapterNumberingSettings(QString workId) {
+    const StoryWork work = co_await getWorkOrThrow(workId);
+    const QStringList tags = decodeWorkTags(work.tagsJson);
+    const QString style = extractTaggedValue(tags, kChapterNumberStyleTagPrefix)
+                              .value_or(kDefaultChapterNumberStyle.toString());
+    co_return ChapterNumberingSettings{.autoNumbering = tags.contains(kAutoChapterNumberingTag),
+                                       .style = library::chapterNumberStyleFromStorage(style)};
+}
+
+// ---- rhythm tree ranges
+
+QCoro::Task<std::optional<StoryGraph>> StoryRepository::findRhythmGraph(QString workId, Transaction* tx) {
+    co_return co_await db_->selectFirst<StoryGraph>(
+        QStringLiteral("WHERE work_id = ? AND kind = ? ORDER BY created_at ASC LIMIT 1"),
+        sqlArgs(workId, QStringLiteral("rhythm_tree")), tx);
+}
+
+QCoro::Task<void> StoryRepository::syncRhythmRangeAfterChapterInsert(int storageNumber, QString workId) {
+    std::optional<StoryGraph> graph = co_await findRhythmGraph(workId);
+    if (!graph) {
+        co_return;
+    }
+    if (!rhythm_) {
+        throw RhythmRangeSyncUnavailableError(workId, graph->id);
+    }
+    QCoro::Task<void> sync = rhythm_->afterChapterInsert(std::move(*graph), storageNumber);
+    co_await sync;
+}
+
+QCoro::Task<void> StoryRepository::syncRhythmRangeAfterChapterAppend(int storageNumber, QString workId) {
+    std::optional<StoryGraph> graph = co_await findRhythmGraph(workId);
+    if (!graph) {
+        co_return;
+    }
+    if (!rhythm_) {
+        throw RhythmRangeSyncUnavailableError(workId, graph->id);
+    }
+    QCoro::Task<void> sync = rhythm_->afterChapterAppend(std::move(*graph), storageNumber);
+    co_await sync;
+}
+
+// ---- chapter content
+
+QCoro::Task<void> StoryRepository::saveChapterMarkdown(QString chapterId, QString markdown,
+                                                       std::optional<QString> plainTextForWordCount) {
+    auto save = [this, &markdown, &plainTextForWordCount](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
+        co_await saveUnderLock(guard.chapterId(), std::move(markdown), std::move(plainTextForWordCount), nullptr);
+    };
+    co_await withChapterSourceLock(std::move(chapterId), save);
+}
+
+QCoro::Task<void> StoryRepository::saveChapterMarkdown(const ChapterSourceLockGuard& guard, QString markdown,
+                                                       std::optional<QString> plainTextForWordCount,
+                                                       Transaction* tx) {
+    requireGuard(guard);
+    QString chapterId = guard.chapterId();
+    co_await saveUnderLock(std::move(chapterId), std::move(markdown), std::move(plainTextForWordCount), tx);
+}
+
+void StoryRepository::requireGuard(const ChapterSourceLockGuard& guard) const {
+    if (!guard.proves(locks_, guard.chapterId())) {
+        throw StateError(QStringLiteral("The chapter source lock of %1 is not held.").arg(guard.chapterId()));
+    }
+}
+
+QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString markdown,
+                                                 std::optional<QString> plainText, Transaction* outer) {
+    const StoryChapter chapter = co_await getChapterOrThrow(chapterId, outer);
+    const QString hash = fnv::contentHash(markdown);
+    const qint64 words = countMixedLanguageWords(plainText ? *plainText : markdown);
+    if (chapter.contentPath && chapter.contentHash == hash && chapter.wordCount == words &&
+        storedDocumentExists(chapter)) {
+        co_return;
+    }
+    const qint64 now = clock_.nowMs();
+    const ChapterDocumentRef file =
+        store_->writeChapterContent(chapterId, markdown, chapter.workId, ChapterContentFormat::Markdown);
+    database::AppDatabase& db = *db_;
+    auto record = [&](Transaction& tx) -> QCoro::Task<void> {
+        const StoryChaptersCompanion values{.contentPath = file.relativePath,
+                                            .contentFormat = storageName(ChapterContentFormat::Markdown),
+                                            .contentHash = hash,
+                                            .wordCount = words,
+                                            .revision = chapter.revision + 1,
+                                            .lastEditedAt = now,
+                                            .updatedAt = now};
+        const qint64 changed = co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+        if (changed == 0) {
+            // Deleted while the file was written: nothing was saved.
+            throw RowNotFoundError(kChaptersTable);
+        }
+        co_await refreshWorkStats(chapter.workId, now, tx);
+    };
+    co_await db.transaction(record, outer);
+}
+
+bool StoryRepository::storedDocumentExists(const StoryChapter& chapter) const {
+    const ChapterContentLocation location = chapterContentLocation(chapter);
+    try {
+        return store_->chapterExists(location.documentId, location.format, chapter.workId);
+    } catch (const ChapterDocumentPathException&) {
+        // A stored path no file can have: the save writes the standard file.
+        return false;
+    }
+}
+
+std::optional<QString> StoryRepository::readContent(const StoryChapter& chapter) const {
+    const ChapterContentLocation location = chapterContentLocation(chapter);
+    if (location.format == ChapterContentFormat::ParagraphJson) {
+        return std::nullopt;
+    }
+    return store_->readChapterContent(location.documentId, chapter.workId, location.format);
+}
+
+QCoro::Task<std::optional<QString>> StoryRepository::readChapterMarkdown(QString chapterId) {
+    const StoryChapter chapter = co_await getChapterOrThrow(chapterId);
+    co_return readContent(chapter);
+}
+
+QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::readVerifiedChapterSource(QString chapterId) {
+    const StoryChapter first = co_await getChapterOrThrow(chapterId);
+    QString markdown = readContent(first).value_or(QString());
+    const QString stored = text::trimmed(first.contentHash.value_or(QString()));
+    if (!stored.isEmpty() && fnv::contentHash(markdown) == stored) {
+        StoryChapter second = co_await getChapterOrThrow(chapterId);
+        if (second.contentHash == stored && second.revision == first.revision) {
+            co_return StoryChapterSourceSnapshot{std::move(second), std::move(markdown)};
+        }
+    }
+    throw StateError(kSourceChangedMessage);
+}
+
+// ---- JSON columns
+
+json::Json StoryRepository::decodeObject(const QString& text) {
+    json::Json value;
+    try {
+        value = json::Json::parse(json::toUtf8(text));
+    } catch (const json::Json::parse_error& error) {
+        throw StoryJsonFormatError(QString::fromUtf8(error.what()));
+    }
+    return value.is_object() ? value : json::Json::object();
+}
+
+}  // namespace quillory::story

@@ -1,0 +1,179 @@
+#pragma once
+// The one road to the story data: works, chapters and chapter content over
+// the local database and the chapter file store.
+//
+// Chapter content is saved under the chapter's source lock (see
+// chapter_source_lock.h): the file is written atomically first, then the
+// chapter row and the work's totals change in one transaction. Code already
+// holding the lock passes its guard to the guarded forms. Reads take no lock.
+//
+//     StoryRepository repository(db, store);
+//     const StoryWork work = co_await repository.createWork(draft);
+//     const StoryChapter chapter = co_await repository.addChapter({.title = title}, work.id);
+//     co_await repository.saveChapterMarkdown(chapter.id, markdown);
+//     auto review = [&](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
+//         const StoryChapterSourceSnapshot source = co_await repository.readVerifiedChapterSource(guard.chapterId());
+//         co_await repository.saveChapterMarkdown(guard, revise(source.markdown));
+//     };
+//     co_await repository.withChapterSourceLock(chapter.id, review);
+
+#include "data/database/tables.h"
+#include "features/library/domain/chapter_number_style.h"
+#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/data/chapter_source_lock.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory {
+class Clock;
+}
+
+namespace quillory::database {
+class AppDatabase;
+class Transaction;
+}  // namespace quillory::database
+
+namespace quillory::story {
+
+class ChapterDocumentStore;
+class RhythmRangeSync;
+
+struct StoryWorkDraft {
+    // A new UUID when absent.
+    std::optional<QString> id;
+    QString title;
+    QString author;
+    QString subtitle;
+    QString summary;
+    // A genre storage string.
+    QString primaryGenre;
+    QStringList tags;
+    QString sourceType = QStringLiteral("user");
+};
+
+// Every chapter starts with the status "draft".
+struct StoryChapterDraft {
+    QString title;
+    library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter;
+};
+
+struct ChapterNumberingSettings {
+    bool autoNumbering = false;
+    library::ChapterNumberStyle style = library::ChapterNumberStyle::ChapterArabic;
+    friend bool operator==(const ChapterNumberingSettings&, const ChapterNumberingSettings&) = default;
+};
+
+// A chapter text together with the row whose content hash it matches.
+struct StoryChapterSourceSnapshot {
+    database::StoryChapter chapter;
+    QString markdown;
+};
+
+class StoryRepository {
+public:
+    using IdGenerator = std::function<QString()>;
+
+    static inline const QString kSourceChangedMessage =
+        QStringLiteral("Chapter source changed while preparing analysis.");
+
+    // Without a rhythm range sync, adding a body chapter to a work that has a
+    // rhythm tree stores the chapter and then fails with
+    // RhythmRangeSyncUnavailableError; works without one are not affected.
+    StoryRepository(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<ChapterDocumentStore> store,
+                    std::shared_ptr<RhythmRangeSync> rhythm = nullptr);
+    StoryRepository(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<ChapterDocumentStore> store,
+                    std::shared_ptr<RhythmRangeSync> rhythm, const Clock& clock, IdGenerator newId);
+    ~StoryRepository();
+
+    StoryRepository(const StoryRepository&) = delete;
+    StoryRepository& operator=(const StoryRepository&) = delete;
+
+    // ---- works and chapters. Getters fail with database::RowNotFoundError.
+    QCoro::Task<database::StoryWork> createWork(StoryWorkDraft draft);
+    QCoro::Task<database::StoryWork> getWorkOrThrow(QString workId, database::Transaction* tx = nullptr);
+    QCoro::Task<database::StoryChapter> getChapterOrThrow(QString chapterId, database::Transaction* tx = nullptr);
+    // Ordered by sort order ascending.
+    QCoro::Task<std::vector<database::StoryChapter>> listChapters(QString workId,
+                                                                  database::Transaction* tx = nullptr);
+    // Places the chapter by its kind (see chapter_insert_placement.h), gives
+    // it an empty Markdown file and refreshes the work's totals in one
+    // transaction, which also reads the order, so additions to one work may
+    // overlap; then lets the rhythm tree follow a body chapter. A missing
+    // work or a second preface or appendix writes nothing.
+    QCoro::Task<database::StoryChapter> addChapter(StoryChapterDraft draft, QString workId);
+    // The title is stored as given, not trimmed.
+    QCoro::Task<database::StoryChapter> renameChapter(QString chapterId, QString title);
+    // summary_source and summary_updated_at change only with the summary.
+    QCoro::Task<database::StoryChapter> updateChapterOutline(QString chapterId, QString summary, QString title,
+                                                             QString summarySource = QStringLiteral("manual"));
+    // The work's word and chapter totals over all its chapter rows, every
+    // kind counted, and its updated_at; a missing work changes nothing.
+    QCoro::Task<void> refreshWorkStats(QString workId, qint64 at, database::Transaction& tx);
+    QCoro::Task<ChapterNumberingSettings> getChapterNumberingSettings(QString workId);
+
+    // ---- the rhythm tree's chapter ranges; nothing for a work without a
+    // rhythm tree. storageNumber is the new body chapter's sort order + 1.
+    QCoro::Task<void> syncRhythmRangeAfterChapterInsert(int storageNumber, QString workId);
+    QCoro::Task<void> syncRhythmRangeAfterChapterAppend(int storageNumber, QString workId);
+    // The work's oldest graph of kind "rhythm_tree".
+    QCoro::Task<std::optional<database::StoryGraph>> findRhythmGraph(QString workId,
+                                                                     database::Transaction* tx = nullptr);
+
+    // ---- chapter content and the chapter lock.
+    template <class Action>
+    auto withChapterSourceLock(QString chapterId, Action action) {
+        return locks_.run(std::move(chapterId), std::move(action));
+    }
+    const ChapterSourceLocks& chapterSourceLocks() const { return locks_; }
+
+    // Under the chapter's lock. A text whose hash and word count equal the
+    // row's (and whose stored file is there) writes nothing. The word count
+    // is taken of plainTextForWordCount when given, else of the Markdown.
+    QCoro::Task<void> saveChapterMarkdown(QString chapterId, QString markdown,
+                                          std::optional<QString> plainTextForWordCount = std::nullopt);
+    // The same save for a caller that holds the chapter's lock; the chapter
+    // is the guard's. With `tx` the row update joins that transaction (the
+    // file is written at once, so a later rollback leaves the file ahead of
+    // the row until the next save).
+    QCoro::Task<void> saveChapterMarkdown(const ChapterSourceLockGuard& guard, QString markdown,
+                                          std::optional<QString> plainTextForWordCount = std::nullopt,
+                                          database::Transaction* tx = nullptr);
+    // The stored text, or nothing for a paragraph-JSON chapter or a missing
+    // file; a raw-text file comes back unchanged. An unreadable file:
+    // ChapterContentFileReadException.
+    QCoro::Task<std::optional<QString>> readChapterMarkdown(QString chapterId);
+    // The text with the row it matches, read twice around it; otherwise
+    // StateError kSourceChangedMessage. Callers that build on the snapshot
+    // run it under the chapter's lock.
+    QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(QString chapterId);
+
+    // ---- shared reader of the JSON columns: an object as it is, any other
+    // JSON value as an empty object; text that is not JSON throws
+    // StoryJsonFormatError. (json::Json of shared/core/json.h.)
+    static nlohmann::ordered_json decodeObject(const QString& text);
+
+private:
+    QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText,
+                                    database::Transaction* tx);
+    void requireGuard(const ChapterSourceLockGuard& guard) const;
+    bool storedDocumentExists(const database::StoryChapter& chapter) const;
+    std::optional<QString> readContent(const database::StoryChapter& chapter) const;
+
+    std::shared_ptr<database::AppDatabase> db_;
+    std::shared_ptr<ChapterDocumentStore> store_;
+    std::shared_ptr<RhythmRangeSync> rhythm_;
+    const Clock& clock_;
+    IdGenerator newId_;
+    ChapterSourceLocks locks_;
+};
+
+}  // namespace quillory::story

@@ -1,0 +1,55 @@
+#include "features/story/domain/chapter_insert_placement.h"
+
+#include "shared/core/app_error.h"
+
+#include <algorithm>
+
+namespace quillory::story {
+namespace {
+
+using library::NouvraChapterKind;
+
+NouvraChapterKind kindOf(const ChapterPlacementRow& row) { return library::nouvraChapterKindFromStorage(row.kind); }
+
+void refuseDuplicate(const std::vector<ChapterPlacementRow>& rows, NouvraChapterKind kind) {
+    if (kind == NouvraChapterKind::Chapter) {
+        return;
+    }
+    const bool taken = std::ranges::any_of(rows, [kind](const ChapterPlacementRow& row) { return kindOf(row) == kind; });
+    if (taken) {
+        throw StateError(kind == NouvraChapterKind::Preface ? QStringLiteral("duplicate_preface_chapter")
+                                                            : QStringLiteral("duplicate_appendix_chapter"));
+    }
+}
+
+qint64 bodyInsertSortOrder(const std::vector<ChapterPlacementRow>& rows) {
+    const auto appendix = std::ranges::find_if(
+        rows, [](const ChapterPlacementRow& row) { return kindOf(row) == NouvraChapterKind::Appendix; });
+    return appendix != rows.end() ? appendix->sortOrder : rows.back().sortOrder + 1;
+}
+
+}  // namespace
+
+ChapterInsertPlacement placeNewChapter(const std::vector<ChapterPlacementRow>& rows, NouvraChapterKind kind) {
+    refuseDuplicate(rows, kind);
+    ChapterInsertPlacement placement;
+    if (rows.empty()) {
+        placement.sortOrder = 0;
+    } else if (kind == NouvraChapterKind::Appendix) {
+        placement.sortOrder = rows.back().sortOrder + 1;
+    } else if (kind == NouvraChapterKind::Preface) {
+        placement.sortOrder = rows.front().sortOrder;
+    } else {
+        placement.sortOrder = bodyInsertSortOrder(rows);
+    }
+    const qint64 at = placement.sortOrder;
+    placement.shiftsLaterChapters =
+        std::ranges::any_of(rows, [at](const ChapterPlacementRow& row) { return row.sortOrder >= at; });
+    if (kind == NouvraChapterKind::Chapter) {
+        placement.rhythm =
+            placement.shiftsLaterChapters ? RhythmRangeFollowUp::Insert : RhythmRangeFollowUp::Append;
+    }
+    return placement;
+}
+
+}  // namespace quillory::story
