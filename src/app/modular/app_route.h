@@ -52,3 +52,14 @@ public:
 };
 
 }  // namespace quillory::app
+
+namespace quillory::app {
+
+// A page that may refuse to be popped by a back gesture (unsaved input).
+class AppRoutePopGuard {
+public:
+    virtual ~AppRoutePopGuard() = default;
+    virtual bool allowsPop() = 0;
+};
+
+}  // namespace quillory::app
