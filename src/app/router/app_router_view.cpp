@@ -32,7 +32,7 @@ AppRouterView::AppRouterView(AppRouter& router, AppRouterViewOptions options, QW
         branchArea_->addWidget(navigator);
         navigators_.push_back(navigator);
     }
-    shell_ = options_.shell ? options_.shell(router_, branchArea_, this) : branchArea_;
+    shell_ = options_.shell ? options_.shell(*this, branchArea_) : branchArea_;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell_);
@@ -69,6 +69,7 @@ void AppRouterView::sync(AppNavigation kind) {
     for (auto it = contents_.begin(); it != contents_.end();) {
         it = it->isNull() ? contents_.erase(it) : std::next(it);
     }
+    Q_EMIT synced();
 }
 
 void AppRouterView::syncBranch(int branch, AppNavigation kind) {

@@ -21,6 +21,8 @@ namespace quillory::app {
 
 class AppPageStack;
 
+class AppRouterView;
+
 struct AppRouterViewOptions {
     AppRouterTexts texts;
     // A utility dialog's error page ("Page unavailable") in place of "routeNotFound: <location>".
@@ -29,8 +31,8 @@ struct AppRouterViewOptions {
     bool iosPages = false;
     // Empty: logs the failure as a UI error in the diagnostics log.
     std::function<void(const std::exception_ptr&)> reportBuildError;
-    // Builds the frame around the branch area; empty: the area alone.
-    std::function<QWidget*(AppRouter& router, QWidget* branchArea, QWidget* parent)> shell;
+    // Builds the frame around the branch area, as a child of the view; empty: the area alone.
+    std::function<QWidget*(AppRouterView& view, QWidget* branchArea)> shell;
 };
 
 class AppRouterView : public QWidget {
@@ -48,6 +50,10 @@ public:
     QWidget* contentOf(quint64 key) const;
     // The widget of a root page: an AppAuthModalLayer for a sign-in dialog.
     QWidget* rootLayerOf(quint64 key) const;
+
+Q_SIGNALS:
+    // After the widgets follow a navigation: shells update their chrome here.
+    void synced();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
