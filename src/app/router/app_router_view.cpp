@@ -87,16 +87,17 @@ void AppRouterView::syncBranch(int branch, AppNavigation kind) {
             topIsNew = &page == &stack.back();
         }
     }
-    if (!stack.empty()) {
-        const AppRoutePage& top = stack.back();
-        const bool placeholder = top.entry != nullptr && top.entry->cachedWorkRoute;
-        navigator->showTop(top.key, kind == AppNavigation::Push && visible && topIsNew && !placeholder);
-    }
+    // Removed first: a popped page slides out above the page it uncovers.
     for (quint64 key : navigator->keys()) {
         if (!live.contains(key)) {
             const bool wasTop = navigator->page(key) == oldTop;
             navigator->removePage(key, kind == AppNavigation::Pop && visible && wasTop);
         }
+    }
+    if (!stack.empty()) {
+        const AppRoutePage& top = stack.back();
+        const bool placeholder = top.entry != nullptr && top.entry->cachedWorkRoute;
+        navigator->showTop(top.key, kind == AppNavigation::Push && visible && topIsNew && !placeholder);
     }
 }
 
