@@ -12,11 +12,11 @@ bool isDesktopBuild(AppServiceRegistry& registry) {
     return registry.contains<PlatformProfile>() && registry.get<PlatformProfile>()->isDesktopBuild();
 }
 
-AppRouteEntry entryFor(AppRouteSpec spec, int branch, bool rootNavigator, bool desktop, bool workCache) {
-    AppRoutePattern pattern(spec.path);
-    const bool authModal = rootNavigator && desktop && AppRouteTable::isDesktopAuthPath(spec.path);
-    const bool cached = workCache && spec.path.startsWith(QStringLiteral("/library/work/"));
-    return AppRouteEntry{std::move(spec), std::move(pattern), authModal ? AppRouteEntry::kTopLevel : branch,
+AppRouteEntry entryFor(AppRouteSpec route, int branch, bool rootNavigator, bool desktop, bool workCache) {
+    AppRoutePattern pattern(route.path);
+    const bool authModal = rootNavigator && desktop && AppRouteTable::isDesktopAuthPath(route.path);
+    const bool cached = workCache && route.path.startsWith(QStringLiteral("/library/work/"));
+    return AppRouteEntry{std::move(route), std::move(pattern), authModal ? AppRouteEntry::kTopLevel : branch,
                          authModal, cached};
 }
 
@@ -48,8 +48,8 @@ AppRouteTable AppRouteTable::forShell(const std::vector<std::shared_ptr<AppModul
                                  .arg(branch)
                                  .arg(kShellBranchCount - 1));
         }
-        for (AppRouteSpec& spec : module->buildRoutes(registry)) {
-            AppRouteEntry entry = entryFor(std::move(spec), branch, true, desktop, workCache);
+        for (AppRouteSpec& route : module->buildRoutes(registry)) {
+            AppRouteEntry entry = entryFor(std::move(route), branch, true, desktop, workCache);
             (entry.authModal ? topLevel : branches[static_cast<std::size_t>(branch)]).push_back(std::move(entry));
         }
     }
@@ -79,8 +79,8 @@ AppRouteTable AppRouteTable::flat(const std::vector<std::shared_ptr<AppModule>>&
     const bool workCache = registry.contains<DesktopWorkRouteCache>();
     AppRouteTable table;
     for (const std::shared_ptr<AppModule>& module : modules) {
-        for (AppRouteSpec& spec : module->buildRoutes(registry)) {
-            table.add(entryFor(std::move(spec), 0, false, false, workCache));
+        for (AppRouteSpec& route : module->buildRoutes(registry)) {
+            table.add(entryFor(std::move(route), 0, false, false, workCache));
         }
     }
     return table;
@@ -88,7 +88,7 @@ AppRouteTable AppRouteTable::flat(const std::vector<std::shared_ptr<AppModule>>&
 
 void AppRouteTable::add(AppRouteEntry entry) {
     // The first declaration of a name keeps it; names are unique over all modules.
-    byName_.insert(entry.spec.name, entries_.size());
+    byName_.insert(entry.route.name, entries_.size());
     entries_.push_back(std::move(entry));
 }
 
@@ -105,7 +105,7 @@ std::optional<AppRouteMatch> AppRouteTable::match(const AppLocation& location) c
         match.entry = &entry;
         match.state.location = location.text;
         match.state.path = location.path;
-        match.state.routeName = entry.spec.name;
+        match.state.routeName = entry.route.name;
         match.state.pathParameters = std::move(*parameters);
         for (const auto& [key, value] : location.queryItems()) {
             match.state.queryParameters.insert(key, value);

@@ -29,7 +29,7 @@ public:
 struct AppRouteEntry {
     static constexpr int kTopLevel = -1;
 
-    AppRouteSpec spec;
+    AppRouteSpec route;
     AppRoutePattern pattern;
     int branch = 0;  // the shell branch, or kTopLevel
     bool authModal = false;

@@ -28,7 +28,7 @@ Q_SIGNALS:
 }  // namespace
 
 AppRouteRecord AppRoutePage::record() const {
-    return AppRouteRecord{key, entry != nullptr ? entry->spec.name : QString(), state.location};
+    return AppRouteRecord{key, entry != nullptr ? entry->route.name : QString(), state.location};
 }
 
 AppRouter::AppRouter(AppRouteTable table, std::shared_ptr<AppServiceRegistry> registry,
@@ -159,8 +159,10 @@ void AppRouter::push(const QString& location, std::function<void(const QVariant&
     AppRoutePage page = pageFor(resolve(location));
     page.onClose = std::move(onClose);
     const AppRouteRecord record = page.record();
-    // While a root page is up, a pushed page goes above it, or it would open unseen beneath.
-    if (!root_.empty() || page.isError() || page.entry->branch == AppRouteEntry::kTopLevel) {
+    // While a root page is up, a pushed page goes above it, or it would open unseen
+    // beneath; a work page stays in its branch, since the desktop workspace shows it.
+    const bool aboveRoot = !root_.empty() && (page.isError() || !page.entry->cachedWorkRoute);
+    if (aboveRoot || page.isError() || page.entry->branch == AppRouteEntry::kTopLevel) {
         root_.push_back(std::move(page));
     } else {
         const int branch = page.entry->branch;
@@ -186,9 +188,18 @@ QCoro::Task<QVariant> AppRouter::pushForResult(QString location) {
     std::function<void(const QVariant&)> onClose = [waiter](const QVariant& value) { waiter->finish(value); };
     push(location, std::move(onClose));
     if (!waiter->done) {
-        co_await qCoro(waiter.get(), &PushResultWaiter::closed);
+        auto closed = qCoro(waiter.get(), &PushResultWaiter::closed);
+        co_await closed;
     }
     co_return waiter->value;
+}
+
+QCoro::Task<QVariant> AppRouter::pushNamedForResult(QString name, QHash<QString, QString> pathParameters,
+                                                    AppQueryParameters queryParameters) {
+    const QString location = table_.locationFor(name, pathParameters, queryParameters);
+    QCoro::Task<QVariant> pushed = pushForResult(location);
+    const QVariant result = co_await pushed;
+    co_return result;
 }
 
 bool AppRouter::canPop() const {

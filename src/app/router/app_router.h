@@ -76,6 +76,9 @@ public:
     void pushNamed(const QString& name, const QHash<QString, QString>& pathParameters = {},
                    const AppQueryParameters& queryParameters = {}, std::function<void(const QVariant&)> onClose = {});
     QCoro::Task<QVariant> pushForResult(QString location);
+    // Fails with AppRouteError as goNamed does.
+    QCoro::Task<QVariant> pushNamedForResult(QString name, QHash<QString, QString> pathParameters = {},
+                                             AppQueryParameters queryParameters = {});
 
     bool canPop() const;
     bool pop(const QVariant& result = {});

@@ -188,9 +188,9 @@ QWidget* AppRouterView::buildContent(const AppRoutePage& page, QWidget* parent) 
         return errorContent(page.state.location, parent);
     }
     try {
-        QWidget* built = page.entry->spec.builder(AppRouteBuildContext{parent, router_.registry(), page.state});
+        QWidget* built = page.entry->route.builder(AppRouteBuildContext{parent, router_.registry(), page.state});
         if (built == nullptr) {
-            throw StateError(QStringLiteral("Route %1 built no page").arg(page.entry->spec.name));
+            throw StateError(QStringLiteral("Route %1 built no page").arg(page.entry->route.name));
         }
         return built;
     } catch (...) {

@@ -28,7 +28,9 @@ AppDesktopShellFrame::AppDesktopShellFrame(AppRouterView& view, QWidget* branchA
 
 void AppDesktopShellFrame::refresh() {
     QWidget* cached = nullptr;
-    const AppRoutePage* page = router_.currentPage();
+    // The branch's page, not a sign-in dialog above it: the work stays visible behind the dialog.
+    const std::vector<AppRoutePage>& stack = router_.branchStack(router_.currentBranch());
+    const AppRoutePage* page = stack.empty() ? nullptr : &stack.back();
     if (page != nullptr && page->entry != nullptr && page->entry->cachedWorkRoute &&
         router_.registry().contains<DesktopWorkRouteCache>()) {
         const auto cache = router_.registry().get<DesktopWorkRouteCache>();

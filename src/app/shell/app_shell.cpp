@@ -51,6 +51,10 @@ void AppShell::refresh() {
     const bool atTabRoot = std::any_of(visibleShellTabs().cbegin(), visibleShellTabs().cend(),
                                        [&](const AppShellTab& tab) { return tab.rootLocation == path; });
     const bool shown = atTabRoot && position >= 0;
+    // Labels are read again so they follow the current language.
+    for (int i = 0; i < toolbar_->count(); ++i) {
+        toolbar_->item(i)->setText(options_.texts.text(visibleShellTabs()[static_cast<std::size_t>(i)].labelKey));
+    }
     toolbar_->setVisible(shown);
     toolbar_->setSelectedPosition(position);
     scope_->setBottomOverlap(shown ? options_.bottomViewPadding + AppShellToolbar::kHeight : 0);

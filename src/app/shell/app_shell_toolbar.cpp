@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace quillory::app {
 namespace {
@@ -9,12 +10,25 @@ namespace {
 constexpr int kIconSize = 24;
 constexpr int kDotSize = 8;
 
+// Navigation icons are drawn entirely in the item's colour.
+QIcon tinted(const QIcon& icon, const QColor& colour) {
+    if (icon.isNull()) {
+        return icon;
+    }
+    QPixmap pixmap = icon.pixmap(kIconSize, kIconSize);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 AppShellToolbarItem::AppShellToolbarItem(const AppShellToolbarTab& tab, QWidget* parent) : QToolButton(parent) {
     setObjectName(QStringLiteral("shell-bottom-tab-%1").arg(tab.branchIndex));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIcon(tab.icon);
+    baseIcon_ = tab.icon;
     setIconSize(QSize(kIconSize, kIconSize));
     setText(tab.label);
     setAutoRaise(true);
@@ -37,8 +51,10 @@ void AppShellToolbarItem::setSelected(bool selected) {
     font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
     setFont(font);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::ButtonText, palette.color(role));
+    const QColor colour = palette.color(role);
+    palette.setColor(QPalette::ButtonText, colour);
     setPalette(palette);
+    setIcon(tinted(baseIcon_, colour));
 }
 
 void AppShellToolbarItem::setBadge(const std::optional<QString>& badge) {

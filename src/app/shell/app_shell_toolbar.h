@@ -39,6 +39,7 @@ protected:
 private:
     void placeBadge();
 
+    QIcon baseIcon_;
     bool selected_ = false;
     QLabel* badge_ = nullptr;
 };

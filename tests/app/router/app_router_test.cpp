@@ -85,7 +85,7 @@ private Q_SLOTS:
         router->go(requested);
         QCOMPARE(router->currentLocation(), landed);
         QVERIFY(router->currentPage()->entry != nullptr);
-        QCOMPARE(router->currentPage()->entry->spec.name, route);
+        QCOMPARE(router->currentPage()->entry->route.name, route);
     }
 
     void hiddenTabRootsRedirectBeforeAnyGuard() {
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const std::optional<AppRouteMatch> match = router->table().match(AppLocation::parse(location));
         QCOMPARE(match.has_value(), !route.isEmpty());
         if (match) {
-            QCOMPARE(match->entry->spec.name, route);
+            QCOMPARE(match->entry->route.name, route);
             if (!parameter.isEmpty()) {
                 QCOMPARE(match->state.pathParameter(parameter), value);
             }

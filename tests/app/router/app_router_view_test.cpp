@@ -360,7 +360,7 @@ private Q_SLOTS:
         router.go(QStringLiteral("/login"));
         QVERIFY(!router.currentPage()->entry->authModal);
         router.go(QStringLiteral("/calls"));
-        QCOMPARE(router.currentPage()->entry->spec.name, QStringLiteral("call-list"));
+        QCOMPARE(router.currentPage()->entry->route.name, QStringLiteral("call-list"));
         router.go(QStringLiteral("/nowhere"));
         QCOMPARE(shownLabel(*navigator.view()), QStringLiteral("Page unavailable"));
         chinese = true;

@@ -29,15 +29,15 @@ public:
     const app::AppManifest& manifest() const override { return manifest_; }
     int shellBranch() const override { return branch_; }
     std::vector<app::AppRouteSpec> buildRoutes(app::AppServiceRegistry&) override {
-        std::vector<app::AppRouteSpec> specs;
+        std::vector<app::AppRouteSpec> declared;
         for (const auto& [name, path] : routes_) {
-            specs.push_back(app::AppRouteSpec{name, path, [name](const app::AppRouteBuildContext& context) {
+            declared.push_back(app::AppRouteSpec{name, path, [name](const app::AppRouteBuildContext& context) {
                                                   auto* label = new QLabel(context.state.location, context.parent);
                                                   label->setObjectName(name);
                                                   return label;
                                               }});
         }
-        return specs;
+        return declared;
     }
     std::vector<std::shared_ptr<app::AppRouteGuard>> buildRouteGuards() override { return guards_; }
 
