@@ -116,10 +116,14 @@ void AppRouter::takeAll(std::vector<AppRoutePage>& stack, Closers& closers, std:
     stack.clear();
 }
 
-void AppRouter::finish(AppNavigation kind, const Closers& closers, const std::vector<AppRouteRecord>& removed) {
+void AppRouter::finish(AppNavigation kind, const Closers& closers, const std::vector<AppRouteRecord>& removed,
+                       const std::optional<AppRouteRecord>& pushed) {
     if (observer_ != nullptr) {
         for (const AppRouteRecord& record : removed) {
             Q_EMIT observer_->didRemove(record);
+        }
+        if (pushed) {
+            Q_EMIT observer_->didPush(*pushed, AppRouteRecord{});
         }
     }
     Q_EMIT navigated(kind);
@@ -142,10 +146,7 @@ void AppRouter::go(const QString& location) {
         takeAll(stackOf(currentBranch_), closers, removed);
         stackOf(currentBranch_).push_back(std::move(page));
     }
-    finish(AppNavigation::Go, closers, removed);
-    if (observer_ != nullptr) {
-        Q_EMIT observer_->didPush(record, AppRouteRecord{});
-    }
+    finish(AppNavigation::Go, closers, removed, record);
 }
 
 void AppRouter::goNamed(const QString& name, const QHash<QString, QString>& pathParameters,
@@ -258,7 +259,7 @@ void AppRouter::removeRootRoutesAboveFirst() {
     Closers closers;
     std::vector<AppRouteRecord> removed;
     takeAll(root_, closers, removed);
-    finish(AppNavigation::Pop, closers, removed);
+    finish(AppNavigation::Pop, closers, removed, std::nullopt);
 }
 
 }  // namespace quillory::app

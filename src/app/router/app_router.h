@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillory::app {
@@ -103,7 +104,9 @@ private:
     AppRoutePage pageFor(const AppResolution& resolution);
     std::vector<AppRoutePage>& stackOf(int branch);
     static void takeAll(std::vector<AppRoutePage>& stack, Closers& closers, std::vector<AppRouteRecord>& removed);
-    void finish(AppNavigation kind, const Closers& closers, const std::vector<AppRouteRecord>& removed);
+    // Tells the observer and the widgets, then completes the closed pages' waiters.
+    void finish(AppNavigation kind, const Closers& closers, const std::vector<AppRouteRecord>& removed,
+                const std::optional<AppRouteRecord>& pushed);
 
     AppRouteTable table_;
     std::shared_ptr<AppServiceRegistry> registry_;

@@ -2,6 +2,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
+#include "app/desktop/desktop_work_route_cache.h"
 #include "app/router/app_location.h"
 #include "app/router/app_return_location.h"
 #include "app/router/app_route_transitions.h"
@@ -266,6 +267,15 @@ private Q_SLOTS:
         QVERIFY(!quillory::test::run(std::move(dropped)).isValid());
     }
 
+    void namedPushCompletesWithTheClosingValue() {
+        auto router = defaultRouter(quillory::test::phoneProfile());
+        QCoro::Task<QVariant> result = router->pushNamedForResult(
+            QStringLiteral("library-character-create"), {{QStringLiteral("workId"), QStringLiteral("w 1")}});
+        QCOMPARE(router->currentLocation(), QStringLiteral("/library/work/w%201/characters/new"));
+        router->pop(42);
+        QCOMPARE(quillory::test::run(std::move(result)).toInt(), 42);
+    }
+
     void aPushToAnotherBranchPopsBackToWhereItCameFrom() {
         auto router = defaultRouter(quillory::test::phoneProfile());
         router->push(QStringLiteral("/wallet"));
@@ -298,6 +308,17 @@ private Q_SLOTS:
         router->removeRootRoutesAboveFirst();
         QVERIFY(router->rootStack().empty());
         QCOMPARE(router->currentLocation(), QStringLiteral("/home"));
+    }
+
+    void workPagesStayInTheirBranchUnderADialog() {
+        auto registry = quillory::test::registryWith(quillory::test::desktopProfile());
+        registry->registerSingleton(std::make_shared<DesktopWorkRouteCache>());
+        auto router = AppRouter::forShell(buildDefaultAppRegistry(), registry);
+        router->push(QStringLiteral("/login"));
+        router->push(QStringLiteral("/library/work/w1"));
+        QCOMPARE(router->rootStack().size(), std::size_t(1));
+        QCOMPARE(router->branchStack(2).back().state.location, QStringLiteral("/library/work/w1"));
+        QVERIFY(router->branchStack(2).back().entry->cachedWorkRoute);
     }
 
     void unknownLocationsShowTheErrorPage() {

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "app/desktop/desktop_work_route_cache.h"
+#include "app/diagnostics/app_diagnostics.h"
 #include "app/not_built.h"
 #include "app/router/app_auth_modal_layer.h"
 #include "app/router/app_page_stack.h"
@@ -17,6 +18,9 @@
 #include "app/shell/app_utility_navigator.h"
 #include "app/shell/shell_chrome_scope.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
@@ -41,7 +45,15 @@ public:
     }
 };
 
-// A module whose "/boom" page throws while it is built.
+// A page with unsaved input that refuses a back gesture while it holds it.
+class UnsavedPage final : public QLabel, public AppRoutePopGuard {
+public:
+    explicit UnsavedPage(QWidget* parent) : QLabel(QStringLiteral("unsaved"), parent) {}
+    bool allowsPop() override { return saved; }
+    bool saved = false;
+};
+
+// A module whose "/boom" page throws while it is built, and whose "/draft" page guards its pop.
 class ThrowingModule final : public AppModule {
 public:
     const AppManifest& manifest() const override { return manifest_; }
@@ -49,6 +61,9 @@ public:
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry&) override {
         return {AppRouteSpec{QStringLiteral("boom"), QStringLiteral("/boom"), [](const AppRouteBuildContext&) -> QWidget* {
                                  throw StateError(QStringLiteral("Service not registered: StoryWorkspaceRepository"));
+                             }},
+                AppRouteSpec{QStringLiteral("draft"), QStringLiteral("/draft"), [](const AppRouteBuildContext& context) {
+                                 return new UnsavedPage(context.parent);
                              }}};
     }
 
@@ -61,6 +76,13 @@ AppRegistry modulesWithThrowingPage() {
     std::vector<std::shared_ptr<AppModule>> modules = defaults.modules();
     modules.push_back(std::make_shared<ThrowingModule>());
     return AppRegistry(std::move(modules), QStringLiteral("library"));
+}
+
+// Rendered views go into the build folder for a person to look at.
+void saveScreenshot(QWidget& widget, const QString& name) {
+    const QDir folder(QCoreApplication::applicationDirPath());
+    folder.mkpath(QStringLiteral("screenshots"));
+    widget.grab().save(folder.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png")));
 }
 
 QString shownLabel(AppRouterView& view) {
@@ -104,10 +126,13 @@ private Q_SLOTS:
         QCOMPARE(layer->dialog()->size(), page);
         QCOMPARE(layer->geometry(), QRect(QPoint(0, 0), window));
         QCOMPARE(layer->fade()->duration(), 180);
+        QTRY_COMPARE(layer->fade(), nullptr);
+        saveScreenshot(*view, QStringLiteral("router_sign_in_dialog_%1x%2").arg(window.width()).arg(window.height()));
         // The page underneath stays where it was, and the barrier does not close the dialog.
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(router->rootStack().size(), std::size_t(1));
         QVERIFY(router->pop());
+        QVERIFY(layer->fade() != nullptr);
         QCOMPARE(layer->fade()->duration(), 150);
         QTRY_VERIFY(layer->isHidden());
     }
@@ -122,6 +147,34 @@ private Q_SLOTS:
         router->push(QStringLiteral("/boom?x=1"));
         QCOMPARE(reported, QStringList{QStringLiteral("Service not registered: StoryWorkspaceRepository")});
         QCOMPARE(shownLabel(view), QStringLiteral("routeNotFound: /boom?x=1"));
+    }
+
+    void theDefaultReportIsAUiErrorInTheLog() {
+        AppDiagnostics::install(QStringLiteral("6.2.4+600024"));
+        QVERIFY(!AppDiagnostics::logFilePath().isEmpty());
+        auto router = AppRouter::forShell(modulesWithThrowingPage(),
+                                          quillory::test::registryWith(quillory::test::phoneProfile()));
+        AppRouterView view(*router, {});
+        router->push(QStringLiteral("/boom"));
+        QFile log(AppDiagnostics::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString lastLine = QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
+        QVERIFY2(lastLine.contains(QStringLiteral("[E] [ui] Service not registered: StoryWorkspaceRepository type=")),
+                 qPrintable(lastLine));
+    }
+
+    void aPageMayRefuseTheBackGesture() {
+        auto router = AppRouter::forShell(modulesWithThrowingPage(),
+                                          quillory::test::registryWith(quillory::test::phoneProfile()));
+        AppRouterView view(*router, {});
+        router->push(QStringLiteral("/draft"));
+        auto* page = dynamic_cast<UnsavedPage*>(view.contentOf(router->currentPage()->key));
+        QVERIFY(page != nullptr);
+        QVERIFY(!router->maybePop());
+        QCOMPARE(router->currentLocation(), QStringLiteral("/draft"));
+        page->saved = true;
+        QVERIFY(router->maybePop());
+        QCOMPARE(router->currentLocation(), QStringLiteral("/home"));
     }
 
     void errorPageTexts() {
@@ -206,6 +259,7 @@ private Q_SLOTS:
         QVERIFY(shell->isToolbarShown());
         QCOMPARE(toolbar->selectedPosition(), 1);
         QCOMPARE(ShellChromeScope::bottomOverlapOf(view->navigator(2)), 48.0);
+        saveScreenshot(*view, QStringLiteral("router_phone_shell_home"));
 
         QSignalSpy overlap(shell->chromeScope(), &ShellChromeScope::bottomOverlapChanged);
         router->push(QStringLiteral("/library/work/w1"));
