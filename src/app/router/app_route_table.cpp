@@ -87,8 +87,10 @@ AppRouteTable AppRouteTable::flat(const std::vector<std::shared_ptr<AppModule>>&
 }
 
 void AppRouteTable::add(AppRouteEntry entry) {
-    // The first declaration of a name keeps it; names are unique over all modules.
-    byName_.insert(entry.route.name, entries_.size());
+    // Names are unique over all modules; should two collide, the first declaration keeps the name.
+    if (!byName_.contains(entry.route.name)) {
+        byName_.insert(entry.route.name, entries_.size());
+    }
     entries_.push_back(std::move(entry));
 }
 

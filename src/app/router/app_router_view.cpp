@@ -65,7 +65,7 @@ void AppRouterView::sync(AppNavigation kind) {
         syncBranch(branch, kind);
     }
     branchArea_->setCurrentIndex(router_.currentBranch());
-    syncRoot(kind);
+    syncRoot();
     for (auto it = contents_.begin(); it != contents_.end();) {
         it = it->isNull() ? contents_.erase(it) : std::next(it);
     }
@@ -101,7 +101,7 @@ void AppRouterView::syncBranch(int branch, AppNavigation kind) {
     }
 }
 
-void AppRouterView::syncRoot(AppNavigation kind) {
+void AppRouterView::syncRoot() {
     const std::vector<AppRoutePage>& stack = router_.rootStack();
     QSet<quint64> live;
     for (const AppRoutePage& page : stack) {
@@ -150,7 +150,6 @@ void AppRouterView::syncRoot(AppNavigation kind) {
             layer.widget->raise();
         }
     }
-    Q_UNUSED(kind);
 }
 
 QWidget* AppRouterView::buildHolder(const AppRoutePage& page) {

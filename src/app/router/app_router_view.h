@@ -35,6 +35,7 @@ struct AppRouterViewOptions {
     std::function<QWidget*(AppRouterView& view, QWidget* branchArea)> shell;
 };
 
+// Holds the router by reference: the router must outlive the view.
 class AppRouterView : public QWidget {
     Q_OBJECT
 
@@ -67,7 +68,7 @@ private:
 
     void sync(AppNavigation kind);
     void syncBranch(int branch, AppNavigation kind);
-    void syncRoot(AppNavigation kind);
+    void syncRoot();
     QWidget* buildHolder(const AppRoutePage& page);
     QWidget* buildContent(const AppRoutePage& page, QWidget* parent);
     QWidget* errorContent(const QString& location, QWidget* parent) const;
