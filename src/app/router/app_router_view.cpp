@@ -65,6 +65,7 @@ void AppRouterView::sync(AppNavigation kind) {
         syncBranch(branch, kind);
     }
     branchArea_->setCurrentIndex(router_.currentBranch());
+    shownBranch_ = router_.currentBranch();
     syncRoot();
     for (auto it = contents_.begin(); it != contents_.end();) {
         it = it->isNull() ? contents_.erase(it) : std::next(it);
@@ -76,6 +77,9 @@ void AppRouterView::syncBranch(int branch, AppNavigation kind) {
     AppPageStack* navigator = navigators_[static_cast<std::size_t>(branch)];
     const std::vector<AppRoutePage>& stack = router_.branchStack(branch);
     const bool visible = branch == router_.currentBranch() && router_.rootStack().empty();
+    // A new page arrives with its transition when pushed, or when a go replaced the
+    // page on show; a tab switch shows the other branch as it is.
+    const bool arrives = kind == AppNavigation::Push || (kind == AppNavigation::Go && branch == shownBranch_);
     QWidget* oldTop = navigator->topPage();
 
     QSet<quint64> live;
@@ -97,7 +101,7 @@ void AppRouterView::syncBranch(int branch, AppNavigation kind) {
     if (!stack.empty()) {
         const AppRoutePage& top = stack.back();
         const bool placeholder = top.entry != nullptr && top.entry->cachedWorkRoute;
-        navigator->showTop(top.key, kind == AppNavigation::Push && visible && topIsNew && !placeholder);
+        navigator->showTop(top.key, arrives && visible && topIsNew && !placeholder && oldTop != nullptr);
     }
 }
 

@@ -80,6 +80,7 @@ private:
     std::vector<AppPageStack*> navigators_;
     QWidget* shell_;
     std::vector<RootLayer> rootLayers_;
+    int shownBranch_ = -1;
     QHash<quint64, QPointer<QWidget>> contents_;
 };
 

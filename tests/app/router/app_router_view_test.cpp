@@ -207,6 +207,14 @@ private Q_SLOTS:
         QCOMPARE(navigator->transition()->duration(), 180);
         QCOMPARE(view.contentOf(home), homePage.data());
 
+        // A go within the branch on show brings its page in the same way; a tab switch does not.
+        QTRY_COMPARE(navigator->transition(), nullptr);
+        router->go(QStringLiteral("/library/trash"));
+        QVERIFY(navigator->transition() != nullptr);
+        QCOMPARE(navigator->transition()->duration(), 220);
+        router->go(QStringLiteral("/mine"));
+        QCOMPARE(view.navigator(4)->transition(), nullptr);
+
         const auto start = AppRouteTransitions::pageFrame(0, true, 400);
         QCOMPARE(start.offsetX, 24.0);
         QCOMPARE(start.opacity, 0.0);
