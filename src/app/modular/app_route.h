@@ -51,10 +51,6 @@ public:
                                             const AppRouteState& state) = 0;
 };
 
-}  // namespace quillory::app
-
-namespace quillory::app {
-
 // A page that may refuse to be popped by a back gesture (unsaved input).
 class AppRoutePopGuard {
 public:

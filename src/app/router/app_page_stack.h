@@ -31,7 +31,7 @@ public:
     // animate: the new top slides in.
     void showTop(quint64 key, bool animate);
 
-    // The running transition, for inspection; none when at rest.
+    // The transition under way; none when the pages are at rest.
     QVariantAnimation* transition() const { return transition_; }
 
 protected:
