@@ -54,6 +54,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{StartUpStep, "localisation"},
     NotBuiltEntry{StartUpStep, "startup_background"},
     NotBuiltEntry{StartUpStep, "root_view"},
+    NotBuiltEntry{ShellFrame, "DesktopWorkspaceShell"},
     NotBuiltEntry{Page, "onboarding"},
     NotBuiltEntry{Page, "library"},
     NotBuiltEntry{Page, "library-search"},
@@ -173,6 +174,7 @@ const char* kindName(NotBuiltKind kind) {
     case ModuleServices: return "module services";
     case Page: return "page";
     case StartUpStep: return "start-up step";
+    case ShellFrame: return "shell frame";
     }
     return "";
 }

@@ -13,6 +13,7 @@ enum class NotBuiltKind {
     ModuleServices,  // a module (by id) that does not register its services yet
     Page,            // a route (by name) that shows the not-available page
     StartUpStep,     // a step of the application's start-up sequence
+    ShellFrame,      // a shell that a plain frame stands in for
 };
 
 struct NotBuiltEntry {

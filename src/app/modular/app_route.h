@@ -51,4 +51,11 @@ public:
                                             const AppRouteState& state) = 0;
 };
 
+// A page that may refuse to be popped by a back gesture (unsaved input).
+class AppRoutePopGuard {
+public:
+    virtual ~AppRoutePopGuard() = default;
+    virtual bool allowsPop() = 0;
+};
+
 }  // namespace quillory::app

@@ -1,0 +1,1 @@
+#include "app/router/app_route_observer.h"

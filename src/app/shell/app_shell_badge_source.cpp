@@ -1,0 +1,1 @@
+#include "app/shell/app_shell_badge_source.h"

@@ -1,0 +1,30 @@
+#include "app/shell/app_shell_host.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/platform/platform_profile.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/app_desktop_shell_frame.h"
+
+namespace quillory::app {
+
+AppRouterView* createAppRouterView(AppRouter& router, AppShellOptions options, QWidget* parent) {
+    AppServiceRegistry& registry = router.registry();
+    const bool hasProfile = registry.contains<PlatformProfile>();
+    const bool desktop = hasProfile && registry.get<PlatformProfile>()->isDesktopBuild();
+    AppRouterViewOptions viewOptions;
+    viewOptions.texts = options.texts;
+    viewOptions.iosPages = hasProfile && registry.get<PlatformProfile>()->isIOS;
+    if (desktop) {
+        viewOptions.shell = [](AppRouterView& view, QWidget* branchArea) -> QWidget* {
+            return new AppDesktopShellFrame(view, branchArea);
+        };
+    } else {
+        viewOptions.shell = [options = std::move(options)](AppRouterView& view, QWidget* branchArea) -> QWidget* {
+            return new AppShell(view, branchArea, options);
+        };
+    }
+    return new AppRouterView(router, std::move(viewOptions), parent);
+}
+
+}  // namespace quillory::app
