@@ -264,6 +264,19 @@ private Q_SLOTS:
             const QString file = folder.filePath(illustrationName(kind) + QStringLiteral(".png"));
             QVERIFY(page.grab().save(file));
         }
+
+        QWidget page;
+        page.resize(900, 600);
+        page.setAutoFillBackground(true);
+        QPalette colours = page.palette();
+        colours.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF5));
+        colours.setColor(QPalette::Highlight, QColor(0x8B, 0x5E, 0x3C));
+        page.setPalette(colours);
+        OnboardingBackdrop backdrop(&page, QColor(0x64, 0x74, 0x4F));
+        backdrop.resize(page.size());
+        OnboardingIllustration art(OnboardingIllustrationKind::WritingStudio, QStringLiteral(QUILLORY_SOURCE_ASSETS), &page);
+        art.setGeometry(290, 150, 320, 224);
+        QVERIFY(page.grab().save(folder.filePath(QStringLiteral("backdrop.png"))));
     }
 
     void backdropSizeFollowsTheShorterSide_data() {

@@ -105,6 +105,8 @@ void OnboardingIllustration::syncMotion() {
 }
 
 void OnboardingIllustration::advanceFrame() {
+    // A clock set back would hold the scene at its start; play from now.
+    if (clock_.nowMs() < startMs_) startMs_ = clock_.nowMs();
     if (progress() >= 1.0) {
         animating_ = false;
         frameTimer_.stop();
