@@ -1,0 +1,17 @@
+#pragma once
+// The moral alignment of a faction, stored in payloads by its word.
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace quillory::story {
+
+enum class FactionAlignment { righteous, neutral, evil };
+
+QString factionAlignmentStorageValue(FactionAlignment alignment);
+// Nothing for any other text.
+std::optional<FactionAlignment> factionAlignmentFromStorage(QStringView value);
+
+}  // namespace quillory::story
