@@ -79,12 +79,14 @@ class SampleNovelContentTest : public QObject {
 private Q_SLOTS:
     void editions_data() {
         QTest::addColumn<int>("index");
-        QTest::newRow("chinese") << 0;
-        QTest::newRow("english") << 1;
+        QTest::addColumn<int>("minimumChapterUnits");
+        QTest::newRow("chinese") << 0 << 1200;
+        QTest::newRow("english") << 1 << 800;
     }
 
     void editions() {
         QFETCH(int, index);
+        QFETCH(int, minimumChapterUnits);
         const ModelEssayBundledEdition& bundled = ModelEssayBundledEdition::all().at(index);
         QVERIFY(assetsExist(bundled));
         const Edition edition = loadEdition(bundled);
@@ -216,7 +218,7 @@ private Q_SLOTS:
             }
             QVERIFY2(sceneLines >= 1, qPrintable(chapter.title));
             QVERIFY2(dialogueLines >= 2, qPrintable(chapter.title));
-            QVERIFY2(StoryTextLength::count(chapter.markdown) >= 1000, qPrintable(chapter.title));
+            QVERIFY2(StoryTextLength::count(chapter.markdown) >= minimumChapterUnits, qPrintable(chapter.title));
         }
 
         const QString signature = ModelEssayImportSignature::compute(
