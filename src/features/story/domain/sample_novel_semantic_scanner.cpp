@@ -260,19 +260,22 @@ QString ModelEssaySemanticScanner::replaceSafeRoleMentions(
     bool replaced = false;
     for (qsizetype s = line.indexOf(candidate.text); s >= 0; s = line.indexOf(candidate.text, s + length)) {
         const qsizetype e = s + length;
-        const std::optional<QChar> p = s > 0 ? std::optional<QChar>(line[s - 1]) : std::nullopt;
-        const std::optional<QChar> q = e < line.size() ? std::optional<QChar>(line[e]) : std::nullopt;
-        if (p == QChar(u'@') || resolver_.isEmbeddedInLongerCandidate(line, s, e, length) ||
-            (p && isAsciiWordChar(*p)) || (q && isAsciiWordChar(*q)) ||
-            (p && isOpeningQuote(*p) && (!q || isDirectAddressTail(*q)))) {
+        // p: the character before the occurrence, q: the one after; either may be missing.
+        const bool hasP = s > 0;
+        const bool hasQ = e < line.size();
+        const QChar p = hasP ? line[s - 1] : QChar();
+        const QChar q = hasQ ? line[e] : QChar();
+        if ((hasP && p == u'@') || resolver_.isEmbeddedInLongerCandidate(line, s, e, length) ||
+            (hasP && isAsciiWordChar(p)) || (hasQ && isAsciiWordChar(q)) ||
+            (hasP && isOpeningQuote(p) && (!hasQ || isDirectAddressTail(q)))) {
             continue;
         }
         out += QStringView(line).mid(cursor, s - cursor);
-        if (s != 0 && p && !isSpace(*p)) {
+        if (hasP && !isSpace(p)) {
             out += QChar(u' ');
         }
         out += QChar(u'@') + candidate.canonicalName;
-        if (q && !isSpace(*q)) {
+        if (hasQ && !isSpace(q)) {
             out += QChar(u' ');
         }
         cursor = e;
