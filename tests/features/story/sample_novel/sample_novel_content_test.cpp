@@ -232,6 +232,16 @@ private Q_SLOTS:
         const Edition zh = loadEdition(ModelEssayBundledEdition::all().at(0));
         const Edition en = loadEdition(ModelEssayBundledEdition::all().at(1));
         QCOMPARE(en.manifest.chapters.size(), zh.manifest.chapters.size());
+        // Paragraph by paragraph, with the scene lines in the same places.
+        static const QRegularExpression blankLines(QStringLiteral("\\n[ \\t]*\\n+"));
+        for (qsizetype i = 0; i < zh.manifest.chapters.size(); ++i) {
+            const QStringList zhParagraphs = zh.manifest.chapters[i].markdown.split(blankLines, Qt::SkipEmptyParts);
+            const QStringList enParagraphs = en.manifest.chapters[i].markdown.split(blankLines, Qt::SkipEmptyParts);
+            QCOMPARE(enParagraphs.size(), zhParagraphs.size());
+            for (qsizetype j = 0; j < zhParagraphs.size(); ++j) {
+                QCOMPARE(enParagraphs[j].startsWith(u'#'), zhParagraphs[j].startsWith(u'#'));
+            }
+        }
         QCOMPARE(en.manifest.characters.size(), zh.manifest.characters.size());
         for (qsizetype i = 0; i < zh.manifest.characters.size(); ++i) {
             QCOMPARE(en.manifest.characters[i].roleTier, zh.manifest.characters[i].roleTier);
