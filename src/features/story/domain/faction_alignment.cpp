@@ -24,4 +24,8 @@ std::optional<FactionAlignment> factionAlignmentFromStorage(QStringView value) {
     return std::nullopt;
 }
 
+FactionAlignment readFactionAlignment(QStringView value) {
+    return factionAlignmentFromStorage(value).value_or(FactionAlignment::neutral);
+}
+
 }  // namespace quillory::story

@@ -11,7 +11,9 @@ namespace quillory::story {
 enum class FactionAlignment { righteous, neutral, evil };
 
 QString factionAlignmentStorageValue(FactionAlignment alignment);
-// Nothing for any other text.
+// Exactly a stored word; nothing for any other text.
 std::optional<FactionAlignment> factionAlignmentFromStorage(QStringView value);
+// How payloads are read: anything but exactly "righteous" or "evil" is neutral.
+FactionAlignment readFactionAlignment(QStringView value);
 
 }  // namespace quillory::story

@@ -8,6 +8,7 @@
 #include "features/story/domain/sample_novel_manifest.h"
 #include "features/story/domain/sample_novel_manifest_normalizer.h"
 #include "features/story/domain/sample_novel_semantic_scanner.h"
+#include "features/story/domain/story_character_role_tier.h"
 #include "features/story/domain/story_text_length.h"
 #include "shared/core/text.h"
 
@@ -45,17 +46,6 @@ Edition loadEdition(const ModelEssayBundledEdition& bundled) {
     return {fileBytes(bundled.assetPath), fileBytes(bundled.analysisSeedAssetPath),
             ModelEssayManifest::fromJson(reader.readText(bundled.assetPath)),
             ModelEssayAnalysisSeed::fromJson(reader.readText(bundled.analysisSeedAssetPath))};
-}
-
-// Folds a role tier as the character library reads it.
-QString foldedTier(const QString& tier) {
-    QString folded;
-    for (const QChar c : tier) {
-        if (c != u'_' && c != u'-' && !text::isWhitespace(c.unicode())) {
-            folded += c.toLower();
-        }
-    }
-    return folded;
 }
 
 bool isSingleToken(const QString& name) {
@@ -134,8 +124,6 @@ private Q_SLOTS:
         QSet<QString> names;
         QSet<QString> formalNames;
         int leads = 0;
-        static const QStringList tiers{QStringLiteral("lead"), QStringLiteral("secondarylead"),
-                                       QStringLiteral("supporting"), QStringLiteral("temporary")};
         for (const ModelEssayCharacter& character : manifest.characters) {
             QVERIFY2(isSingleToken(character.name), qPrintable(character.name));
             QVERIFY(!names.contains(character.name));
@@ -143,10 +131,11 @@ private Q_SLOTS:
             for (const QString& alias : character.aliases) {
                 QVERIFY2(isSingleToken(alias), qPrintable(alias));
             }
-            const QString tier = foldedTier(character.roleTier);
-            QVERIFY2(tiers.contains(tier), qPrintable(character.roleTier));
-            leads += tier == QStringLiteral("lead") ? 1 : 0;
-            if (tier != QStringLiteral("temporary")) {
+            // Written as the library stores them, so the tier reads back as written.
+            const StoryCharacterRoleTier tier = storyCharacterRoleTierFromStorageValue(character.roleTier);
+            QCOMPARE(storyCharacterRoleTierStorageValue(tier), character.roleTier);
+            leads += tier == StoryCharacterRoleTier::lead ? 1 : 0;
+            if (isFormalRoleTier(tier)) {
                 formalNames.insert(character.name);
             }
             QVERIFY(character.description.has_value());
