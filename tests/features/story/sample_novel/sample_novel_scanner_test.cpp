@@ -126,6 +126,15 @@ private Q_SLOTS:
         QCOMPARE(ModelEssayManifestNormalizer().normalize(normalized), normalized);
     }
 
+    void normalizesManifestWithoutCast() {
+        ModelEssayManifest manifest;
+        manifest.chapters = {{QStringLiteral("一"), QStringLiteral("#夜，#山\r\n他来了\r\r\n# 标题")}};
+        const ModelEssayManifest normalized = ModelEssayManifestNormalizer().normalize(manifest);
+        QCOMPARE(normalized.chapters[0].markdown, QStringLiteral("#夜 #山\n他来了\n\n# 标题"));
+        QVERIFY(normalized.characters.isEmpty());
+        QCOMPARE(normalized.graphs, std::nullopt);
+    }
+
     void readsManifestDefaults() {
         const ModelEssayManifest manifest = ModelEssayManifest::fromJson(QStringLiteral(
             R"({"workId":"w","work":{"title":"T","summary":null},"chapters":[{"title":"a","markdown":"b"}],)"
