@@ -75,7 +75,7 @@ QCoro::Task<AppClipboardContent> PlatformAppClipboardService::readContent() {
     }
     try {
         const std::optional<QString> plain = co_await plainReader_();
-        if (plain) co_return AppClipboardContent{plain, std::nullopt};
+        if (plain && !plain->isEmpty()) co_return AppClipboardContent{plain, std::nullopt};
     } catch (const std::exception& error) {
         qWarning().noquote() << "[clipboard] plain read failed:" << error.what();
     }
