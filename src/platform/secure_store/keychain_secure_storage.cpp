@@ -5,6 +5,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoroSignal>
+#include <QtDebug>
 
 namespace quillory::platform {
 namespace {
@@ -54,7 +55,8 @@ KeychainSecureStorage::KeychainSecureStorage(QString service, std::chrono::milli
 
 namespace {
 
-QCoro::Task<std::optional<Json>> readEntry(const QString& service, std::chrono::milliseconds limit) {
+// The entry's text, or nothing when there is none yet.
+QCoro::Task<std::optional<QString>> readEntryText(const QString& service, std::chrono::milliseconds limit) {
     auto* job = new QKeychain::ReadPasswordJob(service);
     prepare(*job);
     const JobOutcome outcome = co_await runJob(job, limit);
@@ -62,11 +64,30 @@ QCoro::Task<std::optional<Json>> readEntry(const QString& service, std::chrono::
     if (outcome.error != QKeychain::NoError) {
         throw SecureStorageError(QStringLiteral("Keyring read failed: ") + outcome.errorText);
     }
-    std::optional<Json> document = json::parse(outcome.text);
-    if (!document || !document->is_object()) {
-        throw SecureStorageError(QStringLiteral("The keyring entry is not a JSON object"));
-    }
+    co_return outcome.text;
+}
+
+std::optional<Json> parseEntry(const QString& text) {
+    std::optional<Json> document = json::parse(text);
+    if (!document || !document->is_object()) return std::nullopt;
+    return document;
+}
+
+QCoro::Task<std::optional<Json>> readEntry(const QString& service, std::chrono::milliseconds limit) {
+    const std::optional<QString> text = co_await readEntryText(service, limit);
+    if (!text) co_return std::nullopt;
+    std::optional<Json> document = parseEntry(*text);
+    if (!document) throw SecureStorageError(QStringLiteral("The keyring entry is not a JSON object"));
     co_return document;
+}
+
+// For a change: an unreadable entry is replaced rather than blocking every write.
+QCoro::Task<Json> readEntryForChange(const QString& service, std::chrono::milliseconds limit) {
+    const std::optional<QString> text = co_await readEntryText(service, limit);
+    if (!text) co_return Json::object();
+    if (std::optional<Json> document = parseEntry(*text)) co_return *document;
+    qWarning().noquote() << "[secure-store] the keyring entry was unreadable and is replaced";
+    co_return Json::object();
 }
 
 QCoro::Task<void> writeEntry(const QString& service, std::chrono::milliseconds limit, Json document) {
@@ -102,8 +123,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString key) {
 QCoro::Task<void> KeychainSecureStorage::write(QString key, QString value) {
     co_await order_.lock();
     Turn turn{order_};
-    const std::optional<Json> stored = co_await readEntry(service_, limit_);
-    Json document = stored ? *stored : Json::object();
+    Json document = co_await readEntryForChange(service_, limit_);
     document[json::toUtf8(key)] = json::toUtf8(value);
     QCoro::Task<void> writing = writeEntry(service_, limit_, std::move(document));
     co_await writing;
@@ -112,11 +132,11 @@ QCoro::Task<void> KeychainSecureStorage::write(QString key, QString value) {
 QCoro::Task<void> KeychainSecureStorage::remove(QString key) {
     co_await order_.lock();
     Turn turn{order_};
-    std::optional<Json> document = co_await readEntry(service_, limit_);
+    Json document = co_await readEntryForChange(service_, limit_);
     const std::string name = json::toUtf8(key);
-    if (!document || !document->contains(name)) co_return;
-    document->erase(name);
-    QCoro::Task<void> writing = writeEntry(service_, limit_, std::move(*document));
+    if (!document.contains(name)) co_return;
+    document.erase(name);
+    QCoro::Task<void> writing = writeEntry(service_, limit_, std::move(document));
     co_await writing;
 }
 

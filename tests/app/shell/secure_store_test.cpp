@@ -5,10 +5,13 @@
 #include "app/shell/app_secure_store.h"
 #include "platform/secure_store/keychain_secure_storage.h"
 
+#include <qt6keychain/keychain.h>
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +193,17 @@ private Q_SLOTS:
         QCOMPARE(test::run(restarted->read(QStringLiteral("user.anonymous_id"))), std::optional<QString>(QStringLiteral("a1")));
         test::run(store->deleteAll());
         QCOMPARE(test::run(restarted->read(QStringLiteral("user.anonymous_id"))), std::nullopt);
+
+        // An entry that is not ours to read is replaced by the next write.
+        auto* foreign = new QKeychain::WritePasswordJob(QStringLiteral("QuilloryTest"));
+        foreign->setKey(QStringLiteral("secure_store"));
+        foreign->setTextData(QStringLiteral("not json"));
+        QSignalSpy written(foreign, &QKeychain::Job::finished);
+        foreign->start();
+        QVERIFY(written.wait(10000));
+        QVERIFY_THROWS_EXCEPTION(platform::SecureStorageError, test::run(restarted->read(QStringLiteral("k"))));
+        test::run(store->write(QStringLiteral("k"), QStringLiteral("v")));
+        QCOMPARE(test::run(restarted->read(QStringLiteral("k"))), std::optional<QString>(QStringLiteral("v")));
         test::run(store->deleteAll());
     }
 };
