@@ -20,10 +20,9 @@ AppDeviceInfoService AppDeviceInfoService::load(const PlatformProfile& platform,
                                                 const ComputerNameSource& computerName) {
     AppDeviceInfoService fixed = fallback(platform);
     // Only macOS and Windows report the computer name; the other builds read nothing.
-    if ((!platform.isMacOS && !platform.isWindows) || platform.isAndroid || platform.isIOS || platform.isWeb ||
-        !computerName) {
-        return fixed;
-    }
+    const bool readsComputerName =
+        (platform.isMacOS || platform.isWindows) && !platform.isAndroid && !platform.isIOS && !platform.isWeb;
+    if (!readsComputerName || !computerName) return fixed;
     try {
         const QString name = computerName();
         if (name.isEmpty()) return fixed;

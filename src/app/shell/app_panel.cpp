@@ -119,10 +119,10 @@ void AppPanel::close(QVariant value) {
 
 bool AppPanel::dismiss() { return layer_ != nullptr && layer_->dismiss(); }
 
-QCoro::Task<std::optional<QVariant>> AppPanel::open(QWidget* anchor, AppPanelSpec spec,
+QCoro::Task<std::optional<QVariant>> AppPanel::open(QWidget* anchor, AppPanelOptions options,
                                                     std::function<QWidget*(AppPanel&)> content) {
     if (anchor == nullptr) throw StateError(QStringLiteral("A panel needs a widget of the screen it opens over"));
-    auto* layer = new AppPanelLayer(anchor->window(), std::move(spec), std::move(content));
+    auto* layer = new AppPanelLayer(anchor->window(), std::move(options), std::move(content));
     // Content may close the panel while it is being built.
     if (layer->isFinished()) co_return layer->result();
     auto outcome = std::make_shared<PanelOutcome>();
@@ -134,20 +134,20 @@ QCoro::Task<std::optional<QVariant>> AppPanel::open(QWidget* anchor, AppPanelSpe
     co_return outcome->value;
 }
 
-AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelSpec spec, std::function<QWidget*(AppPanel&)> content)
-    : QWidget(window), spec_(std::move(spec)) {
-    setObjectName(spec_.name);
+AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::function<QWidget*(AppPanel&)> content)
+    : QWidget(window), options_(std::move(options)) {
+    setObjectName(options_.name);
     setAttribute(Qt::WA_NoSystemBackground);
     panel_.layer_ = this;
 
-    card_ = new PanelCard(spec_.form, this);
+    card_ = new PanelCard(options_.form, this);
     card_->setObjectName(QStringLiteral("appPanelCard"));
-    card_->setProperty("contentKey", spec_.contentKey);
+    card_->setProperty("contentKey", options_.contentKey);
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    if (spec_.form == AppPanelForm::BottomSheet && spec_.showDragHandle) {
+    if (options_.form == AppPanelForm::BottomSheet && options_.showDragHandle) {
         auto* handle = new QWidget(card_);
         handle->setObjectName(QStringLiteral("appPanelDragHandle"));
         handle->setFixedSize(32, 4);
@@ -159,10 +159,10 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelSpec spec, std::function<Q
         column->addWidget(handle, 0, Qt::AlignHCenter);
         column->addSpacing(22);
     }
-    if (spec_.showHeader) {
+    if (options_.showHeader) {
         auto* header = new QHBoxLayout;
         header->setContentsMargins(20, 8, 8, 4);
-        auto* title = new ElidedLabel(spec_.title, card_);
+        auto* title = new ElidedLabel(options_.title, card_);
         title->setObjectName(QStringLiteral("appPanelTitle"));
         title->setFont(titleFont(title->font()));
         header->addWidget(title, 1);
@@ -175,8 +175,8 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelSpec spec, std::function<Q
         connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
         header->addWidget(close);
         column->addLayout(header);
-    } else if (spec_.showAlertTitle) {
-        auto* title = new QLabel(spec_.title, card_);
+    } else if (options_.showAlertTitle) {
+        auto* title = new QLabel(options_.title, card_);
         title->setObjectName(QStringLiteral("appPanelTitle"));
         title->setFont(titleFont(title->font()));
         title->setWordWrap(true);
@@ -186,7 +186,7 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelSpec spec, std::function<Q
     auto* box = new QWidget(card_);
     box->setObjectName(QStringLiteral("appPanelContent"));
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(spec_.contentPadding);
+    boxLayout->setContentsMargins(options_.contentPadding);
     if (QWidget* built = content(panel_)) {
         built->setParent(box);
         boxLayout->addWidget(built);
@@ -238,12 +238,12 @@ void AppPanelLayer::placeCard() {
     const auto desiredFor = [layout](int cardWidth) {
         return layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth) : layout->totalSizeHint().height();
     };
-    int minHeight = spec_.minHeightFraction ? int(*spec_.minHeightFraction * screenHeight) : 0;
-    int maxHeight = spec_.maxHeightFraction ? int(*spec_.maxHeightFraction * screenHeight) : std::numeric_limits<int>::max();
-    if (spec_.fixedMaxHeight) maxHeight = std::min(maxHeight, *spec_.fixedMaxHeight);
+    int minHeight = options_.minHeightFraction ? int(*options_.minHeightFraction * screenHeight) : 0;
+    int maxHeight = options_.maxHeightFraction ? int(*options_.maxHeightFraction * screenHeight) : std::numeric_limits<int>::max();
+    if (options_.fixedMaxHeight) maxHeight = std::min(maxHeight, *options_.fixedMaxHeight);
 
-    if (spec_.form == AppPanelForm::Dialog) {
-        const int cardWidth = std::max(0, std::min(int(spec_.maxWidth), width - 2 * kDialogHorizontalInset));
+    if (options_.form == AppPanelForm::Dialog) {
+        const int cardWidth = std::max(0, std::min(int(options_.maxWidth), width - 2 * kDialogHorizontalInset));
         maxHeight = std::min(maxHeight, height - 2 * kDialogVerticalInset);
         minHeight = std::min(minHeight, maxHeight);
         const int cardHeight = std::clamp(desiredFor(cardWidth), minHeight, std::max(minHeight, maxHeight));
@@ -263,13 +263,13 @@ void AppPanelLayer::paintEvent(QPaintEvent*) {
 
 void AppPanelLayer::mousePressEvent(QMouseEvent* event) {
     // Presses on the card's own children never reach the layer.
-    if (!card_->geometry().contains(event->position().toPoint()) && spec_.barrierDismissible) dismiss();
+    if (!card_->geometry().contains(event->position().toPoint()) && options_.barrierDismissible) dismiss();
     event->accept();
 }
 
 void AppPanelLayer::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (spec_.barrierDismissible) dismiss();
+        if (options_.barrierDismissible) dismiss();
         event->accept();
         return;
     }
@@ -286,7 +286,7 @@ bool AppPanelLayer::eventFilter(QObject* watched, QEvent* event) {
             placeCard();
             break;
         case QEvent::MouseButtonPress:
-            if (spec_.form == AppPanelForm::BottomSheet && spec_.enableDrag) {
+            if (options_.form == AppPanelForm::BottomSheet && options_.enableDrag) {
                 dragStart_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
                 return true;
             }

@@ -21,7 +21,7 @@ namespace quillory::app {
 
 enum class AppPanelForm { Dialog, BottomSheet };
 
-struct AppPanelSpec {
+struct AppPanelOptions {
     AppPanelForm form = AppPanelForm::Dialog;
     QString name;  // object name of the layer: "appSheet" or "appPopover"
     // A header row with the title and a close button.
@@ -55,7 +55,7 @@ public:
 
     // Shows the content built by content and completes with the value it
     // closes with, or nothing when it is dismissed or its window goes.
-    static QCoro::Task<std::optional<QVariant>> open(QWidget* anchor, AppPanelSpec spec,
+    static QCoro::Task<std::optional<QVariant>> open(QWidget* anchor, AppPanelOptions options,
                                                      std::function<QWidget*(AppPanel&)> content);
 
 private:
@@ -68,10 +68,10 @@ private:
 class AppPanelLayer final : public QWidget {
     Q_OBJECT
 public:
-    AppPanelLayer(QWidget* window, AppPanelSpec spec, std::function<QWidget*(AppPanel&)> content);
+    AppPanelLayer(QWidget* window, AppPanelOptions options, std::function<QWidget*(AppPanel&)> content);
     ~AppPanelLayer() override;
 
-    const AppPanelSpec& spec() const { return spec_; }
+    const AppPanelOptions& options() const { return options_; }
     QWidget* card() const { return card_; }
     const std::optional<QVariant>& result() const { return result_; }
     bool isFinished() const { return finished_; }
@@ -92,7 +92,7 @@ private:
     bool isTopmost() const;
     void keepFocusInside(QWidget* now);
 
-    AppPanelSpec spec_;
+    AppPanelOptions options_;
     AppPanel panel_;
     QWidget* card_ = nullptr;
     int dragOffset_ = 0;

@@ -6,31 +6,31 @@
 namespace quillory::app {
 namespace AppPopover {
 
-AppPanelSpec specFor(const AppSurfaceContext& context, const AppPopoverConfig& config, bool preferDialog) {
-    AppPanelSpec spec;
-    spec.name = QStringLiteral("appPopover");
+AppPanelOptions optionsFor(const AppSurfaceContext& context, const AppPopoverConfig& config, bool preferDialog) {
+    AppPanelOptions options;
+    options.name = QStringLiteral("appPopover");
     if (!preferDialog && context.isPhone()) {
-        spec.form = AppPanelForm::BottomSheet;
-        spec.showDragHandle = true;
-        spec.enableDrag = true;
+        options.form = AppPanelForm::BottomSheet;
+        options.showDragHandle = true;
+        options.enableDrag = true;
         // Measured once: the panel keeps them if the keyboard comes or goes later.
-        spec.fixedMaxHeight = int(0.9 * context.screenSize().height());
+        options.fixedMaxHeight = int(0.9 * context.screenSize().height());
         const int keyboard = int(QGuiApplication::inputMethod()->keyboardRectangle().height());
-        spec.contentPadding = QMargins(0, 12, 0, keyboard);
-        return spec;
+        options.contentPadding = QMargins(0, 12, 0, keyboard);
+        return options;
     }
-    spec.form = AppPanelForm::Dialog;
-    spec.showAlertTitle = true;
-    spec.title = config.title;
-    spec.maxWidth = config.maxWidth;
-    spec.contentPadding = QMargins(24, 16, 24, 24);
-    return spec;
+    options.form = AppPanelForm::Dialog;
+    options.showAlertTitle = true;
+    options.title = config.title;
+    options.maxWidth = config.maxWidth;
+    options.contentPadding = QMargins(24, 16, 24, 24);
+    return options;
 }
 
 QCoro::Task<std::optional<QVariant>> show(AppPanelContent content, AppPopoverConfig config, AppSurfaceContext context,
                                           bool preferDialog) {
-    AppPanelSpec spec = specFor(context, config, preferDialog);
-    QCoro::Task<std::optional<QVariant>> opening = AppPanel::open(context.anchor, std::move(spec), std::move(content));
+    AppPanelOptions options = optionsFor(context, config, preferDialog);
+    QCoro::Task<std::optional<QVariant>> opening = AppPanel::open(context.anchor, std::move(options), std::move(content));
     co_return co_await opening;
 }
 

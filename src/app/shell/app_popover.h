@@ -14,7 +14,7 @@ struct AppPopoverConfig {
 namespace AppPopover {
 QCoro::Task<std::optional<QVariant>> show(AppPanelContent content, AppPopoverConfig config, AppSurfaceContext context,
                                           bool preferDialog = false);
-AppPanelSpec specFor(const AppSurfaceContext& context, const AppPopoverConfig& config, bool preferDialog);
+AppPanelOptions optionsFor(const AppSurfaceContext& context, const AppPopoverConfig& config, bool preferDialog);
 }  // namespace AppPopover
 
 }  // namespace quillory::app

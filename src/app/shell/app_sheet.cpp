@@ -15,27 +15,27 @@ double appSheetContentHeightFraction(const AppSurfaceContext& context, double fr
 
 namespace AppSheet {
 
-AppPanelSpec specFor(const AppSurfaceContext& context, const AppSheetConfig& config) {
-    AppPanelSpec spec;
-    spec.name = QStringLiteral("appSheet");
-    spec.form = context.isPhone() ? AppPanelForm::BottomSheet : AppPanelForm::Dialog;
-    spec.showHeader = config.showHeader;
-    spec.title = config.title;
-    spec.maxWidth = config.maxWidth;
-    spec.minHeightFraction = config.minHeightFraction;
-    spec.maxHeightFraction = config.maxHeightFraction;
-    spec.barrierDismissible = config.isDismissible;
-    spec.showDragHandle = config.showDragHandle;
-    spec.enableDrag = config.enableDrag;
-    spec.contentKey = config.contentKey;
+AppPanelOptions optionsFor(const AppSurfaceContext& context, const AppSheetConfig& config) {
+    AppPanelOptions options;
+    options.name = QStringLiteral("appSheet");
+    options.form = context.isPhone() ? AppPanelForm::BottomSheet : AppPanelForm::Dialog;
+    options.showHeader = config.showHeader;
+    options.title = config.title;
+    options.maxWidth = config.maxWidth;
+    options.minHeightFraction = config.minHeightFraction;
+    options.maxHeightFraction = config.maxHeightFraction;
+    options.barrierDismissible = config.isDismissible;
+    options.showDragHandle = config.showDragHandle;
+    options.enableDrag = config.enableDrag;
+    options.contentKey = config.contentKey;
     const int top = int(config.contentTopPadding);
-    spec.contentPadding = spec.form == AppPanelForm::Dialog ? QMargins(20, top, 20, 20) : QMargins(0, top, 0, 0);
-    return spec;
+    options.contentPadding = options.form == AppPanelForm::Dialog ? QMargins(20, top, 20, 20) : QMargins(0, top, 0, 0);
+    return options;
 }
 
 QCoro::Task<std::optional<QVariant>> show(AppSurfaceContext context, AppSheetConfig config, AppPanelContent content) {
-    AppPanelSpec spec = specFor(context, config);
-    QCoro::Task<std::optional<QVariant>> opening = AppPanel::open(context.anchor, std::move(spec), std::move(content));
+    AppPanelOptions options = optionsFor(context, config);
+    QCoro::Task<std::optional<QVariant>> opening = AppPanel::open(context.anchor, std::move(options), std::move(content));
     co_return co_await opening;
 }
 

@@ -30,7 +30,7 @@ QCoro::Task<std::optional<QVariant>> show(AppSurfaceContext context, AppSheetCon
 QCoro::Task<std::optional<QVariant>> showContent(AppSurfaceContext context, AppPanelContent content,
                                                  QString contentKey = {}, double heightFraction = 0.7);
 // How the panel would open, without opening it.
-AppPanelSpec specFor(const AppSurfaceContext& context, const AppSheetConfig& config);
+AppPanelOptions optionsFor(const AppSurfaceContext& context, const AppSheetConfig& config);
 }  // namespace AppSheet
 
 // The height fraction for sheet content: on a phone 48 logical pixels less

@@ -82,9 +82,9 @@ private Q_SLOTS:
         QWidget window;
         window.resize(width, 800);
         const AppSurfaceContext context{&window, profileNamed(profile), ThemeTargetPlatform(theme)};
-        QCOMPARE(AppSheet::specFor(context, {}).form == AppPanelForm::Dialog, sheetIsDialog);
-        QCOMPARE(AppPopover::specFor(context, {}, false).form == AppPanelForm::Dialog, popoverIsDialog);
-        QCOMPARE(AppPopover::specFor(context, {}, true).form, AppPanelForm::Dialog);
+        QCOMPARE(AppSheet::optionsFor(context, {}).form == AppPanelForm::Dialog, sheetIsDialog);
+        QCOMPARE(AppPopover::optionsFor(context, {}, false).form == AppPanelForm::Dialog, popoverIsDialog);
+        QCOMPARE(AppPopover::optionsFor(context, {}, true).form, AppPanelForm::Dialog);
     }
 
     void contentHeightFraction_data() {
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCoro::Task<std::optional<QVariant>> task =
             AppSheet::showContent(phone, [](AppPanel&) { return block(100); }, QStringLiteral("chapter-detail-sheet"));
         AppPanelLayer* layer = screen.layer();
-        QCOMPARE(layer->spec().form, AppPanelForm::BottomSheet);
+        QCOMPARE(layer->options().form, AppPanelForm::BottomSheet);
         QWidget* card = layer->card();
         QCOMPARE(card->width(), 390);
         QCOMPARE(card->geometry().bottom(), 799);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCoro::Task<std::optional<QVariant>> sheet =
             AppPopover::show([](AppPanel&) { return block(2000); }, config, phone);
         AppPanelLayer* sheetLayer = phoneScreen.layer();
-        QCOMPARE(sheetLayer->spec().form, AppPanelForm::BottomSheet);
+        QCOMPARE(sheetLayer->options().form, AppPanelForm::BottomSheet);
         QVERIFY(sheetLayer->findChild<QLabel*>(QStringLiteral("appPanelTitle")) == nullptr);
         QCOMPARE(sheetLayer->card()->height(), 720);
         QTest::keyClick(sheetLayer->card(), Qt::Key_Escape);
