@@ -6,6 +6,9 @@ namespace quillory::app {
 
 AppPackageInfo AppPackageInfo::load(const HostPackageRecord& record) {
     static const QRegularExpression form(QStringLiteral("^([0-9A-Za-z.\\-]+)\\+([0-9]+)$"));
+    if (record.versionRecord.isEmpty()) {
+        throw PackageInfoError(QStringLiteral("The host reported no version record"));
+    }
     const QRegularExpressionMatch match = form.match(record.versionRecord);
     if (!match.hasMatch()) {
         throw PackageInfoError(QStringLiteral("Unreadable version record \"%1\"").arg(record.versionRecord));

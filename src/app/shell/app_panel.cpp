@@ -189,7 +189,8 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
     boxLayout->setContentsMargins(options_.contentPadding);
     if (QWidget* built = content(panel_)) {
         built->setParent(box);
-        boxLayout->addWidget(built);
+        // Short content sits at the top of a taller panel; expanding content fills it.
+        boxLayout->addWidget(built, 0, Qt::AlignTop);
     }
     column->addWidget(box, 1);
 
