@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -197,6 +198,8 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
     window->installEventFilter(this);
     card_->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
+    // The window's own shortcuts rest while the panel is open.
+    qApp->installEventFilter(this);
     setGeometry(window->rect());
     show();
     raise();
@@ -278,6 +281,17 @@ void AppPanelLayer::keyPressEvent(QKeyEvent* event) {
 }
 
 bool AppPanelLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && !finished_) {
+        if (auto* shortcut = qobject_cast<QShortcut*>(watched)) {
+            // Shortcuts of any open panel are that panel's to judge.
+            auto* owner = qobject_cast<QWidget*>(shortcut->parent());
+            for (QWidget* up = owner; up != nullptr; up = up->parentWidget()) {
+                if (qobject_cast<AppPanelLayer*>(up) != nullptr) return false;
+            }
+            return owner != nullptr && owner->window() == window();
+        }
+        return false;
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         placeCard();

@@ -3,7 +3,8 @@
 // the caller's window with a barrier and a card, centred as a dialog or
 // anchored at the bottom as a sheet. The content closes the panel with a
 // value; dismissals (barrier, Escape, the header's close button, a drag
-// down) ask the content's close guard first, so content can refuse.
+// down) ask the content's close guard first, so content can refuse. While
+// it is open, focus stays inside and the window's own shortcuts rest.
 
 #include <QCoroTask>
 #include <QMargins>

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -279,10 +280,17 @@ private Q_SLOTS:
         QCOMPARE(test::run(std::move(task)), std::nullopt);
     }
 
-    void focusStaysInTheOpenPanel() {
+    void focusAndShortcutsStayWithTheOpenPanel() {
         Screen screen(QSize(1280, 720));
         auto* below = new QLineEdit(&screen.window);
         below->show();
+        int closeTabs = 0;
+        auto* closeTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &screen.window);
+        connect(closeTab, &QShortcut::activated, [&closeTabs] { ++closeTabs; });
+        QApplication::setActiveWindow(&screen.window);
+        QVERIFY(QTest::qWaitForWindowActive(&screen.window));
+        QTest::keyClick(below, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(closeTabs, 1);
         QCoro::Task<std::optional<QVariant>> task = AppSheet::show(AppSurfaceContext::of(&screen.window), {},
                                                                   [](AppPanel&) {
                                                                       auto* field = new QLineEdit;
@@ -290,12 +298,17 @@ private Q_SLOTS:
                                                                       return field;
                                                                   });
         AppPanelLayer* layer = screen.layer();
-        QApplication::setActiveWindow(&screen.window);
         below->setFocus(Qt::MouseFocusReason);
         QVERIFY(!below->hasFocus());
-        QVERIFY(layer->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == layer->card());
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(layer->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(closeTabs, 1);
         QTest::keyClick(layer->card(), Qt::Key_Escape);
         QCOMPARE(test::run(std::move(task)), std::nullopt);
+        QTRY_VERIFY(screen.layer() == nullptr);
+        QTest::keyClick(below, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(closeTabs, 2);
     }
 };
 
