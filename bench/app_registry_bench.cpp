@@ -1,10 +1,13 @@
 // Service lookups and the bootstrap of the 18 modules as they stand.
+#include "fake_secure_storage.h"
+
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"
 #include "app/platform/platform_profile.h"
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +33,14 @@ BENCHMARK(BM_MillionRegistryLookups)->Unit(benchmark::kMillisecond);
 
 void BM_BootstrapDefaultModules(benchmark::State& state) {
     const AppRegistry registry = buildDefaultAppRegistry();
+    QTemporaryDir folder;
+    AppBootstrapOptions options;
+    options.shell.package = HostPackageRecord{QStringLiteral("6.2.4+600024"), QStringLiteral("Quillory")};
+    options.shell.preferencesPath = folder.filePath(QStringLiteral("preferences.json"));
+    // The keyring's own answer time is not ours to measure.
+    options.shell.secureStorage = std::make_shared<quillory::test::FakeSecureStorage>();
     for (auto _ : state) {
-        AppRuntime runtime = QCoro::waitFor(registry.bootstrap());
+        AppRuntime runtime = QCoro::waitFor(registry.bootstrap(options));
         benchmark::DoNotOptimize(runtime.registry.get());
     }
 }

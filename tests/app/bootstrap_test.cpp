@@ -1,3 +1,4 @@
+#include "fake_secure_storage.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -73,12 +74,19 @@ std::shared_ptr<AppModule> module(const char* id, ScriptedModule::Behaviour beha
     return std::make_shared<ScriptedModule>(QString::fromUtf8(id), behaviour, journal);
 }
 
+// The product's shell services over a keyring that answers at once.
+ShellEnvironment testEnvironment(PlatformProfile profile = PlatformProfile::current()) {
+    ShellEnvironment environment;
+    environment.profile = profile;
+    environment.package = HostPackageRecord{QStringLiteral("6.2.4+600024"), QStringLiteral("Quillory")};
+    environment.secureStorage = std::make_shared<quillory::test::FakeSecureStorage>();
+    return environment;
+}
+
 AppBootstrapOptions fastOptions(PlatformProfile profile = PlatformProfile::current()) {
     AppBootstrapOptions options;
     options.stepLimit = 50ms;
-    options.shellServices = [profile](std::shared_ptr<AppServiceRegistry> registry) {
-        return registerShellServices(std::move(registry), profile);
-    };
+    options.shell = testEnvironment(profile);
     return options;
 }
 
@@ -156,6 +164,14 @@ private Q_SLOTS:
                  QStringLiteral("Bootstrap failed at shell-services: package info unreadable"));
     }
 
+    void anUnreadablePackageRecordFailsTheShellStep() {
+        AppRegistry registry({}, QStringLiteral("library"));
+        AppBootstrapOptions options = fastOptions();
+        options.shell.package.versionRecord = QStringLiteral("6.2.4");
+        QCOMPARE(bootstrapFailure(registry, std::move(options)),
+                 QStringLiteral("Bootstrap failed at shell-services: Unreadable version record \"6.2.4\""));
+    }
+
     void lateWorkAfterATimeoutTouchesNothingFreed() {
         auto never = std::make_shared<Never>();
         auto finished = std::make_shared<bool>(false);
@@ -211,12 +227,16 @@ private Q_SLOTS:
         PlatformProfile android;
         android.isAndroid = true;
         auto mobile = std::make_shared<AppServiceRegistry>();
-        quillory::test::run(registerShellServices(mobile, android));
+        quillory::test::run(registerShellServices(mobile, testEnvironment(android)));
         QVERIFY(mobile->contains<PlatformProfile>());
         QVERIFY(!mobile->contains<DesktopWorkRouteCache>());
 
         auto desktop = std::make_shared<AppServiceRegistry>();
-        quillory::test::run(registerShellServices(desktop, PlatformProfile::current()));
+        quillory::test::run(registerShellServices(desktop, testEnvironment()));
+        QCOMPARE(desktop->singletonTypeNames(),
+                 (QStringList{"PlatformProfile", "PreferenceStore", "DesktopWorkRouteCache", "AppPackageInfo",
+                              "AppUrlLauncher", "AppClipboardService", "AppSecureStore", "AppDeepLinkService",
+                              "AppDeviceInfoService", "AppFilePicker", "AppToastService", "AppShareService"}));
         const auto cache = desktop->get<DesktopWorkRouteCache>();
         quillory::test::run(desktop->dispose());
         QVERIFY(cache->isDisposed());

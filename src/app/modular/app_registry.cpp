@@ -99,8 +99,8 @@ QCoro::Task<AppRuntime> AppRegistry::bootstrap(AppBootstrapOptions options) cons
     auto registry = std::make_shared<AppServiceRegistry>();
     ShellServicesStep shellServices = options.shellServices;
     if (!shellServices) {
-        shellServices = [](std::shared_ptr<AppServiceRegistry> target) {
-            return registerShellServices(std::move(target), PlatformProfile::current());
+        shellServices = [environment = options.shell](std::shared_ptr<AppServiceRegistry> target) {
+            return registerShellServices(std::move(target), environment);
         };
     }
     const std::chrono::milliseconds limit = options.stepLimit;

@@ -4,6 +4,7 @@
 // modules' routes.
 
 #include "app/modular/app_module.h"
+#include "app/shell/shell_services.h"
 
 #include <QCoroTask>
 
@@ -32,7 +33,9 @@ QCoro::Task<void> awaitBootstrapStep(std::function<QCoro::Task<void>()> work, co
 
 struct AppBootstrapOptions {
     std::chrono::milliseconds stepLimit{15000};
-    // Registers the shell services; the product's default when empty.
+    // What the shell services are made from (ShellEnvironment::forHost in the product).
+    ShellEnvironment shell;
+    // Registers the shell services; registerShellServices over shell when empty.
     std::function<QCoro::Task<void>(std::shared_ptr<AppServiceRegistry>)> shellServices;
 };
 

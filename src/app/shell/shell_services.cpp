@@ -1,20 +1,90 @@
 #include "app/shell/shell_services.h"
 
 #include "app/desktop/desktop_work_route_cache.h"
+#include "app/engine/app_engine.h"
 #include "app/modular/app_service_registry.h"
+#include "app/shell/app_clipboard_service.h"
+#include "app/shell/app_deep_link_service.h"
+#include "app/shell/app_device_info_service.h"
+#include "app/shell/app_file_picker.h"
+#include "app/shell/app_secure_store.h"
+#include "app/shell/app_share_service.h"
+#include "app/shell/app_toast_service.h"
+#include "app/shell/app_url_launcher.h"
+#include "platform/preferences/file_preference_store.h"
+#include "platform/secure_store/keychain_secure_storage.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace quillory::app {
+namespace {
 
-QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, PlatformProfile profile) {
-    registry->registerSingleton(std::make_shared<PlatformProfile>(profile));
-    if (profile.isDesktopBuild()) {
+// Configuration handed to the share service. The chat share is off in this
+// build, so no application identifier is configured.
+const QString kWeChatAppId;
+const QString kWebPageUrl = QStringLiteral("https://quillory.app");
+
+}  // namespace
+
+ShellEnvironment ShellEnvironment::forHost(const HostInfo& host) {
+    ShellEnvironment environment;
+    environment.package = HostPackageRecord{host.versionRecord, host.internalName};
+    return environment;
+}
+
+namespace ShellServices {
+
+QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
+    ShellServiceBundle bundle;
+    bundle.platformProfile = std::make_shared<PlatformProfile>(environment.profile);
+    bundle.packageInfo = std::make_shared<AppPackageInfo>(AppPackageInfo::load(environment.package));
+    const QString preferencesPath =
+        environment.preferencesPath.isEmpty() ? platform::FilePreferenceStore::defaultPath() : environment.preferencesPath;
+    bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
+    bundle.urlLauncher = std::make_shared<AppUrlLauncher>();
+    bundle.clipboard = PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());
+
+    std::shared_ptr<platform::SecureStorage> secureStorage = environment.secureStorage;
+    if (!secureStorage) secureStorage = std::make_shared<platform::KeychainSecureStorage>();
+    QCoro::Task<std::shared_ptr<AppSecureStore>> opening = createAppSecureStore(std::move(secureStorage));
+    bundle.secureStore = co_await opening;
+
+    // The host offers no deep-link source yet.
+    bundle.deepLinks = std::make_shared<AppDeepLinkService>();
+    bundle.deviceInfo = std::make_shared<AppDeviceInfoService>(
+        AppDeviceInfoService::load(environment.profile, AppDeviceInfoService::systemComputerName));
+    bundle.share = std::make_shared<PlatformAppShareService>(
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); }, kWeChatAppId, kWebPageUrl);
+    bundle.filePicker = std::make_shared<AppFilePicker>(std::make_shared<QtFileDialogs>());
+    bundle.toast = std::make_shared<AppToastService>();
+    co_return bundle;
+}
+
+}  // namespace ShellServices
+
+QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, ShellEnvironment environment) {
+    QCoro::Task<ShellServiceBundle> creating = ShellServices::create(std::move(environment));
+    const ShellServiceBundle bundle = co_await creating;
+
+    registry->registerSingleton(bundle.platformProfile);
+    registry->registerSingleton(bundle.preferences);
+    if (bundle.platformProfile->isDesktopBuild()) {
         registry->registerSingleton<DesktopWorkRouteCache>(
             std::make_shared<DesktopWorkRouteCache>(), [](DesktopWorkRouteCache& cache) -> QCoro::Task<void> {
                 cache.dispose();
                 co_return;
             });
     }
-    co_return;
+    registry->registerSingleton(bundle.packageInfo);
+    registry->registerSingleton(bundle.urlLauncher);
+    registry->registerSingleton(bundle.clipboard);
+    registry->registerSingleton(bundle.secureStore);
+    registry->registerSingleton(bundle.deepLinks);
+    registry->registerSingleton(bundle.deviceInfo);
+    registry->registerSingleton(bundle.filePicker);
+    registry->registerSingleton(bundle.toast);
+    registry->registerSingleton(bundle.share);
 }
 
 }  // namespace quillory::app

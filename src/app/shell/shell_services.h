@@ -1,18 +1,70 @@
 #pragma once
 // The bootstrap step "shell-services": the services every screen may use,
-// registered before any feature module.
+// made once and registered before any feature module.
 
 #include "app/platform/platform_profile.h"
+#include "app/shell/app_package_info.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <memory>
 
+namespace quillory::platform {
+class PreferenceStore;
+class SecureStorage;
+}  // namespace quillory::platform
+
 namespace quillory::app {
 
+class AppClipboardService;
+class AppDeepLinkService;
+class AppDeviceInfoService;
+class AppFilePicker;
+class AppSecureStore;
 class AppServiceRegistry;
+class AppShareService;
+class AppToastService;
+class AppUrlLauncher;
+struct HostInfo;
 
-// Registers the platform profile and, on a desktop build, the work route cache.
-QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, PlatformProfile profile);
+// What the shell services are made from: the build's platform, what the
+// host says about its package, and the stores, which tests replace.
+struct ShellEnvironment {
+    PlatformProfile profile = PlatformProfile::current();
+    HostPackageRecord package;
+    // Empty: "preferences.json" in the application's config folder.
+    QString preferencesPath;
+    // Null: the desktop keyring.
+    std::shared_ptr<platform::SecureStorage> secureStorage;
+
+    static ShellEnvironment forHost(const HostInfo& host);
+};
+
+struct ShellServiceBundle {
+    std::shared_ptr<AppPackageInfo> packageInfo;
+    std::shared_ptr<PlatformProfile> platformProfile;
+    std::shared_ptr<platform::PreferenceStore> preferences;
+    std::shared_ptr<AppUrlLauncher> urlLauncher;
+    std::shared_ptr<AppClipboardService> clipboard;
+    std::shared_ptr<AppSecureStore> secureStore;
+    std::shared_ptr<AppDeepLinkService> deepLinks;
+    std::shared_ptr<AppDeviceInfoService> deviceInfo;
+    std::shared_ptr<AppFilePicker> filePicker;
+    std::shared_ptr<AppToastService> toast;
+    std::shared_ptr<AppShareService> share;
+};
+
+namespace ShellServices {
+// Only the package information can fail (PackageInfoError); every other
+// service falls back to what the platform allows.
+QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment);
+}  // namespace ShellServices
+
+// Creates the bundle and registers it: PlatformProfile, PreferenceStore, on
+// a desktop build the work route cache, then AppPackageInfo, AppUrlLauncher,
+// AppClipboardService, AppSecureStore, AppDeepLinkService,
+// AppDeviceInfoService, AppFilePicker, AppToastService, AppShareService.
+QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, ShellEnvironment environment);
 
 }  // namespace quillory::app

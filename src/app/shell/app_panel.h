@@ -1,0 +1,105 @@
+#pragma once
+// The one modal panel that sheets and popovers are shown in: a layer over
+// the caller's window with a barrier and a card, centred as a dialog or
+// anchored at the bottom as a sheet. The content closes the panel with a
+// value; dismissals (barrier, Escape, the header's close button, a drag
+// down) ask the content's close guard first, so content can refuse. While
+// it is open, focus stays inside and the window's own shortcuts rest.
+
+#include <QCoroTask>
+#include <QMargins>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace quillory::app {
+
+enum class AppPanelForm { Dialog, BottomSheet };
+
+struct AppPanelOptions {
+    AppPanelForm form = AppPanelForm::Dialog;
+    QString name;  // object name of the layer: "appSheet" or "appPopover"
+    // A header row with the title and a close button.
+    bool showHeader = false;
+    // A dialog title without a close button (alert style).
+    bool showAlertTitle = false;
+    QString title;
+    double maxWidth = 640;  // dialog form only
+    std::optional<double> minHeightFraction;
+    std::optional<double> maxHeightFraction;
+    // A height limit measured once when the panel opens.
+    std::optional<int> fixedMaxHeight;
+    bool barrierDismissible = true;
+    bool showDragHandle = false;  // bottom sheet only
+    bool enableDrag = false;      // bottom sheet only
+    QMargins contentPadding;
+    QString contentKey;
+};
+
+class AppPanelLayer;
+
+// The content's handle on its panel.
+class AppPanel {
+public:
+    // Closes with a value, without asking the guard.
+    void close(QVariant value = {});
+    // Closes with no value when the guard agrees; true when it closed.
+    bool dismiss();
+    // Asked before every dismissal; false keeps the panel open.
+    void setCloseGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
+
+    // Shows the content built by content and completes with the value it
+    // closes with, or nothing when it is dismissed or its window goes.
+    static QCoro::Task<std::optional<QVariant>> open(QWidget* anchor, AppPanelOptions options,
+                                                     std::function<QWidget*(AppPanel&)> content);
+
+private:
+    friend class AppPanelLayer;
+    AppPanelLayer* layer_ = nullptr;
+    std::function<bool()> guard_;
+};
+
+// The layer widget; exposed for tests that find it by its object name.
+class AppPanelLayer final : public QWidget {
+    Q_OBJECT
+public:
+    AppPanelLayer(QWidget* window, AppPanelOptions options, std::function<QWidget*(AppPanel&)> content);
+    ~AppPanelLayer() override;
+
+    const AppPanelOptions& options() const { return options_; }
+    QWidget* card() const { return card_; }
+    const std::optional<QVariant>& result() const { return result_; }
+    bool isFinished() const { return finished_; }
+    void finish(std::optional<QVariant> value);
+    bool dismiss();
+
+Q_SIGNALS:
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeCard();
+    bool isTopmost() const;
+    void keepFocusInside(QWidget* now);
+
+    AppPanelOptions options_;
+    AppPanel panel_;
+    QWidget* card_ = nullptr;
+    int dragOffset_ = 0;
+    std::optional<QPoint> dragStart_;
+    std::optional<QVariant> result_;
+    bool finished_ = false;
+};
+
+}  // namespace quillory::app

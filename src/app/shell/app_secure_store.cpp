@@ -1,0 +1,94 @@
+#include "app/shell/app_secure_store.h"
+
+#include "platform/secure_store/secure_storage.h"
+
+#include <QtDebug>
+
+namespace quillory::app {
+namespace {
+
+// Never the key or the value: only that the system's store failed.
+void noteFailure(const char* operation, const std::exception& error) {
+    qWarning().noquote() << "[secure-store]" << operation << "failed, kept in memory:" << error.what();
+}
+
+}  // namespace
+
+PlatformAppSecureStore::PlatformAppSecureStore(std::shared_ptr<platform::SecureStorage> platform)
+    : platform_(std::move(platform)) {}
+
+QCoro::Task<std::optional<QString>> PlatformAppSecureStore::read(QString key) {
+    try {
+        QCoro::Task<std::optional<QString>> reading = platform_->read(key);
+        co_return co_await reading;
+    } catch (const std::exception& error) {
+        noteFailure("read", error);
+    }
+    const auto found = fallback_.constFind(key);
+    if (found == fallback_.constEnd()) co_return std::nullopt;
+    co_return *found;
+}
+
+QCoro::Task<void> PlatformAppSecureStore::write(QString key, QString value) {
+    try {
+        QCoro::Task<void> writing = platform_->write(key, value);
+        co_await writing;
+        co_return;
+    } catch (const std::exception& error) {
+        noteFailure("write", error);
+    }
+    fallback_.insert(key, value);
+}
+
+QCoro::Task<void> PlatformAppSecureStore::remove(QString key) {
+    try {
+        QCoro::Task<void> removing = platform_->remove(key);
+        co_await removing;
+        co_return;
+    } catch (const std::exception& error) {
+        noteFailure("delete", error);
+    }
+    fallback_.remove(key);
+}
+
+QCoro::Task<void> PlatformAppSecureStore::deleteAll() {
+    try {
+        QCoro::Task<void> removing = platform_->removeAll();
+        co_await removing;
+        co_return;
+    } catch (const std::exception& error) {
+        noteFailure("delete all", error);
+    }
+    fallback_.clear();
+}
+
+QCoro::Task<std::optional<QString>> MemoryAppSecureStore::read(QString key) {
+    const auto found = values_.constFind(key);
+    if (found == values_.constEnd()) co_return std::nullopt;
+    co_return *found;
+}
+
+QCoro::Task<void> MemoryAppSecureStore::write(QString key, QString value) {
+    values_.insert(key, value);
+    co_return;
+}
+
+QCoro::Task<void> MemoryAppSecureStore::remove(QString key) {
+    values_.remove(key);
+    co_return;
+}
+
+QCoro::Task<void> MemoryAppSecureStore::deleteAll() {
+    values_.clear();
+    co_return;
+}
+
+QCoro::Task<std::shared_ptr<AppSecureStore>> createAppSecureStore(std::shared_ptr<platform::SecureStorage> platform) {
+    QCoro::Task<bool> probing = platform->probe();
+    const bool answers = co_await probing;
+    if (answers) co_return std::make_shared<PlatformAppSecureStore>(std::move(platform));
+    qInfo().noquote() << "[secure-store] no keyring answers: secrets live in memory for this run";
+    co_return std::make_shared<MemoryAppSecureStore>();
+}
+
+}  // namespace quillory::app

@@ -1,0 +1,55 @@
+#include "app/shell/app_toast_service.h"
+
+#include "app/shell/toast_overlay.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace quillory::app {
+
+std::chrono::milliseconds toastDuration(ToastKind kind) {
+    return kind == ToastKind::Error ? std::chrono::milliseconds(4000) : std::chrono::milliseconds(3000);
+}
+
+QColor toastAccent(ToastKind kind) {
+    switch (kind) {
+    case ToastKind::Error: return QColor(0xFF, 0x3A, 0x30);
+    case ToastKind::Success: return QColor(0x32, 0xBC, 0x32);
+    case ToastKind::Info: return QColor(0x47, 0xAF, 0xFF);
+    }
+    return {};
+}
+
+AppToastService::AppToastService(HostResolver host, Scheduler scheduler)
+    : host_(host ? std::move(host) : HostResolver([]() -> QWidget* {
+          if (QWidget* active = QApplication::activeWindow()) return active;
+          for (QWidget* widget : QApplication::topLevelWidgets()) {
+              if (widget->isVisible() && widget->isWindow()) return widget;
+          }
+          return nullptr;
+      })),
+      scheduler_(scheduler ? std::move(scheduler)
+                           : Scheduler([](QObject* context, std::chrono::milliseconds delay, std::function<void()> action) {
+                                 QTimer::singleShot(delay, context, std::move(action));
+                             })) {}
+
+void AppToastService::showError(const QString& title, const std::optional<QString>& description) const {
+    show(ToastKind::Error, title, description);
+}
+
+void AppToastService::showSuccess(const QString& title, const std::optional<QString>& description) const {
+    show(ToastKind::Success, title, description);
+}
+
+void AppToastService::showInfo(const QString& title, const std::optional<QString>& description) const {
+    show(ToastKind::Info, title, description);
+}
+
+void AppToastService::show(ToastKind kind, const QString& title, const std::optional<QString>& description) const {
+    QWidget* window = host_();
+    if (window == nullptr) return;  // nothing on screen to show it over
+    ToastCard* card = ToastOverlay::of(window->window())->add(kind, title, description);
+    scheduler_(card, toastDuration(kind), [card] { card->deleteLater(); });
+}
+
+}  // namespace quillory::app

@@ -1,0 +1,121 @@
+#include "test_registry.h"
+
+#include "app/shell/app_toast_service.h"
+#include "app/shell/toast_overlay.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quillory::app;
+
+namespace {
+
+// Timers the test fires by hand.
+struct ManualTimers {
+    struct Pending {
+        QPointer<QObject> context;
+        std::chrono::milliseconds delay;
+        std::function<void()> action;
+    };
+    std::shared_ptr<std::vector<Pending>> pending = std::make_shared<std::vector<Pending>>();
+
+    AppToastService::Scheduler scheduler() const {
+        return [pending = pending](QObject* context, std::chrono::milliseconds delay, std::function<void()> action) {
+            pending->push_back({context, delay, std::move(action)});
+        };
+    }
+    void fire(std::size_t index) const {
+        Pending& timer = pending->at(index);
+        if (timer.context) timer.action();
+    }
+};
+
+QList<ToastCard*> toastsOf(QWidget& window) {
+    return window.findChildren<ToastCard*>(QStringLiteral("toast"));
+}
+
+}  // namespace
+
+class ToastTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void kindsDurationsAndColours_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("error") << int(ToastKind::Error) << 4000 << "#ff3a30";
+        QTest::newRow("success") << int(ToastKind::Success) << 3000 << "#32bc32";
+        QTest::newRow("information") << int(ToastKind::Info) << 3000 << "#47afff";
+    }
+    void kindsDurationsAndColours() {
+        QFETCH(int, kind);
+        QFETCH(int, milliseconds);
+        QFETCH(QString, colour);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        ManualTimers timers;
+        const AppToastService service([&window] { return &window; }, timers.scheduler());
+        const QString title = QStringLiteral("Saved");
+        switch (ToastKind(kind)) {
+        case ToastKind::Error: service.showError(title, QStringLiteral("Disk full")); break;
+        case ToastKind::Success: service.showSuccess(title, QStringLiteral("Disk full")); break;
+        case ToastKind::Info: service.showInfo(title, QStringLiteral("Disk full")); break;
+        }
+        QCOMPARE(toastsOf(window).size(), 1);
+        ToastCard* card = toastsOf(window).constFirst();
+        QCOMPARE(card->kind(), ToastKind(kind));
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("toastTitle"))->text(), title);
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("toastDescription"))->text(), QStringLiteral("Disk full"));
+        QCOMPARE(toastAccent(ToastKind(kind)).name(), colour);
+        QCOMPARE(timers.pending->size(), std::size_t(1));
+        QCOMPARE(timers.pending->at(0).delay, std::chrono::milliseconds(milliseconds));
+        QCOMPARE(toastDuration(ToastKind(kind)), std::chrono::milliseconds(milliseconds));
+
+        timers.fire(0);
+        QTRY_COMPARE(toastsOf(window).size(), 0);
+    }
+
+    void toastsStackWithoutBlockingTheWindow() {
+        QWidget window;
+        window.resize(800, 600);
+        auto* button = new QPushButton(QStringLiteral("Below"), &window);
+        button->setGeometry(300, 10, 200, 40);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ManualTimers timers;
+        const AppToastService service([&window] { return &window; }, timers.scheduler());
+        service.showError(QStringLiteral("Upload failed"));
+        service.showInfo(QStringLiteral("Copied"));
+        QCOMPARE(toastsOf(window).size(), 2);
+        QVERIFY(toastsOf(window).constFirst()->findChild<QLabel*>(QStringLiteral("toastDescription")) == nullptr);
+        ToastOverlay* overlay = window.findChild<ToastOverlay*>();
+        QCOMPARE(overlay->geometry(), window.rect());
+        window.resize(1000, 700);
+        QCOMPARE(overlay->geometry(), window.rect());
+        // The overlay lets clicks through to the button beneath the toasts.
+        QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(QApplication::widgetAt(window.mapToGlobal(QPoint(400, 30))), static_cast<QWidget*>(button));
+        // Only the first one has run out.
+        timers.fire(1);
+        QTRY_COMPARE(toastsOf(window).size(), 1);
+        QCOMPARE(toastsOf(window).constFirst()->kind(), ToastKind::Error);
+        QCOMPARE(window.grab().save(QStringLiteral("toast_overlay.png")), true);
+    }
+
+    void withoutAWindowNothingShows() {
+        ManualTimers timers;
+        const AppToastService service([] { return nullptr; }, timers.scheduler());
+        service.showSuccess(QStringLiteral("Done"));
+        QVERIFY(timers.pending->empty());
+    }
+};
+
+QUILLORY_TEST_CLASS(ToastTest)
+#include "toast_test.moc"
