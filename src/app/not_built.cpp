@@ -24,7 +24,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{ModuleServices, "onboarding"},
     NotBuiltEntry{ModuleServices, "library"},
     NotBuiltEntry{ModuleServices, "cover"},
     NotBuiltEntry{ModuleServices, "reader"},
