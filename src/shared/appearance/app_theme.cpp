@@ -126,8 +126,9 @@ QString AppTheme::styleSheet() const {
                  .arg(css(s.primary));
     sheet += QStringLiteral("QFrame[appRole=\"card\"] { background: %1; border: 1px solid %2; border-radius: 20px; }\n")
                  .arg(css(tokens_.card), outlineVariant);
+    // min-height counts the content only: 20 + 2 * 14 padding make the 48 of a button.
     sheet += QStringLiteral(
-                 "QPushButton { background: %1; color: %2; border: none; border-radius: 18px; min-height: 48px; "
+                 "QPushButton { background: %1; color: %2; border: none; border-radius: 18px; min-height: 20px; "
                  "padding: 14px 18px; }\n"
                  "QPushButton:disabled { background: %3; color: %4; }\n"
                  "QPushButton[appButton=\"outlined\"] { background: transparent; color: %1; border: 1px solid %5; }\n")
@@ -135,7 +136,7 @@ QString AppTheme::styleSheet() const {
                       css(withAlpha(s.onSurface, 0.38)), outline);
     sheet += QStringLiteral(
                  "QLineEdit, QTextEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                 "border-radius: 18px; padding: 8px 14px; selection-background-color: %4; "
+                 "border-radius: 18px; padding: 8px 14px; min-height: 30px; selection-background-color: %4; "
                  "selection-color: %5; }\n"
                  "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border: 1px solid %4; }\n")
                  .arg(css(s.surface), css(s.onSurface), outline, css(s.primary), css(s.onPrimary));

@@ -24,15 +24,16 @@ QCoro::Task<std::optional<QString>> RuntimeFontLoader::ensureFamily(std::optiona
     if (const auto known = loadedFamilies_.constFind(*normalized); known != loadedFamilies_.cend()) {
         co_return known->isEmpty() ? std::nullopt : std::optional<QString>(*known);
     }
+    QFuture<QString> pending = inFlight_.value(*normalized);
     if (!inFlight_.contains(*normalized)) {
         auto promise = std::make_shared<QPromise<QString>>();
         promise->start();
-        inFlight_.insert(*normalized, promise->future());
+        pending = promise->future();
+        inFlight_.insert(*normalized, pending);
         promises_.insert(*normalized, promise);
-        // Runs on by itself; settle() finishes the promise.
+        // Runs on by itself (it may settle before returning); settle() finishes the promise.
         load(*normalized);
     }
-    const QFuture<QString> pending = inFlight_.value(*normalized);
     const QString family = co_await pending;
     co_return family.isEmpty() ? std::nullopt : std::optional<QString>(family);
 }
