@@ -15,8 +15,8 @@ set(QUILLORY_BUNDLED_FONTS
 
 set(font_copy_commands "")
 set(font_sources "")
-foreach(spec IN LISTS QUILLORY_BUNDLED_FONTS)
-  string(REPLACE "|" ";" parts "${spec}")
+foreach(font IN LISTS QUILLORY_BUNDLED_FONTS)
+  string(REPLACE "|" ";" parts "${font}")
   list(GET parts 0 target)
   list(GET parts 1 source)
   list(GET parts 2 package)

@@ -134,4 +134,19 @@ std::optional<QString> AppFontCatalog::normalizeFontFamily(const std::optional<Q
     return normalized;
 }
 
+QString fontDisplayNameFor(const std::optional<QString>& id, QStringView fallback, const ReservedFontNames& names) {
+    const std::optional<QString> normalized = AppFontCatalog::normalizeFontId(id);
+    if (normalized == kSystemDefaultFontId) {
+        return names.systemFont;
+    }
+    if (normalized == kApplicationFontId) {
+        return names.applicationFont;
+    }
+    if (normalized == kHandwritingFontId) {
+        return names.handwritingFont;
+    }
+    const QString label = text::trimmed(fallback);
+    return label.isEmpty() ? names.systemFont : label;
+}
+
 }  // namespace quillory::appearance

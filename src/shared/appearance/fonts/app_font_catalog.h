@@ -48,6 +48,18 @@ struct AppFontCatalogEntry {
     bool operator==(const AppFontCatalogEntry&) const = default;
 };
 
+// The localised names of the reserved fonts ("settingsSystemFont",
+// "writerFontLxgwWenkaiReading", "fontQingsongHandwriting"), from the caller.
+struct ReservedFontNames {
+    QString systemFont;
+    QString applicationFont;
+    QString handwritingFont;
+};
+
+// The name shown for a stored font id: the reserved fonts by their own names,
+// any other id by the trimmed fallback (the catalogue label), else the system font's.
+QString fontDisplayNameFor(const std::optional<QString>& id, QStringView fallback, const ReservedFontNames& names);
+
 class AppFontCatalog {
 public:
     explicit AppFontCatalog(const assets::AppAssetStore& assets);

@@ -135,6 +135,26 @@ private Q_SLOTS:
         QCOMPARE(AppFontCatalog::normalizeFontFamily(id), family);
     }
 
+    void displayNamesOfStoredIds_data() {
+        QTest::addColumn<std::optional<QString>>("id");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("system") << std::optional(u" system-default "_qs) << "Label" << "System";
+        QTest::newRow("application font by old id") << std::optional(u"siyuansongti"_qs) << "Label" << "WenKai";
+        QTest::newRow("handwriting by file name") << std::optional(u"QingSongShouXieTi1.ttf"_qs) << "" << "Hand";
+        QTest::newRow("other with label") << std::optional(u"dejavuserif"_qs) << "  Serif " << "Serif";
+        QTest::newRow("other without label") << std::optional(u"dejavuserif"_qs) << " " << "System";
+        QTest::newRow("absent") << std::optional<QString>() << "" << "System";
+    }
+
+    void displayNamesOfStoredIds() {
+        QFETCH(std::optional<QString>, id);
+        QFETCH(QString, fallback);
+        QFETCH(QString, expected);
+        const ReservedFontNames names{u"System"_qs, u"WenKai"_qs, u"Hand"_qs};
+        QCOMPARE(fontDisplayNameFor(id, fallback, names), expected);
+    }
+
     void loadCachesOnlySuccess() {
         CountingAssetStore assets(kAssetFolder);
         assets.replace(kCatalog, "{}");
