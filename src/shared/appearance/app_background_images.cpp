@@ -6,6 +6,11 @@
 #include <QImageReader>
 
 namespace quillory::appearance {
+namespace {
+
+constexpr qsizetype kScaledKept = 4;
+
+}  // namespace
 
 AppBackgroundImages::AppBackgroundImages(QString assetFolder) : assetFolder_(std::move(assetFolder)) {}
 
@@ -33,8 +38,12 @@ QPixmap AppBackgroundImages::coverPixmap(const QString& rawPath, const QSize& si
     if (path.isEmpty() || size.isEmpty()) {
         return {};
     }
-    if (path == scaledPath_ && scaled_.size() == size && scaled_.devicePixelRatio() == devicePixelRatio) {
-        return scaled_;
+    for (qsizetype i = 0; i < scaled_.size(); ++i) {
+        const Scaled& entry = scaled_.at(i);
+        if (entry.path == path && entry.size == size && entry.devicePixelRatio == devicePixelRatio) {
+            scaled_.move(i, 0);
+            return scaled_.front().pixmap;
+        }
     }
     const QImage image = decoded(path);
     if (image.isNull()) {
@@ -42,10 +51,13 @@ QPixmap AppBackgroundImages::coverPixmap(const QString& rawPath, const QSize& si
     }
     const QImage covering = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QPoint offset((covering.width() - size.width()) / 2, (covering.height() - size.height()) / 2);
-    scaled_ = QPixmap::fromImage(covering.copy(QRect(offset, size)));
-    scaled_.setDevicePixelRatio(devicePixelRatio);
-    scaledPath_ = path;
-    return scaled_;
+    QPixmap pixmap = QPixmap::fromImage(covering.copy(QRect(offset, size)));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    scaled_.prepend({path, size, devicePixelRatio, pixmap});
+    if (scaled_.size() > kScaledKept) {
+        scaled_.removeLast();
+    }
+    return pixmap;
 }
 
 }  // namespace quillory::appearance

@@ -3,6 +3,7 @@
 // of an unchanged window only blit a cached pixmap.
 
 #include <QHash>
+#include <QList>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -24,10 +25,17 @@ public:
 private:
     QImage decoded(const QString& path);
 
+    struct Scaled {
+        QString path;
+        QSize size;
+        qreal devicePixelRatio;
+        QPixmap pixmap;
+    };
+
     QString assetFolder_;
     QHash<QString, QImage> decoded_;
-    QString scaledPath_;
-    QPixmap scaled_;
+    // The last few scaled pictures, newest first: pages of one window share sizes.
+    QList<Scaled> scaled_;
 };
 
 }  // namespace quillory::appearance

@@ -13,6 +13,13 @@ namespace quillory::appearance {
 RuntimeFontLoader::RuntimeFontLoader(AppFontCatalog& catalog, const assets::AppAssetStore& assets, QObject* parent)
     : QObject(parent), catalog_(catalog), assets_(assets) {}
 
+RuntimeFontLoader::~RuntimeFontLoader() {
+    for (const std::shared_ptr<QPromise<QString>>& promise : std::as_const(promises_)) {
+        promise->addResult(QString());
+        promise->finish();
+    }
+}
+
 QCoro::Task<std::optional<QString>> RuntimeFontLoader::ensureFamily(std::optional<QString> id) {
     const std::optional<QString> normalized = AppFontCatalog::normalizeFontId(id);
     if (!normalized) {
@@ -54,7 +61,7 @@ QCoro::Task<void> RuntimeFontLoader::load(QString id) {
     const QPointer<RuntimeFontLoader> alive(this);
     std::optional<QString> family;
     try {
-        family = co_await registerEntry(id);
+        family = co_await registerEntry(catalog_, assets_, id);
     } catch (const std::exception&) {
         // A font that cannot be had keeps its text in the fallback family.
         family.reset();
@@ -64,8 +71,9 @@ QCoro::Task<void> RuntimeFontLoader::load(QString id) {
     }
 }
 
-QCoro::Task<std::optional<QString>> RuntimeFontLoader::registerEntry(QString id) {
-    const QList<AppFontCatalogEntry> entries = co_await catalog_.load();
+QCoro::Task<std::optional<QString>> RuntimeFontLoader::registerEntry(AppFontCatalog& catalog,
+                                                                     const assets::AppAssetStore& assets, QString id) {
+    const QList<AppFontCatalogEntry> entries = co_await catalog.load();
     for (const AppFontCatalogEntry& entry : entries) {
         if (entry.id != id) {
             continue;
@@ -74,7 +82,7 @@ QCoro::Task<std::optional<QString>> RuntimeFontLoader::registerEntry(QString id)
         if (entry.asset.isEmpty() || !family) {
             co_return std::nullopt;
         }
-        const QByteArray data = co_await assets_.readBytes(entry.asset);
+        const QByteArray data = co_await assets.readBytes(entry.asset);
         FontRegistration::registerFont(data, *family);
         co_return family;
     }

@@ -27,6 +27,8 @@ class RuntimeFontLoader : public QObject {
 
 public:
     RuntimeFontLoader(AppFontCatalog& catalog, const assets::AppAssetStore& assets, QObject* parent = nullptr);
+    // Callers still waiting get absent.
+    ~RuntimeFontLoader() override;
 
     // The family to draw with, or absent for every kind of failure; never throws.
     QCoro::Task<std::optional<QString>> ensureFamily(std::optional<QString> id);
@@ -39,7 +41,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> load(QString id);
-    QCoro::Task<std::optional<QString>> registerEntry(QString id);
+    // Touches no loader state, so a loader destroyed meanwhile is no harm.
+    static QCoro::Task<std::optional<QString>> registerEntry(AppFontCatalog& catalog,
+                                                             const assets::AppAssetStore& assets, QString id);
     void settle(const QString& id, const QString& family);
 
     AppFontCatalog& catalog_;

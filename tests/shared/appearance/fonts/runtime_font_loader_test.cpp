@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -159,6 +160,16 @@ private Q_SLOTS:
         QCOMPARE(quillory::test::run(std::move(task)), family);
         QCOMPARE(loader_->familyFor(id), family);
         QCOMPARE(assets_->reads(kCatalog), 0);
+    }
+
+    void waitersGetAbsentWhenTheLoaderGoesAway() {
+        QSignalSpy registered(qApp, &QGuiApplication::fontDatabaseChanged);
+        QCoro::Task<std::optional<QString>> pending = loader_->ensureFamily(u"dejavuserif"_qs);
+        QVERIFY(!pending.isReady());
+        loader_.reset();
+        QCOMPARE(quillory::test::run(std::move(pending)), std::nullopt);
+        // The orphaned load still finishes on the catalogue and store, which outlive it.
+        QVERIFY(registered.wait());
     }
 
     void textViewsRedrawWhenTheirFontArrives() {
