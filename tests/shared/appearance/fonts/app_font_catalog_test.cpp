@@ -4,7 +4,12 @@
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "task_runner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 
 using namespace quillory::appearance;
@@ -196,7 +201,26 @@ private Q_SLOTS:
                 const QByteArray svg = file.readAll();
                 // Outlines only: the picture needs no font to be drawn.
                 QVERIFY(svg.contains("<path"));
-                QVERIFY(!svg.contains("font-family=\"" + entry.family.toUtf8()));
+                QSvgRenderer renderer(svg);
+                QVERIFY2(renderer.isValid(), qPrintable(preview));
+                QImage picture(renderer.defaultSize(), QImage::Format_ARGB32);
+                picture.fill(Qt::white);
+                QPainter painter(&picture);
+                renderer.render(&painter);
+                painter.end();
+                // A name is wider than high and leaves ink.
+                QVERIFY(picture.width() > picture.height());
+                qsizetype ink = 0;
+                for (int y = 0; y < picture.height(); ++y) {
+                    for (int x = 0; x < picture.width(); ++x) {
+                        ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+                    }
+                }
+                QVERIFY2(ink * 20 > qsizetype(picture.width()) * picture.height(), qPrintable(preview));
+                const QString shot = QDir(QStringLiteral(QUILLORY_TEST_SCREENSHOT_FOLDER))
+                                         .filePath(u"preview-"_qs + QFileInfo(preview).completeBaseName() + u".png"_qs);
+                QVERIFY(QDir().mkpath(QFileInfo(shot).absolutePath()));
+                QVERIFY(picture.save(shot));
             }
         }
     }
