@@ -237,6 +237,8 @@ private Q_SLOTS:
         AppFontCatalog catalog(assets);
         const QStringList families = quillory::test::run(registerApplicationFont(catalog, assets));
         QVERIFY(families.contains(u"LXGW WenKai"_qs));
+        // The theme asks for the catalogue family; it must lead to the registered one.
+        QVERIFY(QFont::substitutes(u"lxgwwenkai"_qs).contains(u"LXGW WenKai"_qs, Qt::CaseInsensitive));
         QVERIFY(QDir().mkpath(QStringLiteral(QUILLORY_TEST_SCREENSHOT_FOLDER)));
 
         for (const AppThemePreset& preset : AppThemePresets::all()) {
