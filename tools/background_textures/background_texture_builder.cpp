@@ -53,7 +53,7 @@ private:
 };
 
 // Base colour shaded by three octaves of noise and per-pixel grain.
-QImage grain(QColor base, float contrast, float speckle, unsigned seed) {
+QImage grain(QColor base, float contrast, float sprinkle, unsigned seed) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     const ValueNoise coarse(seed, 160), middle(seed + 1, 40), fine(seed + 2, 8);
     std::mt19937 random(seed + 3);
@@ -62,7 +62,7 @@ QImage grain(QColor base, float contrast, float speckle, unsigned seed) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kWidth; ++x) {
             const float n = 0.5f * coarse.at(x, y) + 0.3f * middle.at(x, y) + 0.2f * fine.at(x, y) - 0.5f;
-            const float shade = 1.0f + contrast * n + speckle * unit(random);
+            const float shade = 1.0f + contrast * n + sprinkle * unit(random);
             auto channel = [shade](int c) { return std::clamp(int(float(c) * shade), 0, 255); };
             line[x] = qRgb(channel(base.red()), channel(base.green()), channel(base.blue()));
         }
