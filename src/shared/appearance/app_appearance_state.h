@@ -10,6 +10,9 @@ namespace quillory::appearance {
 
 enum class AppBackgroundKind { None, Asset };
 
+// The opacity of a picture chosen or stored without one.
+inline constexpr double kDefaultPictureOpacity = 0.16;
+
 QString backgroundKindName(AppBackgroundKind kind);
 std::optional<AppBackgroundKind> backgroundKindFromName(QStringView name);
 

@@ -2,6 +2,7 @@
 
 #include "features/settings/domain/app_settings_codec.h"
 #include "features/settings/domain/local_author_name.h"
+#include "shared/appearance/app_appearance_choices.h"
 #include "settings_fixture.h"
 
 #include <QTest>
@@ -242,6 +243,38 @@ private Q_SLOTS:
         // Once stored, the explicit choice stays: no default background comes back.
         QCOMPARE(AppSettingsCodec::decode(stored).appearance.background,
                  appearance::AppBackgroundSpec::none());
+    }
+
+    // What a user picks in the appearance sheet is what the next start shows.
+    void appearanceChoicesSurviveARestart_data() {
+        QTest::addColumn<std::optional<appearance::AppBackgroundSpec>>("before");
+        QTest::addColumn<std::optional<QString>>("picked");
+        QTest::addColumn<QString>("restored");
+        const QString paper = u"assets/cover/legacy/images/cover/novel-backgrounds/readest/paper-texture.webp"_qs;
+        const appearance::AppBackgroundSpec moon{appearance::AppBackgroundKind::Asset, u"/pics/moon.png"_qs, 0.3};
+        QTest::newRow("none chosen stays none") << std::optional(moon) << std::optional<QString>() << kNoImage;
+        QTest::newRow("picture after none shows at 0.16")
+            << std::optional(appearance::AppBackgroundSpec::none()) << std::optional(paper) << u"asset|"_qs + paper + u"|0.16"_qs;
+        QTest::newRow("picture without background shows at 0.16")
+            << std::optional<appearance::AppBackgroundSpec>() << std::optional(paper) << u"asset|"_qs + paper + u"|0.16"_qs;
+        QTest::newRow("picture keeps the opacity") << std::optional(moon) << std::optional(paper)
+                                                   << u"asset|"_qs + paper + u"|0.3"_qs;
+    }
+
+    void appearanceChoicesSurviveARestart() {
+        QFETCH(std::optional<appearance::AppBackgroundSpec>, before);
+        QFETCH(std::optional<QString>, picked);
+        QFETCH(QString, restored);
+        AppSettingsState state;
+        state.appearance.background = before;
+        state.appearance = appearance::AppAppearanceChoices::chooseBackground(state.appearance, picked);
+        AppSettingsRows stored;
+        for (const auto& [key, value] : AppSettingsCodec::encode(state)) {
+            stored.insert(key, value);
+        }
+        const AppSettingsState reloaded = AppSettingsCodec::decode(stored);
+        QCOMPARE(field(reloaded, u"background"_qs), QVariant(restored));
+        QCOMPARE(reloaded.appearance, state.appearance);
     }
 
     void copyWithReplacesOnlyWhatIsGiven() {

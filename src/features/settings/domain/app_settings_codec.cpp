@@ -14,8 +14,6 @@ using appearance::AppBackgroundKind;
 using appearance::AppBackgroundSpec;
 using json::Json;
 
-constexpr double kImageOpacityWhenMissing = 0.16;
-
 enum class LegacyThemeSetting { System, Light, Dark };
 
 class RowReader {
@@ -133,7 +131,7 @@ AppBackgroundSpec decodeBackground(const RowReader& rows) {
     }
     return {.kind = AppBackgroundKind::Asset,
             .imagePath = *path,
-            .opacity = rows.number(keys::kBackgroundOpacity).value_or(kImageOpacityWhenMissing)};
+            .opacity = rows.number(keys::kBackgroundOpacity).value_or(appearance::kDefaultPictureOpacity)};
 }
 
 Json nullableString(const std::optional<QString>& text) {

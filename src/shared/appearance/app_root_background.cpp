@@ -1,0 +1,67 @@
+#include "shared/appearance/app_root_background.h"
+
+#include "shared/appearance/app_background_images.h"
+#include "shared/appearance/app_theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillory::appearance {
+
+AppRootBackground::AppRootBackground(AppBackgroundImages& images, QWidget* child, QWidget* parent)
+    : QWidget(parent), images_(images), child_(child) {
+    setObjectName(QStringLiteral("app-root-background-color"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (child_) {
+        layout->addWidget(child_);
+    }
+}
+
+void AppRootBackground::setTokens(std::optional<AppThemeTokens> tokens) {
+    tokens_ = std::move(tokens);
+    update();
+}
+
+void AppRootBackground::changeEvent(QEvent* event) {
+    // A newly applied theme arrives as a palette change.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void AppRootBackground::paintEvent(QPaintEvent*) {
+    std::optional<AppThemeTokens> tokens = tokens_;
+    if (!tokens) {
+        if (const AppTheme* theme = AppTheme::current()) {
+            tokens = theme->tokens();
+        }
+    }
+    const QColor canvas = tokens ? tokens->canvas : palette().color(QPalette::Window);
+    const AppBackgroundSpec background = tokens ? tokens->background : AppBackgroundSpec::none();
+
+    QPainter painter(this);
+    painter.fillRect(rect(), canvas);
+    if (!background.hasImage()) {
+        return;
+    }
+    const double opacity = std::clamp(background.opacity, 0.0, 1.0);
+    if (opacity <= 0.0) {
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QPixmap picture = images_.coverPixmap(background.imagePath, (QSizeF(size()) * ratio).toSize(), ratio);
+    if (picture.isNull()) {
+        return;
+    }
+    painter.setOpacity(opacity);
+    painter.drawPixmap(0, 0, picture);
+}
+
+}  // namespace quillory::appearance

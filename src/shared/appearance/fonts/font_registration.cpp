@@ -1,0 +1,41 @@
+#include "shared/appearance/fonts/font_registration.h"
+
+#include "shared/appearance/fonts/app_font_catalog.h"
+#include "shared/assets/app_asset_store.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+namespace quillory::appearance {
+
+QStringList FontRegistration::registerFont(const QByteArray& data, const QString& family) {
+    const int fontId = QFontDatabase::addApplicationFontFromData(data);
+    if (fontId < 0) {
+        throw FontRegistrationError(QStringLiteral("The font data for %1 was rejected").arg(family));
+    }
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    if (families.isEmpty()) {
+        QFontDatabase::removeApplicationFont(fontId);
+        throw FontRegistrationError(QStringLiteral("The font data for %1 names no family").arg(family));
+    }
+    if (!families.contains(family, Qt::CaseInsensitive)) {
+        QFont::insertSubstitutions(family, families);
+    }
+    return families;
+}
+
+QCoro::Task<QStringList> registerApplicationFont(AppFontCatalog& catalog, const assets::AppAssetStore& assets) {
+    const QString id = QString::fromUtf16(kApplicationFontId);
+    const QList<AppFontCatalogEntry> entries = co_await catalog.load();
+    for (const AppFontCatalogEntry& entry : entries) {
+        const std::optional<QString> family = entry.resolvedFamily();
+        if (entry.id != id || entry.asset.isEmpty() || !family) {
+            continue;
+        }
+        const QByteArray data = co_await assets.readBytes(entry.asset);
+        co_return FontRegistration::registerFont(data, *family);
+    }
+    throw FontCatalogError(QStringLiteral("The font catalogue has no usable entry for %1").arg(id));
+}
+
+}  // namespace quillory::appearance

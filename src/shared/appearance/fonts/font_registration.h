@@ -1,0 +1,38 @@
+#pragma once
+// Hands font data to the text engine and makes a catalogue family name draw
+// with what the file registered (its own family names differ from our ids).
+
+#include "shared/core/app_error.h"
+
+#include <QCoroTask>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace quillory::assets {
+class AppAssetStore;
+}
+
+namespace quillory::appearance {
+
+class AppFontCatalog;
+
+class FontRegistrationError : public AppError {
+public:
+    explicit FontRegistrationError(QString message)
+        : AppError(QStringLiteral("font_rejected"), std::move(message)) {}
+};
+
+class FontRegistration {
+public:
+    // The families the data registered; `family` resolves to the first of them.
+    // Fails with FontRegistrationError when the engine rejects the data.
+    static QStringList registerFont(const QByteArray& data, const QString& family);
+};
+
+// Registers the application's own font ("lxgwwenkai") from its catalogue
+// entry, before the first window; fails when the entry or its file is missing.
+QCoro::Task<QStringList> registerApplicationFont(AppFontCatalog& catalog, const assets::AppAssetStore& assets);
+
+}  // namespace quillory::appearance
