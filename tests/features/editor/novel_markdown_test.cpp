@@ -279,6 +279,31 @@ private Q_SLOTS:
                                                  Node::paragraph(QStringLiteral("他看着 @李四 笑了")), Node::paragraph(QStringLiteral(" "))});
         QCOMPARE(collectPreviewText(d), QStringLiteral("夜晚，街道\n张三：“走吧”\n他看着李四笑了"));
     }
+
+    void readingTextKeepsBlanksBetweenSpacedWords_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reading");
+        const QString paragraph = names::paragraph;
+        const QString dialogue = names::dialogueParagraph;
+        QTest::newRow("mention between words") << paragraph << QStringLiteral("Then @Qinghe laughed") << QStringLiteral("Then Qinghe laughed");
+        QTest::newRow("mention before punctuation") << paragraph << QStringLiteral("He said @Qinghe .") << QStringLiteral("He said Qinghe.");
+        QTest::newRow("mention after a comma") << paragraph << QStringLiteral("Yes, @Yan said") << QStringLiteral("Yes, Yan said");
+        QTest::newRow("leading mention") << paragraph << QStringLiteral("@Yan nodded") << QStringLiteral("Yan nodded");
+        QTest::newRow("two mentions") << paragraph << QStringLiteral("@Yan and @Luo left") << QStringLiteral("Yan and Luo left");
+        QTest::newRow("chinese stays joined") << paragraph << QStringLiteral("他看着 @李四 笑了") << QStringLiteral("他看着李四笑了");
+        QTest::newRow("chinese name in english") << paragraph << QStringLiteral("I saw @李四 .") << QStringLiteral("I saw李四.");
+        QTest::newRow("dialogue note between words") << dialogue << QStringLiteral("@Yan (quietly) \"Go.\"") << QStringLiteral("Yan \"Go.\"");
+        QTest::newRow("chinese dialogue note") << dialogue << QStringLiteral("@张三（低声）：“走吧”") << QStringLiteral("张三：“走吧”");
+    }
+
+    void readingTextKeepsBlanksBetweenSpacedWords() {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(QString, reading);
+        const Node node = Node::text(type, TextDelta(text));
+        QCOMPARE(readingLine(node), reading);
+    }
 };
 
 QUILLORY_TEST_CLASS(NovelMarkdownTest)
