@@ -43,8 +43,8 @@ void setPath(Json& object, const QString& path, const QByteArray& value) {
 }
 
 // "kind|name|statement|certainty|signal,signal"
-ChapterFact fact(const QString& spec) {
-    const QStringList parts = spec.split(u'|');
+ChapterFact fact(const QString& shape) {
+    const QStringList parts = shape.split(u'|');
     ChapterFact result;
     result.localKey = QStringLiteral("k");
     result.kind = *chapterFactKindFromWire(parts[0]);
@@ -56,10 +56,10 @@ ChapterFact fact(const QString& spec) {
     return result;
 }
 
-ChapterFactSnapshot snapshotOf(const QStringList& specs, const QString& hash = QStringLiteral("h")) {
+ChapterFactSnapshot snapshotOf(const QStringList& shapes, const QString& hash = QStringLiteral("h")) {
     ChapterFactSnapshot snapshot{.chapterId = QStringLiteral("c1"), .sourceHash = hash};
-    for (const QString& spec : specs) {
-        snapshot.facts.push_back(fact(spec));
+    for (const QString& shape : shapes) {
+        snapshot.facts.push_back(fact(shape));
     }
     return snapshot;
 }

@@ -53,10 +53,10 @@ ForeshadowingStatus statusNamed(const QString& name) {
 }
 
 // "summary|chapter|status"
-std::vector<ForeshadowingEntry> entries(const QStringList& specs) {
+std::vector<ForeshadowingEntry> entries(const QStringList& shapes) {
     std::vector<ForeshadowingEntry> result;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(u'|');
+    for (const QString& shape : shapes) {
+        const QStringList parts = shape.split(u'|');
         result.push_back(entry(parts[0], parts[1], statusNamed(parts[2])));
     }
     return result;
@@ -264,7 +264,7 @@ private Q_SLOTS:
     // Entries "summary|plant chapter|status"; the resolution is found in
     // chapter "c1"; the expected pick is an index, or -1 for none.
     void pick_data() {
-        QTest::addColumn<QStringList>("specs");
+        QTest::addColumn<QStringList>("shapes");
         QTest::addColumn<QString>("resolution");
         QTest::addColumn<int>("expected");
         const auto [at34, resolution34] = jaccardPair(17, 16, 17);
@@ -290,10 +290,10 @@ private Q_SLOTS:
         QTest::newRow("nothing planted") << QStringList{ten + QStringLiteral("|c1|paid_off")} << ten << -1;
     }
     void pick() {
-        QFETCH(QStringList, specs);
+        QFETCH(QStringList, shapes);
         QFETCH(QString, resolution);
         QFETCH(int, expected);
-        const std::vector<ForeshadowingEntry> list = entries(specs);
+        const std::vector<ForeshadowingEntry> list = entries(shapes);
         const std::optional<ForeshadowingEntry> picked = pickForeshadowingForResolution(list, resolution, u"c1");
         QCOMPARE(picked.has_value(), expected >= 0);
         if (picked) {
