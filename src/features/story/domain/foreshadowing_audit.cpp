@@ -17,12 +17,13 @@ int sortRank(ForeshadowingAuditKind kind) {
                                                                    : static_cast<int>(kind);
 }
 
-const ForeshadowingEntry* bestMatch(const std::vector<ForeshadowingEntry>& entries, const std::vector<QString>& texts,
-                                    QStringView modelText) {
+const ForeshadowingEntry* bestMatch(const std::vector<ForeshadowingEntry>& entries,
+                                    const std::vector<SimilarityText>& texts, QStringView modelText) {
+    const SimilarityText model(modelText);
     const ForeshadowingEntry* best = nullptr;
     double bestScore = -1.0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const double score = foreshadowingSimilarity(texts[i], modelText);
+        const double score = texts[i].similarity(model);
         if (score > bestScore) {
             best = &entries[i];
             bestScore = score;
@@ -58,10 +59,10 @@ std::vector<ForeshadowingAuditItem> auditForeshadowings(const QHash<QString, qin
         }
     }
 
-    std::vector<QString> matchTexts;
+    std::vector<SimilarityText> matchTexts;
     matchTexts.reserve(entries.size());
     for (const ForeshadowingEntry& entry : entries) {
-        matchTexts.push_back(foreshadowingMatchText(entry));
+        matchTexts.emplace_back(foreshadowingMatchText(entry));
     }
     for (const QString& modelText : modelUnresolved) {
         const QString trimmedText = text::trimmed(modelText);

@@ -3,24 +3,43 @@
 #include "shared/core/text.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace quillory::story {
 namespace {
 
-// A pair of code units packed with a marker bit, so a one-unit text's own
-// entry never equals a pair.
-std::unordered_set<quint64> bigrams(QStringView text) {
-    std::unordered_set<quint64> result;
+// Pairs of adjacent code units, each packed with a marker bit so that the
+// entry of a one-unit text (the unit itself) never equals a pair.
+std::vector<quint64> pairSet(QStringView text) {
+    std::vector<quint64> result;
     if (text.size() == 1) {
-        result.insert(text[0].unicode());
+        result.push_back(text[0].unicode());
         return result;
     }
     result.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        result.insert((quint64(1) << 32) | (quint64(text[i].unicode()) << 16) | text[i + 1].unicode());
+        result.push_back((quint64(1) << 32) | (quint64(text[i].unicode()) << 16) | text[i + 1].unicode());
     }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
+}
+
+std::size_t sharedCount(const std::vector<quint64>& a, const std::vector<quint64>& b) {
+    std::size_t shared = 0;
+    auto x = a.begin();
+    auto y = b.begin();
+    while (x != a.end() && y != b.end()) {
+        if (*x < *y) {
+            ++x;
+        } else if (*y < *x) {
+            ++y;
+        } else {
+            ++shared;
+            ++x;
+            ++y;
+        }
+    }
+    return shared;
 }
 
 }  // namespace
@@ -36,9 +55,11 @@ QString normalizeForMatch(QStringView textValue) {
     return result;
 }
 
-double foreshadowingSimilarity(QStringView left, QStringView right) {
-    const QString a = normalizeForMatch(left);
-    const QString b = normalizeForMatch(right);
+SimilarityText::SimilarityText(QStringView text) : normalized_(normalizeForMatch(text)), pairs_(pairSet(normalized_)) {}
+
+double SimilarityText::similarity(const SimilarityText& other) const {
+    const QString& a = normalized_;
+    const QString& b = other.normalized_;
     if (a.isEmpty() || b.isEmpty()) {
         return 0.0;
     }
@@ -50,16 +71,15 @@ double foreshadowingSimilarity(QStringView left, QStringView right) {
     if (longer.contains(shorter)) {
         return 0.6 + 0.4 * (double(shorter.size()) / double(longer.size()));
     }
-    const std::unordered_set<quint64> aPairs = bigrams(a);
-    const std::unordered_set<quint64> bPairs = bigrams(b);
-    if (aPairs.empty() || bPairs.empty()) {
+    if (pairs_.empty() || other.pairs_.empty()) {
         return 0.0;
     }
-    std::size_t shared = 0;
-    for (const quint64 pair : aPairs) {
-        shared += bPairs.count(pair);
-    }
-    return double(shared) / double(aPairs.size() + bPairs.size() - shared);
+    const std::size_t shared = sharedCount(pairs_, other.pairs_);
+    return double(shared) / double(pairs_.size() + other.pairs_.size() - shared);
+}
+
+double foreshadowingSimilarity(QStringView left, QStringView right) {
+    return SimilarityText(left).similarity(SimilarityText(right));
 }
 
 QString foreshadowingMatchText(const ForeshadowingEntry& entry) { return entry.title + u'\n' + entry.summary; }
@@ -72,12 +92,13 @@ std::optional<ForeshadowingEntry> pickForeshadowingForResolution(const std::vect
         double score;
         bool sameChapter;
     };
+    const SimilarityText resolution(resolutionText);
     std::vector<Candidate> candidates;
     for (const ForeshadowingEntry& entry : entries) {
         if (entry.status != ForeshadowingStatus::Planted) {
             continue;
         }
-        candidates.push_back({&entry, foreshadowingSimilarity(foreshadowingMatchText(entry), resolutionText),
+        candidates.push_back({&entry, SimilarityText(foreshadowingMatchText(entry)).similarity(resolution),
                               entry.plant && entry.plant->chapterId == chapterId});
     }
     if (candidates.empty()) {

@@ -27,6 +27,20 @@ double foreshadowingSimilarity(QStringView left, QStringView right);
 // matched against.
 QString foreshadowingMatchText(const ForeshadowingEntry& entry);
 
+// A text prepared once for many similarity checks.
+class SimilarityText {
+public:
+    explicit SimilarityText(QStringView text);
+
+    // The same value as foreshadowingSimilarity of the two texts.
+    double similarity(const SimilarityText& other) const;
+
+private:
+    QString normalized_;
+    // Sorted, without repeats.
+    std::vector<quint64> pairs_;
+};
+
 // The planted entry the resolution pays off: entries planted in the given
 // chapter come first, then the best score; nothing below 0.34 or when the
 // runner-up of the same group is within 0.12.
