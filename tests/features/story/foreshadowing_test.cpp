@@ -163,6 +163,7 @@ private Q_SLOTS:
                  QStringLiteral("{\"chapterId\":\"c1\",\"paragraphIndex\":null,\"startOffset\":null,"
                                 "\"endOffset\":null,\"excerpt\":\"\"}"));
         QVERIFY(!ForeshadowingAnchor::fromJson(Json{{"chapterId", "  "}}));
+        QVERIFY(!ForeshadowingAnchor::fromJson(Json{{"chapterId", ""}, {"startOffset", "no chapter, no read"}}));
         QVERIFY(!ForeshadowingAnchor::fromJson(Json{{"excerpt", "x"}}));
         QVERIFY(!ForeshadowingAnchor::fromJson(Json("c1")));
     }

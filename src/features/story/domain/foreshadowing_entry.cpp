@@ -112,16 +112,16 @@ std::optional<ForeshadowingAnchor> ForeshadowingAnchor::fromJson(const Json& val
     if (!value.is_object()) {
         return std::nullopt;
     }
-    const std::optional<QString> chapterId = optionalTrimmedText(value, "chapterId");
+    std::optional<QString> chapterId = optionalTrimmedText(value, "chapterId");
+    if (!chapterId || chapterId->isEmpty()) {
+        return std::nullopt;
+    }
     ForeshadowingAnchor anchor;
+    anchor.chapterId = std::move(*chapterId);
     anchor.paragraphIndex = optionalInteger(value, "paragraphIndex");
     anchor.startOffset = optionalInteger(value, "startOffset");
     anchor.endOffset = optionalInteger(value, "endOffset");
     anchor.excerpt = optionalTrimmedText(value, "excerpt").value_or(QString());
-    if (!chapterId || chapterId->isEmpty()) {
-        return std::nullopt;
-    }
-    anchor.chapterId = *chapterId;
     return anchor;
 }
 
