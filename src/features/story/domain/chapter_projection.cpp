@@ -1,5 +1,7 @@
 #include "features/story/domain/chapter_projection.h"
 
+#include "shared/core/json.h"
+
 namespace quillory::story {
 namespace {
 

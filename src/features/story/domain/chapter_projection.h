@@ -4,7 +4,7 @@
 // and the design-graph nodes tied to it.
 
 #include "data/database/tables.h"
-#include "shared/core/json.h"
+#include <nlohmann/json_fwd.hpp>
 
 #include <QString>
 #include <QStringView>
@@ -22,11 +22,11 @@ QString chapterProjectionInputHash(const database::StoryChapter& chapter);
 
 // Decodes a node's payload column to an object (another JSON value gives an
 // empty object); text that is not JSON throws.
-using NodePayloadDecoder = std::function<json::Json(const QString& payloadJson)>;
+using NodePayloadDecoder = std::function<nlohmann::ordered_json(const QString& payloadJson)>;
 
 // "work", "chapter", "content" ({"markdown": text or null}), "blocks" and
 // "graphNodes", in that order.
-json::Json chapterProjectionPayload(const database::StoryWork& work, const database::StoryChapter& chapter,
+nlohmann::ordered_json chapterProjectionPayload(const database::StoryWork& work, const database::StoryChapter& chapter,
                                     const std::optional<QString>& markdown,
                                     const std::vector<database::StoryBlock>& blocks,
                                     const std::vector<database::StoryGraphNode>& nodes,

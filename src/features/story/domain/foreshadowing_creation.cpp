@@ -1,6 +1,7 @@
 #include "features/story/domain/foreshadowing_creation.h"
 
 #include "shared/core/app_error.h"
+#include "shared/core/json.h"
 #include "shared/core/text.h"
 
 namespace quillory::story {

@@ -5,7 +5,7 @@
 
 #include "data/database/tables.h"
 #include "features/story/domain/foreshadowing_entry.h"
-#include "shared/core/json.h"
+#include <nlohmann/json_fwd.hpp>
 
 #include <QStringList>
 
@@ -19,7 +19,7 @@ inline constexpr QStringView kForeshadowingBlockSourceType = u"manual";
 
 // Decodes a block's payload column to an object (another JSON value gives an
 // empty object); text that is not JSON throws.
-using BlockPayloadDecoder = std::function<json::Json(const QString& payloadJson)>;
+using BlockPayloadDecoder = std::function<nlohmann::ordered_json(const QString& payloadJson)>;
 
 struct ForeshadowingCreation {
     // When set, the block to yield; nothing is written.

@@ -1,5 +1,6 @@
 #include "features/story/domain/published_revision.h"
 
+#include "shared/core/json.h"
 #include "shared/core/text.h"
 
 namespace quillory::story {

@@ -4,7 +4,7 @@
 // reference (its snapshot) and one unit per chapter row in reading order.
 
 #include "data/database/tables.h"
-#include "shared/core/json.h"
+#include <nlohmann/json_fwd.hpp>
 
 #include <QString>
 #include <QStringView>
@@ -29,7 +29,7 @@ qint64 publishedUnitWordCount(QStringView markdown);
 
 // "workId", "title", "summary", "coverRef" (null without cover),
 // "chapterCount" (every chapter row), "wordCount" (the work's stored total).
-json::Json publishedRevisionSnapshot(const database::StoryWork& work, qint64 chapterCount);
+nlohmann::ordered_json publishedRevisionSnapshot(const database::StoryWork& work, qint64 chapterCount);
 
 // The chapter's stored Markdown, or nothing (a paragraph-JSON chapter, no file).
 using ChapterMarkdownReader = std::function<std::optional<QString>(const database::StoryChapter& chapter)>;
