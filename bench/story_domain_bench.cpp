@@ -23,8 +23,9 @@ namespace {
 
 // Mixed Chinese and English prose of about `units` UTF-16 units.
 QString prose(int seed, int units) {
-    static const QString pieces[] = {QStringLiteral("山门之外，云海翻涌。"), QStringLiteral("He drew the sword "),
-                                     QStringLiteral("and waited.\n\n"), QStringLiteral("玉佩在掌心微微发热，"),
+    static const QString pieces[] = {QStringLiteral("山门之外，云海翻涌。"),
+                                     QStringLiteral("He drew the sword "), QStringLiteral("and waited.\n\n"),
+                                     QStringLiteral("玉佩在掌心微微发热，"),
                                      QStringLiteral("**无人知晓**其来历。")};
     QString text;
     text.reserve(units + 32);
@@ -44,9 +45,10 @@ void BM_AnalysisStatuses2000Chapters10000Suggestions(benchmark::State& state) {
     }
     for (int i = 0; i < 10000; ++i) {
         const int chapter = (i * 31) % 2000;
-        suggestions.push_back({.id = QStringLiteral("s-%1").arg(i),
-                               .chapterId = chapters[chapter].id,
-                               .contextHash = i % 3 == 0 ? chapters[chapter].contentHash : QStringLiteral("old")});
+        suggestions.push_back(
+            {.id = QStringLiteral("s-%1").arg(i),
+             .chapterId = chapters[chapter].id,
+             .contextHash = i % 3 == 0 ? chapters[chapter].contentHash : QStringLiteral("old")});
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(deriveChapterAnalysisStatuses(chapters, suggestions));
@@ -67,7 +69,8 @@ void BM_PublishedRevision1000Chapters5Kb(benchmark::State& state) {
         chapters[i].sortOrder = i;
         texts.insert(chapters[i].id, prose(i, 5000));
     }
-    const ChapterMarkdownReader read = [&texts](const database::StoryChapter& chapter) -> std::optional<QString> {
+    const ChapterMarkdownReader read =
+        [&texts](const database::StoryChapter& chapter) -> std::optional<QString> {
         return texts.value(chapter.id);
     };
     for (auto _ : state) {

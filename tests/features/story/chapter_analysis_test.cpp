@@ -57,21 +57,25 @@ private Q_SLOTS:
         QTest::addColumn<ChapterAnalysisState>("state");
         QTest::addColumn<QString>("suggestion");
         const std::optional<QString> h(QStringLiteral("h1"));
-        QTest::newRow("99 words") << qint64(99) << h << QStringList{"s1|h1"} << ChapterAnalysisState::Insufficient << "";
-        QTest::newRow("100 words") << qint64(100) << h << QStringList{"s1|h1"} << ChapterAnalysisState::Analyzed
-                                   << "s1";
+        QTest::newRow("99 words") << qint64(99) << h << QStringList{"s1|h1"}
+                                  << ChapterAnalysisState::Insufficient << "";
+        QTest::newRow("100 words") << qint64(100) << h << QStringList{"s1|h1"}
+                                   << ChapterAnalysisState::Analyzed << "s1";
         QTest::newRow("older analysis matches")
             << qint64(500) << h << QStringList{"s2|h0", "s1|h1"} << ChapterAnalysisState::Analyzed << "s1";
         QTest::newRow("newest matching wins")
             << qint64(500) << h << QStringList{"s3|h1", "s2|h1"} << ChapterAnalysisState::Analyzed << "s3";
-        QTest::newRow("padded hashes match") << qint64(500) << std::optional<QString>(QStringLiteral(" h1 "))
-                                             << QStringList{"s1|  h1\t"} << ChapterAnalysisState::Analyzed << "s1";
-        QTest::newRow("only old text") << qint64(500) << h << QStringList{"s1|h0"} << ChapterAnalysisState::Stale << "";
+        QTest::newRow("padded hashes match")
+            << qint64(500) << std::optional<QString>(QStringLiteral(" h1 ")) << QStringList{"s1|  h1\t"}
+            << ChapterAnalysisState::Analyzed << "s1";
+        QTest::newRow("only old text")
+            << qint64(500) << h << QStringList{"s1|h0"} << ChapterAnalysisState::Stale << "";
         QTest::newRow("no hash, analysed") << qint64(500) << std::optional<QString>() << QStringList{"s1|"}
                                            << ChapterAnalysisState::Stale << "";
-        QTest::newRow("no hash, never analysed")
-            << qint64(500) << std::optional<QString>() << QStringList() << ChapterAnalysisState::Unanalyzed << "";
-        QTest::newRow("never analysed") << qint64(500) << h << QStringList() << ChapterAnalysisState::Unanalyzed << "";
+        QTest::newRow("no hash, never analysed") << qint64(500) << std::optional<QString>() << QStringList()
+                                                 << ChapterAnalysisState::Unanalyzed << "";
+        QTest::newRow("never analysed")
+            << qint64(500) << h << QStringList() << ChapterAnalysisState::Unanalyzed << "";
     }
     void status() {
         QFETCH(qint64, words);
@@ -79,8 +83,8 @@ private Q_SLOTS:
         QFETCH(QStringList, analyses);
         QFETCH(ChapterAnalysisState, state);
         QFETCH(QString, suggestion);
-        const QHash<QString, ChapterAnalysisStatusSnapshot> statuses =
-            deriveChapterAnalysisStatuses({chapter(QStringLiteral("c1"), words, hash)}, suggestions(analyses));
+        const QHash<QString, ChapterAnalysisStatusSnapshot> statuses = deriveChapterAnalysisStatuses(
+            {chapter(QStringLiteral("c1"), words, hash)}, suggestions(analyses));
         QCOMPARE(statuses.size(), 1);
         const ChapterAnalysisStatusSnapshot expected{
             .chapterId = QStringLiteral("c1"),
@@ -92,21 +96,26 @@ private Q_SLOTS:
 
     void suggestionsOfOtherChaptersDoNotCount() {
         const std::vector<ChapterAnalysisSuggestionRef> refs{
-            {.id = QStringLiteral("s1"), .chapterId = QStringLiteral("c2"), .contextHash = QStringLiteral("h1")},
+            {.id = QStringLiteral("s1"),
+             .chapterId = QStringLiteral("c2"),
+             .contextHash = QStringLiteral("h1")},
             {.id = QStringLiteral("s2"), .chapterId = QString(), .contextHash = QStringLiteral("h1")},
             {.id = QStringLiteral("s3"), .chapterId = std::nullopt, .contextHash = QStringLiteral("h1")}};
-        const auto statuses = deriveChapterAnalysisStatuses(
-            {chapter(QStringLiteral("c1"), 300, QStringLiteral("h1")), chapter(QStringLiteral("c2"), 300, QStringLiteral("h2"))},
-            refs);
+        const auto statuses =
+            deriveChapterAnalysisStatuses({chapter(QStringLiteral("c1"), 300, QStringLiteral("h1")),
+                                           chapter(QStringLiteral("c2"), 300, QStringLiteral("h2"))},
+                                          refs);
         QCOMPARE(statuses.value(QStringLiteral("c1")).state, ChapterAnalysisState::Unanalyzed);
         QCOMPARE(statuses.value(QStringLiteral("c2")).state, ChapterAnalysisState::Stale);
-        QCOMPARE(textForm(ChapterAnalysisState::Insufficient), QStringLiteral("ChapterAnalysisState.insufficient"));
+        QCOMPARE(textForm(ChapterAnalysisState::Insufficient),
+                 QStringLiteral("ChapterAnalysisState.insufficient"));
     }
 
     void projectionInputHash() {
         QCOMPARE(chapterProjectionInputHash(chapter(QStringLiteral("c1"), 0, QStringLiteral("abc"))),
                  QStringLiteral("abc:4"));
-        QCOMPARE(chapterProjectionInputHash(chapter(QStringLiteral("c1"), 0, std::nullopt)), QStringLiteral(":4"));
+        QCOMPARE(chapterProjectionInputHash(chapter(QStringLiteral("c1"), 0, std::nullopt)),
+                 QStringLiteral(":4"));
     }
 
     void projectionPayloadInMemberOrder() {
@@ -124,18 +133,21 @@ private Q_SLOTS:
         node.nodeType = QStringLiteral("beat");
         node.label = QStringLiteral("起");
         node.payloadJson = QStringLiteral("[1]");
-        const Json payload = chapterProjectionPayload(work, chapter(QStringLiteral("c1"), 120, QStringLiteral("h")),
-                                                      std::nullopt, {block}, {node}, decodePayload);
-        QCOMPARE(json::dumpCompactText(payload),
-                 QStringLiteral("{\"work\":{\"id\":\"w\",\"title\":\"山海\",\"summary\":\"\",\"genre\":\"xianxia\"},"
-                                "\"chapter\":{\"id\":\"c1\",\"title\":\"第一章\",\"summary\":\"开端\",\"wordCount\":120,"
-                                "\"revision\":4},\"content\":{\"markdown\":null},\"blocks\":[{\"id\":\"b1\","
-                                "\"kind\":\"event\",\"title\":\"出山\",\"summary\":\"\"}],\"graphNodes\":[{\"id\":\"n1\","
-                                "\"graphId\":\"g1\",\"nodeType\":\"beat\",\"label\":\"起\",\"payload\":{}}]}"));
+        const Json payload =
+            chapterProjectionPayload(work, chapter(QStringLiteral("c1"), 120, QStringLiteral("h")),
+                                     std::nullopt, {block}, {node}, decodePayload);
+        QCOMPARE(
+            json::dumpCompactText(payload),
+            QStringLiteral(
+                "{\"work\":{\"id\":\"w\",\"title\":\"山海\",\"summary\":\"\",\"genre\":\"xianxia\"},"
+                "\"chapter\":{\"id\":\"c1\",\"title\":\"第一章\",\"summary\":\"开端\",\"wordCount\":120,"
+                "\"revision\":4},\"content\":{\"markdown\":null},\"blocks\":[{\"id\":\"b1\","
+                "\"kind\":\"event\",\"title\":\"出山\",\"summary\":\"\"}],\"graphNodes\":[{\"id\":\"n1\","
+                "\"graphId\":\"g1\",\"nodeType\":\"beat\",\"label\":\"起\",\"payload\":{}}]}"));
         node.payloadJson = QStringLiteral("{broken");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 chapterProjectionPayload(work, chapter(QStringLiteral("c1"), 1, std::nullopt),
-                                                          QStringLiteral("x"), {}, {node}, decodePayload));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error, chapterProjectionPayload(work, chapter(QStringLiteral("c1"), 1, std::nullopt),
+                                                         QStringLiteral("x"), {}, {node}, decodePayload));
     }
 };
 

@@ -91,15 +91,51 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withFacts");
         QTest::addColumn<QString>("expectedCurrent");
         QTest::addColumn<QString>("expectedPrevious");
-        QTest::newRow("first save with facts") << "" << "" << "" << "A" << true << "A" << "";
-        QTest::newRow("first save without facts") << "" << "" << "" << "A" << false << "" << "";
-        QTest::newRow("same version keeps current") << "A" << "A" << "" << "A" << false << "A" << "";
-        QTest::newRow("same version, new facts") << "A" << "A" << "Z" << "A" << true << "A" << "Z";
-        QTest::newRow("same version keeps previous") << "A" << "" << "Z" << "A" << false << "" << "Z";
-        QTest::newRow("new version moves current back") << "A" << "A" << "Z" << "B" << false << "" << "A";
-        QTest::newRow("new version with facts") << "A" << "A" << "" << "B" << true << "B" << "A";
-        QTest::newRow("new version drops old previous") << "A" << "" << "Z" << "B" << false << "" << "";
-        QTest::newRow("third version keeps one previous") << "B" << "B" << "A" << "C" << true << "C" << "B";
+        QTest::newRow("first save with facts") << ""
+                                               << ""
+                                               << ""
+                                               << "A" << true << "A"
+                                               << "";
+        QTest::newRow("first save without facts") << ""
+                                                  << ""
+                                                  << ""
+                                                  << "A" << false << ""
+                                                  << "";
+        QTest::newRow("same version keeps current") << "A"
+                                                    << "A"
+                                                    << ""
+                                                    << "A" << false << "A"
+                                                    << "";
+        QTest::newRow("same version, new facts") << "A"
+                                                 << "A"
+                                                 << "Z"
+                                                 << "A" << true << "A"
+                                                 << "Z";
+        QTest::newRow("same version keeps previous") << "A"
+                                                     << ""
+                                                     << "Z"
+                                                     << "A" << false << ""
+                                                     << "Z";
+        QTest::newRow("new version moves current back") << "A"
+                                                        << "A"
+                                                        << "Z"
+                                                        << "B" << false << ""
+                                                        << "A";
+        QTest::newRow("new version with facts") << "A"
+                                                << "A"
+                                                << ""
+                                                << "B" << true << "B"
+                                                << "A";
+        QTest::newRow("new version drops old previous") << "A"
+                                                        << ""
+                                                        << "Z"
+                                                        << "B" << false << ""
+                                                        << "";
+        QTest::newRow("third version keeps one previous") << "B"
+                                                          << "B"
+                                                          << "A"
+                                                          << "C" << true << "C"
+                                                          << "B";
     }
     void lifecycle() {
         QFETCH(QString, cardHash);
@@ -136,8 +172,8 @@ private Q_SLOTS:
         QCOMPARE(row.contentHash, QStringLiteral(" h "));
         QCOMPARE(row.updatedAt, qint64(1234));
 
-        const database::StoryChapterCard again =
-            nextChapterCard(save(QStringLiteral(" h "), false), card(QStringLiteral(" h "), QStringLiteral(" h "), {}), 5);
+        const database::StoryChapterCard again = nextChapterCard(
+            save(QStringLiteral(" h "), false), card(QStringLiteral(" h "), QStringLiteral(" h "), {}), 5);
         QVERIFY(again.signalsJson.endsWith(u"]}}"));
         QVERIFY(again.signalsJson.startsWith(u"{\"_chapterFactsV1\":{\"schemaVersion\":1,"));
     }
@@ -146,10 +182,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("snapshotChapter");
         QTest::addColumn<QString>("snapshotHash");
         QTest::addColumn<QString>("saveHash");
-        QTest::newRow("another chapter") << "c2" << "A" << "A";
-        QTest::newRow("another version") << "c1" << "A" << "B";
-        QTest::newRow("padded source hash") << "c1" << " A" << " A";
-        QTest::newRow("empty source hash") << "c1" << "" << "";
+        QTest::newRow("another chapter") << "c2"
+                                         << "A"
+                                         << "A";
+        QTest::newRow("another version") << "c1"
+                                         << "A"
+                                         << "B";
+        QTest::newRow("padded source hash") << "c1"
+                                            << " A"
+                                            << " A";
+        QTest::newRow("empty source hash") << "c1"
+                                           << ""
+                                           << "";
     }
     void factsMustMatchTheCard() {
         QFETCH(QString, snapshotChapter);
@@ -174,7 +218,8 @@ private Q_SLOTS:
     void readersAfterANewVersion() {
         const std::optional<DecodedChapterCard> first =
             decoded(nextChapterCard(save(QStringLiteral("A"), true), std::nullopt, 1));
-        QCOMPARE(freshChapterFactSnapshot(first, kChapter, QStringLiteral("A"))->sourceHash, QStringLiteral("A"));
+        QCOMPARE(freshChapterFactSnapshot(first, kChapter, QStringLiteral("A"))->sourceHash,
+                 QStringLiteral("A"));
         QVERIFY(!previousChapterFactSnapshot(first, kChapter));
 
         const std::optional<DecodedChapterCard> second =
@@ -206,17 +251,18 @@ private Q_SLOTS:
         chapter.id = kChapter;
         chapter.workId = kWork;
         chapter.contentHash = QStringLiteral("A");
-        const ChapterCardSave kept =
-            chapterCardSaveForFacts(snapshot(QStringLiteral("A")), chapter, card(QStringLiteral("A"), {}, {}));
+        const ChapterCardSave kept = chapterCardSaveForFacts(snapshot(QStringLiteral("A")), chapter,
+                                                             card(QStringLiteral("A"), {}, {}));
         QCOMPARE(kept.workId, kWork);
         QCOMPARE(kept.contentHash, QStringLiteral("A"));
         QCOMPARE(kept.functionKind, QStringLiteral("setup"));
         QVERIFY(kept.signals.value("mood", "") == "dark");
-        QCOMPARE(kept.openThreads, QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+        QCOMPARE(kept.openThreads,
+                 QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
         QVERIFY(kept.factSnapshot);
 
-        const ChapterCardSave fresh =
-            chapterCardSaveForFacts(snapshot(QStringLiteral("A")), chapter, card(QStringLiteral("old"), QStringLiteral("old"), {}));
+        const ChapterCardSave fresh = chapterCardSaveForFacts(
+            snapshot(QStringLiteral("A")), chapter, card(QStringLiteral("old"), QStringLiteral("old"), {}));
         QVERIFY(fresh.functionKind.isEmpty() && fresh.openThreads.isEmpty());
         QVERIFY(fresh.signals == Json::object());
         const Json signals =
@@ -225,7 +271,8 @@ private Q_SLOTS:
         QCOMPARE(hashAt(signals, kChapterFactsSignalKey), QStringLiteral("A"));
 
         chapter.contentHash = QStringLiteral("B");
-        QCOMPARE(stateErrorOf([&] { chapterCardSaveForFacts(snapshot(QStringLiteral("A")), chapter, std::nullopt); }),
+        QCOMPARE(stateErrorOf(
+                     [&] { chapterCardSaveForFacts(snapshot(QStringLiteral("A")), chapter, std::nullopt); }),
                  QStringLiteral("Cannot persist facts from an outdated chapter."));
     }
 
@@ -235,11 +282,12 @@ private Q_SLOTS:
         QTest::newRow("not a list") << QByteArray("{\"a\":1}") << QStringList();
         QTest::newRow("text list") << QByteArray("[\" a \",\"b\"]") << QStringList{"a", "b"};
         QTest::newRow("mixed, first three kept")
-            << QByteArray("[\"  \",{\"description\":\"d\"},{\"text\":\"t\"},\"x\",\"y\"]") << QStringList{"d", "t", "x"};
+            << QByteArray("[\"  \",{\"description\":\"d\"},{\"text\":\"t\"},\"x\",\"y\"]")
+            << QStringList{"d", "t", "x"};
         QTest::newRow("empty description wins over text")
             << QByteArray("[{\"description\":\"\",\"text\":\"t\"},\"z\"]") << QStringList{"z"};
-        QTest::newRow("null description falls back") << QByteArray("[{\"description\":null,\"text\":\"t\"}]")
-                                                     << QStringList{"t"};
+        QTest::newRow("null description falls back")
+            << QByteArray("[{\"description\":null,\"text\":\"t\"}]") << QStringList{"t"};
         QTest::newRow("object without either") << QByteArray("[{\"title\":\"x\"},null]") << QStringList();
         QTest::newRow("numbers as text") << QByteArray("[7,2.5,true]") << QStringList{"7", "2.5", "true"};
     }

@@ -24,7 +24,8 @@ Json validFact() {
 }
 
 Json snapshotWith(const Json& fact) {
-    return Json{{"schemaVersion", 1}, {"chapterId", "c1"}, {"sourceHash", "h1"}, {"facts", Json::array({fact})}};
+    return Json{
+        {"schemaVersion", 1}, {"chapterId", "c1"}, {"sourceHash", "h1"}, {"facts", Json::array({fact})}};
 }
 
 // Sets a member named by a dotted path; an empty value removes it.
@@ -84,7 +85,8 @@ private Q_SLOTS:
         factJson["canonicalName"] = " 林 ";
         factJson["entityId"] = " e7 ";
         factJson["importanceSignals"] = Json::array({"arc", 3, "twist"});
-        const std::optional<ChapterFactSnapshot> snapshot = ChapterFactSnapshot::fromJson(snapshotWith(factJson));
+        const std::optional<ChapterFactSnapshot> snapshot =
+            ChapterFactSnapshot::fromJson(snapshotWith(factJson));
         QVERIFY(snapshot);
         QCOMPARE(snapshot->facts.size(), std::size_t(1));
         const ChapterFact& parsed = snapshot->facts.front();
@@ -183,8 +185,10 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("given");
         QTest::addColumn<bool>("fresh");
         QTest::newRow("equal") << "abc" << std::optional<QString>(QStringLiteral("abc")) << true;
-        QTest::newRow("given with spaces") << "abc" << std::optional<QString>(QStringLiteral(" abc\n")) << true;
-        QTest::newRow("source with spaces") << " abc" << std::optional<QString>(QStringLiteral("abc")) << false;
+        QTest::newRow("given with spaces")
+            << "abc" << std::optional<QString>(QStringLiteral(" abc\n")) << true;
+        QTest::newRow("source with spaces")
+            << " abc" << std::optional<QString>(QStringLiteral("abc")) << false;
         QTest::newRow("empty source") << "" << std::optional<QString>(QString()) << false;
         QTest::newRow("absent given") << "abc" << std::optional<QString>() << false;
         QTest::newRow("other") << "abc" << std::optional<QString>(QStringLiteral("abd")) << false;
@@ -228,31 +232,32 @@ private Q_SLOTS:
         QTest::newRow("statements swap places")
             << QStringList{a1, a2} << QStringList{a2, a1} << QStringList() << QStringList() << QStringList();
         QTest::newRow("signal order alone")
-            << QStringList{a1} << QStringList{QStringLiteral("character|Lin|is brave|observed|y,x")} << QStringList()
-            << QStringList() << QStringList();
+            << QStringList{a1} << QStringList{QStringLiteral("character|Lin|is brave|observed|y,x")}
+            << QStringList() << QStringList() << QStringList();
         QTest::newRow("padding of statement and name")
             << QStringList{a1} << QStringList{QStringLiteral("character| Lin |  is brave |observed|x,y")}
             << QStringList() << QStringList() << QStringList();
         QTest::newRow("certainty changes")
-            << QStringList{a1} << QStringList{QStringLiteral("character|Lin|is brave|inferred|x,y")} << QStringList()
-            << QStringList() << QStringList{QStringLiteral("character:Lin:is brave")};
+            << QStringList{a1} << QStringList{QStringLiteral("character|Lin|is brave|inferred|x,y")}
+            << QStringList() << QStringList() << QStringList{QStringLiteral("character:Lin:is brave")};
         QTest::newRow("another fact of the entity")
             << QStringList{a1} << QStringList{a1, a2} << QStringList() << QStringList()
-            << QStringList{QStringLiteral("character:Lin:is brave"), QStringLiteral("character:Lin:has a sword")};
+            << QStringList{QStringLiteral("character:Lin:is brave"),
+                           QStringLiteral("character:Lin:has a sword")};
         QTest::newRow("entity only in current")
             << QStringList{a1} << QStringList{a1, QStringLiteral("faction|Sect|rises|planned|")}
             << QStringList{QStringLiteral("faction:Sect:rises")} << QStringList() << QStringList();
         QTest::newRow("entity dropped")
-            << QStringList{a1, QStringLiteral("event|Duel|ends|observed|")} << QStringList{a1} << QStringList()
-            << QStringList{QStringLiteral("event:Duel:ends")} << QStringList();
+            << QStringList{a1, QStringLiteral("event|Duel|ends|observed|")} << QStringList{a1}
+            << QStringList() << QStringList{QStringLiteral("event:Duel:ends")} << QStringList();
         QTest::newRow("same name another kind")
             << QStringList{a1} << QStringList{QStringLiteral("faction|Lin|is brave|observed|x,y")}
-            << QStringList{QStringLiteral("faction:Lin:is brave")} << QStringList{QStringLiteral("character:Lin:is brave")}
-            << QStringList();
+            << QStringList{QStringLiteral("faction:Lin:is brave")}
+            << QStringList{QStringLiteral("character:Lin:is brave")} << QStringList();
         QTest::newRow("names are case-sensitive")
             << QStringList{a1} << QStringList{QStringLiteral("character|lin|is brave|observed|x,y")}
-            << QStringList{QStringLiteral("character:lin:is brave")} << QStringList{QStringLiteral("character:Lin:is brave")}
-            << QStringList();
+            << QStringList{QStringLiteral("character:lin:is brave")}
+            << QStringList{QStringLiteral("character:Lin:is brave")} << QStringList();
         QTest::newRow("changes in first-seen order")
             << QStringList{QStringLiteral("event|B|one|observed|"), QStringLiteral("event|A|one|observed|")}
             << QStringList{QStringLiteral("event|A|two|observed|"), QStringLiteral("event|B|two|observed|")}
@@ -265,7 +270,8 @@ private Q_SLOTS:
         QFETCH(QStringList, added);
         QFETCH(QStringList, removed);
         QFETCH(QStringList, changed);
-        const ChapterFactDiff result = diffChapterFacts(snapshotOf(previous, QStringLiteral("old")), snapshotOf(current));
+        const ChapterFactDiff result =
+            diffChapterFacts(snapshotOf(previous, QStringLiteral("old")), snapshotOf(current));
         QCOMPARE(describe(result.added), added);
         QCOMPARE(describe(result.removed), removed);
         QCOMPARE(describe(result.changed), changed);

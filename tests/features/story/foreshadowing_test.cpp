@@ -94,18 +94,21 @@ Json decodePayload(const QString& text) {
 
 ReaderAnnotationSnapshot underline(const QString& body, const QString& selected, qint64 start,
                                    const QString& chapter = QStringLiteral("c1")) {
-    return ReaderAnnotationSnapshot{.chapterId = chapter,
-                                    .anchor = {.paragraphIndex = 2, .selectionStart = start, .selectionEnd = start + 4},
-                                    .selectedText = selected,
-                                    .body = body,
-                                    .type = ReaderAnnotationType::Underline};
+    return ReaderAnnotationSnapshot{
+        .chapterId = chapter,
+        .anchor = {.paragraphIndex = 2, .selectionStart = start, .selectionEnd = start + 4},
+        .selectedText = selected,
+        .body = body,
+        .type = ReaderAnnotationType::Underline};
 }
 
 // The importer's loop as the repository runs it, over an in-memory list of
 // blocks (newest first): the number of blocks it created.
-int importInto(std::vector<database::StoryBlock>& blocks, const std::vector<ReaderAnnotationSnapshot>& annotations) {
+int importInto(std::vector<database::StoryBlock>& blocks,
+               const std::vector<ReaderAnnotationSnapshot>& annotations) {
     int created = 0;
-    for (const ForeshadowingDraft& draft : foreshadowingDraftsFromAnnotations(QStringLiteral("w"), annotations)) {
+    for (const ForeshadowingDraft& draft :
+         foreshadowingDraftsFromAnnotations(QStringLiteral("w"), annotations)) {
         const ForeshadowingCreation creation = planForeshadowingCreation(draft, blocks, decodePayload);
         if (creation.existing) {
             continue;
@@ -152,8 +155,12 @@ private Q_SLOTS:
     }
 
     void anchorReading() {
-        const std::optional<ForeshadowingAnchor> anchor = ForeshadowingAnchor::fromJson(
-            Json{{"chapterId", " c1 "}, {"paragraphIndex", 2}, {"startOffset", 4.9}, {"endOffset", -2.5}, {"excerpt", " 剑 "}});
+        const std::optional<ForeshadowingAnchor> anchor =
+            ForeshadowingAnchor::fromJson(Json{{"chapterId", " c1 "},
+                                               {"paragraphIndex", 2},
+                                               {"startOffset", 4.9},
+                                               {"endOffset", -2.5},
+                                               {"excerpt", " 剑 "}});
         QVERIFY(anchor);
         QCOMPARE(anchor->chapterId, QStringLiteral("c1"));
         QCOMPARE(anchor->paragraphIndex, std::optional<qint64>(2));
@@ -164,7 +171,8 @@ private Q_SLOTS:
                  QStringLiteral("{\"chapterId\":\"c1\",\"paragraphIndex\":null,\"startOffset\":null,"
                                 "\"endOffset\":null,\"excerpt\":\"\"}"));
         QVERIFY(!ForeshadowingAnchor::fromJson(Json{{"chapterId", "  "}}));
-        QVERIFY(!ForeshadowingAnchor::fromJson(Json{{"chapterId", ""}, {"startOffset", "no chapter, no read"}}));
+        QVERIFY(
+            !ForeshadowingAnchor::fromJson(Json{{"chapterId", ""}, {"startOffset", "no chapter, no read"}}));
         QVERIFY(!ForeshadowingAnchor::fromJson(Json{{"excerpt", "x"}}));
         QVERIFY(!ForeshadowingAnchor::fromJson(Json("c1")));
     }
@@ -185,12 +193,10 @@ private Q_SLOTS:
     void entryFromBlockAndBack() {
         database::StoryBlock row = block(QStringLiteral("b1"), QStringLiteral("玉佩的来历"), Json::object());
         row.title = QStringLiteral("玉佩");
-        const Json payload = Json{{"status", "resolved"},
-                                  {"importance", "main"},
-                                  {"thread", " 身世 "},
-                                  {"plant", Json{{"chapterId", "c1"}, {"startOffset", 5}}},
-                                  {"payoff", "not an anchor"},
-                                  {"extra", true}};
+        const Json payload =
+            Json{{"status", "resolved"},      {"importance", "main"},
+                 {"thread", " 身世 "},        {"plant", Json{{"chapterId", "c1"}, {"startOffset", 5}}},
+                 {"payoff", "not an anchor"}, {"extra", true}};
         const ForeshadowingEntry read = ForeshadowingEntry::fromBlock(row, payload);
         QCOMPARE(read.id, QStringLiteral("b1"));
         QCOMPARE(read.title, QStringLiteral("玉佩"));
@@ -201,14 +207,16 @@ private Q_SLOTS:
         QCOMPARE(read.origin, QStringLiteral("manual"));
         QCOMPARE(read.revision, qint64(3));
         QVERIFY(read.plant && !read.payoff);
-        QCOMPARE(json::dumpCompactText(read.toPayload()),
-                 QStringLiteral("{\"schemaVersion\":2,\"status\":\"paid_off\",\"importance\":\"main\","
-                                "\"thread\":\"身世\",\"payoffHint\":\"\",\"abandonedReason\":\"\","
-                                "\"relatedCharacter\":\"\",\"origin\":\"manual\",\"plant\":{\"chapterId\":\"c1\","
-                                "\"paragraphIndex\":null,\"startOffset\":5,\"endOffset\":null,\"excerpt\":\"\"},"
-                                "\"payoff\":null}"));
+        QCOMPARE(
+            json::dumpCompactText(read.toPayload()),
+            QStringLiteral("{\"schemaVersion\":2,\"status\":\"paid_off\",\"importance\":\"main\","
+                           "\"thread\":\"身世\",\"payoffHint\":\"\",\"abandonedReason\":\"\","
+                           "\"relatedCharacter\":\"\",\"origin\":\"manual\",\"plant\":{\"chapterId\":\"c1\","
+                           "\"paragraphIndex\":null,\"startOffset\":5,\"endOffset\":null,\"excerpt\":\"\"},"
+                           "\"payoff\":null}"));
         QCOMPARE(ForeshadowingEntry::fromBlock(row, read.toPayload()), read);
-        QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError, ForeshadowingEntry::fromBlock(row, Json{{"thread", 1}}));
+        QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError,
+                                 ForeshadowingEntry::fromBlock(row, Json{{"thread", 1}}));
         QCOMPARE(ForeshadowingEntry::fromBlock(row, Json::object()).status, ForeshadowingStatus::Planted);
     }
 
@@ -217,7 +225,8 @@ private Q_SLOTS:
         const ForeshadowingAnchor payoff{.chapterId = QStringLiteral("c9"), .startOffset = 1};
         paid = paid.copyWith(ForeshadowingStatus::PaidOff, payoff);
         QCOMPARE(paid.payoff, std::optional(payoff));
-        const ForeshadowingEntry abandoned = paid.copyWith(ForeshadowingStatus::Abandoned, {}, QStringLiteral("cut"));
+        const ForeshadowingEntry abandoned =
+            paid.copyWith(ForeshadowingStatus::Abandoned, {}, QStringLiteral("cut"));
         QCOMPARE(abandoned.abandonedReason, QStringLiteral("cut"));
         QCOMPARE(abandoned.payoff, std::optional(payoff));
         const ForeshadowingEntry reopened = abandoned.copyWith(ForeshadowingStatus::Planted);
@@ -231,7 +240,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("31 ideographs") << run(0, 31) << run(0, 30);
         QTest::newRow("30 ideographs") << run(0, 30) << run(0, 30);
-        QTest::newRow("padding trimmed first") << QStringLiteral("\u3000 ") + run(0, 30) + QStringLiteral(" ") << run(0, 30);
+        QTest::newRow("padding trimmed first")
+            << QStringLiteral("\u3000 ") + run(0, 30) + QStringLiteral(" ") << run(0, 30);
     }
     void draftTitle() {
         QFETCH(QString, description);
@@ -247,7 +257,8 @@ private Q_SLOTS:
             << QStringLiteral("玉 佩\n的\u3000来历\t") << QStringLiteral("玉佩的来历") << 1.0;
         QTest::newRow("letter case counts") << QStringLiteral("AB") << QStringLiteral("ab") << 0.0;
         QTest::newRow("2 units in 10") << QStringLiteral("cd") << QStringLiteral("abcdefghij") << 0.68;
-        QTest::newRow("contained either way") << QStringLiteral("abcdefghij") << QStringLiteral("abcde") << 0.8;
+        QTest::newRow("contained either way")
+            << QStringLiteral("abcdefghij") << QStringLiteral("abcde") << 0.8;
         QTest::newRow("empty") << QString() << QStringLiteral("a") << 0.0;
         QTest::newRow("blank") << QStringLiteral(" \n") << QStringLiteral(" ") << 0.0;
         QTest::newRow("one unit each") << QStringLiteral("a") << QStringLiteral("b") << 0.0;
@@ -273,22 +284,33 @@ private Q_SLOTS:
         const auto [at33, resolution33] = jaccardPair(33, 33, 34);
         const auto [at35, resolution35] = jaccardPair(7, 6, 7);
         const QString ten = run(0, 10);
-        QTest::newRow("0.34 is picked") << QStringList{at34 + QStringLiteral("|c2|planted")} << resolution34 << 0;
-        QTest::newRow("0.33 is not") << QStringList{at33 + QStringLiteral("|c2|planted")} << resolution33 << -1;
-        QTest::newRow("equal top scores") << QStringList{run(0, 5) + QStringLiteral("|c2|planted"), run(0, 5) + QStringLiteral("|c3|planted")}
+        QTest::newRow("0.34 is picked")
+            << QStringList{at34 + QStringLiteral("|c2|planted")} << resolution34 << 0;
+        QTest::newRow("0.33 is not") << QStringList{at33 + QStringLiteral("|c2|planted")} << resolution33
+                                     << -1;
+        QTest::newRow("equal top scores") << QStringList{run(0, 5) + QStringLiteral("|c2|planted"),
+                                                         run(0, 5) + QStringLiteral("|c3|planted")}
                                           << ten << -1;
-        QTest::newRow("clear lead") << QStringList{run(0, 2) + QStringLiteral("|c2|planted"), run(0, 8) + QStringLiteral("|c2|planted")} << ten
-                                    << 1;
-        QTest::newRow("lead under 0.12") << QStringList{run(0, 3) + QStringLiteral("|c2|planted"), run(0, 2) + QStringLiteral("|c2|planted")}
+        QTest::newRow("clear lead") << QStringList{run(0, 2) + QStringLiteral("|c2|planted"),
+                                                   run(0, 8) + QStringLiteral("|c2|planted")}
+                                    << ten << 1;
+        QTest::newRow("lead under 0.12") << QStringList{run(0, 3) + QStringLiteral("|c2|planted"),
+                                                        run(0, 2) + QStringLiteral("|c2|planted")}
                                          << ten << -1;
         QTest::newRow("same chapter at 0.35 beats 1.0")
-            << QStringList{resolution35 + QStringLiteral("|c2|planted"), at35 + QStringLiteral("|c1|planted")} << resolution35 << 1;
+            << QStringList{resolution35 + QStringLiteral("|c2|planted"), at35 + QStringLiteral("|c1|planted")}
+            << resolution35 << 1;
         QTest::newRow("the other group does not tie")
-            << QStringList{run(0, 3) + QStringLiteral("|c1|planted"), run(0, 3) + QStringLiteral("|c2|planted")} << ten << 0;
+            << QStringList{run(0, 3) + QStringLiteral("|c1|planted"),
+                           run(0, 3) + QStringLiteral("|c2|planted")}
+            << ten << 0;
         QTest::newRow("only planted entries")
-            << QStringList{ten + QStringLiteral("|c1|paid_off"), run(0, 3) + QStringLiteral("|c2|planted"), ten + QStringLiteral("|c1|abandoned")} << ten << 1;
+            << QStringList{ten + QStringLiteral("|c1|paid_off"), run(0, 3) + QStringLiteral("|c2|planted"),
+                           ten + QStringLiteral("|c1|abandoned")}
+            << ten << 1;
         QTest::newRow("no plant is another chapter")
-            << QStringList{run(0, 8) + QStringLiteral("||planted"), run(0, 3) + QStringLiteral("|c1|planted")} << ten << 1;
+            << QStringList{run(0, 8) + QStringLiteral("||planted"), run(0, 3) + QStringLiteral("|c1|planted")}
+            << ten << 1;
         QTest::newRow("nothing planted") << QStringList{ten + QStringLiteral("|c1|paid_off")} << ten << -1;
     }
     void pick() {
@@ -296,7 +318,8 @@ private Q_SLOTS:
         QFETCH(QString, resolution);
         QFETCH(int, expected);
         const std::vector<ForeshadowingEntry> list = entries(shapes);
-        const std::optional<ForeshadowingEntry> picked = pickForeshadowingForResolution(list, resolution, u"c1");
+        const std::optional<ForeshadowingEntry> picked =
+            pickForeshadowingForResolution(list, resolution, u"c1");
         QCOMPARE(picked.has_value(), expected >= 0);
         if (picked) {
             QCOMPARE(*picked, list[std::size_t(expected)]);
@@ -325,7 +348,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(findings.size(), std::size_t(1));
             QCOMPARE(findings[0],
-                     (ForeshadowingAuditItem{.kind = ForeshadowingAuditKind::Overdue, .title = "T", .count = count}));
+                     (ForeshadowingAuditItem{
+                         .kind = ForeshadowingAuditKind::Overdue, .title = "T", .count = count}));
         }
     }
 
@@ -337,15 +361,18 @@ private Q_SLOTS:
         ForeshadowingEntry sword = entry(QStringLiteral("断剑之谜"), QStringLiteral("c2"));
         sword.title = QStringLiteral("断剑");
         sword.thread = QStringLiteral("身世");
-        ForeshadowingEntry gone = entry(QStringLiteral("失落的信"), QStringLiteral("deleted"), ForeshadowingStatus::PaidOff);
+        ForeshadowingEntry gone =
+            entry(QStringLiteral("失落的信"), QStringLiteral("deleted"), ForeshadowingStatus::PaidOff);
         gone.title = QStringLiteral("信");
         gone.thread = QStringLiteral("身世");
-        ForeshadowingEntry loose = entry(QStringLiteral("无处安放"), QString(), ForeshadowingStatus::Abandoned);
+        ForeshadowingEntry loose =
+            entry(QStringLiteral("无处安放"), QString(), ForeshadowingStatus::Abandoned);
         loose.title = QStringLiteral("无锚");
         const std::vector<ForeshadowingEntry> list{jade, sword, gone, loose};
 
         const std::vector<ForeshadowingAuditItem> findings = auditForeshadowings(
-            chapters, list, {QStringLiteral(" 玉佩的来历 "), QStringLiteral("失落的信"), QStringLiteral("  ")},
+            chapters, list,
+            {QStringLiteral(" 玉佩的来历 "), QStringLiteral("失落的信"), QStringLiteral("  ")},
             {QStringLiteral("全新的谜团"), QStringLiteral("断剑之谜"), QString()});
         const std::vector<ForeshadowingAuditItem> expected{
             {.kind = ForeshadowingAuditKind::ChapterDeleted, .title = QStringLiteral("信")},
@@ -360,15 +387,18 @@ private Q_SLOTS:
     }
 
     void mergeResolvedIntoEmptyPayload() {
-        const Json evidence{{"sourceId", "A"}, {"startOffset", 3}, {"endOffset", 9}, {"excerptSummary", " 他拔剑 "}};
+        const Json evidence{
+            {"sourceId", "A"}, {"startOffset", 3}, {"endOffset", 9}, {"excerptSummary", " 他拔剑 "}};
         const Json suggestion{{"status", "resolved"}, {"resolvedChapterId", " B "}, {"thread", " 身世 "}};
-        const Json merged = mergeForeshadowingSuggestionPayload(evidence, Json::object(), std::nullopt, suggestion);
+        const Json merged =
+            mergeForeshadowingSuggestionPayload(evidence, Json::object(), std::nullopt, suggestion);
         QCOMPARE(json::dumpCompactText(merged),
-                 QStringLiteral("{\"thread\":\"身世\",\"status\":\"paid_off\",\"importance\":\"sub\","
-                                "\"origin\":\"ai\",\"schemaVersion\":2,\"plant\":{\"chapterId\":\"A\","
-                                "\"paragraphIndex\":null,\"startOffset\":3,\"endOffset\":9,\"excerpt\":\"他拔剑\"},"
-                                "\"payoff\":{\"chapterId\":\"B\",\"paragraphIndex\":null,\"startOffset\":3,"
-                                "\"endOffset\":9,\"excerpt\":\"他拔剑\"}}"));
+                 QStringLiteral(
+                     "{\"thread\":\"身世\",\"status\":\"paid_off\",\"importance\":\"sub\","
+                     "\"origin\":\"ai\",\"schemaVersion\":2,\"plant\":{\"chapterId\":\"A\","
+                     "\"paragraphIndex\":null,\"startOffset\":3,\"endOffset\":9,\"excerpt\":\"他拔剑\"},"
+                     "\"payoff\":{\"chapterId\":\"B\",\"paragraphIndex\":null,\"startOffset\":3,"
+                     "\"endOffset\":9,\"excerpt\":\"他拔剑\"}}"));
     }
 
     void mergeKeepsWhatItDoesNotTouch() {
@@ -379,8 +409,8 @@ private Q_SLOTS:
                             {"plant", Json{{"chapterId", "P"}, {"startOffset", 1}}},
                             {"payoff", Json{{"chapterId", "Q"}}}};
         const Json evidence{{"sourceId", "  "}, {"startOffset", 3}, {"endOffset", 9}};
-        const Json merged = mergeForeshadowingSuggestionPayload(evidence, existing, QStringLiteral(" F "),
-                                                                Json{{"status", "paid_off"}, {"importance", " "}});
+        const Json merged = mergeForeshadowingSuggestionPayload(
+            evidence, existing, QStringLiteral(" F "), Json{{"status", "paid_off"}, {"importance", " "}});
         QVERIFY(merged.at("importance") == "main");
         QVERIFY(merged.at("origin") == "annotation");
         QVERIFY(merged.at("custom") == 7);
@@ -388,33 +418,33 @@ private Q_SLOTS:
         QVERIFY(merged.at("plant").at("chapterId") == "P");
         QVERIFY(merged.at("payoff").at("chapterId") == "Q");
 
-        const Json planted = mergeForeshadowingSuggestionPayload(evidence, Json::object(), QStringLiteral(" F "),
-                                                                 Json{{"importance", "critical"}});
+        const Json planted = mergeForeshadowingSuggestionPayload(
+            evidence, Json::object(), QStringLiteral(" F "), Json{{"importance", "critical"}});
         QVERIFY(planted.at("status") == "planted");
         QVERIFY(planted.at("importance") == "critical");
         QVERIFY(planted.at("plant").at("chapterId") == "F");
         QVERIFY(!planted.contains("payoff"));
 
-        const Json noOffsets =
-            mergeForeshadowingSuggestionPayload(Json{{"sourceId", "A"}}, Json::object(), std::nullopt, Json::object());
+        const Json noOffsets = mergeForeshadowingSuggestionPayload(Json{{"sourceId", "A"}}, Json::object(),
+                                                                   std::nullopt, Json::object());
         QVERIFY(!noOffsets.contains("plant"));
-        const Json paidWithoutOffsets = mergeForeshadowingSuggestionPayload(Json{{"sourceId", "A"}}, Json::object(),
-                                                                            std::nullopt, Json{{"status", "resolved"}});
+        const Json paidWithoutOffsets = mergeForeshadowingSuggestionPayload(
+            Json{{"sourceId", "A"}}, Json::object(), std::nullopt, Json{{"status", "resolved"}});
         QVERIFY(paidWithoutOffsets.at("payoff").at("startOffset").is_null());
         QVERIFY(paidWithoutOffsets.at("payoff").at("chapterId") == "A");
     }
 
     void mergeTypeErrors() {
         QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError,
-                                 mergeForeshadowingSuggestionPayload(Json::object(), Json::object(), std::nullopt,
-                                                                     Json{{"thread", 5}}));
-        QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError,
-                                 mergeForeshadowingSuggestionPayload(Json{{"startOffset", "3"}}, Json::object(),
-                                                                     std::nullopt, Json::object()));
-        QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError,
-                                 mergeForeshadowingSuggestionPayload(Json::object(),
-                                                                     Json{{"plant", Json{{"chapterId", 3}}}},
-                                                                     std::nullopt, Json::object()));
+                                 mergeForeshadowingSuggestionPayload(Json::object(), Json::object(),
+                                                                     std::nullopt, Json{{"thread", 5}}));
+        QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError, mergeForeshadowingSuggestionPayload(
+                                                            Json{{"startOffset", "3"}}, Json::object(),
+                                                            std::nullopt, Json::object()));
+        QVERIFY_THROWS_EXCEPTION(
+            StoryPayloadTypeError,
+            mergeForeshadowingSuggestionPayload(Json::object(), Json{{"plant", Json{{"chapterId", 3}}}},
+                                                std::nullopt, Json::object()));
     }
 
     void creationBuildsAnAnnotationEntry() {
@@ -431,7 +461,9 @@ private Q_SLOTS:
         QCOMPARE(creation.entry.plant, std::optional(draft.plant));
         QVERIFY(creation.entry.id.isEmpty() && creation.entry.revision == 0);
         QCOMPARE(creation.sourceRefs, QStringList{QStringLiteral("chapter:c1")});
-        QCOMPARE(stateErrorOf([] { planForeshadowingCreation({.description = QStringLiteral(" \u3000")}, {}, decodePayload); }),
+        QCOMPARE(stateErrorOf([] {
+                     planForeshadowingCreation({.description = QStringLiteral(" \u3000")}, {}, decodePayload);
+                 }),
                  QStringLiteral("伏笔描述不能为空"));
     }
 
@@ -439,10 +471,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QByteArray>("plant");
         QTest::addColumn<bool>("found");
-        QTest::newRow("same place") << " 伏笔 " << QByteArray("{\"chapterId\":\"c1\",\"startOffset\":4}") << true;
-        QTest::newRow("other offset") << "伏笔" << QByteArray("{\"chapterId\":\"c1\",\"startOffset\":5}") << false;
-        QTest::newRow("other chapter") << "伏笔" << QByteArray("{\"chapterId\":\"c2\",\"startOffset\":4}") << false;
-        QTest::newRow("other description") << "伏 笔" << QByteArray("{\"chapterId\":\"c1\",\"startOffset\":4}") << false;
+        QTest::newRow("same place") << " 伏笔 " << QByteArray("{\"chapterId\":\"c1\",\"startOffset\":4}")
+                                    << true;
+        QTest::newRow("other offset")
+            << "伏笔" << QByteArray("{\"chapterId\":\"c1\",\"startOffset\":5}") << false;
+        QTest::newRow("other chapter")
+            << "伏笔" << QByteArray("{\"chapterId\":\"c2\",\"startOffset\":4}") << false;
+        QTest::newRow("other description")
+            << "伏 笔" << QByteArray("{\"chapterId\":\"c1\",\"startOffset\":4}") << false;
         QTest::newRow("no plant") << "伏笔" << QByteArray("null") << false;
     }
     void creationFindsTheSamePlant() {
@@ -461,26 +497,29 @@ private Q_SLOTS:
     void creationWithoutOffsetsMatchesWithoutOffsets() {
         const std::vector<database::StoryBlock> blocks{
             block(QStringLiteral("b1"), QStringLiteral("伏笔"), Json{{"plant", Json{{"chapterId", "c1"}}}})};
-        const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"), .plant = {.chapterId = QStringLiteral("c1")}};
+        const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"),
+                                       .plant = {.chapterId = QStringLiteral("c1")}};
         QCOMPARE(planForeshadowingCreation(draft, blocks, decodePayload).existing->id, QStringLiteral("b1"));
     }
 
     void creationDecodesOnlyMatchingSummaries() {
         database::StoryBlock broken = block(QStringLiteral("b1"), QStringLiteral("别的"), Json::object());
         broken.payloadJson = QStringLiteral("{not json");
-        const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"), .plant = {.chapterId = QStringLiteral("c1")}};
+        const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"),
+                                       .plant = {.chapterId = QStringLiteral("c1")}};
         QVERIFY(!planForeshadowingCreation(draft, {broken}, decodePayload).existing);
         broken.summary = QStringLiteral("伏笔");
-        QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError, planForeshadowingCreation(draft, {broken}, decodePayload));
+        QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError,
+                                 planForeshadowingCreation(draft, {broken}, decodePayload));
     }
 
     void annotationDrafts() {
         ReaderAnnotationSnapshot highlight = underline(QStringLiteral("note"), QStringLiteral("sel"), 1);
         highlight.type = ReaderAnnotationType::Highlight;
         const std::vector<ForeshadowingDraft> drafts = foreshadowingDraftsFromAnnotations(
-            QStringLiteral("w"),
-            {underline(QStringLiteral(" 注释 "), QStringLiteral(" 选中 "), 7), underline(QStringLiteral("  "), QStringLiteral(" 只有选中 "), 8),
-             underline(QString(), QStringLiteral("\u3000"), 9), highlight});
+            QStringLiteral("w"), {underline(QStringLiteral(" 注释 "), QStringLiteral(" 选中 "), 7),
+                                  underline(QStringLiteral("  "), QStringLiteral(" 只有选中 "), 8),
+                                  underline(QString(), QStringLiteral("\u3000"), 9), highlight});
         QCOMPARE(drafts.size(), std::size_t(2));
         QCOMPARE(drafts[0].workId, QStringLiteral("w"));
         QCOMPARE(drafts[0].description, QStringLiteral("注释"));
@@ -495,7 +534,8 @@ private Q_SLOTS:
 
     void importingTwiceCreatesNothingNew() {
         const std::vector<ReaderAnnotationSnapshot> annotations{
-            underline(QStringLiteral("玉佩"), QStringLiteral("a"), 4), underline(QStringLiteral(" 玉佩"), QStringLiteral("b"), 4),
+            underline(QStringLiteral("玉佩"), QStringLiteral("a"), 4),
+            underline(QStringLiteral(" 玉佩"), QStringLiteral("b"), 4),
             underline(QStringLiteral("玉佩"), QStringLiteral("c"), 4, QStringLiteral("c2"))};
         std::vector<database::StoryBlock> blocks;
         QCOMPARE(importInto(blocks, annotations), 2);

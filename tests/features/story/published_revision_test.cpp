@@ -85,9 +85,10 @@ private Q_SLOTS:
 
     void snapshotInMemberOrder() {
         database::StoryWork source = work();
-        QCOMPARE(json::dumpCompactText(publishedRevisionSnapshot(source, 0)),
-                 QStringLiteral("{\"workId\":\"w1\",\"title\":\"山海\",\"summary\":\"一部长篇\",\"coverRef\":null,"
-                                "\"chapterCount\":0,\"wordCount\":1200}"));
+        QCOMPARE(
+            json::dumpCompactText(publishedRevisionSnapshot(source, 0)),
+            QStringLiteral("{\"workId\":\"w1\",\"title\":\"山海\",\"summary\":\"一部长篇\",\"coverRef\":null,"
+                           "\"chapterCount\":0,\"wordCount\":1200}"));
         source.coverUri = QStringLiteral("covers/a.png");
         QVERIFY(publishedRevisionSnapshot(source, 3).at("coverRef") == "covers/a.png");
     }
@@ -96,7 +97,8 @@ private Q_SLOTS:
         database::StoryPublishedRevision revision;
         revision.title = QStringLiteral("T");
         const QString text = exportPublishedRevisionMarkdown(
-            revision, {unit(QStringLiteral("A"), QStringLiteral("x")), unit(QStringLiteral("B"), QStringLiteral("y"))});
+            revision,
+            {unit(QStringLiteral("A"), QStringLiteral("x")), unit(QStringLiteral("B"), QStringLiteral("y"))});
         QCOMPARE(text.split(u'\n'), QStringList({"# T", "", "## A", "", "x", "## B", "", "y"}));
     }
 
@@ -112,8 +114,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         database::StoryPublishedRevision revision;
         revision.title = QStringLiteral("T");
-        QCOMPARE(exportPublishedRevisionMarkdown(
-                     revision, {unit(QStringLiteral("A"), firstText), unit(QStringLiteral("B"), QStringLiteral("y \n\u3000"))}),
+        QCOMPARE(exportPublishedRevisionMarkdown(revision,
+                                                 {unit(QStringLiteral("A"), firstText),
+                                                  unit(QStringLiteral("B"), QStringLiteral("y \n\u3000"))}),
                  expected);
         QCOMPARE(exportPublishedRevisionMarkdown(revision, {}), QStringLiteral("# T"));
     }
@@ -192,11 +195,16 @@ private Q_SLOTS:
 
     void missingTextEqualsEmptyUnit() {
         const database::StoryWork current = work();
-        const std::vector<database::StoryChapter> chapters{chapter(QStringLiteral("c1"), QStringLiteral("一"), 0)};
+        const std::vector<database::StoryChapter> chapters{
+            chapter(QStringLiteral("c1"), QStringLiteral("一"), 0)};
         const StoryPublishedRevisionBundle bundle = bundleOf(current, chapters, {});
-        const auto none = [](const database::StoryChapter&) -> std::optional<QString> { return std::nullopt; };
+        const auto none = [](const database::StoryChapter&) -> std::optional<QString> {
+            return std::nullopt;
+        };
         QVERIFY(!hasReadingContentChanged(bundle, current, chapters, none));
-        const auto some = [](const database::StoryChapter&) -> std::optional<QString> { return QStringLiteral("x"); };
+        const auto some = [](const database::StoryChapter&) -> std::optional<QString> {
+            return QStringLiteral("x");
+        };
         QVERIFY(hasReadingContentChanged(bundle, current, chapters, some));
     }
 };

@@ -19,16 +19,27 @@ private Q_SLOTS:
         const QString blank = QStringLiteral("标题和内容不能为空");
         const QString longTitle = QStringLiteral("标题不能超过 20 字");
         const QString longContent = QStringLiteral("内容不能超过 200 字");
-        QTest::newRow("valid") << "灵根" << "修行之基" << "";
-        QTest::newRow("blank title") << " \u3000" << "修行之基" << blank;
-        QTest::newRow("blank content") << "灵根" << "\n" << blank;
-        QTest::newRow("20 units") << QString(20, QChar(u'灵')) << "x" << "";
+        QTest::newRow("valid") << "灵根"
+                               << "修行之基"
+                               << "";
+        QTest::newRow("blank title") << " \u3000"
+                                     << "修行之基" << blank;
+        QTest::newRow("blank content") << "灵根"
+                                       << "\n"
+                                       << blank;
+        QTest::newRow("20 units") << QString(20, QChar(u'灵')) << "x"
+                                  << "";
         QTest::newRow("21 units") << QString(21, QChar(u'灵')) << "x" << longTitle;
-        QTest::newRow("padding is not counted") << QStringLiteral("  ") + QString(20, QChar(u'灵')) + QStringLiteral("  ") << "x" << "";
-        QTest::newRow("a latin run is one unit") << QStringLiteral("Supercalifragilistic expialidocious") << "x" << "";
+        QTest::newRow("padding is not counted")
+            << QStringLiteral("  ") + QString(20, QChar(u'灵')) + QStringLiteral("  ") << "x"
+            << "";
+        QTest::newRow("a latin run is one unit")
+            << QStringLiteral("Supercalifragilistic expialidocious") << "x"
+            << "";
         QTest::newRow("200 content units") << "t" << QString(200, QChar(u'气')) << "";
         QTest::newRow("201 content units") << "t" << QString(201, QChar(u'气')) << longContent;
-        QTest::newRow("title checked first") << QString(21, QChar(u'灵')) << QString(201, QChar(u'气')) << longTitle;
+        QTest::newRow("title checked first")
+            << QString(21, QChar(u'灵')) << QString(201, QChar(u'气')) << longTitle;
     }
     void validation() {
         QFETCH(QString, title);

@@ -17,7 +17,8 @@ QString textForm(ChapterAnalysisState state) {
 }
 
 QHash<QString, ChapterAnalysisStatusSnapshot> deriveChapterAnalysisStatuses(
-    const std::vector<database::StoryChapter>& chapters, const std::vector<ChapterAnalysisSuggestionRef>& suggestions) {
+    const std::vector<database::StoryChapter>& chapters,
+    const std::vector<ChapterAnalysisSuggestionRef>& suggestions) {
     QHash<QString, std::vector<const ChapterAnalysisSuggestionRef*>> byChapter;
     for (const ChapterAnalysisSuggestionRef& suggestion : suggestions) {
         if (suggestion.chapterId && !suggestion.chapterId->isEmpty()) {

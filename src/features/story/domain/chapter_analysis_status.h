@@ -28,7 +28,8 @@ struct ChapterAnalysisStatusSnapshot {
     // For analyzed only: the suggestion whose context hash matches the text.
     std::optional<QString> suggestionId;
 
-    friend bool operator==(const ChapterAnalysisStatusSnapshot&, const ChapterAnalysisStatusSnapshot&) = default;
+    friend bool operator==(const ChapterAnalysisStatusSnapshot&,
+                           const ChapterAnalysisStatusSnapshot&) = default;
 };
 
 // The columns of an analysis suggestion the derivation reads.
@@ -41,6 +42,7 @@ struct ChapterAnalysisSuggestionRef {
 // suggestions: the chapters' analysis suggestions of every status, newest
 // first. One snapshot per chapter row, keyed by chapter id.
 QHash<QString, ChapterAnalysisStatusSnapshot> deriveChapterAnalysisStatuses(
-    const std::vector<database::StoryChapter>& chapters, const std::vector<ChapterAnalysisSuggestionRef>& suggestions);
+    const std::vector<database::StoryChapter>& chapters,
+    const std::vector<ChapterAnalysisSuggestionRef>& suggestions);
 
 }  // namespace quillory::story

@@ -35,8 +35,8 @@ bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
 }
 
 Json nextChapterCardSignals(const ChapterCardSave& save, const std::optional<DecodedChapterCard>& existing) {
-    if (save.factSnapshot &&
-        (save.factSnapshot->chapterId != save.chapterId || !save.factSnapshot->isFreshFor(save.contentHash))) {
+    if (save.factSnapshot && (save.factSnapshot->chapterId != save.chapterId ||
+                              !save.factSnapshot->isFreshFor(save.contentHash))) {
         throw StateError(QStringLiteral("Chapter facts do not match the target card."));
     }
     Json signals = save.signals.is_object() ? save.signals : Json::object();
@@ -74,9 +74,9 @@ database::StoryChapterCard nextChapterCard(const ChapterCardSave& save,
     return row;
 }
 
-std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(const std::optional<DecodedChapterCard>& card,
-                                                            const QString& chapterId,
-                                                            const std::optional<QString>& chapterContentHash) {
+std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(
+    const std::optional<DecodedChapterCard>& card, const QString& chapterId,
+    const std::optional<QString>& chapterContentHash) {
     if (!card || !chapterCardIsFresh(card->row, chapterContentHash)) {
         return std::nullopt;
     }
@@ -99,7 +99,8 @@ std::optional<ChapterFactSnapshot> previousChapterFactSnapshot(const std::option
     return snapshot;
 }
 
-ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot, const database::StoryChapter& chapter,
+ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot,
+                                        const database::StoryChapter& chapter,
                                         const std::optional<DecodedChapterCard>& existing) {
     if (!snapshot.isFreshFor(chapter.contentHash)) {
         throw StateError(QStringLiteral("Cannot persist facts from an outdated chapter."));

@@ -50,7 +50,8 @@ bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
 // The signals object a save leaves. A snapshot of another chapter or not
 // fresh for the save's hash: StateError "Chapter facts do not match the
 // target card.".
-json::Json nextChapterCardSignals(const ChapterCardSave& save, const std::optional<DecodedChapterCard>& existing);
+json::Json nextChapterCardSignals(const ChapterCardSave& save,
+                                  const std::optional<DecodedChapterCard>& existing);
 
 // The full row to insert or replace, with updatedAt = nowMs; fails as
 // nextChapterCardSignals does.
@@ -72,7 +73,8 @@ std::optional<ChapterFactSnapshot> previousChapterFactSnapshot(const std::option
 // function, signals and open threads stay when the card is of the snapshot's
 // version. A snapshot not fresh for the chapter's hash: StateError "Cannot
 // persist facts from an outdated chapter.".
-ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot, const database::StoryChapter& chapter,
+ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot,
+                                        const database::StoryChapter& chapter,
                                         const std::optional<DecodedChapterCard>& existing);
 
 }  // namespace quillory::story

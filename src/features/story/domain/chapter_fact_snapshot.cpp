@@ -106,7 +106,9 @@ std::optional<ChapterFactKind> chapterFactKindFromWire(QStringView text) {
     return std::nullopt;
 }
 
-QString textForm(ChapterFactKind kind) { return QStringLiteral("ChapterFactKind.") + kindEntry(kind).name.toString(); }
+QString textForm(ChapterFactKind kind) {
+    return QStringLiteral("ChapterFactKind.") + kindEntry(kind).name.toString();
+}
 
 QString wireValue(ChapterFactCertainty certainty) { return certaintyName(certainty).toString(); }
 
@@ -129,7 +131,8 @@ std::optional<ChapterFact> ChapterFact::fromJson(const Json& value) {
     if (!value.is_object()) {
         return std::nullopt;
     }
-    const std::optional<ChapterFactKind> kind = chapterFactKindFromWire(stringMember(value, "kind").value_or(QString()));
+    const std::optional<ChapterFactKind> kind =
+        chapterFactKindFromWire(stringMember(value, "kind").value_or(QString()));
     const std::optional<ChapterFactCertainty> certainty =
         chapterFactCertaintyFromWire(stringMember(value, "certainty").value_or(QString()));
     if (!kind || !certainty) {

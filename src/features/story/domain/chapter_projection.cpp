@@ -16,7 +16,8 @@ QString chapterProjectionInputHash(const database::StoryChapter& chapter) {
 }
 
 Json chapterProjectionPayload(const database::StoryWork& work, const database::StoryChapter& chapter,
-                              const std::optional<QString>& markdown, const std::vector<database::StoryBlock>& blocks,
+                              const std::optional<QString>& markdown,
+                              const std::vector<database::StoryBlock>& blocks,
                               const std::vector<database::StoryGraphNode>& nodes,
                               const NodePayloadDecoder& decodePayload) {
     Json workObject = Json::object();

@@ -3,8 +3,8 @@
 // work and chapter identity, the Markdown, the blocks attached to the chapter
 // and the design-graph nodes tied to it.
 
-#include "data/database/tables.h"
 #include <nlohmann/json_fwd.hpp>
+#include "data/database/tables.h"
 
 #include <QString>
 #include <QStringView>
@@ -26,10 +26,11 @@ using NodePayloadDecoder = std::function<nlohmann::ordered_json(const QString& p
 
 // "work", "chapter", "content" ({"markdown": text or null}), "blocks" and
 // "graphNodes", in that order.
-nlohmann::ordered_json chapterProjectionPayload(const database::StoryWork& work, const database::StoryChapter& chapter,
-                                    const std::optional<QString>& markdown,
-                                    const std::vector<database::StoryBlock>& blocks,
-                                    const std::vector<database::StoryGraphNode>& nodes,
-                                    const NodePayloadDecoder& decodePayload);
+nlohmann::ordered_json chapterProjectionPayload(const database::StoryWork& work,
+                                                const database::StoryChapter& chapter,
+                                                const std::optional<QString>& markdown,
+                                                const std::vector<database::StoryBlock>& blocks,
+                                                const std::vector<database::StoryGraphNode>& nodes,
+                                                const NodePayloadDecoder& decodePayload);
 
 }  // namespace quillory::story

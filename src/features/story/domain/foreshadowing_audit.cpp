@@ -14,7 +14,7 @@ constexpr std::array<QStringView, 5> kKindNames = {u"overdue", u"chapterDeleted"
 
 int sortRank(ForeshadowingAuditKind kind) {
     return kind == ForeshadowingAuditKind::ModelUnresolvedMissing ? static_cast<int>(kKindNames.size())
-                                                                   : static_cast<int>(kind);
+                                                                  : static_cast<int>(kind);
 }
 
 const ForeshadowingEntry* bestMatch(const std::vector<ForeshadowingEntry>& entries,
@@ -54,8 +54,10 @@ std::vector<ForeshadowingAuditItem> auditForeshadowings(const QHash<QString, qin
         const auto number = chapterNumbers.constFind(entry.plant->chapterId);
         if (number == chapterNumbers.cend()) {
             findings.push_back({.kind = ForeshadowingAuditKind::ChapterDeleted, .title = entry.title});
-        } else if (entry.status == ForeshadowingStatus::Planted && latest - *number >= kForeshadowingOverdueChapters) {
-            findings.push_back({.kind = ForeshadowingAuditKind::Overdue, .title = entry.title, .count = latest - *number});
+        } else if (entry.status == ForeshadowingStatus::Planted &&
+                   latest - *number >= kForeshadowingOverdueChapters) {
+            findings.push_back(
+                {.kind = ForeshadowingAuditKind::Overdue, .title = entry.title, .count = latest - *number});
         }
     }
 
@@ -77,8 +79,9 @@ std::vector<ForeshadowingAuditItem> auditForeshadowings(const QHash<QString, qin
         }
         const ForeshadowingEntry* match = bestMatch(entries, matchTexts, trimmedText);
         if (match != nullptr && match->status == ForeshadowingStatus::Planted) {
-            findings.push_back(
-                {.kind = ForeshadowingAuditKind::ModelResolvedButPlanted, .title = match->title, .text = trimmedText});
+            findings.push_back({.kind = ForeshadowingAuditKind::ModelResolvedButPlanted,
+                                .title = match->title,
+                                .text = trimmedText});
         }
     }
 
@@ -96,13 +99,15 @@ std::vector<ForeshadowingAuditItem> auditForeshadowings(const QHash<QString, qin
     }
     for (const QString& thread : threads) {
         if (const qint64 count = threadCounts.value(thread); count > 1) {
-            findings.push_back({.kind = ForeshadowingAuditKind::DuplicateThread, .count = count, .thread = thread});
+            findings.push_back(
+                {.kind = ForeshadowingAuditKind::DuplicateThread, .count = count, .thread = thread});
         }
     }
 
-    std::stable_sort(findings.begin(), findings.end(), [](const ForeshadowingAuditItem& x, const ForeshadowingAuditItem& y) {
-        return sortRank(x.kind) < sortRank(y.kind);
-    });
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const ForeshadowingAuditItem& x, const ForeshadowingAuditItem& y) {
+                         return sortRank(x.kind) < sortRank(y.kind);
+                     });
     return findings;
 }
 

@@ -24,7 +24,8 @@ ForeshadowingCreation planForeshadowingCreation(const ForeshadowingDraft& draft,
             continue;
         }
         const std::optional<ForeshadowingAnchor> plant = ForeshadowingAnchor::fromJson(*plantValue);
-        if (plant && plant->chapterId == draft.plant.chapterId && plant->startOffset == draft.plant.startOffset) {
+        if (plant && plant->chapterId == draft.plant.chapterId &&
+            plant->startOffset == draft.plant.startOffset) {
             creation.existing = block;
             return creation;
         }

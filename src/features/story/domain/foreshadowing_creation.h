@@ -3,9 +3,9 @@
 // same description planted at the same place is reused, so repeated imports
 // create nothing new.
 
+#include <nlohmann/json_fwd.hpp>
 #include "data/database/tables.h"
 #include "features/story/domain/foreshadowing_entry.h"
-#include <nlohmann/json_fwd.hpp>
 
 #include <QStringList>
 

@@ -18,7 +18,8 @@ constexpr std::array<QStringView, 3> kStatusNames = {u"planted", u"paidOff", u"a
 constexpr std::array<QStringView, 3> kImportanceTexts = {u"main", u"sub", u"flavor"};
 
 std::optional<QString> storedString(const Json& value) {
-    return value.is_string() ? std::optional<QString>(json::toQString(value.get<std::string>())) : std::nullopt;
+    return value.is_string() ? std::optional<QString>(json::toQString(value.get<std::string>()))
+                             : std::nullopt;
 }
 
 const Json* presentMember(const Json& object, const char* key) {
@@ -70,7 +71,9 @@ std::optional<ForeshadowingAnchor> anchorAt(const Json& payload, const char* key
 
 }  // namespace
 
-QString storedText(ForeshadowingStatus status) { return kStatusTexts[static_cast<std::size_t>(status)].toString(); }
+QString storedText(ForeshadowingStatus status) {
+    return kStatusTexts[static_cast<std::size_t>(status)].toString();
+}
 
 ForeshadowingStatus foreshadowingStatusFromStorage(const Json& value) {
     const std::optional<QString> textValue = storedString(value);
@@ -147,8 +150,8 @@ ForeshadowingEntry ForeshadowingEntry::fromBlock(const database::StoryBlock& blo
     const Json* status = presentMember(payload, "status");
     const Json* importance = presentMember(payload, "importance");
     entry.status = status != nullptr ? foreshadowingStatusFromStorage(*status) : ForeshadowingStatus::Planted;
-    entry.importance =
-        importance != nullptr ? foreshadowingImportanceFromStorage(*importance) : ForeshadowingImportance::Sub;
+    entry.importance = importance != nullptr ? foreshadowingImportanceFromStorage(*importance)
+                                             : ForeshadowingImportance::Sub;
     entry.thread = optionalTrimmedText(payload, "thread").value_or(QString());
     entry.payoffHint = optionalTrimmedText(payload, "payoffHint").value_or(QString());
     entry.abandonedReason = optionalTrimmedText(payload, "abandonedReason").value_or(QString());

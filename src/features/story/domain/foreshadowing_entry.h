@@ -72,10 +72,12 @@ struct ForeshadowingEntry {
 
     // The payload is the block's, already decoded (an empty object when it
     // was not an object).
-    static ForeshadowingEntry fromBlock(const database::StoryBlock& block, const nlohmann::ordered_json& payload);
+    static ForeshadowingEntry fromBlock(const database::StoryBlock& block,
+                                        const nlohmann::ordered_json& payload);
     nlohmann::ordered_json toPayload() const;
     // Payoff and reason change only when given.
-    ForeshadowingEntry copyWith(ForeshadowingStatus newStatus, std::optional<ForeshadowingAnchor> newPayoff = {},
+    ForeshadowingEntry copyWith(ForeshadowingStatus newStatus,
+                                std::optional<ForeshadowingAnchor> newPayoff = {},
                                 std::optional<QString> newAbandonedReason = {}) const;
 
     friend bool operator==(const ForeshadowingEntry&, const ForeshadowingEntry&) = default;

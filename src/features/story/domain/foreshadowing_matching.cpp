@@ -55,7 +55,8 @@ QString normalizeForMatch(QStringView textValue) {
     return result;
 }
 
-SimilarityText::SimilarityText(QStringView text) : normalized_(normalizeForMatch(text)), pairs_(pairSet(normalized_)) {}
+SimilarityText::SimilarityText(QStringView text)
+    : normalized_(normalizeForMatch(text)), pairs_(pairSet(normalized_)) {}
 
 double SimilarityText::similarity(const SimilarityText& other) const {
     const QString& a = normalized_;
@@ -82,11 +83,12 @@ double foreshadowingSimilarity(QStringView left, QStringView right) {
     return SimilarityText(left).similarity(SimilarityText(right));
 }
 
-QString foreshadowingMatchText(const ForeshadowingEntry& entry) { return entry.title + u'\n' + entry.summary; }
+QString foreshadowingMatchText(const ForeshadowingEntry& entry) {
+    return entry.title + u'\n' + entry.summary;
+}
 
-std::optional<ForeshadowingEntry> pickForeshadowingForResolution(const std::vector<ForeshadowingEntry>& entries,
-                                                                 QStringView resolutionText,
-                                                                 QStringView chapterId) {
+std::optional<ForeshadowingEntry> pickForeshadowingForResolution(
+    const std::vector<ForeshadowingEntry>& entries, QStringView resolutionText, QStringView chapterId) {
     struct Candidate {
         const ForeshadowingEntry* entry;
         double score;

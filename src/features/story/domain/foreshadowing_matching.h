@@ -44,8 +44,7 @@ private:
 // The planted entry the resolution pays off: entries planted in the given
 // chapter come first, then the best score; nothing below 0.34 or when the
 // runner-up of the same group is within 0.12.
-std::optional<ForeshadowingEntry> pickForeshadowingForResolution(const std::vector<ForeshadowingEntry>& entries,
-                                                                 QStringView resolutionText,
-                                                                 QStringView chapterId);
+std::optional<ForeshadowingEntry> pickForeshadowingForResolution(
+    const std::vector<ForeshadowingEntry>& entries, QStringView resolutionText, QStringView chapterId);
 
 }  // namespace quillory::story

@@ -8,7 +8,9 @@ namespace {
 
 using json::Json;
 
-Json optionalText(const std::optional<QString>& value) { return value ? Json(json::toUtf8(*value)) : Json(nullptr); }
+Json optionalText(const std::optional<QString>& value) {
+    return value ? Json(json::toUtf8(*value)) : Json(nullptr);
+}
 
 bool rowsDiffer(const database::StoryChapter& chapter, const database::StoryPublishedUnit& unit) {
     return unit.chapterId != chapter.id || unit.kind != chapter.kind || unit.title != chapter.title;

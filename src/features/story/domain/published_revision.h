@@ -3,8 +3,8 @@
 // need the database. A revision holds the work's title, summary and cover
 // reference (its snapshot) and one unit per chapter row in reading order.
 
-#include "data/database/tables.h"
 #include <nlohmann/json_fwd.hpp>
+#include "data/database/tables.h"
 
 #include <QString>
 #include <QStringView>

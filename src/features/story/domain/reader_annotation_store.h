@@ -12,7 +12,9 @@ namespace quillory::story {
 
 inline constexpr QStringView kReaderAnnotationsKeyPrefix = u"reader.annotations.";
 
-inline QString readerAnnotationsKey(const QString& workId) { return kReaderAnnotationsKeyPrefix.toString() + workId; }
+inline QString readerAnnotationsKey(const QString& workId) {
+    return kReaderAnnotationsKeyPrefix.toString() + workId;
+}
 
 // A stored type the reader does not know reads as a note.
 enum class ReaderAnnotationType { Note, Thought, Highlight, Underline };

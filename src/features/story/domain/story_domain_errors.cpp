@@ -3,6 +3,7 @@
 namespace quillory::story {
 
 StoryPayloadTypeError::StoryPayloadTypeError(const QString& key)
-    : AppError(QStringLiteral("type_error"), QStringLiteral("Payload value has the wrong type: ") + key), key_(key) {}
+    : AppError(QStringLiteral("type_error"), QStringLiteral("Payload value has the wrong type: ") + key),
+      key_(key) {}
 
 }  // namespace quillory::story

@@ -8,7 +8,8 @@ namespace quillory::story {
 // An argument that the rule cannot work with (snapshots of two chapters).
 class StoryArgumentError : public AppError {
 public:
-    explicit StoryArgumentError(QString message) : AppError(QStringLiteral("argument_error"), std::move(message)) {}
+    explicit StoryArgumentError(QString message)
+        : AppError(QStringLiteral("argument_error"), std::move(message)) {}
 };
 
 // A stored payload member holding a value of the wrong JSON type.

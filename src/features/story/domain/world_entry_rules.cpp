@@ -20,7 +20,8 @@ std::optional<QString> validateWorldEntry(QStringView title, QStringView content
     return std::nullopt;
 }
 
-std::optional<WorldFactionRegionEdge> worldFactionRegionEdge(const QString& factionNodeId, const QString& graphId,
+std::optional<WorldFactionRegionEdge> worldFactionRegionEdge(const QString& factionNodeId,
+                                                             const QString& graphId,
                                                              const std::optional<QString>& regionNodeId) {
     if (!regionNodeId || text::isBlank(*regionNodeId)) {
         return std::nullopt;

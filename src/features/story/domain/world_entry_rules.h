@@ -29,7 +29,8 @@ struct WorldFactionRegionEdge {
 // The edge to add after every edge of the graph ending at the faction was
 // removed; nothing when the region id is absent or blank (the id is used as
 // given, untrimmed).
-std::optional<WorldFactionRegionEdge> worldFactionRegionEdge(const QString& factionNodeId, const QString& graphId,
+std::optional<WorldFactionRegionEdge> worldFactionRegionEdge(const QString& factionNodeId,
+                                                             const QString& graphId,
                                                              const std::optional<QString>& regionNodeId);
 
 }  // namespace quillory::story
