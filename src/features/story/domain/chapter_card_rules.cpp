@@ -1,0 +1,122 @@
+#include "features/story/domain/chapter_card_rules.h"
+
+#include "features/story/domain/open_thread_list.h"
+#include "shared/core/app_error.h"
+#include "shared/core/text.h"
+
+namespace quillory::story {
+namespace {
+
+using json::Json;
+
+std::optional<ChapterFactSnapshot> snapshotAt(const Json& signals, const char* key) {
+    if (!signals.is_object()) {
+        return std::nullopt;
+    }
+    const auto it = signals.find(key);
+    return it == signals.end() ? std::nullopt : ChapterFactSnapshot::fromJson(*it);
+}
+
+bool hasMember(const Json& object, const char* key) { return object.is_object() && object.contains(key); }
+
+Json stringArray(const QStringList& items) {
+    Json array = Json::array();
+    for (const QString& item : items) {
+        array.push_back(json::toUtf8(item));
+    }
+    return array;
+}
+
+}  // namespace
+
+bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
+                        const std::optional<QString>& contentHash) {
+    return card && card->contentHash == text::trimmed(contentHash.value_or(QString()));
+}
+
+Json nextChapterCardSignals(const ChapterCardSave& save, const std::optional<DecodedChapterCard>& existing) {
+    if (save.factSnapshot && (save.factSnapshot->chapterId != save.chapterId ||
+                              !save.factSnapshot->isFreshFor(save.contentHash))) {
+        throw StateError(QStringLiteral("Chapter facts do not match the target card."));
+    }
+    Json signals = save.signals.is_object() ? save.signals : Json::object();
+    signals.erase(kChapterFactsSignalKey);
+    signals.erase(kPreviousChapterFactsSignalKey);
+    if (existing) {
+        const Json& old = existing->signals;
+        if (existing->row.contentHash == save.contentHash) {
+            if (hasMember(old, kPreviousChapterFactsSignalKey)) {
+                signals[kPreviousChapterFactsSignalKey] = old.at(kPreviousChapterFactsSignalKey);
+            }
+            if (!save.factSnapshot && hasMember(old, kChapterFactsSignalKey)) {
+                signals[kChapterFactsSignalKey] = old.at(kChapterFactsSignalKey);
+            }
+        } else if (hasMember(old, kChapterFactsSignalKey)) {
+            signals[kPreviousChapterFactsSignalKey] = old.at(kChapterFactsSignalKey);
+        }
+    }
+    if (save.factSnapshot) {
+        signals[kChapterFactsSignalKey] = save.factSnapshot->toJson();
+    }
+    return signals;
+}
+
+database::StoryChapterCard nextChapterCard(const ChapterCardSave& save,
+                                           const std::optional<DecodedChapterCard>& existing, qint64 nowMs) {
+    database::StoryChapterCard row;
+    row.chapterId = save.chapterId;
+    row.workId = save.workId;
+    row.functionKind = save.functionKind;
+    row.signalsJson = json::dumpCompactText(nextChapterCardSignals(save, existing));
+    row.openThreadsJson = json::dumpCompactText(stringArray(save.openThreads));
+    row.contentHash = save.contentHash;
+    row.updatedAt = nowMs;
+    return row;
+}
+
+std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(
+    const std::optional<DecodedChapterCard>& card, const QString& chapterId,
+    const std::optional<QString>& chapterContentHash) {
+    if (!card || !chapterCardIsFresh(card->row, chapterContentHash)) {
+        return std::nullopt;
+    }
+    std::optional<ChapterFactSnapshot> snapshot = snapshotAt(card->signals, kChapterFactsSignalKey);
+    if (!snapshot || snapshot->chapterId != chapterId || !snapshot->isFreshFor(chapterContentHash)) {
+        return std::nullopt;
+    }
+    return snapshot;
+}
+
+std::optional<ChapterFactSnapshot> previousChapterFactSnapshot(const std::optional<DecodedChapterCard>& card,
+                                                               const QString& chapterId) {
+    if (!card) {
+        return std::nullopt;
+    }
+    std::optional<ChapterFactSnapshot> snapshot = snapshotAt(card->signals, kPreviousChapterFactsSignalKey);
+    if (!snapshot || snapshot->chapterId != chapterId || snapshot->sourceHash == card->row.contentHash) {
+        return std::nullopt;
+    }
+    return snapshot;
+}
+
+ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot,
+                                        const database::StoryChapter& chapter,
+                                        const std::optional<DecodedChapterCard>& existing) {
+    if (!snapshot.isFreshFor(chapter.contentHash)) {
+        throw StateError(QStringLiteral("Cannot persist facts from an outdated chapter."));
+    }
+    ChapterCardSave save;
+    save.workId = chapter.workId;
+    save.chapterId = snapshot.chapterId;
+    save.contentHash = snapshot.sourceHash;
+    save.factSnapshot = snapshot;
+    if (existing && existing->row.contentHash == snapshot.sourceHash) {
+        save.functionKind = existing->row.functionKind;
+        save.signals = existing->signals.is_object() ? existing->signals : Json::object();
+        const std::optional<Json> threads = json::parse(existing->row.openThreadsJson);
+        save.openThreads = threads ? readOpenThreadList(*threads) : QStringList();
+    }
+    return save;
+}
+
+}  // namespace quillory::story

@@ -1,0 +1,25 @@
+#pragma once
+// Failures of the story rules themselves, apart from storage.
+
+#include "shared/core/app_error.h"
+
+namespace quillory::story {
+
+// An argument that the rule cannot work with (snapshots of two chapters).
+class StoryArgumentError : public AppError {
+public:
+    explicit StoryArgumentError(QString message)
+        : AppError(QStringLiteral("argument_error"), std::move(message)) {}
+};
+
+// A stored payload member holding a value of the wrong JSON type.
+class StoryPayloadTypeError : public AppError {
+public:
+    explicit StoryPayloadTypeError(const QString& key);
+    const QString& key() const { return key_; }
+
+private:
+    QString key_;
+};
+
+}  // namespace quillory::story
