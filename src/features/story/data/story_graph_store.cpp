@@ -286,7 +286,7 @@ QCoro::Task<std::vector<StoryGraphNode>> StoryGraphStore::listGraphNodesForChapt
         co_return kept;
     }
     const qint64 storageNumber = chapter->sortOrder + 1;
-    const QString sql = kChapterNodeCandidates.arg(aliasedColumns(StoryGraphNode::table(), QStringLiteral("n")));
+    static const QString sql = kChapterNodeCandidates.arg(aliasedColumns(StoryGraphNode::table(), QStringLiteral("n")));
     const SqlResult result = co_await db_->select(sql, sqlArgs(chapter->workId, chapterId, storageNumber), tx);
     std::vector<StoryGraphNode> candidates = AppDatabase::rowsOf<StoryGraphNode>(result, QStringLiteral("n."));
     const int blockWork = result.columnIndex(QStringLiteral("block_work_id"));
