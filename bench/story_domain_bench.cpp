@@ -4,7 +4,6 @@
 // of 5 KB (unit word counts, change check, Markdown export), and a
 // foreshadowing audit of 500 entries against 200 model texts.
 
-#include "features/story/domain/chapter_analysis_status.h"
 #include "features/story/domain/foreshadowing_audit.h"
 #include "features/story/domain/foreshadowing_matching.h"
 #include "features/story/domain/published_revision.h"
@@ -35,26 +34,6 @@ QString prose(int seed, int units) {
     return text;
 }
 
-void BM_AnalysisStatuses2000Chapters10000Suggestions(benchmark::State& state) {
-    std::vector<database::StoryChapter> chapters(2000);
-    std::vector<ChapterAnalysisSuggestionRef> suggestions;
-    for (int i = 0; i < 2000; ++i) {
-        chapters[i].id = QStringLiteral("chapter-%1").arg(i);
-        chapters[i].wordCount = 80 + i % 400;
-        chapters[i].contentHash = QStringLiteral("%1").arg(i * 7919, 16, 16, QChar(u'0'));
-    }
-    for (int i = 0; i < 10000; ++i) {
-        const int chapter = (i * 31) % 2000;
-        suggestions.push_back(
-            {.id = QStringLiteral("s-%1").arg(i),
-             .chapterId = chapters[chapter].id,
-             .contextHash = i % 3 == 0 ? chapters[chapter].contentHash : QStringLiteral("old")});
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(deriveChapterAnalysisStatuses(chapters, suggestions));
-    }
-}
-BENCHMARK(BM_AnalysisStatuses2000Chapters10000Suggestions)->Unit(benchmark::kMillisecond);
 
 void BM_PublishedRevision1000Chapters5Kb(benchmark::State& state) {
     database::StoryWork work;

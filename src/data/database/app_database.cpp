@@ -241,6 +241,8 @@ AppDatabase::AppDatabase(QString filePath, MigrationStrategy migration, QObject*
 
 AppDatabase::~AppDatabase() { close(); }
 
+qint64 AppDatabase::statementCount() const { return worker_->statementCount(); }
+
 void AppDatabase::close() {
     if (closed_) {
         return;

@@ -93,6 +93,10 @@ public:
     ~AppDatabase() override;
 
     const QString& filePath() const { return filePath_; }
+    // Every SQL statement the connection has run so far, the version check
+    // and transaction control included: for tests and diagnostics that hold
+    // an operation to its number of statements.
+    qint64 statementCount() const;
 
     // Finishes the queued statements, closes the connection and joins the
     // worker, synchronously; for the registry's dispose and the shutdown

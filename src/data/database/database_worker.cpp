@@ -13,8 +13,9 @@ constexpr std::chrono::microseconds kLinger{100};
 
 }  // namespace
 
-LazyConnection::LazyConnection(QString path, MigrationStrategy migration)
-    : migration_(std::move(migration)), connection_(std::make_unique<SqlConnection>(std::move(path))) {}
+LazyConnection::LazyConnection(QString path, MigrationStrategy migration, std::atomic<qint64>* statementCounter)
+    : migration_(std::move(migration)),
+      connection_(std::make_unique<SqlConnection>(std::move(path), statementCounter)) {}
 
 LazyConnection::~LazyConnection() = default;
 
@@ -76,7 +77,7 @@ void DatabaseWorker::finishAndJoin() {
 }
 
 void DatabaseWorker::run() {
-    LazyConnection connection(path_, migration_);
+    LazyConnection connection(path_, migration_, &statements_);
     for (;;) {
         Job job;
         {

@@ -24,7 +24,7 @@ class SqlConnection;
 // The worker-side view of the connection: opens lazily, remembers failure.
 class LazyConnection {
 public:
-    LazyConnection(QString path, MigrationStrategy migration);
+    LazyConnection(QString path, MigrationStrategy migration, std::atomic<qint64>* statementCounter = nullptr);
     ~LazyConnection();
     LazyConnection(const LazyConnection&) = delete;
     LazyConnection& operator=(const LazyConnection&) = delete;
@@ -52,6 +52,8 @@ public:
     // Runs what is queued, closes the connection and joins the thread.
     // Safe to call twice, and before the thread ever started.
     void finishAndJoin();
+    // Statements the connection has run, from any thread.
+    qint64 statementCount() const { return statements_.load(std::memory_order_relaxed); }
 
 protected:
     void run() override;
@@ -64,6 +66,7 @@ private:
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::atomic<bool> hasWork_{false};
+    std::atomic<qint64> statements_{0};
 };
 
 }  // namespace quillory::database

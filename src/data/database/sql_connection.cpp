@@ -43,7 +43,14 @@ SqlValue columnValue(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-SqlConnection::SqlConnection(QString path) : path_(std::move(path)) {}
+SqlConnection::SqlConnection(QString path, std::atomic<qint64>* statementCounter)
+    : path_(std::move(path)), statementCounter_(statementCounter) {}
+
+void SqlConnection::countStatement() {
+    if (statementCounter_ != nullptr) {
+        statementCounter_->fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 SqlConnection::~SqlConnection() { close(); }
 
@@ -138,6 +145,7 @@ void SqlConnection::bind(sqlite3_stmt* statement, const QString& sql, const SqlA
 }
 
 SqlResult SqlConnection::query(const QString& sql, const SqlArgs& args) {
+    countStatement();
     sqlite3_stmt* statement = prepare(sql);
     StatementReset reset(statement);
     bind(statement, sql, args);
@@ -166,6 +174,7 @@ SqlResult SqlConnection::query(const QString& sql, const SqlArgs& args) {
 }
 
 SqlExecResult SqlConnection::execute(const QString& sql, const SqlArgs& args) {
+    countStatement();
     sqlite3_stmt* statement = prepare(sql);
     StatementReset reset(statement);
     bind(statement, sql, args);

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -16,7 +18,8 @@ namespace quillory::database {
 
 class SqlConnection {
 public:
-    explicit SqlConnection(QString path);
+    // `statementCounter`, when given, counts every statement run.
+    explicit SqlConnection(QString path, std::atomic<qint64>* statementCounter = nullptr);
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
@@ -39,7 +42,10 @@ private:
     void bind(sqlite3_stmt* statement, const QString& sql, const SqlArgs& args);
     [[noreturn]] void fail(const QString& sql) const;
 
+    void countStatement();
+
     QString path_;
+    std::atomic<qint64>* statementCounter_;
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> statements_;
 };

@@ -31,7 +31,7 @@ std::vector<ChapterAnalysisSuggestionRef> suggestions(const QStringList& rows) {
     std::vector<ChapterAnalysisSuggestionRef> result;
     for (const QString& row : rows) {
         const QStringList parts = row.split(u'|');
-        result.push_back({.id = parts[0], .chapterId = QStringLiteral("c1"), .contextHash = parts[1]});
+        result.push_back({.id = parts[0], .contextHash = parts[1]});
     }
     return result;
 }
@@ -83,32 +83,9 @@ private Q_SLOTS:
         QFETCH(QStringList, analyses);
         QFETCH(ChapterAnalysisState, state);
         QFETCH(QString, suggestion);
-        const QHash<QString, ChapterAnalysisStatusSnapshot> statuses = deriveChapterAnalysisStatuses(
-            {chapter(QStringLiteral("c1"), words, hash)}, suggestions(analyses));
-        QCOMPARE(statuses.size(), 1);
-        const ChapterAnalysisStatusSnapshot expected{
-            .chapterId = QStringLiteral("c1"),
-            .state = state,
-            .wordCount = words,
-            .suggestionId = suggestion.isEmpty() ? std::nullopt : std::optional(suggestion)};
-        QCOMPARE(statuses.value(QStringLiteral("c1")), expected);
-    }
-
-    void suggestionsOfOtherChaptersDoNotCount() {
-        const std::vector<ChapterAnalysisSuggestionRef> refs{
-            {.id = QStringLiteral("s1"),
-             .chapterId = QStringLiteral("c2"),
-             .contextHash = QStringLiteral("h1")},
-            {.id = QStringLiteral("s2"), .chapterId = QString(), .contextHash = QStringLiteral("h1")},
-            {.id = QStringLiteral("s3"), .chapterId = std::nullopt, .contextHash = QStringLiteral("h1")}};
-        const auto statuses =
-            deriveChapterAnalysisStatuses({chapter(QStringLiteral("c1"), 300, QStringLiteral("h1")),
-                                           chapter(QStringLiteral("c2"), 300, QStringLiteral("h2"))},
-                                          refs);
-        QCOMPARE(statuses.value(QStringLiteral("c1")).state, ChapterAnalysisState::Unanalyzed);
-        QCOMPARE(statuses.value(QStringLiteral("c2")).state, ChapterAnalysisState::Stale);
-        QCOMPARE(textForm(ChapterAnalysisState::Insufficient),
-                 QStringLiteral("ChapterAnalysisState.insufficient"));
+        const ChapterAnalysisStatusSnapshot expected(QStringLiteral("c1"), state, words,
+                                                     suggestion.isEmpty() ? std::nullopt : std::optional(suggestion));
+        QCOMPARE(deriveChapterAnalysisStatus(QStringLiteral("c1"), words, hash, suggestions(analyses)), expected);
     }
 
     void projectionInputHash() {

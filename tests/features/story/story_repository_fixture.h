@@ -63,11 +63,32 @@ public:
     std::function<void(const QString&)> afterRead;
 };
 
+// Records what it was asked; refuses an empty title or content, and any
+// title listed in `refusedTitles`, with a message naming the title.
+struct RecordingWorldEntryCheck {
+    std::optional<QString> operator()(const QString& title, const QString& content) {
+        calls << title + u'|' + content;
+        if (title.trimmed().isEmpty() || content.trimmed().isEmpty()) {
+            return QStringLiteral("标题和内容不能为空");
+        }
+        if (refusedTitles.contains(title)) {
+            return QStringLiteral("refused: ") + title;
+        }
+        return std::nullopt;
+    }
+    QStringList calls;
+    QStringList refusedTitles;
+};
+
 struct StoryWorkspace {
-    explicit StoryWorkspace(bool withRhythmSync = true)
-        : repository(db, store, withRhythmSync ? rhythm : nullptr, clock, [this] {
-              return QStringLiteral("id-%1").arg(++idCount);
-          }) {}
+    explicit StoryWorkspace(bool withRhythmSync = true, bool withWorldEntryCheck = true)
+        : repository(
+              db, store, withRhythmSync ? rhythm : nullptr, clock,
+              [this] { return QStringLiteral("id-%1").arg(++idCount); },
+              withWorldEntryCheck ? WorldEntryValidator([this](const QString& title, const QString& content) {
+                  return worldEntryCheck(title, content);
+              })
+                                  : WorldEntryValidator()) {}
 
     QTemporaryDir dir;
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
@@ -79,6 +100,7 @@ struct StoryWorkspace {
     std::shared_ptr<RecordingRhythmSync> rhythm = std::make_shared<RecordingRhythmSync>();
     ManualClock clock;
     int idCount = 0;
+    RecordingWorldEntryCheck worldEntryCheck;
     StoryRepository repository;
 
     QString chaptersFolder(const QString& workId) const {

@@ -1,12 +1,18 @@
 #include "features/story/data/story_repository.h"
 
 #include "data/database/app_database.h"
+#include "data/database/live_query.h"
+#include "features/story/data/chapter_analysis_status_reader.h"
 #include "features/story/data/chapter_content_location.h"
 #include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/rhythm_range_sync.h"
+#include "features/story/data/story_block_store.h"
+#include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_insert_placement.h"
+#include "features/story/domain/chapter_projection.h"
 #include "features/story/domain/mixed_language_word_count.h"
 #include "features/story/domain/work_tags.h"
 #include "shared/core/clock.h"
@@ -59,17 +65,23 @@ QString tagsJson(const QStringList& tags) {
 }  // namespace
 
 StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
-                                 std::shared_ptr<ChapterDocumentStore> store, std::shared_ptr<RhythmRangeSync> rhythm)
-    : StoryRepository(std::move(db), std::move(store), std::move(rhythm), SystemClock::instance(), newUuid) {}
+                                 std::shared_ptr<ChapterDocumentStore> store, std::shared_ptr<RhythmRangeSync> rhythm,
+                                 WorldEntryValidator worldEntryCheck)
+    : StoryRepository(std::move(db), std::move(store), std::move(rhythm), SystemClock::instance(), newUuid,
+                      std::move(worldEntryCheck)) {}
 
 StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
                                  std::shared_ptr<ChapterDocumentStore> store, std::shared_ptr<RhythmRangeSync> rhythm,
-                                 const Clock& clock, IdGenerator newId)
+                                 const Clock& clock, IdGenerator newId, WorldEntryValidator worldEntryCheck)
     : db_(std::move(db)),
       store_(std::move(store)),
       rhythm_(std::move(rhythm)),
       clock_(clock),
-      newId_(std::move(newId)) {}
+      newId_(std::move(newId)),
+      blocks_(std::make_shared<StoryBlockStore>(db_, clock_, newId_, std::move(worldEntryCheck))),
+      graphs_(std::make_unique<StoryGraphStore>(db_, blocks_, clock_, newId_)),
+      projections_(std::make_unique<StoryProjectionStore>(db_, clock_, newId_)),
+      analysisStatuses_(std::make_unique<ChapterAnalysisStatusReader>(db_)) {}
 
 StoryRepository::~StoryRepository() = default;
 
@@ -337,6 +349,169 @@ QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::readVerifiedChapterSour
         }
     }
     throw StateError(kSourceChangedMessage);
+}
+
+// ---- chapter deletion
+
+QCoro::Task<void> StoryRepository::deleteChapter(QString chapterId, Transaction* outer) {
+    const qint64 now = clock_.nowMs();
+    database::AppDatabase& db = *db_;
+    auto remove = [&](Transaction& tx) -> QCoro::Task<void> {
+        const StoryChapter chapter = co_await getChapterOrThrow(chapterId, &tx);
+        const SqlResult nodes = co_await db.select(
+            QStringLiteral("SELECT id FROM story_graph_nodes "
+                           "WHERE block_id IN (SELECT id FROM story_blocks WHERE chapter_id = ?) ORDER BY rowid"),
+            sqlArgs(chapterId), &tx);
+        for (const database::SqlRow& node : nodes.rows) {
+            co_await graphs_->deleteGraphNode(textAt(node, 0), &tx);
+        }
+        const QString byChapter = QStringLiteral("chapter_id = ?");
+        co_await db.deleteWhere<database::StorySuggestion>(byChapter, sqlArgs(chapterId), &tx);
+        co_await db.deleteWhere<database::StoryProjection>(byChapter, sqlArgs(chapterId), &tx);
+        co_await db.deleteWhere<database::StoryBlock>(byChapter, sqlArgs(chapterId), &tx);
+        co_await db.deleteWhere<database::StoryContentSnapshot>(byChapter, sqlArgs(chapterId), &tx);
+        co_await db.deleteWhere<database::StoryChapterCard>(byChapter, sqlArgs(chapterId), &tx);
+        co_await db.deleteWhere<StoryChapter>(kById, sqlArgs(chapterId), &tx);
+        co_await refreshWorkStats(chapter.workId, now, tx);
+    };
+    co_await db.transaction(remove, outer);
+}
+
+// ---- story blocks
+
+QCoro::Task<database::StoryBlock> StoryRepository::createBlock(StoryBlockDraft draft, Transaction* tx) {
+    return blocks_->createBlock(std::move(draft), tx);
+}
+
+QCoro::Task<void> StoryRepository::updateBlock(QString blockId, json::Json payload, std::optional<QString> title,
+                                               std::optional<QString> summary, std::optional<QString> sourceType,
+                                               Transaction* tx) {
+    return blocks_->updateBlock(std::move(blockId), std::move(payload), std::move(title), std::move(summary),
+                                std::move(sourceType), tx);
+}
+
+QCoro::Task<void> StoryRepository::updateBlockRecord(QString blockId, std::optional<json::Json> payload,
+                                                     std::optional<QString> sourceType,
+                                                     std::optional<QString> summary, std::optional<QString> title,
+                                                     Transaction* tx) {
+    return blocks_->updateBlockRecord(std::move(blockId), std::move(payload), std::move(sourceType),
+                                      std::move(summary), std::move(title), tx);
+}
+
+QCoro::Task<std::optional<database::StoryBlock>> StoryRepository::getBlock(QString blockId, Transaction* tx) {
+    return blocks_->getBlock(std::move(blockId), tx);
+}
+
+QCoro::Task<void> StoryRepository::deleteBlockCascade(QString blockId, Transaction* tx) {
+    return blocks_->deleteBlockCascade(std::move(blockId), tx);
+}
+
+QCoro::Task<database::StoryBlock> StoryRepository::ensureDefaultWritingNorms(QString workId, Transaction* tx) {
+    return blocks_->ensureDefaultWritingNorms(std::move(workId), tx);
+}
+
+// ---- design graphs
+
+QCoro::Task<StoryGraph> StoryRepository::createGraph(StoryGraphDraft draft, Transaction* tx) {
+    return graphs_->createGraph(std::move(draft), tx);
+}
+
+QCoro::Task<StoryGraph> StoryRepository::createManualGraph(QString kind, QString title, QString workId,
+                                                           Transaction* tx) {
+    return graphs_->createManualGraph(std::move(kind), std::move(title), std::move(workId), tx);
+}
+
+QCoro::Task<std::vector<StoryGraph>> StoryRepository::listGraphs(QString workId, Transaction* tx) {
+    return graphs_->listGraphs(std::move(workId), tx);
+}
+
+QCoro::Task<StoryGraphBundle> StoryRepository::getGraphBundle(QString graphId, Transaction* tx) {
+    return graphs_->getGraphBundle(std::move(graphId), tx);
+}
+
+QCoro::Task<std::optional<StoryGraphBundle>> StoryRepository::loadGraphBundleForNode(QString nodeId,
+                                                                                   Transaction* tx) {
+    return graphs_->loadGraphBundleForNode(std::move(nodeId), tx);
+}
+
+QCoro::Task<std::vector<database::StoryBlock>> StoryRepository::listGraphBlocks(QString graphId, Transaction* tx) {
+    return graphs_->listGraphBlocks(std::move(graphId), tx);
+}
+
+QCoro::Task<std::optional<QString>> StoryRepository::graphIdOfBlock(database::StoryBlock block, Transaction* tx) {
+    return graphs_->graphIdOfBlock(std::move(block), tx);
+}
+
+QCoro::Task<database::StoryGraphNode> StoryRepository::createGraphNode(StoryGraphNodeDraft draft, Transaction* tx) {
+    return graphs_->createGraphNode(std::move(draft), tx);
+}
+
+QCoro::Task<database::StoryGraphNode> StoryRepository::createRawGraphNode(QString graphId, QString label,
+                                                                          Transaction* tx) {
+    return graphs_->createRawGraphNode(std::move(graphId), std::move(label), tx);
+}
+
+QCoro::Task<database::StoryGraphNode> StoryRepository::updateGraphNode(QString nodeId, std::optional<QString> label,
+                                                                       std::optional<json::Json> payload,
+                                                                       std::optional<qint64> sortOrder,
+                                                                       Transaction* tx) {
+    return graphs_->updateGraphNode(std::move(nodeId), std::move(label), std::move(payload), sortOrder, tx);
+}
+
+QCoro::Task<void> StoryRepository::deleteGraphNode(QString nodeId, Transaction* tx) {
+    return graphs_->deleteGraphNode(std::move(nodeId), tx);
+}
+
+QCoro::Task<database::StoryGraphEdge> StoryRepository::createGraphEdge(StoryGraphEdgeDraft draft, Transaction* tx) {
+    return graphs_->createGraphEdge(std::move(draft), tx);
+}
+
+QCoro::Task<std::vector<database::StoryGraphNode>> StoryRepository::listGraphNodesForChapter(QString chapterId,
+                                                                                            Transaction* tx) {
+    return graphs_->listGraphNodesForChapter(std::move(chapterId), tx);
+}
+
+StoryRepository::Stream<StoryGraph> StoryRepository::watchGraphs(QString workId) const {
+    return graphs_->watchGraphs(std::move(workId));
+}
+
+StoryRepository::Stream<database::StoryGraphNode> StoryRepository::watchGraphNodes(QString graphId) const {
+    return graphs_->watchGraphNodes(std::move(graphId));
+}
+
+StoryRepository::Stream<database::StoryGraphEdge> StoryRepository::watchGraphEdges(QString graphId) const {
+    return graphs_->watchGraphEdges(std::move(graphId));
+}
+
+StoryRepository::Stream<database::StoryBlock> StoryRepository::watchGraphBlocks(QString graphId) const {
+    return graphs_->watchGraphBlocks(std::move(graphId));
+}
+
+// ---- projections and analysis status
+
+QCoro::Task<database::StoryProjection> StoryRepository::buildChapterProjection(QString chapterId) {
+    const StoryChapter chapter = co_await getChapterOrThrow(chapterId);
+    const StoryWork work = co_await getWorkOrThrow(chapter.workId);
+    const std::optional<QString> markdown = readContent(chapter);
+    const std::vector<database::StoryBlock> blocks = co_await db_->selectRows<database::StoryBlock>(
+        QStringLiteral("WHERE chapter_id = ?"), sqlArgs(chapterId));
+    const std::vector<database::StoryGraphNode> nodes = co_await graphs_->listGraphNodesForChapter(chapterId);
+    StoryProjectionDraft draft{.workId = chapter.workId,
+                               .chapterId = chapter.id,
+                               .kind = QStringLiteral("chapter_context"),
+                               .inputHash = chapterProjectionInputHash(chapter),
+                               .payload = chapterProjectionPayload(work, chapter, markdown, blocks, nodes,
+                                                                   &StoryRepository::decodeObject)};
+    co_return co_await projections_->saveProjection(std::move(draft));
+}
+
+QCoro::Task<database::StoryProjection> StoryRepository::saveProjection(StoryProjectionDraft draft, Transaction* tx) {
+    return projections_->saveProjection(std::move(draft), tx);
+}
+
+QCoro::Task<std::map<QString, ChapterAnalysisStatusSnapshot>> StoryRepository::getChapterAnalysisStatuses(
+    QStringList chapterIds, Transaction* tx) {
+    return analysisStatuses_->getChapterAnalysisStatuses(std::move(chapterIds), tx);
 }
 
 // ---- JSON columns

@@ -1,6 +1,8 @@
 #pragma once
 // The one road to the story data: works, chapters and chapter content over
-// the local database and the chapter file store.
+// the local database and the chapter file store; story blocks, design graphs
+// (story_block_store.h, story_graph_store.h), chapter projections and the
+// analysis status of chapters, and chapter deletion.
 //
 // Chapter content is saved under the chapter's source lock (see
 // chapter_source_lock.h): the file is written atomically first, then the
@@ -21,6 +23,8 @@
 #include "features/library/domain/chapter_number_style.h"
 #include "features/library/domain/nouvra_chapter_kind.h"
 #include "features/story/data/chapter_source_lock.h"
+#include "features/story/data/world_entry_validator.h"
+#include "features/story/domain/chapter_analysis_status.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -29,23 +33,39 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace quillory {
 class Clock;
+namespace json {
+using Json = nlohmann::ordered_json;
 }
+}  // namespace quillory
 
 namespace quillory::database {
 class AppDatabase;
 class Transaction;
+template <class T>
+class LiveQuery;
 }  // namespace quillory::database
 
 namespace quillory::story {
 
+class ChapterAnalysisStatusReader;
 class ChapterDocumentStore;
 class RhythmRangeSync;
+class StoryBlockStore;
+class StoryGraphStore;
+class StoryProjectionStore;
+struct StoryBlockDraft;
+struct StoryGraphBundle;
+struct StoryGraphDraft;
+struct StoryGraphEdgeDraft;
+struct StoryGraphNodeDraft;
+struct StoryProjectionDraft;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -85,13 +105,18 @@ public:
     static inline const QString kSourceChangedMessage =
         QStringLiteral("Chapter source changed while preparing analysis.");
 
+    template <class T>
+    using Stream = std::unique_ptr<database::LiveQuery<std::vector<T>>>;
+
     // Without a rhythm range sync, adding a body chapter to a work that has a
     // rhythm tree stores the chapter and then fails with
     // RhythmRangeSyncUnavailableError; works without one are not affected.
+    // World-rule blocks pass worldEntryCheck, or validateWorldEntry without one.
     StoryRepository(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<ChapterDocumentStore> store,
-                    std::shared_ptr<RhythmRangeSync> rhythm = nullptr);
+                    std::shared_ptr<RhythmRangeSync> rhythm = nullptr, WorldEntryValidator worldEntryCheck = {});
     StoryRepository(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<ChapterDocumentStore> store,
-                    std::shared_ptr<RhythmRangeSync> rhythm, const Clock& clock, IdGenerator newId);
+                    std::shared_ptr<RhythmRangeSync> rhythm, const Clock& clock, IdGenerator newId,
+                    WorldEntryValidator worldEntryCheck = {});
     ~StoryRepository();
 
     StoryRepository(const StoryRepository&) = delete;
@@ -156,6 +181,68 @@ public:
     // run it under the chapter's lock.
     QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(QString chapterId);
 
+    // ---- chapter deletion. In one transaction: the graph nodes backed by
+    // the chapter's blocks (as deleteGraphNode), the chapter's suggestions,
+    // projections, blocks, snapshot rows, card and row, then the work's
+    // totals. Sort orders keep their gap; the files stay on disk. A missing
+    // chapter: database::RowNotFoundError, nothing removed.
+    QCoro::Task<void> deleteChapter(QString chapterId, database::Transaction* tx = nullptr);
+
+    // ---- story blocks (story_block_store.h)
+    QCoro::Task<database::StoryBlock> createBlock(StoryBlockDraft draft, database::Transaction* tx = nullptr);
+    QCoro::Task<void> updateBlock(QString blockId, json::Json payload, std::optional<QString> title = std::nullopt,
+                                  std::optional<QString> summary = std::nullopt,
+                                  std::optional<QString> sourceType = std::nullopt,
+                                  database::Transaction* tx = nullptr);
+    QCoro::Task<void> updateBlockRecord(QString blockId, std::optional<json::Json> payload,
+                                        std::optional<QString> sourceType, std::optional<QString> summary,
+                                        std::optional<QString> title, database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<database::StoryBlock>> getBlock(QString blockId, database::Transaction* tx = nullptr);
+    QCoro::Task<void> deleteBlockCascade(QString blockId, database::Transaction* tx = nullptr);
+    QCoro::Task<database::StoryBlock> ensureDefaultWritingNorms(QString workId, database::Transaction* tx = nullptr);
+
+    // ---- design graphs (story_graph_store.h)
+    QCoro::Task<database::StoryGraph> createGraph(StoryGraphDraft draft, database::Transaction* tx = nullptr);
+    QCoro::Task<database::StoryGraph> createManualGraph(QString kind, QString title, QString workId,
+                                                        database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<database::StoryGraph>> listGraphs(QString workId, database::Transaction* tx = nullptr);
+    QCoro::Task<StoryGraphBundle> getGraphBundle(QString graphId, database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<StoryGraphBundle>> loadGraphBundleForNode(QString nodeId,
+                                                                        database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<database::StoryBlock>> listGraphBlocks(QString graphId,
+                                                                   database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<QString>> graphIdOfBlock(database::StoryBlock block,
+                                                       database::Transaction* tx = nullptr);
+    QCoro::Task<database::StoryGraphNode> createGraphNode(StoryGraphNodeDraft draft,
+                                                          database::Transaction* tx = nullptr);
+    QCoro::Task<database::StoryGraphNode> createRawGraphNode(QString graphId, QString label,
+                                                             database::Transaction* tx = nullptr);
+    // Absent values keep what is stored.
+    QCoro::Task<database::StoryGraphNode> updateGraphNode(QString nodeId, std::optional<QString> label,
+                                                          std::optional<json::Json> payload,
+                                                          std::optional<qint64> sortOrder,
+                                                          database::Transaction* tx = nullptr);
+    QCoro::Task<void> deleteGraphNode(QString nodeId, database::Transaction* tx = nullptr);
+    QCoro::Task<database::StoryGraphEdge> createGraphEdge(StoryGraphEdgeDraft draft,
+                                                          database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<database::StoryGraphNode>> listGraphNodesForChapter(QString chapterId,
+                                                                               database::Transaction* tx = nullptr);
+    Stream<database::StoryGraph> watchGraphs(QString workId) const;
+    Stream<database::StoryGraphNode> watchGraphNodes(QString graphId) const;
+    Stream<database::StoryGraphEdge> watchGraphEdges(QString graphId) const;
+    Stream<database::StoryBlock> watchGraphBlocks(QString graphId) const;
+
+    // ---- projections and analysis status
+    // Stores and yields a projection of the chapter's current state (see
+    // story_projection_store.h). A missing chapter or work:
+    // database::RowNotFoundError; an unreadable file: the file store's error.
+    QCoro::Task<database::StoryProjection> buildChapterProjection(QString chapterId);
+    QCoro::Task<database::StoryProjection> saveProjection(StoryProjectionDraft draft,
+                                                          database::Transaction* tx = nullptr);
+    // Two queries for any number of chapters (chapter_analysis_status_reader.h).
+    QCoro::Task<std::map<QString, ChapterAnalysisStatusSnapshot>> getChapterAnalysisStatuses(
+        QStringList chapterIds, database::Transaction* tx = nullptr);
+
     // ---- shared reader of the JSON columns: an object as it is, any other
     // JSON value as an empty object; text that is not JSON throws
     // StoryJsonFormatError. (json::Json of shared/core/json.h.)
@@ -174,6 +261,10 @@ private:
     const Clock& clock_;
     IdGenerator newId_;
     ChapterSourceLocks locks_;
+    std::shared_ptr<StoryBlockStore> blocks_;
+    std::unique_ptr<StoryGraphStore> graphs_;
+    std::unique_ptr<StoryProjectionStore> projections_;
+    std::unique_ptr<ChapterAnalysisStatusReader> analysisStatuses_;
 };
 
 }  // namespace quillory::story

@@ -5,4 +5,7 @@ namespace quillory::story {
 StoryJsonFormatError::StoryJsonFormatError(const QString& reason)
     : AppError(QStringLiteral("format_error"), QStringLiteral("Stored JSON is not valid: ") + reason) {}
 
+StoryValueTypeError::StoryValueTypeError(const QString& member, const QString& expected)
+    : AppError(QStringLiteral("type_error"), QStringLiteral("\"%1\" must be %2.").arg(member, expected)) {}
+
 }  // namespace quillory::story

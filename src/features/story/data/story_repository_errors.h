@@ -11,4 +11,12 @@ public:
     explicit StoryJsonFormatError(const QString& reason);
 };
 
+// A JSON member of the wrong type where a write needs a certain one.
+class StoryValueTypeError : public AppError {
+public:
+    StoryValueTypeError(const QString& member, const QString& expected);
+};
+
+// A world-rule block was to be written, but the repository was made without
+// the world-entry check, so it could not be validated. Nothing is written.
 }  // namespace quillory::story

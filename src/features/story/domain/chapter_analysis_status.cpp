@@ -2,55 +2,46 @@
 
 #include "shared/core/text.h"
 
-#include <array>
-
 namespace quillory::story {
-namespace {
 
-constexpr std::array<QStringView, 5> kStateNames = {u"unanalyzed", u"analyzed", u"stale", u"insufficient",
-                                                    u"analyzing"};
-
-}  // namespace
-
-QString textForm(ChapterAnalysisState state) {
-    return QStringLiteral("ChapterAnalysisState.") + kStateNames[static_cast<std::size_t>(state)].toString();
+QString diagnosticName(ChapterAnalysisState state) {
+    switch (state) {
+        case ChapterAnalysisState::Unanalyzed:
+            return QStringLiteral("ChapterAnalysisState.unanalyzed");
+        case ChapterAnalysisState::Analyzed:
+            return QStringLiteral("ChapterAnalysisState.analyzed");
+        case ChapterAnalysisState::Stale:
+            return QStringLiteral("ChapterAnalysisState.stale");
+        case ChapterAnalysisState::Insufficient:
+            return QStringLiteral("ChapterAnalysisState.insufficient");
+        case ChapterAnalysisState::Analyzing:
+            return QStringLiteral("ChapterAnalysisState.analyzing");
+    }
+    return {};
 }
 
-QHash<QString, ChapterAnalysisStatusSnapshot> deriveChapterAnalysisStatuses(
-    const std::vector<database::StoryChapter>& chapters,
-    const std::vector<ChapterAnalysisSuggestionRef>& suggestions) {
-    QHash<QString, std::vector<const ChapterAnalysisSuggestionRef*>> byChapter;
-    for (const ChapterAnalysisSuggestionRef& suggestion : suggestions) {
-        if (suggestion.chapterId && !suggestion.chapterId->isEmpty()) {
-            byChapter[*suggestion.chapterId].push_back(&suggestion);
-        }
+ChapterAnalysisStatusSnapshot::ChapterAnalysisStatusSnapshot(QString chapterId, ChapterAnalysisState state,
+                                                             qint64 wordCount, std::optional<QString> suggestionId)
+    : chapterId_(std::move(chapterId)), state_(state), wordCount_(wordCount), suggestionId_(std::move(suggestionId)) {}
+
+ChapterAnalysisStatusSnapshot deriveChapterAnalysisStatus(const QString& chapterId, qint64 wordCount,
+                                                          const std::optional<QString>& contentHash,
+                                                          const std::vector<ChapterAnalysisSuggestionRef>& suggestions) {
+    if (wordCount < kMinimumAnalysisWordCount) {
+        return {chapterId, ChapterAnalysisState::Insufficient, wordCount};
     }
-    QHash<QString, ChapterAnalysisStatusSnapshot> statuses;
-    statuses.reserve(static_cast<qsizetype>(chapters.size()));
-    for (const database::StoryChapter& chapter : chapters) {
-        ChapterAnalysisStatusSnapshot snapshot{.chapterId = chapter.id, .wordCount = chapter.wordCount};
-        const auto group = byChapter.constFind(chapter.id);
-        const bool hasAnalysis = group != byChapter.cend();
-        const QString hash = text::trimmed(chapter.contentHash.value_or(QString()));
-        if (chapter.wordCount < kMinimumAnalysisWordCount) {
-            snapshot.state = ChapterAnalysisState::Insufficient;
-        } else {
-            if (hasAnalysis && !hash.isEmpty()) {
-                for (const ChapterAnalysisSuggestionRef* suggestion : *group) {
-                    if (text::trimmed(suggestion->contextHash.value_or(QString())) == hash) {
-                        snapshot.state = ChapterAnalysisState::Analyzed;
-                        snapshot.suggestionId = suggestion->id;
-                        break;
-                    }
-                }
-            }
-            if (!snapshot.suggestionId) {
-                snapshot.state = hasAnalysis ? ChapterAnalysisState::Stale : ChapterAnalysisState::Unanalyzed;
+    const QString hash = text::trimmed(contentHash.value_or(QString()));
+    if (!hash.isEmpty()) {
+        for (const ChapterAnalysisSuggestionRef& suggestion : suggestions) {
+            if (suggestion.contextHash && text::trimmed(*suggestion.contextHash) == hash) {
+                return {chapterId, ChapterAnalysisState::Analyzed, wordCount, suggestion.id};
             }
         }
-        statuses.insert(chapter.id, snapshot);
     }
-    return statuses;
+    if (!suggestions.empty()) {
+        return {chapterId, ChapterAnalysisState::Stale, wordCount};
+    }
+    return {chapterId, ChapterAnalysisState::Unanalyzed, wordCount};
 }
 
 }  // namespace quillory::story

@@ -1,48 +1,53 @@
 #pragma once
-// Whether chapter analysis has a result for a chapter's current text, derived
-// from the chapter rows and the chapter-analysis suggestions alone.
+// Whether chapter analysis has a result that matches a chapter's current
+// text, derived from the chapter's word count and content hash and the
+// context hashes of its analysis suggestions (every review status counts).
 
-#include "data/database/tables.h"
-
-#include <QHash>
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 #include <vector>
 
 namespace quillory::story {
 
-inline constexpr qint64 kMinimumAnalysisWordCount = 100;
-inline constexpr QStringView kChapterAnalysisSuggestionKind = u"ai_analyzeChapter";
-
-// Analyzing is for status displays; the derivation never yields it.
+// `Analyzing` is for status displays; the derivation never yields it.
 enum class ChapterAnalysisState { Unanalyzed, Analyzed, Stale, Insufficient, Analyzing };
 
-QString textForm(ChapterAnalysisState state);
+// "ChapterAnalysisState.analyzed", for diagnostics.
+QString diagnosticName(ChapterAnalysisState state);
 
-struct ChapterAnalysisStatusSnapshot {
-    QString chapterId;
-    ChapterAnalysisState state = ChapterAnalysisState::Unanalyzed;
-    qint64 wordCount = 0;
-    // For analyzed only: the suggestion whose context hash matches the text.
-    std::optional<QString> suggestionId;
+class ChapterAnalysisStatusSnapshot {
+public:
+    ChapterAnalysisStatusSnapshot(QString chapterId, ChapterAnalysisState state, qint64 wordCount,
+                                  std::optional<QString> suggestionId = std::nullopt);
 
-    friend bool operator==(const ChapterAnalysisStatusSnapshot&,
-                           const ChapterAnalysisStatusSnapshot&) = default;
+    const QString& chapterId() const { return chapterId_; }
+    ChapterAnalysisState state() const { return state_; }
+    qint64 wordCount() const { return wordCount_; }
+    // For `Analyzed`: the suggestion whose context hash matches the text.
+    const std::optional<QString>& suggestionId() const { return suggestionId_; }
+
+    bool operator==(const ChapterAnalysisStatusSnapshot&) const = default;
+
+private:
+    QString chapterId_;
+    ChapterAnalysisState state_;
+    qint64 wordCount_;
+    std::optional<QString> suggestionId_;
 };
 
-// The columns of an analysis suggestion the derivation reads.
+// One analysis suggestion of a chapter, as the derivation needs it.
 struct ChapterAnalysisSuggestionRef {
     QString id;
-    std::optional<QString> chapterId;
     std::optional<QString> contextHash;
 };
 
-// suggestions: the chapters' analysis suggestions of every status, newest
-// first. One snapshot per chapter row, keyed by chapter id.
-QHash<QString, ChapterAnalysisStatusSnapshot> deriveChapterAnalysisStatuses(
-    const std::vector<database::StoryChapter>& chapters,
-    const std::vector<ChapterAnalysisSuggestionRef>& suggestions);
+// Below this many words a chapter is `Insufficient`, whatever its analyses.
+inline constexpr qint64 kMinimumAnalysisWordCount = 100;
+
+// `suggestions` are the chapter's analysis suggestions, newest first.
+ChapterAnalysisStatusSnapshot deriveChapterAnalysisStatus(const QString& chapterId, qint64 wordCount,
+                                                          const std::optional<QString>& contentHash,
+                                                          const std::vector<ChapterAnalysisSuggestionRef>& suggestions);
 
 }  // namespace quillory::story
