@@ -4,8 +4,8 @@ namespace quillory::app {
 
 CallForWorksAppModule::CallForWorksAppModule()
     : DeclaredAppModule(
-          AppManifest{QStringLiteral("call_for_works"), QStringLiteral("Calls for works"), QStringLiteral("/calls"),
-                      QStringLiteral("Publishers' calls for works.")},
+          AppManifest{QStringLiteral("call_for_works"), QStringLiteral("Call for Works"), QStringLiteral("/calls"),
+                      QStringLiteral("Call-for-works browsing (AU-CALL-001) + user publishing (AU-CALL-002).")},
           3,
           {
          {QStringLiteral("call-list"), QStringLiteral("/calls")},

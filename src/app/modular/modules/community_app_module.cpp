@@ -5,7 +5,7 @@ namespace quillory::app {
 CommunityAppModule::CommunityAppModule()
     : DeclaredAppModule(
           AppManifest{QStringLiteral("community"), QStringLiteral("Community"), QStringLiteral("/community-home"),
-                      QStringLiteral("Academies, people and published works.")},
+                      QStringLiteral("Community shell and social core entry for nouvra migration.")},
           1,
           {
          {QStringLiteral("community-home"), QStringLiteral("/community-home")},

@@ -5,7 +5,7 @@ namespace quillory::app {
 ReaderAppModule::ReaderAppModule()
     : DeclaredAppModule(
           AppManifest{QStringLiteral("reader"), QStringLiteral("Reader"), QStringLiteral("/reader"),
-                      QStringLiteral("Reading chapters and published revisions.")},
+                      QStringLiteral("Creative and published reading routes.")},
           2,
           {
          {QStringLiteral("reader-chapter"), QStringLiteral("/reader/work/:workId/chapter/:chapterId")},

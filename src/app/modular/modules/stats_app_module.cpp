@@ -4,7 +4,7 @@ namespace quillory::app {
 
 StatsAppModule::StatsAppModule()
     : DeclaredAppModule(
-          AppManifest{QStringLiteral("stats"), QStringLiteral("Statistics"), QStringLiteral("/stats"),
+          AppManifest{QStringLiteral("stats"), QStringLiteral("统计"), QStringLiteral("/stats"),
                       QStringLiteral("Writing and reading statistics.")},
           2,
           {
