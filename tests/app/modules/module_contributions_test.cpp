@@ -56,7 +56,8 @@ private Q_SLOTS:
         QCOMPARE(windows.items[1].title(), QStringLiteral("cashWalletPageTitle"));
         QCOMPARE(windows.items[1].icon, QStringLiteral("account_balance_wallet_outlined"));
 
-        const AppSettingsContribution ios = walletSettings(quillory::test::profileWith(&PlatformProfile::isIOS));
+        const AppSettingsContribution ios =
+            walletSettings(quillory::test::profileWith(&PlatformProfile::isIOS));
         QCOMPARE(itemIds(ios), QStringList({"wallet.home->wallet-home"}));
         QCOMPARE(ios.items[0].subtitle(), QStringLiteral("walletSettingsDescription"));
     }
@@ -79,9 +80,11 @@ private Q_SLOTS:
 
     void bootstrapGathersInModuleOrder() {
         const AppRegistry modules = buildDefaultAppRegistry();
-        const AppRuntime runtime = quillory::test::run(modules.bootstrap(withProfile(PlatformProfile::current())));
+        const AppRuntime runtime =
+            quillory::test::run(modules.bootstrap(withProfile(PlatformProfile::current())));
         QStringList sections;
-        for (const AppSettingsContribution& section : runtime.registry->get<AppSettingsContributionRegistry>()->sections) {
+        for (const AppSettingsContribution& section :
+             runtime.registry->get<AppSettingsContributionRegistry>()->sections) {
             sections << section.id + QStringLiteral(":") + QString::number(section.order);
         }
         // Unsorted: the settings page sorts by order.
@@ -98,7 +101,8 @@ private Q_SLOTS:
         QVERIFY(!sections.join(u' ').contains(QStringLiteral("legacy-migration")));
 
         QStringList guards;
-        for (const std::shared_ptr<AppRouteGuard>& guard : runtime.registry->get<AppRouteGuardRegistry>()->guards) {
+        for (const std::shared_ptr<AppRouteGuard>& guard :
+             runtime.registry->get<AppRouteGuardRegistry>()->guards) {
             if (dynamic_cast<WalletRouteGuard*>(guard.get())) {
                 guards << QStringLiteral("wallet");
             } else if (dynamic_cast<GrowthRouteGuard*>(guard.get())) {
@@ -114,8 +118,8 @@ private Q_SLOTS:
         QTest::addColumn<LegacyMigrationPresence>("presence");
         QTest::addColumn<QStringList>("items");
         LegacyMigrationPresence windows;
-        windows.session = windows.cloudFileCoordinator = windows.cloudBackupRepository = windows.batchCoordinator =
-            windows.archiveCoordinator = true;
+        windows.session = windows.cloudFileCoordinator = windows.cloudBackupRepository =
+            windows.batchCoordinator = windows.archiveCoordinator = true;
         QTest::newRow("windows with the account services")
             << windows
             << QStringList{"legacy-migration.entry->legacy-migration-center",
@@ -132,7 +136,8 @@ private Q_SLOTS:
             << sessionOnly << QStringList{"legacy-migration.entry->legacy-migration-center"};
         LegacyMigrationPresence phone;
         phone.localCoordinator = true;
-        QTest::newRow("local migration only") << phone << QStringList{"legacy-migration.entry->legacy-migration"};
+        QTest::newRow("local migration only")
+            << phone << QStringList{"legacy-migration.entry->legacy-migration"};
         LegacyMigrationPresence cloudOnly;
         cloudOnly.cloudBackupRepository = cloudOnly.batchCoordinator = true;
         QTest::newRow("nothing that leads anywhere") << cloudOnly << QStringList{};

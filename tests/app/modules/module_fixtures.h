@@ -25,13 +25,19 @@ enum class SessionCase { NoController, Restoring, SignedOut, SignedIn, SignedInC
 inline void registerSession(app::AppServiceRegistry& registry, SessionCase session) {
     app::AppRouteSessionState state;
     switch (session) {
-    case SessionCase::NoController: return;
-    case SessionCase::Restoring: state.restoring = true; break;
-    case SessionCase::SignedOut: break;
-    case SessionCase::SignedIn: state.authenticated = state.hasIdentity = true; break;
-    case SessionCase::SignedInCashEligible:
-        state.authenticated = state.hasIdentity = state.cashWalletEligible = true;
-        break;
+        case SessionCase::NoController:
+            return;
+        case SessionCase::Restoring:
+            state.restoring = true;
+            break;
+        case SessionCase::SignedOut:
+            break;
+        case SessionCase::SignedIn:
+            state.authenticated = state.hasIdentity = true;
+            break;
+        case SessionCase::SignedInCashEligible:
+            state.authenticated = state.hasIdentity = state.cashWalletEligible = true;
+            break;
     }
     registry.registerSingleton<app::AppRouteSession>(std::make_shared<FakeRouteSession>(state));
 }

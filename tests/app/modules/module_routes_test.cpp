@@ -7,9 +7,9 @@
 #include "app/modular/modules/invite_route_arguments.h"
 #include "app/modular/modules/message_route_arguments.h"
 #include "app/modular/modules/reader_route_arguments.h"
+#include "app/not_built.h"
 #include "app/platform/platform_profile.h"
 #include "app/router/app_route_table.h"
-#include "app/not_built.h"
 
 #include <QSet>
 #include <QTest>
@@ -87,18 +87,47 @@ private Q_SLOTS:
         QCOMPARE(shell.table->byName(QStringLiteral("message-center"))->branch, 4);
     }
 
+    void adminPagesCarryTheServerAnswers() {
+        // A route guard is no access control: these pages must handle 401 and 403 themselves.
+        const QStringList admin{"call-admin-console",
+                                "community-console",
+                                "community-cooperation-console",
+                                "community-verification-review",
+                                "social-review-community",
+                                "academy-master"};
+        int found = 0;
+        for (const NotBuiltEntry& entry : notBuiltEntries()) {
+            const QString name =
+                QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+            if (entry.kind == NotBuiltKind::Page && admin.contains(name)) {
+                ++found;
+                QVERIFY2(QByteArrayView(entry.note).contains("401 and 403"), qPrintable(name));
+            }
+        }
+        QCOMPARE(found, admin.size());
+    }
+
     void fixedCallPathsAreNotCallIds_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("name");
-        QTest::newRow("aggregated") << "/calls/aggregated" << "call-list-aggregated";
-        QTest::newRow("community") << "/calls/community" << "call-list-community";
-        QTest::newRow("publish") << "/calls/publish?callId=9" << "call-publish";
-        QTest::newRow("mine") << "/calls/mine" << "call-mine";
-        QTest::newRow("admin") << "/calls/admin" << "call-admin-console";
-        QTest::newRow("organisation") << "/calls/publisher-organization" << "call-publisher-organization";
-        QTest::newRow("a call") << "/calls/c-42" << "call-detail";
-        QTest::newRow("academy console") << "/community/12/console" << "community-console";
-        QTest::newRow("academy") << "/community/12" << "community-detail";
+        QTest::newRow("aggregated") << "/calls/aggregated"
+                                    << "call-list-aggregated";
+        QTest::newRow("community") << "/calls/community"
+                                   << "call-list-community";
+        QTest::newRow("publish") << "/calls/publish?callId=9"
+                                 << "call-publish";
+        QTest::newRow("mine") << "/calls/mine"
+                              << "call-mine";
+        QTest::newRow("admin") << "/calls/admin"
+                               << "call-admin-console";
+        QTest::newRow("organisation") << "/calls/publisher-organization"
+                                      << "call-publisher-organization";
+        QTest::newRow("a call") << "/calls/c-42"
+                                << "call-detail";
+        QTest::newRow("academy console") << "/community/12/console"
+                                         << "community-console";
+        QTest::newRow("academy") << "/community/12"
+                                 << "community-detail";
     }
     void fixedCallPathsAreNotCallIds() {
         QFETCH(QString, location);
@@ -109,17 +138,18 @@ private Q_SLOTS:
 
     void communityPeopleAndWorks() {
         DefaultTable shell;
-        const CommunityPeopleArguments people =
-            CommunityPeopleArguments::from(shell.stateAt(QStringLiteral("/community-people?cid=7&cname=Ink&view=list")));
+        const CommunityPeopleArguments people = CommunityPeopleArguments::from(
+            shell.stateAt(QStringLiteral("/community-people?cid=7&cname=Ink&view=list")));
         QCOMPARE(people.communityId, QStringLiteral("7"));
         QCOMPARE(people.communityName, std::optional<QString>(QStringLiteral("Ink")));
         QVERIFY(!people.gridView);
-        const CommunityPeopleArguments bare = CommunityPeopleArguments::from(shell.stateAt(QStringLiteral("/community-people")));
+        const CommunityPeopleArguments bare =
+            CommunityPeopleArguments::from(shell.stateAt(QStringLiteral("/community-people")));
         QCOMPARE(bare.communityId, QString());
         QCOMPARE(bare.communityName, std::nullopt);
         QVERIFY(bare.gridView);
-        const CommunityPeopleArguments emptyName =
-            CommunityPeopleArguments::from(shell.stateAt(QStringLiteral("/community-people?cname=&view=grid")));
+        const CommunityPeopleArguments emptyName = CommunityPeopleArguments::from(
+            shell.stateAt(QStringLiteral("/community-people?cname=&view=grid")));
         QCOMPARE(emptyName.communityName, std::optional<QString>(QString()));
         QVERIFY(emptyName.gridView);
 
@@ -127,7 +157,8 @@ private Q_SLOTS:
             CommunityWorksArguments::from(shell.stateAt(QStringLiteral("/community-works?cid=3&view=list")));
         QCOMPARE(works.communityId, QStringLiteral("3"));
         QVERIFY(!works.gridView);
-        QVERIFY(CommunityWorksArguments::from(shell.stateAt(QStringLiteral("/community-works?view=List"))).gridView);
+        QVERIFY(CommunityWorksArguments::from(shell.stateAt(QStringLiteral("/community-works?view=List")))
+                    .gridView);
     }
 
     void communityTabs_data() {
@@ -136,18 +167,20 @@ private Q_SLOTS:
         QTest::addColumn<CommunitySearchTab>("search");
         QTest::addColumn<bool>("followers");
         QTest::newRow("none") << "" << CommunityDetailTab::Activity << CommunitySearchTab::Directory << true;
-        QTest::newRow("works") << "?tab=works" << CommunityDetailTab::Works << CommunitySearchTab::Directory << true;
-        QTest::newRow("featured") << "?tab=featured" << CommunityDetailTab::Featured << CommunitySearchTab::Directory
-                                  << true;
-        QTest::newRow("members") << "?tab=members" << CommunityDetailTab::Members << CommunitySearchTab::Directory
-                                 << true;
-        QTest::newRow("recommend") << "?tab=recommend" << CommunityDetailTab::Activity << CommunitySearchTab::Recommend
-                                   << true;
-        QTest::newRow("following") << "?tab=following" << CommunityDetailTab::Activity << CommunitySearchTab::Directory
-                                   << false;
-        QTest::newRow("unknown") << "?tab=Members" << CommunityDetailTab::Activity << CommunitySearchTab::Directory
-                                 << true;
-        QTest::newRow("empty") << "?tab=" << CommunityDetailTab::Activity << CommunitySearchTab::Directory << true;
+        QTest::newRow("works") << "?tab=works" << CommunityDetailTab::Works << CommunitySearchTab::Directory
+                               << true;
+        QTest::newRow("featured") << "?tab=featured" << CommunityDetailTab::Featured
+                                  << CommunitySearchTab::Directory << true;
+        QTest::newRow("members") << "?tab=members" << CommunityDetailTab::Members
+                                 << CommunitySearchTab::Directory << true;
+        QTest::newRow("recommend") << "?tab=recommend" << CommunityDetailTab::Activity
+                                   << CommunitySearchTab::Recommend << true;
+        QTest::newRow("following") << "?tab=following" << CommunityDetailTab::Activity
+                                   << CommunitySearchTab::Directory << false;
+        QTest::newRow("unknown") << "?tab=Members" << CommunityDetailTab::Activity
+                                 << CommunitySearchTab::Directory << true;
+        QTest::newRow("empty") << "?tab=" << CommunityDetailTab::Activity << CommunitySearchTab::Directory
+                               << true;
     }
     void communityTabs() {
         QFETCH(QString, query);
@@ -155,39 +188,45 @@ private Q_SLOTS:
         QFETCH(CommunitySearchTab, search);
         QFETCH(bool, followers);
         DefaultTable shell;
-        const CommunityDetailArguments academy = CommunityDetailArguments::from(shell.stateAt(QStringLiteral("/community/12") + query));
+        const CommunityDetailArguments academy =
+            CommunityDetailArguments::from(shell.stateAt(QStringLiteral("/community/12") + query));
         QCOMPARE(academy.communityId, QStringLiteral("12"));
         QCOMPARE(academy.tab, detail);
         QCOMPARE(communitySearchTabOf(shell.stateAt(QStringLiteral("/community-search") + query)), search);
         const QString follow = query.isEmpty() ? QStringLiteral("/community-author-follow?authorId=5")
-                                               : QStringLiteral("/community-author-follow") + query + QStringLiteral("&authorId=5");
-        const CommunityAuthorFollowArguments author = CommunityAuthorFollowArguments::from(shell.stateAt(follow));
+                                               : QStringLiteral("/community-author-follow") + query +
+                                                     QStringLiteral("&authorId=5");
+        const CommunityAuthorFollowArguments author =
+            CommunityAuthorFollowArguments::from(shell.stateAt(follow));
         QCOMPARE(author.authorId, QStringLiteral("5"));
         QCOMPARE(author.followers, followers);
     }
 
     void communityOptionalTexts() {
         DefaultTable shell;
-        const CommunityDetailArguments invited =
-            CommunityDetailArguments::from(shell.stateAt(QStringLiteral("/community/12?inviteCode=K9&invite=P1")));
+        const CommunityDetailArguments invited = CommunityDetailArguments::from(
+            shell.stateAt(QStringLiteral("/community/12?inviteCode=K9&invite=P1")));
         QCOMPARE(invited.inviteCode, std::optional<QString>(QStringLiteral("K9")));
         QCOMPARE(invited.invite, std::optional<QString>(QStringLiteral("P1")));
-        QCOMPARE(CommunityDetailArguments::from(shell.stateAt(QStringLiteral("/community/12"))).inviteCode, std::nullopt);
+        QCOMPARE(CommunityDetailArguments::from(shell.stateAt(QStringLiteral("/community/12"))).inviteCode,
+                 std::nullopt);
 
         const CommunityAuthorProfileArguments profile = CommunityAuthorProfileArguments::from(
             shell.stateAt(QStringLiteral("/community-author/a%20b?returnTo=%2Finvite")));
         QCOMPARE(profile.authorId, QStringLiteral("a b"));
         QCOMPARE(profile.returnTo, std::optional<QString>(QStringLiteral("/invite")));
 
-        const ForumArticleArguments article =
-            ForumArticleArguments::from(shell.stateAt(QStringLiteral("/community-forum-article/88?forumId=4")));
+        const ForumArticleArguments article = ForumArticleArguments::from(
+            shell.stateAt(QStringLiteral("/community-forum-article/88?forumId=4")));
         QCOMPARE(article.articleId, QStringLiteral("88"));
         QCOMPARE(article.communityId, QString());
         QCOMPARE(article.forumId, QStringLiteral("4"));
 
-        QCOMPARE(CommunityAddEditArguments::from(shell.stateAt(QStringLiteral("/community-add-edit"))).communityId,
-                 std::nullopt);
-        QCOMPARE(CommunityAddEditArguments::from(shell.stateAt(QStringLiteral("/community-add-edit?id=12"))).communityId,
+        QCOMPARE(
+            CommunityAddEditArguments::from(shell.stateAt(QStringLiteral("/community-add-edit"))).communityId,
+            std::nullopt);
+        QCOMPARE(CommunityAddEditArguments::from(shell.stateAt(QStringLiteral("/community-add-edit?id=12")))
+                     .communityId,
                  std::optional<QString>(QStringLiteral("12")));
 
         const SubmitWorkArguments submit =
@@ -203,9 +242,11 @@ private Q_SLOTS:
 
     void otherModulesArguments() {
         DefaultTable shell;
-        QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font?workId=w7"))), QStringLiteral("w7"));
+        QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font?workId=w7"))),
+                 QStringLiteral("w7"));
         QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font"))), QString());
-        QCOMPARE(coverCollectionTitleKey(CoverCollectionKind::Font), QStringLiteral("coverRouteCollectionFontTitle"));
+        QCOMPARE(coverCollectionTitleKey(CoverCollectionKind::Font),
+                 QStringLiteral("coverRouteCollectionFontTitle"));
 
         const ReaderRouteArguments local = ReaderRouteArguments::forLocalChapter(
             shell.stateAt(QStringLiteral("/reader/work/w1/chapter/c2?restoreProgress=1")));
@@ -225,8 +266,8 @@ private Q_SLOTS:
         QCOMPARE(online.chapterId, QStringLiteral("c4"));
         QVERIFY(!online.restoreProgress);
 
-        const EntityShareArguments entity =
-            EntityShareArguments::from(shell.stateAt(QStringLiteral("/share/entity?subtitle=S&communityName=Ink")));
+        const EntityShareArguments entity = EntityShareArguments::from(
+            shell.stateAt(QStringLiteral("/share/entity?subtitle=S&communityName=Ink")));
         QCOMPARE(entity.title, QString());
         QCOMPARE(entity.path, QString());
         QCOMPARE(entity.subtitle, std::optional<QString>(QStringLiteral("S")));
@@ -237,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(share.communityInviteCode, std::optional<QString>(QStringLiteral("K9")));
         QCOMPARE(share.communityId, std::nullopt);
         QCOMPARE(inviteEntryCode(shell.stateAt(QStringLiteral("/invite/entry"))), QString());
-        QCOMPARE(inviteEntryCode(shell.stateAt(QStringLiteral("/invite/entry?invite=AB12"))), QStringLiteral("AB12"));
+        QCOMPARE(inviteEntryCode(shell.stateAt(QStringLiteral("/invite/entry?invite=AB12"))),
+                 QStringLiteral("AB12"));
 
         const PrivateConversationArguments peer = PrivateConversationArguments::from(
             shell.stateAt(QStringLiteral("/messages/private/u5?peerName=Li+Bai")));

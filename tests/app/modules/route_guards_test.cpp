@@ -128,10 +128,12 @@ private Q_SLOTS:
         AppRouteSessionState state;
         state.authenticated = true;
         state.cashWalletEligible = true;
-        registry.registerSingleton<AppRouteSession>(std::make_shared<quillory::test::FakeRouteSession>(state));
+        registry.registerSingleton<AppRouteSession>(
+            std::make_shared<quillory::test::FakeRouteSession>(state));
         WalletRouteGuard guard;
         const AppRouteState route = quillory::test::routeStateFor(QStringLiteral("/cash-wallet"));
-        QCOMPARE(guard.redirect(registry, route.path, route), std::optional<QString>(QStringLiteral("/wallet")));
+        QCOMPARE(guard.redirect(registry, route.path, route),
+                 std::optional<QString>(QStringLiteral("/wallet")));
     }
 
     void loginLocationEncodesTheWholeLocation() {

@@ -4,18 +4,17 @@ namespace quillory::app {
 
 CallForWorksAppModule::CallForWorksAppModule()
     : DeclaredAppModule(
-          AppManifest{QStringLiteral("call_for_works"), QStringLiteral("Call for Works"), QStringLiteral("/calls"),
-                      QStringLiteral("Call-for-works browsing (AU-CALL-001) + user publishing (AU-CALL-002).")},
+          AppManifest{
+              QStringLiteral("call_for_works"), QStringLiteral("Call for Works"), QStringLiteral("/calls"),
+              QStringLiteral("Call-for-works browsing (AU-CALL-001) + user publishing (AU-CALL-002).")},
           3,
-          {
-         {QStringLiteral("call-list"), QStringLiteral("/calls")},
-         {QStringLiteral("call-list-aggregated"), QStringLiteral("/calls/aggregated")},
-         {QStringLiteral("call-list-community"), QStringLiteral("/calls/community")},
-         {QStringLiteral("call-publish"), QStringLiteral("/calls/publish")},
-         {QStringLiteral("call-mine"), QStringLiteral("/calls/mine")},
-         {QStringLiteral("call-admin-console"), QStringLiteral("/calls/admin")},
-         {QStringLiteral("call-publisher-organization"), QStringLiteral("/calls/publisher-organization")},
-         {QStringLiteral("call-detail"), QStringLiteral("/calls/:callId")}
-          }) {}
+          {{QStringLiteral("call-list"), QStringLiteral("/calls")},
+           {QStringLiteral("call-list-aggregated"), QStringLiteral("/calls/aggregated")},
+           {QStringLiteral("call-list-community"), QStringLiteral("/calls/community")},
+           {QStringLiteral("call-publish"), QStringLiteral("/calls/publish")},
+           {QStringLiteral("call-mine"), QStringLiteral("/calls/mine")},
+           {QStringLiteral("call-admin-console"), QStringLiteral("/calls/admin")},
+           {QStringLiteral("call-publisher-organization"), QStringLiteral("/calls/publisher-organization")},
+           {QStringLiteral("call-detail"), QStringLiteral("/calls/:callId")}}) {}
 
 }  // namespace quillory::app

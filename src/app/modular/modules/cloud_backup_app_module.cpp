@@ -18,17 +18,17 @@ AppSettingsContribution cloudBackupSettings() {
 }
 
 CloudBackupAppModule::CloudBackupAppModule(CloudBackupServices services)
-    : DeclaredAppModule(AppManifest{QStringLiteral("cloud-backup"), QStringLiteral("Cloud Backup"),
-                                    QStringLiteral("/home"),
-                                    QStringLiteral("Private authenticated work backup services without UI routes.")},
-                        4,
-                        {{QStringLiteral("writing-handoff-wait"), QStringLiteral("/writing-handoff/:token")},
-                         {QStringLiteral("cloud-space"), QStringLiteral("/cloud-space")}}),
+    : DeclaredAppModule(
+          AppManifest{QStringLiteral("cloud-backup"), QStringLiteral("Cloud Backup"), QStringLiteral("/home"),
+                      QStringLiteral("Private authenticated work backup services without UI routes.")},
+          4,
+          {{QStringLiteral("writing-handoff-wait"), QStringLiteral("/writing-handoff/:token")},
+           {QStringLiteral("cloud-space"), QStringLiteral("/cloud-space")}}),
       services_(std::move(services)) {}
 
 QCoro::Task<void> CloudBackupAppModule::registerServices(AppServiceRegistry& registry) {
-    if (!services_.registerRows || !registry.contains<database::AppDatabase>() || !services_.hasWorkRepository ||
-        !services_.hasWorkRepository(registry)) {
+    if (!services_.registerRows || !registry.contains<database::AppDatabase>() ||
+        !services_.hasWorkRepository || !services_.hasWorkRepository(registry)) {
         co_return;
     }
     // Every lookup first: a missing account service must not leave half the
@@ -39,7 +39,8 @@ QCoro::Task<void> CloudBackupAppModule::registerServices(AppServiceRegistry& reg
     services_.registerRows(registry);
 }
 
-std::vector<AppSettingsContribution> CloudBackupAppModule::buildSettingsContributions(AppServiceRegistry& registry) {
+std::vector<AppSettingsContribution> CloudBackupAppModule::buildSettingsContributions(
+    AppServiceRegistry& registry) {
     if (!services_.hasCoordinator || !services_.hasCoordinator(registry)) {
         return {};
     }

@@ -6,13 +6,15 @@ namespace quillory::app {
 
 namespace {
 
-bool gridViewOf(const AppRouteState& state) { return state.queryParameter(QStringLiteral("view")) != u"list"; }
+bool gridViewOf(const AppRouteState& state) {
+    return state.queryParameter(QStringLiteral("view")) != u"list";
+}
 
 }  // namespace
 
 CommunityPeopleArguments CommunityPeopleArguments::from(const AppRouteState& state) {
-    return {state.queryParameter(QStringLiteral("cid")), state.optionalQueryParameter(QStringLiteral("cname")),
-            gridViewOf(state)};
+    return {state.queryParameter(QStringLiteral("cid")),
+            state.optionalQueryParameter(QStringLiteral("cname")), gridViewOf(state)};
 }
 
 CommunityWorksArguments CommunityWorksArguments::from(const AppRouteState& state) {
@@ -21,15 +23,17 @@ CommunityWorksArguments CommunityWorksArguments::from(const AppRouteState& state
 
 CommunitySearchTab communitySearchTabOf(const AppRouteState& state) {
     return state.queryParameter(QStringLiteral("tab")) == u"recommend" ? CommunitySearchTab::Recommend
-                                                                        : CommunitySearchTab::Directory;
+                                                                       : CommunitySearchTab::Directory;
 }
 
 CommunityAuthorFollowArguments CommunityAuthorFollowArguments::from(const AppRouteState& state) {
-    return {state.queryParameter(QStringLiteral("authorId")), state.queryParameter(QStringLiteral("tab")) != u"following"};
+    return {state.queryParameter(QStringLiteral("authorId")),
+            state.queryParameter(QStringLiteral("tab")) != u"following"};
 }
 
 CommunityAuthorProfileArguments CommunityAuthorProfileArguments::from(const AppRouteState& state) {
-    return {state.pathParameter(QStringLiteral("authorId")), state.optionalQueryParameter(QStringLiteral("returnTo"))};
+    return {state.pathParameter(QStringLiteral("authorId")),
+            state.optionalQueryParameter(QStringLiteral("returnTo"))};
 }
 
 CommunityDetailArguments CommunityDetailArguments::from(const AppRouteState& state) {
@@ -48,7 +52,8 @@ CommunityDetailArguments CommunityDetailArguments::from(const AppRouteState& sta
 }
 
 ForumArticleArguments ForumArticleArguments::from(const AppRouteState& state) {
-    return {state.pathParameter(QStringLiteral("articleId")), state.queryParameter(QStringLiteral("communityId")),
+    return {state.pathParameter(QStringLiteral("articleId")),
+            state.queryParameter(QStringLiteral("communityId")),
             state.queryParameter(QStringLiteral("forumId"))};
 }
 
@@ -57,7 +62,8 @@ CommunityAddEditArguments CommunityAddEditArguments::from(const AppRouteState& s
 }
 
 SubmitWorkArguments SubmitWorkArguments::from(const AppRouteState& state) {
-    return {state.pathParameter(QStringLiteral("workId")), state.optionalQueryParameter(QStringLiteral("communityId"))};
+    return {state.pathParameter(QStringLiteral("workId")),
+            state.optionalQueryParameter(QStringLiteral("communityId"))};
 }
 
 MySubmissionsArguments MySubmissionsArguments::from(const AppRouteState& state) {

@@ -20,14 +20,14 @@ CoverAppModule::CoverAppModule()
            {QStringLiteral("cover-settings-simple"), QStringLiteral("/cover-settings-simple")}}) {}
 
 std::vector<AppSettingsContribution> CoverAppModule::buildSettingsContributions(AppServiceRegistry&) {
-    return {AppSettingsContribution{QStringLiteral("cover.module"),
-                                    moduleText(QStringLiteral("settingsModuleSection")),
-                                    {{QStringLiteral("cover.settings"),
-                                      moduleText(QStringLiteral("settingsModuleCoverTitle")),
-                                      moduleText(QStringLiteral("settingsModuleCoverDescription")),
-                                      QStringLiteral("style_outlined"), QStringLiteral("cover-settings")}},
-                                    AppSettingsGroup::Modules,
-                                    110}};
+    return {AppSettingsContribution{
+        QStringLiteral("cover.module"),
+        moduleText(QStringLiteral("settingsModuleSection")),
+        {{QStringLiteral("cover.settings"), moduleText(QStringLiteral("settingsModuleCoverTitle")),
+          moduleText(QStringLiteral("settingsModuleCoverDescription")), QStringLiteral("style_outlined"),
+          QStringLiteral("cover-settings")}},
+        AppSettingsGroup::Modules,
+        110}};
 }
 
 }  // namespace quillory::app

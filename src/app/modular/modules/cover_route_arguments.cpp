@@ -11,11 +11,16 @@ QString coverCollectionWorkId(const AppRouteState& state) {
 
 QString coverCollectionTitleKey(CoverCollectionKind kind) {
     switch (kind) {
-    case CoverCollectionKind::Picture: return QStringLiteral("coverRouteCollectionPictureTitle");
-    case CoverCollectionKind::Color: return QStringLiteral("coverRouteCollectionColorTitle");
-    case CoverCollectionKind::Font: return QStringLiteral("coverRouteCollectionFontTitle");
-    case CoverCollectionKind::Icon: return QStringLiteral("coverRouteCollectionIconTitle");
-    case CoverCollectionKind::Layout: return QStringLiteral("coverRouteCollectionLayoutTitle");
+        case CoverCollectionKind::Picture:
+            return QStringLiteral("coverRouteCollectionPictureTitle");
+        case CoverCollectionKind::Color:
+            return QStringLiteral("coverRouteCollectionColorTitle");
+        case CoverCollectionKind::Font:
+            return QStringLiteral("coverRouteCollectionFontTitle");
+        case CoverCollectionKind::Icon:
+            return QStringLiteral("coverRouteCollectionIconTitle");
+        case CoverCollectionKind::Layout:
+            return QStringLiteral("coverRouteCollectionLayoutTitle");
     }
     return {};
 }

@@ -23,18 +23,24 @@ DevSeedProfile DevSeedProfile::fromStorage(QStringView text) {
 
 QString DevSeedProfile::storageText() const {
     switch (value_) {
-    case None: return QStringLiteral("none");
-    case Demo: return QStringLiteral("demo");
-    case Full: return QStringLiteral("full");
+        case None:
+            return QStringLiteral("none");
+        case Demo:
+            return QStringLiteral("demo");
+        case Full:
+            return QStringLiteral("full");
     }
     return QStringLiteral("none");
 }
 
 QString DevSeedProfile::toString() const {
     switch (value_) {
-    case None: return QStringLiteral("DevSeedProfile.none");
-    case Demo: return QStringLiteral("DevSeedProfile.demo");
-    case Full: return QStringLiteral("DevSeedProfile.full");
+        case None:
+            return QStringLiteral("DevSeedProfile.none");
+        case Demo:
+            return QStringLiteral("DevSeedProfile.demo");
+        case Full:
+            return QStringLiteral("DevSeedProfile.full");
     }
     return QStringLiteral("DevSeedProfile.none");
 }

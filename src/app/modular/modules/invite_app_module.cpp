@@ -6,13 +6,14 @@
 namespace quillory::app {
 
 AppSettingsContribution inviteSettings() {
-    return AppSettingsContribution{QStringLiteral("invite.section"),
-                                   moduleText(QStringLiteral("inviteSettingsSection")),
-                                   {{QStringLiteral("invite.center"), moduleText(QStringLiteral("inviteCenterTitle")),
-                                     moduleText(QStringLiteral("inviteSettingsDescription")),
-                                     QStringLiteral("person_add_alt_1_outlined"), QStringLiteral("invite-center")}},
-                                   AppSettingsGroup::Modules,
-                                   90};
+    return AppSettingsContribution{
+        QStringLiteral("invite.section"),
+        moduleText(QStringLiteral("inviteSettingsSection")),
+        {{QStringLiteral("invite.center"), moduleText(QStringLiteral("inviteCenterTitle")),
+          moduleText(QStringLiteral("inviteSettingsDescription")),
+          QStringLiteral("person_add_alt_1_outlined"), QStringLiteral("invite-center")}},
+        AppSettingsGroup::Modules,
+        90};
 }
 
 InviteAppModule::InviteAppModule()

@@ -11,11 +11,13 @@ std::optional<QString> InviteRouteGuard::redirect(AppServiceRegistry& registry, 
     if (!path.startsWith(QStringLiteral("/invite"))) {
         return std::nullopt;
     }
-    if (path.startsWith(QStringLiteral("/invite/entry")) || path.startsWith(QStringLiteral("/invite/share"))) {
+    if (path.startsWith(QStringLiteral("/invite/entry")) ||
+        path.startsWith(QStringLiteral("/invite/share"))) {
         return std::nullopt;
     }
     // A session still being restored counts as signed out here.
-    if (registry.contains<AppRouteSession>() && registry.get<AppRouteSession>()->routeSessionState().authenticated) {
+    if (registry.contains<AppRouteSession>() &&
+        registry.get<AppRouteSession>()->routeSessionState().authenticated) {
         return std::nullopt;
     }
     return loginRedirectLocation(state.location);

@@ -19,8 +19,8 @@ std::vector<AppSettingsContribution> legacyMigrationSettings(const LegacyMigrati
                                                            : QStringLiteral("legacy-archive-file-migration");
     std::vector<AppSettingsContributionItem> items{
         {QStringLiteral("legacy-migration.entry"), moduleText(QStringLiteral("migrationLegacyTitle")),
-         moduleText(QStringLiteral("migrationLegacySettingsDescription")), QStringLiteral("system_update_alt_outlined"),
-         entryRoute}};
+         moduleText(QStringLiteral("migrationLegacySettingsDescription")),
+         QStringLiteral("system_update_alt_outlined"), entryRoute}};
     if (presence.cloudFileCoordinator) {
         const bool recovery = presence.cloudBackupRepository && presence.batchCoordinator;
         items.push_back({QStringLiteral("legacy-migration.cloud-backup-entry"),
@@ -48,8 +48,10 @@ LegacyMigrationAppModule::LegacyMigrationAppModule(LegacyMigrationServices servi
           {{QStringLiteral("legacy-direct-upgrade"), QStringLiteral("/migration/legacy/direct-upgrade")},
            {QStringLiteral("legacy-migration-center"), QStringLiteral("/settings/migration/legacy-center")},
            {QStringLiteral("legacy-migration"), QStringLiteral("/settings/migration/legacy-local")},
-           {QStringLiteral("legacy-cloud-backup-recovery"), QStringLiteral("/settings/migration/legacy-cloud-backups")},
-           {QStringLiteral("legacy-cloud-file-migration"), QStringLiteral("/settings/migration/legacy-cloud-file")},
+           {QStringLiteral("legacy-cloud-backup-recovery"),
+            QStringLiteral("/settings/migration/legacy-cloud-backups")},
+           {QStringLiteral("legacy-cloud-file-migration"),
+            QStringLiteral("/settings/migration/legacy-cloud-file")},
            {QStringLiteral("legacy-archive-file-migration"),
             QStringLiteral("/settings/migration/legacy-archive-file")}}),
       services_(std::move(services)) {}
@@ -78,8 +80,8 @@ QCoro::Task<void> LegacyMigrationAppModule::registerServices(AppServiceRegistry&
 
 std::vector<AppSettingsContribution> LegacyMigrationAppModule::buildSettingsContributions(
     AppServiceRegistry& registry) {
-    LegacyMigrationPresence presence = services_.registeredRows ? services_.registeredRows(registry)
-                                                                : LegacyMigrationPresence{};
+    LegacyMigrationPresence presence =
+        services_.registeredRows ? services_.registeredRows(registry) : LegacyMigrationPresence{};
     presence.session = registry.contains<AppRouteSession>();
     return legacyMigrationSettings(presence);
 }

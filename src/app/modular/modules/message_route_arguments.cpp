@@ -5,7 +5,8 @@
 namespace quillory::app {
 
 PrivateConversationArguments PrivateConversationArguments::from(const AppRouteState& state) {
-    return {state.pathParameter(QStringLiteral("peerId")), state.optionalQueryParameter(QStringLiteral("peerName")),
+    return {state.pathParameter(QStringLiteral("peerId")),
+            state.optionalQueryParameter(QStringLiteral("peerName")),
             state.optionalQueryParameter(QStringLiteral("peerAvatarUrl"))};
 }
 

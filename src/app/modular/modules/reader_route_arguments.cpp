@@ -21,8 +21,8 @@ ReaderRouteArguments ReaderRouteArguments::forPublishedRevision(const AppRouteSt
 }
 
 ReaderRouteArguments ReaderRouteArguments::forOnlineRevision(const AppRouteState& state) {
-    return {state.pathParameter(QStringLiteral("storeItemId")), state.queryParameter(QStringLiteral("chapterId")),
-            restoresProgress(state)};
+    return {state.pathParameter(QStringLiteral("storeItemId")),
+            state.queryParameter(QStringLiteral("chapterId")), restoresProgress(state)};
 }
 
 }  // namespace quillory::app

@@ -7,9 +7,7 @@ ReadingAppModule::ReadingAppModule()
           AppManifest{QStringLiteral("reading"), QStringLiteral("Reading"), QStringLiteral("/reading-home"),
                       QStringLiteral("Reading hub for online community works.")},
           0,
-          {
-         {QStringLiteral("reading-home"), QStringLiteral("/reading-home")},
-         {QStringLiteral("reading-search"), QStringLiteral("/reading-search")}
-          }) {}
+          {{QStringLiteral("reading-home"), QStringLiteral("/reading-home")},
+           {QStringLiteral("reading-search"), QStringLiteral("/reading-search")}}) {}
 
 }  // namespace quillory::app
