@@ -2,6 +2,7 @@
 
 #include "app/modular/app_registry.h"
 #include "app/modular/default_app_registry.h"
+#include "app/modular/modules/call_for_works_app_module.h"
 #include "app/modular/modules/cloud_backup_app_module.h"
 #include "app/modular/modules/dev_seed_profile.h"
 #include "app/modular/modules/growth_route_guard.h"
@@ -182,6 +183,22 @@ private Q_SLOTS:
         QCOMPARE(sections[0].order, 210);
         QCOMPARE(itemIds(sections[0]), QStringList({"cloud_backup.manage->cloud-space"}));
         QCOMPARE(sections[0].items[0].subtitle(), QStringLiteral("cloudSpaceSettingsHint"));
+    }
+
+    void publisherOrganizationEntryOnlyWithItsRepository() {
+        AppServiceRegistry registry;
+        QVERIFY(CallForWorksAppModule().buildAccountSecurityContributions(registry).empty());
+        CallForWorksServices services;
+        services.hasPublisherOrganizations = [](AppServiceRegistry&) { return true; };
+        const std::vector<AccountSecurityContributionItem> items =
+            CallForWorksAppModule(services).buildAccountSecurityContributions(registry);
+        QCOMPARE(items.size(), std::size_t{1});
+        QCOMPARE(items[0].id, QStringLiteral("call.publisher-organization"));
+        QCOMPARE(items[0].routeName, QStringLiteral("call-publisher-organization"));
+        QCOMPARE(items[0].order, 0);
+        QCOMPARE(items[0].icon, QStringLiteral("apartment_outlined"));
+        QCOMPARE(items[0].title(), QStringLiteral("publisherOrganizationTitle"));
+        QCOMPARE(items[0].subtitle(), QStringLiteral("publisherOrganizationSecurityDescription"));
     }
 
     void devSeedProfileFromStorage() {

@@ -1,10 +1,14 @@
 #include "test_registry.h"
 
+#include "app/modular/app_registry.h"
+#include "app/modular/default_app_registry.h"
 #include "app/modular/modules/growth_route_guard.h"
 #include "app/modular/modules/invite_route_guard.h"
 #include "app/modular/modules/wallet_route_guard.h"
 #include "app/router/app_location.h"
+#include "app/router/app_route_redirect.h"
 #include "module_fixtures.h"
+#include "task_runner.h"
 
 #include <QTest>
 
@@ -121,6 +125,39 @@ private Q_SLOTS:
     void walletGuard() {
         WalletRouteGuard guard;
         checkGuard(guard);
+    }
+
+    // The guards as the bootstrap installs them, behind the shell's redirect.
+    void shellRedirectRunsTheModuleGuards_data() {
+        guardColumns();
+        addRow("ledger signed out", "/wallet/ledger?page=2", SessionCase::SignedOut, "login");
+        addRow("cash not eligible", "/cash-wallet", SessionCase::SignedIn, "/wallet");
+        addRow("growth while restoring", "/growth", SessionCase::Restoring, "/growth");
+        addRow("invite while restoring", "/invite/relations", SessionCase::Restoring, "login");
+        addRow("invite entry", "/invite/entry?invite=AB12", SessionCase::SignedOut,
+               "/invite/entry?invite=AB12");
+        addRow("cash eligible", "/cash-wallet", SessionCase::SignedInCashEligible, "/cash-wallet");
+    }
+    void shellRedirectRunsTheModuleGuards() {
+        QFETCH(QString, location);
+        QFETCH(SessionCase, session);
+        QFETCH(QString, answer);
+        AppBootstrapOptions options;
+        options.shellServices = [session](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
+            quillory::test::registerSession(*registry, session);
+            co_return;
+        };
+        // Without the first-run guard, which would send every location to the introduction.
+        std::vector<std::shared_ptr<AppModule>> modules = buildDefaultAppRegistry().modules();
+        std::erase_if(modules, [](const auto& module) { return module->manifest().id == u"onboarding"; });
+        const AppRegistry registry(std::move(modules), QStringLiteral("library"));
+        const AppRuntime runtime = quillory::test::run(registry.bootstrap(options));
+        const AppRouteTable table = AppRouteTable::forShell(runtime.modules, *runtime.registry);
+        AppShellRedirect redirect(runtime.registry, QStringLiteral("/home"));
+        const AppResolution resolution = resolveRouteLocation(table, redirect, location);
+        QCOMPARE(resolution.failure, AppResolution::Failure::None);
+        QCOMPARE(resolution.location, expected(answer, location));
     }
 
     void signedInWithoutIdentityIsNotEligible() {
