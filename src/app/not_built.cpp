@@ -25,22 +25,34 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "library"},
-    NotBuiltEntry{ModuleServices, "cover"},
-    NotBuiltEntry{ModuleServices, "reader"},
-    NotBuiltEntry{ModuleServices, "user"},
-    NotBuiltEntry{ModuleServices, "cloud-backup"},
-    NotBuiltEntry{ModuleServices, "legacy-migration"},
-    NotBuiltEntry{ModuleServices, "notifications"},
-    NotBuiltEntry{ModuleServices, "wallet"},
+    NotBuiltEntry{ModuleServices, "reader",
+                  "ReaderMessageRouteResolver contribution; ReaderLocalStateRepository only when none is "
+                  "registered; the routes read their services once, when built"},
+    NotBuiltEntry{ModuleServices, "user",
+                  "the session controller is registered as AppRouteSession too: the route guards read it"},
+    NotBuiltEntry{ModuleServices, "cloud-backup",
+                  "CloudBackupServices: the seven rows, every lookup before anything is made"},
+    NotBuiltEntry{ModuleServices, "legacy-migration",
+                  "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
+    NotBuiltEntry{ModuleServices, "notifications",
+                  "LocalNotificationService and NotificationRepository (its dispose closes it)"},
+    NotBuiltEntry{ModuleServices, "wallet",
+                  "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "settings"},
-    NotBuiltEntry{ModuleServices, "community"},
-    NotBuiltEntry{ModuleServices, "growth"},
-    NotBuiltEntry{ModuleServices, "reading"},
-    NotBuiltEntry{ModuleServices, "message"},
-    NotBuiltEntry{ModuleServices, "invite"},
-    NotBuiltEntry{ModuleServices, "call_for_works"},
+    NotBuiltEntry{
+        ModuleServices, "community",
+        "the two message contributions first, then the social client and the repositories in order"},
+    NotBuiltEntry{ModuleServices, "growth",
+                  "GrowthRepository, also kept in the growth feature's process-wide slot"},
+    NotBuiltEntry{ModuleServices, "message",
+                  "MessageRepository; the composite resolver and action provider read the contributions with "
+                  "getAll at every call; MessageUnreadController"},
+    NotBuiltEntry{ModuleServices, "invite",
+                  "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
+    NotBuiltEntry{
+        ModuleServices, "call_for_works",
+        "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
     NotBuiltEntry{ModuleServices, "desktop"},
-    NotBuiltEntry{ModuleServices, "stats"},
     NotBuiltEntry{StartUpStep, "localisation"},
     NotBuiltEntry{StartUpStep, "startup_background"},
     NotBuiltEntry{StartUpStep, "root_view"},
@@ -76,7 +88,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "cover-settings-simple"},
     NotBuiltEntry{Page, "reader-chapter"},
     NotBuiltEntry{Page, "reader-published-revision"},
-    NotBuiltEntry{Page, "reader-online-revision"},
+    NotBuiltEntry{Page, "reader-online-revision",
+                  "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "library-mine"},
     NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
@@ -90,14 +103,20 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "user-legacy-card"},
     NotBuiltEntry{Page, "user-change-password"},
     NotBuiltEntry{Page, "user-security"},
-    NotBuiltEntry{Page, "writing-handoff-wait"},
-    NotBuiltEntry{Page, "cloud-space"},
-    NotBuiltEntry{Page, "legacy-direct-upgrade"},
-    NotBuiltEntry{Page, "legacy-migration-center"},
-    NotBuiltEntry{Page, "legacy-migration"},
-    NotBuiltEntry{Page, "legacy-cloud-backup-recovery"},
-    NotBuiltEntry{Page, "legacy-cloud-file-migration"},
-    NotBuiltEntry{Page, "legacy-archive-file-migration"},
+    NotBuiltEntry{Page, "writing-handoff-wait", "declared only while a CloudBackupCoordinator is registered"},
+    NotBuiltEntry{Page, "cloud-space", "declared only while a CloudBackupCoordinator is registered"},
+    NotBuiltEntry{Page, "legacy-direct-upgrade",
+                  "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
+    NotBuiltEntry{Page, "legacy-migration-center", "declared only while a session controller is registered"},
+    NotBuiltEntry{Page, "legacy-migration",
+                  "declared only while a LegacyMigrationCoordinator is registered (phones)"},
+    NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
+                  "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
+                  "batch coordinator"},
+    NotBuiltEntry{Page, "legacy-cloud-file-migration",
+                  "declared only while a cloud-file migration coordinator is registered"},
+    NotBuiltEntry{Page, "legacy-archive-file-migration",
+                  "declared only while an archive migration coordinator is registered"},
     NotBuiltEntry{Page, "notification-dev-test"},
     NotBuiltEntry{Page, "wallet-home"},
     NotBuiltEntry{Page, "wallet-ledger"},
@@ -126,15 +145,25 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "online-work-detail"},
     NotBuiltEntry{Page, "community-public-cooperation"},
     NotBuiltEntry{Page, "community-detail"},
-    NotBuiltEntry{Page, "academy-master"},
-    NotBuiltEntry{Page, "community-console"},
-    NotBuiltEntry{Page, "community-cooperation-console"},
+    NotBuiltEntry{
+        Page, "academy-master",
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
+    NotBuiltEntry{
+        Page, "community-console",
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
+    NotBuiltEntry{
+        Page, "community-cooperation-console",
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{Page, "community-add-edit"},
     NotBuiltEntry{Page, "community-verification"},
-    NotBuiltEntry{Page, "community-verification-review"},
+    NotBuiltEntry{
+        Page, "community-verification-review",
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "social-submit-work"},
-    NotBuiltEntry{Page, "social-review-community"},
+    NotBuiltEntry{
+        Page, "social-review-community",
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "social-my-submissions"},
     NotBuiltEntry{Page, "growth-home"},
     NotBuiltEntry{Page, "reading-home"},
@@ -151,20 +180,29 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "call-list-community"},
     NotBuiltEntry{Page, "call-publish"},
     NotBuiltEntry{Page, "call-mine"},
-    NotBuiltEntry{Page, "call-admin-console"},
-    NotBuiltEntry{Page, "call-publisher-organization"},
+    NotBuiltEntry{
+        Page, "call-admin-console",
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
+    NotBuiltEntry{Page, "call-publisher-organization",
+                  "declared only while a PublisherOrganizationRepository is registered"},
     NotBuiltEntry{Page, "call-detail"},
     NotBuiltEntry{Page, "stats-home"},
 };
 
 const char* kindName(NotBuiltKind kind) {
     switch (kind) {
-    case Capability: return "capability";
-    case ShellService: return "shell service";
-    case ModuleServices: return "module services";
-    case Page: return "page";
-    case StartUpStep: return "start-up step";
-    case ShellFrame: return "shell frame";
+        case Capability:
+            return "capability";
+        case ShellService:
+            return "shell service";
+        case ModuleServices:
+            return "module services";
+        case Page:
+            return "page";
+        case StartUpStep:
+            return "start-up step";
+        case ShellFrame:
+            return "shell frame";
     }
     return "";
 }
@@ -174,16 +212,17 @@ const char* kindName(NotBuiltKind kind) {
 std::span<const NotBuiltEntry> notBuiltEntries() { return kNotBuilt; }
 
 bool isNotBuilt(NotBuiltKind kind, std::string_view name) {
-    return std::ranges::any_of(kNotBuilt, [&](const NotBuiltEntry& entry) {
-        return entry.kind == kind && entry.name == name;
-    });
+    return std::ranges::any_of(
+        kNotBuilt, [&](const NotBuiltEntry& entry) { return entry.kind == kind && entry.name == name; });
 }
 
 void printNotBuilt() {
     qDebug().noquote() << "[not built]" << kNotBuilt.size() << "entries";
     for (const NotBuiltEntry& entry : kNotBuilt) {
-        qDebug().noquote() << "[not built]" << kindName(entry.kind)
-                           << QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        const QString name = QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        const QString note = QString::fromUtf8(entry.note.data(), static_cast<qsizetype>(entry.note.size()));
+        qDebug().noquote() << "[not built]" << kindName(entry.kind) << name
+                           << (note.isEmpty() ? QString() : QStringLiteral("- ") + note);
     }
 }
 

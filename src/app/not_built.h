@@ -19,6 +19,7 @@ enum class NotBuiltKind {
 struct NotBuiltEntry {
     NotBuiltKind kind;
     std::string_view name;
+    std::string_view note = {};  // what the issue that builds it must keep
 };
 
 std::span<const NotBuiltEntry> notBuiltEntries();

@@ -25,6 +25,11 @@ struct AppRouteState {
     // An absent parameter reads as an empty text.
     QString pathParameter(const QString& name) const { return pathParameters.value(name); }
     QString queryParameter(const QString& name) const { return queryParameters.value(name); }
+    // None when the location has no query parameter of that name.
+    std::optional<QString> optionalQueryParameter(const QString& name) const {
+        const auto it = queryParameters.constFind(name);
+        return it == queryParameters.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
 };
 
 // Everything a page builder receives. The page is created as a child of parent.

@@ -1,12 +1,40 @@
 #pragma once
+// Per-work cloud backup and the desktop-to-phone hand-off. Registered only
+// where the local library exists (the database and the work repository);
+// registering the backup runtime starts the background rechecks.
 
 #include "app/modular/declared_app_module.h"
 
+#include <functional>
+
 namespace quillory::app {
+
+// The cloud-space section of the settings page.
+AppSettingsContribution cloudBackupSettings();
+
+// The backup services, supplied by the backup feature; empty while not built.
+struct CloudBackupServices {
+    using Step = std::function<void(AppServiceRegistry&)>;
+    std::function<bool(AppServiceRegistry&)> hasWorkRepository;
+    // Looks up every service the rows are made from; fails before anything is made.
+    Step lookUpRequired;
+    // Makes and registers the rows in their order: network preferences, state
+    // store, editor registry, hand-off client, remote repository, coordinator,
+    // runtime. The registry disposes them in reverse: the runtime first.
+    Step registerRows;
+    std::function<bool(AppServiceRegistry&)> hasCoordinator;
+};
 
 class CloudBackupAppModule final : public DeclaredAppModule {
 public:
-    CloudBackupAppModule();
+    explicit CloudBackupAppModule(CloudBackupServices services = {});
+
+    QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
+    bool servicesPending() const override { return !services_.registerRows; }
+
+private:
+    CloudBackupServices services_;
 };
 
 }  // namespace quillory::app

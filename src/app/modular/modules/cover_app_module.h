@@ -1,4 +1,6 @@
 #pragma once
+// The cover screens of a work, the cover collections and the cover settings,
+// with the cover entry of the settings page. Registers no services.
 
 #include "app/modular/declared_app_module.h"
 
@@ -7,6 +9,9 @@ namespace quillory::app {
 class CoverAppModule final : public DeclaredAppModule {
 public:
     CoverAppModule();
+
+    std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
+    bool servicesPending() const override { return false; }
 };
 
 }  // namespace quillory::app

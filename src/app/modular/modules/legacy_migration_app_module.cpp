@@ -1,19 +1,89 @@
 #include "app/modular/modules/legacy_migration_app_module.h"
 
+#include "app/modular/app_route_session.h"
+#include "app/modular/app_service_registry.h"
+#include "app/modular/module_texts.h"
+#include "app/platform/platform_profile.h"
+
+#include <QDebug>
+
 namespace quillory::app {
 
-LegacyMigrationAppModule::LegacyMigrationAppModule()
+std::vector<AppSettingsContribution> legacyMigrationSettings(const LegacyMigrationPresence& presence) {
+    if (!presence.session && !presence.localCoordinator && !presence.cloudFileCoordinator &&
+        !presence.archiveCoordinator) {
+        return {};
+    }
+    const QString entryRoute = presence.session            ? QStringLiteral("legacy-migration-center")
+                               : presence.localCoordinator ? QStringLiteral("legacy-migration")
+                                                           : QStringLiteral("legacy-archive-file-migration");
+    std::vector<AppSettingsContributionItem> items{
+        {QStringLiteral("legacy-migration.entry"), moduleText(QStringLiteral("migrationLegacyTitle")),
+         moduleText(QStringLiteral("migrationLegacySettingsDescription")),
+         QStringLiteral("system_update_alt_outlined"), entryRoute}};
+    if (presence.cloudFileCoordinator) {
+        const bool recovery = presence.cloudBackupRepository && presence.batchCoordinator;
+        items.push_back({QStringLiteral("legacy-migration.cloud-backup-entry"),
+                         moduleText(QStringLiteral("migrationCloudRecoveryTitle")),
+                         moduleText(QStringLiteral("migrationCloudRecoverySettingsDescription")),
+                         QStringLiteral("cloud_download_outlined"),
+                         recovery ? QStringLiteral("legacy-cloud-backup-recovery")
+                                  : QStringLiteral("legacy-cloud-file-migration")});
+    }
+    return {AppSettingsContribution{QStringLiteral("legacy-migration.data"),
+                                    moduleText(QStringLiteral("settingsWorkspaceSection")), std::move(items),
+                                    AppSettingsGroup::Workspace, 25}};
+}
+
+bool legacyMigrationSupported(const PlatformProfile& profile) {
+    return !profile.isWeb && (profile.isAndroid || profile.isIOS || profile.isWindows || profile.isMacOS);
+}
+
+LegacyMigrationAppModule::LegacyMigrationAppModule(LegacyMigrationServices services)
     : DeclaredAppModule(
-          AppManifest{QStringLiteral("legacy-migration"), QStringLiteral("Legacy migration"), QStringLiteral("/settings/migration/legacy-center"),
-                      QStringLiteral("Import of data from the legacy version.")},
+          AppManifest{QStringLiteral("legacy-migration"), QStringLiteral("Legacy Migration"),
+                      QStringLiteral("/settings/migration/legacy-center"),
+                      QStringLiteral("Guided legacy migration center across supported platforms.")},
           4,
-          {
-         {QStringLiteral("legacy-direct-upgrade"), QStringLiteral("/migration/legacy/direct-upgrade")},
-         {QStringLiteral("legacy-migration-center"), QStringLiteral("/settings/migration/legacy-center")},
-         {QStringLiteral("legacy-migration"), QStringLiteral("/settings/migration/legacy-local")},
-         {QStringLiteral("legacy-cloud-backup-recovery"), QStringLiteral("/settings/migration/legacy-cloud-backups")},
-         {QStringLiteral("legacy-cloud-file-migration"), QStringLiteral("/settings/migration/legacy-cloud-file")},
-         {QStringLiteral("legacy-archive-file-migration"), QStringLiteral("/settings/migration/legacy-archive-file")}
-          }) {}
+          {{QStringLiteral("legacy-direct-upgrade"), QStringLiteral("/migration/legacy/direct-upgrade")},
+           {QStringLiteral("legacy-migration-center"), QStringLiteral("/settings/migration/legacy-center")},
+           {QStringLiteral("legacy-migration"), QStringLiteral("/settings/migration/legacy-local")},
+           {QStringLiteral("legacy-cloud-backup-recovery"),
+            QStringLiteral("/settings/migration/legacy-cloud-backups")},
+           {QStringLiteral("legacy-cloud-file-migration"),
+            QStringLiteral("/settings/migration/legacy-cloud-file")},
+           {QStringLiteral("legacy-archive-file-migration"),
+            QStringLiteral("/settings/migration/legacy-archive-file")}}),
+      services_(std::move(services)) {}
+
+QCoro::Task<void> LegacyMigrationAppModule::registerServices(AppServiceRegistry& registry) {
+    // Outside the degrade guard: without a profile the start-up is broken anyway.
+    const PlatformProfile profile = *registry.get<PlatformProfile>();
+    if (!legacyMigrationSupported(profile)) {
+        co_return;
+    }
+    try {
+        if (services_.desktopRows) {
+            QCoro::Task<void> rows = services_.desktopRows(registry, profile);
+            co_await std::move(rows);
+        }
+        if ((profile.isAndroid || profile.isIOS) && services_.phoneRows) {
+            QCoro::Task<void> rows = services_.phoneRows(registry, profile);
+            co_await std::move(rows);
+        }
+    } catch (...) {
+        // What was registered before the error stays; the entries of the rest are absent.
+        qDebug().noquote() << QStringLiteral("legacy-migration bootstrap degraded: ") +
+                                  describeException(std::current_exception()).text;
+    }
+}
+
+std::vector<AppSettingsContribution> LegacyMigrationAppModule::buildSettingsContributions(
+    AppServiceRegistry& registry) {
+    LegacyMigrationPresence presence =
+        services_.registeredRows ? services_.registeredRows(registry) : LegacyMigrationPresence{};
+    presence.session = registry.contains<AppRouteSession>();
+    return legacyMigrationSettings(presence);
+}
 
 }  // namespace quillory::app

@@ -5,11 +5,9 @@ namespace quillory::app {
 ReadingAppModule::ReadingAppModule()
     : DeclaredAppModule(
           AppManifest{QStringLiteral("reading"), QStringLiteral("Reading"), QStringLiteral("/reading-home"),
-                      QStringLiteral("The reading home.")},
+                      QStringLiteral("Reading hub for online community works.")},
           0,
-          {
-         {QStringLiteral("reading-home"), QStringLiteral("/reading-home")},
-         {QStringLiteral("reading-search"), QStringLiteral("/reading-search")}
-          }) {}
+          {{QStringLiteral("reading-home"), QStringLiteral("/reading-home")},
+           {QStringLiteral("reading-search"), QStringLiteral("/reading-search")}}) {}
 
 }  // namespace quillory::app

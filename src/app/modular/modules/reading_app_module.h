@@ -7,6 +7,9 @@ namespace quillory::app {
 class ReadingAppModule final : public DeclaredAppModule {
 public:
     ReadingAppModule();
+
+    // Registers no services of its own.
+    bool servicesPending() const override { return false; }
 };
 
 }  // namespace quillory::app

@@ -3,12 +3,8 @@
 namespace quillory::app {
 
 StatsAppModule::StatsAppModule()
-    : DeclaredAppModule(
-          AppManifest{QStringLiteral("stats"), QStringLiteral("Statistics"), QStringLiteral("/stats"),
-                      QStringLiteral("Writing and reading statistics.")},
-          2,
-          {
-         {QStringLiteral("stats-home"), QStringLiteral("/stats")}
-          }) {}
+    : DeclaredAppModule(AppManifest{QStringLiteral("stats"), QStringLiteral("统计"), QStringLiteral("/stats"),
+                                    QStringLiteral("Writing and reading statistics.")},
+                        2, {{QStringLiteral("stats-home"), QStringLiteral("/stats")}}) {}
 
 }  // namespace quillory::app

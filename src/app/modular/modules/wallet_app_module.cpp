@@ -1,16 +1,44 @@
 #include "app/modular/modules/wallet_app_module.h"
 
+#include "app/modular/app_service_registry.h"
+#include "app/modular/module_texts.h"
+#include "app/modular/modules/wallet_route_guard.h"
+#include "app/platform/platform_profile.h"
+
 namespace quillory::app {
+
+AppSettingsContribution walletSettings(const PlatformProfile& profile) {
+    std::vector<AppSettingsContributionItem> items{
+        {QStringLiteral("wallet.home"), moduleText(QStringLiteral("walletSettingsTitle")),
+         moduleText(QStringLiteral("walletSettingsDescription")), QStringLiteral("toll_outlined"),
+         QStringLiteral("wallet-home")}};
+    if (!profile.isIOS) {
+        items.push_back(
+            {QStringLiteral("cash-wallet.home"), moduleText(QStringLiteral("cashWalletPageTitle")),
+             moduleText(QStringLiteral("cashWalletSettingsDescription")),
+             QStringLiteral("account_balance_wallet_outlined"), QStringLiteral("cash-wallet-home")});
+    }
+    return AppSettingsContribution{QStringLiteral("wallet"),
+                                   moduleText(QStringLiteral("walletSettingsSection")), std::move(items),
+                                   AppSettingsGroup::Modules, 210};
+}
 
 WalletAppModule::WalletAppModule()
     : DeclaredAppModule(
           AppManifest{QStringLiteral("wallet"), QStringLiteral("Wallet"), QStringLiteral("/wallet"),
-                      QStringLiteral("AI credits and cash earnings.")},
+                      QStringLiteral("Points wallet: AI credits, their ledger and cash earnings.")},
           4,
-          {
-         {QStringLiteral("wallet-home"), QStringLiteral("/wallet")},
-         {QStringLiteral("wallet-ledger"), QStringLiteral("/wallet/ledger")},
-         {QStringLiteral("cash-wallet-home"), QStringLiteral("/cash-wallet")}
-          }) {}
+          {{QStringLiteral("wallet-home"), QStringLiteral("/wallet")},
+           {QStringLiteral("wallet-ledger"), QStringLiteral("/wallet/ledger")},
+           {QStringLiteral("cash-wallet-home"), QStringLiteral("/cash-wallet")}}) {}
+
+std::vector<std::shared_ptr<AppRouteGuard>> WalletAppModule::buildRouteGuards() {
+    return {std::make_shared<WalletRouteGuard>()};
+}
+
+std::vector<AppSettingsContribution> WalletAppModule::buildSettingsContributions(
+    AppServiceRegistry& registry) {
+    return {walletSettings(*registry.get<PlatformProfile>())};
+}
 
 }  // namespace quillory::app

@@ -1,12 +1,22 @@
 #pragma once
+// The AI credit wallet, its ledger and the cash wallet, guarded for signed-in
+// users, with the wallet section of the settings page.
 
 #include "app/modular/declared_app_module.h"
 
 namespace quillory::app {
 
+struct PlatformProfile;
+
+// The wallet section; the cash entry is left out on iOS.
+AppSettingsContribution walletSettings(const PlatformProfile& profile);
+
 class WalletAppModule final : public DeclaredAppModule {
 public:
     WalletAppModule();
+
+    std::vector<std::shared_ptr<AppRouteGuard>> buildRouteGuards() override;
+    std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };
 
 }  // namespace quillory::app

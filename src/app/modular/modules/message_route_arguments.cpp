@@ -1,0 +1,13 @@
+#include "app/modular/modules/message_route_arguments.h"
+
+#include "app/modular/app_route.h"
+
+namespace quillory::app {
+
+PrivateConversationArguments PrivateConversationArguments::from(const AppRouteState& state) {
+    return {state.pathParameter(QStringLiteral("peerId")),
+            state.optionalQueryParameter(QStringLiteral("peerName")),
+            state.optionalQueryParameter(QStringLiteral("peerAvatarUrl"))};
+}
+
+}  // namespace quillory::app

@@ -1,0 +1,293 @@
+#include "test_registry.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/modular/default_app_registry.h"
+#include "app/modular/modules/community_route_arguments.h"
+#include "app/modular/modules/cover_route_arguments.h"
+#include "app/modular/modules/invite_route_arguments.h"
+#include "app/modular/modules/message_route_arguments.h"
+#include "app/modular/modules/reader_route_arguments.h"
+#include "app/not_built.h"
+#include "app/platform/platform_profile.h"
+#include "app/router/app_route_table.h"
+
+#include <QSet>
+#include <QTest>
+#include <QWidget>
+
+using namespace quillory::app;
+
+namespace {
+
+struct DefaultTable {
+    AppRegistry modules = buildDefaultAppRegistry();
+    AppServiceRegistry registry;
+    std::optional<AppRouteTable> table;
+
+    DefaultTable() {
+        registry.registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
+        table.emplace(AppRouteTable::forShell(modules.modules(), registry));
+    }
+
+    AppRouteState stateAt(const QString& location) const {
+        const std::optional<AppRouteMatch> match = table->match(AppLocation::parse(location));
+        if (!match) {
+            qFatal("no route at %s", qPrintable(location));
+        }
+        return match->state;
+    }
+};
+
+}  // namespace
+
+// Every declared route through the shell's route table, and what the routes
+// read from their locations for their pages.
+class ModuleRoutesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyRouteResolvesToItsPage() {
+        DefaultTable shell;
+        QSet<QString> names;
+        std::array<int, AppRouteTable::kShellBranchCount> perBranch{};
+        for (const AppRouteEntry& entry : shell.table->entries()) {
+            const QString& name = entry.route.name;
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+            if (entry.branch != AppRouteEntry::kTopLevel) {
+                ++perBranch[static_cast<std::size_t>(entry.branch)];
+            }
+            QHash<QString, QString> parameters;
+            for (const QString& parameter : entry.pattern.parameterNames()) {
+                parameters.insert(parameter, QStringLiteral("v-") + parameter);
+            }
+            const QString location = shell.table->locationFor(name, parameters);
+            const std::optional<AppRouteMatch> match = shell.table->match(AppLocation::parse(location));
+            QVERIFY2(match.has_value(), qPrintable(location));
+            QCOMPARE(match->entry->route.name, name);
+            QCOMPARE(match->state.pathParameters, parameters);
+
+            QWidget parent;
+            QWidget* page = entry.route.builder(AppRouteBuildContext{&parent, shell.registry, match->state});
+            QVERIFY2(page != nullptr, qPrintable(name));
+            QCOMPARE(page->parent(), &parent);
+            const bool notAvailable = page->objectName() == u"notAvailablePage";
+            QCOMPARE(notAvailable, !entry.route.available);
+            QCOMPARE(notAvailable, isNotBuilt(NotBuiltKind::Page, name.toStdString()));
+        }
+        for (int branch = 0; branch < AppRouteTable::kShellBranchCount; ++branch) {
+            QVERIFY2(perBranch[static_cast<std::size_t>(branch)] > 0, qPrintable(QString::number(branch)));
+        }
+        QCOMPARE(shell.table->byName(QStringLiteral("reading-home"))->branch, 0);
+        QCOMPARE(shell.table->byName(QStringLiteral("community-home"))->branch, 1);
+        QCOMPARE(shell.table->byName(QStringLiteral("cover-home"))->branch, 2);
+        QCOMPARE(shell.table->byName(QStringLiteral("stats-home"))->branch, 2);
+        QCOMPARE(shell.table->byName(QStringLiteral("call-list"))->branch, 3);
+        QCOMPARE(shell.table->byName(QStringLiteral("wallet-home"))->branch, 4);
+        QCOMPARE(shell.table->byName(QStringLiteral("message-center"))->branch, 4);
+    }
+
+    void adminPagesCarryTheServerAnswers() {
+        // A route guard is no access control: these pages must handle 401 and 403 themselves.
+        const QStringList admin{"call-admin-console",
+                                "community-console",
+                                "community-cooperation-console",
+                                "community-verification-review",
+                                "social-review-community",
+                                "academy-master"};
+        int found = 0;
+        for (const NotBuiltEntry& entry : notBuiltEntries()) {
+            const QString name =
+                QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+            if (entry.kind == NotBuiltKind::Page && admin.contains(name)) {
+                ++found;
+                QVERIFY2(QByteArrayView(entry.note).contains("401 and 403"), qPrintable(name));
+            }
+        }
+        QCOMPARE(found, admin.size());
+    }
+
+    void fixedCallPathsAreNotCallIds_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("aggregated") << "/calls/aggregated"
+                                    << "call-list-aggregated";
+        QTest::newRow("community") << "/calls/community"
+                                   << "call-list-community";
+        QTest::newRow("publish") << "/calls/publish?callId=9"
+                                 << "call-publish";
+        QTest::newRow("mine") << "/calls/mine"
+                              << "call-mine";
+        QTest::newRow("admin") << "/calls/admin"
+                               << "call-admin-console";
+        QTest::newRow("organisation") << "/calls/publisher-organization"
+                                      << "call-publisher-organization";
+        QTest::newRow("a call") << "/calls/c-42"
+                                << "call-detail";
+        QTest::newRow("academy console") << "/community/12/console"
+                                         << "community-console";
+        QTest::newRow("academy") << "/community/12"
+                                 << "community-detail";
+    }
+    void fixedCallPathsAreNotCallIds() {
+        QFETCH(QString, location);
+        QFETCH(QString, name);
+        DefaultTable shell;
+        QCOMPARE(shell.stateAt(location).routeName, name);
+    }
+
+    void communityPeopleAndWorks() {
+        DefaultTable shell;
+        const CommunityPeopleArguments people = CommunityPeopleArguments::from(
+            shell.stateAt(QStringLiteral("/community-people?cid=7&cname=Ink&view=list")));
+        QCOMPARE(people.communityId, QStringLiteral("7"));
+        QCOMPARE(people.communityName, std::optional<QString>(QStringLiteral("Ink")));
+        QVERIFY(!people.gridView);
+        const CommunityPeopleArguments bare =
+            CommunityPeopleArguments::from(shell.stateAt(QStringLiteral("/community-people")));
+        QCOMPARE(bare.communityId, QString());
+        QCOMPARE(bare.communityName, std::nullopt);
+        QVERIFY(bare.gridView);
+        const CommunityPeopleArguments emptyName = CommunityPeopleArguments::from(
+            shell.stateAt(QStringLiteral("/community-people?cname=&view=grid")));
+        QCOMPARE(emptyName.communityName, std::optional<QString>(QString()));
+        QVERIFY(emptyName.gridView);
+
+        const CommunityWorksArguments works =
+            CommunityWorksArguments::from(shell.stateAt(QStringLiteral("/community-works?cid=3&view=list")));
+        QCOMPARE(works.communityId, QStringLiteral("3"));
+        QVERIFY(!works.gridView);
+        QVERIFY(CommunityWorksArguments::from(shell.stateAt(QStringLiteral("/community-works?view=List")))
+                    .gridView);
+    }
+
+    void communityTabs_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<CommunityDetailTab>("detail");
+        QTest::addColumn<CommunitySearchTab>("search");
+        QTest::addColumn<bool>("followers");
+        QTest::newRow("none") << "" << CommunityDetailTab::Activity << CommunitySearchTab::Directory << true;
+        QTest::newRow("works") << "?tab=works" << CommunityDetailTab::Works << CommunitySearchTab::Directory
+                               << true;
+        QTest::newRow("featured") << "?tab=featured" << CommunityDetailTab::Featured
+                                  << CommunitySearchTab::Directory << true;
+        QTest::newRow("members") << "?tab=members" << CommunityDetailTab::Members
+                                 << CommunitySearchTab::Directory << true;
+        QTest::newRow("recommend") << "?tab=recommend" << CommunityDetailTab::Activity
+                                   << CommunitySearchTab::Recommend << true;
+        QTest::newRow("following") << "?tab=following" << CommunityDetailTab::Activity
+                                   << CommunitySearchTab::Directory << false;
+        QTest::newRow("unknown") << "?tab=Members" << CommunityDetailTab::Activity
+                                 << CommunitySearchTab::Directory << true;
+        QTest::newRow("empty") << "?tab=" << CommunityDetailTab::Activity << CommunitySearchTab::Directory
+                               << true;
+    }
+    void communityTabs() {
+        QFETCH(QString, query);
+        QFETCH(CommunityDetailTab, detail);
+        QFETCH(CommunitySearchTab, search);
+        QFETCH(bool, followers);
+        DefaultTable shell;
+        const CommunityDetailArguments academy =
+            CommunityDetailArguments::from(shell.stateAt(QStringLiteral("/community/12") + query));
+        QCOMPARE(academy.communityId, QStringLiteral("12"));
+        QCOMPARE(academy.tab, detail);
+        QCOMPARE(communitySearchTabOf(shell.stateAt(QStringLiteral("/community-search") + query)), search);
+        const QString follow = query.isEmpty() ? QStringLiteral("/community-author-follow?authorId=5")
+                                               : QStringLiteral("/community-author-follow") + query +
+                                                     QStringLiteral("&authorId=5");
+        const CommunityAuthorFollowArguments author =
+            CommunityAuthorFollowArguments::from(shell.stateAt(follow));
+        QCOMPARE(author.authorId, QStringLiteral("5"));
+        QCOMPARE(author.followers, followers);
+    }
+
+    void communityOptionalTexts() {
+        DefaultTable shell;
+        const CommunityDetailArguments invited = CommunityDetailArguments::from(
+            shell.stateAt(QStringLiteral("/community/12?inviteCode=K9&invite=P1")));
+        QCOMPARE(invited.inviteCode, std::optional<QString>(QStringLiteral("K9")));
+        QCOMPARE(invited.invite, std::optional<QString>(QStringLiteral("P1")));
+        QCOMPARE(CommunityDetailArguments::from(shell.stateAt(QStringLiteral("/community/12"))).inviteCode,
+                 std::nullopt);
+
+        const CommunityAuthorProfileArguments profile = CommunityAuthorProfileArguments::from(
+            shell.stateAt(QStringLiteral("/community-author/a%20b?returnTo=%2Finvite")));
+        QCOMPARE(profile.authorId, QStringLiteral("a b"));
+        QCOMPARE(profile.returnTo, std::optional<QString>(QStringLiteral("/invite")));
+
+        const ForumArticleArguments article = ForumArticleArguments::from(
+            shell.stateAt(QStringLiteral("/community-forum-article/88?forumId=4")));
+        QCOMPARE(article.articleId, QStringLiteral("88"));
+        QCOMPARE(article.communityId, QString());
+        QCOMPARE(article.forumId, QStringLiteral("4"));
+
+        QCOMPARE(
+            CommunityAddEditArguments::from(shell.stateAt(QStringLiteral("/community-add-edit"))).communityId,
+            std::nullopt);
+        QCOMPARE(CommunityAddEditArguments::from(shell.stateAt(QStringLiteral("/community-add-edit?id=12")))
+                     .communityId,
+                 std::optional<QString>(QStringLiteral("12")));
+
+        const SubmitWorkArguments submit =
+            SubmitWorkArguments::from(shell.stateAt(QStringLiteral("/social/submit-work/w1?communityId=12")));
+        QCOMPARE(submit.workId, QStringLiteral("w1"));
+        QCOMPARE(submit.communityId, std::optional<QString>(QStringLiteral("12")));
+
+        const MySubmissionsArguments mine =
+            MySubmissionsArguments::from(shell.stateAt(QStringLiteral("/social/my-submissions?workId=w1")));
+        QCOMPARE(mine.workId, std::optional<QString>(QStringLiteral("w1")));
+        QCOMPARE(mine.communityId, std::nullopt);
+    }
+
+    void otherModulesArguments() {
+        DefaultTable shell;
+        QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font?workId=w7"))),
+                 QStringLiteral("w7"));
+        QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font"))), QString());
+        QCOMPARE(coverCollectionTitleKey(CoverCollectionKind::Font),
+                 QStringLiteral("coverRouteCollectionFontTitle"));
+
+        const ReaderRouteArguments local = ReaderRouteArguments::forLocalChapter(
+            shell.stateAt(QStringLiteral("/reader/work/w1/chapter/c2?restoreProgress=1")));
+        QCOMPARE(local.workId, QStringLiteral("w1"));
+        QCOMPARE(local.chapterId, QStringLiteral("c2"));
+        QVERIFY(local.restoreProgress);
+        QVERIFY(!ReaderRouteArguments::forLocalChapter(
+                     shell.stateAt(QStringLiteral("/reader/work/w1/chapter/c2?restoreProgress=true")))
+                     .restoreProgress);
+        const ReaderRouteArguments published = ReaderRouteArguments::forPublishedRevision(
+            shell.stateAt(QStringLiteral("/reader/published/w1/revision/r3?restoreProgress=1")));
+        QCOMPARE(published.chapterId, QString());
+        QVERIFY(!published.restoreProgress);
+        const ReaderRouteArguments online = ReaderRouteArguments::forOnlineRevision(
+            shell.stateAt(QStringLiteral("/reader/online/s9/revision/r3?chapterId=c4")));
+        QCOMPARE(online.workId, QStringLiteral("s9"));
+        QCOMPARE(online.chapterId, QStringLiteral("c4"));
+        QVERIFY(!online.restoreProgress);
+
+        const EntityShareArguments entity = EntityShareArguments::from(
+            shell.stateAt(QStringLiteral("/share/entity?subtitle=S&communityName=Ink")));
+        QCOMPARE(entity.title, QString());
+        QCOMPARE(entity.path, QString());
+        QCOMPARE(entity.subtitle, std::optional<QString>(QStringLiteral("S")));
+        QCOMPARE(entity.communityId, std::nullopt);
+        QCOMPARE(entity.communityName, std::optional<QString>(QStringLiteral("Ink")));
+        const InviteShareArguments share =
+            InviteShareArguments::from(shell.stateAt(QStringLiteral("/invite/share?communityInviteCode=K9")));
+        QCOMPARE(share.communityInviteCode, std::optional<QString>(QStringLiteral("K9")));
+        QCOMPARE(share.communityId, std::nullopt);
+        QCOMPARE(inviteEntryCode(shell.stateAt(QStringLiteral("/invite/entry"))), QString());
+        QCOMPARE(inviteEntryCode(shell.stateAt(QStringLiteral("/invite/entry?invite=AB12"))),
+                 QStringLiteral("AB12"));
+
+        const PrivateConversationArguments peer = PrivateConversationArguments::from(
+            shell.stateAt(QStringLiteral("/messages/private/u5?peerName=Li+Bai")));
+        QCOMPARE(peer.peerId, QStringLiteral("u5"));
+        QCOMPARE(peer.peerName, std::optional<QString>(QStringLiteral("Li Bai")));
+        QCOMPARE(peer.peerAvatarUrl, std::nullopt);
+    }
+};
+
+QUILLORY_TEST_CLASS(ModuleRoutesTest)
+#include "module_routes_test.moc"
