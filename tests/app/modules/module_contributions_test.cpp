@@ -12,6 +12,7 @@
 #include "app/modular/modules/message_app_module.h"
 #include "app/modular/modules/wallet_app_module.h"
 #include "app/modular/modules/wallet_route_guard.h"
+#include "platform/preferences/preference_store.h"
 #include "module_fixtures.h"
 #include "task_runner.h"
 
@@ -33,6 +34,8 @@ AppBootstrapOptions withProfile(PlatformProfile profile) {
     AppBootstrapOptions options;
     options.shellServices = [profile](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
         registry->registerSingleton(std::make_shared<PlatformProfile>(profile));
+        registry->registerSingleton<quillory::platform::PreferenceStore>(
+            std::make_shared<quillory::platform::MemoryPreferenceStore>());
         co_return;
     };
     return options;
