@@ -165,6 +165,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "call-publisher-organization"},
     NotBuiltEntry{Page, "call-detail"},
     NotBuiltEntry{Page, "stats-home"},
+    NotBuiltEntry{Implementation, "CoverFileStorage"},
+    NotBuiltEntry{Implementation, "WritingStatProvider"},
 };
 
 const char* kindName(NotBuiltKind kind) {
@@ -175,6 +177,7 @@ const char* kindName(NotBuiltKind kind) {
     case Page: return "page";
     case StartUpStep: return "start-up step";
     case ShellFrame: return "shell frame";
+    case Implementation: return "implementation";
     }
     return "";
 }
