@@ -66,10 +66,8 @@ private Q_SLOTS:
         space.insertWork(QStringLiteral("w"), 100);
         auto chapters = workspace->watchChapters(QStringLiteral("w"));
         QVERIFY(firstValue(*chapters).empty());
-        QSignalSpy updated(chapters.get(), &database::LiveQueryBase::updated);
         run(workspace->addChapter(QStringLiteral("One"), QStringLiteral("w")));
-        QVERIFY(updated.wait(20000));
-        QCOMPARE(chapters->value()->size(), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(chapters->value()->size(), 1u, 20000);
     }
 
     void genreRulesRefuseWithTheirMessages_data() {

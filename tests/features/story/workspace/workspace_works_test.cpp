@@ -84,11 +84,9 @@ private Q_SLOTS:
         QCOMPARE(idsOf(firstValue(*essays)), QStringList{"essay"});
 
         // Moving a work refreshes the streams.
-        QSignalSpy trashUpdated(trash.get(), &database::LiveQueryBase::updated);
         space.clock.now = 9000;
         run(workspace->deleteWork(QStringLiteral("u9")));
-        QVERIFY(trashUpdated.wait(20000));
-        QCOMPARE(idsOf(*trash->value()), (QStringList{"u9", "gone"}));
+        QTRY_COMPARE_WITH_TIMEOUT(idsOf(*trash->value()), (QStringList{"u9", "gone"}), 20000);
         QCOMPARE(run(workspace->getWork(QStringLiteral("u9")))->trashedAt, std::optional<qint64>(9000));
         run(workspace->restoreWork(QStringLiteral("u9")));
         run(workspace->archiveWork(QStringLiteral("gone")));
