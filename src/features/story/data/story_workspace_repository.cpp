@@ -16,8 +16,6 @@
 
 #include <QUuid>
 
-#include <stdexcept>
-
 namespace quillory::story {
 namespace {
 
@@ -92,8 +90,8 @@ StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::App
       platformLocale_(options.platformLocale) {
     if (!db_ || !story_ || !documents || !stats_ || !operations_.ensureDefaultWritingNorms ||
         !operations_.deleteChapter) {
-        throw std::invalid_argument("StoryWorkspaceRepository needs its database, story repository, chapter store, "
-                                    "statistics and story operations");
+        throw StateError(QStringLiteral("StoryWorkspaceRepository needs its database, story repository, chapter "
+                                        "store, statistics and story operations"));
     }
     std::function<QString()> newId = options.newId ? std::move(options.newId) : std::function<QString()>(newUuid);
     snapshots_ = std::make_unique<WorkspaceSnapshotStore>(db_, documents, clock_, std::move(newId));

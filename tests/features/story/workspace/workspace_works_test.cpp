@@ -254,6 +254,14 @@ private Q_SLOTS:
         QVERIFY(!isCloudBackupEligibleSourceType(QStringLiteral("model_essay")));
     }
 
+    void missingPartsAreRefused() {
+        WorkspaceSpace space;
+        QVERIFY_THROWS_EXCEPTION(StateError, StoryWorkspaceRepository(space.db, space.covers, space.story, space.store,
+                                                                      space.stats, WorkspaceStoryOperations{}));
+        QVERIFY_THROWS_EXCEPTION(StateError, StoryWorkspaceRepository(space.db, space.covers, nullptr, space.store,
+                                                                      space.stats, WorkspaceStoryOperations{}));
+    }
+
     void outlineBookSummaryIsTheOldestNonBlankOne() {
         WorkspaceSpace space;
         auto workspace = space.open();
