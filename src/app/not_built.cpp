@@ -187,6 +187,8 @@ constexpr std::array kNotBuilt = {
                   "declared only while a PublisherOrganizationRepository is registered"},
     NotBuiltEntry{Page, "call-detail"},
     NotBuiltEntry{Page, "stats-home"},
+    NotBuiltEntry{Implementation, "CoverFileStorage"},
+    NotBuiltEntry{Implementation, "WritingStatProvider"},
 };
 
 const char* kindName(NotBuiltKind kind) {
@@ -203,6 +205,8 @@ const char* kindName(NotBuiltKind kind) {
             return "start-up step";
         case ShellFrame:
             return "shell frame";
+        case Implementation:
+            return "implementation";
     }
     return "";
 }

@@ -14,6 +14,7 @@ enum class NotBuiltKind {
     Page,            // a route (by name) that shows the not-available page
     StartUpStep,     // a step of the application's start-up sequence
     ShellFrame,      // a shell that a plain frame stands in for
+    Implementation,  // an interface that code already takes, with no implementation yet
 };
 
 struct NotBuiltEntry {

@@ -4,7 +4,6 @@
 #include "app/modular/default_app_registry.h"
 #include "app/modular/modules/call_for_works_app_module.h"
 #include "app/modular/modules/cloud_backup_app_module.h"
-#include "app/modular/modules/dev_seed_profile.h"
 #include "app/modular/modules/growth_route_guard.h"
 #include "app/modular/modules/invite_app_module.h"
 #include "app/modular/modules/invite_route_guard.h"
@@ -12,6 +11,7 @@
 #include "app/modular/modules/message_app_module.h"
 #include "app/modular/modules/wallet_app_module.h"
 #include "app/modular/modules/wallet_route_guard.h"
+#include "features/story/domain/dev_seed_config.h"
 #include "platform/preferences/preference_store.h"
 #include "module_fixtures.h"
 #include "task_runner.h"
@@ -205,6 +205,7 @@ private Q_SLOTS:
     }
 
     void devSeedProfileFromStorage() {
+        using quillory::story::DevSeedProfile;
         QCOMPARE(DevSeedProfile::fromStorage(), DevSeedProfile(DevSeedProfile::None));
         QCOMPARE(DevSeedProfile::fromStorage(u"none"), DevSeedProfile(DevSeedProfile::None));
         QCOMPARE(DevSeedProfile::fromStorage(u"demo"), DevSeedProfile(DevSeedProfile::Demo));

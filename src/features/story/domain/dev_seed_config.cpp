@@ -1,16 +1,19 @@
-#include "app/modular/modules/dev_seed_profile.h"
+#include "features/story/domain/dev_seed_config.h"
 
 #include <array>
 
-namespace quillory::app {
+#ifndef QUILLORY_DEV_SEED_PROFILE
+#define QUILLORY_DEV_SEED_PROFILE "none"
+#endif
+
+namespace quillory::story {
 namespace {
 
 constexpr std::array kProfiles{DevSeedProfile::None, DevSeedProfile::Demo, DevSeedProfile::Full};
-constexpr QStringView kConfiguredSeedProfile = u"none";
 
 }  // namespace
 
-DevSeedProfile DevSeedProfile::fromStorage() { return fromStorage(kConfiguredSeedProfile); }
+DevSeedProfile DevSeedProfile::fromStorage() { return fromStorage(QStringLiteral(QUILLORY_DEV_SEED_PROFILE)); }
 
 DevSeedProfile DevSeedProfile::fromStorage(QStringView text) {
     for (const Value value : kProfiles) {
@@ -33,16 +36,6 @@ QString DevSeedProfile::storageText() const {
     return QStringLiteral("none");
 }
 
-QString DevSeedProfile::toString() const {
-    switch (value_) {
-        case None:
-            return QStringLiteral("DevSeedProfile.none");
-        case Demo:
-            return QStringLiteral("DevSeedProfile.demo");
-        case Full:
-            return QStringLiteral("DevSeedProfile.full");
-    }
-    return QStringLiteral("DevSeedProfile.none");
-}
+QString DevSeedProfile::toString() const { return QStringLiteral("DevSeedProfile.") + storageText(); }
 
-}  // namespace quillory::app
+}  // namespace quillory::story

@@ -1,0 +1,516 @@
+#include "features/story/data/story_workspace_repository.h"
+
+#include "data/database/app_database.h"
+#include "features/settings/domain/app_settings_keys.h"
+#include "features/settings/domain/local_author_name.h"
+#include "features/stats/data/writing_stat_provider.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/workspace_cover_store.h"
+#include "features/story/data/workspace_mapping.h"
+#include "features/story/data/workspace_work_removal.h"
+#include "features/story/domain/work_tags.h"
+#include "shared/core/app_error.h"
+#include "shared/core/clock.h"
+#include "shared/core/json.h"
+#include "shared/core/text.h"
+
+#include <QUuid>
+
+namespace quillory::story {
+namespace {
+
+using database::ChangeKind;
+using database::sqlArgs;
+using database::StoryChapter;
+using database::StoryWork;
+using database::StoryWorksCompanion;
+using library::NouvraChapter;
+using library::NouvraWork;
+
+const QString kWorksTable = QStringLiteral("story_works");
+const QString kChaptersTable = QStringLiteral("story_chapters");
+const QString kActive = QStringLiteral("status NOT IN ('archived', 'trash')");
+const QString kUserSource = QStringLiteral("user");
+const QString kSeedSource = QStringLiteral("seed");
+const QString kModelEssaySource = QStringLiteral("model_essay");
+constexpr int kRecentWorksLimit = 8;
+
+QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QString placeholders(qsizetype count) {
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i) {
+        marks << QStringLiteral("?");
+    }
+    return marks.join(u", ");
+}
+
+QCoro::Task<std::vector<NouvraWork>> selectWorks(std::shared_ptr<database::AppDatabase> db, QString clauses,
+                                                 database::SqlArgs args) {
+    const std::vector<StoryWork> rows = co_await db->selectRows<StoryWork>(clauses, args);
+    std::vector<NouvraWork> works;
+    works.reserve(rows.size());
+    for (const StoryWork& row : rows) {
+        works.push_back(mapWork(row));
+    }
+    co_return works;
+}
+
+QCoro::Task<std::vector<NouvraChapter>> selectChapters(std::shared_ptr<database::AppDatabase> db, QString workId) {
+    const std::vector<StoryChapter> rows = co_await db->selectRows<StoryChapter>(
+        QStringLiteral("WHERE work_id = ? ORDER BY sort_order ASC"), sqlArgs(workId));
+    std::vector<NouvraChapter> chapters;
+    chapters.reserve(rows.size());
+    for (const StoryChapter& row : rows) {
+        chapters.push_back(mapChapter(row));
+    }
+    co_return chapters;
+}
+
+}  // namespace
+
+bool isCloudBackupEligibleSourceType(const QString& sourceType) {
+    return sourceType != kModelEssaySource && sourceType != kSeedSource;
+}
+
+StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::AppDatabase> db,
+                                                   std::shared_ptr<cover::CoverFileStorage> covers,
+                                                   std::shared_ptr<StoryRepository> story,
+                                                   std::shared_ptr<ChapterDocumentStore> documents,
+                                                   std::shared_ptr<stats::WritingStatProvider> stats,
+                                                   WorkspaceStoryOperations operations, StoryWorkspaceOptions options,
+                                                   QObject* parent)
+    : QObject(parent),
+      db_(std::move(db)),
+      story_(std::move(story)),
+      stats_(std::move(stats)),
+      operations_(std::move(operations)),
+      clock_(options.clock != nullptr ? *options.clock : SystemClock::instance()),
+      devSeed_(options.devSeed),
+      platformLocale_(options.platformLocale) {
+    if (!db_ || !story_ || !documents || !stats_ || !operations_.ensureDefaultWritingNorms ||
+        !operations_.deleteChapter) {
+        throw StateError(QStringLiteral("StoryWorkspaceRepository needs its database, story repository, chapter "
+                                        "store, statistics and story operations"));
+    }
+    std::function<QString()> newId = options.newId ? std::move(options.newId) : std::function<QString()>(newUuid);
+    snapshots_ = std::make_unique<WorkspaceSnapshotStore>(db_, documents, clock_, std::move(newId));
+    covers_ = std::make_unique<WorkspaceCoverStore>(db_, covers, clock_);
+    removal_ = std::make_shared<WorkspaceWorkRemoval>(db_, documents, covers, clock_);
+    removal_->startBackgroundPrune();
+}
+
+StoryWorkspaceRepository::~StoryWorkspaceRepository() = default;
+
+QCoro::Task<void> StoryWorkspaceRepository::initialize() { co_return; }
+
+bool StoryWorkspaceRepository::startupPruneRunning() const { return removal_->backgroundPruneRunning(); }
+
+// ---- works
+
+QStringList StoryWorkspaceRepository::libraryVisibleSourceTypes() const {
+    if (devSeed_.profile == DevSeedProfile::None) {
+        return {kUserSource};
+    }
+    return {kUserSource, kSeedSource};
+}
+
+StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchWorks(QString clauses,
+                                                                                  database::SqlArgs args) const {
+    std::shared_ptr<database::AppDatabase> db = db_;
+    auto query = [db, clauses, args] { return selectWorks(db, clauses, args); };
+    return std::make_unique<database::LiveQuery<std::vector<NouvraWork>>>(*db_, QStringList{kWorksTable}, query);
+}
+
+QCoro::Task<std::optional<StoryWork>> StoryWorkspaceRepository::workRow(QString workId) {
+    co_return co_await db_->selectFirst<StoryWork>(QStringLiteral("WHERE id = ?"), sqlArgs(workId));
+}
+
+QCoro::Task<std::optional<NouvraWork>> StoryWorkspaceRepository::getWork(QString workId) {
+    const std::optional<StoryWork> row = co_await workRow(std::move(workId));
+    if (!row) {
+        co_return std::nullopt;
+    }
+    co_return mapWork(*row);
+}
+
+StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchActiveWorks() const {
+    return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" ORDER BY updated_at DESC"), {});
+}
+
+StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchRecentWorks() const {
+    const QStringList sources = libraryVisibleSourceTypes();
+    database::SqlArgs args;
+    for (const QString& source : sources) {
+        args.emplace_back(source);
+    }
+    args.emplace_back(qint64(kRecentWorksLimit));
+    return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" AND source_type IN (") +
+                          placeholders(sources.size()) + QStringLiteral(") ORDER BY updated_at DESC LIMIT ?"),
+                      std::move(args));
+}
+
+StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchWorksByGenre(
+    library::NouvraGenre genre) const {
+    const QStringList sources = libraryVisibleSourceTypes();
+    database::SqlArgs args = sqlArgs(library::storageValue(genre));
+    for (const QString& source : sources) {
+        args.emplace_back(source);
+    }
+    return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" AND primary_genre = ? AND source_type IN (") +
+                          placeholders(sources.size()) + QStringLiteral(") ORDER BY updated_at DESC"),
+                      std::move(args));
+}
+
+StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchArchivedWorks() const {
+    return watchWorks(QStringLiteral("WHERE status = 'archived' ORDER BY updated_at DESC"), {});
+}
+
+StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchTrashWorks() const {
+    return watchWorks(QStringLiteral("WHERE status = 'trash' ORDER BY updated_at DESC"), {});
+}
+
+StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchModelEssayWorks() const {
+    return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" AND source_type = ? ORDER BY title ASC"),
+                      sqlArgs(kModelEssaySource));
+}
+
+QCoro::Task<std::optional<NouvraWork>> StoryWorkspaceRepository::findActiveWorkByTitle(QString title) {
+    const QString wanted = text::trimmed(title);
+    if (wanted.isEmpty()) {
+        co_return std::nullopt;
+    }
+    const std::optional<StoryWork> row = co_await db_->selectFirst<StoryWork>(
+        QStringLiteral("WHERE ") + kActive + QStringLiteral(" AND title = ? LIMIT 1"), sqlArgs(wanted));
+    if (!row) {
+        co_return std::nullopt;
+    }
+    co_return mapWork(*row);
+}
+
+QCoro::Task<QString> StoryWorkspaceRepository::loadOutlineBookSummary(QString workId) {
+    const database::SqlResult result = co_await db_->select(
+        QStringLiteral("SELECT summary FROM story_blocks WHERE work_id = ? AND kind = 'rhythm_book' "
+                       "ORDER BY created_at ASC"),
+        sqlArgs(workId));
+    for (const database::SqlRow& row : result.rows) {
+        if (const QString* summary = std::get_if<QString>(&row.front())) {
+            QString trimmed = text::trimmed(*summary);
+            if (!trimmed.isEmpty()) {
+                co_return trimmed;
+            }
+        }
+    }
+    co_return QString();
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::updateWorkDraftMetadata(QString workId, WorkDraftMetadata metadata) {
+    const std::optional<StoryWork> row = co_await workRow(workId);
+    if (!row) {
+        co_return;
+    }
+    const WorkTagSettings settings{.autoChapterNumbering = metadata.autoChapterNumbering,
+                                   .chapterNumberStyle = metadata.chapterNumberStyle,
+                                   .estimatedWords = metadata.estimatedWords,
+                                   .typeTag = metadata.typeTag};
+    const QStringList tags = buildWorkTags(decodeWorkTags(row->tagsJson), settings);
+    json::Json array = json::Json::array();
+    for (const QString& tag : tags) {
+        array.push_back(json::toUtf8(tag));
+    }
+    StoryWorksCompanion values{.title = metadata.title,
+                               .summary = metadata.intro,
+                               .primaryGenre = metadata.primaryGenre,
+                               .tagsJson = json::dumpCompactText(array),
+                               .updatedAt = clock_.nowMs()};
+    if (metadata.plannedWordsPerChapter) {
+        values.plannedWordsPerChapter = *metadata.plannedWordsPerChapter;
+    }
+    co_await db_->update(values, QStringLiteral("id = ?"), sqlArgs(workId));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::updateStatus(QString workId, QString status) {
+    const StoryWorksCompanion values{.status = status, .updatedAt = clock_.nowMs()};
+    co_await db_->update(values, QStringLiteral("id = ?"), sqlArgs(workId));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::deleteWork(QString workId) {
+    co_await updateStatus(std::move(workId), QStringLiteral("trash"));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::archiveWork(QString workId) {
+    co_await updateStatus(std::move(workId), QStringLiteral("archived"));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::unarchiveWork(QString workId) {
+    co_await updateStatus(std::move(workId), QStringLiteral("draft"));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::restoreWork(QString workId) {
+    co_await updateStatus(std::move(workId), QStringLiteral("draft"));
+}
+
+QCoro::Task<qint64> StoryWorkspaceRepository::syncLocalWorkAuthors(QString newAuthor, QStringList previousNames) {
+    const QString author = text::trimmed(newAuthor);
+    if (author.isEmpty()) {
+        co_return 0;
+    }
+    QStringList names;
+    for (const QString& name : previousNames) {
+        const QString trimmed = text::trimmed(name);
+        if (!trimmed.isEmpty() && trimmed != author && !names.contains(trimmed)) {
+            names << trimmed;
+        }
+    }
+    if (names.isEmpty()) {
+        co_return 0;
+    }
+    const StoryWorksCompanion values{.author = author};
+    database::SqlArgs args;
+    for (const QString& name : names) {
+        args.emplace_back(name);
+    }
+    co_return co_await db_->update(values, QStringLiteral("author IN (") + placeholders(names.size()) + u')',
+                                   std::move(args));
+}
+
+QCoro::Task<qint64> StoryWorkspaceRepository::syncLocalWorkAuthor(QString newAuthor, QString previousName) {
+    QStringList names{previousName};
+    co_return co_await syncLocalWorkAuthors(std::move(newAuthor), std::move(names));
+}
+
+// ---- chapters
+
+QCoro::Task<std::vector<NouvraChapter>> StoryWorkspaceRepository::listChapters(QString workId) {
+    co_return co_await selectChapters(db_, std::move(workId));
+}
+
+StoryWorkspaceRepository::Stream<NouvraChapter> StoryWorkspaceRepository::watchChapters(QString workId) const {
+    std::shared_ptr<database::AppDatabase> db = db_;
+    auto query = [db, workId] { return selectChapters(db, workId); };
+    return std::make_unique<database::LiveQuery<std::vector<NouvraChapter>>>(*db_, QStringList{kChaptersTable},
+                                                                             query);
+}
+
+QCoro::Task<std::optional<NouvraChapter>> StoryWorkspaceRepository::getChapter(QString chapterId) {
+    const std::optional<StoryChapter> row =
+        co_await db_->selectFirst<StoryChapter>(QStringLiteral("WHERE id = ?"), sqlArgs(chapterId));
+    if (!row) {
+        co_return std::nullopt;
+    }
+    co_return mapChapter(*row);
+}
+
+QCoro::Task<bool> StoryWorkspaceRepository::countsForWritingStats(QString workId) {
+    if (text::isBlank(workId)) {
+        co_return false;
+    }
+    const std::optional<StoryWork> row = co_await workRow(workId);
+    co_return row.has_value() && isCloudBackupEligibleSourceType(row->sourceType);
+}
+
+QCoro::Task<NouvraChapter> StoryWorkspaceRepository::addChapter(QString title, QString workId,
+                                                                library::NouvraChapterKind kind) {
+    const std::optional<NouvraWork> work = co_await getWork(workId);
+    if (work) {
+        const library::NouvraGenre genre = library::nouvraGenreFromStorage(work->genre);
+        const library::NouvraGenreCapabilities& offers = library::capabilities(genre);
+        if (!offers.multiChapter) {
+            const database::SqlResult count = co_await db_->select(
+                QStringLiteral("SELECT COUNT(*) FROM story_chapters WHERE work_id = ?"), sqlArgs(workId));
+            const qint64 existing = std::get<qint64>(count.rows.front().front());
+            if (existing >= 1) {
+                throw StateError(QStringLiteral("Single-body works can only keep one chapter. workId=") + workId +
+                                 QStringLiteral(" genre=") + library::storageValue(genre) +
+                                 QStringLiteral(" existingChapters=") + QString::number(existing) +
+                                 QStringLiteral(" requestedTitle=") + title);
+            }
+        }
+        if (kind != library::NouvraChapterKind::Chapter && !offers.supportsSpecialChapters) {
+            throw StateError(kSpecialChaptersMessage);
+        }
+    }
+    StoryChapterDraft draft{.title = title, .kind = kind};
+    const StoryChapter chapter = co_await story_->addChapter(std::move(draft), workId);
+    if (co_await countsForWritingStats(workId)) {
+        stats_->recordChapterCreated(workId);
+    }
+    co_return mapChapter(chapter);
+}
+
+QCoro::Task<NouvraChapter> StoryWorkspaceRepository::renameChapter(QString chapterId, QString title) {
+    const StoryChapter chapter = co_await story_->renameChapter(std::move(chapterId), std::move(title));
+    co_return mapChapter(chapter);
+}
+
+QCoro::Task<NouvraChapter> StoryWorkspaceRepository::updateChapterMetadata(QString chapterId, QString summary,
+                                                                           QString title) {
+    const StoryChapter chapter =
+        co_await story_->updateChapterOutline(std::move(chapterId), std::move(summary), std::move(title));
+    co_return mapChapter(chapter);
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::deleteChapter(QString chapterId) {
+    co_await operations_.deleteChapter(std::move(chapterId));
+}
+
+QCoro::Task<std::optional<QString>> StoryWorkspaceRepository::getChapterMarkdownDocument(QString chapterId) {
+    co_return co_await story_->readChapterMarkdown(std::move(chapterId));
+}
+
+QCoro::Task<std::optional<library::NouvraDocument>> StoryWorkspaceRepository::getChapterDocument(QString chapterId) {
+    const std::optional<NouvraChapter> chapter = co_await getChapter(chapterId);
+    if (!chapter) {
+        co_return std::nullopt;
+    }
+    co_return library::NouvraDocument{.chapterId = chapterId, .json = QStringLiteral("{}")};
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::saveChapterMarkdownDocument(QString chapterId, QString markdown,
+                                                                        ChapterMarkdownSave save) {
+    const std::optional<NouvraChapter> before = co_await getChapter(chapterId);
+    const qint64 oldCount = before ? before->wordCount : 0;
+    std::optional<QString> plainText;
+    if (!text::isBlank(save.plainText)) {
+        plainText = save.plainText;
+    }
+    co_await story_->saveChapterMarkdown(chapterId, std::move(markdown), std::move(plainText));
+
+    QString scope = save.workId ? text::trimmed(*save.workId) : QString();
+    if (scope.isEmpty() && before) {
+        scope = before->workId;
+    }
+    if (!save.wordCount || oldCount >= *save.wordCount) {
+        co_return;
+    }
+    if (!co_await countsForWritingStats(scope)) {
+        co_return;
+    }
+    stats_->recordWordCount(*save.wordCount, oldCount, scope);
+    Q_EMIT writingStatsChanges();
+}
+
+// ---- history snapshots
+
+QCoro::Task<void> StoryWorkspaceRepository::saveChapterSnapshot(QString chapterId, QString markdown, QString reason) {
+    co_await snapshots_->saveChapterSnapshot(std::move(chapterId), std::move(markdown), std::move(reason));
+}
+
+QCoro::Task<std::vector<ChapterSnapshotVersion>> StoryWorkspaceRepository::listChapterSnapshots(QString chapterId) {
+    co_return co_await snapshots_->listChapterSnapshots(std::move(chapterId));
+}
+
+QCoro::Task<std::optional<ChapterSnapshotVersion>> StoryWorkspaceRepository::getLatestChapterSnapshotVersion(
+    QString chapterId) {
+    co_return co_await snapshots_->getLatestChapterSnapshotVersion(std::move(chapterId));
+}
+
+QCoro::Task<std::optional<QString>> StoryWorkspaceRepository::readChapterSnapshotMarkdown(QString snapshotId) {
+    co_return co_await snapshots_->readChapterSnapshotMarkdown(std::move(snapshotId));
+}
+
+QCoro::Task<std::optional<QString>> StoryWorkspaceRepository::getLatestChapterSnapshotMarkdown(QString chapterId) {
+    co_return co_await snapshots_->getLatestChapterSnapshotMarkdown(std::move(chapterId));
+}
+
+QCoro::Task<int> StoryWorkspaceRepository::loadSnapshotRetentionCount() {
+    co_return co_await snapshots_->loadSnapshotRetentionCount();
+}
+
+// ---- covers
+
+QCoro::Task<std::optional<database::StoryWorkCover>> StoryWorkspaceRepository::getWorkCoverIndex(QString workId) {
+    co_return co_await covers_->getWorkCoverIndex(std::move(workId));
+}
+
+QCoro::Task<database::StoryWorkCover> StoryWorkspaceRepository::saveWorkCover(QString coverId, QString designJson,
+                                                                              QByteArray imagePng,
+                                                                              QByteArray thumbnailPng, QString workId,
+                                                                              json::Json metadata) {
+    co_return co_await covers_->saveWorkCover(std::move(coverId), std::move(designJson), std::move(imagePng),
+                                              std::move(thumbnailPng), std::move(workId), std::move(metadata));
+}
+
+QCoro::Task<json::Json> StoryWorkspaceRepository::readWorkCoverMetadata(QString workId) {
+    co_return co_await covers_->readWorkCoverMetadata(std::move(workId));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::mergeWorkCoverMetadata(QString workId, json::Json entries) {
+    co_await covers_->mergeWorkCoverMetadata(std::move(workId), std::move(entries));
+}
+
+QCoro::Task<std::optional<QString>> StoryWorkspaceRepository::readWorkCoverDesignJson(QString workId) {
+    co_return co_await covers_->readWorkCoverDesignJson(std::move(workId));
+}
+
+QCoro::Task<std::optional<QByteArray>> StoryWorkspaceRepository::readWorkCoverImageBytes(QString workId) {
+    co_return co_await covers_->readWorkCoverImageBytes(std::move(workId));
+}
+
+QCoro::Task<std::optional<QByteArray>> StoryWorkspaceRepository::readWorkCoverThumbnailBytes(QString workId) {
+    co_return co_await covers_->readWorkCoverThumbnailBytes(std::move(workId));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::deleteWorkCover(QString workId) {
+    co_await covers_->deleteWorkCover(std::move(workId));
+}
+
+// ---- creation and removal
+
+QCoro::Task<QString> StoryWorkspaceRepository::resolveDraftAuthor(const library::NouvraWorkDraft& draft) {
+    QString author = text::trimmed(draft.author);
+    if (!author.isEmpty()) {
+        co_return author;
+    }
+    if (!isCloudBackupEligibleSourceType(draft.sourceType)) {
+        co_return QString();
+    }
+    const QString displayKey = QString::fromUtf16(settings::keys::kAccountDisplayName);
+    const QString penKey = QString::fromUtf16(settings::keys::kPenName);
+    const database::SqlResult result = co_await db_->select(
+        QStringLiteral("SELECT key, value_json FROM app_settings_entries WHERE key IN (?, ?)"),
+        sqlArgs(displayKey, penKey));
+    std::optional<QString> displayName;
+    std::optional<QString> penName;
+    for (const database::SqlRow& row : result.rows) {
+        const QString* key = std::get_if<QString>(&row.at(0));
+        const QString* value = std::get_if<QString>(&row.at(1));
+        if (key == nullptr || value == nullptr) {
+            continue;
+        }
+        const std::optional<json::Json> parsed = json::parse(*value);
+        if (!parsed || !parsed->is_string()) {
+            continue;
+        }
+        (*key == displayKey ? displayName : penName) = json::toQString(parsed->get<std::string>());
+    }
+    co_return settings::LocalAuthorName::resolve(displayName, penName, platformLocale_);
+}
+
+QCoro::Task<NouvraWork> StoryWorkspaceRepository::createWork(library::NouvraWorkDraft draft) {
+    const QString author = co_await resolveDraftAuthor(draft);
+    StoryWorkDraft storyDraft{.id = draft.id,
+                              .title = draft.title,
+                              .author = author,
+                              .subtitle = QString(),
+                              .summary = draft.summary,
+                              .primaryGenre = library::storageValue(draft.genre),
+                              .tags = {},
+                              .sourceType = draft.sourceType};
+    const StoryWork created = co_await story_->createWork(std::move(storyDraft));
+    if (!library::capabilities(draft.genre).multiChapter) {
+        co_await addChapter(kSingleBodyChapterName, created.id);
+    }
+    co_await operations_.ensureDefaultWritingNorms(created.id);
+    co_return mapWork(created);
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::permanentlyDeleteWork(QString workId) {
+    co_await removal_->permanentlyDeleteWork(std::move(workId));
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::clearTrash() { co_await removal_->clearTrash(); }
+
+QCoro::Task<void> StoryWorkspaceRepository::pruneExpiredTrashWorks() { co_await removal_->pruneExpiredTrashWorks(); }
+
+}  // namespace quillory::story

@@ -1,0 +1,222 @@
+#pragma once
+// The library's one road to the story data: works as change streams of the
+// library's work model and their metadata, status and authors; chapters
+// within the genre's rules; chapter saves with writing statistics; history
+// snapshots (workspace_snapshot_store.h); covers (workspace_cover_store.h);
+// creating works and removing them for good (workspace_work_removal.h).
+// Construction starts the trash expiry in the background.
+//
+//     StoryWorkspaceRepository workspace(db, covers, story, documents, stats, operations);
+//     const NouvraWork work = co_await workspace.createWork(draft);
+//     auto works = workspace.watchRecentWorks();   // then works->value() after LiveQueryBase::updated
+//     co_await workspace.saveChapterMarkdownDocument(chapterId, markdown, {.plainText = text, .wordCount = 150});
+
+#include "data/database/live_query.h"
+#include "data/database/sql_value.h"
+#include "data/database/tables.h"
+#include "features/library/domain/nouvra_chapter.h"
+#include "features/library/domain/nouvra_work.h"
+#include "features/story/data/workspace_snapshot_store.h"
+#include "features/story/domain/dev_seed_config.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QLocale>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory {
+class Clock;
+}
+
+namespace quillory::database {
+class AppDatabase;
+}
+
+namespace quillory::cover {
+class CoverFileStorage;
+}
+
+namespace quillory::stats {
+class WritingStatProvider;
+}
+
+namespace quillory::story {
+
+class ChapterDocumentStore;
+class StoryRepository;
+class WorkspaceCoverStore;
+class WorkspaceWorkRemoval;
+
+// Story operations that live beside StoryRepository in their own files; the
+// module wiring hands them over.
+struct WorkspaceStoryOperations {
+    // The work's default AI writing norms (StoryRepository::ensureDefaultWritingNorms).
+    std::function<QCoro::Task<void>(QString workId)> ensureDefaultWritingNorms;
+    // The chapter with the story data that is its alone (StoryRepository::deleteChapter).
+    std::function<QCoro::Task<void>(QString chapterId)> deleteChapter;
+};
+
+struct StoryWorkspaceOptions {
+    // The system clock when null.
+    const Clock* clock = nullptr;
+    // Version-4 UUIDs when empty.
+    std::function<QString()> newId;
+    DevSeedConfig devSeed = DevSeedConfig::fromEnvironment();
+    // Decides the anonymous author name.
+    QLocale platformLocale = QLocale::system();
+};
+
+// What the edit-work page saves; absent labels drop their tags, an absent
+// planned count keeps the stored one.
+struct WorkDraftMetadata {
+    bool autoChapterNumbering = false;
+    QString chapterNumberStyle;
+    std::optional<QString> estimatedWords;
+    std::optional<qint64> plannedWordsPerChapter;
+    QString primaryGenre;
+    QString intro;
+    QString title;
+    std::optional<QString> typeTag;
+};
+
+struct ChapterMarkdownSave {
+    // The text words are counted in; blank means the Markdown.
+    QString plainText;
+    // What the editor counted; only a rise is recorded in the statistics.
+    std::optional<qint64> wordCount;
+    // The chapter row's work when absent or blank.
+    std::optional<QString> workId;
+};
+
+// False for "model_essay" and "seed": works that are never backed up, never
+// count for writing statistics and get no default author.
+bool isCloudBackupEligibleSourceType(const QString& sourceType);
+
+class StoryWorkspaceRepository final : public QObject {
+    Q_OBJECT
+
+public:
+    template <class T>
+    using Stream = std::unique_ptr<database::LiveQuery<std::vector<T>>>;
+
+    static inline const QString kSingleBodyChapterName = QStringLiteral("正文");
+    static inline const QString kSpecialChaptersMessage = QStringLiteral("This genre does not support special chapters.");
+
+    // `covers` may be null (no cover storage on the platform); the others may not.
+    StoryWorkspaceRepository(std::shared_ptr<database::AppDatabase> db,
+                             std::shared_ptr<cover::CoverFileStorage> covers, std::shared_ptr<StoryRepository> story,
+                             std::shared_ptr<ChapterDocumentStore> documents,
+                             std::shared_ptr<stats::WritingStatProvider> stats, WorkspaceStoryOperations operations,
+                             StoryWorkspaceOptions options = {}, QObject* parent = nullptr);
+    ~StoryWorkspaceRepository() override;
+
+    QCoro::Task<void> initialize();
+    bool startupPruneRunning() const;
+
+    // ---- works. Streams emit at once and after every change of story_works;
+    // newest update first unless noted.
+    QCoro::Task<std::optional<library::NouvraWork>> getWork(QString workId);
+    // Active works of every source type.
+    Stream<library::NouvraWork> watchActiveWorks() const;
+    // At most 8 active, library-visible works.
+    Stream<library::NouvraWork> watchRecentWorks() const;
+    Stream<library::NouvraWork> watchWorksByGenre(library::NouvraGenre genre) const;
+    Stream<library::NouvraWork> watchArchivedWorks() const;
+    Stream<library::NouvraWork> watchTrashWorks() const;
+    // Active sample works by title.
+    Stream<library::NouvraWork> watchModelEssayWorks() const;
+    // Exact match of the stored title against the trimmed argument.
+    QCoro::Task<std::optional<library::NouvraWork>> findActiveWorkByTitle(QString title);
+    // The first non-blank summary of the work's "rhythm_book" blocks, oldest first, trimmed; else "".
+    QCoro::Task<QString> loadOutlineBookSummary(QString workId);
+
+    // A missing work changes nothing.
+    QCoro::Task<void> updateWorkDraftMetadata(QString workId, WorkDraftMetadata metadata);
+    // To the trash, the archive and back to "draft"; the current status is not looked at.
+    QCoro::Task<void> deleteWork(QString workId);
+    QCoro::Task<void> archiveWork(QString workId);
+    QCoro::Task<void> unarchiveWork(QString workId);
+    QCoro::Task<void> restoreWork(QString workId);
+    // Renames every work whose author is one of the previous names; yields the number changed.
+    QCoro::Task<qint64> syncLocalWorkAuthors(QString newAuthor, QStringList previousNames);
+    QCoro::Task<qint64> syncLocalWorkAuthor(QString newAuthor, QString previousName);
+
+    // ---- chapters
+    QCoro::Task<std::vector<library::NouvraChapter>> listChapters(QString workId);
+    Stream<library::NouvraChapter> watchChapters(QString workId) const;
+    QCoro::Task<std::optional<library::NouvraChapter>> getChapter(QString chapterId);
+    // A second chapter of a single-body work, or a preface or appendix where
+    // the genre has none: StateError, nothing written.
+    QCoro::Task<library::NouvraChapter> addChapter(QString title, QString workId,
+                                                   library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter);
+    QCoro::Task<library::NouvraChapter> renameChapter(QString chapterId, QString title);
+    QCoro::Task<library::NouvraChapter> updateChapterMetadata(QString chapterId, QString summary, QString title);
+    QCoro::Task<void> deleteChapter(QString chapterId);
+    QCoro::Task<std::optional<QString>> getChapterMarkdownDocument(QString chapterId);
+    QCoro::Task<std::optional<library::NouvraDocument>> getChapterDocument(QString chapterId);
+    // Saves under the chapter lock; a rise of the given word count is then
+    // recorded for the work and fires writingStatsChanges once.
+    QCoro::Task<void> saveChapterMarkdownDocument(QString chapterId, QString markdown, ChapterMarkdownSave save = {});
+
+    // ---- history snapshots
+    QCoro::Task<void> saveChapterSnapshot(QString chapterId, QString markdown,
+                                          QString reason = QStringLiteral("autosave"));
+    QCoro::Task<std::vector<ChapterSnapshotVersion>> listChapterSnapshots(QString chapterId);
+    QCoro::Task<std::optional<ChapterSnapshotVersion>> getLatestChapterSnapshotVersion(QString chapterId);
+    QCoro::Task<std::optional<QString>> readChapterSnapshotMarkdown(QString snapshotId);
+    QCoro::Task<std::optional<QString>> getLatestChapterSnapshotMarkdown(QString chapterId);
+    QCoro::Task<int> loadSnapshotRetentionCount();
+
+    // ---- covers
+    QCoro::Task<std::optional<database::StoryWorkCover>> getWorkCoverIndex(QString workId);
+    QCoro::Task<database::StoryWorkCover> saveWorkCover(QString coverId, QString designJson, QByteArray imagePng,
+                                                        QByteArray thumbnailPng, QString workId,
+                                                        nlohmann::ordered_json metadata);
+    QCoro::Task<nlohmann::ordered_json> readWorkCoverMetadata(QString workId);
+    QCoro::Task<void> mergeWorkCoverMetadata(QString workId, nlohmann::ordered_json entries);
+    QCoro::Task<std::optional<QString>> readWorkCoverDesignJson(QString workId);
+    QCoro::Task<std::optional<QByteArray>> readWorkCoverImageBytes(QString workId);
+    QCoro::Task<std::optional<QByteArray>> readWorkCoverThumbnailBytes(QString workId);
+    QCoro::Task<void> deleteWorkCover(QString workId);
+
+    // ---- creation and removal
+    // The resolved author, the one body chapter of a single-body genre and
+    // the writing norms; yields the work as first stored.
+    QCoro::Task<library::NouvraWork> createWork(library::NouvraWorkDraft draft);
+    QCoro::Task<void> permanentlyDeleteWork(QString workId);
+    QCoro::Task<void> clearTrash();
+    QCoro::Task<void> pruneExpiredTrashWorks();
+
+Q_SIGNALS:
+    // After a chapter save recorded a word-count rise; no replay.
+    void writingStatsChanges();
+
+private:
+    QStringList libraryVisibleSourceTypes() const;
+    Stream<library::NouvraWork> watchWorks(QString clauses, database::SqlArgs args) const;
+    QCoro::Task<std::optional<database::StoryWork>> workRow(QString workId);
+    QCoro::Task<bool> countsForWritingStats(QString workId);
+    QCoro::Task<void> updateStatus(QString workId, QString status);
+    QCoro::Task<QString> resolveDraftAuthor(const library::NouvraWorkDraft& draft);
+
+    std::shared_ptr<database::AppDatabase> db_;
+    std::shared_ptr<StoryRepository> story_;
+    std::shared_ptr<stats::WritingStatProvider> stats_;
+    WorkspaceStoryOperations operations_;
+    const Clock& clock_;
+    DevSeedConfig devSeed_;
+    QLocale platformLocale_;
+    std::unique_ptr<WorkspaceSnapshotStore> snapshots_;
+    std::unique_ptr<WorkspaceCoverStore> covers_;
+    std::shared_ptr<WorkspaceWorkRemoval> removal_;
+};
+
+}  // namespace quillory::story
