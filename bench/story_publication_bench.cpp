@@ -41,8 +41,9 @@ QCoreApplication& application() {
 }
 
 QString benchFolder() {
-    const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
-                                                                         : QDir::currentPath();
+    const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR")
+                             ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
+                             : QDir::currentPath();
     return base + QStringLiteral("/story-publication-bench-XXXXXX");
 }
 
@@ -50,7 +51,8 @@ QString benchFolder() {
 QByteArray chapterText(int number) {
     QString text = QStringLiteral("第%1章\n\n").arg(number);
     while (text.toUtf8().size() < 5000) {
-        text += QStringLiteral("他推开门，看见她在窗前读着一封 letter from the north，雨声压住了远处的钟声。\n\n");
+        text += QStringLiteral(
+            "他推开门，看见她在窗前读着一封 letter from the north，雨声压住了远处的钟声。\n\n");
     }
     return text.toUtf8();
 }
@@ -108,13 +110,17 @@ void CreatePublishedRevision1000Chapters5Kb(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(CreatePublishedRevision1000Chapters5Kb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(CreatePublishedRevision1000Chapters5Kb)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 void ReadingContentCheckOfUnchangedWork(benchmark::State& state) {
     PublishedLibrary& books = library();
     const QString revisionId = run(books.repository.createPublishedRevision(kWork)).revision.id;
     for (auto _ : state) {
-        const StoryPublishedRevisionBundle bundle = run(books.repository.getPublishedRevisionBundle(revisionId));
+        const StoryPublishedRevisionBundle bundle =
+            run(books.repository.getPublishedRevisionBundle(revisionId));
         if (run(books.repository.hasReadingContentChanged(bundle, kWork))) {
             state.SkipWithError("an unchanged work counted as changed");
         }

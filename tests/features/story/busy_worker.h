@@ -10,8 +10,9 @@
 namespace quillory::story::test {
 
 inline QCoro::Task<database::SqlResult> occupyWorker(database::AppDatabase& db) {
-    return db.select(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) SELECT COUNT(*) FROM n"));
+    return db.select(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                       "SELECT COUNT(*) FROM n"));
 }
 
 }  // namespace quillory::story::test

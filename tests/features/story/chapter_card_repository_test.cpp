@@ -52,9 +52,12 @@ struct OneChapter {
         chapterId = space.addChapter(kWork);
     }
 
-    void write(const QString& version) { run(space.repository.saveChapterMarkdown(chapterId, textOf(version))); }
+    void write(const QString& version) {
+        run(space.repository.saveChapterMarkdown(chapterId, textOf(version)));
+    }
 
-    ChapterCardSave cardSave(const QString& version, const QString& functionKind = QStringLiteral("setup")) const {
+    ChapterCardSave cardSave(const QString& version,
+                             const QString& functionKind = QStringLiteral("setup")) const {
         return ChapterCardSave{.workId = kWork,
                                .chapterId = chapterId,
                                .contentHash = hashOf(version),
@@ -91,19 +94,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("fresh");
         QTest::addColumn<QString>("previous");
-        QTest::newRow("first facts") << QStringList{"text A", "facts"} << "A" << "";
-        QTest::newRow("same version card keeps the current") << QStringList{"text A", "facts", "card A"} << "A" << "";
+        QTest::newRow("first facts") << QStringList{"text A", "facts"} << "A"
+                                     << "";
+        QTest::newRow("same version card keeps the current")
+            << QStringList{"text A", "facts", "card A"} << "A"
+            << "";
         QTest::newRow("new version card moves the current")
-            << QStringList{"text A", "facts", "text B", "card B"} << "" << "A";
+            << QStringList{"text A", "facts", "text B", "card B"} << ""
+            << "A";
         QTest::newRow("new version facts fill the current")
-            << QStringList{"text A", "facts", "text B", "facts"} << "B" << "A";
+            << QStringList{"text A", "facts", "text B", "facts"} << "B"
+            << "A";
         QTest::newRow("a third version drops the first")
-            << QStringList{"text A", "facts", "text B", "facts", "text C", "facts"} << "C" << "B";
+            << QStringList{"text A", "facts", "text B", "facts", "text C", "facts"} << "C"
+            << "B";
         QTest::newRow("same version card keeps the previous")
-            << QStringList{"text A", "facts", "text B", "facts", "card B"} << "B" << "A";
-        QTest::newRow("a changed chapter makes the card stale") << QStringList{"text A", "facts", "text B"} << ""
-                                                               << "";
-        QTest::newRow("a card without facts") << QStringList{"text A", "card A"} << "" << "";
+            << QStringList{"text A", "facts", "text B", "facts", "card B"} << "B"
+            << "A";
+        QTest::newRow("a changed chapter makes the card stale")
+            << QStringList{"text A", "facts", "text B"} << ""
+            << "";
+        QTest::newRow("a card without facts") << QStringList{"text A", "card A"} << ""
+                                              << "";
     }
     void lifecycle() {
         QFETCH(QStringList, steps);
@@ -132,7 +144,8 @@ private Q_SLOTS:
         OneChapter book;
         book.space.clock.now = 5000;
         ChapterCardSave save = book.cardSave(QStringLiteral("A"), QStringLiteral("turn"));
-        save.signals = json::Json{{"mood", "冷"}, {"_chapterFactsV1", "forged"}, {"_previousChapterFactsV1", 1}};
+        save.signals =
+            json::Json{{"mood", "冷"}, {"_chapterFactsV1", "forged"}, {"_previousChapterFactsV1", 1}};
         save.openThreads = {QStringLiteral("信"), QStringLiteral("the key")};
         run(book.space.repository.saveChapterCard(save));
 
@@ -199,8 +212,9 @@ private Q_SLOTS:
         const QString missing = QStringLiteral("missing");
         QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
                                  run(book.space.repository.getFreshChapterFactSnapshot(missing)));
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(book.space.repository.saveChapterFactSnapshot(snapshotOf(missing, "A"))));
+        QVERIFY_THROWS_EXCEPTION(
+            database::RowNotFoundError,
+            run(book.space.repository.saveChapterFactSnapshot(snapshotOf(missing, "A"))));
     }
 
     void signalsThatAreNotJson() {
@@ -211,8 +225,9 @@ private Q_SLOTS:
 
         QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, book.previous());
         QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, book.fresh());
-        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError,
-                                 run(book.space.repository.saveChapterCard(book.cardSave(QStringLiteral("A")))));
+        QVERIFY_THROWS_EXCEPTION(
+            StoryJsonFormatError,
+            run(book.space.repository.saveChapterCard(book.cardSave(QStringLiteral("A")))));
         // A stale card is never decoded.
         book.write(QStringLiteral("B"));
         QCOMPARE(book.fresh(), QString());

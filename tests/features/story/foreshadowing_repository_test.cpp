@@ -40,17 +40,20 @@ public:
 ReaderAnnotationSnapshot underline(const QString& chapterId, qint64 start, const QString& selected,
                                    const QString& body = QString(),
                                    ReaderAnnotationType type = ReaderAnnotationType::Underline) {
-    return ReaderAnnotationSnapshot{.chapterId = chapterId,
-                                    .anchor = {.paragraphIndex = 2, .selectionStart = start, .selectionEnd = start + 4},
-                                    .selectedText = selected,
-                                    .body = body,
-                                    .type = type};
+    return ReaderAnnotationSnapshot{
+        .chapterId = chapterId,
+        .anchor = {.paragraphIndex = 2, .selectionStart = start, .selectionEnd = start + 4},
+        .selectedText = selected,
+        .body = body,
+        .type = type};
 }
 
-ForeshadowingDraft draftOf(const QString& description, const QString& chapterId, std::optional<qint64> start) {
-    return ForeshadowingDraft{.workId = kWork,
-                              .description = description,
-                              .plant = {.chapterId = chapterId, .startOffset = start, .excerpt = QStringLiteral("x")}};
+ForeshadowingDraft draftOf(const QString& description, const QString& chapterId,
+                           std::optional<qint64> start) {
+    return ForeshadowingDraft{
+        .workId = kWork,
+        .description = description,
+        .plant = {.chapterId = chapterId, .startOffset = start, .excerpt = QStringLiteral("x")}};
 }
 
 QStringList titlesOf(const std::vector<database::StoryBlock>& blocks) {
@@ -70,23 +73,25 @@ private Q_SLOTS:
     void createdBlockCarriesTheEntry() {
         StoryWorkspace space;
         space.createWork(kWork);
-        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(
-            draftOf(QStringLiteral("  一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门  "),
-                    QStringLiteral("c1"), 7)));
+        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(draftOf(
+            QStringLiteral("  一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门  "),
+            QStringLiteral("c1"), 7)));
 
         QCOMPARE(block.kind, QStringLiteral("foreshadowing"));
         QCOMPARE(block.workId, kWork);
         QCOMPARE(block.chapterId, std::nullopt);
         QCOMPARE(block.title, QStringLiteral("一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开"));
-        QCOMPARE(block.summary, QStringLiteral("一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门"));
+        QCOMPARE(block.summary,
+                 QStringLiteral("一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门"));
         QCOMPARE(block.sourceType, QStringLiteral("manual"));
         QCOMPARE(block.sourceRefJson, QStringLiteral("[\"chapter:c1\"]"));
         QCOMPARE(block.revision, 1);
         QCOMPARE(block.payloadJson,
-                 QStringLiteral("{\"schemaVersion\":2,\"status\":\"planted\",\"importance\":\"sub\",\"thread\":\"\","
-                                "\"payoffHint\":\"\",\"abandonedReason\":\"\",\"relatedCharacter\":\"\","
-                                "\"origin\":\"annotation\",\"plant\":{\"chapterId\":\"c1\",\"paragraphIndex\":null,"
-                                "\"startOffset\":7,\"endOffset\":null,\"excerpt\":\"x\"},\"payoff\":null}"));
+                 QStringLiteral(
+                     "{\"schemaVersion\":2,\"status\":\"planted\",\"importance\":\"sub\",\"thread\":\"\","
+                     "\"payoffHint\":\"\",\"abandonedReason\":\"\",\"relatedCharacter\":\"\","
+                     "\"origin\":\"annotation\",\"plant\":{\"chapterId\":\"c1\",\"paragraphIndex\":null,"
+                     "\"startOffset\":7,\"endOffset\":null,\"excerpt\":\"x\"},\"payoff\":null}"));
     }
 
     // The same description planted at the same chapter and start offset is
@@ -96,10 +101,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chapterId");
         QTest::addColumn<int>("start");
         QTest::addColumn<bool>("reused");
-        QTest::newRow("same place") << "  the key  " << "c1" << 7 << true;
-        QTest::newRow("other offset") << "the key" << "c1" << 8 << false;
-        QTest::newRow("other chapter") << "the key" << "c2" << 7 << false;
-        QTest::newRow("other description") << "the lock" << "c1" << 7 << false;
+        QTest::newRow("same place") << "  the key  "
+                                    << "c1" << 7 << true;
+        QTest::newRow("other offset") << "the key"
+                                      << "c1" << 8 << false;
+        QTest::newRow("other chapter") << "the key"
+                                       << "c2" << 7 << false;
+        QTest::newRow("other description") << "the lock"
+                                           << "c1" << 7 << false;
     }
     void creationReusesTheSamePlant() {
         QFETCH(QString, description);
@@ -108,8 +117,8 @@ private Q_SLOTS:
         QFETCH(bool, reused);
         StoryWorkspace space;
         space.createWork(kWork);
-        const database::StoryBlock first =
-            run(space.repository.createForeshadowingBlock(draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 7)));
+        const database::StoryBlock first = run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 7)));
         const database::StoryBlock second =
             run(space.repository.createForeshadowingBlock(draftOf(description, chapterId, start)));
         QCOMPARE(second.id == first.id, reused);
@@ -132,26 +141,30 @@ private Q_SLOTS:
     void creationRefusals() {
         StoryWorkspace space;
         space.createWork(kWork);
-        QVERIFY_THROWS_EXCEPTION(StateError, run(space.repository.createForeshadowingBlock(
-                                                 draftOf(QStringLiteral(" \u3000\n"), QStringLiteral("c1"), 1))));
+        QVERIFY_THROWS_EXCEPTION(StateError, run(space.repository.createForeshadowingBlock(draftOf(
+                                                 QStringLiteral(" \u3000\n"), QStringLiteral("c1"), 1))));
         QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 0);
 
-        const database::StoryBlock block =
-            run(space.repository.createForeshadowingBlock(draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
+        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
         space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = 'not json' WHERE id = ?"),
                   database::sqlArgs(block.id));
-        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, run(space.repository.createForeshadowingBlock(draftOf(
-                                                           QStringLiteral("the key"), QStringLiteral("c1"), 1))));
+        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError,
+                                 run(space.repository.createForeshadowingBlock(
+                                     draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1))));
     }
 
     void listIsTheWorksForeshadowingNewestFirst() {
         StoryWorkspace space;
         space.createWork(kWork);
         space.createWork(QStringLiteral("other"));
-        run(space.repository.createForeshadowingBlock(draftOf(QStringLiteral("old"), QStringLiteral("c1"), 1)));
+        run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("old"), QStringLiteral("c1"), 1)));
         space.clock.now += 10;
-        run(space.repository.createForeshadowingBlock(draftOf(QStringLiteral("tied a"), QStringLiteral("c1"), 2)));
-        run(space.repository.createForeshadowingBlock(draftOf(QStringLiteral("tied b"), QStringLiteral("c1"), 3)));
+        run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("tied a"), QStringLiteral("c1"), 2)));
+        run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("tied b"), QStringLiteral("c1"), 3)));
         addBlock(space, kWork, QStringLiteral("a character"));
         ForeshadowingDraft foreign = draftOf(QStringLiteral("foreign"), QStringLiteral("c9"), 1);
         foreign.workId = QStringLiteral("other");
@@ -164,11 +177,13 @@ private Q_SLOTS:
     void savingAnEntryRewritesItsBlock() {
         StoryWorkspace space;
         space.createWork(kWork);
-        const database::StoryBlock block =
-            run(space.repository.createForeshadowingBlock(draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
-        space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = json_set(payload_json, '$.extra', 1)"));
+        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
+        space.sql(
+            QStringLiteral("UPDATE story_blocks SET payload_json = json_set(payload_json, '$.extra', 1)"));
         const database::StoryBlock stored = *run(space.repository.getBlock(block.id));
-        const ForeshadowingEntry entry = ForeshadowingEntry::fromBlock(stored, StoryRepository::decodeObject(stored.payloadJson));
+        const ForeshadowingEntry entry =
+            ForeshadowingEntry::fromBlock(stored, StoryRepository::decodeObject(stored.payloadJson));
         QCOMPARE(entry.revision, 1);
         ForeshadowingEntry paid = entry.copyWith(ForeshadowingStatus::PaidOff,
                                                  ForeshadowingAnchor{.chapterId = QStringLiteral("c5")});
@@ -187,13 +202,15 @@ private Q_SLOTS:
         QCOMPARE(saved.sourceType, QStringLiteral("manual"));
         // The whole payload comes from the entry: keys it does not model go.
         QCOMPARE(saved.payloadJson, json::dumpCompactText(paid.toPayload()));
-        const ForeshadowingEntry reread = ForeshadowingEntry::fromBlock(saved, StoryRepository::decodeObject(saved.payloadJson));
+        const ForeshadowingEntry reread =
+            ForeshadowingEntry::fromBlock(saved, StoryRepository::decodeObject(saved.payloadJson));
         QCOMPARE(reread.status, ForeshadowingStatus::PaidOff);
         QCOMPARE(reread.payoff->chapterId, QStringLiteral("c5"));
 
         ForeshadowingEntry missing = paid;
         missing.id = QStringLiteral("gone");
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, run(space.repository.saveForeshadowingEntry(missing)));
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
+                                 run(space.repository.saveForeshadowingEntry(missing)));
     }
 
     void annotationImport() {
@@ -204,7 +221,8 @@ private Q_SLOTS:
             underline(QStringLiteral("c1"), 10, QStringLiteral(" 井底的钥匙 ")),
             underline(QStringLiteral("c1"), 10, QStringLiteral("井底的钥匙")),
             underline(QStringLiteral("c2"), 3, QStringLiteral("selected"), QStringLiteral("  the note  ")),
-            underline(QStringLiteral("c2"), 5, QStringLiteral("a highlight"), QString(), ReaderAnnotationType::Highlight),
+            underline(QStringLiteral("c2"), 5, QStringLiteral("a highlight"), QString(),
+                      ReaderAnnotationType::Highlight),
             underline(QStringLiteral("c3"), 1, QStringLiteral("  "), QStringLiteral(" ")),
         };
         ForeshadowingAnnotationImporter importer(space.repository, annotations);
@@ -213,7 +231,8 @@ private Q_SLOTS:
         QCOMPARE(annotations->loadedWorks, QStringList{kWork});
         const std::vector<database::StoryBlock> blocks = run(space.repository.listForeshadowingBlocks(kWork));
         QCOMPARE(titlesOf(blocks), QStringList({"the note", "井底的钥匙"}));
-        const ForeshadowingEntry note = ForeshadowingEntry::fromBlock(blocks[0], StoryRepository::decodeObject(blocks[0].payloadJson));
+        const ForeshadowingEntry note =
+            ForeshadowingEntry::fromBlock(blocks[0], StoryRepository::decodeObject(blocks[0].payloadJson));
         QCOMPARE(note.origin, QStringLiteral("annotation"));
         QCOMPARE(note.plant, (ForeshadowingAnchor{.chapterId = QStringLiteral("c2"),
                                                   .paragraphIndex = 2,

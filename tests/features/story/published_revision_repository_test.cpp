@@ -101,7 +101,8 @@ private Q_SLOTS:
         QCOMPARE(published[0].updatedAt, 20'000);
         QCOMPARE(run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)), second.revision);
         // The first revision stays as it was.
-        const StoryPublishedRevisionBundle kept = run(book.space.repository.getPublishedRevisionBundle(first.revision.id));
+        const StoryPublishedRevisionBundle kept =
+            run(book.space.repository.getPublishedRevisionBundle(first.revision.id));
         QCOMPARE(kept.revision, first.revision);
         QCOMPARE(kept.units, first.units);
         QCOMPARE(book.rows("story_published_units"), 4);
@@ -112,8 +113,10 @@ private Q_SLOTS:
     void concurrentFirstPublicationsShareOnePublishedWork() {
         PublishedBook book;
         QCoro::Task<database::SqlResult> busy = occupyWorker(*book.space.db);
-        QCoro::Task<StoryPublishedRevisionBundle> first = book.space.repository.createPublishedRevision(kWork);
-        QCoro::Task<StoryPublishedRevisionBundle> second = book.space.repository.createPublishedRevision(kWork);
+        QCoro::Task<StoryPublishedRevisionBundle> first =
+            book.space.repository.createPublishedRevision(kWork);
+        QCoro::Task<StoryPublishedRevisionBundle> second =
+            book.space.repository.createPublishedRevision(kWork);
         run(std::move(busy));
         const StoryPublishedRevisionBundle one = run(std::move(first));
         const StoryPublishedRevisionBundle two = run(std::move(second));
@@ -139,7 +142,8 @@ private Q_SLOTS:
         const QString paragraphs = space.addChapter(kWork);
         space.sql(QStringLiteral("UPDATE story_chapters SET content_format = 'paragraph_json' WHERE id = ?"),
                   database::sqlArgs(paragraphs));
-        const QString preface = space.addChapter(kWork, library::NouvraChapterKind::Preface, QStringLiteral("Preface"));
+        const QString preface =
+            space.addChapter(kWork, library::NouvraChapterKind::Preface, QStringLiteral("Preface"));
         const StoryPublishedRevisionBundle bundle = run(space.repository.createPublishedRevision(kWork));
 
         QCOMPARE(bundle.revision.revisionNumber, 2);
@@ -154,7 +158,8 @@ private Q_SLOTS:
 
     void aFailedCreationLeavesNothing() {
         PublishedBook book;
-        book.space.operations->failOn(QStringLiteral("read"), book.space.operations->calls(QStringLiteral("read")) + 2);
+        book.space.operations->failOn(QStringLiteral("read"),
+                                      book.space.operations->calls(QStringLiteral("read")) + 2);
         QVERIFY_THROWS_EXCEPTION(std::exception, book.publish());
         QCOMPARE(book.rows("story_published_works"), 0);
         QCOMPARE(book.rows("story_published_revisions"), 0);
@@ -166,7 +171,8 @@ private Q_SLOTS:
     void missingRows() {
         PublishedBook book;
         const QString missing = QStringLiteral("missing");
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, run(book.space.repository.createPublishedRevision(missing)));
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
+                                 run(book.space.repository.createPublishedRevision(missing)));
         QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
                                  run(book.space.repository.getPublishedRevisionBundle(missing)));
         QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
@@ -187,9 +193,10 @@ private Q_SLOTS:
     void twoPublishedWorksOfOneWorkAreRefused() {
         PublishedBook book;
         book.publish();
-        book.space.sql(QStringLiteral("INSERT INTO story_published_works (id, work_id, title, created_at, updated_at) "
-                                      "VALUES ('second', ?, 'T', 1, 1)"),
-                       database::sqlArgs(kWork));
+        book.space.sql(
+            QStringLiteral("INSERT INTO story_published_works (id, work_id, title, created_at, updated_at) "
+                           "VALUES ('second', ?, 'T', 1, 1)"),
+            database::sqlArgs(kWork));
         QVERIFY_THROWS_EXCEPTION(DuplicatePublishedWorkError,
                                  run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)));
         QVERIFY_THROWS_EXCEPTION(DuplicatePublishedWorkError, book.publish());
@@ -202,7 +209,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("changed");
         QTest::newRow("nothing") << "" << false;
         QTest::newRow("chapter renamed") << "rename" << true;
-        QTest::newRow("chapter kind") << "UPDATE story_chapters SET kind = 'volume' WHERE title = 'B'" << true;
+        QTest::newRow("chapter kind")
+            << "UPDATE story_chapters SET kind = 'volume' WHERE title = 'B'" << true;
         QTest::newRow("one character of a text") << "text" << true;
         QTest::newRow("chapter added") << "add" << true;
         QTest::newRow("chapter deleted") << "delete" << true;
@@ -210,11 +218,13 @@ private Q_SLOTS:
         QTest::newRow("work title") << "UPDATE story_works SET title = 'T!'" << true;
         QTest::newRow("work summary") << "UPDATE story_works SET summary = 'S!'" << true;
         QTest::newRow("work cover") << "UPDATE story_works SET cover_uri = 'covers/c.png'" << true;
-        QTest::newRow("snapshot unreadable") << "UPDATE story_published_revisions SET snapshot_json = '{'" << true;
-        QTest::newRow("planned counts") << "UPDATE story_works SET planned_word_count = 90000, planned_chapter_count = 30"
-                                        << false;
+        QTest::newRow("snapshot unreadable")
+            << "UPDATE story_published_revisions SET snapshot_json = '{'" << true;
+        QTest::newRow("planned counts")
+            << "UPDATE story_works SET planned_word_count = 90000, planned_chapter_count = 30" << false;
         QTest::newRow("chapter summary") << "outline" << false;
-        QTest::newRow("sort order values") << "UPDATE story_chapters SET sort_order = sort_order + 10" << false;
+        QTest::newRow("sort order values")
+            << "UPDATE story_chapters SET sort_order = sort_order + 10" << false;
     }
     void readingContentChange() {
         QFETCH(QString, change);

@@ -10,8 +10,8 @@
 
 namespace quillory::story {
 
-ForeshadowingAnnotationImporter::ForeshadowingAnnotationImporter(StoryRepository& repository,
-                                                                 std::shared_ptr<ReaderAnnotationStore> annotations)
+ForeshadowingAnnotationImporter::ForeshadowingAnnotationImporter(
+    StoryRepository& repository, std::shared_ptr<ReaderAnnotationStore> annotations)
     : repository_(repository), annotations_(std::move(annotations)) {}
 
 QCoro::Task<int> ForeshadowingAnnotationImporter::importMissing(QString workId) {
@@ -27,8 +27,9 @@ QCoro::Task<int> ForeshadowingAnnotationImporter::importMissing(QString workId) 
     for (ForeshadowingDraft& draft : drafts) {
         const std::vector<database::StoryBlock> before = co_await repository_.listForeshadowingBlocks(workId);
         const database::StoryBlock block = co_await repository_.createForeshadowingBlock(std::move(draft));
-        const bool known = std::any_of(before.begin(), before.end(),
-                                       [&block](const database::StoryBlock& listed) { return listed.id == block.id; });
+        const bool known =
+            std::any_of(before.begin(), before.end(),
+                        [&block](const database::StoryBlock& listed) { return listed.id == block.id; });
         if (!known) {
             ++created;
         }

@@ -16,7 +16,8 @@ class StoryRepository;
 class ForeshadowingAnnotationImporter {
 public:
     // The repository must outlive the importer.
-    ForeshadowingAnnotationImporter(StoryRepository& repository, std::shared_ptr<ReaderAnnotationStore> annotations);
+    ForeshadowingAnnotationImporter(StoryRepository& repository,
+                                    std::shared_ptr<ReaderAnnotationStore> annotations);
 
     // The number of foreshadowing blocks created. Annotations that cannot be
     // loaded give 0; a failing creation fails the import (blocks made before

@@ -26,15 +26,19 @@ DecodedChapterCard decoded(StoryChapterCard row) {
 ChapterCardStore::ChapterCardStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock)
     : db_(std::move(db)), clock_(clock) {}
 
-QCoro::Task<std::optional<StoryChapterCard>> ChapterCardStore::getChapterCard(QString chapterId, Transaction* tx) {
+QCoro::Task<std::optional<StoryChapterCard>> ChapterCardStore::getChapterCard(QString chapterId,
+                                                                              Transaction* tx) {
     co_return co_await db_->selectFirst<StoryChapterCard>(kByChapter, sqlArgs(chapterId), tx);
 }
 
-QCoro::Task<std::vector<StoryChapterCard>> ChapterCardStore::listChapterCards(QString workId, Transaction* tx) {
-    co_return co_await db_->selectRows<StoryChapterCard>(QStringLiteral("WHERE work_id = ?"), sqlArgs(workId), tx);
+QCoro::Task<std::vector<StoryChapterCard>> ChapterCardStore::listChapterCards(QString workId,
+                                                                              Transaction* tx) {
+    co_return co_await db_->selectRows<StoryChapterCard>(QStringLiteral("WHERE work_id = ?"), sqlArgs(workId),
+                                                         tx);
 }
 
-QCoro::Task<std::optional<DecodedChapterCard>> ChapterCardStore::readDecodedCard(QString chapterId, Transaction* tx) {
+QCoro::Task<std::optional<DecodedChapterCard>> ChapterCardStore::readDecodedCard(QString chapterId,
+                                                                                 Transaction* tx) {
     std::optional<StoryChapterCard> row = co_await getChapterCard(std::move(chapterId), tx);
     if (!row) {
         co_return std::nullopt;
@@ -62,8 +66,8 @@ QCoro::Task<void> ChapterCardStore::saveChapterCard(ChapterCardSave save, Transa
     co_await db.transaction(upsert, outer);
 }
 
-QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getFreshChapterFactSnapshot(QString chapterId,
-                                                                                            Transaction* outer) {
+QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getFreshChapterFactSnapshot(
+    QString chapterId, Transaction* outer) {
     database::AppDatabase& db = *db_;
     auto read = [&](Transaction& tx) -> QCoro::Task<std::optional<ChapterFactSnapshot>> {
         const StoryChapter chapter =
@@ -81,12 +85,13 @@ QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getFreshChapte
     co_return co_await db.transaction(read, outer);
 }
 
-QCoro::Task<void> ChapterCardStore::saveChapterFactSnapshot(ChapterFactSnapshot snapshot, Transaction* outer) {
+QCoro::Task<void> ChapterCardStore::saveChapterFactSnapshot(ChapterFactSnapshot snapshot,
+                                                            Transaction* outer) {
     database::AppDatabase& db = *db_;
     // The chapter's hash, the card and the write belong to one moment.
     auto store = [&](Transaction& tx) -> QCoro::Task<void> {
-        const StoryChapter chapter = co_await db.selectSingle<StoryChapter>(
-            QStringLiteral("WHERE id = ?"), sqlArgs(snapshot.chapterId), &tx);
+        const StoryChapter chapter = co_await db.selectSingle<StoryChapter>(QStringLiteral("WHERE id = ?"),
+                                                                            sqlArgs(snapshot.chapterId), &tx);
         const std::optional<DecodedChapterCard> existing = co_await readDecodedCard(snapshot.chapterId, &tx);
         ChapterCardSave save = chapterCardSaveForFacts(snapshot, chapter, existing);
         co_await saveChapterCard(std::move(save), &tx);
@@ -94,8 +99,8 @@ QCoro::Task<void> ChapterCardStore::saveChapterFactSnapshot(ChapterFactSnapshot 
     co_await db.transaction(store, outer);
 }
 
-QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getPreviousChapterFactSnapshot(QString chapterId,
-                                                                                               Transaction* tx) {
+QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getPreviousChapterFactSnapshot(
+    QString chapterId, Transaction* tx) {
     const std::optional<DecodedChapterCard> card = co_await readDecodedCard(chapterId, tx);
     std::optional<ChapterFactSnapshot> snapshot = previousChapterFactSnapshot(card, chapterId);
     co_return snapshot;

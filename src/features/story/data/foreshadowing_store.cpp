@@ -19,14 +19,16 @@ ForeshadowingStore::ForeshadowingStore(std::shared_ptr<database::AppDatabase> db
                                        std::shared_ptr<StoryBlockStore> blocks)
     : db_(std::move(db)), blocks_(std::move(blocks)) {}
 
-QCoro::Task<std::vector<StoryBlock>> ForeshadowingStore::listForeshadowingBlocks(QString workId, Transaction* tx) {
+QCoro::Task<std::vector<StoryBlock>> ForeshadowingStore::listForeshadowingBlocks(QString workId,
+                                                                                 Transaction* tx) {
     // rowid breaks ties of one millisecond in creation order.
     co_return co_await db_->selectRows<StoryBlock>(
         QStringLiteral("WHERE work_id = ? AND kind = ? ORDER BY created_at DESC, rowid DESC"),
         sqlArgs(workId, kForeshadowingBlockKind.toString()), tx);
 }
 
-QCoro::Task<StoryBlock> ForeshadowingStore::createForeshadowingBlock(ForeshadowingDraft draft, Transaction* outer) {
+QCoro::Task<StoryBlock> ForeshadowingStore::createForeshadowingBlock(ForeshadowingDraft draft,
+                                                                     Transaction* outer) {
     database::AppDatabase& db = *db_;
     auto create = [&](Transaction& tx) -> QCoro::Task<StoryBlock> {
         const std::vector<StoryBlock> blocks = co_await listForeshadowingBlocks(draft.workId, &tx);
@@ -54,7 +56,8 @@ QCoro::Task<void> ForeshadowingStore::saveForeshadowingEntry(ForeshadowingEntry 
     json::Json payload = entry.toPayload();
     std::optional<QString> title(entry.title);
     std::optional<QString> summary(entry.summary);
-    co_await blocks_->updateBlock(entry.id, std::move(payload), std::move(title), std::move(summary), std::nullopt, tx);
+    co_await blocks_->updateBlock(entry.id, std::move(payload), std::move(title), std::move(summary),
+                                  std::nullopt, tx);
 }
 
 }  // namespace quillory::story

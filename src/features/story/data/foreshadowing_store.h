@@ -27,8 +27,8 @@ public:
     ForeshadowingStore(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<StoryBlockStore> blocks);
 
     // Newest creation first.
-    QCoro::Task<std::vector<database::StoryBlock>> listForeshadowingBlocks(QString workId,
-                                                                           database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<database::StoryBlock>> listForeshadowingBlocks(
+        QString workId, database::Transaction* tx = nullptr);
     // The work's block with the same description planted at the same chapter
     // and start offset, or a new one; the look-up and the creation are one
     // transaction, so two equal drafts make one block. A blank description:

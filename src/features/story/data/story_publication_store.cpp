@@ -31,7 +31,7 @@ StoryPublicationStore::StoryPublicationStore(std::shared_ptr<database::AppDataba
     : db_(std::move(db)), clock_(clock), newId_(std::move(newId)), readMarkdown_(std::move(readMarkdown)) {}
 
 QCoro::Task<std::optional<StoryPublishedWork>> StoryPublicationStore::findPublishedWork(QString workId,
-                                                                                      Transaction* tx) {
+                                                                                        Transaction* tx) {
     std::vector<StoryPublishedWork> rows = co_await db_->selectRows<StoryPublishedWork>(
         QStringLiteral("WHERE work_id = ? LIMIT 2"), sqlArgs(workId), tx);
     if (rows.size() > 1) {
@@ -44,13 +44,14 @@ QCoro::Task<std::optional<StoryPublishedWork>> StoryPublicationStore::findPublis
     co_return row;
 }
 
-QCoro::Task<std::vector<StoryPublishedUnit>> StoryPublicationStore::unitsOf(QString revisionId, Transaction* tx) {
+QCoro::Task<std::vector<StoryPublishedUnit>> StoryPublicationStore::unitsOf(QString revisionId,
+                                                                            Transaction* tx) {
     co_return co_await db_->selectRows<StoryPublishedUnit>(
         QStringLiteral("WHERE revision_id = ? ORDER BY sort_order ASC, rowid ASC"), sqlArgs(revisionId), tx);
 }
 
 QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublishedRevision(QString workId,
-                                                                                        Transaction* outer) {
+                                                                                         Transaction* outer) {
     database::AppDatabase& db = *db_;
     const qint64 now = clock_.nowMs();
     // The published work is looked up (and made) inside the transaction:
@@ -102,23 +103,24 @@ QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublished
         const StoryPublishedWorksCompanion pointed{.currentRevisionId = revisionId, .updatedAt = now};
         co_await db.update(pointed, kById, sqlArgs(publishedId), &tx);
         StoryPublishedRevisionBundle bundle;
-        bundle.revision = co_await db.selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), &tx);
+        bundle.revision =
+            co_await db.selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), &tx);
         bundle.units = co_await unitsOf(revisionId, &tx);
         co_return bundle;
     };
     co_return co_await db.transaction(publish, outer);
 }
 
-QCoro::Task<bool> StoryPublicationStore::hasReadingContentChanged(StoryPublishedRevisionBundle bundle, QString workId,
-                                                                  Transaction* tx) {
+QCoro::Task<bool> StoryPublicationStore::hasReadingContentChanged(StoryPublishedRevisionBundle bundle,
+                                                                  QString workId, Transaction* tx) {
     const StoryWork work = co_await db_->selectSingle<StoryWork>(kWhereId, sqlArgs(workId), tx);
     const std::vector<StoryChapter> chapters =
         co_await db_->selectRows<StoryChapter>(kChaptersInOrder, sqlArgs(workId), tx);
     co_return story::hasReadingContentChanged(bundle, work, chapters, readMarkdown_);
 }
 
-QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::getPublishedRevisionBundle(QString revisionId,
-                                                                                           Transaction* tx) {
+QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::getPublishedRevisionBundle(
+    QString revisionId, Transaction* tx) {
     StoryPublishedRevisionBundle bundle;
     bundle.revision = co_await db_->selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), tx);
     // A revision without its published work is refused, though the row is not returned.
@@ -133,10 +135,12 @@ QCoro::Task<std::optional<StoryPublishedRevision>> StoryPublicationStore::getCur
     if (!published || published->currentRevisionId.value_or(QString()).isEmpty()) {
         co_return std::nullopt;
     }
-    co_return co_await db_->selectFirst<StoryPublishedRevision>(kWhereId, sqlArgs(*published->currentRevisionId), tx);
+    co_return co_await db_->selectFirst<StoryPublishedRevision>(kWhereId,
+                                                                sqlArgs(*published->currentRevisionId), tx);
 }
 
-QCoro::Task<QString> StoryPublicationStore::exportPublishedRevisionMarkdown(QString revisionId, Transaction* tx) {
+QCoro::Task<QString> StoryPublicationStore::exportPublishedRevisionMarkdown(QString revisionId,
+                                                                            Transaction* tx) {
     const StoryPublishedRevision revision =
         co_await db_->selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), tx);
     const std::vector<StoryPublishedUnit> units = co_await unitsOf(revisionId, tx);

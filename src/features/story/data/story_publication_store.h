@@ -52,14 +52,16 @@ public:
     QCoro::Task<std::optional<database::StoryPublishedRevision>> getCurrentPublishedRevisionForWork(
         QString workId, database::Transaction* tx = nullptr);
     // A missing revision: database::RowNotFoundError.
-    QCoro::Task<QString> exportPublishedRevisionMarkdown(QString revisionId, database::Transaction* tx = nullptr);
+    QCoro::Task<QString> exportPublishedRevisionMarkdown(QString revisionId,
+                                                         database::Transaction* tx = nullptr);
 
 private:
     // The work's one published work, or nothing; two of them:
     // DuplicatePublishedWorkError.
     QCoro::Task<std::optional<database::StoryPublishedWork>> findPublishedWork(QString workId,
                                                                                database::Transaction* tx);
-    QCoro::Task<std::vector<database::StoryPublishedUnit>> unitsOf(QString revisionId, database::Transaction* tx);
+    QCoro::Task<std::vector<database::StoryPublishedUnit>> unitsOf(QString revisionId,
+                                                                   database::Transaction* tx);
 
     std::shared_ptr<database::AppDatabase> db_;
     const Clock& clock_;
