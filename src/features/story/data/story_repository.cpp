@@ -3,13 +3,16 @@
 #include "data/database/app_database.h"
 #include "data/database/live_query.h"
 #include "features/story/data/chapter_analysis_status_reader.h"
+#include "features/story/data/chapter_card_store.h"
 #include "features/story/data/chapter_content_location.h"
 #include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_store.h"
+#include "features/story/data/foreshadowing_store.h"
 #include "features/story/data/rhythm_range_sync.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_projection_store.h"
+#include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_insert_placement.h"
 #include "features/story/domain/chapter_projection.h"
@@ -81,7 +84,11 @@ StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
       blocks_(std::make_shared<StoryBlockStore>(db_, clock_, newId_, std::move(worldEntryCheck))),
       graphs_(std::make_unique<StoryGraphStore>(db_, blocks_, clock_, newId_)),
       projections_(std::make_unique<StoryProjectionStore>(db_, clock_, newId_)),
-      analysisStatuses_(std::make_unique<ChapterAnalysisStatusReader>(db_)) {}
+      analysisStatuses_(std::make_unique<ChapterAnalysisStatusReader>(db_)),
+      cards_(std::make_unique<ChapterCardStore>(db_, clock_)),
+      foreshadowings_(std::make_unique<ForeshadowingStore>(db_, blocks_)),
+      publications_(std::make_unique<StoryPublicationStore>(
+          db_, clock_, newId_, [this](const StoryChapter& chapter) { return readContent(chapter); })) {}
 
 StoryRepository::~StoryRepository() = default;
 
@@ -485,6 +492,83 @@ StoryRepository::Stream<database::StoryGraphEdge> StoryRepository::watchGraphEdg
 
 StoryRepository::Stream<database::StoryBlock> StoryRepository::watchGraphBlocks(QString graphId) const {
     return graphs_->watchGraphBlocks(std::move(graphId));
+}
+
+// ---- chapter cards and fact snapshots
+
+QCoro::Task<std::optional<database::StoryChapterCard>> StoryRepository::getChapterCard(QString chapterId,
+                                                                                     Transaction* tx) {
+    return cards_->getChapterCard(std::move(chapterId), tx);
+}
+
+QCoro::Task<std::vector<database::StoryChapterCard>> StoryRepository::listChapterCards(QString workId,
+                                                                                     Transaction* tx) {
+    return cards_->listChapterCards(std::move(workId), tx);
+}
+
+bool StoryRepository::chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
+                                         const std::optional<QString>& contentHash) {
+    return story::chapterCardIsFresh(card, contentHash);
+}
+
+QCoro::Task<void> StoryRepository::saveChapterCard(ChapterCardSave save, Transaction* tx) {
+    return cards_->saveChapterCard(std::move(save), tx);
+}
+
+QCoro::Task<std::optional<ChapterFactSnapshot>> StoryRepository::getFreshChapterFactSnapshot(QString chapterId,
+                                                                                           Transaction* tx) {
+    return cards_->getFreshChapterFactSnapshot(std::move(chapterId), tx);
+}
+
+QCoro::Task<void> StoryRepository::saveChapterFactSnapshot(ChapterFactSnapshot snapshot, Transaction* tx) {
+    return cards_->saveChapterFactSnapshot(std::move(snapshot), tx);
+}
+
+QCoro::Task<std::optional<ChapterFactSnapshot>> StoryRepository::getPreviousChapterFactSnapshot(QString chapterId,
+                                                                                              Transaction* tx) {
+    return cards_->getPreviousChapterFactSnapshot(std::move(chapterId), tx);
+}
+
+// ---- foreshadowing
+
+QCoro::Task<std::vector<database::StoryBlock>> StoryRepository::listForeshadowingBlocks(QString workId,
+                                                                                      Transaction* tx) {
+    return foreshadowings_->listForeshadowingBlocks(std::move(workId), tx);
+}
+
+QCoro::Task<database::StoryBlock> StoryRepository::createForeshadowingBlock(ForeshadowingDraft draft,
+                                                                          Transaction* tx) {
+    return foreshadowings_->createForeshadowingBlock(std::move(draft), tx);
+}
+
+QCoro::Task<void> StoryRepository::saveForeshadowingEntry(ForeshadowingEntry entry, Transaction* tx) {
+    return foreshadowings_->saveForeshadowingEntry(std::move(entry), tx);
+}
+
+// ---- published revisions
+
+QCoro::Task<StoryPublishedRevisionBundle> StoryRepository::createPublishedRevision(QString workId,
+                                                                                  Transaction* tx) {
+    return publications_->createPublishedRevision(std::move(workId), tx);
+}
+
+QCoro::Task<bool> StoryRepository::hasReadingContentChanged(StoryPublishedRevisionBundle bundle, QString workId,
+                                                            Transaction* tx) {
+    return publications_->hasReadingContentChanged(std::move(bundle), std::move(workId), tx);
+}
+
+QCoro::Task<StoryPublishedRevisionBundle> StoryRepository::getPublishedRevisionBundle(QString revisionId,
+                                                                                     Transaction* tx) {
+    return publications_->getPublishedRevisionBundle(std::move(revisionId), tx);
+}
+
+QCoro::Task<std::optional<database::StoryPublishedRevision>> StoryRepository::getCurrentPublishedRevisionForWork(
+    QString workId, Transaction* tx) {
+    return publications_->getCurrentPublishedRevisionForWork(std::move(workId), tx);
+}
+
+QCoro::Task<QString> StoryRepository::exportPublishedRevisionMarkdown(QString revisionId, Transaction* tx) {
+    return publications_->exportPublishedRevisionMarkdown(std::move(revisionId), tx);
 }
 
 // ---- projections and analysis status

@@ -1,8 +1,10 @@
 #pragma once
 // The one road to the story data: works, chapters and chapter content over
 // the local database and the chapter file store; story blocks, design graphs
-// (story_block_store.h, story_graph_store.h), chapter projections and the
-// analysis status of chapters, and chapter deletion.
+// (story_block_store.h, story_graph_store.h), chapter cards and their fact
+// snapshots (chapter_card_store.h), foreshadowing (foreshadowing_store.h),
+// published revisions (story_publication_store.h), chapter projections and
+// the analysis status of chapters, and chapter deletion.
 //
 // Chapter content is saved under the chapter's source lock (see
 // chapter_source_lock.h): the file is written atomically first, then the
@@ -55,17 +57,25 @@ class LiveQuery;
 namespace quillory::story {
 
 class ChapterAnalysisStatusReader;
+class ChapterCardStore;
 class ChapterDocumentStore;
+class ForeshadowingStore;
 class RhythmRangeSync;
 class StoryBlockStore;
 class StoryGraphStore;
 class StoryProjectionStore;
+class StoryPublicationStore;
+struct ChapterCardSave;
+struct ChapterFactSnapshot;
+struct ForeshadowingDraft;
+struct ForeshadowingEntry;
 struct StoryBlockDraft;
 struct StoryGraphBundle;
 struct StoryGraphDraft;
 struct StoryGraphEdgeDraft;
 struct StoryGraphNodeDraft;
 struct StoryProjectionDraft;
+struct StoryPublishedRevisionBundle;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -232,6 +242,38 @@ public:
     Stream<database::StoryGraphEdge> watchGraphEdges(QString graphId) const;
     Stream<database::StoryBlock> watchGraphBlocks(QString graphId) const;
 
+    // ---- chapter cards and fact snapshots (chapter_card_store.h)
+    QCoro::Task<std::optional<database::StoryChapterCard>> getChapterCard(QString chapterId,
+                                                                          database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<database::StoryChapterCard>> listChapterCards(QString workId,
+                                                                          database::Transaction* tx = nullptr);
+    static bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
+                                   const std::optional<QString>& contentHash);
+    QCoro::Task<void> saveChapterCard(ChapterCardSave save, database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<ChapterFactSnapshot>> getFreshChapterFactSnapshot(QString chapterId,
+                                                                               database::Transaction* tx = nullptr);
+    QCoro::Task<void> saveChapterFactSnapshot(ChapterFactSnapshot snapshot, database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<ChapterFactSnapshot>> getPreviousChapterFactSnapshot(
+        QString chapterId, database::Transaction* tx = nullptr);
+
+    // ---- foreshadowing (foreshadowing_store.h)
+    QCoro::Task<std::vector<database::StoryBlock>> listForeshadowingBlocks(QString workId,
+                                                                           database::Transaction* tx = nullptr);
+    QCoro::Task<database::StoryBlock> createForeshadowingBlock(ForeshadowingDraft draft,
+                                                               database::Transaction* tx = nullptr);
+    QCoro::Task<void> saveForeshadowingEntry(ForeshadowingEntry entry, database::Transaction* tx = nullptr);
+
+    // ---- published revisions (story_publication_store.h)
+    QCoro::Task<StoryPublishedRevisionBundle> createPublishedRevision(QString workId,
+                                                                      database::Transaction* tx = nullptr);
+    QCoro::Task<bool> hasReadingContentChanged(StoryPublishedRevisionBundle bundle, QString workId,
+                                               database::Transaction* tx = nullptr);
+    QCoro::Task<StoryPublishedRevisionBundle> getPublishedRevisionBundle(QString revisionId,
+                                                                         database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<database::StoryPublishedRevision>> getCurrentPublishedRevisionForWork(
+        QString workId, database::Transaction* tx = nullptr);
+    QCoro::Task<QString> exportPublishedRevisionMarkdown(QString revisionId, database::Transaction* tx = nullptr);
+
     // ---- projections and analysis status
     // Stores and yields a projection of the chapter's current state (see
     // story_projection_store.h). A missing chapter or work:
@@ -265,6 +307,9 @@ private:
     std::unique_ptr<StoryGraphStore> graphs_;
     std::unique_ptr<StoryProjectionStore> projections_;
     std::unique_ptr<ChapterAnalysisStatusReader> analysisStatuses_;
+    std::unique_ptr<ChapterCardStore> cards_;
+    std::unique_ptr<ForeshadowingStore> foreshadowings_;
+    std::unique_ptr<StoryPublicationStore> publications_;
 };
 
 }  // namespace quillory::story

@@ -8,4 +8,8 @@ StoryJsonFormatError::StoryJsonFormatError(const QString& reason)
 StoryValueTypeError::StoryValueTypeError(const QString& member, const QString& expected)
     : AppError(QStringLiteral("type_error"), QStringLiteral("\"%1\" must be %2.").arg(member, expected)) {}
 
+DuplicatePublishedWorkError::DuplicatePublishedWorkError(const QString& workId)
+    : AppError(QStringLiteral("duplicate_published_work"),
+               QStringLiteral("Work %1 has more than one published work.").arg(workId)) {}
+
 }  // namespace quillory::story

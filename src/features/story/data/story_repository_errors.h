@@ -17,6 +17,13 @@ public:
     StoryValueTypeError(const QString& member, const QString& expected);
 };
 
+// A work with more than one published work row, which publishing cannot
+// choose between.
+class DuplicatePublishedWorkError : public AppError {
+public:
+    explicit DuplicatePublishedWorkError(const QString& workId);
+};
+
 // A world-rule block was to be written, but the repository was made without
 // the world-entry check, so it could not be validated. Nothing is written.
 }  // namespace quillory::story

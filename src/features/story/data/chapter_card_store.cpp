@@ -1,0 +1,109 @@
+#include "features/story/data/chapter_card_store.h"
+
+#include "data/database/app_database.h"
+#include "features/story/data/story_repository.h"
+#include "shared/core/clock.h"
+
+namespace quillory::story {
+namespace {
+
+using database::sqlArgs;
+using database::StoryChapter;
+using database::StoryChapterCard;
+using database::StoryChapterCardsCompanion;
+using database::Transaction;
+
+const QString kByChapter = QStringLiteral("WHERE chapter_id = ?");
+
+DecodedChapterCard decoded(StoryChapterCard row) {
+    DecodedChapterCard card{.row = std::move(row)};
+    card.signals = StoryRepository::decodeObject(card.row.signalsJson);
+    return card;
+}
+
+}  // namespace
+
+ChapterCardStore::ChapterCardStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock)
+    : db_(std::move(db)), clock_(clock) {}
+
+QCoro::Task<std::optional<StoryChapterCard>> ChapterCardStore::getChapterCard(QString chapterId,
+                                                                              Transaction* tx) {
+    co_return co_await db_->selectFirst<StoryChapterCard>(kByChapter, sqlArgs(chapterId), tx);
+}
+
+QCoro::Task<std::vector<StoryChapterCard>> ChapterCardStore::listChapterCards(QString workId,
+                                                                              Transaction* tx) {
+    co_return co_await db_->selectRows<StoryChapterCard>(QStringLiteral("WHERE work_id = ?"), sqlArgs(workId),
+                                                         tx);
+}
+
+QCoro::Task<std::optional<DecodedChapterCard>> ChapterCardStore::readDecodedCard(QString chapterId,
+                                                                                 Transaction* tx) {
+    std::optional<StoryChapterCard> row = co_await getChapterCard(std::move(chapterId), tx);
+    if (!row) {
+        co_return std::nullopt;
+    }
+    std::optional<DecodedChapterCard> card(decoded(std::move(*row)));
+    co_return card;
+}
+
+QCoro::Task<void> ChapterCardStore::saveChapterCard(ChapterCardSave save, Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    // The carried-over snapshots come from the card as it is inside the
+    // transaction, so a save that runs meanwhile is not overwritten.
+    auto upsert = [&](Transaction& tx) -> QCoro::Task<void> {
+        const std::optional<DecodedChapterCard> existing = co_await readDecodedCard(save.chapterId, &tx);
+        const StoryChapterCard next = nextChapterCard(save, existing, clock_.nowMs());
+        const StoryChapterCardsCompanion values{.chapterId = next.chapterId,
+                                                .workId = next.workId,
+                                                .functionKind = next.functionKind,
+                                                .signalsJson = next.signalsJson,
+                                                .openThreadsJson = next.openThreadsJson,
+                                                .contentHash = next.contentHash,
+                                                .updatedAt = next.updatedAt};
+        co_await db.insertOrReplace(values, &tx);
+    };
+    co_await db.transaction(upsert, outer);
+}
+
+QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getFreshChapterFactSnapshot(
+    QString chapterId, Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    auto read = [&](Transaction& tx) -> QCoro::Task<std::optional<ChapterFactSnapshot>> {
+        const StoryChapter chapter =
+            co_await db.selectSingle<StoryChapter>(QStringLiteral("WHERE id = ?"), sqlArgs(chapterId), &tx);
+        std::optional<StoryChapterCard> row = co_await getChapterCard(chapterId, &tx);
+        // A stale card's signals are never decoded.
+        if (!chapterCardIsFresh(row, chapter.contentHash)) {
+            co_return std::nullopt;
+        }
+        const std::optional<DecodedChapterCard> card(decoded(std::move(*row)));
+        std::optional<ChapterFactSnapshot> snapshot =
+            freshChapterFactSnapshot(card, chapter.id, chapter.contentHash);
+        co_return snapshot;
+    };
+    co_return co_await db.transaction(read, outer);
+}
+
+QCoro::Task<void> ChapterCardStore::saveChapterFactSnapshot(ChapterFactSnapshot snapshot,
+                                                            Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    // The chapter's hash, the card and the write belong to one moment.
+    auto store = [&](Transaction& tx) -> QCoro::Task<void> {
+        const StoryChapter chapter = co_await db.selectSingle<StoryChapter>(QStringLiteral("WHERE id = ?"),
+                                                                            sqlArgs(snapshot.chapterId), &tx);
+        const std::optional<DecodedChapterCard> existing = co_await readDecodedCard(snapshot.chapterId, &tx);
+        ChapterCardSave save = chapterCardSaveForFacts(snapshot, chapter, existing);
+        co_await saveChapterCard(std::move(save), &tx);
+    };
+    co_await db.transaction(store, outer);
+}
+
+QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getPreviousChapterFactSnapshot(
+    QString chapterId, Transaction* tx) {
+    const std::optional<DecodedChapterCard> card = co_await readDecodedCard(chapterId, tx);
+    std::optional<ChapterFactSnapshot> snapshot = previousChapterFactSnapshot(card, chapterId);
+    co_return snapshot;
+}
+
+}  // namespace quillory::story

@@ -1,0 +1,63 @@
+#include "features/story/data/foreshadowing_store.h"
+
+#include "data/database/app_database.h"
+#include "features/story/data/story_block_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/domain/foreshadowing_creation.h"
+#include "shared/core/json.h"
+
+namespace quillory::story {
+namespace {
+
+using database::sqlArgs;
+using database::StoryBlock;
+using database::Transaction;
+
+}  // namespace
+
+ForeshadowingStore::ForeshadowingStore(std::shared_ptr<database::AppDatabase> db,
+                                       std::shared_ptr<StoryBlockStore> blocks)
+    : db_(std::move(db)), blocks_(std::move(blocks)) {}
+
+QCoro::Task<std::vector<StoryBlock>> ForeshadowingStore::listForeshadowingBlocks(QString workId,
+                                                                                 Transaction* tx) {
+    // rowid breaks ties of one millisecond in creation order.
+    co_return co_await db_->selectRows<StoryBlock>(
+        QStringLiteral("WHERE work_id = ? AND kind = ? ORDER BY created_at DESC, rowid DESC"),
+        sqlArgs(workId, kForeshadowingBlockKind.toString()), tx);
+}
+
+QCoro::Task<StoryBlock> ForeshadowingStore::createForeshadowingBlock(ForeshadowingDraft draft,
+                                                                     Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    auto create = [&](Transaction& tx) -> QCoro::Task<StoryBlock> {
+        const std::vector<StoryBlock> blocks = co_await listForeshadowingBlocks(draft.workId, &tx);
+        const ForeshadowingCreation plan =
+            planForeshadowingCreation(draft, blocks, &StoryRepository::decodeObject);
+        if (plan.existing) {
+            StoryBlock existing = *plan.existing;
+            co_return existing;
+        }
+        StoryBlockDraft block{.workId = plan.entry.workId,
+                              .chapterId = std::nullopt,
+                              .kind = kForeshadowingBlockKind.toString(),
+                              .title = plan.entry.title,
+                              .summary = plan.entry.summary,
+                              .payload = plan.entry.toPayload(),
+                              .sourceType = kForeshadowingBlockSourceType.toString(),
+                              .sourceRefs = plan.sourceRefs,
+                              .sourceHash = std::nullopt};
+        co_return co_await blocks_->createBlock(std::move(block), &tx);
+    };
+    co_return co_await db.transaction(create, outer);
+}
+
+QCoro::Task<void> ForeshadowingStore::saveForeshadowingEntry(ForeshadowingEntry entry, Transaction* tx) {
+    json::Json payload = entry.toPayload();
+    std::optional<QString> title(entry.title);
+    std::optional<QString> summary(entry.summary);
+    co_await blocks_->updateBlock(entry.id, std::move(payload), std::move(title), std::move(summary),
+                                  std::nullopt, tx);
+}
+
+}  // namespace quillory::story

@@ -1,0 +1,150 @@
+#include "features/story/data/story_publication_store.h"
+
+#include "data/database/app_database.h"
+#include "features/story/data/story_repository_errors.h"
+#include "shared/core/clock.h"
+#include "shared/core/json.h"
+
+namespace quillory::story {
+namespace {
+
+using database::sqlArgs;
+using database::SqlResult;
+using database::StoryChapter;
+using database::StoryPublishedRevision;
+using database::StoryPublishedRevisionsCompanion;
+using database::StoryPublishedUnit;
+using database::StoryPublishedUnitsCompanion;
+using database::StoryPublishedWork;
+using database::StoryPublishedWorksCompanion;
+using database::StoryWork;
+using database::Transaction;
+
+const QString kWhereId = QStringLiteral("WHERE id = ?");
+const QString kById = QStringLiteral("id = ?");
+const QString kChaptersInOrder = QStringLiteral("WHERE work_id = ? ORDER BY sort_order ASC");
+
+}  // namespace
+
+StoryPublicationStore::StoryPublicationStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock,
+                                             IdGenerator newId, ChapterMarkdownReader readMarkdown)
+    : db_(std::move(db)), clock_(clock), newId_(std::move(newId)), readMarkdown_(std::move(readMarkdown)) {}
+
+QCoro::Task<std::optional<StoryPublishedWork>> StoryPublicationStore::findPublishedWork(QString workId,
+                                                                                        Transaction* tx) {
+    std::vector<StoryPublishedWork> rows = co_await db_->selectRows<StoryPublishedWork>(
+        QStringLiteral("WHERE work_id = ? LIMIT 2"), sqlArgs(workId), tx);
+    if (rows.size() > 1) {
+        throw DuplicatePublishedWorkError(workId);
+    }
+    if (rows.empty()) {
+        co_return std::nullopt;
+    }
+    std::optional<StoryPublishedWork> row(std::move(rows.front()));
+    co_return row;
+}
+
+QCoro::Task<std::vector<StoryPublishedUnit>> StoryPublicationStore::unitsOf(QString revisionId,
+                                                                            Transaction* tx) {
+    co_return co_await db_->selectRows<StoryPublishedUnit>(
+        QStringLiteral("WHERE revision_id = ? ORDER BY sort_order ASC, rowid ASC"), sqlArgs(revisionId), tx);
+}
+
+QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublishedRevision(QString workId,
+                                                                                         Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    const qint64 now = clock_.nowMs();
+    // The published work is looked up (and made) inside the transaction:
+    // looked up before it, two first publications would both make one, and
+    // the work could never be published again.
+    auto publish = [&](Transaction& tx) -> QCoro::Task<StoryPublishedRevisionBundle> {
+        const StoryWork work = co_await db.selectSingle<StoryWork>(kWhereId, sqlArgs(workId), &tx);
+        const std::vector<StoryChapter> chapters =
+            co_await db.selectRows<StoryChapter>(kChaptersInOrder, sqlArgs(workId), &tx);
+        const std::optional<StoryPublishedWork> existing = co_await findPublishedWork(workId, &tx);
+        const QString publishedId = existing ? existing->id : newId_();
+        if (existing) {
+            const StoryPublishedWorksCompanion retitled{.title = work.title, .updatedAt = now};
+            co_await db.update(retitled, kById, sqlArgs(publishedId), &tx);
+        } else {
+            const StoryPublishedWorksCompanion created{
+                .id = publishedId, .workId = workId, .title = work.title, .createdAt = now, .updatedAt = now};
+            co_await db.insert(created, &tx);
+        }
+        const SqlResult counted = co_await db.select(
+            QStringLiteral("SELECT COUNT(*) FROM story_published_revisions WHERE published_work_id = ?"),
+            sqlArgs(publishedId), &tx);
+        const qint64 number = nextPublishedRevisionNumber(std::get<qint64>(counted.rows.at(0).at(0)));
+        const QString revisionId = newId_();
+        const StoryPublishedRevisionsCompanion revision{
+            .id = revisionId,
+            .publishedWorkId = publishedId,
+            .workId = workId,
+            .revisionNumber = number,
+            .title = work.title,
+            .snapshotJson = json::dumpCompactText(publishedRevisionSnapshot(work, qint64(chapters.size()))),
+            .createdAt = now};
+        co_await db.insert(revision, &tx);
+        std::vector<StoryPublishedUnitsCompanion> units;
+        units.reserve(chapters.size());
+        for (const StoryChapter& chapter : chapters) {
+            const QString markdown = readMarkdown_(chapter).value_or(QString());
+            units.push_back({.id = newId_(),
+                             .revisionId = revisionId,
+                             .chapterId = chapter.id,
+                             .kind = chapter.kind,
+                             .title = chapter.title,
+                             .sortOrder = chapter.sortOrder,
+                             .contentMarkdown = markdown,
+                             .wordCount = publishedUnitWordCount(markdown),
+                             .createdAt = now});
+        }
+        co_await db.insertAll(std::move(units), &tx);
+        const StoryPublishedWorksCompanion pointed{.currentRevisionId = revisionId, .updatedAt = now};
+        co_await db.update(pointed, kById, sqlArgs(publishedId), &tx);
+        StoryPublishedRevisionBundle bundle;
+        bundle.revision =
+            co_await db.selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), &tx);
+        bundle.units = co_await unitsOf(revisionId, &tx);
+        co_return bundle;
+    };
+    co_return co_await db.transaction(publish, outer);
+}
+
+QCoro::Task<bool> StoryPublicationStore::hasReadingContentChanged(StoryPublishedRevisionBundle bundle,
+                                                                  QString workId, Transaction* tx) {
+    const StoryWork work = co_await db_->selectSingle<StoryWork>(kWhereId, sqlArgs(workId), tx);
+    const std::vector<StoryChapter> chapters =
+        co_await db_->selectRows<StoryChapter>(kChaptersInOrder, sqlArgs(workId), tx);
+    co_return story::hasReadingContentChanged(bundle, work, chapters, readMarkdown_);
+}
+
+QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::getPublishedRevisionBundle(
+    QString revisionId, Transaction* tx) {
+    StoryPublishedRevisionBundle bundle;
+    bundle.revision = co_await db_->selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), tx);
+    // A revision without its published work is refused, though the row is not returned.
+    co_await db_->selectSingle<StoryPublishedWork>(kWhereId, sqlArgs(bundle.revision.publishedWorkId), tx);
+    bundle.units = co_await unitsOf(revisionId, tx);
+    co_return bundle;
+}
+
+QCoro::Task<std::optional<StoryPublishedRevision>> StoryPublicationStore::getCurrentPublishedRevisionForWork(
+    QString workId, Transaction* tx) {
+    const std::optional<StoryPublishedWork> published = co_await findPublishedWork(workId, tx);
+    if (!published || published->currentRevisionId.value_or(QString()).isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return co_await db_->selectFirst<StoryPublishedRevision>(kWhereId,
+                                                                sqlArgs(*published->currentRevisionId), tx);
+}
+
+QCoro::Task<QString> StoryPublicationStore::exportPublishedRevisionMarkdown(QString revisionId,
+                                                                            Transaction* tx) {
+    const StoryPublishedRevision revision =
+        co_await db_->selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), tx);
+    const std::vector<StoryPublishedUnit> units = co_await unitsOf(revisionId, tx);
+    co_return story::exportPublishedRevisionMarkdown(revision, units);
+}
+
+}  // namespace quillory::story

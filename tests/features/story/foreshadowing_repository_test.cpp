@@ -1,0 +1,261 @@
+#include "test_registry.h"
+
+#include "busy_worker.h"
+#include "story_graph_support.h"
+
+#include "data/database/database_error.h"
+#include "features/story/application/foreshadowing_annotation_importer.h"
+#include "features/story/data/story_repository_errors.h"
+#include "features/story/domain/foreshadowing_entry.h"
+#include "features/story/domain/reader_annotation_store.h"
+#include "shared/core/app_error.h"
+#include "shared/core/json.h"
+
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::story;
+using namespace quillory::story::test;
+
+namespace {
+
+const QString kWork = QStringLiteral("w");
+
+// Hands out the annotations it holds, or fails to load when asked to.
+class FakeAnnotationStore final : public ReaderAnnotationStore {
+public:
+    QCoro::Task<std::vector<ReaderAnnotationSnapshot>> loadAnnotations(QString workId) override {
+        loadedWorks << workId;
+        if (failing) {
+            throw StateError(QStringLiteral("annotations unreadable"));
+        }
+        std::vector<ReaderAnnotationSnapshot> result = annotations;
+        co_return result;
+    }
+    std::vector<ReaderAnnotationSnapshot> annotations;
+    bool failing = false;
+    QStringList loadedWorks;
+};
+
+ReaderAnnotationSnapshot underline(const QString& chapterId, qint64 start, const QString& selected,
+                                   const QString& body = QString(),
+                                   ReaderAnnotationType type = ReaderAnnotationType::Underline) {
+    return ReaderAnnotationSnapshot{
+        .chapterId = chapterId,
+        .anchor = {.paragraphIndex = 2, .selectionStart = start, .selectionEnd = start + 4},
+        .selectedText = selected,
+        .body = body,
+        .type = type};
+}
+
+ForeshadowingDraft draftOf(const QString& description, const QString& chapterId,
+                           std::optional<qint64> start) {
+    return ForeshadowingDraft{
+        .workId = kWork,
+        .description = description,
+        .plant = {.chapterId = chapterId, .startOffset = start, .excerpt = QStringLiteral("x")}};
+}
+
+QStringList titlesOf(const std::vector<database::StoryBlock>& blocks) {
+    QStringList titles;
+    for (const database::StoryBlock& block : blocks) {
+        titles << block.title;
+    }
+    return titles;
+}
+
+}  // namespace
+
+class ForeshadowingRepositoryTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void createdBlockCarriesTheEntry() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(draftOf(
+            QStringLiteral("  一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门  "),
+            QStringLiteral("c1"), 7)));
+
+        QCOMPARE(block.kind, QStringLiteral("foreshadowing"));
+        QCOMPARE(block.workId, kWork);
+        QCOMPARE(block.chapterId, std::nullopt);
+        QCOMPARE(block.title, QStringLiteral("一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开"));
+        QCOMPARE(block.summary,
+                 QStringLiteral("一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门"));
+        QCOMPARE(block.sourceType, QStringLiteral("manual"));
+        QCOMPARE(block.sourceRefJson, QStringLiteral("[\"chapter:c1\"]"));
+        QCOMPARE(block.revision, 1);
+        QCOMPARE(block.payloadJson,
+                 QStringLiteral(
+                     "{\"schemaVersion\":2,\"status\":\"planted\",\"importance\":\"sub\",\"thread\":\"\","
+                     "\"payoffHint\":\"\",\"abandonedReason\":\"\",\"relatedCharacter\":\"\","
+                     "\"origin\":\"annotation\",\"plant\":{\"chapterId\":\"c1\",\"paragraphIndex\":null,"
+                     "\"startOffset\":7,\"endOffset\":null,\"excerpt\":\"x\"},\"payoff\":null}"));
+    }
+
+    // The same description planted at the same chapter and start offset is
+    // the same thread; anything else makes a new block.
+    void creationReusesTheSamePlant_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("chapterId");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("same place") << "  the key  "
+                                    << "c1" << 7 << true;
+        QTest::newRow("other offset") << "the key"
+                                      << "c1" << 8 << false;
+        QTest::newRow("other chapter") << "the key"
+                                       << "c2" << 7 << false;
+        QTest::newRow("other description") << "the lock"
+                                           << "c1" << 7 << false;
+    }
+    void creationReusesTheSamePlant() {
+        QFETCH(QString, description);
+        QFETCH(QString, chapterId);
+        QFETCH(int, start);
+        QFETCH(bool, reused);
+        StoryWorkspace space;
+        space.createWork(kWork);
+        const database::StoryBlock first = run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 7)));
+        const database::StoryBlock second =
+            run(space.repository.createForeshadowingBlock(draftOf(description, chapterId, start)));
+        QCOMPARE(second.id == first.id, reused);
+        QCOMPARE(int(run(space.repository.listForeshadowingBlocks(kWork)).size()), reused ? 1 : 2);
+    }
+
+    void concurrentEqualDraftsMakeOneBlock() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        const ForeshadowingDraft draft = draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 7);
+        QCoro::Task<database::SqlResult> busy = occupyWorker(*space.db);
+        QCoro::Task<database::StoryBlock> first = space.repository.createForeshadowingBlock(draft);
+        QCoro::Task<database::StoryBlock> second = space.repository.createForeshadowingBlock(draft);
+        run(std::move(busy));
+        const QString firstId = run(std::move(first)).id;
+        QCOMPARE(run(std::move(second)).id, firstId);
+        QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 1);
+    }
+
+    void creationRefusals() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        QVERIFY_THROWS_EXCEPTION(StateError, run(space.repository.createForeshadowingBlock(draftOf(
+                                                 QStringLiteral(" \u3000\n"), QStringLiteral("c1"), 1))));
+        QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 0);
+
+        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
+        space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = 'not json' WHERE id = ?"),
+                  database::sqlArgs(block.id));
+        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError,
+                                 run(space.repository.createForeshadowingBlock(
+                                     draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1))));
+    }
+
+    void listIsTheWorksForeshadowingNewestFirst() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        space.createWork(QStringLiteral("other"));
+        run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("old"), QStringLiteral("c1"), 1)));
+        space.clock.now += 10;
+        run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("tied a"), QStringLiteral("c1"), 2)));
+        run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("tied b"), QStringLiteral("c1"), 3)));
+        addBlock(space, kWork, QStringLiteral("a character"));
+        ForeshadowingDraft foreign = draftOf(QStringLiteral("foreign"), QStringLiteral("c9"), 1);
+        foreign.workId = QStringLiteral("other");
+        run(space.repository.createForeshadowingBlock(foreign));
+
+        QCOMPARE(titlesOf(run(space.repository.listForeshadowingBlocks(kWork))),
+                 QStringList({"tied b", "tied a", "old"}));
+    }
+
+    void savingAnEntryRewritesItsBlock() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(
+            draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
+        space.sql(
+            QStringLiteral("UPDATE story_blocks SET payload_json = json_set(payload_json, '$.extra', 1)"));
+        const database::StoryBlock stored = *run(space.repository.getBlock(block.id));
+        const ForeshadowingEntry entry =
+            ForeshadowingEntry::fromBlock(stored, StoryRepository::decodeObject(stored.payloadJson));
+        QCOMPARE(entry.revision, 1);
+        ForeshadowingEntry paid = entry.copyWith(ForeshadowingStatus::PaidOff,
+                                                 ForeshadowingAnchor{.chapterId = QStringLiteral("c5")});
+        paid.title = QStringLiteral("The key");
+        paid.summary = QStringLiteral("The key opens the well.");
+        space.clock.now += 50;
+
+        run(space.repository.saveForeshadowingEntry(paid));
+        run(space.repository.saveForeshadowingEntry(paid));
+
+        const database::StoryBlock saved = *run(space.repository.getBlock(block.id));
+        QCOMPARE(saved.revision, 3);
+        QCOMPARE(saved.updatedAt, space.clock.now);
+        QCOMPARE(saved.title, QStringLiteral("The key"));
+        QCOMPARE(saved.summary, QStringLiteral("The key opens the well."));
+        QCOMPARE(saved.sourceType, QStringLiteral("manual"));
+        // The whole payload comes from the entry: keys it does not model go.
+        QCOMPARE(saved.payloadJson, json::dumpCompactText(paid.toPayload()));
+        const ForeshadowingEntry reread =
+            ForeshadowingEntry::fromBlock(saved, StoryRepository::decodeObject(saved.payloadJson));
+        QCOMPARE(reread.status, ForeshadowingStatus::PaidOff);
+        QCOMPARE(reread.payoff->chapterId, QStringLiteral("c5"));
+
+        ForeshadowingEntry missing = paid;
+        missing.id = QStringLiteral("gone");
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
+                                 run(space.repository.saveForeshadowingEntry(missing)));
+    }
+
+    void annotationImport() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        auto annotations = std::make_shared<FakeAnnotationStore>();
+        annotations->annotations = {
+            underline(QStringLiteral("c1"), 10, QStringLiteral(" 井底的钥匙 ")),
+            underline(QStringLiteral("c1"), 10, QStringLiteral("井底的钥匙")),
+            underline(QStringLiteral("c2"), 3, QStringLiteral("selected"), QStringLiteral("  the note  ")),
+            underline(QStringLiteral("c2"), 5, QStringLiteral("a highlight"), QString(),
+                      ReaderAnnotationType::Highlight),
+            underline(QStringLiteral("c3"), 1, QStringLiteral("  "), QStringLiteral(" ")),
+        };
+        ForeshadowingAnnotationImporter importer(space.repository, annotations);
+
+        QCOMPARE(run(importer.importMissing(kWork)), 2);
+        QCOMPARE(annotations->loadedWorks, QStringList{kWork});
+        const std::vector<database::StoryBlock> blocks = run(space.repository.listForeshadowingBlocks(kWork));
+        QCOMPARE(titlesOf(blocks), QStringList({"the note", "井底的钥匙"}));
+        const ForeshadowingEntry note =
+            ForeshadowingEntry::fromBlock(blocks[0], StoryRepository::decodeObject(blocks[0].payloadJson));
+        QCOMPARE(note.origin, QStringLiteral("annotation"));
+        QCOMPARE(note.plant, (ForeshadowingAnchor{.chapterId = QStringLiteral("c2"),
+                                                  .paragraphIndex = 2,
+                                                  .startOffset = 3,
+                                                  .endOffset = 7,
+                                                  .excerpt = QStringLiteral("selected")}));
+
+        // A second run finds every underline imported already.
+        QCOMPARE(run(importer.importMissing(kWork)), 0);
+        QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 2);
+    }
+
+    void annotationsThatCannotBeLoadedImportNothing() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        auto annotations = std::make_shared<FakeAnnotationStore>();
+        annotations->annotations = {underline(QStringLiteral("c1"), 1, QStringLiteral("the key"))};
+        annotations->failing = true;
+        ForeshadowingAnnotationImporter importer(space.repository, annotations);
+        QCOMPARE(run(importer.importMissing(kWork)), 0);
+        QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 0);
+    }
+};
+
+QUILLORY_TEST_CLASS(ForeshadowingRepositoryTest)
+#include "foreshadowing_repository_test.moc"
