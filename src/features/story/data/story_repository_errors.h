@@ -24,6 +24,4 @@ public:
     explicit DuplicatePublishedWorkError(const QString& workId);
 };
 
-// A world-rule block was to be written, but the repository was made without
-// the world-entry check, so it could not be validated. Nothing is written.
 }  // namespace quillory::story
