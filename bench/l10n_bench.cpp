@@ -41,10 +41,9 @@ void LookUpsWithArguments(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
-    state.counters["us_per_lookup"] = benchmark::Counter(
-        100000.0 * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["us_per_lookup"] = state.counters["us_per_lookup"] * 1e6;
+    // Seconds per look-up ("1.2u" is 1.2 µs).
+    state.counters["per_lookup"] = benchmark::Counter(100000.0 * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(LookUpsWithArguments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

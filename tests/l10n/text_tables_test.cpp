@@ -91,10 +91,12 @@ bool hasLatinWord(const QString& text) {
     return word.match(stripped).hasMatch();
 }
 
-// Texts that read the same in both languages, or English texts that show
-// Chinese on purpose (names of the languages and of Chinese fonts).
+// Names that read the same in both languages (the product, sign-in
+// providers), and the languages' own names.
 const QSet<QString>& sameInBothLanguages() {
     static const QSet<QString> keys{
+        QStringLiteral("appTitle"),           QStringLiteral("userLoginMethodApple"),
+        QStringLiteral("userLoginMethodGoogle"), QStringLiteral("userLoginMethodQq"),
         QStringLiteral("settingsLanguageEn"), QStringLiteral("settingsLanguageZh"),
     };
     return keys;
