@@ -15,13 +15,8 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 5> kLanguageAl
     {u"in", u"id"}, {u"iw", u"he"}, {u"ji", u"yi"}, {u"jw", u"jv"}, {u"mo", u"ro"},
 }};
 
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 6> kRegionAliases{{
-    {u"BU", u"MM"}, {u"DD", u"DE"}, {u"FX", u"FR"}, {u"TP", u"TL"}, {u"YD", u"YE"}, {u"ZR", u"CD"},
-}};
-
-template <std::size_t N>
-QString replaced(const QString& code, const std::array<std::pair<const char16_t*, const char16_t*>, N>& aliases) {
-    for (const auto& [from, to] : aliases) {
+QString preferredLanguage(const QString& code) {
+    for (const auto& [from, to] : kLanguageAliases) {
         if (code == QStringView(from)) {
             return QString::fromUtf16(to);
         }
@@ -46,20 +41,7 @@ LocaleTag LocaleTag::parse(const QString& name) {
     return tag;
 }
 
-QString LocaleTag::canonicalLanguage() const { return replaced(language.toLower(), kLanguageAliases); }
-
-QString LocaleTag::canonicalRegion() const { return replaced(region.toUpper(), kRegionAliases); }
-
-QString LocaleTag::name() const {
-    QString out = language;
-    if (!script.isEmpty()) {
-        out += QLatin1Char('_') + script;
-    }
-    if (!region.isEmpty()) {
-        out += QLatin1Char('_') + region;
-    }
-    return out;
-}
+QString LocaleTag::canonicalLanguage() const { return preferredLanguage(language.toLower()); }
 
 QString matchSupportedLanguage(const LocaleTag& locale) {
     const QString language = locale.canonicalLanguage();
@@ -71,8 +53,6 @@ QString matchSupportedLanguage(const LocaleTag& locale) {
     return QString::fromUtf16(kChinese);
 }
 
-LocaleTag systemLocaleTag() {
-    return LocaleTag::parse(QLocale::system().name());
-}
+LocaleTag systemLocaleTag() { return LocaleTag::parse(QLocale::system().name()); }
 
 }  // namespace quillory::l10n

@@ -19,10 +19,6 @@ struct LocaleTag {
     // The language code with a deprecated code replaced by its current one
     // ("iw" is "he"), lower case.
     QString canonicalLanguage() const;
-    // The region likewise ("BU" is "MM"), upper case.
-    QString canonicalRegion() const;
-    // "en", "zh_Hant", "zh_Hant_TW".
-    QString name() const;
 
     bool operator==(const LocaleTag&) const = default;
 };

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 namespace quillory::l10n {
 
@@ -33,7 +32,6 @@ public:
         return it == texts_.constEnd() ? nullptr : &it.value();
     }
     qsizetype size() const { return texts_.size(); }
-    QStringList keys() const { return texts_.keys(); }
 
 private:
     QHash<QString, QString> texts_;

@@ -274,12 +274,12 @@ private Q_SLOTS:
         Fixture french(QStringLiteral("fr_FR"));
         french.scope->initialize();
         QCOMPARE(french.scope->currentLocale(), QStringLiteral("zh"));
+        QCOMPARE(french.scope->deviceLocale().region, QStringLiteral("FR"));
         QSignalSpy changed(french.scope.get(), &LocalizationScope::localeChanged);
         french.scope->resetToDeviceLanguage();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(french.preferences.readString(QStringLiteral("locale")), std::optional<QString>(QStringLiteral("zh")));
 
-        french.preferences.writeString(QStringLiteral("locale"), QStringLiteral("en"));
         Fixture english(QStringLiteral("en_GB"));
         english.preferences.writeString(QStringLiteral("locale"), QStringLiteral("zh"));
         english.scope->initialize();
