@@ -52,7 +52,7 @@ private Q_SLOTS:
             QVERIFY(findCatalogueKey(key) == &entry);
         }
         QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1437);
-        QCOMPARE(counts[CatalogueKind::screenTemplate], 10);
+        QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
         QCOMPARE(counts[CatalogueKind::byName], 1640);
         QCOMPARE(counts[CatalogueKind::standBy], 170);
         QCOMPARE(counts[CatalogueKind::built], 13);
