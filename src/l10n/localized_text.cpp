@@ -1,0 +1,42 @@
+#include "l10n/localized_text.h"
+
+#include "l10n/app_language.h"
+#include "l10n/l10n_catalogue.h"
+#include "l10n/localization_scope.h"
+#include "l10n/placeholders.h"
+
+namespace quillory::l10n {
+
+QString textOf(const QString& key, const TextArgs& args) {
+    const LocalizationScope* scope = LocalizationScope::installed();
+    return scope == nullptr ? key : scope->translate(key, args);
+}
+
+QString textOfPositional(const QString& key, const QStringList& values) {
+    TextArgs args;
+    if (const CatalogueKey* entry = findCatalogueKey(key)) {
+        const QStringList names = argumentNames(*entry);
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
+            args.append({names[i], values[i]});
+        }
+    }
+    return textOf(key, args);
+}
+
+bool hasTextOf(const QString& key) {
+    const LocalizationScope* scope = LocalizationScope::installed();
+    return scope != nullptr && scope->hasText(key);
+}
+
+QString textOr(const QString& key, const StandByText& standBy, const TextArgs& args) {
+    if (hasTextOf(key)) {
+        return textOf(key, args);
+    }
+    const LocalizationScope* scope = LocalizationScope::installed();
+    const bool chinese = scope != nullptr && !scope->currentLocale().isEmpty()
+                             ? scope->currentLocale() == QStringView(kChinese)
+                             : AppLanguage::isChinese();
+    return fillPlaceholders(chinese ? standBy.chinese : standBy.english, args);
+}
+
+}  // namespace quillory::l10n

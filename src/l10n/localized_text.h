@@ -1,0 +1,30 @@
+#pragma once
+// Texts looked up by name, without an accessor object, in the table that the
+// installed localisation scope holds. Without a scope, or for a key the table
+// lacks, the answer is the key itself.
+
+#include "l10n/text_args.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillory::l10n {
+
+QString textOf(const QString& key, const TextArgs& args = {});
+
+// Positional values take the key's argument names from the catalogue, in order.
+QString textOfPositional(const QString& key, const QStringList& values);
+
+// Whether the installed table has a text for the key.
+bool hasTextOf(const QString& key);
+
+// The English and Chinese text a screen carries for a key, used when the
+// table lacks the key (or no localisation is installed).
+struct StandByText {
+    QString english;
+    QString chinese;
+};
+
+QString textOr(const QString& key, const StandByText& standBy, const TextArgs& args = {});
+
+}  // namespace quillory::l10n
