@@ -1,10 +1,11 @@
 #include "app/modular/module_texts.h"
 
+#include "l10n/localized_text.h"
+
 namespace quillory::app {
 
 AppText moduleText(QString key) {
-    // Until the text tables are wired in, an entry shows its key.
-    return [key = std::move(key)] { return key; };
+    return [key = std::move(key)] { return l10n::textOf(key); };
 }
 
 }  // namespace quillory::app

@@ -16,4 +16,7 @@ struct AppRouterTexts {
     bool chinese() const { return isChinese && isChinese(); }
 };
 
+// The texts of the installed localisation and the application's language.
+AppRouterTexts localizedRouterTexts();
+
 }  // namespace quillory::app
