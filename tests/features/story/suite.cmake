@@ -1,6 +1,6 @@
 # The crash test kills this writer at random points of its overwrites.
 add_executable(story_crash_writer ${CMAKE_CURRENT_LIST_DIR}/crash_writer/crash_writer.cpp)
-target_include_directories(story_crash_writer PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(story_crash_writer PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(story_crash_writer PRIVATE app_core quillory_warnings)
 set_target_properties(story_crash_writer PROPERTIES AUTOMOC OFF)
 add_dependencies(${QUILLORY_SUITE_TARGET} story_crash_writer)

@@ -5,73 +5,13 @@
 // Dying inside a write first writes half of its bytes.
 
 #include "checksummed_text.h"
+#include "dying_file_operations.h"
 #include "features/story/data/chapter_document_file_store.h"
-#include "shared/core/file_operations.h"
 
 #include <QString>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-class DyingFileOperations : public quillory::files::PosixFileOperations {
-public:
-    explicit DyingFileOperations(long dieAt) : dieAt_(dieAt) {}
-
-    Handle createFile(const QString& path) override {
-        step();
-        return PosixFileOperations::createFile(path);
-    }
-    void writeFile(const Handle& handle, QByteArrayView bytes) override {
-        if (++steps_ == dieAt_) {
-            PosixFileOperations::writeFile(handle, bytes.first(bytes.size() / 2));
-            die();
-        }
-        PosixFileOperations::writeFile(handle, bytes);
-    }
-    void flushFile(const Handle& handle) override {
-        step();
-        PosixFileOperations::flushFile(handle);
-    }
-    void closeFile(const Handle& handle) override {
-        step();
-        PosixFileOperations::closeFile(handle);
-    }
-    void linkFile(const QString& from, const QString& to) override {
-        step();
-        PosixFileOperations::linkFile(from, to);
-    }
-    void renameFile(const QString& from, const QString& to) override {
-        step();
-        PosixFileOperations::renameFile(from, to);
-    }
-    void syncFolder(const QString& path) override {
-        step();
-        PosixFileOperations::syncFolder(path);
-    }
-    void removeFile(const QString& path) override {
-        step();
-        PosixFileOperations::removeFile(path);
-    }
-
-private:
-    void step() {
-        if (++steps_ == dieAt_) {
-            die();
-        }
-    }
-    [[noreturn]] static void die() {
-        std::raise(SIGKILL);
-        std::abort();
-    }
-
-    long dieAt_;
-    long steps_ = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 6) {
@@ -84,7 +24,7 @@ int main(int argc, char** argv) {
     const int length = std::atoi(argv[4]);
     const long dieAt = std::atol(argv[5]);
     quillory::story::ChapterDocumentFileStore store([root] { return root; },
-                                                    std::make_shared<DyingFileOperations>(dieAt));
+                                                    std::make_shared<quillory::test::DyingFileOperations>(dieAt));
     for (quint32 write = 0;; ++write) {
         const QString chapter = QStringLiteral("chapter-%1").arg(write % static_cast<quint32>(chapters));
         store.writeChapterContent(chapter, makeChecksummedText(write, length), work);
