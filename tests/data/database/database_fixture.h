@@ -5,6 +5,7 @@
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "task_runner.h"
+#include "latch.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -57,37 +58,6 @@ std::optional<Error> failureOf(QCoro::Task<T> task) {
     return std::nullopt;
 }
 
-// co_await latch.wait() holds the coroutine until release(). (QCoro copies
-// an awaitable lvalue, so the waiting state lives here and the awaiter
-// only points at it.)
-class Latch {
-public:
-    class Awaiter {
-    public:
-        explicit Awaiter(Latch& latch) : latch_(&latch) {}
-        bool await_ready() const noexcept { return latch_->open_; }
-        void await_suspend(std::coroutine_handle<> handle) { latch_->waiting_ = handle; }
-        void await_resume() const noexcept {}
-
-    private:
-        Latch* latch_;
-    };
-
-    Latch() = default;
-    Latch(const Latch&) = delete;
-    Latch& operator=(const Latch&) = delete;
-
-    Awaiter wait() { return Awaiter(*this); }
-    void release() {
-        open_ = true;
-        if (waiting_) {
-            std::exchange(waiting_, {}).resume();
-        }
-    }
-
-private:
-    bool open_ = false;
-    std::coroutine_handle<> waiting_;
-};
+using quillory::test::Latch;
 
 }  // namespace quillory::database::test

@@ -12,6 +12,7 @@
 #include "features/story/data/story_repository.h"
 #include "shared/core/clock.h"
 #include "task_runner.h"
+#include "latch.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -164,31 +165,6 @@ inline bool finishesWithin(QCoro::Task<void> task, std::chrono::milliseconds lim
     return state->done;
 }
 
-// co_await latch.wait() holds a coroutine until release().
-class Latch {
-public:
-    class Awaiter {
-    public:
-        explicit Awaiter(Latch& latch) : latch_(&latch) {}
-        bool await_ready() const noexcept { return latch_->open_; }
-        void await_suspend(std::coroutine_handle<> handle) { latch_->waiting_ = handle; }
-        void await_resume() const noexcept {}
-
-    private:
-        Latch* latch_;
-    };
-
-    Awaiter wait() { return Awaiter(*this); }
-    void release() {
-        open_ = true;
-        if (waiting_) {
-            std::exchange(waiting_, {}).resume();
-        }
-    }
-
-private:
-    bool open_ = false;
-    std::coroutine_handle<> waiting_;
-};
+using quillory::test::Latch;
 
 }  // namespace quillory::story::test
