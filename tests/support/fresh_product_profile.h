@@ -37,7 +37,8 @@ public:
     app::ShellEnvironment shellEnvironment(app::PlatformProfile profile = app::PlatformProfile::current()) {
         app::ShellEnvironment environment;
         environment.profile = profile;
-        environment.package = app::HostPackageRecord{QStringLiteral("6.2.4+600024"), QStringLiteral("Quillory")};
+        environment.package =
+            app::HostPackageRecord{QStringLiteral("6.2.4+600024"), QStringLiteral("Quillory")};
         environment.preferencesPath = home_.filePath(QStringLiteral("preferences.json"));
         environment.secureStorage = std::make_shared<FakeSecureStorage>();
         environment.assetFolder = home_.filePath(QStringLiteral("assets"));
@@ -45,14 +46,17 @@ public:
         return environment;
     }
 
-    app::AppBootstrapOptions bootstrapOptions(app::PlatformProfile profile = app::PlatformProfile::current()) {
+    app::AppBootstrapOptions bootstrapOptions(
+        app::PlatformProfile profile = app::PlatformProfile::current()) {
         app::AppBootstrapOptions options;
         options.stepLimit = std::chrono::seconds(10);
         options.shell = shellEnvironment(profile);
         return options;
     }
 
-    QString supportFolder() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+    QString supportFolder() const {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
     QString homePath() const { return home_.path(); }
     QWidget& window() { return window_; }
     platform::DesktopWindowControl& control() { return control_; }

@@ -12,8 +12,8 @@
 #include "app/shell/app_toast_service.h"
 #include "app/shell/app_url_launcher.h"
 #include "platform/preferences/file_preference_store.h"
-#include "platform/window/desktop_window_control.h"
 #include "platform/secure_store/keychain_secure_storage.h"
+#include "platform/window/desktop_window_control.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -41,11 +41,13 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
     ShellServiceBundle bundle;
     bundle.platformProfile = std::make_shared<PlatformProfile>(environment.profile);
     bundle.packageInfo = std::make_shared<AppPackageInfo>(AppPackageInfo::load(environment.package));
-    const QString preferencesPath =
-        environment.preferencesPath.isEmpty() ? platform::FilePreferenceStore::defaultPath() : environment.preferencesPath;
+    const QString preferencesPath = environment.preferencesPath.isEmpty()
+                                        ? platform::FilePreferenceStore::defaultPath()
+                                        : environment.preferencesPath;
     bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
     bundle.urlLauncher = std::make_shared<AppUrlLauncher>();
-    bundle.clipboard = PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());
+    bundle.clipboard =
+        PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());
 
     std::shared_ptr<platform::SecureStorage> secureStorage = environment.secureStorage;
     if (!secureStorage) secureStorage = std::make_shared<platform::KeychainSecureStorage>();
@@ -65,7 +67,8 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
 
 }  // namespace ShellServices
 
-QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, ShellEnvironment environment) {
+QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry,
+                                        ShellEnvironment environment) {
     const QString assetFolder = environment.assetFolder;
     platform::DesktopWindowControl* const windowControl = environment.windowControl;
     QCoro::Task<ShellServiceBundle> creating = ShellServices::create(std::move(environment));

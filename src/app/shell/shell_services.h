@@ -77,6 +77,7 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment);
 // a desktop build the work route cache, then AppPackageInfo, AppUrlLauncher,
 // AppClipboardService, AppSecureStore, AppDeepLinkService,
 // AppDeviceInfoService, AppFilePicker, AppToastService, AppShareService.
-QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, ShellEnvironment environment);
+QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry,
+                                        ShellEnvironment environment);
 
 }  // namespace quillory::app

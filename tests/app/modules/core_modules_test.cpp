@@ -64,7 +64,8 @@ QStringList itemLine(const AppSettingsContribution& section) {
     QStringList items;
     for (const AppSettingsContributionItem& item : section.items) {
         items << QStringLiteral("%1|%2|%3|%4|%5")
-                     .arg(item.id, item.title(), item.subtitle(), item.icon, item.routeName.value_or(QString()));
+                     .arg(item.id, item.title(), item.subtitle(), item.icon,
+                          item.routeName.value_or(QString()));
     }
     return items;
 }
@@ -105,12 +106,14 @@ private Q_SLOTS:
     void aDatabaseRegisteredBeforeIsReusedAndNotClosedTwice() {
         FreshProductProfile profile;
         auto registry = shellRegistry(profile);
-        auto earlier = std::make_shared<database::AppDatabase>(profile.homePath() + QStringLiteral("/earlier.sqlite"));
+        auto earlier =
+            std::make_shared<database::AppDatabase>(profile.homePath() + QStringLiteral("/earlier.sqlite"));
         int disposals = 0;
-        registry->registerSingleton<database::AppDatabase>(earlier, [&disposals](database::AppDatabase&) -> QCoro::Task<void> {
-            ++disposals;
-            co_return;
-        });
+        registry->registerSingleton<database::AppDatabase>(
+            earlier, [&disposals](database::AppDatabase&) -> QCoro::Task<void> {
+                ++disposals;
+                co_return;
+            });
         LibraryAppModule library;
         SettingsAppModule settings;
         quillory::test::run(library.registerServices(*registry));
@@ -130,7 +133,8 @@ private Q_SLOTS:
         registry->registerSingleton(std::make_shared<AppAssetFolder>(AppAssetFolder{profile.homePath()}));
         // No preference store: the workspace's statistics cannot be made.
         LibraryAppModule library;
-        QCOMPARE(failureOf(library.registerServices(*registry)), QStringLiteral("Service not registered: PreferenceStore"));
+        QCOMPARE(failureOf(library.registerServices(*registry)),
+                 QStringLiteral("Service not registered: PreferenceStore"));
         const auto db = registry->get<database::AppDatabase>();
         quillory::test::run(registry->dispose());
         QVERIFY(db->isClosed());
@@ -142,7 +146,8 @@ private Q_SLOTS:
         SettingsAppModule settings;
         quillory::test::run(settings.registerServices(*registry));
         const auto db = registry->get<database::AppDatabase>();
-        const settings::AppSettingsState state = quillory::test::run(registry->get<settings::AppSettingsRepository>()->load());
+        const settings::AppSettingsState state =
+            quillory::test::run(registry->get<settings::AppSettingsRepository>()->load());
         Q_UNUSED(state);
         quillory::test::run(registry->dispose());
         QVERIFY(db->isClosed());
@@ -153,8 +158,9 @@ private Q_SLOTS:
         QCOMPARE(sections[0].group, AppSettingsGroup::Modules);
         QCOMPARE(sections[0].order, 105);
         QCOMPARE(sections[0].title(), QStringLiteral("settingsModuleSection"));
-        QCOMPARE(itemLine(sections[0]), QStringList({"ai.settings|settingsAiModuleTitle|settingsAiModuleDescription|"
-                                                     "auto_awesome_outlined|ai-prompt"}));
+        QCOMPARE(itemLine(sections[0]),
+                 QStringList({"ai.settings|settingsAiModuleTitle|settingsAiModuleDescription|"
+                              "auto_awesome_outlined|ai-prompt"}));
     }
 
     void libraryRouteParameters_data() {
@@ -163,11 +169,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fromQuery");
         QTest::newRow("genre route") << "/library/genre/ebook" << library::NouvraGenre::Ebook << false;
         QTest::newRow("unknown genre") << "/library/genre/poetry" << library::NouvraGenre::LongNovel << false;
-        QTest::newRow("new work, unknown genre") << "/new-work/poetry" << library::NouvraGenre::LongNovel << false;
+        QTest::newRow("new work, unknown genre")
+            << "/new-work/poetry" << library::NouvraGenre::LongNovel << false;
         QTest::newRow("new work, article") << "/new-work/article" << library::NouvraGenre::Article << false;
-        QTest::newRow("edit work, ebook by query") << "/edit-work/w1?genre=ebook" << library::NouvraGenre::Ebook << true;
+        QTest::newRow("edit work, ebook by query")
+            << "/edit-work/w1?genre=ebook" << library::NouvraGenre::Ebook << true;
         QTest::newRow("edit work, no genre") << "/edit-work/w1" << library::NouvraGenre::LongNovel << true;
-        QTest::newRow("edit work, path genre ignored") << "/edit-work/ebook" << library::NouvraGenre::LongNovel << true;
+        QTest::newRow("edit work, path genre ignored")
+            << "/edit-work/ebook" << library::NouvraGenre::LongNovel << true;
     }
     void libraryRouteParameters() {
         QFETCH(QString, location);
@@ -183,10 +192,12 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<qint64>>("offset");
         QTest::newRow("none") << "" << std::optional<QString>() << std::optional<qint64>();
         QTest::newRow("search trimmed, offset 12")
-            << "?editorSearch=%20%20dragon%20&editorSearchOffset=12" << std::optional<QString>(QStringLiteral("dragon"))
-            << std::optional<qint64>(12);
-        QTest::newRow("offset not a number") << "?editorSearchOffset=x" << std::optional<QString>() << std::optional<qint64>();
-        QTest::newRow("blank search") << "?editorSearch=%20" << std::optional<QString>(QString()) << std::optional<qint64>();
+            << "?editorSearch=%20%20dragon%20&editorSearchOffset=12"
+            << std::optional<QString>(QStringLiteral("dragon")) << std::optional<qint64>(12);
+        QTest::newRow("offset not a number")
+            << "?editorSearchOffset=x" << std::optional<QString>() << std::optional<qint64>();
+        QTest::newRow("blank search")
+            << "?editorSearch=%20" << std::optional<QString>(QString()) << std::optional<qint64>();
     }
     void libraryChapterQuery() {
         QFETCH(QString, query);
@@ -209,7 +220,8 @@ private Q_SLOTS:
     void libraryWorkTab() {
         QCOMPARE(libraryWorkInitialTab(stateAt(QStringLiteral("/library/work/w1?tab=Design%20X"))),
                  std::optional<QString>(QStringLiteral("Design X")));
-        QCOMPARE(libraryWorkInitialTab(stateAt(QStringLiteral("/library/work/w1"))), std::optional<QString>());
+        QCOMPARE(libraryWorkInitialTab(stateAt(QStringLiteral("/library/work/w1"))),
+                 std::optional<QString>());
     }
 
     void libraryRoutesWithoutAWorkspaceLeaveTheBondRoutesOut() {
@@ -255,7 +267,8 @@ private Q_SLOTS:
         quillory::test::run(window->initialize());
         QCOMPARE(profile.window().size(), QSize(1200, 800));
 
-        const std::vector<AppHotkeyDefinition> hotkeys = registry->get<AppHotkeyRegistry>()->registeredHotkeys();
+        const std::vector<AppHotkeyDefinition> hotkeys =
+            registry->get<AppHotkeyRegistry>()->registeredHotkeys();
         QCOMPARE(hotkeys.size(), std::size_t{1});
         QCOMPARE(hotkeys[0].id, QStringLiteral("desktop.open-settings"));
         QCOMPARE(hotkeys[0].label, QStringLiteral("desktopOpenSettings"));
@@ -269,10 +282,11 @@ private Q_SLOTS:
         QCOMPARE(sections[0].group, AppSettingsGroup::Desktop);
         QCOMPARE(sections[0].order, 90);
         QCOMPARE(itemLine(sections[0]),
-                 QStringList({"desktop.window|desktopWindowTitle|desktopWindowDescription|desktop_windows_outlined|",
-                              "desktop.titlebar|desktopTitleBarTitle|desktopTitleBarHidden|web_asset_outlined|",
-                              "desktop.hotkeys|desktopHotkeyTitle|desktopHotkeyDescription|"
-                              "keyboard_command_key_outlined|"}));
+                 QStringList(
+                     {"desktop.window|desktopWindowTitle|desktopWindowDescription|desktop_windows_outlined|",
+                      "desktop.titlebar|desktopTitleBarTitle|desktopTitleBarHidden|web_asset_outlined|",
+                      "desktop.hotkeys|desktopHotkeyTitle|desktopHotkeyDescription|"
+                      "keyboard_command_key_outlined|"}));
     }
 
     void desktopOffADesktopUsesTheNoopServices_data() {
@@ -280,7 +294,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hotkeySubtitle");
         QTest::newRow("android") << quillory::test::profileWith(&PlatformProfile::isAndroid)
                                  << "desktopHotkeyUnsupportedDescription";
-        QTest::newRow("web") << quillory::test::profileWith(&PlatformProfile::isWeb) << "desktopHotkeyWebDescription";
+        QTest::newRow("web") << quillory::test::profileWith(&PlatformProfile::isWeb)
+                             << "desktopHotkeyWebDescription";
     }
     void desktopOffADesktopUsesTheNoopServices() {
         QFETCH(PlatformProfile, platform);
@@ -312,7 +327,8 @@ private Q_SLOTS:
         AccountSecurityContributionRegistry empty;
         QVERIFY(empty.orderedItems().empty());
         AccountSecurityContributionRegistry registry;
-        registry.items = {securityItem("a", 5), securityItem("b", 1), securityItem("c", 5), securityItem("d", 1)};
+        registry.items = {securityItem("a", 5), securityItem("b", 1), securityItem("c", 5),
+                          securityItem("d", 1)};
         QStringList ordered;
         for (const AccountSecurityContributionItem& item : registry.orderedItems()) {
             ordered << item.id;
@@ -328,13 +344,14 @@ private Q_SLOTS:
         QCOMPARE(section.order, 80);
         QCOMPARE(section.title(), QStringLiteral("userSettingsSection"));
         QCOMPARE(itemLine(section),
-                 QStringList({"user.profile|userProfileTitle|userProfileDescription|person_outlined|user-profile",
-                              "user.legacy-card|legacyUserCardTitle|legacyUserCardSettingsDescription|badge_outlined|"
-                              "user-legacy-card",
-                              "user.change-password|userChangePasswordTitle|userSecurityDescription|lock_outlined|"
-                              "user-change-password",
-                              "user.security|userSecurityTitle|userSecurityDescription|verified_user_outlined|"
-                              "user-security"}));
+                 QStringList(
+                     {"user.profile|userProfileTitle|userProfileDescription|person_outlined|user-profile",
+                      "user.legacy-card|legacyUserCardTitle|legacyUserCardSettingsDescription|badge_outlined|"
+                      "user-legacy-card",
+                      "user.change-password|userChangePasswordTitle|userSecurityDescription|lock_outlined|"
+                      "user-change-password",
+                      "user.security|userSecurityTitle|userSecurityDescription|verified_user_outlined|"
+                      "user-security"}));
     }
 
     // The product's bootstrap, first on a fresh profile and then warm.
@@ -347,8 +364,10 @@ private Q_SLOTS:
             AppRuntime runtime = quillory::test::run(modules.bootstrap(profile.bootstrapOptions()));
             const auto db = runtime.registry->get<database::AppDatabase>();
             QCOMPARE(db->filePath(), databaseFile);
-            const database::SqlResult version = quillory::test::run(db->select(QStringLiteral("PRAGMA user_version")));
-            QCOMPARE(std::get<qint64>(version.rows.at(0).at(0)), qint64(database::AppDatabase::schemaVersion));
+            const database::SqlResult version =
+                quillory::test::run(db->select(QStringLiteral("PRAGMA user_version")));
+            QCOMPARE(std::get<qint64>(version.rows.at(0).at(0)),
+                     qint64(database::AppDatabase::schemaVersion));
             QVERIFY(runtime.registry->contains<story::StoryWorkspaceRepository>());
             QVERIFY(runtime.registry->get<AppDesktopWindowService>()->state().desktop);
 

@@ -13,10 +13,13 @@ class PreferenceWritingStatProviderTest : public QObject {
     Q_OBJECT
 
 private:
-    std::shared_ptr<platform::MemoryPreferenceStore> preferences_ = std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<platform::MemoryPreferenceStore> preferences_ =
+        std::make_shared<platform::MemoryPreferenceStore>();
     PreferenceWritingStatProvider provider_{preferences_, [] { return QDate(2025, 3, 7); }};
 
-    QString entry(const char* key) const { return preferences_->readString(QString::fromLatin1(key)).value_or(QString()); }
+    QString entry(const char* key) const {
+        return preferences_->readString(QString::fromLatin1(key)).value_or(QString());
+    }
 
 private Q_SLOTS:
     void init() { preferences_->clear(); }
@@ -36,9 +39,11 @@ private Q_SLOTS:
     }
 
     void otherMetricsAndRealNumbersStay() {
-        preferences_->writeString(QStringLiteral("stats.w1.2025-03-07"), QStringLiteral(R"({"reading_seconds":12.5,"word_count":1.5})"));
+        preferences_->writeString(QStringLiteral("stats.w1.2025-03-07"),
+                                  QStringLiteral(R"({"reading_seconds":12.5,"word_count":1.5})"));
         provider_.recordWordCount(3, 1, QStringLiteral("w1"));
-        QCOMPARE(entry("stats.w1.2025-03-07"), QStringLiteral(R"({"reading_seconds":12.5,"word_count":3.5})"));
+        QCOMPARE(entry("stats.w1.2025-03-07"),
+                 QStringLiteral(R"({"reading_seconds":12.5,"word_count":3.5})"));
     }
 
     void aDamagedEntryFailsAndStays_data() {

@@ -10,8 +10,8 @@
 
 namespace quillory::app {
 
-AppSettingsContribution desktopSettings(const AppDesktopWindowService& window, const AppHotkeyRegistry& hotkeys,
-                                        const PlatformProfile& profile) {
+AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
+                                        const AppHotkeyRegistry& hotkeys, const PlatformProfile& profile) {
     const AppDesktopWindowState state = window.state();
     // The description keys take the title and sizes (or the hot-key count) as
     // arguments once the text tables are bound.
@@ -45,8 +45,7 @@ DesktopAppModule::DesktopAppModule(AppDesktopWindowConfig config)
     : DeclaredAppModule(
           AppManifest{QStringLiteral("desktop"), QStringLiteral("Desktop"), QStringLiteral("/desktop"),
                       QStringLiteral("Desktop window adapter and hotkey registry.")},
-          4,
-          {}),
+          4, {}),
       config_(std::move(config)) {}
 
 QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registry) {
@@ -54,12 +53,13 @@ QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registr
     std::shared_ptr<AppDesktopWindowService> window;
     std::shared_ptr<AppHotkeyRegistry> hotkeys;
     if (profile->isDesktopBuild()) {
-        const std::shared_ptr<platform::DesktopWindowControl> control = registry.get<platform::DesktopWindowControl>();
+        const std::shared_ptr<platform::DesktopWindowControl> control =
+            registry.get<platform::DesktopWindowControl>();
         window = std::make_shared<WindowManagerDesktopWindowService>(
             *profile, config_, registry.get<platform::PreferenceStore>(),
             std::make_shared<WindowManagerDesktopWindowBackend>(*control));
-        hotkeys = std::make_shared<HotkeyManagerRegistry>(*profile,
-                                                          std::make_shared<ShortcutHotkeyBackend>(control->window()));
+        hotkeys = std::make_shared<HotkeyManagerRegistry>(
+            *profile, std::make_shared<ShortcutHotkeyBackend>(control->window()));
     } else {
         window = std::make_shared<NoopDesktopWindowService>(config_);
         hotkeys = std::make_shared<NoopHotkeyRegistry>();
@@ -72,8 +72,11 @@ QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registr
     if (hotkeys->supported()) {
         // The label is read once: a later change of language keeps it.
         const AppText label = moduleText(QStringLiteral("desktopOpenSettings"));
-        AppHotkeyDefinition openSettings{kOpenSettingsHotkeyId, label(), Qt::Key_Comma,
-                                         {AppHotkeyModifier::Control}, AppHotkeyScope::InApp};
+        AppHotkeyDefinition openSettings{kOpenSettingsHotkeyId,
+                                         label(),
+                                         Qt::Key_Comma,
+                                         {AppHotkeyModifier::Control},
+                                         AppHotkeyScope::InApp};
         std::function<void()> handler = [] {};
         QCoro::Task<void> registering = hotkeys->registerHotkey(std::move(openSettings), std::move(handler));
         co_await registering;
@@ -82,7 +85,8 @@ QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registr
     registry.registerSingleton<AppHotkeyRegistry>(std::move(hotkeys));
 }
 
-std::vector<AppSettingsContribution> DesktopAppModule::buildSettingsContributions(AppServiceRegistry& registry) {
+std::vector<AppSettingsContribution> DesktopAppModule::buildSettingsContributions(
+    AppServiceRegistry& registry) {
     return {desktopSettings(*registry.get<AppDesktopWindowService>(), *registry.get<AppHotkeyRegistry>(),
                             *registry.get<PlatformProfile>())};
 }

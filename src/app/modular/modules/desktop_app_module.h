@@ -13,8 +13,8 @@ class AppHotkeyRegistry;
 struct PlatformProfile;
 
 // The desktop section from what the services report.
-AppSettingsContribution desktopSettings(const AppDesktopWindowService& window, const AppHotkeyRegistry& hotkeys,
-                                        const PlatformProfile& profile);
+AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
+                                        const AppHotkeyRegistry& hotkeys, const PlatformProfile& profile);
 
 class DesktopAppModule final : public DeclaredAppModule {
 public:

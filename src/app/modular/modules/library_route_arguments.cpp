@@ -26,7 +26,8 @@ library::NouvraGenre libraryPathGenre(const AppRouteState& state) {
 }
 
 library::NouvraGenre libraryQueryGenre(const AppRouteState& state) {
-    return library::nouvraGenreFromStorage(state.optionalQueryParameter(QStringLiteral("genre")).value_or(kLongNovel));
+    return library::nouvraGenreFromStorage(
+        state.optionalQueryParameter(QStringLiteral("genre")).value_or(kLongNovel));
 }
 
 std::optional<QString> libraryWorkInitialTab(const AppRouteState& state) {
@@ -38,11 +39,13 @@ LibraryChapterEditorArguments libraryChapterEditorArguments(const AppRouteState&
     LibraryChapterEditorArguments arguments;
     arguments.workId = state.pathParameter(QStringLiteral("workId"));
     arguments.chapterId = state.pathParameter(QStringLiteral("chapterId"));
-    arguments.desktop = registry.contains<PlatformProfile>() && registry.get<PlatformProfile>()->isDesktopBuild();
+    arguments.desktop =
+        registry.contains<PlatformProfile>() && registry.get<PlatformProfile>()->isDesktopBuild();
     arguments.annotation = trimmedQuery(state, QStringLiteral("editorAnnotation"));
     arguments.bookmark = trimmedQuery(state, QStringLiteral("editorBookmark"));
     arguments.search = trimmedQuery(state, QStringLiteral("editorSearch"));
-    if (const std::optional<QString> offset = state.optionalQueryParameter(QStringLiteral("editorSearchOffset"))) {
+    if (const std::optional<QString> offset =
+            state.optionalQueryParameter(QStringLiteral("editorSearchOffset"))) {
         bool ok = false;
         const qint64 value = text::trimmed(*offset).toLongLong(&ok);
         if (ok) {

@@ -20,10 +20,11 @@ QCoro::Task<std::shared_ptr<database::AppDatabase>> resolveDatabase(AppServiceRe
     const QString assetFolder = registry.get<AppAssetFolder>()->path;
     QCoro::Task<std::unique_ptr<database::AppDatabase>> opening = database::openAppDatabase(assetFolder);
     std::shared_ptr<database::AppDatabase> db = co_await opening;
-    registry.registerSingleton<database::AppDatabase>(db, [](database::AppDatabase& opened) -> QCoro::Task<void> {
-        opened.close();
-        co_return;
-    });
+    registry.registerSingleton<database::AppDatabase>(db,
+                                                      [](database::AppDatabase& opened) -> QCoro::Task<void> {
+                                                          opened.close();
+                                                          co_return;
+                                                      });
     co_return db;
 }
 
@@ -45,20 +46,20 @@ SettingsAppModule::SettingsAppModule()
           AppManifest{QStringLiteral("settings"), QStringLiteral("Settings"), QStringLiteral("/settings"),
                       QStringLiteral("Global app preferences and module settings.")},
           4,
-          {
-         {QStringLiteral("settings"), QStringLiteral("/settings")},
-         {QStringLiteral("settings-group"), QStringLiteral("/settings/group/:groupId")},
-         {QStringLiteral("ai-prompt"), QStringLiteral("/settings/ai-prompt")},
-         {QStringLiteral("settings-about-help"), QStringLiteral("/settings/about/help")},
-         {QStringLiteral("settings-about-share"), QStringLiteral("/settings/about/share")},
-         {QStringLiteral("settings-about-feedback-reward"), QStringLiteral("/settings/about/feedback-reward")},
-         {QStringLiteral("settings-about-creative-tools"), QStringLiteral("/settings/about/creative-tools")},
-         {QStringLiteral("settings-about-feedback"), QStringLiteral("/settings/about/feedback")},
-         {QStringLiteral("settings-about-contact"), QStringLiteral("/settings/about/contact")},
-         {QStringLiteral("settings-about-terms"), QStringLiteral("/settings/about/terms")},
-         {QStringLiteral("settings-about-changelog"), QStringLiteral("/settings/about/changelog")},
-         {QStringLiteral("settings-about-us"), QStringLiteral("/settings/about/about-us")}
-          }) {}
+          {{QStringLiteral("settings"), QStringLiteral("/settings")},
+           {QStringLiteral("settings-group"), QStringLiteral("/settings/group/:groupId")},
+           {QStringLiteral("ai-prompt"), QStringLiteral("/settings/ai-prompt")},
+           {QStringLiteral("settings-about-help"), QStringLiteral("/settings/about/help")},
+           {QStringLiteral("settings-about-share"), QStringLiteral("/settings/about/share")},
+           {QStringLiteral("settings-about-feedback-reward"),
+            QStringLiteral("/settings/about/feedback-reward")},
+           {QStringLiteral("settings-about-creative-tools"),
+            QStringLiteral("/settings/about/creative-tools")},
+           {QStringLiteral("settings-about-feedback"), QStringLiteral("/settings/about/feedback")},
+           {QStringLiteral("settings-about-contact"), QStringLiteral("/settings/about/contact")},
+           {QStringLiteral("settings-about-terms"), QStringLiteral("/settings/about/terms")},
+           {QStringLiteral("settings-about-changelog"), QStringLiteral("/settings/about/changelog")},
+           {QStringLiteral("settings-about-us"), QStringLiteral("/settings/about/about-us")}}) {}
 
 QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& registry) {
     QCoro::Task<std::shared_ptr<database::AppDatabase>> resolving = resolveDatabase(registry);

@@ -9,13 +9,15 @@ StatEntryError::StatEntryError(const QString& key, const QString& reason)
     : AppError(QStringLiteral("stat_entry_unreadable"),
                QStringLiteral("Unreadable statistics entry %1: %2").arg(key, reason)) {}
 
-PreferenceWritingStatProvider::PreferenceWritingStatProvider(std::shared_ptr<platform::PreferenceStore> preferences,
-                                                             Today today)
-    : preferences_(std::move(preferences)), today_(today ? std::move(today) : Today([] { return QDate::currentDate(); })) {}
+PreferenceWritingStatProvider::PreferenceWritingStatProvider(
+    std::shared_ptr<platform::PreferenceStore> preferences, Today today)
+    : preferences_(std::move(preferences)),
+      today_(today ? std::move(today) : Today([] { return QDate::currentDate(); })) {}
 
 QString PreferenceWritingStatProvider::entryKey(const QString& scope, QDate day) {
     const QString dayKey = day.toString(Qt::ISODate);
-    return scope.isEmpty() ? QStringLiteral("stats.") + dayKey : QStringLiteral("stats.%1.%2").arg(scope, dayKey);
+    return scope.isEmpty() ? QStringLiteral("stats.") + dayKey
+                           : QStringLiteral("stats.%1.%2").arg(scope, dayKey);
 }
 
 void PreferenceWritingStatProvider::recordChapterCreated(const QString& scope) {
@@ -39,7 +41,8 @@ void PreferenceWritingStatProvider::addToday(const char* metric, qint64 amount, 
         }
         for (const auto& [name, value] : parsed->items()) {
             if (!value.is_number()) {
-                throw StatEntryError(key, QStringLiteral("\"%1\" is not a number").arg(QString::fromStdString(name)));
+                throw StatEntryError(
+                    key, QStringLiteral("\"%1\" is not a number").arg(QString::fromStdString(name)));
             }
         }
         entry = std::move(*parsed);

@@ -28,7 +28,8 @@ public:
     using Today = std::function<QDate()>;
 
     // today: the local calendar date; QDate::currentDate when empty.
-    explicit PreferenceWritingStatProvider(std::shared_ptr<platform::PreferenceStore> preferences, Today today = {});
+    explicit PreferenceWritingStatProvider(std::shared_ptr<platform::PreferenceStore> preferences,
+                                           Today today = {});
 
     void recordChapterCreated(const QString& scope) override;
     void recordWordCount(qint64 newCount, qint64 oldCount, const QString& scope) override;
