@@ -1,13 +1,16 @@
-// Service lookups and the bootstrap of the 18 modules as they stand.
-#include "fake_secure_storage.h"
+// Service lookups and the product's bootstrap of the 18 modules.
+#include "fresh_product_profile.h"
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"
 #include "app/platform/platform_profile.h"
+#include "app/router/app_route_redirect.h"
+#include "app/router/app_route_table.h"
+#include "data/database/app_database.h"
 
 #include <QApplication>
 #include <QCoroTask>
-#include <QTemporaryDir>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -31,25 +34,48 @@ void BM_MillionRegistryLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionRegistryLookups)->Unit(benchmark::kMillisecond);
 
-void BM_BootstrapDefaultModules(benchmark::State& state) {
-    const AppRegistry registry = buildDefaultAppRegistry();
-    QTemporaryDir folder;
-    AppBootstrapOptions options;
-    options.shell.package = HostPackageRecord{QStringLiteral("6.2.4+600024"), QStringLiteral("Quillory")};
-    options.shell.preferencesPath = folder.filePath(QStringLiteral("preferences.json"));
-    // The keyring's own answer time is not ours to measure.
-    options.shell.secureStorage = std::make_shared<quillory::test::FakeSecureStorage>();
+// The product's bootstrap to the first screen's route, with the database's
+// first statement (which creates or checks the file): on a fresh profile
+// (a new database, migrated) and warm (the same profile again).
+void bootToFirstScreen(quillory::test::FreshProductProfile& profile, const AppRegistry& modules) {
+    AppRuntime runtime = QCoro::waitFor(modules.bootstrap(profile.bootstrapOptions()));
+    const auto db = runtime.registry->get<quillory::database::AppDatabase>();
+    benchmark::DoNotOptimize(QCoro::waitFor(db->select(QStringLiteral("PRAGMA user_version"))));
+    const AppRouteTable table = AppRouteTable::forShell(runtime.modules, *runtime.registry);
+    AppShellRedirect redirect(runtime.registry, QStringLiteral("/home"));
+    benchmark::DoNotOptimize(resolveRouteLocation(table, redirect, QStringLiteral("/")));
+    QCoro::waitFor(runtime.dispose());
+}
+
+void BM_FirstBoot(benchmark::State& state) {
+    const AppRegistry modules = buildDefaultAppRegistry();
     for (auto _ : state) {
-        AppRuntime runtime = QCoro::waitFor(registry.bootstrap(options));
-        benchmark::DoNotOptimize(runtime.registry.get());
+        state.PauseTiming();
+        auto profile = std::make_unique<quillory::test::FreshProductProfile>();
+        state.ResumeTiming();
+        bootToFirstScreen(*profile, modules);
+        state.PauseTiming();
+        profile.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BootstrapDefaultModules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBoot)->Unit(benchmark::kMillisecond);
+
+void BM_WarmBoot(benchmark::State& state) {
+    const AppRegistry modules = buildDefaultAppRegistry();
+    quillory::test::FreshProductProfile profile;
+    bootToFirstScreen(profile, modules);
+    for (auto _ : state) {
+        bootToFirstScreen(profile, modules);
+    }
+}
+BENCHMARK(BM_WarmBoot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 #include "app/engine/app_engine.h"
 #include "app/not_built.h"
 #include "app/platform/desktop_platform.h"
+#include "app/shell/shell_services.h"
 #include "shared/core/app_error.h"
 
 #include <QTimer>
@@ -17,6 +18,12 @@ void AppMain::start() {
     // The host attaches the view right after the engine starts; the window
     // control binds to that window, so the sequence waits one turn.
     QTimer::singleShot(0, engine_.view(), [this] { run(); });
+}
+
+ShellEnvironment AppMain::shellEnvironment() {
+    ShellEnvironment environment = ShellEnvironment::forHost(engine_.host());
+    environment.windowControl = &windowControl_;
+    return environment;
 }
 
 void AppMain::run() {

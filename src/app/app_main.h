@@ -8,6 +8,7 @@
 namespace quillory::app {
 
 class AppEngine;
+struct ShellEnvironment;
 
 class AppMain {
 public:
@@ -19,6 +20,9 @@ public:
     bool hasStarted() const { return started_; }
 
     platform::DesktopWindowControl& windowControl() { return windowControl_; }
+    // What the bootstrap's shell step is made from: the host's record and
+    // assets, and this window control (it outlives the service registry).
+    ShellEnvironment shellEnvironment();
 
 private:
     void run();

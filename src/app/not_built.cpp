@@ -24,12 +24,16 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{ModuleServices, "library"},
+    NotBuiltEntry{ModuleServices, "library",
+                  "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
+                  "registered before; the cover storage for the workspace repository"},
     NotBuiltEntry{ModuleServices, "reader",
                   "ReaderMessageRouteResolver contribution; ReaderLocalStateRepository only when none is "
                   "registered; the routes read their services once, when built"},
     NotBuiltEntry{ModuleServices, "user",
-                  "the session controller is registered as AppRouteSession too: the route guards read it"},
+                  "UserAuthFeatureConfig, token store, auth repository, session controller (registered as "
+                  "AppRouteSession too: the route guards read it), the backend base-URL resolver, check-in, "
+                  "upload and avatar repositories"},
     NotBuiltEntry{ModuleServices, "cloud-backup",
                   "CloudBackupServices: the seven rows, every lookup before anything is made"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
@@ -38,7 +42,9 @@ constexpr std::array kNotBuilt = {
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
-    NotBuiltEntry{ModuleServices, "settings"},
+    NotBuiltEntry{ModuleServices, "settings",
+                  "SettingsFeedbackService, DataManagementService and SettingsUpdateService, each only when "
+                  "none is registered"},
     NotBuiltEntry{
         ModuleServices, "community",
         "the two message contributions first, then the social client and the repositories in order"},
@@ -52,7 +58,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{ModuleServices, "desktop"},
     NotBuiltEntry{StartUpStep, "localisation"},
     NotBuiltEntry{StartUpStep, "startup_background"},
     NotBuiltEntry{StartUpStep, "root_view"},
@@ -188,7 +193,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "call-detail"},
     NotBuiltEntry{Page, "stats-home"},
     NotBuiltEntry{Implementation, "CoverFileStorage"},
-    NotBuiltEntry{Implementation, "WritingStatProvider"},
 };
 
 const char* kindName(NotBuiltKind kind) {

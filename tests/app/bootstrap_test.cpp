@@ -1,4 +1,5 @@
 #include "fake_secure_storage.h"
+#include "fresh_product_profile.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -218,7 +219,8 @@ private Q_SLOTS:
                                    "legacy-migration", "notifications", "wallet", "settings", "community", "growth",
                                    "reading", "message", "invite", "call_for_works", "desktop", "stats"}));
         QCOMPARE(branches, (QList<int>{2, 2, 2, 2, 4, 4, 4, 4, 4, 4, 1, 4, 0, 4, 4, 3, 4, 2}));
-        AppRuntime runtime = quillory::test::run(registry.bootstrap(fastOptions()));
+        quillory::test::FreshProductProfile profile;
+        AppRuntime runtime = quillory::test::run(registry.bootstrap(profile.bootstrapOptions()));
         QVERIFY(runtime.registry->contains<AppSettingsContributionRegistry>());
         quillory::test::run(runtime.dispose());
     }
@@ -234,7 +236,8 @@ private Q_SLOTS:
         auto desktop = std::make_shared<AppServiceRegistry>();
         quillory::test::run(registerShellServices(desktop, testEnvironment()));
         QCOMPARE(desktop->singletonTypeNames(),
-                 (QStringList{"PlatformProfile", "PreferenceStore", "DesktopWorkRouteCache", "AppPackageInfo",
+                 (QStringList{"PlatformProfile", "PreferenceStore", "AppAssetFolder", "DesktopWorkRouteCache",
+                              "AppPackageInfo",
                               "AppUrlLauncher", "AppClipboardService", "AppSecureStore", "AppDeepLinkService",
                               "AppDeviceInfoService", "AppFilePicker", "AppToastService", "AppShareService"}));
         const auto cache = desktop->get<DesktopWorkRouteCache>();

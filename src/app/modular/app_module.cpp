@@ -2,6 +2,8 @@
 
 #include "app/modular/not_available_page.h"
 
+#include <algorithm>
+
 namespace quillory::app {
 
 QCoro::Task<void> AppModule::registerServices(AppServiceRegistry&) { co_return; }
@@ -20,6 +22,12 @@ std::vector<AppSettingsContribution> AppModule::buildSettingsContributions(AppSe
 std::vector<AccountSecurityContributionItem> AppModule::buildAccountSecurityContributions(
     AppServiceRegistry&) {
     return {};
+}
+
+std::vector<AccountSecurityContributionItem> AccountSecurityContributionRegistry::orderedItems() const {
+    std::vector<AccountSecurityContributionItem> ordered = items;
+    std::ranges::stable_sort(ordered, {}, &AccountSecurityContributionItem::order);
+    return ordered;
 }
 
 QWidget* AppModule::buildHome(const AppRouteBuildContext& context) {

@@ -62,6 +62,9 @@ struct AppRouteGuardRegistry {
 };
 struct AccountSecurityContributionRegistry {
     std::vector<AccountSecurityContributionItem> items;
+
+    // A sorted copy by order; equal orders keep their collected order.
+    std::vector<AccountSecurityContributionItem> orderedItems() const;
 };
 
 class AppModule {

@@ -13,6 +13,7 @@
 #include "app/shell/app_url_launcher.h"
 #include "platform/preferences/file_preference_store.h"
 #include "platform/secure_store/keychain_secure_storage.h"
+#include "platform/window/desktop_window_control.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -30,6 +31,7 @@ const QString kWebPageUrl = QStringLiteral("https://quillory.app");
 ShellEnvironment ShellEnvironment::forHost(const HostInfo& host) {
     ShellEnvironment environment;
     environment.package = HostPackageRecord{host.versionRecord, host.internalName};
+    environment.assetFolder = host.assetFolder;
     return environment;
 }
 
@@ -39,11 +41,13 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
     ShellServiceBundle bundle;
     bundle.platformProfile = std::make_shared<PlatformProfile>(environment.profile);
     bundle.packageInfo = std::make_shared<AppPackageInfo>(AppPackageInfo::load(environment.package));
-    const QString preferencesPath =
-        environment.preferencesPath.isEmpty() ? platform::FilePreferenceStore::defaultPath() : environment.preferencesPath;
+    const QString preferencesPath = environment.preferencesPath.isEmpty()
+                                        ? platform::FilePreferenceStore::defaultPath()
+                                        : environment.preferencesPath;
     bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
     bundle.urlLauncher = std::make_shared<AppUrlLauncher>();
-    bundle.clipboard = PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());
+    bundle.clipboard =
+        PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());
 
     std::shared_ptr<platform::SecureStorage> secureStorage = environment.secureStorage;
     if (!secureStorage) secureStorage = std::make_shared<platform::KeychainSecureStorage>();
@@ -63,12 +67,21 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
 
 }  // namespace ShellServices
 
-QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, ShellEnvironment environment) {
+QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry,
+                                        ShellEnvironment environment) {
+    const QString assetFolder = environment.assetFolder;
+    platform::DesktopWindowControl* const windowControl = environment.windowControl;
     QCoro::Task<ShellServiceBundle> creating = ShellServices::create(std::move(environment));
     const ShellServiceBundle bundle = co_await creating;
 
     registry->registerSingleton(bundle.platformProfile);
     registry->registerSingleton(bundle.preferences);
+    registry->registerSingleton(std::make_shared<AppAssetFolder>(AppAssetFolder{assetFolder}));
+    if (windowControl != nullptr) {
+        // Not owned: an empty owner with the pointer aliased in.
+        registry->registerSingleton(std::shared_ptr<platform::DesktopWindowControl>(
+            std::shared_ptr<platform::DesktopWindowControl>(), windowControl));
+    }
     if (bundle.platformProfile->isDesktopBuild()) {
         registry->registerSingleton<DesktopWorkRouteCache>(
             std::make_shared<DesktopWorkRouteCache>(), [](DesktopWorkRouteCache& cache) -> QCoro::Task<void> {

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace quillory::platform {
+class DesktopWindowControl;
 class PreferenceStore;
 class SecureStorage;
 }  // namespace quillory::platform
@@ -37,8 +38,18 @@ struct ShellEnvironment {
     QString preferencesPath;
     // Null: the desktop keyring.
     std::shared_ptr<platform::SecureStorage> secureStorage;
+    // The copied "assets" folder (the bundled database seed lives there).
+    QString assetFolder;
+    // The main window's control, owned by the application's start-up and
+    // outliving the registry; registered without ownership when set.
+    platform::DesktopWindowControl* windowControl = nullptr;
 
     static ShellEnvironment forHost(const HostInfo& host);
+};
+
+// Where the application's assets were copied to.
+struct AppAssetFolder {
+    QString path;
 };
 
 struct ShellServiceBundle {
@@ -61,10 +72,12 @@ namespace ShellServices {
 QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment);
 }  // namespace ShellServices
 
-// Creates the bundle and registers it: PlatformProfile, PreferenceStore, on
+// Creates the bundle and registers it: PlatformProfile, PreferenceStore,
+// AppAssetFolder, the DesktopWindowControl when the environment has one, on
 // a desktop build the work route cache, then AppPackageInfo, AppUrlLauncher,
 // AppClipboardService, AppSecureStore, AppDeepLinkService,
 // AppDeviceInfoService, AppFilePicker, AppToastService, AppShareService.
-QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry, ShellEnvironment environment);
+QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry,
+                                        ShellEnvironment environment);
 
 }  // namespace quillory::app

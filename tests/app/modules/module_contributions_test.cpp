@@ -8,11 +8,12 @@
 #include "app/modular/modules/invite_app_module.h"
 #include "app/modular/modules/invite_route_guard.h"
 #include "app/modular/modules/legacy_migration_app_module.h"
+#include "app/modular/modules/user_security_route_guard.h"
 #include "app/modular/modules/message_app_module.h"
 #include "app/modular/modules/wallet_app_module.h"
 #include "app/modular/modules/wallet_route_guard.h"
 #include "features/story/domain/dev_seed_config.h"
-#include "platform/preferences/preference_store.h"
+#include "fresh_product_profile.h"
 #include "module_fixtures.h"
 #include "task_runner.h"
 
@@ -28,17 +29,6 @@ QStringList itemIds(const AppSettingsContribution& section) {
         ids << item.id + QStringLiteral("->") + item.routeName.value_or(QString());
     }
     return ids;
-}
-
-AppBootstrapOptions withProfile(PlatformProfile profile) {
-    AppBootstrapOptions options;
-    options.shellServices = [profile](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
-        registry->registerSingleton(std::make_shared<PlatformProfile>(profile));
-        registry->registerSingleton<quillory::platform::PreferenceStore>(
-            std::make_shared<quillory::platform::MemoryPreferenceStore>());
-        co_return;
-    };
-    return options;
 }
 
 }  // namespace
@@ -83,16 +73,17 @@ private Q_SLOTS:
     }
 
     void bootstrapGathersInModuleOrder() {
+        quillory::test::FreshProductProfile profile;
         const AppRegistry modules = buildDefaultAppRegistry();
-        const AppRuntime runtime =
-            quillory::test::run(modules.bootstrap(withProfile(PlatformProfile::current())));
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(profile.bootstrapOptions()));
         QStringList sections;
         for (const AppSettingsContribution& section :
              runtime.registry->get<AppSettingsContributionRegistry>()->sections) {
             sections << section.id + QStringLiteral(":") + QString::number(section.order);
         }
         // Unsorted: the settings page sorts by order.
-        const QStringList ours{"cover.module:110", "wallet:210", "message:300", "invite.section:90"};
+        const QStringList ours{"cover.module:110", "user.account:80", "wallet:210", "ai.module:105",
+                               "message:300",      "invite.section:90", "desktop.runtime:90"};
         QStringList seen;
         for (const QString& section : sections) {
             if (ours.contains(section)) {
@@ -107,7 +98,9 @@ private Q_SLOTS:
         QStringList guards;
         for (const std::shared_ptr<AppRouteGuard>& guard :
              runtime.registry->get<AppRouteGuardRegistry>()->guards) {
-            if (dynamic_cast<WalletRouteGuard*>(guard.get())) {
+            if (dynamic_cast<UserSecurityRouteGuard*>(guard.get())) {
+                guards << QStringLiteral("user security");
+            } else if (dynamic_cast<WalletRouteGuard*>(guard.get())) {
                 guards << QStringLiteral("wallet");
             } else if (dynamic_cast<GrowthRouteGuard*>(guard.get())) {
                 guards << QStringLiteral("growth");
@@ -115,7 +108,7 @@ private Q_SLOTS:
                 guards << QStringLiteral("invite");
             }
         }
-        QCOMPARE(guards, QStringList({"wallet", "growth", "invite"}));
+        QCOMPARE(guards, QStringList({"user security", "wallet", "growth", "invite"}));
     }
 
     void legacySettingsFollowTheRegisteredServices_data() {

@@ -7,6 +7,8 @@
 #include "app/modular/modules/wallet_route_guard.h"
 #include "app/router/app_location.h"
 #include "app/router/app_route_redirect.h"
+#include "app/modular/modules/user_security_route_guard.h"
+#include "fresh_product_profile.h"
 #include "module_fixtures.h"
 #include "task_runner.h"
 
@@ -102,6 +104,22 @@ private Q_SLOTS:
         checkGuard(guard);
     }
 
+    void userSecurityGuard_data() {
+        guardColumns();
+        addRow("security signed out", "/user/security", SessionCase::SignedOut, "login");
+        addRow("change password signed out", "/user/change-password", SessionCase::SignedOut, "login");
+        addRow("without a session", "/user/security", SessionCase::NoController, "login");
+        addRow("opens while restoring", "/user/security", SessionCase::Restoring, "");
+        addRow("signed in", "/user/change-password", SessionCase::SignedIn, "");
+        addRow("path and query encoded in from", "/user/security?tab=a/b&x=1", SessionCase::SignedOut, "login");
+        addRow("exact paths only", "/user/security/devices", SessionCase::SignedOut, "");
+        addRow("the profile is open", "/user/profile", SessionCase::SignedOut, "");
+    }
+    void userSecurityGuard() {
+        UserSecurityRouteGuard guard;
+        checkGuard(guard);
+    }
+
     void walletGuard_data() {
         guardColumns();
         addRow("wallet signed out", "/wallet", SessionCase::SignedOut, "login");
@@ -137,16 +155,22 @@ private Q_SLOTS:
         addRow("invite entry", "/invite/entry?invite=AB12", SessionCase::SignedOut,
                "/invite/entry?invite=AB12");
         addRow("cash eligible", "/cash-wallet", SessionCase::SignedInCashEligible, "/cash-wallet");
+        addRow("security signed out", "/user/security?tab=a", SessionCase::SignedOut, "login");
+        addRow("security trailing slash", "/user/security/", SessionCase::SignedOut,
+               loginRedirectLocation(QStringLiteral("/user/security")));
+        addRow("security while restoring", "/user/security", SessionCase::Restoring, "/user/security");
     }
     void shellRedirectRunsTheModuleGuards() {
         QFETCH(QString, location);
         QFETCH(SessionCase, session);
         QFETCH(QString, answer);
-        AppBootstrapOptions options;
-        options.shellServices = [session](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
-            registry->registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
+        quillory::test::FreshProductProfile profile;
+        AppBootstrapOptions options = profile.bootstrapOptions();
+        const ShellEnvironment environment = options.shell;
+        options.shellServices = [session, environment](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            QCoro::Task<void> registering = registerShellServices(registry, environment);
+            co_await registering;
             quillory::test::registerSession(*registry, session);
-            co_return;
         };
         // Without the first-run guard, which would send every location to the introduction.
         std::vector<std::shared_ptr<AppModule>> modules = buildDefaultAppRegistry().modules();
@@ -171,6 +195,15 @@ private Q_SLOTS:
         const AppRouteState route = quillory::test::routeStateFor(QStringLiteral("/cash-wallet"));
         QCOMPARE(guard.redirect(registry, route.path, route),
                  std::optional<QString>(QStringLiteral("/wallet")));
+    }
+
+    void securityRedirectEncodesEveryReservedCharacter() {
+        AppServiceRegistry registry;
+        quillory::test::registerSession(registry, SessionCase::SignedOut);
+        UserSecurityRouteGuard guard;
+        const AppRouteState route = quillory::test::routeStateFor(QStringLiteral("/user/security?tab=a/b&x=1"));
+        QCOMPARE(guard.redirect(registry, route.path, route),
+                 std::optional<QString>(QStringLiteral("/login?from=%2Fuser%2Fsecurity%3Ftab%3Da%2Fb%26x%3D1")));
     }
 
     void loginLocationEncodesTheWholeLocation() {

@@ -1,12 +1,94 @@
 #include "app/modular/modules/desktop_app_module.h"
 
+#include "app/desktop/desktop_window_service.h"
+#include "app/modular/app_service_registry.h"
+#include "app/modular/module_texts.h"
+#include "app/platform/app_hotkey_registry.h"
+#include "app/platform/shortcut_hotkey_backend.h"
+#include "platform/preferences/preference_store.h"
+#include "platform/window/desktop_window_control.h"
+
 namespace quillory::app {
 
-DesktopAppModule::DesktopAppModule()
+AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
+                                        const AppHotkeyRegistry& hotkeys, const PlatformProfile& profile) {
+    const AppDesktopWindowState state = window.state();
+    // The description keys take the title and sizes (or the hot-key count) as
+    // arguments once the text tables are bound.
+    AppText windowSubtitle = moduleText(state.desktop ? QStringLiteral("desktopWindowDescription")
+                                                      : QStringLiteral("desktopUnsupportedDescription"));
+    AppText titleBarSubtitle = moduleText(state.titleBarStyle == platform::TitleBarStyle::Hidden
+                                              ? QStringLiteral("desktopTitleBarHidden")
+                                              : QStringLiteral("desktopTitleBarSystem"));
+    QString hotkeyKey = QStringLiteral("desktopHotkeyUnsupportedDescription");
+    if (hotkeys.supported()) {
+        hotkeyKey = QStringLiteral("desktopHotkeyDescription");
+    } else if (profile.isWeb) {
+        hotkeyKey = QStringLiteral("desktopHotkeyWebDescription");
+    }
+    return AppSettingsContribution{
+        QStringLiteral("desktop.runtime"),
+        moduleText(QStringLiteral("desktopSettingsSection")),
+        {{QStringLiteral("desktop.window"), moduleText(QStringLiteral("desktopWindowTitle")),
+          std::move(windowSubtitle),
+          state.desktop ? QStringLiteral("desktop_windows_outlined") : QStringLiteral("devices_outlined"),
+          std::nullopt},
+         {QStringLiteral("desktop.titlebar"), moduleText(QStringLiteral("desktopTitleBarTitle")),
+          std::move(titleBarSubtitle), QStringLiteral("web_asset_outlined"), std::nullopt},
+         {QStringLiteral("desktop.hotkeys"), moduleText(QStringLiteral("desktopHotkeyTitle")),
+          moduleText(hotkeyKey), QStringLiteral("keyboard_command_key_outlined"), std::nullopt}},
+        AppSettingsGroup::Desktop,
+        90};
+}
+
+DesktopAppModule::DesktopAppModule(AppDesktopWindowConfig config)
     : DeclaredAppModule(
           AppManifest{QStringLiteral("desktop"), QStringLiteral("Desktop"), QStringLiteral("/desktop"),
-                      QStringLiteral("The desktop window, hot keys and workspace.")},
-          4,
-          {}) {}
+                      QStringLiteral("Desktop window adapter and hotkey registry.")},
+          4, {}),
+      config_(std::move(config)) {}
+
+QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registry) {
+    const std::shared_ptr<PlatformProfile> profile = registry.get<PlatformProfile>();
+    std::shared_ptr<AppDesktopWindowService> window;
+    std::shared_ptr<AppHotkeyRegistry> hotkeys;
+    if (profile->isDesktopBuild()) {
+        const std::shared_ptr<platform::DesktopWindowControl> control =
+            registry.get<platform::DesktopWindowControl>();
+        window = std::make_shared<WindowManagerDesktopWindowService>(
+            *profile, config_, registry.get<platform::PreferenceStore>(),
+            std::make_shared<WindowManagerDesktopWindowBackend>(*control));
+        hotkeys = std::make_shared<HotkeyManagerRegistry>(
+            *profile, std::make_shared<ShortcutHotkeyBackend>(control->window()));
+    } else {
+        window = std::make_shared<NoopDesktopWindowService>(config_);
+        hotkeys = std::make_shared<NoopHotkeyRegistry>();
+    }
+
+    QCoro::Task<void> restoring = window->initialize();
+    co_await restoring;
+    QCoro::Task<void> starting = hotkeys->initialize();
+    co_await starting;
+    if (hotkeys->supported()) {
+        // The label is read once: a later change of language keeps it.
+        const AppText label = moduleText(QStringLiteral("desktopOpenSettings"));
+        AppHotkeyDefinition openSettings{kOpenSettingsHotkeyId,
+                                         label(),
+                                         Qt::Key_Comma,
+                                         {AppHotkeyModifier::Control},
+                                         AppHotkeyScope::InApp};
+        std::function<void()> handler = [] {};
+        QCoro::Task<void> registering = hotkeys->registerHotkey(std::move(openSettings), std::move(handler));
+        co_await registering;
+    }
+    registry.registerSingleton<AppDesktopWindowService>(std::move(window));
+    registry.registerSingleton<AppHotkeyRegistry>(std::move(hotkeys));
+}
+
+std::vector<AppSettingsContribution> DesktopAppModule::buildSettingsContributions(
+    AppServiceRegistry& registry) {
+    return {desktopSettings(*registry.get<AppDesktopWindowService>(), *registry.get<AppHotkeyRegistry>(),
+                            *registry.get<PlatformProfile>())};
+}
 
 }  // namespace quillory::app

@@ -1,6 +1,25 @@
 #include "app/modular/modules/library_app_module.h"
 
+#include "app/modular/app_service_registry.h"
+#include "app/shell/shell_services.h"
+#include "data/database/app_database.h"
+#include "data/database/open_app_database.h"
+#include "features/stats/data/preference_writing_stat_provider.h"
+#include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "platform/preferences/preference_store.h"
+
 namespace quillory::app {
+namespace {
+
+bool isBondRoute(const QString& name) { return name.startsWith(QStringLiteral("library-bond-")); }
+
+bool supportsFileWorkspace(const AppServiceRegistry& registry) {
+    return !registry.contains<LibraryWorkspaceCapability>() || registry.get<LibraryWorkspaceCapability>()->supported;
+}
+
+}  // namespace
 
 LibraryAppModule::LibraryAppModule()
     : DeclaredAppModule(
@@ -28,5 +47,55 @@ LibraryAppModule::LibraryAppModule()
          {QStringLiteral("library-character-edit"), QStringLiteral("/library/work/:workId/characters/:characterId/edit")},
          {QStringLiteral("library-character-batch-create"), QStringLiteral("/library/work/:workId/characters/batch-new")}
           }) {}
+
+QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registry) {
+    std::shared_ptr<database::AppDatabase> db;
+    if (registry.contains<database::AppDatabase>()) {
+        db = registry.get<database::AppDatabase>();
+    } else {
+        const QString assetFolder = registry.get<AppAssetFolder>()->path;
+        QCoro::Task<std::unique_ptr<database::AppDatabase>> opening = database::openAppDatabase(assetFolder);
+        db = co_await opening;
+        // Registered at once, so a later failure of this step still closes it.
+        registry.registerSingleton<database::AppDatabase>(db, [](database::AppDatabase& opened) -> QCoro::Task<void> {
+            opened.close();
+            co_return;
+        });
+    }
+
+    std::shared_ptr<story::ChapterDocumentStore> documents = story::createPlatformChapterDocumentStore();
+    if (!documents) {
+        registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>(
+            LibraryWorkspaceCapability{false, LibraryWorkspaceCapability::kStoreUnavailable}));
+        co_return;
+    }
+    registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>());
+
+    auto storyRepository = std::make_shared<story::StoryRepository>(db, documents);
+    story::WorkspaceStoryOperations operations{
+        [storyRepository](QString workId) -> QCoro::Task<void> {
+            QCoro::Task<database::StoryBlock> ensuring = storyRepository->ensureDefaultWritingNorms(std::move(workId));
+            co_await ensuring;
+        },
+        [storyRepository](QString chapterId) -> QCoro::Task<void> {
+            QCoro::Task<void> deleting = storyRepository->deleteChapter(std::move(chapterId));
+            co_await deleting;
+        }};
+    auto statistics = std::make_shared<stats::PreferenceWritingStatProvider>(registry.get<platform::PreferenceStore>());
+    // No cover storage on this platform yet: the workspace keeps covers off.
+    auto workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, storyRepository, documents,
+                                                                       std::move(statistics), std::move(operations));
+    QCoro::Task<void> initializing = workspace->initialize();
+    co_await initializing;
+    registry.registerSingleton(std::move(workspace));
+}
+
+std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    if (!supportsFileWorkspace(registry)) {
+        std::erase_if(routes, [](const AppRouteSpec& route) { return isBondRoute(route.name); });
+    }
+    return routes;
+}
 
 }  // namespace quillory::app

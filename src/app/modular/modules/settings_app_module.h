@@ -1,12 +1,20 @@
 #pragma once
+// The global preferences: the settings document and its state, the settings,
+// AI settings and about routes, and the AI entry of the settings page.
 
 #include "app/modular/declared_app_module.h"
 
 namespace quillory::app {
 
+// The AI section of the settings page.
+AppSettingsContribution aiSettings();
+
 class SettingsAppModule final : public DeclaredAppModule {
 public:
     SettingsAppModule();
+
+    QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };
 
 }  // namespace quillory::app
