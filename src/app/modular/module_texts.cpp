@@ -4,8 +4,8 @@
 
 namespace quillory::app {
 
-AppText moduleText(QString key) {
-    return [key = std::move(key)] { return l10n::textOf(key); };
+AppText moduleText(QString key, l10n::TextArgs args) {
+    return [key = std::move(key), args = std::move(args)] { return l10n::textOf(key, args); };
 }
 
 }  // namespace quillory::app

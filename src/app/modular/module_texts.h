@@ -3,9 +3,10 @@
 // their localisation keys and read when the entry is drawn.
 
 #include "app/modular/app_module.h"
+#include "l10n/text_args.h"
 
 namespace quillory::app {
 
-AppText moduleText(QString key);
+AppText moduleText(QString key, l10n::TextArgs args = {});
 
 }  // namespace quillory::app

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -131,10 +132,12 @@ private Q_SLOTS:
         // The page underneath stays where it was, and the barrier does not close the dialog.
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(router->rootStack().size(), std::size_t(1));
+        QPointer<AppAuthModalLayer> closing(layer);
         QVERIFY(router->pop());
         QVERIFY(layer->fade() != nullptr);
         QCOMPARE(layer->fade()->duration(), 150);
-        QTRY_VERIFY(layer->isHidden());
+        // The layer goes away once its fade has ended.
+        QTRY_VERIFY(closing.isNull() || closing->isHidden());
     }
 
     void aThrowingBuilderIsLoggedAndShowsTheErrorPage() {

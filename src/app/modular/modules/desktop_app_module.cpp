@@ -13,18 +13,25 @@ namespace quillory::app {
 AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
                                         const AppHotkeyRegistry& hotkeys, const PlatformProfile& profile) {
     const AppDesktopWindowState state = window.state();
-    // The description keys take the title and sizes (or the hot-key count) as
-    // arguments once the text tables are bound.
-    AppText windowSubtitle = moduleText(state.desktop ? QStringLiteral("desktopWindowDescription")
-                                                      : QStringLiteral("desktopUnsupportedDescription"));
+    const auto number = [](int value) { return QString::number(value); };
+    AppText windowSubtitle =
+        state.desktop ? moduleText(QStringLiteral("desktopWindowDescription"),
+                                   {{QStringLiteral("title"), state.title},
+                                    {QStringLiteral("initialWidth"), number(state.initialSize.width())},
+                                    {QStringLiteral("initialHeight"), number(state.initialSize.height())},
+                                    {QStringLiteral("minWidth"), number(state.minimumSize.width())},
+                                    {QStringLiteral("minHeight"), number(state.minimumSize.height())}})
+                      : moduleText(QStringLiteral("desktopUnsupportedDescription"));
     AppText titleBarSubtitle = moduleText(state.titleBarStyle == platform::TitleBarStyle::Hidden
                                               ? QStringLiteral("desktopTitleBarHidden")
                                               : QStringLiteral("desktopTitleBarSystem"));
-    QString hotkeyKey = QStringLiteral("desktopHotkeyUnsupportedDescription");
+    AppText hotkeySubtitle = moduleText(QStringLiteral("desktopHotkeyUnsupportedDescription"));
     if (hotkeys.supported()) {
-        hotkeyKey = QStringLiteral("desktopHotkeyDescription");
+        hotkeySubtitle = moduleText(QStringLiteral("desktopHotkeyDescription"),
+                                    {{QStringLiteral("count"),
+                                      QString::number(hotkeys.registeredHotkeys().size())}});
     } else if (profile.isWeb) {
-        hotkeyKey = QStringLiteral("desktopHotkeyWebDescription");
+        hotkeySubtitle = moduleText(QStringLiteral("desktopHotkeyWebDescription"));
     }
     return AppSettingsContribution{
         QStringLiteral("desktop.runtime"),
@@ -36,7 +43,7 @@ AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
          {QStringLiteral("desktop.titlebar"), moduleText(QStringLiteral("desktopTitleBarTitle")),
           std::move(titleBarSubtitle), QStringLiteral("web_asset_outlined"), std::nullopt},
          {QStringLiteral("desktop.hotkeys"), moduleText(QStringLiteral("desktopHotkeyTitle")),
-          moduleText(hotkeyKey), QStringLiteral("keyboard_command_key_outlined"), std::nullopt}},
+          std::move(hotkeySubtitle), QStringLiteral("keyboard_command_key_outlined"), std::nullopt}},
         AppSettingsGroup::Desktop,
         90};
 }
