@@ -92,7 +92,8 @@ StoryCharacterProfile profileOf(const database::StoryBlock& block) {
 
 }  // namespace
 
-ModelEssayGraphRepair::ModelEssayGraphRepair(std::shared_ptr<StoryRepository> story) : story_(std::move(story)) {}
+ModelEssayGraphRepair::ModelEssayGraphRepair(std::shared_ptr<StoryRepository> story)
+    : story_(std::move(story)) {}
 
 QCoro::Task<void> ModelEssayGraphRepair::repair(std::optional<ModelEssayAnalysisSeed> seed, QString workId) {
     if (!seed) {
@@ -141,8 +142,11 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
     graphPayload["schemaVersion"] = 1;
     graphPayload["sourceType"] = utf8(kSourceType);
     graphPayload["plannedChapterCount"] = chapterCount;
-    StoryGraphDraft graphDraft{.workId = workId, .kind = kRhythmTree, .title = labels.rhythm,
-                               .status = QStringLiteral("draft"), .payload = std::move(graphPayload)};
+    StoryGraphDraft graphDraft{.workId = workId,
+                               .kind = kRhythmTree,
+                               .title = labels.rhythm,
+                               .status = QStringLiteral("draft"),
+                               .payload = std::move(graphPayload)};
     const database::StoryGraph graph = co_await story_->createGraph(std::move(graphDraft));
 
     StoryBlockDraft bookBlockDraft{.workId = workId,
@@ -153,9 +157,12 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                    .payload = rangePayload("book", 1, chapterCount, 0),
                                    .sourceType = kSourceType};
     const database::StoryBlock bookBlock = co_await story_->createBlock(std::move(bookBlockDraft));
-    StoryGraphNodeDraft bookNodeDraft{.graphId = graph.id, .blockId = bookBlock.id,
-                                      .nodeType = QStringLiteral("rhythm_book"), .title = work.title,
-                                      .payload = nodeSourcePayload("book"), .order = 0};
+    StoryGraphNodeDraft bookNodeDraft{.graphId = graph.id,
+                                      .blockId = bookBlock.id,
+                                      .nodeType = QStringLiteral("rhythm_book"),
+                                      .title = work.title,
+                                      .payload = nodeSourcePayload("book"),
+                                      .order = 0};
     const database::StoryGraphNode bookNode = co_await story_->createGraphNode(std::move(bookNodeDraft));
 
     for (qsizetype i = 0; i < seed.rhythmMajors.size(); ++i) {
@@ -169,11 +176,17 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
             .payload = rangePayload("major", major.startChapter, major.endChapter, static_cast<int>(i)),
             .sourceType = kSourceType};
         const database::StoryBlock majorBlock = co_await story_->createBlock(std::move(majorBlockDraft));
-        StoryGraphNodeDraft majorNodeDraft{.graphId = graph.id, .blockId = majorBlock.id,
-                                           .nodeType = QStringLiteral("rhythm_major"), .title = major.title,
-                                           .payload = nodeSourcePayload("major"), .order = i + 1};
-        const database::StoryGraphNode majorNode = co_await story_->createGraphNode(std::move(majorNodeDraft));
-        StoryGraphEdgeDraft bookEdge{.graphId = graph.id, .fromNodeId = bookNode.id, .toNodeId = majorNode.id,
+        StoryGraphNodeDraft majorNodeDraft{.graphId = graph.id,
+                                           .blockId = majorBlock.id,
+                                           .nodeType = QStringLiteral("rhythm_major"),
+                                           .title = major.title,
+                                           .payload = nodeSourcePayload("major"),
+                                           .order = i + 1};
+        const database::StoryGraphNode majorNode =
+            co_await story_->createGraphNode(std::move(majorNodeDraft));
+        StoryGraphEdgeDraft bookEdge{.graphId = graph.id,
+                                     .fromNodeId = bookNode.id,
+                                     .toNodeId = majorNode.id,
                                      .edgeType = QStringLiteral("book_to_major")};
         co_await story_->createGraphEdge(std::move(bookEdge));
 
@@ -190,12 +203,18 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                             .payload = std::move(minorPayload),
                                             .sourceType = kSourceType};
             const database::StoryBlock minorBlock = co_await story_->createBlock(std::move(minorBlockDraft));
-            StoryGraphNodeDraft minorNodeDraft{.graphId = graph.id, .blockId = minorBlock.id,
-                                               .nodeType = QStringLiteral("rhythm_minor"), .title = minor.title,
-                                               .payload = nodeSourcePayload("minor"), .order = (i + 1) * 100 + j};
-            const database::StoryGraphNode minorNode = co_await story_->createGraphNode(std::move(minorNodeDraft));
-            StoryGraphEdgeDraft majorEdge{.graphId = graph.id, .fromNodeId = majorNode.id,
-                                          .toNodeId = minorNode.id, .edgeType = QStringLiteral("major_to_minor")};
+            StoryGraphNodeDraft minorNodeDraft{.graphId = graph.id,
+                                               .blockId = minorBlock.id,
+                                               .nodeType = QStringLiteral("rhythm_minor"),
+                                               .title = minor.title,
+                                               .payload = nodeSourcePayload("minor"),
+                                               .order = (i + 1) * 100 + j};
+            const database::StoryGraphNode minorNode =
+                co_await story_->createGraphNode(std::move(minorNodeDraft));
+            StoryGraphEdgeDraft majorEdge{.graphId = graph.id,
+                                          .fromNodeId = majorNode.id,
+                                          .toNodeId = minorNode.id,
+                                          .edgeType = QStringLiteral("major_to_minor")};
             co_await story_->createGraphEdge(std::move(majorEdge));
         }
     }
@@ -210,8 +229,11 @@ QCoro::Task<QString> ModelEssayGraphRepair::createWorldGraph(const ModelEssayAna
     graphPayload["growthEnabled"] = true;
     graphPayload["factionEnabled"] = true;
     graphPayload["sourceType"] = utf8(kSourceType);
-    StoryGraphDraft graphDraft{.workId = workId, .kind = kWorld, .title = labels.world,
-                               .status = QStringLiteral("draft"), .payload = std::move(graphPayload)};
+    StoryGraphDraft graphDraft{.workId = workId,
+                               .kind = kWorld,
+                               .title = labels.world,
+                               .status = QStringLiteral("draft"),
+                               .payload = std::move(graphPayload)};
     const database::StoryGraph graph = co_await story_->createGraph(std::move(graphDraft));
 
     for (qsizetype i = 0; i < seed.worldRules.size(); ++i) {
@@ -233,8 +255,12 @@ QCoro::Task<QString> ModelEssayGraphRepair::createWorldGraph(const ModelEssayAna
                                    .sourceType = kSourceType,
                                    .sourceRefs = QStringList{kGraphRef + graph.id}};
         const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-        StoryGraphNodeDraft nodeDraft{.graphId = graph.id, .blockId = block.id, .nodeType = kWorldRule,
-                                      .title = rule.title, .payload = std::move(payload), .order = i};
+        StoryGraphNodeDraft nodeDraft{.graphId = graph.id,
+                                      .blockId = block.id,
+                                      .nodeType = kWorldRule,
+                                      .title = rule.title,
+                                      .payload = std::move(payload),
+                                      .order = i};
         co_await story_->createGraphNode(std::move(nodeDraft));
     }
     QString id = graph.id;
@@ -279,8 +305,12 @@ QCoro::Task<void> ModelEssayGraphRepair::addPowerStages(const ModelEssayAnalysis
                                    .sourceType = kSourceType,
                                    .sourceRefs = QStringList{kGraphRef + worldGraphId}};
         const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-        StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId, .blockId = block.id, .nodeType = kWorldRule,
-                                      .title = stage.title, .payload = payload, .order = nextOrder};
+        StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId,
+                                      .blockId = block.id,
+                                      .nodeType = kWorldRule,
+                                      .title = stage.title,
+                                      .payload = payload,
+                                      .order = nextOrder};
         const database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
         co_await markImportedNodeSource(node.id, node.blockId, std::move(payload));
         ++nextOrder;
@@ -288,7 +318,8 @@ QCoro::Task<void> ModelEssayGraphRepair::addPowerStages(const ModelEssayAnalysis
 }
 
 QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayAnalysisSeed& seed,
-                                                               const QString& worldGraphId, const QString& workId) {
+                                                               const QString& worldGraphId,
+                                                               const QString& workId) {
     if (seed.factionRegions.isEmpty()) {
         co_return;
     }
@@ -325,8 +356,12 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
                                        .sourceType = kSourceType,
                                        .sourceRefs = QStringList{kGraphRef + worldGraphId}};
             const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-            StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId, .blockId = block.id, .nodeType = kWorldRule,
-                                          .title = regionSeed.title, .payload = payload, .order = nextRegionOrder};
+            StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId,
+                                          .blockId = block.id,
+                                          .nodeType = kWorldRule,
+                                          .title = regionSeed.title,
+                                          .payload = payload,
+                                          .order = nextRegionOrder};
             const database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
             regionNodeId = node.id;
             regionNodes.insert(regionKey, regionNodeId);
@@ -358,10 +393,15 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
                 .summary = factionSeed.content,
                 .payload = payload,
                 .sourceType = kSourceType,
-                .sourceRefs = QStringList{kGraphRef + worldGraphId, QStringLiteral("graph_node:") + regionNodeId}};
+                .sourceRefs =
+                    QStringList{kGraphRef + worldGraphId, QStringLiteral("graph_node:") + regionNodeId}};
             const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-            StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId, .blockId = block.id, .nodeType = kWorldRule,
-                                          .title = factionSeed.name, .payload = payload, .order = nextFactionOrder};
+            StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId,
+                                          .blockId = block.id,
+                                          .nodeType = kWorldRule,
+                                          .title = factionSeed.name,
+                                          .payload = payload,
+                                          .order = nextFactionOrder};
             const database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
             std::optional<QString> regionId(regionNodeId);
             co_await story_->setWorldFactionRegion(node.id, worldGraphId, std::move(regionId));
@@ -374,8 +414,9 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
 QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnalysisSeed& seed,
                                                            const QString& workId) {
     const std::vector<database::StoryGraph> graphs = co_await story_->listGraphs(workId);
-    const auto rhythm = std::find_if(graphs.begin(), graphs.end(),
-                                     [](const database::StoryGraph& graph) { return graph.kind == kRhythmTree; });
+    const auto rhythm = std::find_if(graphs.begin(), graphs.end(), [](const database::StoryGraph& graph) {
+        return graph.kind == kRhythmTree;
+    });
     if (rhythm == graphs.end()) {
         co_return;
     }
@@ -384,9 +425,10 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
     if (profiles.empty()) {
         co_return;
     }
-    const auto lead = std::find_if(profiles.begin(), profiles.end(), [](const StoryCharacterProfile& profile) {
-        return profile.roleTier == StoryCharacterRoleTier::lead;
-    });
+    const auto lead =
+        std::find_if(profiles.begin(), profiles.end(), [](const StoryCharacterProfile& profile) {
+            return profile.roleTier == StoryCharacterRoleTier::lead;
+        });
     const StoryCharacterProfile protagonist = lead != profiles.end() ? *lead : profiles.front();
 
     const StoryGraphBundle rhythmBundle = co_await story_->getGraphBundle(rhythmGraphId);
@@ -403,8 +445,11 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
     graphPayload["axis"] = "growth";
     graphPayload["protagonistName"] = utf8(protagonist.name);
     graphPayload["rhythmGraphId"] = utf8(rhythmGraphId);
-    StoryGraphDraft graphDraft{.workId = workId, .kind = kBond, .title = labels.growth,
-                               .status = QStringLiteral("draft"), .payload = std::move(graphPayload)};
+    StoryGraphDraft graphDraft{.workId = workId,
+                               .kind = kBond,
+                               .title = labels.growth,
+                               .status = QStringLiteral("draft"),
+                               .payload = std::move(graphPayload)};
     const database::StoryGraph graph = co_await story_->createGraph(std::move(graphDraft));
 
     json::Json protagonistPayload =
@@ -418,10 +463,13 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
         .payload = protagonistPayload,
         .sourceType = kSourceType,
         .sourceRefs = QStringList{kGraphRef + graph.id, kCharacterRef + protagonist.characterBlockId}};
-    const database::StoryBlock protagonistBlock = co_await story_->createBlock(std::move(protagonistBlockDraft));
-    StoryGraphNodeDraft protagonistNodeDraft{.graphId = graph.id, .blockId = protagonistBlock.id,
+    const database::StoryBlock protagonistBlock =
+        co_await story_->createBlock(std::move(protagonistBlockDraft));
+    StoryGraphNodeDraft protagonistNodeDraft{.graphId = graph.id,
+                                             .blockId = protagonistBlock.id,
                                              .nodeType = QStringLiteral("bond_protagonist"),
-                                             .title = protagonist.name, .payload = std::move(protagonistPayload),
+                                             .title = protagonist.name,
+                                             .payload = std::move(protagonistPayload),
                                              .order = 0};
     const database::StoryGraphNode protagonistNode =
         co_await story_->createGraphNode(std::move(protagonistNodeDraft));
@@ -437,22 +485,27 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
         const StoryCharacterProfile profile = profileOf(*record);
         const qint64 color = character.color;
         json::Json payload = characterPayload(profile, color, character.role);
-        StoryBlockDraft blockDraft{.workId = workId,
-                                   .chapterId = std::nullopt,
-                                   .kind = QStringLiteral("bond_character"),
-                                   .title = character.characterName,
-                                   .summary = character.role + QStringLiteral("：") + profile.summary,
-                                   .payload = payload,
-                                   .sourceType = kSourceType,
-                                   .sourceRefs = QStringList{kGraphRef + graph.id, kCharacterRef + record->id}};
+        StoryBlockDraft blockDraft{
+            .workId = workId,
+            .chapterId = std::nullopt,
+            .kind = QStringLiteral("bond_character"),
+            .title = character.characterName,
+            .summary = character.role + QStringLiteral("：") + profile.summary,
+            .payload = payload,
+            .sourceType = kSourceType,
+            .sourceRefs = QStringList{kGraphRef + graph.id, kCharacterRef + record->id}};
         const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-        StoryGraphNodeDraft nodeDraft{.graphId = graph.id, .blockId = block.id,
+        StoryGraphNodeDraft nodeDraft{.graphId = graph.id,
+                                      .blockId = block.id,
                                       .nodeType = QStringLiteral("bond_character"),
-                                      .title = character.characterName, .payload = std::move(payload),
+                                      .title = character.characterName,
+                                      .payload = std::move(payload),
                                       .order = i + 2};
         const database::StoryGraphNode characterNode = co_await story_->createGraphNode(std::move(nodeDraft));
-        StoryGraphEdgeDraft characterEdge{.graphId = graph.id, .fromNodeId = protagonistNode.id,
-                                          .toNodeId = characterNode.id, .edgeType = QStringLiteral("has_character"),
+        StoryGraphEdgeDraft characterEdge{.graphId = graph.id,
+                                          .fromNodeId = protagonistNode.id,
+                                          .toNodeId = characterNode.id,
+                                          .edgeType = QStringLiteral("has_character"),
                                           .label = character.role};
         co_await story_->createGraphEdge(std::move(characterEdge));
 
@@ -465,7 +518,8 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
             eventPayload["characterBlockId"] = utf8(record->id);
             eventPayload["color"] = color;
             eventPayload["rhythmPoint"] = utf8(event.rhythmPoint);
-            eventPayload["rhythmNodeId"] = minor != minorByLabel.cend() ? json::Json(utf8(*minor)) : json::Json(nullptr);
+            eventPayload["rhythmNodeId"] =
+                minor != minorByLabel.cend() ? json::Json(utf8(*minor)) : json::Json(nullptr);
             eventPayload["rhythmGraphId"] = utf8(rhythmGraphId);
             eventPayload["location"] = utf8(event.location);
             eventPayload["chapterRange"] = utf8(event.chapterRange);
@@ -479,20 +533,28 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
                 .summary = event.description,
                 .payload = eventPayload,
                 .sourceType = kSourceType,
-                .sourceRefs = QStringList{kCharacterRef + record->id, QStringLiteral("bond_character:") + characterNode.id}};
+                .sourceRefs = QStringList{kCharacterRef + record->id,
+                                          QStringLiteral("bond_character:") + characterNode.id}};
             const database::StoryBlock eventBlock = co_await story_->createBlock(std::move(eventBlockDraft));
-            StoryGraphNodeDraft eventNodeDraft{.graphId = graph.id, .blockId = eventBlock.id,
-                                               .nodeType = QStringLiteral("bond_event"), .title = event.title,
-                                               .payload = std::move(eventPayload), .order = (i + 1) * 100 + j};
-            const database::StoryGraphNode eventNode = co_await story_->createGraphNode(std::move(eventNodeDraft));
-            StoryGraphEdgeDraft eventEdge{.graphId = graph.id, .fromNodeId = characterNode.id,
-                                          .toNodeId = eventNode.id, .edgeType = QStringLiteral("has_event")};
+            StoryGraphNodeDraft eventNodeDraft{.graphId = graph.id,
+                                               .blockId = eventBlock.id,
+                                               .nodeType = QStringLiteral("bond_event"),
+                                               .title = event.title,
+                                               .payload = std::move(eventPayload),
+                                               .order = (i + 1) * 100 + j};
+            const database::StoryGraphNode eventNode =
+                co_await story_->createGraphNode(std::move(eventNodeDraft));
+            StoryGraphEdgeDraft eventEdge{.graphId = graph.id,
+                                          .fromNodeId = characterNode.id,
+                                          .toNodeId = eventNode.id,
+                                          .edgeType = QStringLiteral("has_event")};
             co_await story_->createGraphEdge(std::move(eventEdge));
         }
     }
 }
 
-QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId, std::optional<QString> blockId,
+QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId,
+                                                                std::optional<QString> blockId,
                                                                 json::Json nodePayload) {
     if (!blockId) {
         co_return;

@@ -40,7 +40,8 @@ private:
                                             const QString& workId);
     QCoro::Task<void> createGrowthGraph(const ModelEssayAnalysisSeed& seed, const QString& workId);
     // The block takes the node's payload over its own, marked as the sample's.
-    QCoro::Task<void> markImportedNodeSource(QString nodeId, std::optional<QString> blockId, json::Json nodePayload);
+    QCoro::Task<void> markImportedNodeSource(QString nodeId, std::optional<QString> blockId,
+                                             json::Json nodePayload);
 
     std::shared_ptr<StoryRepository> story_;
 };

@@ -77,7 +77,8 @@ ModelEssayImporter::~ModelEssayImporter() = default;
 
 const ModelEssayBundledEdition& ModelEssayImporter::preferredEdition() const {
     // QLocale maps retired language codes to their current ones.
-    return ModelEssayBundledEdition::preferredFor(QLocale::languageToCode(systemLocale_.language()).toLower());
+    return ModelEssayBundledEdition::preferredFor(
+        QLocale::languageToCode(systemLocale_.language()).toLower());
 }
 
 QString ModelEssayImporter::preferredBundledAssetPath() const { return preferredEdition().assetPath; }
@@ -113,7 +114,8 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importFro
     }();
     co_await mutex->lock();
     const RunGuard guard(*mutex);
-    std::optional<ModelEssayImportResult> result = co_await importLocked(std::move(assetPath), std::move(progress));
+    std::optional<ModelEssayImportResult> result =
+        co_await importLocked(std::move(assetPath), std::move(progress));
     co_return result;
 }
 
@@ -131,7 +133,8 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
     if (const ModelEssayBundledEdition* edition = ModelEssayBundledEdition::forWorkId(workId)) {
         seed = ModelEssayAnalysisSeed::fromJson(assets_.readText(edition->analysisSeedAssetPath));
     }
-    const QString signature = ModelEssayImportSignature::compute(assetText, buildAnalysisSeedSignature(seed, workId));
+    const QString signature =
+        ModelEssayImportSignature::compute(assetText, buildAnalysisSeedSignature(seed, workId));
     const library::NouvraGenre genre = library::nouvraGenreFromStorage(manifest.work.genre);
     const bool multiChapter = library::capabilities(genre).multiChapter;
     report(0.15, QStringLiteral("正在解析") + bookTitle(title));
@@ -195,9 +198,11 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
         co_await story_->batchSaveCharacters(std::move(drafts), workId);
     }
 
-    const ModelEssaySemanticScanResult scan = ModelEssaySemanticScanner(manifest.characters).scanChapters(manifest.chapters);
+    const ModelEssaySemanticScanResult scan =
+        ModelEssaySemanticScanner(manifest.characters).scanChapters(manifest.chapters);
     const QList<ImportedChapter> chapters =
-        multiChapter ? scan.chapters : QList<ImportedChapter>{BookImporterService::mergeChaptersToSingleBody(scan.chapters)};
+        multiChapter ? scan.chapters
+                     : QList<ImportedChapter>{BookImporterService::mergeChaptersToSingleBody(scan.chapters)};
 
     const std::vector<library::NouvraChapter> present = co_await workspace_->listChapters(workId);
     QStringList chapterIds;
@@ -216,22 +221,26 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
         }
         // No word count: an imported sample records no writing statistics.
         co_await workspace_->saveChapterMarkdownDocument(chapterId, chapter.text);
-        const QString summary =
-            seed && i < seed->chapterSummaries.size() ? text::trimmed(seed->chapterSummaries.at(i)) : QString();
+        const QString summary = seed && i < seed->chapterSummaries.size()
+                                    ? text::trimmed(seed->chapterSummaries.at(i))
+                                    : QString();
         if (!summary.isEmpty()) {
-            co_await story_->updateChapterOutline(chapterId, summary, chapter.title, QStringLiteral("import"));
+            co_await story_->updateChapterOutline(chapterId, summary, chapter.title,
+                                                  QStringLiteral("import"));
         }
         chapterIds << chapterId;
     }
 
     if (!formal.isEmpty() && !chapterIds.isEmpty()) {
         for (const ModelEssayCharacter& character : formal) {
-            const std::optional<database::StoryBlock> record = co_await story_->findCharacterByName(character.name, workId);
+            const std::optional<database::StoryBlock> record =
+                co_await story_->findCharacterByName(character.name, workId);
             if (!record) {
                 continue;
             }
             StoryCharacterDraft draft =
-                StoryCharacterProfile::fromBlock(*record, StoryRepository::decodeObject(record->payloadJson)).toDraft();
+                StoryCharacterProfile::fromBlock(*record, StoryRepository::decodeObject(record->payloadJson))
+                    .toDraft();
             const CharacterMentionAggregate* mentions = scan.mentionsOf(character.name);
             draft.mentionCount = mentions != nullptr ? mentions->total : 0;
             draft.chapterMentionCounts.clear();
@@ -240,7 +249,8 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
                     draft.chapterMentionCounts.insert(chapterIds.front(), mentions->total);
                 }
             } else if (mentions != nullptr) {
-                for (auto it = mentions->byChapterIndex.cbegin(); it != mentions->byChapterIndex.cend(); ++it) {
+                for (auto it = mentions->byChapterIndex.cbegin(); it != mentions->byChapterIndex.cend();
+                     ++it) {
                     if (it.key() >= 0 && it.key() < chapterIds.size()) {
                         draft.chapterMentionCounts.insert(chapterIds.at(it.key()), it.value());
                     }
@@ -264,7 +274,8 @@ QCoro::Task<std::vector<StoryWork>> ModelEssayImporter::listImported() {
     const QString preferredTitle = editionTitle(preferred);
     const QString byIdOrTitle =
         QStringLiteral("WHERE source_type = ? AND (id = ? OR title = ?) ORDER BY title ASC");
-    std::vector<StoryWork> works = co_await selectWorks(byIdOrTitle, sqlArgs(kSourceType, preferredId, preferredTitle));
+    std::vector<StoryWork> works =
+        co_await selectWorks(byIdOrTitle, sqlArgs(kSourceType, preferredId, preferredTitle));
     if (!works.empty()) {
         co_return works;
     }
@@ -306,8 +317,9 @@ QCoro::Task<void> ModelEssayImporter::purgeNonPreferredEditions() {
 
 QCoro::Task<void> ModelEssayImporter::purgeEdition(const ModelEssayBundledEdition& edition) {
     const QString title = editionTitle(edition);
-    const std::vector<StoryWork> works = co_await selectWorks(
-        QStringLiteral("WHERE source_type = ? AND (id = ? OR title = ?)"), sqlArgs(kSourceType, edition.workId, title));
+    const std::vector<StoryWork> works =
+        co_await selectWorks(QStringLiteral("WHERE source_type = ? AND (id = ? OR title = ?)"),
+                             sqlArgs(kSourceType, edition.workId, title));
     if (works.empty()) {
         co_await clearSignature(edition.workId);
         co_return;
@@ -318,8 +330,9 @@ QCoro::Task<void> ModelEssayImporter::purgeEdition(const ModelEssayBundledEditio
 }
 
 QCoro::Task<void> ModelEssayImporter::purgeOlderImportsByTitle(QString title, QString workId) {
-    const std::vector<StoryWork> works = co_await selectWorks(
-        QStringLiteral("WHERE source_type = ? AND title = ? AND id <> ?"), sqlArgs(kSourceType, title, workId));
+    const std::vector<StoryWork> works =
+        co_await selectWorks(QStringLiteral("WHERE source_type = ? AND title = ? AND id <> ?"),
+                             sqlArgs(kSourceType, title, workId));
     for (const StoryWork& work : works) {
         co_await deleteImportedWork(work.id);
     }
@@ -340,8 +353,9 @@ QCoro::Task<void> ModelEssayImporter::promote(QString workId) {
 }
 
 QCoro::Task<std::optional<QString>> ModelEssayImporter::loadSignature(QString workId) {
-    const std::optional<database::AppSettingsEntry> entry = co_await db_->selectFirst<database::AppSettingsEntry>(
-        QStringLiteral("WHERE key = ?"), sqlArgs(ModelEssayImportSignature::settingsKey(workId)));
+    const std::optional<database::AppSettingsEntry> entry =
+        co_await db_->selectFirst<database::AppSettingsEntry>(
+            QStringLiteral("WHERE key = ?"), sqlArgs(ModelEssayImportSignature::settingsKey(workId)));
     if (!entry) {
         co_return std::nullopt;
     }
@@ -357,8 +371,8 @@ QCoro::Task<void> ModelEssayImporter::saveSignature(QString workId, QString sign
 }
 
 QCoro::Task<void> ModelEssayImporter::clearSignature(QString workId) {
-    co_await db_->deleteWhere<database::AppSettingsEntry>(QStringLiteral("key = ?"),
-                                                          sqlArgs(ModelEssayImportSignature::settingsKey(workId)));
+    co_await db_->deleteWhere<database::AppSettingsEntry>(
+        QStringLiteral("key = ?"), sqlArgs(ModelEssayImportSignature::settingsKey(workId)));
 }
 
 }  // namespace quillory::story

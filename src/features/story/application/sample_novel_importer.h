@@ -12,7 +12,8 @@
 //
 //     ModelEssayImporter importer(db, story, workspace, ModelEssayAssetReader(assetFolder));
 //     co_await importer.ensureBundledImports();
-//     co_await importer.importFromAsset(importer.preferredBundledAssetPath(), [](const auto& p) { show(p); });
+//     co_await importer.importFromAsset(importer.preferredBundledAssetPath(), [](const auto& p) { show(p);
+//     });
 
 #include "data/database/sql_value.h"
 #include "data/database/tables.h"
@@ -87,8 +88,8 @@ private:
     QString editionTitle(const ModelEssayBundledEdition& edition) const;
     AsyncFifoMutex& runLock(const QString& assetPath);
 
-    QCoro::Task<std::optional<ModelEssayImportResult>> importLocked(QString assetPath,
-                                                                    ModelEssayImportProgressCallback progress);
+    QCoro::Task<std::optional<ModelEssayImportResult>> importLocked(
+        QString assetPath, ModelEssayImportProgressCallback progress);
     QCoro::Task<void> purgeNonPreferredEditions();
     QCoro::Task<void> purgeEdition(const ModelEssayBundledEdition& edition);
     // The sample works with this title and another id.

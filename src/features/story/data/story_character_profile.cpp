@@ -103,7 +103,8 @@ json::Json StoryCharacterDraft::toPayload() const {
     return payload;
 }
 
-StoryCharacterProfile StoryCharacterProfile::fromBlock(const database::StoryBlock& block, const json::Json& payload) {
+StoryCharacterProfile StoryCharacterProfile::fromBlock(const database::StoryBlock& block,
+                                                       const json::Json& payload) {
     const json::Json object = payload.is_object() ? payload : json::Json::object();
     StoryCharacterProfile profile;
     profile.characterBlockId = block.id;
@@ -141,12 +142,14 @@ StoryCharacterProfile StoryCharacterProfile::fromBlock(const database::StoryBloc
     if (const auto count = object.find("mentionCount"); count != object.end()) {
         profile.mentionCount = readCount(*count);
     }
-    if (const auto counts = object.find("chapterMentionCounts"); counts != object.end() && counts->is_object()) {
+    if (const auto counts = object.find("chapterMentionCounts");
+        counts != object.end() && counts->is_object()) {
         for (auto it = counts->begin(); it != counts->end(); ++it) {
             profile.chapterMentionCounts.insert(json::toQString(it.key()), readCount(it.value()));
         }
     }
-    if (const auto promoted = object.find("promotedFromTemporary"); promoted != object.end() && promoted->is_boolean()) {
+    if (const auto promoted = object.find("promotedFromTemporary");
+        promoted != object.end() && promoted->is_boolean()) {
         profile.promotedFromTemporary = promoted->get<bool>();
     }
     profile.sourceType = block.sourceType;
@@ -177,7 +180,8 @@ std::optional<QString> storyCharacterGenderFromValue(const std::optional<QString
         return std::nullopt;
     }
     const QString key = text::trimmed(*value).toLower();
-    for (const QString& gender : {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")}) {
+    for (const QString& gender :
+         {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")}) {
         if (key == gender) {
             return gender;
         }

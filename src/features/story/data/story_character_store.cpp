@@ -49,8 +49,8 @@ QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft d
     std::optional<QString> sourceType(draft.sourceType);
     std::optional<QString> givenSummary(summary);
     std::optional<QString> title(draft.name);
-    co_await blocks_->updateBlockRecord(blockId, std::move(given), std::move(sourceType), std::move(givenSummary),
-                                        std::move(title));
+    co_await blocks_->updateBlockRecord(blockId, std::move(given), std::move(sourceType),
+                                        std::move(givenSummary), std::move(title));
     std::optional<StoryBlock> saved = co_await blocks_->getBlock(blockId);
     if (!saved) {
         throw database::RowNotFoundError(StoryBlock::table().name());
@@ -58,8 +58,8 @@ QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft d
     co_return std::move(*saved);
 }
 
-QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::batchSaveCharacters(std::vector<StoryCharacterDraft> drafts,
-                                                                              QString workId) {
+QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::batchSaveCharacters(
+    std::vector<StoryCharacterDraft> drafts, QString workId) {
     std::vector<StoryBlock> saved;
     saved.reserve(drafts.size());
     for (StoryCharacterDraft& draft : drafts) {
@@ -69,7 +69,8 @@ QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::batchSaveCharacters(st
     co_return saved;
 }
 
-QCoro::Task<std::optional<StoryBlock>> StoryCharacterStore::findCharacterByName(QString name, QString workId) {
+QCoro::Task<std::optional<StoryBlock>> StoryCharacterStore::findCharacterByName(QString name,
+                                                                                QString workId) {
     const QString wanted = text::trimmed(name);
     const std::vector<StoryBlock> blocks = co_await listCharacterBlocks(std::move(workId));
     for (const StoryBlock& block : blocks) {
@@ -115,7 +116,8 @@ QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharact
     std::vector<StoryCharacterProfile> profiles;
     profiles.reserve(blocks.size());
     for (const StoryBlock& block : blocks) {
-        profiles.push_back(StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(block.payloadJson)));
+        profiles.push_back(
+            StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(block.payloadJson)));
     }
     co_return profiles;
 }

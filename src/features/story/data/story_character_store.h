@@ -31,8 +31,8 @@ public:
     // With a block id the whole payload is replaced; a missing block: RowNotFoundError.
     QCoro::Task<database::StoryBlock> saveCharacter(StoryCharacterDraft draft, QString workId);
     // One after another; the first failure ends the batch, earlier saves stay.
-    QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(std::vector<StoryCharacterDraft> drafts,
-                                                                       QString workId);
+    QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(
+        std::vector<StoryCharacterDraft> drafts, QString workId);
     // The first listed character whose trimmed title equals the trimmed name (aliases not consulted).
     QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId);
     QCoro::Task<std::vector<database::StoryBlock>> listCharacterBlocks(QString workId);

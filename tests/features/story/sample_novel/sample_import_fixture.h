@@ -21,8 +21,8 @@ struct SampleImportSpace : WorkspaceSpace {
             copyAsset(edition.analysisSeedAssetPath);
         }
         workspace = open();
-        importer = std::make_unique<ModelEssayImporter>(db, story, workspace, ModelEssayAssetReader(assetFolder),
-                                                        systemLocale, &clock);
+        importer = std::make_unique<ModelEssayImporter>(
+            db, story, workspace, ModelEssayAssetReader(assetFolder), systemLocale, &clock);
     }
 
     void copyAsset(const QString& bundleKey) {
@@ -31,7 +31,9 @@ struct SampleImportSpace : WorkspaceSpace {
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(source, target);
     }
-    QString assetFile(const QString& bundleKey) const { return ModelEssayAssetReader(assetFolder).filePath(bundleKey); }
+    QString assetFile(const QString& bundleKey) const {
+        return ModelEssayAssetReader(assetFolder).filePath(bundleKey);
+    }
     void appendToAsset(const QString& bundleKey, const QByteArray& bytes) const {
         QFile file(assetFile(bundleKey));
         file.open(QIODevice::Append);
@@ -39,12 +41,14 @@ struct SampleImportSpace : WorkspaceSpace {
     }
 
     std::optional<database::StoryWork> work(const QString& id) {
-        return run(db->selectFirst<database::StoryWork>(QStringLiteral("WHERE id = ?"), database::sqlArgs(id)));
+        return run(
+            db->selectFirst<database::StoryWork>(QStringLiteral("WHERE id = ?"), database::sqlArgs(id)));
     }
     std::optional<QString> signature(const QString& workId) {
-        const std::optional<database::AppSettingsEntry> entry = run(db->selectFirst<database::AppSettingsEntry>(
-            QStringLiteral("WHERE key = ?"),
-            database::sqlArgs(QStringLiteral("model_essay.import_signature.") + workId)));
+        const std::optional<database::AppSettingsEntry> entry =
+            run(db->selectFirst<database::AppSettingsEntry>(
+                QStringLiteral("WHERE key = ?"),
+                database::sqlArgs(QStringLiteral("model_essay.import_signature.") + workId)));
         return entry ? std::optional<QString>(entry->valueJson) : std::nullopt;
     }
     // Row counts of every story table an import writes, in one line.
@@ -52,8 +56,9 @@ struct SampleImportSpace : WorkspaceSpace {
         QStringList counts;
         for (const char* table : {"story_works", "story_chapters", "story_blocks", "story_graphs",
                                   "story_graph_nodes", "story_graph_edges", "app_settings_entries"}) {
-            counts << QStringLiteral("%1=%2").arg(QLatin1String(table)).arg(
-                          count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)));
+            counts << QStringLiteral("%1=%2")
+                          .arg(QLatin1String(table))
+                          .arg(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)));
         }
         return counts.join(u' ');
     }

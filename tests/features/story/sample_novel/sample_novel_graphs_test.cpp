@@ -18,12 +18,15 @@ namespace {
 json::Json payloadOf(const QString& text) { return StoryRepository::decodeObject(text); }
 
 QString textOf(const json::Json& payload, const char* key) {
-    return payload.contains(key) && payload[key].is_string() ? json::toQString(payload[key].get<std::string>())
-                                                             : QString();
+    return payload.contains(key) && payload[key].is_string()
+               ? json::toQString(payload[key].get<std::string>())
+               : QString();
 }
 
-const database::StoryGraph& graphOfKind(const std::vector<database::StoryGraph>& graphs, const QString& kind) {
-    return *std::find_if(graphs.begin(), graphs.end(), [&](const database::StoryGraph& graph) { return graph.kind == kind; });
+const database::StoryGraph& graphOfKind(const std::vector<database::StoryGraph>& graphs,
+                                        const QString& kind) {
+    return *std::find_if(graphs.begin(), graphs.end(),
+                         [&](const database::StoryGraph& graph) { return graph.kind == kind; });
 }
 
 qsizetype edgesOfType(const StoryGraphBundle& bundle, const QString& type) {
@@ -55,8 +58,8 @@ private Q_SLOTS:
             return &ModelEssayBundledEdition::all().front();
         }();
         const QString workId = edition.workId;
-        const ModelEssayAnalysisSeed seed =
-            ModelEssayAnalysisSeed::fromJson(ModelEssayAssetReader(space.assetFolder).readText(edition.analysisSeedAssetPath));
+        const ModelEssayAnalysisSeed seed = ModelEssayAnalysisSeed::fromJson(
+            ModelEssayAssetReader(space.assetFolder).readText(edition.analysisSeedAssetPath));
         const ModelEssayAnalysisLabels labels = ModelEssayAnalysisLabels::forWorkId(workId);
         run(space.importer->importFromAsset(edition.assetPath));
 
@@ -66,12 +69,14 @@ private Q_SLOTS:
         for (const database::StoryGraph& graph : graphs) {
             kinds.insert(graph.kind);
         }
-        QCOMPARE(kinds, (QSet<QString>{QStringLiteral("rhythm_tree"), QStringLiteral("world"), QStringLiteral("bond")}));
+        QCOMPARE(kinds, (QSet<QString>{QStringLiteral("rhythm_tree"), QStringLiteral("world"),
+                                       QStringLiteral("bond")}));
 
         // Rhythm tree: a book node, the majors and their minors, in their sort orders.
         const database::StoryGraph& rhythm = graphOfKind(graphs, QStringLiteral("rhythm_tree"));
         QCOMPARE(rhythm.title, labels.rhythm);
-        QCOMPARE(payloadOf(rhythm.payloadJson)["plannedChapterCount"].get<qsizetype>(), seed.chapterSummaries.size());
+        QCOMPARE(payloadOf(rhythm.payloadJson)["plannedChapterCount"].get<qsizetype>(),
+                 seed.chapterSummaries.size());
         const StoryGraphBundle tree = run(space.story->getGraphBundle(rhythm.id));
         qsizetype minors = 0;
         for (const ModelEssayRhythmMajorSeed& major : seed.rhythmMajors) {
@@ -94,9 +99,9 @@ private Q_SLOTS:
             }
         }
         const ModelEssayRhythmMajorSeed& third = seed.rhythmMajors.at(2);
-        const auto thirdMinor = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&](const database::StoryGraphNode& node) {
-            return node.label == third.minors.first().title;
-        });
+        const auto thirdMinor = std::find_if(
+            tree.nodes.begin(), tree.nodes.end(),
+            [&](const database::StoryGraphNode& node) { return node.label == third.minors.first().title; });
         QCOMPARE(thirdMinor->sortOrder, qint64(300));
 
         // World graph: rules, stages, regions and factions with region edges.
@@ -107,8 +112,8 @@ private Q_SLOTS:
         for (const ModelEssayFactionRegionSeed& region : seed.factionRegions) {
             factions += region.factions.size();
         }
-        QCOMPARE(qsizetype(worldBundle.nodes.size()), seed.worldRules.size() + seed.powerStages.size() +
-                                                          seed.factionRegions.size() + factions);
+        QCOMPARE(qsizetype(worldBundle.nodes.size()),
+                 seed.worldRules.size() + seed.powerStages.size() + seed.factionRegions.size() + factions);
         QCOMPARE(edgesOfType(worldBundle, QStringLiteral("contains")), factions);
         QCOMPARE(qsizetype(worldBundle.edges.size()), factions);
         for (const database::StoryGraphNode& node : worldBundle.nodes) {
@@ -116,8 +121,9 @@ private Q_SLOTS:
             QCOMPARE(block.sourceType, QStringLiteral("model_essay"));
             QVERIFY(block.sourceRefJson.startsWith(QStringLiteral("[\"graph:") + world.id));
             const QString category = textOf(payloadOf(node.payloadJson), "category");
-            QCOMPARE(textOf(payloadOf(node.payloadJson), "sourceType"),
-                     category == QStringLiteral("rule") ? QStringLiteral("ai") : QStringLiteral("model_essay"));
+            QCOMPARE(textOf(payloadOf(node.payloadJson), "sourceType"), category == QStringLiteral("rule")
+                                                                            ? QStringLiteral("ai")
+                                                                            : QStringLiteral("model_essay"));
         }
 
         // Growth graph: the protagonist, the timeline, the cast's lines and their events.
@@ -157,17 +163,20 @@ private Q_SLOTS:
         const QString before = space.storyCounts();
 
         const ModelEssayAnalysisSeed seed = ModelEssayAnalysisSeed::fromJson(
-            ModelEssayAssetReader(space.assetFolder).readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
+            ModelEssayAssetReader(space.assetFolder)
+                .readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
         ModelEssayGraphRepair repair(space.story);
         run(repair.repair(seed, workId));
         QCOMPARE(space.storyCounts(), before);
 
         // A power stage the author deleted comes back at the next kept import.
         const std::vector<database::StoryGraph> graphs = run(space.story->listGraphs(workId));
-        const StoryGraphBundle world = run(space.story->getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
-        const auto stage = std::find_if(world.nodes.begin(), world.nodes.end(), [](const database::StoryGraphNode& node) {
-            return textOf(payloadOf(node.payloadJson), "category") == QStringLiteral("growth");
-        });
+        const StoryGraphBundle world =
+            run(space.story->getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
+        const auto stage =
+            std::find_if(world.nodes.begin(), world.nodes.end(), [](const database::StoryGraphNode& node) {
+                return textOf(payloadOf(node.payloadJson), "category") == QStringLiteral("growth");
+            });
         QVERIFY(stage != world.nodes.end());
         run(space.story->deleteGraphNode(stage->id));
         QVERIFY(space.storyCounts() != before);
@@ -178,12 +187,14 @@ private Q_SLOTS:
     void existingGraphKindsAreLeftAlone() {
         SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
         const QString workId = QStringLiteral("essay-shushan");
-        StoryWorkDraft draft{.id = workId, .title = QStringLiteral("mine"), .sourceType = QStringLiteral("model_essay")};
+        StoryWorkDraft draft{
+            .id = workId, .title = QStringLiteral("mine"), .sourceType = QStringLiteral("model_essay")};
         run(space.story->createWork(std::move(draft)));
         const database::StoryGraph bond =
             run(space.story->createManualGraph(QStringLiteral("bond"), QStringLiteral("bonds"), workId));
         const ModelEssayAnalysisSeed seed = ModelEssayAnalysisSeed::fromJson(
-            ModelEssayAssetReader(space.assetFolder).readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
+            ModelEssayAssetReader(space.assetFolder)
+                .readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
 
         ModelEssayGraphRepair repair(space.story);
         run(repair.repair(seed, workId));

@@ -28,10 +28,12 @@ struct RecordedProgress {
 };
 
 QString manifestTitle(SampleImportSpace& space, const QString& assetPath) {
-    return ModelEssayManifest::fromJson(ModelEssayAssetReader(space.assetFolder).readText(assetPath)).work.title;
+    return ModelEssayManifest::fromJson(ModelEssayAssetReader(space.assetFolder).readText(assetPath))
+        .work.title;
 }
 
-void insertWork(SampleImportSpace& space, const QString& id, const QString& title, const QString& sourceType) {
+void insertWork(SampleImportSpace& space, const QString& id, const QString& title,
+                const QString& sourceType) {
     const database::StoryWorksCompanion row{.id = id,
                                             .title = title,
                                             .status = QStringLiteral("draft"),
@@ -58,9 +60,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("imported");
         QTest::addColumn<QString>("purged");
         QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << kChineseId << kEnglishId;
-        QTest::newRow("zh_TW") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
+        QTest::newRow("zh_TW") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript,
+                                          QLocale::Taiwan)
                                << kChineseId << kEnglishId;
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << kEnglishId << kChineseId;
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << kEnglishId
+                               << kChineseId;
         QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << kEnglishId << kChineseId;
     }
 
@@ -72,11 +76,13 @@ private Q_SLOTS:
         const ModelEssayBundledEdition& other = *ModelEssayBundledEdition::forWorkId(purged);
         // The other edition by its id, and an older import of it under another id by its title.
         insertWork(space, purged, QStringLiteral("renamed"), QStringLiteral("model_essay"));
-        insertWork(space, QStringLiteral("older"), manifestTitle(space, other.assetPath), QStringLiteral("model_essay"));
+        insertWork(space, QStringLiteral("older"), manifestTitle(space, other.assetPath),
+                   QStringLiteral("model_essay"));
         storeSignature(space, purged, QStringLiteral("0123456789abcdef"));
         storeSignature(space, QStringLiteral("older"), QStringLiteral("0123456789abcdef"));
 
-        QCOMPARE(space.importer->preferredBundledAssetPath(), ModelEssayBundledEdition::forWorkId(imported)->assetPath);
+        QCOMPARE(space.importer->preferredBundledAssetPath(),
+                 ModelEssayBundledEdition::forWorkId(imported)->assetPath);
         run(space.importer->ensureBundledImports());
 
         const std::optional<database::StoryWork> work = space.work(imported);
@@ -99,8 +105,8 @@ private Q_SLOTS:
     void freshImportReportsEveryStepAndWritesTheSample() {
         SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
         RecordedProgress progress;
-        const std::optional<ModelEssayImportResult> result =
-            run(space.importer->importFromAsset(space.importer->preferredBundledAssetPath(), progress.callback()));
+        const std::optional<ModelEssayImportResult> result = run(space.importer->importFromAsset(
+            space.importer->preferredBundledAssetPath(), progress.callback()));
         QVERIFY(result.has_value());
 
         const QString title = space.importer->preferredBundledWorkTitle();
@@ -126,9 +132,11 @@ private Q_SLOTS:
             QCOMPARE(profile.sourceType, QStringLiteral("model_essay"));
             QVERIFY2(profile.mentionCount > 0, qPrintable(profile.name));
             qint64 sum = 0;
-            for (auto it = profile.chapterMentionCounts.cbegin(); it != profile.chapterMentionCounts.cend(); ++it) {
-                QVERIFY(std::any_of(chapters.begin(), chapters.end(),
-                                    [&](const library::NouvraChapter& chapter) { return chapter.id == it.key(); }));
+            for (auto it = profile.chapterMentionCounts.cbegin(); it != profile.chapterMentionCounts.cend();
+                 ++it) {
+                QVERIFY(std::any_of(
+                    chapters.begin(), chapters.end(),
+                    [&](const library::NouvraChapter& chapter) { return chapter.id == it.key(); }));
                 sum += it.value();
             }
             QCOMPARE(sum, profile.mentionCount);
@@ -136,7 +144,8 @@ private Q_SLOTS:
         QVERIFY(!run(space.story->findCharacterByName(QStringLiteral("小豆"), kChineseId)).has_value());
 
         // Bodies carry mentions, summaries come from the seed, no writing statistics.
-        const std::optional<QString> body = run(space.workspace->getChapterMarkdownDocument(chapters.front().id));
+        const std::optional<QString> body =
+            run(space.workspace->getChapterMarkdownDocument(chapters.front().id));
         QVERIFY(body.has_value() && body->contains(QStringLiteral("@青禾 ")));
         const database::StoryChapter row = run(space.story->getChapterOrThrow(chapters.front().id));
         QVERIFY(!row.summary.isEmpty());
@@ -246,10 +255,12 @@ private Q_SLOTS:
         SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
         const QString asset = space.importer->preferredBundledAssetPath();
         space.appendToAsset(asset, QByteArray("{"));
-        QVERIFY_THROWS_EXCEPTION(ModelEssayManifestFormatException, run(space.importer->importFromAsset(asset)));
+        QVERIFY_THROWS_EXCEPTION(ModelEssayManifestFormatException,
+                                 run(space.importer->importFromAsset(asset)));
         QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), qint64(0));
-        QVERIFY_THROWS_EXCEPTION(ModelEssayAssetException,
-                                 run(space.importer->importFromAsset(QStringLiteral("assets/model_essays/none.json"))));
+        QVERIFY_THROWS_EXCEPTION(
+            ModelEssayAssetException,
+            run(space.importer->importFromAsset(QStringLiteral("assets/model_essays/none.json"))));
     }
 };
 
