@@ -90,12 +90,12 @@ QString ModelEssayImporter::editionTitle(const ModelEssayBundledEdition& edition
     return ModelEssayManifestNormalizer::normalizeText(manifest.work.title);
 }
 
-AsyncFifoMutex& ModelEssayImporter::runLock(const QString& assetPath) {
+std::shared_ptr<AsyncFifoMutex> ModelEssayImporter::runLock(const QString& assetPath) {
     std::shared_ptr<AsyncFifoMutex>& mutex = runLocks_[assetPath];
     if (!mutex) {
         mutex = std::make_shared<AsyncFifoMutex>();
     }
-    return *mutex;
+    return mutex;
 }
 
 QCoro::Task<void> ModelEssayImporter::ensureBundledImports() {
@@ -106,12 +106,7 @@ QCoro::Task<void> ModelEssayImporter::ensureBundledImports() {
 
 QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importFromAsset(
     QString assetPath, ModelEssayImportProgressCallback progress) {
-    // The mutex lives in the map for the importer's life; the pointer keeps
-    // it valid even if the map grows meanwhile.
-    const std::shared_ptr<AsyncFifoMutex> mutex = [&] {
-        runLock(assetPath);
-        return runLocks_.value(assetPath);
-    }();
+    const std::shared_ptr<AsyncFifoMutex> mutex = runLock(assetPath);
     co_await mutex->lock();
     const RunGuard guard(*mutex);
     std::optional<ModelEssayImportResult> result =
@@ -270,6 +265,10 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
 QCoro::Task<std::vector<StoryWork>> ModelEssayImporter::listImported() {
     co_await purgeNonPreferredEditions();
     const ModelEssayBundledEdition& preferred = preferredEdition();
+    // Waits for a running import of the edition, so the list shows it whole.
+    const std::shared_ptr<AsyncFifoMutex> mutex = runLock(preferred.assetPath);
+    co_await mutex->lock();
+    const RunGuard guard(*mutex);
     const QString preferredId = preferred.workId;
     const QString preferredTitle = editionTitle(preferred);
     const QString byIdOrTitle =
@@ -305,10 +304,7 @@ QCoro::Task<void> ModelEssayImporter::purgeNonPreferredEditions() {
         if (edition.workId == preferredId) {
             continue;
         }
-        const std::shared_ptr<AsyncFifoMutex> mutex = [&] {
-            runLock(edition.assetPath);
-            return runLocks_.value(edition.assetPath);
-        }();
+        const std::shared_ptr<AsyncFifoMutex> mutex = runLock(edition.assetPath);
         co_await mutex->lock();
         const RunGuard guard(*mutex);
         co_await purgeEdition(edition);

@@ -86,7 +86,8 @@ public:
 private:
     const ModelEssayBundledEdition& preferredEdition() const;
     QString editionTitle(const ModelEssayBundledEdition& edition) const;
-    AsyncFifoMutex& runLock(const QString& assetPath);
+    // One per edition asset, kept for the importer's life.
+    std::shared_ptr<AsyncFifoMutex> runLock(const QString& assetPath);
 
     QCoro::Task<std::optional<ModelEssayImportResult>> importLocked(
         QString assetPath, ModelEssayImportProgressCallback progress);

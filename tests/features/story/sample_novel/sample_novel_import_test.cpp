@@ -5,6 +5,7 @@
 #include "features/story/data/story_character_profile.h"
 #include "features/story/domain/sample_novel_manifest.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace quillory;
@@ -47,6 +48,30 @@ void storeSignature(SampleImportSpace& space, const QString& workId, const QStri
     const database::AppSettingsEntriesCompanion row{
         .key = QStringLiteral("model_essay.import_signature.") + workId, .valueJson = value, .updatedAt = 1};
     run(space.db->insertOrReplace(row));
+}
+
+// A manifest of its own beside the shipped ones; it has no analysis seed.
+QString writeManifest(SampleImportSpace& space, const QString& genre, const QStringList& bodies,
+                      const QList<std::pair<QString, QString>>& cast) {
+    json::Json manifest = json::Json::object();
+    manifest["workId"] = "custom-essay";
+    manifest["work"] = {{"title", "小样"}, {"genre", json::toUtf8(genre)}, {"author", " 某人 "}};
+    json::Json chapters = json::Json::array();
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        chapters.push_back({{"title", json::toUtf8(QStringLiteral("第%1章").arg(i + 1))},
+                            {"markdown", json::toUtf8(bodies.at(i))}});
+    }
+    manifest["chapters"] = std::move(chapters);
+    json::Json characters = json::Json::array();
+    for (const auto& [name, tier] : cast) {
+        characters.push_back({{"name", json::toUtf8(name)}, {"roleTier", json::toUtf8(tier)}});
+    }
+    manifest["characters"] = std::move(characters);
+    const QString key = QStringLiteral("assets/model_essays/custom.json");
+    QFile file(space.assetFile(key));
+    file.open(QIODevice::WriteOnly);
+    file.write(json::dumpCompact(manifest));
+    return key;
 }
 
 }  // namespace
@@ -249,6 +274,53 @@ private Q_SLOTS:
         QVERIFY(!run(std::move(second)).has_value());
         QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), qint64(1));
         QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), qint64(9));
+    }
+
+    void articleIsMergedIntoItsBodyChapter() {
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        const QString key = writeManifest(space, QStringLiteral("article"),
+                                          {QStringLiteral("林舟推开门。\n"), QStringLiteral("雨停了。"),
+                                           QStringLiteral("林舟和小满说话。")},
+                                          {{QStringLiteral("林舟"), QStringLiteral("lead")},
+                                           {QStringLiteral("石青"), QStringLiteral("supporting")},
+                                           {QStringLiteral("小满"), QStringLiteral("temporary")}});
+        QVERIFY(run(space.importer->importFromAsset(key)).has_value());
+
+        const std::vector<library::NouvraChapter> chapters =
+            run(space.workspace->listChapters(QStringLiteral("custom-essay")));
+        QCOMPARE(chapters.size(), std::size_t{1});
+        QCOMPARE(space.work(QStringLiteral("custom-essay"))->author, QStringLiteral("某人"));
+        const std::optional<QString> body =
+            run(space.workspace->getChapterMarkdownDocument(chapters.front().id));
+        QVERIFY(body->contains(QStringLiteral("@小满 ")));
+        const std::vector<StoryCharacterProfile> cast =
+            run(space.story->listCharacterProfiles(QStringLiteral("custom-essay")));
+        QCOMPARE(cast.size(), std::size_t{2});
+        QCOMPARE(cast.front().name, QStringLiteral("林舟"));
+        QCOMPARE(cast.front().mentionCount, qint64(2));
+        QCOMPARE(cast.front().chapterMentionCounts, (QMap<QString, qint64>{{chapters.front().id, 2}}));
+        QCOMPARE(cast.back().mentionCount, qint64(0));
+        QVERIFY(cast.back().chapterMentionCounts.isEmpty());
+        QVERIFY(run(space.story->listGraphs(QStringLiteral("custom-essay"))).empty());
+    }
+
+    void singleChapterReusesTheBodyWithoutCharacterSteps() {
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        const QString key =
+            writeManifest(space, QStringLiteral("medium-short"), {QStringLiteral("小满笑道：“走吧。”")},
+                          {{QStringLiteral("小满"), QStringLiteral("temporary")}});
+        RecordedProgress progress;
+        QVERIFY(run(space.importer->importFromAsset(key, progress.callback())).has_value());
+        QVERIFY(!progress.fractions.contains(0.4));
+        QCOMPARE(progress.fractions.at(4), 0.45);
+        const std::vector<library::NouvraChapter> chapters =
+            run(space.workspace->listChapters(QStringLiteral("custom-essay")));
+        QCOMPARE(chapters.size(), std::size_t{1});
+        QCOMPARE(chapters.front().title, QStringLiteral("第1章"));
+        QVERIFY(!chapters.front().summary.has_value());
+        QCOMPARE(*run(space.workspace->getChapterMarkdownDocument(chapters.front().id)),
+                 QStringLiteral("@小满 笑道：“走吧。”"));
+        QVERIFY(run(space.story->listCharacterProfiles(QStringLiteral("custom-essay"))).empty());
     }
 
     void unreadableManifestWritesNothing() {
