@@ -572,7 +572,8 @@ QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId,
     std::optional<QString> sourceType(kSourceType);
     co_await story_->updateBlock(*blockId, merged, noText, noText, std::move(sourceType));
     std::optional<json::Json> nodeUpdate(std::move(merged));
-    co_await story_->updateGraphNode(std::move(nodeId), noText, std::move(nodeUpdate), std::nullopt);
+    std::optional<qint64> sameOrder;
+    co_await story_->updateGraphNode(std::move(nodeId), noText, std::move(nodeUpdate), sameOrder);
 }
 
 }  // namespace quillory::story

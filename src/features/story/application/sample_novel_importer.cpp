@@ -101,7 +101,8 @@ std::shared_ptr<AsyncFifoMutex> ModelEssayImporter::runLock(const QString& asset
 QCoro::Task<void> ModelEssayImporter::ensureBundledImports() {
     co_await purgeNonPreferredEditions();
     const QString assetPath = preferredBundledAssetPath();
-    co_await importFromAsset(assetPath);
+    ModelEssayImportProgressCallback noProgress;
+    co_await importFromAsset(assetPath, std::move(noProgress));
 }
 
 QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importFromAsset(
