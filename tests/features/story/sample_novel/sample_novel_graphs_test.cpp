@@ -209,6 +209,65 @@ private Q_SLOTS:
         QCOMPARE(run(space.story->listGraphs(workId)).size(), std::size_t{3});
         QVERIFY(run(space.story->listGraphs(QStringLiteral("missing"))).empty());
     }
+
+    void seedEntriesAreTakenOncePerTitle() {
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        const QString workId = QStringLiteral("w");
+        StoryWorkDraft draft{.id = workId, .title = QStringLiteral("小样")};
+        run(space.story->createWork(std::move(draft)));
+        ModelEssayAnalysisSeed seed;
+        seed.rhythmSummary = QStringLiteral("全书");
+        seed.chapterSummaries = {QStringLiteral("一")};
+        seed.rhythmMajors = {{QStringLiteral("起"),
+                              QStringLiteral("开端"),
+                              1,
+                              1,
+                              {{QStringLiteral("入门"), QStringLiteral("初见"), 1, 1}}}};
+        seed.worldRules = {{QStringLiteral("灯规"), QStringLiteral("灯不可灭")}};
+        seed.powerStages = {{QStringLiteral(" 凡人 "), QStringLiteral("初始"), 1, {}},
+                            {QStringLiteral("凡人"), QStringLiteral("重复"), 2, {}}};
+        seed.factionRegions = {
+            {QStringLiteral("北境"),
+             QStringLiteral("寒地"),
+             {{QStringLiteral("甲派"), QStringLiteral("守灯"), FactionAlignment::righteous, 3}}},
+            {QStringLiteral("北境 "),
+             QStringLiteral("又是寒地"),
+             {{QStringLiteral("甲派"), QStringLiteral("重复"), FactionAlignment::evil, 1},
+              {QStringLiteral("乙派"), QStringLiteral("行商"), FactionAlignment::neutral, 2}}}};
+
+        ModelEssayGraphRepair repair(space.story);
+        run(repair.repair(seed, workId));
+        const std::vector<database::StoryGraph> graphs = run(space.story->listGraphs(workId));
+        // Without characters there is no growth graph.
+        QCOMPARE(graphs.size(), std::size_t{2});
+        const StoryGraphBundle world =
+            run(space.story->getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
+        QStringList entries;
+        for (const database::StoryGraphNode& node : world.nodes) {
+            const json::Json payload = payloadOf(node.payloadJson);
+            entries << QStringLiteral("%1:%2:%3")
+                           .arg(textOf(payload, "category"), node.label)
+                           .arg(node.sortOrder);
+        }
+        entries.sort();
+        QCOMPARE(entries, (QStringList{QStringLiteral("faction:乙派:1"), QStringLiteral("faction:甲派:0"),
+                                       QStringLiteral("growth: 凡人 :0"), QStringLiteral("region:北境:0"),
+                                       QStringLiteral("rule:灯规:0")}));
+        QCOMPARE(edgesOfType(world, QStringLiteral("contains")), 2);
+        const auto region = std::find_if(
+            world.nodes.begin(), world.nodes.end(),
+            [](const database::StoryGraphNode& node) { return node.label == QStringLiteral("北境"); });
+        for (const database::StoryGraphEdge& edge : world.edges) {
+            QCOMPARE(edge.fromNodeId, region->id);
+        }
+        const auto faction = std::find_if(
+            world.nodes.begin(), world.nodes.end(),
+            [](const database::StoryGraphNode& node) { return node.label == QStringLiteral("甲派"); });
+        const json::Json factionPayload =
+            payloadOf(run(space.story->getBlock(*faction->blockId))->payloadJson);
+        QCOMPARE(textOf(factionPayload, "alignment"), QStringLiteral("righteous"));
+        QCOMPARE(factionPayload["influence"].get<qint64>(), qint64(3));
+    }
 };
 
 QUILLORY_TEST_CLASS(SampleNovelGraphsTest)
