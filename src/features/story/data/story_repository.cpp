@@ -10,6 +10,7 @@
 #include "features/story/data/foreshadowing_store.h"
 #include "features/story/data/rhythm_range_sync.h"
 #include "features/story/data/story_block_store.h"
+#include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_publication_store.h"
@@ -83,6 +84,7 @@ StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
       newId_(std::move(newId)),
       blocks_(std::make_shared<StoryBlockStore>(db_, clock_, newId_, std::move(worldEntryCheck))),
       graphs_(std::make_unique<StoryGraphStore>(db_, blocks_, clock_, newId_)),
+      characters_(std::make_unique<StoryCharacterStore>(db_, blocks_)),
       projections_(std::make_unique<StoryProjectionStore>(db_, clock_, newId_)),
       analysisStatuses_(std::make_unique<ChapterAnalysisStatusReader>(db_)),
       cards_(std::make_unique<ChapterCardStore>(db_, clock_)),
@@ -473,6 +475,26 @@ QCoro::Task<database::StoryGraphEdge> StoryRepository::createGraphEdge(StoryGrap
     return graphs_->createGraphEdge(std::move(draft), tx);
 }
 
+QCoro::Task<void> StoryRepository::setWorldFactionRegion(QString factionNodeId, QString graphId,
+                                                        std::optional<QString> regionNodeId, Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    StoryGraphStore& graphs = *graphs_;
+    auto place = [&](Transaction& tx) -> QCoro::Task<void> {
+        co_await db.deleteWhere<database::StoryGraphEdge>(QStringLiteral("graph_id = ? AND to_node_id = ?"),
+                                                          sqlArgs(graphId, factionNodeId), &tx);
+        if (regionNodeId && !text::trimmed(*regionNodeId).isEmpty()) {
+            StoryGraphEdgeDraft edge{.graphId = graphId,
+                                     .fromNodeId = *regionNodeId,
+                                     .toNodeId = factionNodeId,
+                                     .edgeType = QStringLiteral("contains"),
+                                     .label = QString(),
+                                     .payload = json::Json::object()};
+            co_await graphs.createGraphEdge(std::move(edge), &tx);
+        }
+    };
+    co_await db.transaction(place, outer);
+}
+
 QCoro::Task<std::vector<database::StoryGraphNode>> StoryRepository::listGraphNodesForChapter(QString chapterId,
                                                                                             Transaction* tx) {
     return graphs_->listGraphNodesForChapter(std::move(chapterId), tx);
@@ -492,6 +514,25 @@ StoryRepository::Stream<database::StoryGraphEdge> StoryRepository::watchGraphEdg
 
 StoryRepository::Stream<database::StoryBlock> StoryRepository::watchGraphBlocks(QString graphId) const {
     return graphs_->watchGraphBlocks(std::move(graphId));
+}
+
+// ---- characters
+
+QCoro::Task<database::StoryBlock> StoryRepository::saveCharacter(StoryCharacterDraft draft, QString workId) {
+    return characters_->saveCharacter(std::move(draft), std::move(workId));
+}
+
+QCoro::Task<std::vector<database::StoryBlock>> StoryRepository::batchSaveCharacters(
+    std::vector<StoryCharacterDraft> drafts, QString workId) {
+    return characters_->batchSaveCharacters(std::move(drafts), std::move(workId));
+}
+
+QCoro::Task<std::optional<database::StoryBlock>> StoryRepository::findCharacterByName(QString name, QString workId) {
+    return characters_->findCharacterByName(std::move(name), std::move(workId));
+}
+
+QCoro::Task<std::vector<StoryCharacterProfile>> StoryRepository::listCharacterProfiles(QString workId) {
+    return characters_->listCharacterProfiles(std::move(workId));
 }
 
 // ---- chapter cards and fact snapshots

@@ -62,6 +62,7 @@ class ChapterDocumentStore;
 class ForeshadowingStore;
 class RhythmRangeSync;
 class StoryBlockStore;
+class StoryCharacterStore;
 class StoryGraphStore;
 class StoryProjectionStore;
 class StoryPublicationStore;
@@ -70,6 +71,8 @@ struct ChapterFactSnapshot;
 struct ForeshadowingDraft;
 struct ForeshadowingEntry;
 struct StoryBlockDraft;
+struct StoryCharacterDraft;
+struct StoryCharacterProfile;
 struct StoryGraphBundle;
 struct StoryGraphDraft;
 struct StoryGraphEdgeDraft;
@@ -237,10 +240,22 @@ public:
                                                           database::Transaction* tx = nullptr);
     QCoro::Task<std::vector<database::StoryGraphNode>> listGraphNodesForChapter(QString chapterId,
                                                                                database::Transaction* tx = nullptr);
+    // Removes every edge of the graph that ends at the faction node, then,
+    // for a region node id that is not blank, adds a "contains" edge to it.
+    QCoro::Task<void> setWorldFactionRegion(QString factionNodeId, QString graphId,
+                                            std::optional<QString> regionNodeId,
+                                            database::Transaction* tx = nullptr);
     Stream<database::StoryGraph> watchGraphs(QString workId) const;
     Stream<database::StoryGraphNode> watchGraphNodes(QString graphId) const;
     Stream<database::StoryGraphEdge> watchGraphEdges(QString graphId) const;
     Stream<database::StoryBlock> watchGraphBlocks(QString graphId) const;
+
+    // ---- characters (story_character_store.h), in library order
+    QCoro::Task<database::StoryBlock> saveCharacter(StoryCharacterDraft draft, QString workId);
+    QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(std::vector<StoryCharacterDraft> drafts,
+                                                                       QString workId);
+    QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId);
+    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfiles(QString workId);
 
     // ---- chapter cards and fact snapshots (chapter_card_store.h)
     QCoro::Task<std::optional<database::StoryChapterCard>> getChapterCard(QString chapterId,
@@ -305,6 +320,7 @@ private:
     ChapterSourceLocks locks_;
     std::shared_ptr<StoryBlockStore> blocks_;
     std::unique_ptr<StoryGraphStore> graphs_;
+    std::unique_ptr<StoryCharacterStore> characters_;
     std::unique_ptr<StoryProjectionStore> projections_;
     std::unique_ptr<ChapterAnalysisStatusReader> analysisStatuses_;
     std::unique_ptr<ChapterCardStore> cards_;

@@ -1,0 +1,75 @@
+#pragma once
+// A work's characters are story blocks of kind "character". The profile is
+// the read model of such a block, the draft what a save writes; the payload
+// always carries the same eleven keys, so older "job" and "home" labels fold
+// into the tags and vanish at the next save.
+
+#include "data/database/tables.h"
+#include "features/story/domain/story_character_role_tier.h"
+#include "shared/core/json.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillory::story {
+
+struct StoryCharacterDraft {
+    std::optional<QString> characterBlockId;  // none for a new character
+    QString name;
+    StoryCharacterRoleTier roleTier = StoryCharacterRoleTier::supporting;
+    std::optional<QString> chapterId;
+    std::optional<QString> gender;  // free text, stored only as "male", "female" or "other"
+    std::optional<QString> avatarUri;
+    std::optional<QString> story;
+    QStringList aliases;
+    QStringList tags;
+    qint64 mentionCount = 0;
+    QMap<QString, qint64> chapterMentionCounts;  // chapter id to count
+    bool promotedFromTemporary = false;
+    std::optional<QString> powerStageNodeId;
+    std::optional<QString> powerStageName;
+    std::optional<QString> summary;
+    QString sourceType = QStringLiteral("manual");
+
+    bool isFormalRole() const { return isFormalRoleTier(roleTier); }
+    // The payload object in its fixed key order.
+    json::Json toPayload() const;
+};
+
+struct StoryCharacterProfile {
+    QString characterBlockId;
+    QString workId;
+    QString name;
+    StoryCharacterRoleTier roleTier = StoryCharacterRoleTier::supporting;
+    std::optional<QString> chapterId;
+    QString summary;
+    std::optional<QString> gender;
+    std::optional<QString> avatarUri;
+    std::optional<QString> story;
+    QStringList aliases;
+    QStringList tags;
+    qint64 mentionCount = 0;
+    QMap<QString, qint64> chapterMentionCounts;
+    bool promotedFromTemporary = false;
+    std::optional<QString> powerStageNodeId;
+    std::optional<QString> powerStageName;
+    QString sourceType;
+
+    // A text key holding another type: StoryValueTypeError.
+    static StoryCharacterProfile fromBlock(const database::StoryBlock& block, const json::Json& payload);
+    // Every field kept, so saving it updates the same block.
+    StoryCharacterDraft toDraft() const;
+};
+
+// "male", "female" or "other" for a text that is one of them after trimming
+// and lower-casing; nothing otherwise.
+std::optional<QString> storyCharacterGenderFromValue(const std::optional<QString>& value);
+
+// Half width, single blanks, trimmed, at most 12 code units each, case-blind
+// repeats dropped, at most 12 tags.
+QStringList normalizeStoryCharacterTags(const QStringList& tags);
+
+}  // namespace quillory::story

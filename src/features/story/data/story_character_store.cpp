@@ -1,0 +1,125 @@
+#include "features/story/data/story_character_store.h"
+
+#include "data/database/app_database.h"
+#include "data/database/database_error.h"
+#include "features/story/data/story_block_store.h"
+#include "features/story/data/story_repository.h"
+#include "shared/core/app_error.h"
+#include "shared/core/text.h"
+
+#include <algorithm>
+
+namespace quillory::story {
+namespace {
+
+using database::sqlArgs;
+using database::StoryBlock;
+
+struct ListedCharacter {
+    StoryBlock block;
+    StoryCharacterProfile profile;
+};
+
+}  // namespace
+
+StoryCharacterStore::StoryCharacterStore(std::shared_ptr<database::AppDatabase> db,
+                                         std::shared_ptr<StoryBlockStore> blocks)
+    : db_(std::move(db)), blocks_(std::move(blocks)) {}
+
+QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft draft, QString workId) {
+    if (!draft.isFormalRole()) {
+        throw StateError(kTemporaryMessage);
+    }
+    json::Json payload = draft.toPayload();
+    const QString summary = draft.summary.value_or(QString());
+    if (!draft.characterBlockId) {
+        StoryBlockDraft block{.workId = workId,
+                              .chapterId = draft.chapterId,
+                              .kind = QStringLiteral("character"),
+                              .title = draft.name,
+                              .summary = summary,
+                              .payload = std::move(payload),
+                              .sourceType = draft.sourceType,
+                              .sourceRefs = {},
+                              .sourceHash = std::nullopt};
+        co_return co_await blocks_->createBlock(std::move(block));
+    }
+    const QString blockId = *draft.characterBlockId;
+    std::optional<json::Json> given(std::move(payload));
+    std::optional<QString> sourceType(draft.sourceType);
+    std::optional<QString> givenSummary(summary);
+    std::optional<QString> title(draft.name);
+    co_await blocks_->updateBlockRecord(blockId, std::move(given), std::move(sourceType),
+                                        std::move(givenSummary), std::move(title));
+    std::optional<StoryBlock> saved = co_await blocks_->getBlock(blockId);
+    if (!saved) {
+        throw database::RowNotFoundError(StoryBlock::table().name());
+    }
+    co_return std::move(*saved);
+}
+
+QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::batchSaveCharacters(
+    std::vector<StoryCharacterDraft> drafts, QString workId) {
+    std::vector<StoryBlock> saved;
+    saved.reserve(drafts.size());
+    for (StoryCharacterDraft& draft : drafts) {
+        StoryBlock block = co_await saveCharacter(std::move(draft), workId);
+        saved.push_back(std::move(block));
+    }
+    co_return saved;
+}
+
+QCoro::Task<std::optional<StoryBlock>> StoryCharacterStore::findCharacterByName(QString name,
+                                                                                QString workId) {
+    const QString wanted = text::trimmed(name);
+    const std::vector<StoryBlock> blocks = co_await listCharacterBlocks(std::move(workId));
+    for (const StoryBlock& block : blocks) {
+        if (text::trimmed(block.title) == wanted) {
+            std::optional<StoryBlock> found(block);
+            co_return found;
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::listCharacterBlocks(QString workId) {
+    std::vector<StoryBlock> rows = co_await db_->selectRows<StoryBlock>(
+        QStringLiteral("WHERE work_id = ? AND kind = 'character' ORDER BY updated_at DESC"), sqlArgs(workId));
+    std::vector<ListedCharacter> listed;
+    listed.reserve(rows.size());
+    for (StoryBlock& row : rows) {
+        StoryCharacterProfile profile =
+            StoryCharacterProfile::fromBlock(row, StoryRepository::decodeObject(row.payloadJson));
+        if (profile.roleTier != StoryCharacterRoleTier::temporary) {
+            listed.push_back({std::move(row), std::move(profile)});
+        }
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const ListedCharacter& a, const ListedCharacter& b) {
+        if (a.profile.roleTier != b.profile.roleTier) {
+            return a.profile.roleTier < b.profile.roleTier;
+        }
+        if (a.profile.mentionCount != b.profile.mentionCount) {
+            return a.profile.mentionCount > b.profile.mentionCount;
+        }
+        return a.block.updatedAt > b.block.updatedAt;
+    });
+    std::vector<StoryBlock> blocks;
+    blocks.reserve(listed.size());
+    for (ListedCharacter& entry : listed) {
+        blocks.push_back(std::move(entry.block));
+    }
+    co_return blocks;
+}
+
+QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharacterProfiles(QString workId) {
+    const std::vector<StoryBlock> blocks = co_await listCharacterBlocks(std::move(workId));
+    std::vector<StoryCharacterProfile> profiles;
+    profiles.reserve(blocks.size());
+    for (const StoryBlock& block : blocks) {
+        profiles.push_back(
+            StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(block.payloadJson)));
+    }
+    co_return profiles;
+}
+
+}  // namespace quillory::story

@@ -1,0 +1,46 @@
+#pragma once
+// The character operations of the story repository over the story blocks of
+// kind "character". Lists come in library order: role tier (lead first),
+// then mention count (higher first), then the last change (newest first);
+// temporary characters are never saved and never listed.
+
+#include "features/story/data/story_character_profile.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory::database {
+class AppDatabase;
+}
+
+namespace quillory::story {
+
+class StoryBlockStore;
+
+class StoryCharacterStore {
+public:
+    static inline const QString kTemporaryMessage =
+        QStringLiteral("Temporary characters are runtime-only and cannot be persisted.");
+
+    StoryCharacterStore(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<StoryBlockStore> blocks);
+
+    // A draft that is not formal: StateError kTemporaryMessage, nothing written.
+    // With a block id the whole payload is replaced; a missing block: RowNotFoundError.
+    QCoro::Task<database::StoryBlock> saveCharacter(StoryCharacterDraft draft, QString workId);
+    // One after another; the first failure ends the batch, earlier saves stay.
+    QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(
+        std::vector<StoryCharacterDraft> drafts, QString workId);
+    // The first listed character whose trimmed title equals the trimmed name (aliases not consulted).
+    QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId);
+    QCoro::Task<std::vector<database::StoryBlock>> listCharacterBlocks(QString workId);
+    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfiles(QString workId);
+
+private:
+    std::shared_ptr<database::AppDatabase> db_;
+    std::shared_ptr<StoryBlockStore> blocks_;
+};
+
+}  // namespace quillory::story

@@ -1,0 +1,166 @@
+#include "test_registry.h"
+
+#include "story_character_payloads.h"
+#include "story_repository_fixture.h"
+
+#include "features/story/data/story_character_profile.h"
+#include "features/story/data/story_graph_drafts.h"
+#include "shared/core/app_error.h"
+
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::story;
+using namespace quillory::story::test;
+
+namespace {
+
+database::StoryBlock blockWith(const QString& payload, const QString& title = QStringLiteral("A")) {
+    database::StoryBlock block;
+    block.id = QStringLiteral("b");
+    block.workId = QStringLiteral("w");
+    block.kind = QStringLiteral("character");
+    block.title = title;
+    block.payloadJson = payload;
+    block.sourceType = QStringLiteral("manual");
+    return block;
+}
+
+StoryCharacterProfile profileOf(const QString& payload) {
+    const database::StoryBlock block = blockWith(payload);
+    return StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(payload));
+}
+
+StoryCharacterDraft draftOf(const QString& name, StoryCharacterRoleTier tier, qint64 mentions = 0) {
+    return StoryCharacterDraft{.name = name, .roleTier = tier, .mentionCount = mentions};
+}
+
+}  // namespace
+
+class StoryCharactersTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void profileReadsThePayload() {
+        const StoryCharacterProfile profile = profileOf(QString::fromUtf16(kLabelledPayload));
+        QCOMPARE(profile.roleTier, StoryCharacterRoleTier::secondaryLead);
+        QCOMPARE(profile.tags, (QStringList{QStringLiteral("smith"), QStringLiteral("river"),
+                                            QStringLiteral("ABC"), QStringLiteral("a b")}));
+        QCOMPARE(profile.mentionCount, qint64(2));
+        QCOMPARE(profile.chapterMentionCounts.value(QStringLiteral("c1")), qint64(1));
+        QCOMPARE(profile.chapterMentionCounts.value(QStringLiteral("c2")), qint64(0));
+        QCOMPARE(profile.aliases, (QStringList{QStringLiteral("x"), QStringLiteral("1")}));
+        QVERIFY(!profile.promotedFromTemporary);
+        QCOMPARE(profileOf(QStringLiteral("[]")).roleTier, StoryCharacterRoleTier::supporting);
+        QVERIFY_THROWS_EXCEPTION(AppError, profileOf(QString::fromUtf16(kStoryOfWrongType)));
+    }
+
+    void tagsAreNormalised() {
+        QStringList many;
+        for (int i = 0; i < 20; ++i) {
+            many << QStringLiteral("tag%1").arg(i);
+        }
+        QCOMPARE(normalizeStoryCharacterTags(many).size(), 12);
+        QCOMPARE(normalizeStoryCharacterTags({QStringLiteral("abcdefghijklmno")}),
+                 QStringList{QStringLiteral("abcdefghijkl")});
+        QCOMPARE(
+            normalizeStoryCharacterTags({QStringLiteral("  "), QStringLiteral("Go"), QStringLiteral("go")}),
+            QStringList{QStringLiteral("Go")});
+    }
+
+    void saveWritesTheFixedPayloadAndUpdatesInPlace() {
+        StoryWorkspace space;
+        const QString workId = space.createWork();
+        StoryCharacterDraft draft = draftOf(QStringLiteral("Qinghe"), StoryCharacterRoleTier::lead);
+        draft.gender = QStringLiteral(" Female ");
+        draft.tags = {QStringLiteral("river")};
+        draft.summary = QStringLiteral("a lamp keeper");
+        const database::StoryBlock created = run(space.repository.saveCharacter(draft, workId));
+        QCOMPARE(created.kind, QStringLiteral("character"));
+        QCOMPARE(created.summary, QStringLiteral("a lamp keeper"));
+        QCOMPARE(created.sourceRefJson, QStringLiteral("[]"));
+        QCOMPARE(created.payloadJson, QString::fromUtf16(kSavedLeadPayload));
+
+        StoryCharacterDraft update =
+            StoryCharacterProfile::fromBlock(created, StoryRepository::decodeObject(created.payloadJson))
+                .toDraft();
+        update.mentionCount = 7;
+        update.chapterMentionCounts.insert(QStringLiteral("c1"), 7);
+        const database::StoryBlock saved = run(space.repository.saveCharacter(update, workId));
+        QCOMPARE(saved.id, created.id);
+        QCOMPARE(saved.revision, created.revision + 1);
+        QVERIFY(saved.payloadJson.contains(QString::fromUtf16(kUpdatedCounts)));
+    }
+
+    void temporaryCharactersAreRefused() {
+        StoryWorkspace space;
+        const QString workId = space.createWork();
+        std::vector<StoryCharacterDraft> drafts{
+            draftOf(QStringLiteral("A"), StoryCharacterRoleTier::supporting),
+            draftOf(QStringLiteral("B"), StoryCharacterRoleTier::temporary),
+            draftOf(QStringLiteral("C"), StoryCharacterRoleTier::lead)};
+        try {
+            run(space.repository.batchSaveCharacters(std::move(drafts), workId));
+            QFAIL("a temporary character was saved");
+        } catch (const StateError& error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Temporary characters are runtime-only and cannot be persisted."));
+        }
+        const std::vector<StoryCharacterProfile> saved = run(space.repository.listCharacterProfiles(workId));
+        QCOMPARE(saved.size(), std::size_t{1});
+        QCOMPARE(saved.front().name, QStringLiteral("A"));
+    }
+
+    void listsInLibraryOrderAndFindsByTrimmedName() {
+        StoryWorkspace space;
+        const QString workId = space.createWork();
+        for (const StoryCharacterDraft& draft :
+             {draftOf(QStringLiteral("Older"), StoryCharacterRoleTier::supporting, 1),
+              draftOf(QStringLiteral("Many"), StoryCharacterRoleTier::supporting, 9),
+              draftOf(QStringLiteral("Newer"), StoryCharacterRoleTier::supporting, 1),
+              draftOf(QStringLiteral("Lead"), StoryCharacterRoleTier::lead, 0)}) {
+            space.clock.now += 10;
+            run(space.repository.saveCharacter(draft, workId));
+        }
+        const std::vector<StoryCharacterProfile> listed = run(space.repository.listCharacterProfiles(workId));
+        QStringList names;
+        for (const StoryCharacterProfile& profile : listed) {
+            names << profile.name;
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("Lead"), QStringLiteral("Many"), QStringLiteral("Newer"),
+                                     QStringLiteral("Older")}));
+
+        const std::optional<database::StoryBlock> found =
+            run(space.repository.findCharacterByName(QStringLiteral("  Many "), workId));
+        QVERIFY(found.has_value());
+        QCOMPARE(found->title, QStringLiteral("Many"));
+        QVERIFY(!run(space.repository.findCharacterByName(QStringLiteral("many"), workId)).has_value());
+        QVERIFY(!run(space.repository.findCharacterByName(QStringLiteral("Many"), QStringLiteral("other")))
+                     .has_value());
+    }
+
+    void factionRegionReplacesEveryEdgeIntoTheFaction() {
+        StoryWorkspace space;
+        const QString workId = space.createWork();
+        const database::StoryGraph graph =
+            run(space.repository.createManualGraph(QStringLiteral("world"), QStringLiteral("World"), workId));
+        StoryGraphEdgeDraft stray{.graphId = graph.id,
+                                  .fromNodeId = QStringLiteral("x"),
+                                  .toNodeId = QStringLiteral("faction"),
+                                  .edgeType = QStringLiteral("ally")};
+        run(space.repository.createGraphEdge(std::move(stray)));
+        run(space.repository.setWorldFactionRegion(QStringLiteral("faction"), graph.id,
+                                                   QStringLiteral("region")));
+        std::vector<database::StoryGraphEdge> edges = run(space.repository.getGraphBundle(graph.id)).edges;
+        QCOMPARE(edges.size(), std::size_t{1});
+        QCOMPARE(edges.front().edgeType, QStringLiteral("contains"));
+        QCOMPARE(edges.front().fromNodeId, QStringLiteral("region"));
+
+        run(space.repository.setWorldFactionRegion(QStringLiteral("faction"), graph.id,
+                                                   QStringLiteral("  ")));
+        QVERIFY(run(space.repository.getGraphBundle(graph.id)).edges.empty());
+    }
+};
+
+QUILLORY_TEST_CLASS(StoryCharactersTest)
+#include "story_characters_test.moc"
