@@ -152,19 +152,19 @@ MetricCardStyle metricCardStyle(bool compact, bool dense, bool valueFirst) {
     return style;
 }
 
-QWidget* createSharedMetricCard(const SharedMetricCardSpec& spec, QWidget* parent) {
+QWidget* createSharedMetricCard(const SharedMetricCardParams& params, QWidget* parent) {
     const auto& theme = cardTheme();
     const auto& scheme = theme.scheme();
-    const MetricCardStyle style = metricCardStyle(spec.compact, spec.dense, spec.valueFirst);
-    auto* card = spec.elevated ? new CardGround(style.radius, scheme.surface, std::nullopt, true, parent)
+    const MetricCardStyle style = metricCardStyle(params.compact, params.dense, params.valueFirst);
+    auto* card = params.elevated ? new CardGround(style.radius, scheme.surface, std::nullopt, true, parent)
                                : new CardGround(style.radius, std::nullopt, scheme.outlineVariant, false, parent);
-    card->setObjectName(spec.key);
-    card->setOnTap(spec.onTap);
+    card->setObjectName(params.key);
+    card->setOnTap(params.onTap);
     card->setMinimumHeight(style.minimumHeight);
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(8, style.verticalPadding, 8, style.verticalPadding + (spec.elevated ? 4 : 0));
+    column->setContentsMargins(8, style.verticalPadding, 8, style.verticalPadding + (params.elevated ? 4 : 0));
     column->setSpacing(style.labelGap);
-    auto* label = new ElidedLabel(spec.label, 1, card);
+    auto* label = new ElidedLabel(params.label, 1, card);
     label->setObjectName(QStringLiteral("metricLabel"));
     label->setAlignment(Qt::AlignCenter);
     label->setColour(scheme.onSurfaceVariant);
@@ -174,10 +174,10 @@ QWidget* createSharedMetricCard(const SharedMetricCardSpec& spec, QWidget* paren
     QFont valueFont = card->font();
     valueFont.setPixelSize(style.valuePixelSize.value_or(theme.textStyles().titleMedium.pixelSize));
     valueFont.setBold(true);
-    auto* value = new ShrinkingLabel(spec.value, valueFont, scheme.onSurface, card);
+    auto* value = new ShrinkingLabel(params.value, valueFont, scheme.onSurface, card);
     value->setObjectName(QStringLiteral("metricValue"));
     column->addStretch(1);
-    if (spec.valueFirst) {
+    if (params.valueFirst) {
         column->addWidget(value);
         column->addWidget(label);
     } else {
@@ -208,9 +208,9 @@ QWidget* createSharedSectionCard(const QString& title, QWidget* child, QWidget* 
     return card;
 }
 
-QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeSpec& spec, QWidget* parent) {
+QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeParams& params, QWidget* parent) {
     const auto& scheme = cardTheme().scheme();
-    const QColor ground = spec.backgroundColor.value_or(appearance::withAlpha(
+    const QColor ground = params.backgroundColor.value_or(appearance::withAlpha(
         scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary, 0.28));
     auto* card = new CardGround(18, ground, std::nullopt, false, parent);
     card->setObjectName(QStringLiteral("oneTimePageNoticeCard"));
@@ -218,28 +218,28 @@ QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeSpec& spec, QWidget*
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(10);
     auto* icon = new QLabel(card);
-    icon->setPixmap(spec.icon.pixmap(20, 20));
+    icon->setPixmap(params.icon.pixmap(20, 20));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* title = new QLabel(spec.title, card);
+    auto* title = new QLabel(params.title, card);
     title->setObjectName(QStringLiteral("noticeTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
     column->addWidget(title);
-    auto* description = new QLabel(spec.description, card);
+    auto* description = new QLabel(params.description, card);
     description->setObjectName(QStringLiteral("noticeDescription"));
     description->setWordWrap(true);
     description->setStyleSheet(QStringLiteral("color: %1").arg(css(scheme.onSurfaceVariant)));
     column->addWidget(description);
-    if (!spec.chips.isEmpty()) {
+    if (!params.chips.isEmpty()) {
         column->addSpacing(6);
         auto* chips = new WrapRow(8, 8, card);
         chips->setObjectName(QStringLiteral("noticeChips"));
         const QColor chipGround =
             scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
-        for (const QString& text : spec.chips) {
+        for (const QString& text : params.chips) {
             chips->add(chip(text,
                             QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 6px 10px;")
                                 .arg(css(chipGround), css(scheme.onSurfaceVariant)),
@@ -253,7 +253,7 @@ QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeSpec& spec, QWidget*
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("关闭"));
     close->setAutoRaise(true);
-    QObject::connect(close, &QToolButton::clicked, card, [onClose = spec.onClose] {
+    QObject::connect(close, &QToolButton::clicked, card, [onClose = params.onClose] {
         if (onClose) {
             onClose();
         }
@@ -262,22 +262,22 @@ QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeSpec& spec, QWidget*
     return card;
 }
 
-QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileSpec& spec, images::ImageLoader* loader,
+QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileParams& params, images::ImageLoader* loader,
                                      QWidget* parent) {
     const auto& scheme = cardTheme().scheme();
     auto* tile = new CardGround(18, scheme.surface, scheme.outlineVariant, false, parent);
     tile->setObjectName(QStringLiteral("sharedManagedWorkTile"));
-    tile->setOnTap(spec.onTap);
+    tile->setOnTap(params.onTap);
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    QWidget* cover = spec.cover;
+    QWidget* cover = params.cover;
     if (cover == nullptr) {
         WorkCardData data;
-        data.title = spec.title;
-        data.coverUrl = spec.coverUrl;
+        data.title = params.title;
+        data.coverUrl = params.coverUrl;
         cover = new SharedDefaultWorkCover(data, loader);
     }
     cover->setParent(tile);
@@ -285,23 +285,23 @@ QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileSpec& spec, imag
     row->addWidget(cover, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto* title = new ElidedLabel(spec.title, 2, tile);
+    auto* title = new ElidedLabel(params.title, 2, tile);
     title->setObjectName(QStringLiteral("title"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
     texts->addWidget(title);
-    const QString author = text::trimmed(spec.authorName.value_or(QString()));
+    const QString author = text::trimmed(params.authorName.value_or(QString()));
     if (!author.isEmpty()) {
         auto* authorLabel = new ElidedLabel(QStringLiteral("👤 ") + author, 1, tile);
         authorLabel->setObjectName(QStringLiteral("authorLine"));
         authorLabel->setColour(scheme.onSurfaceVariant);
         texts->addWidget(authorLabel);
     }
-    if (!spec.tags.isEmpty()) {
+    if (!params.tags.isEmpty()) {
         auto* tags = new WrapRow(6, 5, tile);
         tags->setObjectName(QStringLiteral("tagRow"));
-        for (const QString& tag : spec.tags) {
+        for (const QString& tag : params.tags) {
             tags->add(chip(tag,
                            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 6px;")
                                .arg(css(scheme.surfaceContainerHigh), css(scheme.onSurfaceVariant)),
@@ -311,22 +311,22 @@ QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileSpec& spec, imag
     }
     texts->addStretch(1);
     row->addLayout(texts, 1);
-    if (spec.onTap) {
+    if (params.onTap) {
         auto* chevron = new QLabel(QStringLiteral("›"), tile);
         chevron->setObjectName(QStringLiteral("chevron"));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     }
     column->addLayout(row);
-    const QString summary = text::trimmed(spec.summary.value_or(QString()));
+    const QString summary = text::trimmed(params.summary.value_or(QString()));
     if (!summary.isEmpty()) {
         auto* summaryLabel = new ElidedLabel(summary, 2, tile);
         summaryLabel->setObjectName(QStringLiteral("summary"));
         summaryLabel->setColour(scheme.onSurfaceVariant);
         column->addWidget(summaryLabel);
     }
-    if (spec.actions != nullptr) {
-        spec.actions->setParent(tile);
-        column->addWidget(spec.actions);
+    if (params.actions != nullptr) {
+        params.actions->setParent(tile);
+        column->addWidget(params.actions);
     }
     return tile;
 }

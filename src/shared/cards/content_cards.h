@@ -27,7 +27,7 @@ struct MetricCardStyle {
 // Dense decides height, padding and font sizes; compact the radius and gap.
 MetricCardStyle metricCardStyle(bool compact, bool dense, bool valueFirst);
 
-struct SharedMetricCardSpec {
+struct SharedMetricCardParams {
     QString key;
     QString label;
     QString value;
@@ -37,12 +37,12 @@ struct SharedMetricCardSpec {
     bool compact = false;
     bool dense = false;
 };
-QWidget* createSharedMetricCard(const SharedMetricCardSpec& spec, QWidget* parent = nullptr);
+QWidget* createSharedMetricCard(const SharedMetricCardParams& params, QWidget* parent = nullptr);
 
 // Takes ownership of child.
 QWidget* createSharedSectionCard(const QString& title, QWidget* child, QWidget* parent = nullptr);
 
-struct OneTimePageNoticeSpec {
+struct OneTimePageNoticeParams {
     QIcon icon;
     QString title;
     QString description;
@@ -50,9 +50,9 @@ struct OneTimePageNoticeSpec {
     std::function<void()> onClose;
     std::optional<QColor> backgroundColor;
 };
-QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeSpec& spec, QWidget* parent = nullptr);
+QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeParams& params, QWidget* parent = nullptr);
 
-struct SharedManagedWorkTileSpec {
+struct SharedManagedWorkTileParams {
     QString title;
     std::optional<QString> authorName;
     std::optional<QString> summary;
@@ -63,7 +63,7 @@ struct SharedManagedWorkTileSpec {
     std::function<void()> onTap;
     QWidget* actions = nullptr;
 };
-QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileSpec& spec, images::ImageLoader* loader,
+QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileParams& params, images::ImageLoader* loader,
                                      QWidget* parent = nullptr);
 
 }  // namespace quillory::cards

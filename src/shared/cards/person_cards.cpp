@@ -32,90 +32,90 @@ QLabel* chevron(QWidget* parent) {
 
 }  // namespace
 
-QWidget* createSharedUserTile(const SharedUserTileSpec& spec, QWidget* parent) {
+QWidget* createSharedUserTile(const SharedUserTileParams& params, QWidget* parent) {
     auto* tile = new CardTapSurface(parent);
     tile->setObjectName(QStringLiteral("sharedUserTile"));
-    tile->setOnTap(spec.onTap);
+    tile->setOnTap(params.onTap);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);
-    row->addWidget(createUserCircleAvatar(spec.title, QString(), spec.radius, spec.icon, nullptr, tile));
-    auto* title = semiBold(text::isBlank(spec.title) ? QString() : spec.title, tile);
+    row->addWidget(createUserCircleAvatar(params.title, QString(), params.radius, params.icon, nullptr, tile));
+    auto* title = semiBold(text::isBlank(params.title) ? QString() : params.title, tile);
     title->setObjectName(QStringLiteral("title"));
     row->addWidget(title, 1);
-    if (spec.trailing != nullptr) {
-        spec.trailing->setParent(tile);
-        row->addWidget(spec.trailing);
+    if (params.trailing != nullptr) {
+        params.trailing->setParent(tile);
+        row->addWidget(params.trailing);
     }
     return tile;
 }
 
-QWidget* createSharedUserGridCell(const SharedUserGridCellSpec& spec, images::ImageLoader* loader, QWidget* parent) {
+QWidget* createSharedUserGridCell(const SharedUserGridCellParams& params, images::ImageLoader* loader, QWidget* parent) {
     auto* cell = new CardTapSurface(parent);
     cell->setObjectName(QStringLiteral("sharedUserGridCell"));
-    cell->setOnTap(spec.onTap);
+    cell->setOnTap(params.onTap);
     auto* column = new QVBoxLayout(cell);
     column->setContentsMargins(6, 8, 6, 8);
     column->setSpacing(4);
     column->addStretch(1);
-    column->addWidget(createUserCircleAvatar(spec.name, spec.avatarUrl, spec.radius, std::nullopt, loader, cell), 0,
+    column->addWidget(createUserCircleAvatar(params.name, params.avatarUrl, params.radius, std::nullopt, loader, cell), 0,
                       Qt::AlignHCenter);
-    auto* name = semiBold(spec.name, cell);
+    auto* name = semiBold(params.name, cell);
     name->setObjectName(QStringLiteral("name"));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
-    const QString subtitle = text::trimmed(spec.subtitle);
+    const QString subtitle = text::trimmed(params.subtitle);
     if (!subtitle.isEmpty()) {
-        auto* label = new ElidedLabel(spec.subtitle, 1, cell);
+        auto* label = new ElidedLabel(params.subtitle, 1, cell);
         label->setObjectName(QStringLiteral("subtitle"));
         label->setAlignment(Qt::AlignCenter);
         label->setColour(cardTheme().scheme().onSurfaceVariant);
         column->addWidget(label);
     }
-    if (spec.action != nullptr) {
-        spec.action->setParent(cell);
-        column->addWidget(spec.action, 0, Qt::AlignHCenter);
+    if (params.action != nullptr) {
+        params.action->setParent(cell);
+        column->addWidget(params.action, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
     return cell;
 }
 
-QWidget* createSharedAuthorProfileCard(const SharedAuthorProfileCardSpec& spec, images::ImageLoader* loader,
+QWidget* createSharedAuthorProfileCard(const SharedAuthorProfileCardParams& params, images::ImageLoader* loader,
                                        QWidget* parent) {
     const auto& scheme = cardTheme().scheme();
     auto* card = new CardTapSurface(parent);
     card->setObjectName(QStringLiteral("sharedAuthorProfileCard"));
-    card->setOnTap(spec.onTap);
+    card->setOnTap(params.onTap);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
     // The untrimmed name: a leading space gives a blank initial here.
-    auto* fallback = new AvatarInitialCircle(avatarInitial(spec.name), std::nullopt, 27, scheme.secondaryContainer,
+    auto* fallback = new AvatarInitialCircle(avatarInitial(params.name), std::nullopt, 27, scheme.secondaryContainer,
                                              scheme.onSecondaryContainer);
     fallback->setObjectName(QStringLiteral("avatarFallback"));
-    row->addWidget(new UserAvatar(spec.avatarUrl, 27, fallback, loader, card), 0, Qt::AlignTop);
+    row->addWidget(new UserAvatar(params.avatarUrl, 27, fallback, loader, card), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* name = new ElidedLabel(spec.name, 1, card);
+    auto* name = new ElidedLabel(params.name, 1, card);
     name->setObjectName(QStringLiteral("name"));
     QFont nameFont = name->font();
     nameFont.setPixelSize(cardTheme().textStyles().titleMedium.pixelSize);
     nameFont.setWeight(static_cast<QFont::Weight>(cardTheme().textStyles().titleMedium.weight));
     name->setFont(nameFont);
     column->addWidget(name);
-    if (!spec.subtitle.isEmpty()) {
-        auto* subtitle = new ElidedLabel(spec.subtitle, 2, card);
+    if (!params.subtitle.isEmpty()) {
+        auto* subtitle = new ElidedLabel(params.subtitle, 2, card);
         subtitle->setObjectName(QStringLiteral("subtitle"));
         subtitle->setColour(scheme.onSurfaceVariant);
         column->addWidget(subtitle);
     }
-    if (!spec.badgeText.isEmpty()) {
+    if (!params.badgeText.isEmpty()) {
         auto* badge = new QHBoxLayout;
         badge->setSpacing(4);
         auto* icon = new QLabel(card);
-        icon->setPixmap(spec.badgeIcon.pixmap(15, 15));
+        icon->setPixmap(params.badgeIcon.pixmap(15, 15));
         badge->addWidget(icon);
-        auto* text = new QLabel(spec.badgeText, card);
+        auto* text = new QLabel(params.badgeText, card);
         text->setObjectName(QStringLiteral("badgeText"));
         QFont small = text->font();
         small.setPixelSize(11);

@@ -14,16 +14,16 @@ class ImageLoader;
 
 namespace quillory::cards {
 
-struct SharedUserTileSpec {
+struct SharedUserTileParams {
     QString title;
     std::optional<QIcon> icon;
     double radius = 18;
     QWidget* trailing = nullptr;
     std::function<void()> onTap;
 };
-QWidget* createSharedUserTile(const SharedUserTileSpec& spec, QWidget* parent = nullptr);
+QWidget* createSharedUserTile(const SharedUserTileParams& params, QWidget* parent = nullptr);
 
-struct SharedUserGridCellSpec {
+struct SharedUserGridCellParams {
     QString name;
     QString avatarUrl;
     QString subtitle;
@@ -31,10 +31,10 @@ struct SharedUserGridCellSpec {
     std::function<void()> onTap;
     QWidget* action = nullptr;
 };
-QWidget* createSharedUserGridCell(const SharedUserGridCellSpec& spec, images::ImageLoader* loader,
+QWidget* createSharedUserGridCell(const SharedUserGridCellParams& params, images::ImageLoader* loader,
                                   QWidget* parent = nullptr);
 
-struct SharedAuthorProfileCardSpec {
+struct SharedAuthorProfileCardParams {
     QString name;
     QString avatarUrl;
     QString subtitle;
@@ -42,7 +42,7 @@ struct SharedAuthorProfileCardSpec {
     QIcon badgeIcon;
     std::function<void()> onTap;
 };
-QWidget* createSharedAuthorProfileCard(const SharedAuthorProfileCardSpec& spec, images::ImageLoader* loader,
+QWidget* createSharedAuthorProfileCard(const SharedAuthorProfileCardParams& params, images::ImageLoader* loader,
                                        QWidget* parent = nullptr);
 
 }  // namespace quillory::cards
