@@ -1,0 +1,90 @@
+#include "shared/cards/cover_text_fallback.h"
+
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/core/text.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+namespace quillory::cards {
+
+namespace {
+
+constexpr int kTitleCharacters = 5;
+constexpr int kTitleFontSize = 18;
+constexpr double kTitleLineHeight = 1.25;
+
+}  // namespace
+
+QStringList coverTitleLines(QStringView title) {
+    const QString visible = text::trimmed(title);
+    QStringList lines;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, visible);
+    qsizetype start = 0;
+    while (lines.size() < kTitleCharacters && start < visible.size()) {
+        const qsizetype end = finder.toNextBoundary();
+        if (end <= start) {
+            break;
+        }
+        lines << visible.mid(start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
+CoverTextFallback::CoverTextFallback(const QString& title, const QString& authorName, QWidget* parent)
+    : QWidget(parent), titleLines_(coverTitleLines(title)), authorLine_(text::trimmed(authorName)) {}
+
+void CoverTextFallback::paintEvent(QPaintEvent*) {
+    const auto& scheme = cardTheme().scheme();
+    const QColor ground = scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary;
+    const QColor ink = scheme.onPrimaryContainer.isValid() ? scheme.onPrimaryContainer : scheme.onPrimary;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, ground);
+    gradient.setColorAt(1, appearance::withAlpha(ground, 0.72));
+    painter.fillRect(rect(), gradient);
+    painter.fillRect(QRectF(5, 0, 2, height()), appearance::withAlpha(ink, 0.16));
+
+    if (!titleLines_.isEmpty()) {
+        QFont font = this->font();
+        font.setPixelSize(kTitleFontSize);
+        font.setBold(true);
+        const QFontMetricsF metrics(font);
+        const double lineHeight = kTitleFontSize * kTitleLineHeight;
+        double blockWidth = 0;
+        for (const QString& line : titleLines_) {
+            blockWidth = std::max(blockWidth, metrics.horizontalAdvance(line));
+        }
+        const double blockHeight = lineHeight * static_cast<double>(titleLines_.size());
+        // Scaled down as a whole when it does not fit, never up.
+        const double scale = std::min({1.0, blockWidth > 0 ? width() / blockWidth : 1.0,
+                                       blockHeight > 0 ? height() / blockHeight : 1.0});
+        painter.save();
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.scale(scale, scale);
+        painter.setFont(font);
+        painter.setPen(ink);
+        double y = -blockHeight / 2;
+        for (const QString& line : titleLines_) {
+            painter.drawText(QRectF(-blockWidth, y, blockWidth * 2, lineHeight), Qt::AlignCenter, line);
+            y += lineHeight;
+        }
+        painter.restore();
+    }
+
+    QFont small = this->font();
+    small.setPixelSize(8);
+    painter.setFont(small);
+    painter.setPen(appearance::withAlpha(ink, 0.72));
+    const QFontMetrics smallMetrics(small);
+    const QRect foot(10, height() - 8 - smallMetrics.height(), std::max(0, width() - 18), smallMetrics.height());
+    painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
+                     smallMetrics.elidedText(authorLine_, Qt::ElideRight, foot.width()));
+}
+
+}  // namespace quillory::cards

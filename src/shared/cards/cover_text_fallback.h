@@ -1,0 +1,31 @@
+#pragma once
+// The text cover of a work without a picture: the first title characters
+// written top to bottom over the theme's primary container colour.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace quillory::cards {
+
+// The first five user-perceived characters of the trimmed title, one a line.
+QStringList coverTitleLines(QStringView title);
+
+class CoverTextFallback : public QWidget {
+    Q_OBJECT
+
+public:
+    CoverTextFallback(const QString& title, const QString& authorName, QWidget* parent = nullptr);
+
+    const QStringList& titleLines() const { return titleLines_; }
+    const QString& authorLine() const { return authorLine_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList titleLines_;
+    QString authorLine_;
+};
+
+}  // namespace quillory::cards

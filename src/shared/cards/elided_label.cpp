@@ -1,0 +1,123 @@
+#include "shared/cards/elided_label.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace quillory::cards {
+
+ElidedLabel::ElidedLabel(QString text, int maxLines, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), maxLines_(std::max(1, maxLines)) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    if (maxLines_ > 1) {
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+}
+
+void ElidedLabel::setText(QString text) {
+    text_ = std::move(text);
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setColour(const QColor& colour) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+void ElidedLabel::setOnTap(std::function<void()> onTap) {
+    onTap_ = std::move(onTap);
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+QStringList ElidedLabel::linesFor(int width) const {
+    QStringList lines;
+    if (text_.isEmpty() || width <= 0) {
+        return lines;
+    }
+    const QFontMetrics metrics(font());
+    if (maxLines_ == 1) {
+        QString single = text_;
+        single.replace(u'\n', u' ');
+        lines << metrics.elidedText(single, Qt::ElideRight, width);
+        return lines;
+    }
+    QTextLayout layout(text_, font());
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (lines.size() == maxLines_ - 1) {
+            QString rest = text_.mid(line.textStart());
+            rest.replace(u'\n', u' ');
+            lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList ElidedLabel::visibleLines() const { return linesFor(width()); }
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text_), metrics.height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
+
+int ElidedLabel::heightForWidth(int width) const {
+    const auto lines = static_cast<int>(linesFor(width).size());
+    return QFontMetrics(font()).height() * std::max(1, lines);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    const QStringList lines = visibleLines();
+    int y = 0;
+    if (maxLines_ == 1) {
+        painter.drawText(rect(), static_cast<int>(alignment_), lines.value(0));
+        return;
+    }
+    for (const QString& line : lines) {
+        painter.drawText(QRect(0, y, width(), metrics.height()),
+                         static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
+        y += metrics.height();
+    }
+}
+
+void ElidedLabel::mousePressEvent(QMouseEvent* event) {
+    if (onTap_ && event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ElidedLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (onTap_ && event->button() == Qt::LeftButton) {
+        event->accept();
+        if (rect().contains(event->position().toPoint())) {
+            onTap_();
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace quillory::cards

@@ -1,0 +1,44 @@
+#pragma once
+// A text cut with an ellipsis after a number of lines; one line never wraps.
+// With an action it answers clicks itself, so the card around it does not.
+
+#include <QWidget>
+
+#include <functional>
+
+namespace quillory::cards {
+
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QString text = {}, int maxLines = 1, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    void setText(QString text);
+    void setColour(const QColor& colour);
+    void setAlignment(Qt::Alignment alignment);
+    void setOnTap(std::function<void()> onTap);
+    // The lines as drawn at the current width.
+    QStringList visibleLines() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return maxLines_ > 1; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QStringList linesFor(int width) const;
+
+    QString text_;
+    int maxLines_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    std::function<void()> onTap_;
+};
+
+}  // namespace quillory::cards

@@ -1,0 +1,270 @@
+#include "shared/cards/shared_alliance_card_list.h"
+
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/alliance_cover.h"
+#include "shared/cards/card_grid_metrics.h"
+#include "shared/cards/card_tap_surface.h"
+#include "shared/cards/card_theme.h"
+#include "shared/cards/elided_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace quillory::cards {
+
+namespace {
+
+using Options = SharedAllianceCardListOptions;
+
+QString countWithUnit(const Options& options, qint64 count, const QString& unitKey) {
+    return formatAllianceCount(count, options.languageCode) + u' ' + l10n::textOf(unitKey);
+}
+
+QString colourCss(const QColor& colour) { return colour.name(QColor::HexArgb); }
+
+// An icon and a one-line text on a faint pill.
+QLabel* metaPill(const QString& glyph, const QString& text, const QString& objectName, QWidget* parent) {
+    const auto& scheme = cardTheme().scheme();
+    auto* pill = new QLabel(glyph + u' ' + text, parent);
+    pill->setObjectName(objectName);
+    pill->setAlignment(Qt::AlignCenter);
+    pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 6px;")
+                            .arg(colourCss(appearance::withAlpha(scheme.onSurface, 0.06)),
+                                 colourCss(scheme.onSurfaceVariant)));
+    return pill;
+}
+
+QLabel* plainMeta(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setStyleSheet(QStringLiteral("color: %1").arg(colourCss(cardTheme().scheme().onSurfaceVariant)));
+    return label;
+}
+
+class AllianceCard : public CardTapSurface {
+public:
+    AllianceCard(const Options& options, const AllianceCardData& data, double radius, bool shadowed, QWidget* parent)
+        : CardTapSurface(parent), radius_(radius), shadowed_(shadowed) {
+        setObjectName(QStringLiteral("alliance-card-") + data.id);
+        if (options.onTap) {
+            setOnTap([callback = options.onTap, data] { callback(data); });
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = cardTheme().scheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, shadowed_ ? -4.5 : -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius_, radius_);
+        if (shadowed_) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(box.translated(0, 4), radius_, radius_);
+            painter.fillPath(shadow, QColor(0, 0, 0, 13));
+        }
+        painter.fillPath(shape, scheme.surface);
+        if (shadowed_) {
+            painter.setPen(QPen(appearance::withAlpha(scheme.outlineVariant, 0.55), 1));
+            painter.drawPath(shape);
+        }
+    }
+
+private:
+    double radius_;
+    bool shadowed_;
+};
+
+class GridCard : public AllianceCard {
+public:
+    GridCard(const Options& options, const AllianceCardData& data, QWidget* parent)
+        : AllianceCard(options, data, 16, true, parent) {
+        const auto& scheme = cardTheme().scheme();
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(7, 7, 7, 11);
+        column->setSpacing(6);
+        cover_ = new AllianceCover(data, false, true, options.imageLoader, this);
+        cover_->setObjectName(QStringLiteral("allianceCover"));
+        column->addWidget(cover_);
+        auto* name = new ElidedLabel(data.name, 1, this);
+        QFont nameFont = name->font();
+        nameFont.setWeight(QFont::DemiBold);
+        name->setFont(nameFont);
+        name->setColour(scheme.onSurface);
+        column->addWidget(name);
+        auto* description = new ElidedLabel(data.description, 2, this);
+        description->setColour(scheme.onSurfaceVariant);
+        column->addWidget(description, 1, Qt::AlignTop);
+        auto* pills = new QHBoxLayout;
+        pills->setSpacing(6);
+        pills->addWidget(metaPill(QStringLiteral("👥"),
+                                  countWithUnit(options, data.memberCount, QStringLiteral("communityAllianceMemberUnit")),
+                                  QStringLiteral("memberCount"), this),
+                         1);
+        pills->addWidget(metaPill(QStringLiteral("📄"),
+                                  countWithUnit(options, data.workCount, QStringLiteral("communityAllianceWorkUnit")),
+                                  QStringLiteral("workCount"), this),
+                         1);
+        column->addLayout(pills);
+    }
+
+    void setCoverHeight(double height) { cover_->setFixedHeight(static_cast<int>(std::round(height))); }
+
+private:
+    AllianceCover* cover_;
+};
+
+class GridBody : public QWidget {
+public:
+    GridBody(const Options& options, const QList<AllianceCardData>& items, QWidget* parent) : QWidget(parent) {
+        for (const AllianceCardData& data : items) {
+            cards_ << new GridCard(options, data, this);
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return static_cast<int>(std::ceil(allianceCardGridMetrics(width).heightFor(static_cast<int>(cards_.size()))));
+    }
+    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const CardGridMetrics metrics = allianceCardGridMetrics(width());
+        for (int index = 0; index < cards_.size(); ++index) {
+            cards_[index]->setCoverHeight(metrics.coverHeight);
+            cards_[index]->setGeometry(metrics.cell(index).toRect());
+        }
+    }
+
+private:
+    QList<GridCard*> cards_;
+};
+
+QWidget* listTile(const Options& options, const AllianceCardData& data, QWidget* parent) {
+    auto* tile = new AllianceCard(options, data, 12, false, parent);
+    tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(0, 0, 0, 10);
+    auto* cover = new AllianceCover(data, true, false, options.imageLoader, tile);
+    cover->setObjectName(QStringLiteral("allianceCover"));
+    cover->setFixedHeight(128);
+    column->addWidget(cover);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(12, 0, 12, 0);
+    row->addWidget(plainMeta(QStringLiteral("👥 ") + countWithUnit(options, data.memberCount,
+                                                                  QStringLiteral("communityAllianceMemberUnit")),
+                             QStringLiteral("memberCount"), tile));
+    row->addSpacing(12);
+    row->addWidget(plainMeta(QStringLiteral("📖 ") + countWithUnit(options, data.workCount,
+                                                                  QStringLiteral("communityAllianceWorkUnit")),
+                             QStringLiteral("workCount"), tile));
+    row->addStretch(1);
+    row->addWidget(plainMeta(QStringLiteral("›"), QStringLiteral("chevron"), tile));
+    column->addLayout(row);
+    return tile;
+}
+
+// Pages 0.84 of the width, the first at the left edge; counts unformatted.
+class SwiperBody : public QWidget {
+public:
+    SwiperBody(const Options& options, const QList<AllianceCardData>& items, QWidget* parent) : QWidget(parent) {
+        setFixedHeight(180);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        for (const AllianceCardData& data : items) {
+            auto* page = new AllianceCard(options, data, 12, false, this);
+            auto* column = new QVBoxLayout(page);
+            column->setContentsMargins(0, 0, 0, 6);
+            auto* cover = new AllianceCover(data, true, false, options.imageLoader, page);
+            cover->setObjectName(QStringLiteral("allianceCover"));
+            cover->setFixedHeight(138);
+            column->addWidget(cover);
+            auto* row = new QHBoxLayout;
+            row->setContentsMargins(12, 0, 12, 0);
+            row->addWidget(plainMeta(QStringLiteral("👥 ") + QString::number(data.memberCount),
+                                     QStringLiteral("memberCount"), page));
+            row->addSpacing(12);
+            row->addWidget(plainMeta(QStringLiteral("📖 ") + QString::number(data.workCount),
+                                     QStringLiteral("workCount"), page));
+            row->addStretch(1);
+            column->addLayout(row);
+            pages_ << page;
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutPages(); }
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        if (turn == 0) {
+            event->ignore();
+            return;
+        }
+        current_ = std::clamp(current_ + (turn < 0 ? 1 : -1), 0, static_cast<int>(pages_.size()) - 1);
+        layoutPages();
+        event->accept();
+    }
+
+private:
+    void layoutPages() {
+        const double page = width() * 0.84;
+        for (int index = 0; index < pages_.size(); ++index) {
+            const double left = (index - current_) * page;
+            pages_[index]->setGeometry(static_cast<int>(std::round(left)), 0, static_cast<int>(std::round(page)) - 12,
+                                       height());
+        }
+    }
+
+    QList<QWidget*> pages_;
+    int current_ = 0;
+};
+
+}  // namespace
+
+SharedAllianceCardList::SharedAllianceCardList(SharedAllianceCardListOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void SharedAllianceCardList::setItems(QList<AllianceCardData> items) {
+    items_ = std::move(items);
+    rebuild();
+}
+
+void SharedAllianceCardList::rebuild() {
+    delete body_;
+    if (items_.isEmpty()) {
+        auto* empty = new QLabel(options_.emptyText, this);
+        empty->setObjectName(QStringLiteral("emptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setContentsMargins(24, 24, 24, 24);
+        body_ = empty;
+    } else if (options_.mode == AllianceCardMode::Grid) {
+        body_ = new GridBody(options_, items_, this);
+    } else if (options_.mode == AllianceCardMode::Swiper) {
+        body_ = new SwiperBody(options_, items_, this);
+    } else {
+        body_ = new QWidget(this);
+        auto* column = new QVBoxLayout(body_);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        for (const AllianceCardData& data : items_) {
+            column->addWidget(listTile(options_, data, body_));
+        }
+    }
+    layout()->addWidget(body_);
+}
+
+}  // namespace quillory::cards

@@ -1,0 +1,479 @@
+#include "shared/cards/shared_work_card_list.h"
+
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_grid_metrics.h"
+#include "shared/cards/card_tap_surface.h"
+#include "shared/cards/card_theme.h"
+#include "shared/cards/elided_label.h"
+#include "shared/cards/shared_default_work_cover.h"
+#include "shared/core/text.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace quillory::cards {
+
+namespace {
+
+using Options = SharedWorkCardListOptions;
+
+QString optionalText(const Options::TextBuilder& builder, const WorkCardData& data) {
+    if (!builder) {
+        return {};
+    }
+    return builder(data).value_or(QString());
+}
+
+QFont styledFont(const QFont& base, int pixelSize, int weight) {
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+ElidedLabel* label(const QString& text, int lines, int pixelSize, int weight, const QColor& colour,
+                   QWidget* parent) {
+    auto* result = new ElidedLabel(text, lines, parent);
+    result->setFont(styledFont(result->font(), pixelSize, weight));
+    result->setColour(colour);
+    return result;
+}
+
+std::function<void()> bind(const Options::Callback& callback, const WorkCardData& data) {
+    if (!callback) {
+        return {};
+    }
+    return [callback, data] { callback(data); };
+}
+
+QString cardKey(const Options& options, const WorkCardData& data, const QString& prefix) {
+    if (options.keyBuilder) {
+        if (auto key = options.keyBuilder(data)) {
+            return *key;
+        }
+    }
+    return prefix + data.id;
+}
+
+QWidget* buildCover(const Options& options, const WorkCardData& data, QWidget* parent) {
+    QWidget* cover = options.coverBuilder ? options.coverBuilder(data) : nullptr;
+    if (cover == nullptr) {
+        cover = new SharedDefaultWorkCover(data, options.imageLoader);
+        cover->setObjectName(QStringLiteral("defaultWorkCover"));
+    }
+    cover->setParent(parent);
+    return cover;
+}
+
+// A grid card: the cover with badge and corner over it, 6 below the caption.
+class GridCard : public CardTapSurface {
+public:
+    GridCard(const Options& options, const WorkCardData& data, bool withCorner, QWidget* parent)
+        : CardTapSurface(parent) {
+        setObjectName(cardKey(options, data, QStringLiteral("shared-work-grid-")));
+        setOnTap(bind(options.onTap, data));
+        setOnLongPress(bind(options.onLongPress, data));
+        const auto& theme = cardTheme();
+        cover_ = buildCover(options, data, this);
+        if (options.badgeBuilder) {
+            badge_ = options.badgeBuilder(data);
+            if (badge_) {
+                badge_->setParent(this);
+            }
+        }
+        if (withCorner && options.cornerBuilder) {
+            corner_ = options.cornerBuilder(data);
+            if (corner_) {
+                corner_->setParent(this);
+            }
+        }
+        caption_ = new QWidget(this);
+        auto* layout = new QVBoxLayout(caption_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        const QColor onSurface = theme.scheme().onSurface;
+        const QColor variant = theme.scheme().onSurfaceVariant;
+        if (options.caption == WorkCardGridCaption::Compact) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            QString left = data.title;
+            if (options.communityStyle) {
+                left = data.authorName.value_or(QString());
+                const QString community = data.communityName.value_or(QString());
+                if (!community.isEmpty()) {
+                    left += QStringLiteral(" · ") + community;
+                }
+            }
+            auto* leftLabel = label(left, 1, 13, 500, onSurface, caption_);
+            leftLabel->setObjectName(QStringLiteral("captionText"));
+            if (options.communityStyle) {
+                leftLabel->setOnTap(bind(options.onAuthorTap, data));
+            }
+            QString meta = optionalText(options.metaTextBuilder, data);
+            if (meta.isEmpty()) {
+                meta = chapterCountText(data.chapterCount);
+            }
+            auto* metaLabel = new QLabel(meta, caption_);
+            metaLabel->setObjectName(QStringLiteral("metaText"));
+            metaLabel->setFont(styledFont(metaLabel->font(), 11, 500));
+            metaLabel->setStyleSheet(QStringLiteral("color: %1").arg(variant.name(QColor::HexArgb)));
+            row->addWidget(leftLabel, 1);
+            row->addWidget(metaLabel, 0);
+            layout->addLayout(row);
+        } else {
+            auto* title = label(data.title, 2, 13, 600, onSurface, caption_);
+            title->setObjectName(QStringLiteral("titleText"));
+            layout->addWidget(title);
+            QString subtitle = optionalText(options.subtitleBuilder, data);
+            if (subtitle.isEmpty()) {
+                subtitle = data.authorName.value_or(QString());
+            }
+            if (subtitle.isEmpty()) {
+                subtitle = data.communityName.value_or(QString());
+            }
+            subtitle = text::trimmed(subtitle);
+            if (!subtitle.isEmpty()) {
+                auto* subtitleLabel = label(subtitle, 1, 12, 400, variant, caption_);
+                subtitleLabel->setObjectName(QStringLiteral("subtitleText"));
+                if (options.communityStyle) {
+                    subtitleLabel->setOnTap(bind(options.onAuthorTap, data));
+                }
+                layout->addWidget(subtitleLabel);
+            }
+            if (options.metaTextBuilder) {
+                auto* metaLabel = label(optionalText(options.metaTextBuilder, data), 1, 11, 500, variant, caption_);
+                metaLabel->setObjectName(QStringLiteral("metaText"));
+                layout->addWidget(metaLabel);
+            }
+        }
+        layout->addStretch(1);
+    }
+
+    void place(double coverHeight) {
+        coverHeight_ = static_cast<int>(std::round(coverHeight));
+        layoutChildren();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutChildren(); }
+
+private:
+    void layoutChildren() {
+        cover_->setGeometry(0, 0, width(), coverHeight_);
+        if (badge_) {
+            badge_->adjustSize();
+            badge_->move(4, 4);
+            badge_->raise();
+        }
+        if (corner_) {
+            corner_->adjustSize();
+            corner_->move(width() - 2 - corner_->width(), coverHeight_ - 2 - corner_->height());
+            corner_->raise();
+        }
+        caption_->setGeometry(0, coverHeight_ + 6, width(), std::max(0, height() - coverHeight_ - 6));
+    }
+
+    QWidget* cover_ = nullptr;
+    QWidget* badge_ = nullptr;
+    QWidget* corner_ = nullptr;
+    QWidget* caption_ = nullptr;
+    int coverHeight_ = 0;
+};
+
+// Cards in columns 14 apart and rows 16 apart; as tall as its rows.
+class GridBody : public QWidget {
+public:
+    GridBody(const Options& options, const QList<WorkCardData>& items, QWidget* parent)
+        : QWidget(parent), options_(options) {
+        for (const WorkCardData& data : items) {
+            cards_ << new GridCard(options, data, true, this);
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return static_cast<int>(std::ceil(metricsFor(width).heightFor(static_cast<int>(cards_.size()))));
+    }
+    QSize sizeHint() const override { return {360, heightForWidth(360)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const CardGridMetrics metrics = metricsFor(width());
+        for (int index = 0; index < cards_.size(); ++index) {
+            const QRectF cell = metrics.cell(index);
+            cards_[index]->setGeometry(cell.toRect());
+            cards_[index]->place(metrics.coverHeight);
+        }
+    }
+
+private:
+    CardGridMetrics metricsFor(int width) const {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double screenWidth = screen ? screen->availableGeometry().width() : 0;
+        return workCardGridMetrics(width, screenWidth, options_.communityStyle, options_.gridColumns,
+                                   options_.caption);
+    }
+
+    const Options& options_;
+    QList<GridCard*> cards_;
+};
+
+QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QColor& colour, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(glyph);
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setStyleSheet(QStringLiteral("color: %1").arg(colour.name(QColor::HexArgb)));
+    return button;
+}
+
+// A rounded tile: cover box, texts, trailing controls.
+class ListTile : public CardTapSurface {
+public:
+    ListTile(const Options& options, const WorkCardData& data, bool bordered, QWidget* parent)
+        : CardTapSurface(parent), bordered_(bordered) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setObjectName(cardKey(options, data, QStringLiteral("shared-work-list-")));
+        setOnTap(bind(options.onTap, data));
+        setOnLongPress(bind(options.onLongPress, data));
+        const auto& scheme = cardTheme().scheme();
+        const bool community = options.communityStyle;
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+
+        QWidget* cover = buildCover(options, data, this);
+        cover->setFixedSize(community ? QSize(48, 68) : QSize(56, 74));
+        row->addWidget(cover, 0, Qt::AlignTop);
+
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        auto* title = new ElidedLabel(data.title, 1, this);
+        title->setObjectName(QStringLiteral("titleText"));
+        QFont titleFont = title->font();
+        if (community) {
+            titleFont.setPointSizeF(titleFont.pointSizeF());
+            titleFont.setPixelSize(15);
+        }
+        titleFont.setWeight(QFont::DemiBold);
+        title->setFont(titleFont);
+        title->setColour(scheme.onSurface);
+        texts->addWidget(title);
+        const QString summary = data.summary.value_or(QString());
+        if (!summary.isEmpty()) {
+            auto* summaryLabel = label(summary, community ? 1 : 2, 12, 400, scheme.onSurfaceVariant, this);
+            summaryLabel->setObjectName(QStringLiteral("summaryText"));
+            texts->addWidget(summaryLabel);
+        }
+        QWidget* meta = options.metaBuilder ? options.metaBuilder(data) : nullptr;
+        if (meta != nullptr) {
+            meta->setParent(this);
+            texts->addWidget(meta);
+        } else if (community) {
+            auto* authorRow = new QHBoxLayout;
+            QStringList parts;
+            for (const QString& part : {data.authorName.value_or(QString()), data.communityName.value_or(QString())}) {
+                const QString trimmedPart = text::trimmed(part);
+                if (!trimmedPart.isEmpty()) {
+                    parts << trimmedPart;
+                }
+            }
+            auto* author = label(parts.join(QStringLiteral(" · ")), 1, 12, 400, scheme.onSurfaceVariant, this);
+            author->setObjectName(QStringLiteral("authorLine"));
+            author->setOnTap(bind(options.onAuthorTap, data));
+            authorRow->addWidget(author, 1);
+            const QString trailing = text::trimmed(optionalText(options.trailingTextBuilder, data));
+            if (!trailing.isEmpty()) {
+                auto* trailingLabel = new QLabel(trailing, this);
+                trailingLabel->setObjectName(QStringLiteral("trailingText"));
+                authorRow->addWidget(trailingLabel, 0);
+            }
+            texts->addLayout(authorRow);
+        } else {
+            auto* tag = new QLabel(chapterCountText(data.chapterCount), this);
+            tag->setObjectName(QStringLiteral("chapterTag"));
+            tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 1px 8px;")
+                                   .arg(scheme.surfaceContainerHigh.name(QColor::HexArgb),
+                                        scheme.onSurfaceVariant.name(QColor::HexArgb)));
+            tag->setFont(styledFont(tag->font(), 11, 500));
+            texts->addWidget(tag, 0, Qt::AlignLeft);
+        }
+        texts->addStretch(1);
+        row->addLayout(texts, 1);
+
+        QWidget* actions = options.actionsBuilder ? options.actionsBuilder(data) : nullptr;
+        if (actions != nullptr) {
+            actions->setParent(this);
+            row->addWidget(actions, 0, Qt::AlignVCenter);
+        } else if (community) {
+            auto* buttons = new QVBoxLayout;
+            buttons->setSpacing(0);
+            if (options.onToggleCollect) {
+                QToolButton* collect =
+                    data.isCollected ? iconButton(QStringLiteral("♥"), QStringLiteral("取消收藏"), scheme.primary, this)
+                                     : iconButton(QStringLiteral("♡"), QStringLiteral("收藏"), scheme.onSurfaceVariant,
+                                                  this);
+                collect->setObjectName(QStringLiteral("collectButton"));
+                QObject::connect(collect, &QToolButton::clicked, this,
+                                 [callback = options.onToggleCollect, data] { callback(data); });
+                buttons->addWidget(collect);
+            }
+            if (options.onToggleFollow) {
+                QToolButton* follow = data.isAuthorFollowed
+                                          ? iconButton(QStringLiteral("−"), QStringLiteral("取消关注"), scheme.primary, this)
+                                          : iconButton(QStringLiteral("+"), QStringLiteral("关注作者"),
+                                                       scheme.onSurfaceVariant, this);
+                follow->setObjectName(QStringLiteral("followButton"));
+                QObject::connect(follow, &QToolButton::clicked, this,
+                                 [callback = options.onToggleFollow, data] { callback(data); });
+                buttons->addWidget(follow);
+            }
+            if (buttons->count() > 0) {
+                row->addLayout(buttons);
+            } else {
+                delete buttons;
+            }
+        } else {
+            auto* chevron = new QLabel(QStringLiteral("›"), this);
+            chevron->setObjectName(QStringLiteral("chevron"));
+            chevron->setStyleSheet(QStringLiteral("color: %1").arg(scheme.onSurfaceVariant.name(QColor::HexArgb)));
+            row->addWidget(chevron, 0, Qt::AlignVCenter);
+        }
+        if (options.trailingButtonBuilder) {
+            if (QWidget* extra = options.trailingButtonBuilder(data)) {
+                extra->setParent(this);
+                row->addWidget(extra, 0, Qt::AlignVCenter);
+            }
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = cardTheme().scheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.fillPath(shape, scheme.surface);
+        if (bordered_) {
+            painter.setPen(QPen(scheme.outlineVariant, 1));
+            painter.drawPath(shape);
+        }
+    }
+
+private:
+    bool bordered_;
+};
+
+// One page a card; the page is remembered while the list lives.
+class SwiperBody : public QWidget {
+public:
+    SwiperBody(const Options& options, const QList<WorkCardData>& items, QWidget* parent)
+        : QWidget(parent), options_(options) {
+        for (const WorkCardData& data : items) {
+            QWidget* page = options.communityStyle ? static_cast<QWidget*>(new ListTile(options, data, true, this))
+                                                   : new GridCard(options, data, false, this);
+            pages_ << page;
+        }
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(heightFor(360));
+    }
+
+    int heightFor(int width) const {
+        if (options_.communityStyle) {
+            return 146;
+        }
+        return static_cast<int>(std::round(pageWidth(width) * 4 / 3 + workCardCaptionHeight(options_.caption)));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        setFixedHeight(heightFor(width()));
+        layoutPages();
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        if (turn == 0) {
+            event->ignore();
+            return;
+        }
+        current_ = std::clamp(current_ + (turn < 0 ? 1 : -1), 0, static_cast<int>(pages_.size()) - 1);
+        layoutPages();
+        event->accept();
+    }
+
+private:
+    double pageWidth(int width) const { return options_.communityStyle ? width : width * 0.42; }
+
+    void layoutPages() {
+        const double page = pageWidth(width());
+        for (int index = 0; index < pages_.size(); ++index) {
+            const double left = (index - current_) * page;
+            const QRect box(static_cast<int>(std::round(left)) + 4, 0, static_cast<int>(std::round(page)) - 8,
+                            height());
+            pages_[index]->setGeometry(box);
+            if (auto* card = dynamic_cast<GridCard*>(pages_[index])) {
+                card->place(page * 4 / 3);
+            }
+        }
+    }
+
+    const Options& options_;
+    QList<QWidget*> pages_;
+    int current_ = 0;
+};
+
+}  // namespace
+
+SharedWorkCardList::SharedWorkCardList(SharedWorkCardListOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void SharedWorkCardList::setItems(QList<WorkCardData> items) {
+    items_ = std::move(items);
+    rebuild();
+}
+
+void SharedWorkCardList::rebuild() {
+    delete body_;
+    body_ = nullptr;
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    if (items_.isEmpty()) {
+        auto* empty = new QLabel(options_.emptyText, this);
+        empty->setObjectName(QStringLiteral("emptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setContentsMargins(24, 24, 24, 24);
+        body_ = empty;
+    } else if (options_.mode == WorkCardMode::Grid) {
+        body_ = new GridBody(options_, items_, this);
+    } else if (options_.mode == WorkCardMode::Swiper) {
+        body_ = new SwiperBody(options_, items_, this);
+    } else {
+        body_ = new QWidget(this);
+        auto* column = new QVBoxLayout(body_);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        for (const WorkCardData& data : items_) {
+            column->addWidget(new ListTile(options_, data, options_.bordered, body_));
+        }
+    }
+    body_->setObjectName(body_->objectName().isEmpty() ? QStringLiteral("cardsBody") : body_->objectName());
+    layout->addWidget(body_);
+}
+
+}  // namespace quillory::cards

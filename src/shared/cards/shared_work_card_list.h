@@ -1,0 +1,69 @@
+#pragma once
+// A sequence of works as cards: grid, list or a paged swiper, in the library
+// or the community look. The cards keep no state; every action goes back to
+// the screen with the card's record.
+
+#include "shared/cards/work_card_data.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace quillory::images {
+class ImageLoader;
+}
+
+namespace quillory::cards {
+
+struct SharedWorkCardListOptions {
+    using Callback = std::function<void(const WorkCardData&)>;
+    using ViewBuilder = std::function<QWidget*(const WorkCardData&)>;
+    using TextBuilder = std::function<std::optional<QString>(const WorkCardData&)>;
+
+    WorkCardMode mode = WorkCardMode::Grid;
+    bool communityStyle = false;
+    QString emptyText;
+    Callback onTap;
+    Callback onLongPress;
+    Callback onAuthorTap;
+    ViewBuilder coverBuilder;
+    TextBuilder keyBuilder;
+    WorkCardGridCaption caption = WorkCardGridCaption::Compact;
+    int gridColumns = 2;
+    TextBuilder metaTextBuilder;
+    TextBuilder subtitleBuilder;
+    ViewBuilder badgeBuilder;
+    ViewBuilder cornerBuilder;
+    bool bordered = false;
+    TextBuilder trailingTextBuilder;
+    ViewBuilder metaBuilder;
+    ViewBuilder actionsBuilder;
+    ViewBuilder trailingButtonBuilder;
+    Callback onToggleCollect;
+    Callback onToggleFollow;
+    // Loads cover addresses of the default cover; null shows text covers.
+    images::ImageLoader* imageLoader = nullptr;
+};
+
+class SharedWorkCardList : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SharedWorkCardList(SharedWorkCardListOptions options, QWidget* parent = nullptr);
+
+    // Replaces the cards; the screen passes changed records to show a change.
+    void setItems(QList<WorkCardData> items);
+    const QList<WorkCardData>& items() const { return items_; }
+    const SharedWorkCardListOptions& options() const { return options_; }
+
+private:
+    void rebuild();
+
+    SharedWorkCardListOptions options_;
+    QList<WorkCardData> items_;
+    QWidget* body_ = nullptr;
+};
+
+}  // namespace quillory::cards

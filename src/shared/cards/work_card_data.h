@@ -1,0 +1,36 @@
+#pragma once
+// One work as the shared work cards show it, whoever owns the work.
+
+#include <QString>
+
+#include <optional>
+
+namespace quillory::online_store {
+struct OnlineStoreWorkItem;
+}
+
+namespace quillory::cards {
+
+enum class WorkCardMode { Grid, List, Swiper };
+enum class WorkCardGridCaption { Compact, Titled };
+
+struct WorkCardData {
+    QString id;
+    QString title;
+    std::optional<QString> authorName;
+    std::optional<QString> communityName;
+    std::optional<QString> summary;
+    int chapterCount = 0;
+    std::optional<QString> coverUrl;
+    std::optional<qint64> viewCount;
+    bool isCollected = false;
+    bool isAuthorFollowed = false;
+
+    static WorkCardData fromOnlineStoreItem(const online_store::OnlineStoreWorkItem& item);
+    bool operator==(const WorkCardData&) const = default;
+};
+
+// "12章": the chapter count as the cards write it.
+QString chapterCountText(int chapterCount);
+
+}  // namespace quillory::cards

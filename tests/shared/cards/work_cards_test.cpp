@@ -1,0 +1,228 @@
+#include "screenshots.h"
+#include "test_registry.h"
+
+#include "features/online_store/domain/online_store_work_item.h"
+#include "shared/cards/card_grid_metrics.h"
+#include "shared/cards/card_tap_surface.h"
+#include "shared/cards/cover_text_fallback.h"
+#include "shared/cards/elided_label.h"
+#include "shared/cards/shared_default_work_cover.h"
+#include "shared/cards/shared_work_card_list.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+using namespace quillory::cards;
+
+namespace {
+
+QList<WorkCardData> sampleWorks(int count) {
+    QList<WorkCardData> works;
+    const QStringList titles = {QStringLiteral("长夜将尽"), QStringLiteral("海上灯塔与远行人"), QStringLiteral("Ink"),
+                                QStringLiteral("雪落无声"), QStringLiteral("北境")};
+    for (int index = 0; index < count; ++index) {
+        WorkCardData data;
+        data.id = QStringLiteral("w%1").arg(index);
+        data.title = titles[index % titles.size()];
+        data.authorName = QStringLiteral("作者%1").arg(index);
+        data.communityName = QStringLiteral("青灯书院");
+        data.summary = QStringLiteral("一段简短的简介，写给第 %1 部作品。").arg(index);
+        data.chapterCount = index * 3;
+        works << data;
+    }
+    return works;
+}
+
+}  // namespace
+
+class WorkCardsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void gridMetrics_data() {
+        QTest::addColumn<double>("offered");
+        QTest::addColumn<bool>("community");
+        QTest::addColumn<int>("gridColumns");
+        QTest::addColumn<int>("caption");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("cardWidth");
+        QTest::addColumn<double>("cellHeight");
+        // Library look follows gridColumns; the community look always has 3.
+        QTest::newRow("library 2") << 374.0 << false << 2 << 0 << 2 << 180.0 << 240.0 + 44;
+        QTest::newRow("library 3 titled") << 388.0 << false << 3 << 1 << 3 << 120.0 << 160.0 + 80;
+        QTest::newRow("community ignores 2") << 388.0 << true << 2 << 1 << 3 << 120.0 << 160.0 + 80;
+        QTest::newRow("unbounded: screen less 32") << std::numeric_limits<double>::infinity() << false << 2 << 0
+                                                   << 2 << 200.0 << 800.0 / 3 + 44;
+        QTest::newRow("NaN: screen less 32") << std::numeric_limits<double>::quiet_NaN() << true << 2 << 0 << 3
+                                             << (414.0 - 28) / 3 << (414.0 - 28) / 3 * 4 / 3 + 44;
+    }
+    void gridMetrics() {
+        QFETCH(double, offered);
+        QFETCH(bool, community);
+        QFETCH(int, gridColumns);
+        QFETCH(int, caption);
+        QFETCH(int, columns);
+        QFETCH(double, cardWidth);
+        QFETCH(double, cellHeight);
+        const CardGridMetrics metrics = workCardGridMetrics(offered, 446, community, gridColumns,
+                                                            static_cast<WorkCardGridCaption>(caption));
+        QCOMPARE(metrics.columns, columns);
+        QCOMPARE(metrics.cardWidth, cardWidth);
+        QCOMPARE(metrics.coverHeight, cardWidth * 4 / 3);
+        QCOMPARE(metrics.cellHeight, cellHeight);
+        QCOMPARE(metrics.cell(columns).top(), cellHeight + 16);
+        QCOMPARE(metrics.cell(1).left(), cardWidth + 14);
+    }
+
+    void textCoverLines_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("first five") << QStringLiteral("  海上灯塔与远行人 ")
+                                    << QStringList{"海", "上", "灯", "塔", "与"};
+        QTest::newRow("short") << QStringLiteral("北境") << QStringList{"北", "境"};
+        QTest::newRow("empty") << QStringLiteral("   ") << QStringList{};
+        QTest::newRow("emoji with modifier") << QString::fromUtf8("👍🏽a")
+                                             << QStringList{QString::fromUtf8("👍🏽"), "a"};
+        QTest::newRow("family emoji") << QString::fromUtf8("👨‍👩‍👧x")
+                                      << QStringList{QString::fromUtf8("👨‍👩‍👧"), "x"};
+        QTest::newRow("combining mark") << QString::fromUtf8("e\u0301tude")
+                                        << QStringList{QString::fromUtf8("e\u0301"), "t", "u", "d", "e"};
+    }
+    void textCoverLines() {
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QCOMPARE(coverTitleLines(title), lines);
+    }
+
+    void textCoverKeepsAuthorLineWithoutTitle() {
+        CoverTextFallback cover(QString(), QStringLiteral(" 林 "));
+        QVERIFY(cover.titleLines().isEmpty());
+        QCOMPARE(cover.authorLine(), QStringLiteral("林"));
+    }
+
+    void storeItemBecomesRecord() {
+        const auto json = quillory::json::parse(QByteArrayView(
+            "{\"id\":\"p1\",\"storeItemId\":\"s9\",\"title\":\"T\",\"viewCount\":\"42\",\"isCollected\":true}"));
+        QVERIFY(json);
+        const WorkCardData data =
+            WorkCardData::fromOnlineStoreItem(quillory::online_store::OnlineStoreWorkItem::fromJson(*json));
+        QCOMPARE(data.id, QStringLiteral("s9"));
+        QCOMPARE(data.viewCount, 42);
+        QVERIFY(data.isCollected);
+        QCOMPARE(data.chapterCount, 0);
+        const auto noStoreId = quillory::json::parse(QByteArrayView("{\"id\":\"p1\",\"title\":\"T\"}"));
+        QCOMPARE(WorkCardData::fromOnlineStoreItem(quillory::online_store::OnlineStoreWorkItem::fromJson(*noStoreId)).id,
+                 QStringLiteral("p1"));
+    }
+
+    void emptyListShowsOnlyEmptyText() {
+        SharedWorkCardListOptions options;
+        options.emptyText = QStringLiteral("暂无作品");
+        SharedWorkCardList list(options);
+        auto* empty = list.findChild<QLabel*>(QStringLiteral("emptyText"));
+        QVERIFY(empty);
+        QCOMPARE(empty->text(), QStringLiteral("暂无作品"));
+        QVERIFY(list.findChildren<CardTapSurface*>().isEmpty());
+    }
+
+    void gridLaysOutColumnsAndTaps() {
+        SharedWorkCardListOptions options;
+        options.communityStyle = true;
+        options.gridColumns = 2;
+        QStringList tapped;
+        QStringList authors;
+        options.onTap = [&](const WorkCardData& data) { tapped << data.id; };
+        options.onAuthorTap = [&](const WorkCardData& data) { authors << data.id; };
+        SharedWorkCardList list(options);
+        list.setItems(sampleWorks(4));
+        list.resize(388, 800);
+        list.show();
+        auto* first = list.findChild<QWidget*>(QStringLiteral("shared-work-grid-w0"));
+        auto* fourth = list.findChild<QWidget*>(QStringLiteral("shared-work-grid-w3"));
+        QVERIFY(first && fourth);
+        QTRY_COMPARE(first->width(), 120);
+        QCOMPARE(fourth->y(), 160 + 44 + 16);  // second row of three
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(tapped, QStringList{"w0"});
+        auto* caption = first->findChild<ElidedLabel*>(QStringLiteral("captionText"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("作者0 · 青灯书院"));
+        QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(authors, QStringList{"w0"});
+        QCOMPARE(tapped.size(), 1);
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("metaText"))->text(), QStringLiteral("0章"));
+    }
+
+    void communityTileButtonsFollowRecord() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::List;
+        options.communityStyle = true;
+        QList<WorkCardData> collected;
+        options.onToggleCollect = [&](const WorkCardData& data) { collected << data; };
+        options.trailingTextBuilder = [](const WorkCardData&) { return std::optional<QString>(QStringLiteral(" 3天前 ")); };
+        SharedWorkCardList list(options);
+        QList<WorkCardData> works = sampleWorks(1);
+        works[0].authorName.reset();
+        works[0].communityName.reset();
+        list.setItems(works);
+        auto* collect = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
+        QVERIFY(collect);
+        QCOMPARE(collect->toolTip(), QStringLiteral("收藏"));
+        QVERIFY(!list.findChild<QToolButton*>(QStringLiteral("followButton")));
+        QVERIFY(!list.findChild<QLabel*>(QStringLiteral("chevron")));
+        QCOMPARE(list.findChild<ElidedLabel*>(QStringLiteral("authorLine"))->text(), QString());
+        QCOMPARE(list.findChild<QLabel*>(QStringLiteral("trailingText"))->text(), QStringLiteral("3天前"));
+        collect->click();
+        QCOMPARE(collected.size(), 1);
+        QVERIFY(!collected[0].isCollected);  // the control never changes a record
+        works[0].isCollected = true;
+        list.setItems(works);
+        QCOMPARE(list.findChild<QToolButton*>(QStringLiteral("collectButton"))->toolTip(), QStringLiteral("取消收藏"));
+    }
+
+    void libraryTileHasChapterTagAndChevron() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::List;
+        SharedWorkCardList list(options);
+        list.setItems(sampleWorks(2));
+        QCOMPARE(list.findChildren<QLabel*>(QStringLiteral("chevron")).size(), 2);
+        QCOMPARE(list.findChild<QWidget*>(QStringLiteral("shared-work-list-w1"))
+                     ->findChild<QLabel*>(QStringLiteral("chapterTag"))
+                     ->text(),
+                 QStringLiteral("3章"));
+    }
+
+    void screenshot() {
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&page);
+        SharedWorkCardListOptions grid;
+        grid.caption = WorkCardGridCaption::Titled;
+        grid.communityStyle = true;
+        auto* gridList = new SharedWorkCardList(grid);
+        gridList->setItems(sampleWorks(3));
+        SharedWorkCardListOptions list;
+        list.mode = WorkCardMode::List;
+        list.bordered = true;
+        auto* listList = new SharedWorkCardList(list);
+        listList->setItems(sampleWorks(2));
+        SharedWorkCardListOptions swiper;
+        swiper.mode = WorkCardMode::Swiper;
+        auto* swiperList = new SharedWorkCardList(swiper);
+        swiperList->setItems(sampleWorks(3));
+        column->addWidget(gridList);
+        column->addWidget(listList);
+        column->addWidget(swiperList);
+        page.resize(420, 1000);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.grab().save(quillory::test::screenshotPath(QStringLiteral("cards/work_cards.png"))));
+    }
+};
+
+QUILLORY_TEST_CLASS(WorkCardsTest)
+#include "work_cards_test.moc"
