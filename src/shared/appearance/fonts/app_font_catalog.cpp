@@ -82,7 +82,9 @@ AppFontCatalog::AppFontCatalog(const assets::AppAssetStore& assets) : assets_(as
 
 QCoro::Task<QList<AppFontCatalogEntry>> AppFontCatalog::load() {
     if (cache_) {
-        co_return *cache_;
+        // A copy: returning the member itself would move the cache out.
+        QList<AppFontCatalogEntry> cached = *cache_;
+        co_return cached;
     }
     const QString path = QString::fromLatin1(kFontCatalogAsset);
     const QByteArray document = co_await assets_.readBytes(path);

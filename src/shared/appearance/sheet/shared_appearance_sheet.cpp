@@ -196,6 +196,7 @@ void SharedAppearanceSheet::build() {
         themeRow->addWidget(card);
         themeCards_.append({option.id, card});
     }
+    themeRow->parentWidget()->adjustSize();
     column->addWidget(themeSection_);
     column->addSpacing(kSectionGap);
 
@@ -223,6 +224,7 @@ void SharedAppearanceSheet::build() {
         backgroundRow->addWidget(card);
         backgroundCards_.append({option, card});
     }
+    backgroundRow->parentWidget()->adjustSize();
     backgroundBody->addSpacing(kSectionGap - backgroundBody->spacing());
 
     auto* opacityCard = new QFrame(backgroundSection_);
@@ -323,6 +325,10 @@ void SharedAppearanceSheet::refresh() {
             "QSlider::handle:horizontal { width: 16px; height: 16px; margin: -6px 0; border-radius: 8px;"
             " background: %10; }"
             "QSlider::sub-page:horizontal:disabled, QSlider::handle:horizontal:disabled { background: %8; }"
+            "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
+            "QScrollBar::handle:horizontal { background: %9; border-radius: 3px; min-width: 24px; }"
+            "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+            "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"
             "QPushButton#appearanceRestore { color: %1; background: transparent; border: 1px solid %3;"
             " border-radius: 18px; padding: 7px 16px; }")
             .arg(css(preview.text), css(preview.surface), css(preview.outline), css(panel.surface),

@@ -172,6 +172,8 @@ private Q_SLOTS:
         QCOMPARE(idsOf(quillory::test::run(catalog.load())), QStringList{u"a"_qs});
         assets.replace(kCatalog, R"([{"id": "b"}])");
         QCOMPARE(idsOf(quillory::test::run(catalog.load())), QStringList{u"a"_qs});
+        // Every answer from the cache is whole, not only the first.
+        QCOMPARE(idsOf(quillory::test::run(catalog.load())), QStringList{u"a"_qs});
         QCOMPARE(assets.reads(kCatalog), 3);
     }
 
