@@ -53,8 +53,10 @@ private Q_SLOTS:
             {0xFFCEDEF5, 0xF2DAE7FA, 0xFF262D48, 0xFF5A6A8C, 0xFF3B73B9, 0xFFBDCCE3});
         row("nightVoyage", ReaderThemePreset::nightVoyage,
             {0xFF141414, 0xF21E1E1E, 0xFFEDE9DF, 0xFFAAA49A, 0xFF8ED1C6, 0xFF343434});
-        row("gray", ReaderThemePreset::gray, {0xFFE0E0E0, 0xF2ECECEC, 0xFF222222, 0xFF6E6E6E, 0xFF546E7A, 0xFFCCCCCC});
-        row("sepia", ReaderThemePreset::sepia, {0xFFF1E8D0, 0xF2F7EED8, 0xFF5B4636, 0xFF8B7355, 0xFFC17817, 0xFFE0D5BB});
+        row("gray", ReaderThemePreset::gray,
+            {0xFFE0E0E0, 0xF2ECECEC, 0xFF222222, 0xFF6E6E6E, 0xFF546E7A, 0xFFCCCCCC});
+        row("sepia", ReaderThemePreset::sepia,
+            {0xFFF1E8D0, 0xF2F7EED8, 0xFF5B4636, 0xFF8B7355, 0xFFC17817, 0xFFE0D5BB});
         row("solarized", ReaderThemePreset::solarized,
             {0xFFFDF6E3, 0xF2FFFCF0, 0xFF586E75, 0xFF839496, 0xFF268BD2, 0xFFEEE8D5});
         row("gruvbox", ReaderThemePreset::gruvbox,
@@ -72,14 +74,15 @@ private Q_SLOTS:
         QFETCH(ReaderThemePreset, preset);
         QFETCH(QList<uint>, colors);
         const ReaderThemePalette palette = ReaderThemePalette::fromPreset(preset);
-        const QList<uint> actual{argb(palette.background), argb(palette.surface),      argb(palette.text),
-                                 argb(palette.secondaryText), argb(palette.accent), argb(palette.divider)};
+        const QList<uint> actual{argb(palette.background),    argb(palette.surface), argb(palette.text),
+                                 argb(palette.secondaryText), argb(palette.accent),  argb(palette.divider)};
         QCOMPARE(actual, colors);
     }
 
     void followAppTakesTheScheme() {
         const AppColorScheme scheme = lightScheme();
-        const ReaderThemePalette palette = ReaderThemePalette::fromPreset(ReaderThemePreset::followApp, &scheme);
+        const ReaderThemePalette palette =
+            ReaderThemePalette::fromPreset(ReaderThemePreset::followApp, &scheme);
         QCOMPARE(palette.background, scheme.surface);
         QCOMPARE(palette.surface, scheme.surface);
         QCOMPARE(palette.text, scheme.onSurface);
@@ -133,10 +136,11 @@ private Q_SLOTS:
 
     void secondaryTextFallsBackToTheSchemeThenToNearBlack() {
         // Solarized's secondary text is too faint for 3.4 on its own surface.
-        QVERIFY(AppThemeContrast::ratio(QColor::fromRgba(0xFF839496),
-                                        ReaderThemePalette::fromReaderTheme(ReaderThemePreset::solarized,
-                                                                            lightScheme())
-                                            .surface) < 3.4);
+        QVERIFY(
+            AppThemeContrast::ratio(
+                QColor::fromRgba(0xFF839496),
+                ReaderThemePalette::fromReaderTheme(ReaderThemePreset::solarized, lightScheme()).surface) <
+            3.4);
         const ReaderThemePalette withScheme =
             ReaderThemePalette::fromReaderTheme(ReaderThemePreset::solarized, lightScheme());
         QCOMPARE(argb(withScheme.secondaryText), 0xFF505050u);
@@ -145,16 +149,19 @@ private Q_SLOTS:
 
         AppColorScheme faint = lightScheme();
         faint.onSurfaceVariant = QColor::fromRgba(0xFFCCCCCC);
-        const ReaderThemePalette neither = ReaderThemePalette::fromReaderTheme(ReaderThemePreset::solarized, faint);
+        const ReaderThemePalette neither =
+            ReaderThemePalette::fromReaderTheme(ReaderThemePreset::solarized, faint);
         QVERIFY(AppThemeContrast::isLight(neither.surface));
         QCOMPARE(argb(neither.secondaryText), 0xFF1C1C1Cu);
     }
 
     void surfaceAndBackgroundAreBlendedOverTheScheme() {
         const AppColorScheme scheme = lightScheme();
-        const ReaderThemePalette palette = ReaderThemePalette::fromReaderTheme(ReaderThemePreset::sepia, scheme);
+        const ReaderThemePalette palette =
+            ReaderThemePalette::fromReaderTheme(ReaderThemePreset::sepia, scheme);
         using quillory::appearance::blendOver;
-        QCOMPARE(argb(palette.background), argb(blendOver(QColor::fromRgba(0xFFF1E8D0), 0.78, scheme.surface)));
+        QCOMPARE(argb(palette.background),
+                 argb(blendOver(QColor::fromRgba(0xFFF1E8D0), 0.78, scheme.surface)));
         QCOMPARE(argb(palette.surface), argb(blendOver(QColor::fromRgba(0xF2F7EED8), 0.94, scheme.surface)));
         QCOMPARE(argb(palette.text), 0xFF5B4636u);
     }

@@ -59,8 +59,9 @@ constexpr std::array<FixedPalette, 12> kPalettes{{
 ReaderThemePalette fixedPalette(ReaderThemePreset preset) {
     for (const auto& row : kPalettes) {
         if (row.preset == preset) {
-            return {QColor::fromRgba(row.background), QColor::fromRgba(row.surface),      QColor::fromRgba(row.text),
-                    QColor::fromRgba(row.secondaryText), QColor::fromRgba(row.accent), QColor::fromRgba(row.divider)};
+            return {QColor::fromRgba(row.background), QColor::fromRgba(row.surface),
+                    QColor::fromRgba(row.text),       QColor::fromRgba(row.secondaryText),
+                    QColor::fromRgba(row.accent),     QColor::fromRgba(row.divider)};
         }
     }
     // Every normalised preset but followApp has a row.
@@ -79,11 +80,10 @@ AppColorScheme defaultLightScheme() {
 }
 
 // A scheme role that was never filled counts as absent.
-QColor orElse(const QColor& color, const QColor& fallback) {
-    return color.isValid() ? color : fallback;
-}
+QColor orElse(const QColor& color, const QColor& fallback) { return color.isValid() ? color : fallback; }
 
-QColor resolveSemanticColor(const QColor& surface, const QColor& fallback, const QColor& preferred, double minimum) {
+QColor resolveSemanticColor(const QColor& surface, const QColor& fallback, const QColor& preferred,
+                            double minimum) {
     if (AppThemeContrast::ratio(preferred, surface) >= minimum) {
         return preferred;
     }
@@ -107,22 +107,22 @@ QString readerThemePresetName(ReaderThemePreset preset) {
 
 ReaderThemePreset normalizeReaderThemePreset(ReaderThemePreset preset) {
     switch (preset) {
-    case ReaderThemePreset::fresh:
-        return ReaderThemePreset::freshMorning;
-    case ReaderThemePreset::warm:
-        return ReaderThemePreset::warmPaper;
-    case ReaderThemePreset::dark:
-        return ReaderThemePreset::nightVoyage;
-    case ReaderThemePreset::grass:
-        return ReaderThemePreset::greenField;
-    case ReaderThemePreset::cherry:
-        return ReaderThemePreset::cherryRain;
-    case ReaderThemePreset::sky:
-        return ReaderThemePreset::skyNote;
-    case ReaderThemePreset::contrast:
-        return ReaderThemePreset::highContrast;
-    default:
-        return preset;
+        case ReaderThemePreset::fresh:
+            return ReaderThemePreset::freshMorning;
+        case ReaderThemePreset::warm:
+            return ReaderThemePreset::warmPaper;
+        case ReaderThemePreset::dark:
+            return ReaderThemePreset::nightVoyage;
+        case ReaderThemePreset::grass:
+            return ReaderThemePreset::greenField;
+        case ReaderThemePreset::cherry:
+            return ReaderThemePreset::cherryRain;
+        case ReaderThemePreset::sky:
+            return ReaderThemePreset::skyNote;
+        case ReaderThemePreset::contrast:
+            return ReaderThemePreset::highContrast;
+        default:
+            return preset;
     }
 }
 
@@ -138,7 +138,8 @@ ReaderThemePreset readerThemePresetByName(const std::optional<QString>& name, Re
     return fallback;
 }
 
-ReaderThemePalette ReaderThemePalette::fromPreset(ReaderThemePreset preset, const AppColorScheme* fallbackScheme) {
+ReaderThemePalette ReaderThemePalette::fromPreset(ReaderThemePreset preset,
+                                                  const AppColorScheme* fallbackScheme) {
     const ReaderThemePreset normalized = normalizeReaderThemePreset(preset);
     if (normalized == ReaderThemePreset::followApp) {
         return fromColorScheme(fallbackScheme ? *fallbackScheme : defaultLightScheme());
@@ -147,15 +148,13 @@ ReaderThemePalette ReaderThemePalette::fromPreset(ReaderThemePreset preset, cons
 }
 
 ReaderThemePalette ReaderThemePalette::fromColorScheme(const AppColorScheme& scheme) {
-    return {scheme.surface,
-            scheme.surface,
-            scheme.onSurface,
-            orElse(scheme.onSurfaceVariant, scheme.onSurface),
-            scheme.primary,
-            orElse(scheme.outlineVariant, scheme.onBackground)};
+    return {scheme.surface,   scheme.surface,
+            scheme.onSurface, orElse(scheme.onSurfaceVariant, scheme.onSurface),
+            scheme.primary,   orElse(scheme.outlineVariant, scheme.onBackground)};
 }
 
-ReaderThemePalette ReaderThemePalette::fromReaderTheme(ReaderThemePreset preset, const AppColorScheme& scheme) {
+ReaderThemePalette ReaderThemePalette::fromReaderTheme(ReaderThemePreset preset,
+                                                       const AppColorScheme& scheme) {
     const ReaderThemePreset normalized = normalizeReaderThemePreset(preset);
     if (normalized == ReaderThemePreset::followApp) {
         return fromColorScheme(scheme);
@@ -166,9 +165,11 @@ ReaderThemePalette ReaderThemePalette::fromReaderTheme(ReaderThemePreset preset,
     return {background,
             surface,
             resolveSemanticColor(surface, scheme.onSurface, fixed.text, 5.2),
-            resolveSemanticColor(surface, orElse(scheme.onSurfaceVariant, scheme.onSurface), fixed.secondaryText, 3.4),
+            resolveSemanticColor(surface, orElse(scheme.onSurfaceVariant, scheme.onSurface),
+                                 fixed.secondaryText, 3.4),
             resolveSemanticColor(surface, scheme.primary, fixed.accent, 2.8),
-            resolveSemanticColor(surface, orElse(scheme.outlineVariant, scheme.onBackground), fixed.divider, 1.2)};
+            resolveSemanticColor(surface, orElse(scheme.outlineVariant, scheme.onBackground), fixed.divider,
+                                 1.2)};
 }
 
 }  // namespace quillory::reader

@@ -58,7 +58,8 @@ struct ReaderThemePalette {
     static ReaderThemePalette fromColorScheme(const appearance::AppColorScheme& scheme);
     // The fixed palette laid over the scheme's surface, each text colour kept
     // readable on the resulting surface.
-    static ReaderThemePalette fromReaderTheme(ReaderThemePreset preset, const appearance::AppColorScheme& scheme);
+    static ReaderThemePalette fromReaderTheme(ReaderThemePreset preset,
+                                              const appearance::AppColorScheme& scheme);
 
     bool operator==(const ReaderThemePalette&) const = default;
 };

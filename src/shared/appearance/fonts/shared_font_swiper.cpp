@@ -43,14 +43,23 @@ QString SharedFontSwiperOption::previewAssetForLanguageCode(QStringView language
     return previewSvg;
 }
 
-SharedFontSwiperOption SharedFontSwiperOption::fromCatalogEntry(const AppFontCatalogEntry& entry, bool preferEnglish) {
-    return {entry.id,         entry.displayLabel(preferEnglish), entry.resolvedFamily(), entry.isSystem,
-            entry.previewSvg, entry.previewSvgZh,                entry.previewSvgEn};
+SharedFontSwiperOption SharedFontSwiperOption::fromCatalogEntry(const AppFontCatalogEntry& entry,
+                                                                bool preferEnglish) {
+    return {entry.id,
+            entry.displayLabel(preferEnglish),
+            entry.resolvedFamily(),
+            entry.isSystem,
+            entry.previewSvg,
+            entry.previewSvgZh,
+            entry.previewSvgEn};
 }
 
 SharedFontSwiperCard::SharedFontSwiperCard(SharedFontCardContext context, SharedFontSwiperOption option,
                                            controls::SharedPanelColors colors, QWidget* parent)
-    : QAbstractButton(parent), context_(std::move(context)), option_(std::move(option)), colors_(std::move(colors)) {
+    : QAbstractButton(parent),
+      context_(std::move(context)),
+      option_(std::move(option)),
+      colors_(std::move(colors)) {
     setObjectName(QStringLiteral("fontCard-") + option_.id);
     setCursor(Qt::PointingHandCursor);
     setToolTip(option_.label);
@@ -62,14 +71,15 @@ SharedFontSwiperCard::SharedFontSwiperCard(SharedFontCardContext context, Shared
         QFont style;
         style.setPixelSize(12);
         style.setWeight(QFont::Weight(option_.isSystem ? 500 : 600));
-        textPreview_ = new RuntimeFontText(*context_.loader,
-                                           {.text = option_.label,
-                                            .fontId = option_.family ? option_.family : std::optional(option_.id),
-                                            .style = style,
-                                            .fallbackFamily = plain ? QStringLiteral("sans-serif") : *option_.family,
-                                            .alignment = Qt::AlignCenter,
-                                            .maxLines = 2},
-                                           this);
+        textPreview_ =
+            new RuntimeFontText(*context_.loader,
+                                {.text = option_.label,
+                                 .fontId = option_.family ? option_.family : std::optional(option_.id),
+                                 .style = style,
+                                 .fallbackFamily = plain ? QStringLiteral("sans-serif") : *option_.family,
+                                 .alignment = Qt::AlignCenter,
+                                 .maxLines = 2},
+                                this);
         textPreview_->setObjectName(QStringLiteral("fontCardText"));
         textPreview_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -181,7 +191,8 @@ void SharedFontSwiperCard::paintEvent(QPaintEvent*) {
         if (tinted_.isNull()) {
             // The picture's own colours are replaced by the preview colour.
             const QSizeF natural = renderer_->defaultSize();
-            const QSizeF fitted = natural.isEmpty() ? area.size() : natural.scaled(area.size(), Qt::KeepAspectRatio);
+            const QSizeF fitted =
+                natural.isEmpty() ? area.size() : natural.scaled(area.size(), Qt::KeepAspectRatio);
             tinted_ = QImage((fitted * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             tinted_.setDevicePixelRatio(ratio);
             tinted_.fill(Qt::transparent);
@@ -192,8 +203,8 @@ void SharedFontSwiperCard::paintEvent(QPaintEvent*) {
             picture.fillRect(QRectF(QPointF(0, 0), fitted), previewColor());
         }
         const QSizeF drawn = tinted_.deviceIndependentSize();
-        painter.drawImage(QPointF(area.center().x() - drawn.width() / 2, area.center().y() - drawn.height() / 2),
-                          tinted_);
+        painter.drawImage(
+            QPointF(area.center().x() - drawn.width() / 2, area.center().y() - drawn.height() / 2), tinted_);
     } else if (previewFailed_) {
         painter.setPen(previewColor());
         QFont font = this->font();
@@ -217,8 +228,8 @@ namespace {
 
 QList<SharedFontSwiperCard*> makeCards(const SharedFontCardContext& context,
                                        const QList<SharedFontSwiperOption>& options,
-                                       const controls::SharedPanelColors& colors, const SharedFontSelected& onSelected,
-                                       QWidget* parent) {
+                                       const controls::SharedPanelColors& colors,
+                                       const SharedFontSelected& onSelected, QWidget* parent) {
     QList<SharedFontSwiperCard*> cards;
     for (const SharedFontSwiperOption& option : options) {
         auto* card = new SharedFontSwiperCard(context, option, colors, parent);
@@ -236,7 +247,8 @@ QList<SharedFontSwiperCard*> makeCards(const SharedFontCardContext& context,
 
 SharedFontSwiper::SharedFontSwiper(SharedFontCardContext context, QList<SharedFontSwiperOption> options,
                                    QString selectedId, std::optional<QString> loadingId,
-                                   controls::SharedPanelColors colors, SharedFontSelected onSelected, QWidget* parent)
+                                   controls::SharedPanelColors colors, SharedFontSelected onSelected,
+                                   QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sharedFontSwiper"));
     auto* outer = new QHBoxLayout(this);
@@ -268,8 +280,8 @@ void SharedFontSwiper::setSelection(const QString& selectedId, const std::option
 }
 
 SharedFontGrid::SharedFontGrid(SharedFontCardContext context, QList<SharedFontSwiperOption> options,
-                               QString selectedId, controls::SharedPanelColors colors, SharedFontSelected onSelected,
-                               QWidget* parent)
+                               QString selectedId, controls::SharedPanelColors colors,
+                               SharedFontSelected onSelected, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sharedFontGrid"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -128,7 +128,8 @@ class SharedFontGrid : public QWidget {
 
 public:
     SharedFontGrid(SharedFontCardContext context, QList<SharedFontSwiperOption> options, QString selectedId,
-                   controls::SharedPanelColors colors, SharedFontSelected onSelected, QWidget* parent = nullptr);
+                   controls::SharedPanelColors colors, SharedFontSelected onSelected,
+                   QWidget* parent = nullptr);
 
     void setSelectedId(const QString& selectedId);
     const QList<SharedFontSwiperCard*>& cards() const { return cards_; }

@@ -6,8 +6,8 @@
 
 namespace quillory::appearance {
 
-SharedAppearanceSheetOptions AppAppearanceSheetHost::systemOptions(const AppAppearanceSheetBinding& binding,
-                                                                   const controls::SharedPanelColors& panelColors) {
+SharedAppearanceSheetOptions AppAppearanceSheetHost::systemOptions(
+    const AppAppearanceSheetBinding& binding, const controls::SharedPanelColors& panelColors) {
     SharedAppearanceSheetOptions options;
     options.scene = SharedAppearanceScene::system;
     options.showTitle = true;
@@ -24,7 +24,8 @@ SharedAppearanceSheetOptions AppAppearanceSheetHost::systemOptions(const AppAppe
     }
 
     options.defaultThemeId = QString::fromUtf16(kDefaultThemeId);
-    options.defaultBackgroundPath = SharedAppearanceCatalog::backgroundById(QStringLiteral("concrete"))->valuePath;
+    options.defaultBackgroundPath =
+        SharedAppearanceCatalog::backgroundById(QStringLiteral("concrete"))->valuePath;
     options.defaultOpacity = kDefaultOpacity;
     options.onRestoreDefaults = binding.restoreDefaults;
 

@@ -7,7 +7,8 @@
 
 namespace quillory::appearance {
 
-SharedAppearanceCard::SharedAppearanceCard(SharedAppearanceCardColors colors, ContentPainter content, QWidget* parent)
+SharedAppearanceCard::SharedAppearanceCard(SharedAppearanceCardColors colors, ContentPainter content,
+                                           QWidget* parent)
     : QAbstractButton(parent), colors_(std::move(colors)), content_(std::move(content)) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kWidth, kHeight);
@@ -36,7 +37,8 @@ void SharedAppearanceCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal borderWidth = selected_ ? 2.0 : 1.0;
-    const QRectF outer = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    const QRectF outer =
+        QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath shape;
     shape.addRoundedRect(outer, kRadius, kRadius);
     painter.fillPath(shape, colors_.fill);
@@ -51,7 +53,8 @@ void SharedAppearanceCard::paintEvent(QPaintEvent*) {
     painter.drawPath(shape);
     if (selected_) {
         const QRectF badge(outer.right() - 22, outer.top() + 6, 16, 16);
-        SharedAppearanceIcons::checkBadge(painter, badge, colors_.text, AppThemeContrast::preferredOnColor(colors_.text));
+        SharedAppearanceIcons::checkBadge(painter, badge, colors_.text,
+                                          AppThemeContrast::preferredOnColor(colors_.text));
     }
 }
 

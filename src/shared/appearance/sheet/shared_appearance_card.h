@@ -26,7 +26,8 @@ public:
     // content draws inside the card's rounded area, already clipped to it.
     using ContentPainter = std::function<void(QPainter&, const QRectF&)>;
 
-    SharedAppearanceCard(SharedAppearanceCardColors colors, ContentPainter content, QWidget* parent = nullptr);
+    SharedAppearanceCard(SharedAppearanceCardColors colors, ContentPainter content,
+                         QWidget* parent = nullptr);
 
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }

@@ -44,12 +44,14 @@ QList<SharedAppearanceThemeOption> buildThemes() {
     for (const auto& theme : kGlobalThemes) {
         const QString id = QString::fromLatin1(theme.id);
         themes.append({id, SharedAppearanceThemeKind::global,
-                       SharedAppearancePreviewPalette::fromAppPreset(AppThemePresets::byId(id)), id, theme.preset});
+                       SharedAppearancePreviewPalette::fromAppPreset(AppThemePresets::byId(id)), id,
+                       theme.preset});
     }
     for (const auto& theme : kReaderOnlyThemes) {
-        themes.append({QString::fromLatin1(theme.id), SharedAppearanceThemeKind::readerOnly,
-                       SharedAppearancePreviewPalette::fromReaderPalette(ReaderThemePalette::fromPreset(theme.preset)),
-                       std::nullopt, theme.preset});
+        themes.append(
+            {QString::fromLatin1(theme.id), SharedAppearanceThemeKind::readerOnly,
+             SharedAppearancePreviewPalette::fromReaderPalette(ReaderThemePalette::fromPreset(theme.preset)),
+             std::nullopt, theme.preset});
     }
     return themes;
 }
@@ -60,7 +62,8 @@ QList<SharedAppearanceBackgroundOption> buildBackgrounds() {
         return SharedAppearanceBackgroundOption{QString::fromLatin1(id), path, path, false};
     };
     return {
-        {QStringLiteral("follow_app_background"), QString(), QString::fromUtf16(kFollowAppBackgroundMarker), false},
+        {QStringLiteral("follow_app_background"), QString(), QString::fromUtf16(kFollowAppBackgroundMarker),
+         false},
         {QStringLiteral("none"), QString(), std::nullopt, false},
         picture("concrete", "concrete-texture.webp"),
         picture("paper", "paper-texture.webp"),
@@ -80,16 +83,15 @@ QColor orElse(const QColor& color, const QColor& fallback) { return color.isVali
 
 SharedAppearancePreviewPalette SharedAppearancePreviewPalette::fromAppPreset(const AppThemePreset& preset) {
     const AppColorScheme& scheme = preset.scheme;
-    return {preset.tokens.canvas,
-            preset.tokens.glassSurface,
-            scheme.onSurface,
-            orElse(scheme.onSurfaceVariant, scheme.onSurface),
-            scheme.primary,
-            orElse(scheme.outlineVariant, scheme.onBackground)};
+    return {preset.tokens.canvas, preset.tokens.glassSurface,
+            scheme.onSurface,     orElse(scheme.onSurfaceVariant, scheme.onSurface),
+            scheme.primary,       orElse(scheme.outlineVariant, scheme.onBackground)};
 }
 
-SharedAppearancePreviewPalette SharedAppearancePreviewPalette::fromReaderPalette(const ReaderThemePalette& palette) {
-    return {palette.background, palette.surface, palette.text, palette.secondaryText, palette.accent, palette.divider};
+SharedAppearancePreviewPalette SharedAppearancePreviewPalette::fromReaderPalette(
+    const ReaderThemePalette& palette) {
+    return {palette.background,    palette.surface, palette.text,
+            palette.secondaryText, palette.accent,  palette.divider};
 }
 
 bool SharedAppearanceBackgroundOption::isFollowApp() const {
@@ -144,7 +146,8 @@ QList<SharedAppearanceThemeOption> SharedAppearanceCatalog::themesForScene(Share
     return themes;
 }
 
-QList<SharedAppearanceBackgroundOption> SharedAppearanceCatalog::backgroundsForScene(SharedAppearanceScene scene) {
+QList<SharedAppearanceBackgroundOption> SharedAppearanceCatalog::backgroundsForScene(
+    SharedAppearanceScene scene) {
     QList<SharedAppearanceBackgroundOption> backgrounds;
     for (const auto& option : allBackgrounds()) {
         if (scene != SharedAppearanceScene::system || !option.isFollowApp()) {
@@ -163,7 +166,8 @@ const SharedAppearanceBackgroundOption* SharedAppearanceCatalog::backgroundById(
     return nullptr;
 }
 
-const SharedAppearanceBackgroundOption* SharedAppearanceCatalog::backgroundByPath(const std::optional<QString>& path) {
+const SharedAppearanceBackgroundOption* SharedAppearanceCatalog::backgroundByPath(
+    const std::optional<QString>& path) {
     const QString trimmed = path ? path->trimmed() : QString();
     if (trimmed.isEmpty()) {
         return backgroundById(QStringLiteral("none"));

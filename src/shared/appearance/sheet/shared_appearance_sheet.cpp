@@ -45,7 +45,8 @@ const AppTheme& currentTheme() {
     if (const AppTheme* theme = AppTheme::current()) {
         return *theme;
     }
-    static const AppTheme fallback = AppTheme::fromAppearance(AppAppearanceState{QStringLiteral("warm_paper")});
+    static const AppTheme fallback =
+        AppTheme::fromAppearance(AppAppearanceState{QStringLiteral("warm_paper")});
     return fallback;
 }
 
@@ -73,14 +74,15 @@ controls::SharedHorizontalScroll* cardRow(QWidget* parent, QHBoxLayout*& row) {
     row->setSpacing(kCardGap);
     scroll->setWidget(strip);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedHeight(SharedAppearanceCard::kHeight + scroll->horizontalScrollBar()->sizeHint().height());
+    scroll->setFixedHeight(SharedAppearanceCard::kHeight +
+                           scroll->horizontalScrollBar()->sizeHint().height());
     return scroll;
 }
 
 }  // namespace
 
-SharedAppearanceSheet::SharedAppearanceSheet(AppBackgroundImages& images, SharedAppearanceSheetOptions options,
-                                             QWidget* parent)
+SharedAppearanceSheet::SharedAppearanceSheet(AppBackgroundImages& images,
+                                             SharedAppearanceSheetOptions options, QWidget* parent)
     : QWidget(parent), images_(images), options_(std::move(options)) {
     setObjectName(QStringLiteral("sharedAppearanceSheet"));
     setMaximumWidth(860);
@@ -159,34 +161,34 @@ void SharedAppearanceSheet::build() {
     }
 
     QVBoxLayout* themeBody = nullptr;
-    themeSection_ = sectionCard(QStringLiteral("appearanceThemeSection"), options_.themeSectionTitle, body, themeBody);
+    themeSection_ =
+        sectionCard(QStringLiteral("appearanceThemeSection"), options_.themeSectionTitle, body, themeBody);
     QHBoxLayout* themeRow = nullptr;
     themeBody->addWidget(cardRow(themeSection_, themeRow));
-    for (const SharedAppearanceThemeOption& option : SharedAppearanceCatalog::themesForScene(options_.scene)) {
+    for (const SharedAppearanceThemeOption& option :
+         SharedAppearanceCatalog::themesForScene(options_.scene)) {
         const SharedAppearancePreviewPalette& preview = option.preview;
         const bool followApp = option.kind == SharedAppearanceThemeKind::followApp;
-        auto* card = new SharedAppearanceCard({preview.surface, preview.text, preview.outline},
-                                              [preview, followApp](QPainter& painter, const QRectF& area) {
-                                                  if (followApp) {
-                                                      SharedAppearanceIcons::paintRoller(painter, area,
-                                                                                         preview.mutedText);
-                                                      return;
-                                                  }
-                                                  const QRectF page = area.adjusted(12, 12, -12, -12);
-                                                  painter.setPen(Qt::NoPen);
-                                                  painter.setBrush(preview.background);
-                                                  painter.drawRoundedRect(page, 8, 8);
-                                                  const auto bar = [&](qreal y, qreal width, qreal height,
-                                                                       double alpha) {
-                                                      painter.setBrush(withAlpha(preview.text, alpha));
-                                                      painter.drawRoundedRect(
-                                                          QRectF(page.left() + 8, page.top() + y, width, height), 2, 2);
-                                                  };
-                                                  bar(9, 38, 6, 0.78);
-                                                  bar(21, page.width() - 16, 4, 0.16);
-                                                  bar(30, 52, 4, 0.12);
-                                              },
-                                              themeSection_);
+        auto* card = new SharedAppearanceCard(
+            {preview.surface, preview.text, preview.outline},
+            [preview, followApp](QPainter& painter, const QRectF& area) {
+                if (followApp) {
+                    SharedAppearanceIcons::paintRoller(painter, area, preview.mutedText);
+                    return;
+                }
+                const QRectF page = area.adjusted(12, 12, -12, -12);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(preview.background);
+                painter.drawRoundedRect(page, 8, 8);
+                const auto bar = [&](qreal y, qreal width, qreal height, double alpha) {
+                    painter.setBrush(withAlpha(preview.text, alpha));
+                    painter.drawRoundedRect(QRectF(page.left() + 8, page.top() + y, width, height), 2, 2);
+                };
+                bar(9, 38, 6, 0.78);
+                bar(21, page.width() - 16, 4, 0.16);
+                bar(30, 52, 4, 0.12);
+            },
+            themeSection_);
         card->setObjectName(QStringLiteral("appearanceTheme-") + option.id);
         if (options_.themeLabelFor) {
             card->setToolTip(options_.themeLabelFor(option));
@@ -201,8 +203,8 @@ void SharedAppearanceSheet::build() {
     column->addSpacing(kSectionGap);
 
     QVBoxLayout* backgroundBody = nullptr;
-    backgroundSection_ =
-        sectionCard(QStringLiteral("appearanceBackgroundSection"), options_.backgroundSectionTitle, body, backgroundBody);
+    backgroundSection_ = sectionCard(QStringLiteral("appearanceBackgroundSection"),
+                                     options_.backgroundSectionTitle, body, backgroundBody);
     QHBoxLayout* backgroundRow = nullptr;
     backgroundBody->addWidget(cardRow(backgroundSection_, backgroundRow));
     const controls::SharedPanelColors& panel = options_.panelColors;
@@ -210,7 +212,9 @@ void SharedAppearanceSheet::build() {
          SharedAppearanceCatalog::backgroundsForScene(options_.scene)) {
         auto* card = new SharedAppearanceCard(
             {panel.surface, panel.text, panel.outline},
-            [this, option](QPainter& painter, const QRectF& area) { paintBackgroundCard(painter, area, option); },
+            [this, option](QPainter& painter, const QRectF& area) {
+                paintBackgroundCard(painter, area, option);
+            },
             backgroundSection_);
         card->setObjectName(QStringLiteral("appearanceBackground-") + option.id);
         if (options_.backgroundLabelFor) {
@@ -272,8 +276,8 @@ SharedAppearancePreviewPalette SharedAppearanceSheet::previewPalette() const {
     }
     const AppTheme& theme = currentTheme();
     const AppColorScheme& scheme = theme.scheme();
-    return {theme.tokens().canvas, scheme.surface,  scheme.onSurface, scheme.onSurfaceVariant,
-            scheme.primary,        scheme.outlineVariant};
+    return {theme.tokens().canvas,   scheme.surface, scheme.onSurface,
+            scheme.onSurfaceVariant, scheme.primary, scheme.outlineVariant};
 }
 
 std::optional<QString> SharedAppearanceSheet::customPicturePath() const {
@@ -314,7 +318,8 @@ void SharedAppearanceSheet::refresh() {
             "QLabel#appearanceSheetTitle { font-size: 22px; font-weight: 700; }"
             "QFrame#appearanceThemeSection { background: %2; border: 1px solid %3; border-radius: 16px; }"
             "QFrame#appearanceThemeSection QLabel { color: %1; font-size: 15px; font-weight: 600; }"
-            "QFrame#appearanceBackgroundSection { background: %4; border: 1px solid %5; border-radius: 16px; }"
+            "QFrame#appearanceBackgroundSection { background: %4; border: 1px solid %5; border-radius: 16px; "
+            "}"
             "QFrame#appearanceBackgroundSection QLabel { color: %6; }"
             "QLabel#appearanceBackgroundSectionTitle { font-size: 15px; font-weight: 600; }"
             "QFrame#appearanceOpacityCard { background: %7; border: 1px solid %5; border-radius: 12px; }"
@@ -332,8 +337,8 @@ void SharedAppearanceSheet::refresh() {
             "QPushButton#appearanceRestore { color: %1; background: transparent; border: 1px solid %3;"
             " border-radius: 18px; padding: 7px 16px; }")
             .arg(css(preview.text), css(preview.surface), css(preview.outline), css(panel.surface),
-                 css(panel.outline), css(panel.text), cssRgba(withAlpha(panel.text, 0.04)), css(panel.mutedText),
-                 css(withAlpha(panel.outline, 1.0)), css(panel.accent)));
+                 css(panel.outline), css(panel.text), cssRgba(withAlpha(panel.text, 0.04)),
+                 css(panel.mutedText), css(withAlpha(panel.outline, 1.0)), css(panel.accent)));
 
     for (const auto& [id, card] : std::as_const(themeCards_)) {
         card->setSelected(id == selectedThemeId_);

@@ -92,7 +92,8 @@ private:
     QCoro::Task<void> chooseCustomBackground();
     void moveOpacity(int step);
     void restoreDefaults();
-    void paintBackgroundCard(QPainter& painter, const QRectF& area, const SharedAppearanceBackgroundOption& option);
+    void paintBackgroundCard(QPainter& painter, const QRectF& area,
+                             const SharedAppearanceBackgroundOption& option);
     std::optional<QString> customPicturePath() const;
 
     AppBackgroundImages& images_;

@@ -10,22 +10,22 @@ namespace quillory::appearance {
 QString SharedAppearanceTexts::themeLabel(const SharedAppearanceThemeOption& option) {
     const auto texts = l10n::AppLocalizations::of();
     switch (option.kind) {
-    case SharedAppearanceThemeKind::followApp:
-        return texts.writerThemeFollowApp();
-    case SharedAppearanceThemeKind::global:
-        return l10n::textOf(AppThemePresets::byId(option.id).labelKey);
-    case SharedAppearanceThemeKind::readerOnly:
-        break;
+        case SharedAppearanceThemeKind::followApp:
+            return texts.writerThemeFollowApp();
+        case SharedAppearanceThemeKind::global:
+            return l10n::textOf(AppThemePresets::byId(option.id).labelKey);
+        case SharedAppearanceThemeKind::readerOnly:
+            break;
     }
     switch (option.readerPreset) {
-    case reader::ReaderThemePreset::sepia:
-        return texts.writerThemeSepia();
-    case reader::ReaderThemePreset::solarized:
-        return texts.writerThemeSolarized();
-    case reader::ReaderThemePreset::gruvbox:
-        return texts.writerThemeGruvbox();
-    default:
-        return texts.writerThemeGray();
+        case reader::ReaderThemePreset::sepia:
+            return texts.writerThemeSepia();
+        case reader::ReaderThemePreset::solarized:
+            return texts.writerThemeSolarized();
+        case reader::ReaderThemePreset::gruvbox:
+            return texts.writerThemeGruvbox();
+        default:
+            return texts.writerThemeGray();
     }
 }
 

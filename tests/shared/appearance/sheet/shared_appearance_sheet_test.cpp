@@ -28,7 +28,9 @@ namespace {
 
 const QString kAssetFolder = QStringLiteral(QUILLORY_TEST_ASSET_FOLDER);
 
-QString picture(const char* file) { return QString::fromLatin1(kBackgroundAssetFolder) + QString::fromLatin1(file); }
+QString picture(const char* file) {
+    return QString::fromLatin1(kBackgroundAssetFolder) + QString::fromLatin1(file);
+}
 
 SharedPanelColors panel() {
     return {QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFF1F2430), QColor::fromRgba(0xFF6E7688),
@@ -99,10 +101,14 @@ QStringList selected(QWidget& sheet, const QString& prefix) {
     return ids;
 }
 
-QStringList selectedBackgrounds(QWidget& sheet) { return selected(sheet, QStringLiteral("appearanceBackground-")); }
+QStringList selectedBackgrounds(QWidget& sheet) {
+    return selected(sheet, QStringLiteral("appearanceBackground-"));
+}
 QStringList selectedThemes(QWidget& sheet) { return selected(sheet, QStringLiteral("appearanceTheme-")); }
 
-QString opacityText(QWidget& sheet) { return child<QLabel>(sheet, QStringLiteral("appearanceOpacityValue"))->text(); }
+QString opacityText(QWidget& sheet) {
+    return child<QLabel>(sheet, QStringLiteral("appearanceOpacityValue"))->text();
+}
 QSlider* slider(QWidget& sheet) { return child<QSlider>(sheet, QStringLiteral("appearanceOpacitySlider")); }
 
 }  // namespace
@@ -131,22 +137,26 @@ private Q_SLOTS:
         for (const auto& theme : SharedAppearanceCatalog::allThemes()) {
             ids << theme.id;
         }
-        QCOMPARE(ids, QStringList({"follow_app", "classic_light", "warm_paper", "fresh_morning", "green_field",
-                                   "cherry_rain", "sky_note", "night_voyage", "high_contrast", "reader_gray",
-                                   "reader_sepia", "reader_solarized", "reader_gruvbox"}));
+        QCOMPARE(ids, QStringList({"follow_app", "classic_light", "warm_paper", "fresh_morning",
+                                   "green_field", "cherry_rain", "sky_note", "night_voyage", "high_contrast",
+                                   "reader_gray", "reader_sepia", "reader_solarized", "reader_gruvbox"}));
         QCOMPARE(SharedAppearanceCatalog::allBackgrounds().size(), 11);
         QCOMPARE(SharedAppearanceCatalog::byId(QStringLiteral("night_voyage"))->preview.background,
                  AppThemePresets::byId(u"night_voyage").tokens.canvas);
-        QCOMPARE(SharedAppearanceCatalog::byId(QStringLiteral("reader_sepia"))->preview.text.rgba(), 0xFF5B4636u);
+        QCOMPARE(SharedAppearanceCatalog::byId(QStringLiteral("reader_sepia"))->preview.text.rgba(),
+                 0xFF5B4636u);
 
         QCOMPARE(SharedAppearanceCatalog::backgroundByPath(QStringLiteral("  "))->id, QStringLiteral("none"));
-        QCOMPARE(SharedAppearanceCatalog::backgroundByPath(QStringLiteral(" ") + picture("moon-sky.webp"))->id,
-                 QStringLiteral("moon"));
+        QCOMPARE(
+            SharedAppearanceCatalog::backgroundByPath(QStringLiteral(" ") + picture("moon-sky.webp"))->id,
+            QStringLiteral("moon"));
         QVERIFY(!SharedAppearanceCatalog::backgroundByPath(QStringLiteral("/home/me/cat.png")));
-        QVERIFY(SharedAppearanceCatalog::isFollowAppBackgroundPath(QStringLiteral(" __follow_app_background__ ")));
+        QVERIFY(SharedAppearanceCatalog::isFollowAppBackgroundPath(
+            QStringLiteral(" __follow_app_background__ ")));
 
         using quillory::reader::ReaderThemePreset;
-        QCOMPARE(SharedAppearanceCatalog::themeIdForReaderPreset(ReaderThemePreset::dark), QStringLiteral("night_voyage"));
+        QCOMPARE(SharedAppearanceCatalog::themeIdForReaderPreset(ReaderThemePreset::dark),
+                 QStringLiteral("night_voyage"));
         QCOMPARE(SharedAppearanceCatalog::themeIdForReaderPreset(ReaderThemePreset::gruvbox),
                  QStringLiteral("reader_gruvbox"));
         QCOMPARE(SharedAppearanceCatalog::readerPresetForThemeId(QStringLiteral("follow_app")),
@@ -180,9 +190,11 @@ private Q_SLOTS:
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
 
-        QCOMPARE(int(sheet.findChildren<SharedAppearanceCard*>(QRegularExpression("^appearanceTheme-")).size()),
-                 themes);
-        QCOMPARE(int(sheet.findChildren<SharedAppearanceCard*>(QRegularExpression("^appearanceBackground-")).size()),
+        QCOMPARE(
+            int(sheet.findChildren<SharedAppearanceCard*>(QRegularExpression("^appearanceTheme-")).size()),
+            themes);
+        QCOMPARE(int(sheet.findChildren<SharedAppearanceCard*>(QRegularExpression("^appearanceBackground-"))
+                         .size()),
                  backgrounds);
         QCOMPARE(bool(sheet.findChild<SharedAppearanceCard*>("appearanceBackground-follow_app_background")),
                  scene != SharedAppearanceScene::system);
@@ -194,13 +206,14 @@ private Q_SLOTS:
         QCOMPARE(themeCard(sheet, QStringLiteral("warm_paper"))->toolTip(), QStringLiteral("Warm paper"));
         QCOMPARE(backgroundCard(sheet, QStringLiteral("custom"))->toolTip(), QStringLiteral("Custom"));
         QCOMPARE(child<QLabel>(sheet, QStringLiteral("appearanceThemeSectionTitle"))->text(),
-                 QTest::currentDataTag() == QLatin1String("system") ? localization_->translate("settingsThemePreset")
-                                                                    : localization_->translate("writerTheme"));
+                 QTest::currentDataTag() == QLatin1String("system")
+                     ? localization_->translate("settingsThemePreset")
+                     : localization_->translate("writerTheme"));
         QCOMPARE(bool(sheet.findChild<QPushButton*>("appearanceRestore")), false);
         QVERIFY(recorder.calls.isEmpty());
 
-        const QString name = QStringLiteral("appearance/sheet-") + QString::fromLatin1(QTest::currentDataTag()) +
-                             QStringLiteral(".png");
+        const QString name = QStringLiteral("appearance/sheet-") +
+                             QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
         QVERIFY(sheet.grab().save(quillory::test::screenshotPath(name)));
     }
 
@@ -217,7 +230,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(themeCard(sheet, QStringLiteral("reader_gruvbox")), Qt::LeftButton);
         QCOMPARE(selectedThemes(sheet), QStringList{"reader_gruvbox"});
-        QCOMPARE(sheet.previewPalette().surface, SharedAppearanceCatalog::byId("reader_gruvbox")->preview.surface);
+        QCOMPARE(sheet.previewPalette().surface,
+                 SharedAppearanceCatalog::byId("reader_gruvbox")->preview.surface);
 
         QTest::mouseClick(backgroundCard(sheet, QStringLiteral("follow_app_background")), Qt::LeftButton);
         QCOMPARE(selectedBackgrounds(sheet), QStringList{"follow_app_background"});
@@ -259,8 +273,9 @@ private Q_SLOTS:
         QTRY_COMPARE(recorder.answers, 2);
         QVERIFY(recorder.calls.isEmpty());
 
-        const QString userPicture = kAssetFolder + QStringLiteral("/cover/legacy/images/cover/novel-backgrounds/"
-                                                                 "readest/sand-texture.webp");
+        const QString userPicture = kAssetFolder + QStringLiteral(
+                                                       "/cover/legacy/images/cover/novel-backgrounds/"
+                                                       "readest/sand-texture.webp");
         recorder.pickResult = userPicture;
         QTest::mouseClick(backgroundCard(sheet, QStringLiteral("custom")), Qt::LeftButton);
         QTRY_COMPARE(recorder.calls, QStringList{"background:" + userPicture});
@@ -358,7 +373,9 @@ private Q_SLOTS:
             published << next;
             state = next;
         };
-        binding.pickCustomBackground = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        binding.pickCustomBackground = []() -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
         binding.restoreDefaults = [&restores] { ++restores; };
         SharedAppearanceSheet sheet(*images_, AppAppearanceSheetHost::systemOptions(binding, panel()));
         sheet.show();

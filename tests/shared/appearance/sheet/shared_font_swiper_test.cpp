@@ -86,12 +86,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("general");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zh picture") << "z.svg" << "e.svg" << "g.svg" << "zh_CN" << "z.svg";
-        QTest::newRow("upper-case code") << "z.svg" << "e.svg" << "g.svg" << "ZH" << "z.svg";
-        QTest::newRow("zh without zh picture") << "" << "e.svg" << "g.svg" << "zh" << "e.svg";
-        QTest::newRow("en") << "z.svg" << "e.svg" << "g.svg" << "en" << "e.svg";
-        QTest::newRow("en with general only") << "z.svg" << "" << "g.svg" << "en" << "g.svg";
-        QTest::newRow("none") << "" << "" << "" << "zh" << "";
+        QTest::newRow("zh picture") << "z.svg"
+                                    << "e.svg"
+                                    << "g.svg"
+                                    << "zh_CN"
+                                    << "z.svg";
+        QTest::newRow("upper-case code") << "z.svg"
+                                         << "e.svg"
+                                         << "g.svg"
+                                         << "ZH"
+                                         << "z.svg";
+        QTest::newRow("zh without zh picture") << ""
+                                               << "e.svg"
+                                               << "g.svg"
+                                               << "zh"
+                                               << "e.svg";
+        QTest::newRow("en") << "z.svg"
+                            << "e.svg"
+                            << "g.svg"
+                            << "en"
+                            << "e.svg";
+        QTest::newRow("en with general only") << "z.svg"
+                                              << ""
+                                              << "g.svg"
+                                              << "en"
+                                              << "g.svg";
+        QTest::newRow("none") << ""
+                              << ""
+                              << ""
+                              << "zh"
+                              << "";
     }
 
     void previewForLanguage() {
@@ -100,17 +124,18 @@ private Q_SLOTS:
         QFETCH(QString, general);
         QFETCH(QString, language);
         QFETCH(QString, expected);
-        SharedFontSwiperOption option{.id = "x", .previewSvg = general, .previewSvgZh = zh, .previewSvgEn = en};
+        SharedFontSwiperOption option{
+            .id = "x", .previewSvg = general, .previewSvgZh = zh, .previewSvgEn = en};
         QCOMPARE(option.previewAssetForLanguageCode(language), expected);
     }
 
     void cardsDrawPreviewsWithoutLoadingFonts() {
         QWidget host;
         auto* layout = new QVBoxLayout(&host);
-        auto* swiper = new SharedFontSwiper(context(), options_, QStringLiteral("lxgwwenkai"), std::nullopt, panel(),
-                                            {}, &host);
-        auto* grid = new SharedFontGrid(context(QStringLiteral("zh")), options_, QStringLiteral("dejavuserif"),
-                                        panel(), {}, &host);
+        auto* swiper = new SharedFontSwiper(context(), options_, QStringLiteral("lxgwwenkai"), std::nullopt,
+                                            panel(), {}, &host);
+        auto* grid = new SharedFontGrid(context(QStringLiteral("zh")), options_,
+                                        QStringLiteral("dejavuserif"), panel(), {}, &host);
         layout->addWidget(swiper);
         layout->addWidget(grid);
         host.resize(560, 420);
@@ -171,11 +196,10 @@ private Q_SLOTS:
     }
 
     void choosingLoadsTheFontOnce() {
-        const int serif = int(std::find_if(options_.cbegin(), options_.cend(),
-                                           [](const SharedFontSwiperOption& option) {
-                                               return option.id == u"dejavuserif";
-                                           }) -
-                              options_.cbegin());
+        const int serif = int(
+            std::find_if(options_.cbegin(), options_.cend(),
+                         [](const SharedFontSwiperOption& option) { return option.id == u"dejavuserif"; }) -
+            options_.cbegin());
         QVERIFY(serif < options_.size());
         SharedFontChoice choice(*loader_, QStringLiteral("system-default"));
         SharedFontSwiper swiper(context(), options_, QString(), std::nullopt, panel(),
