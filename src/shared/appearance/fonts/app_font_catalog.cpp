@@ -37,7 +37,8 @@ QString textMember(const Json& object, const char* key) {
         return {};
     }
     if (!it->is_string()) {
-        throw FontCatalogError(QStringLiteral("Font catalogue entry has a non-text \"%1\"").arg(QLatin1StringView(key)));
+        throw FontCatalogError(
+            QStringLiteral("Font catalogue entry has a non-text \"%1\"").arg(QLatin1StringView(key)));
     }
     return text::trimmed(json::toQString(it->get_ref<const std::string&>()));
 }
@@ -82,7 +83,9 @@ AppFontCatalog::AppFontCatalog(const assets::AppAssetStore& assets) : assets_(as
 
 QCoro::Task<QList<AppFontCatalogEntry>> AppFontCatalog::load() {
     if (cache_) {
-        co_return *cache_;
+        // A copy: returning the member itself would move the cache out.
+        QList<AppFontCatalogEntry> cached = *cache_;
+        co_return cached;
     }
     const QString path = QString::fromLatin1(kFontCatalogAsset);
     const QByteArray document = co_await assets_.readBytes(path);
@@ -134,7 +137,8 @@ std::optional<QString> AppFontCatalog::normalizeFontFamily(const std::optional<Q
     return normalized;
 }
 
-QString fontDisplayNameFor(const std::optional<QString>& id, QStringView fallback, const ReservedFontNames& names) {
+QString fontDisplayNameFor(const std::optional<QString>& id, QStringView fallback,
+                           const ReservedFontNames& names) {
     const std::optional<QString> normalized = AppFontCatalog::normalizeFontId(id);
     if (normalized == kSystemDefaultFontId) {
         return names.systemFont;

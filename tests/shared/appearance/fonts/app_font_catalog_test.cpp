@@ -38,12 +38,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QStringList>("ids");
         QTest::newRow("empty array") << QByteArray("[]") << QStringList();
-        QTest::newRow("non-objects skipped") << QByteArray(R"([1, "x", null, [], {"id": "a"}])") << QStringList{u"a"_qs};
+        QTest::newRow("non-objects skipped")
+            << QByteArray(R"([1, "x", null, [], {"id": "a"}])") << QStringList{u"a"_qs};
         QTest::newRow("enabled false dropped")
-            << QByteArray(R"([{"id": "a", "enabled": false}, {"id": "b", "enabled": null}, {"id": "c", "enabled": 0},
+            << QByteArray(
+                   R"([{"id": "a", "enabled": false}, {"id": "b", "enabled": null}, {"id": "c", "enabled": 0},
                               {"id": "d", "enabled": "false"}, {"id": "e"}])")
             << QStringList{u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs};
-        QTest::newRow("file order kept") << QByteArray(R"([{"id": "z"}, {"id": "a"}])") << QStringList{u"z"_qs, u"a"_qs};
+        QTest::newRow("file order kept")
+            << QByteArray(R"([{"id": "z"}, {"id": "a"}])") << QStringList{u"z"_qs, u"a"_qs};
         QTest::newRow("ids trimmed") << QByteArray(R"([{"id": " a\u3000"}])") << QStringList{u"a"_qs};
     }
 
@@ -122,14 +125,19 @@ private Q_SLOTS:
         QTest::newRow("system default") << Text(u"system-default"_qs) << Text(u"system-default"_qs) << Text();
         QTest::newRow("none") << Text(u"none"_qs) << Text(u"none"_qs) << Text();
         QTest::newRow("handwriting file name")
-            << Text(u"  QingSongShouxie1.ttf \t"_qs) << Text(u"qingsongshouxietiyi"_qs) << Text(u"qingsongshouxietiyi"_qs);
+            << Text(u"  QingSongShouxie1.ttf \t"_qs) << Text(u"qingsongshouxietiyi"_qs)
+            << Text(u"qingsongshouxietiyi"_qs);
         QTest::newRow("alias in lower case stays")
-            << Text(u"qingsongshouxie1.ttf"_qs) << Text(u"qingsongshouxie1.ttf"_qs) << Text(u"qingsongshouxie1.ttf"_qs);
-        QTest::newRow("old default") << Text(u"siyuansongti"_qs) << Text(u"lxgwwenkai"_qs) << Text(u"lxgwwenkai"_qs);
-        QTest::newRow("medium weight") << Text(u"lxgwwenkaimedium"_qs) << Text(u"lxgwwenkai"_qs) << Text(u"lxgwwenkai"_qs);
+            << Text(u"qingsongshouxie1.ttf"_qs) << Text(u"qingsongshouxie1.ttf"_qs)
+            << Text(u"qingsongshouxie1.ttf"_qs);
+        QTest::newRow("old default") << Text(u"siyuansongti"_qs) << Text(u"lxgwwenkai"_qs)
+                                     << Text(u"lxgwwenkai"_qs);
+        QTest::newRow("medium weight")
+            << Text(u"lxgwwenkaimedium"_qs) << Text(u"lxgwwenkai"_qs) << Text(u"lxgwwenkai"_qs);
         QTest::newRow("handwriting ti") << Text(u"QingSongShouXieTi1"_qs) << Text(u"qingsongshouxietiyi"_qs)
                                         << Text(u"qingsongshouxietiyi"_qs);
-        QTest::newRow("catalogue id") << Text(u" dejavuserif"_qs) << Text(u"dejavuserif"_qs) << Text(u"dejavuserif"_qs);
+        QTest::newRow("catalogue id")
+            << Text(u" dejavuserif"_qs) << Text(u"dejavuserif"_qs) << Text(u"dejavuserif"_qs);
     }
 
     void normalizesIds() {
@@ -144,12 +152,18 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("id");
         QTest::addColumn<QString>("fallback");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("system") << std::optional(u" system-default "_qs) << "Label" << "System";
-        QTest::newRow("application font by old id") << std::optional(u"siyuansongti"_qs) << "Label" << "WenKai";
-        QTest::newRow("handwriting by file name") << std::optional(u"QingSongShouXieTi1.ttf"_qs) << "" << "Hand";
-        QTest::newRow("other with label") << std::optional(u"dejavuserif"_qs) << "  Serif " << "Serif";
-        QTest::newRow("other without label") << std::optional(u"dejavuserif"_qs) << " " << "System";
-        QTest::newRow("absent") << std::optional<QString>() << "" << "System";
+        QTest::newRow("system") << std::optional(u" system-default "_qs) << "Label"
+                                << "System";
+        QTest::newRow("application font by old id") << std::optional(u"siyuansongti"_qs) << "Label"
+                                                    << "WenKai";
+        QTest::newRow("handwriting by file name") << std::optional(u"QingSongShouXieTi1.ttf"_qs) << ""
+                                                  << "Hand";
+        QTest::newRow("other with label") << std::optional(u"dejavuserif"_qs) << "  Serif "
+                                          << "Serif";
+        QTest::newRow("other without label") << std::optional(u"dejavuserif"_qs) << " "
+                                             << "System";
+        QTest::newRow("absent") << std::optional<QString>() << ""
+                                << "System";
     }
 
     void displayNamesOfStoredIds() {
@@ -171,6 +185,8 @@ private Q_SLOTS:
         assets.replace(kCatalog, R"([{"id": "a"}])");
         QCOMPARE(idsOf(quillory::test::run(catalog.load())), QStringList{u"a"_qs});
         assets.replace(kCatalog, R"([{"id": "b"}])");
+        QCOMPARE(idsOf(quillory::test::run(catalog.load())), QStringList{u"a"_qs});
+        // Every answer from the cache is whole, not only the first.
         QCOMPARE(idsOf(quillory::test::run(catalog.load())), QStringList{u"a"_qs});
         QCOMPARE(assets.reads(kCatalog), 3);
     }
@@ -217,8 +233,9 @@ private Q_SLOTS:
                     }
                 }
                 QVERIFY2(ink * 20 > qsizetype(picture.width()) * picture.height(), qPrintable(preview));
-                const QString shot = QDir(QStringLiteral(QUILLORY_TEST_SCREENSHOT_FOLDER))
-                                         .filePath(u"preview-"_qs + QFileInfo(preview).completeBaseName() + u".png"_qs);
+                const QString shot =
+                    QDir(QStringLiteral(QUILLORY_TEST_SCREENSHOT_FOLDER))
+                        .filePath(u"preview-"_qs + QFileInfo(preview).completeBaseName() + u".png"_qs);
                 QVERIFY(QDir().mkpath(QFileInfo(shot).absolutePath()));
                 QVERIFY(picture.save(shot));
             }
