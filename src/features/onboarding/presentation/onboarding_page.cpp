@@ -46,13 +46,13 @@ constexpr int kDialogInset = 24;
 constexpr int kDialogRadius = 28;
 constexpr int kShortScreenBelow = 720;
 
-struct SlideSpec {
+struct SlideContent {
     const char* titleKey;
     const char* bodyKey;
     OnboardingIllustrationKind illustration;
 };
 
-constexpr std::array<SlideSpec, OnboardingPage::kFeatureSlideCount> kSlides{{
+constexpr std::array<SlideContent, OnboardingPage::kFeatureSlideCount> kSlides{{
     {"onboardingSlideCreativeTitle", "onboardingSlideCreativeBody", OnboardingIllustrationKind::WritingStudio},
     {"onboardingSlideGraphTitle", "onboardingSlideGraphBody", OnboardingIllustrationKind::GraphCompanion},
     {"onboardingSlideAiTitle", "onboardingSlideAiBody", OnboardingIllustrationKind::AiCompanion},
@@ -187,20 +187,20 @@ QScrollArea* scrollingColumn(QWidget* parent, QWidget* content) {
 // One feature slide: picture, title and body, compact in a short area.
 class FeatureSlideView final : public QWidget {
 public:
-    FeatureSlideView(const SlideSpec& spec, const QString& assetFolder, QWidget* parent) : QWidget(parent) {
+    FeatureSlideView(const SlideContent& slide, const QString& assetFolder, QWidget* parent) : QWidget(parent) {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(16);
         column->addStretch(1);
-        illustration_ = new OnboardingIllustration(spec.illustration, assetFolder, content);
-        illustration_->setAccessibleName(l10n::textOf(illustrationLabelKey(spec.illustration)));
+        illustration_ = new OnboardingIllustration(slide.illustration, assetFolder, content);
+        illustration_->setAccessibleName(l10n::textOf(illustrationLabelKey(slide.illustration)));
         column->addWidget(illustration_, 0, Qt::AlignHCenter);
-        title_ = new BalancedTitle(textOfKey(spec.titleKey), content);
-        title_->setObjectName(QStringLiteral("onboarding-title-") + QString::fromLatin1(spec.titleKey));
+        title_ = new BalancedTitle(textOfKey(slide.titleKey), content);
+        title_->setObjectName(QStringLiteral("onboarding-title-") + QString::fromLatin1(slide.titleKey));
         column->addWidget(title_);
-        body_ = new QLabel(textOfKey(spec.bodyKey), content);
-        body_->setObjectName(QStringLiteral("onboarding-body-") + QString::fromLatin1(spec.bodyKey));
+        body_ = new QLabel(textOfKey(slide.bodyKey), content);
+        body_->setObjectName(QStringLiteral("onboarding-body-") + QString::fromLatin1(slide.bodyKey));
         body_->setWordWrap(true);
         column->addWidget(body_);
         column->addStretch(1);
