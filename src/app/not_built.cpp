@@ -62,7 +62,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{StartUpStep, "startup_background"},
     NotBuiltEntry{StartUpStep, "root_view"},
     NotBuiltEntry{ShellFrame, "DesktopWorkspaceShell"},
-    NotBuiltEntry{Page, "onboarding"},
     NotBuiltEntry{Page, "library"},
     NotBuiltEntry{Page, "library-search"},
     NotBuiltEntry{Page, "library-genre"},

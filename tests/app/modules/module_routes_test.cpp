@@ -10,9 +10,13 @@
 #include "app/not_built.h"
 #include "app/platform/platform_profile.h"
 #include "app/router/app_route_table.h"
+#include "app/shell/app_url_launcher.h"
+#include "features/onboarding/data/onboarding_store.h"
+#include "platform/preferences/preference_store.h"
 
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 using namespace quillory::app;
@@ -26,6 +30,11 @@ struct DefaultTable {
 
     DefaultTable() {
         registry.registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
+        // What the built pages read.
+        auto preferences = std::make_shared<quillory::platform::MemoryPreferenceStore>();
+        registry.registerSingleton<quillory::platform::PreferenceStore>(preferences);
+        registry.registerSingleton(std::make_shared<quillory::onboarding::OnboardingStore>(preferences));
+        registry.registerSingleton(std::make_shared<AppUrlLauncher>([](const QUrl&) { return false; }));
         table.emplace(AppRouteTable::forShell(modules.modules(), registry));
     }
 

@@ -1,20 +1,45 @@
 #include "app/modular/modules/onboarding_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/platform/platform_profile.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/app_url_launcher.h"
 #include "features/onboarding/application/onboarding_route_guard.h"
 #include "features/onboarding/data/onboarding_store.h"
+#include "features/onboarding/presentation/onboarding_page.h"
 #include "platform/preferences/preference_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
 
 namespace quillory::app {
 
+namespace {
+
+// The product's web site, where the terms and the privacy policy are published.
+const QString kWebSite = QStringLiteral("https://quillory.app");
+
+// The assets the host copies beside the application library.
+QString applicationAssetFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets"));
+}
+
+// The router whose view holds the widget: the page's own one, also inside a
+// utility dialog.
+AppRouter* routerAbove(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (const auto* view = qobject_cast<const AppRouterView*>(w)) return &view->router();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 OnboardingAppModule::OnboardingAppModule()
-    : DeclaredAppModule(
-          AppManifest{QStringLiteral("onboarding"), QStringLiteral("Onboarding"), QStringLiteral("/onboarding"),
-                      QStringLiteral("First-run feature introduction and consent gate.")},
-          2,
-          {
-         {QStringLiteral("onboarding"), QStringLiteral("/onboarding")}
-          }) {}
+    : manifest_{QStringLiteral("onboarding"), QStringLiteral("Onboarding"), QStringLiteral("/onboarding"),
+                QStringLiteral("First-run feature introduction and consent gate.")} {}
 
 QCoro::Task<void> OnboardingAppModule::registerServices(AppServiceRegistry& registry) {
     auto store = std::make_shared<onboarding::OnboardingStore>(registry.get<platform::PreferenceStore>());
@@ -24,6 +49,29 @@ QCoro::Task<void> OnboardingAppModule::registerServices(AppServiceRegistry& regi
 
 std::vector<std::shared_ptr<AppRouteGuard>> OnboardingAppModule::buildRouteGuards() {
     return {std::make_shared<onboarding::OnboardingRouteGuard>()};
+}
+
+QWidget* OnboardingAppModule::buildHome(const AppRouteBuildContext& context) {
+    std::shared_ptr<onboarding::OnboardingStore> store = context.registry.get<onboarding::OnboardingStore>();
+    std::shared_ptr<AppUrlLauncher> launcher = context.registry.get<AppUrlLauncher>();
+    onboarding::OnboardingPageOptions options;
+    options.completionLocation = QStringLiteral("/home");
+    options.presentAsDialog = context.registry.get<PlatformProfile>()->isDesktopBuild();
+    options.webSite = QUrl(kWebSite);
+    options.assetFolder = applicationAssetFolder();
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto navigate = [page](const QString& location) {
+        AppRouter* router = *page != nullptr ? routerAbove(*page) : nullptr;
+        if (router == nullptr) {
+            qWarning("The onboarding page is not shown by a router; it cannot leave for %s", qPrintable(location));
+            return;
+        }
+        router->go(location);
+    };
+    auto* built = new onboarding::OnboardingPage(std::move(store), std::move(launcher), std::move(options),
+                                                 std::move(navigate), context.parent);
+    *page = built;
+    return built;
 }
 
 }  // namespace quillory::app
