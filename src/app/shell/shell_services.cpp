@@ -41,7 +41,8 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
     bundle.packageInfo = std::make_shared<AppPackageInfo>(AppPackageInfo::load(environment.package));
     const QString preferencesPath =
         environment.preferencesPath.isEmpty() ? platform::FilePreferenceStore::defaultPath() : environment.preferencesPath;
-    bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
+    bundle.preferences = environment.preferences;
+    if (!bundle.preferences) bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
     bundle.urlLauncher = std::make_shared<AppUrlLauncher>();
     bundle.clipboard = PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());
 
