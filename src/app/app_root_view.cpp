@@ -23,7 +23,6 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/core/text.h"
-#include "shared/core/timer_source.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -70,7 +69,6 @@ AppRootView::AppRootView(AppRootViewOptions options, QWidget* parent)
     : QWidget(parent),
       options_(std::move(options)),
       settings_(options_.settings ? options_.settings : std::make_shared<settings::AppSettingsNotifier>()),
-      timers_(options_.timers != nullptr ? options_.timers : &QtTimerSource::instance()),
       backgrounds_(std::make_unique<appearance::AppBackgroundImages>(options_.assetFolder)),
       resolver_(std::make_unique<AppDeepLinkResolver>()) {
     setObjectName(QStringLiteral("appRootView"));

@@ -20,9 +20,6 @@
 #include <optional>
 #include <vector>
 
-namespace quillory {
-class TimerSource;
-}
 namespace quillory::appearance {
 class AppBackgroundImages;
 class RuntimeFontLoader;
@@ -49,8 +46,6 @@ struct AppRootViewOptions {
     std::shared_ptr<settings::AppSettingsNotifier> settings;
     // Null: no application font is requested.
     appearance::RuntimeFontLoader* fontLoader = nullptr;
-    // Null: Qt timers.
-    const TimerSource* timers = nullptr;
     AppRouteObserver* routeObserver = nullptr;
 };
 
@@ -102,7 +97,6 @@ private:
 
     AppRootViewOptions options_;
     std::shared_ptr<settings::AppSettingsNotifier> settings_;
-    const TimerSource* timers_;
     std::unique_ptr<appearance::AppBackgroundImages> backgrounds_;
     std::unique_ptr<AppDeepLinkResolver> resolver_;
     Phase phase_ = Phase::Loading;
