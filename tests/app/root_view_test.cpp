@@ -1,4 +1,5 @@
 #include "router/router_fixtures.h"
+#include "task_runner.h"
 #include "test_registry.h"
 
 #include "app/app_main.h"
@@ -10,7 +11,9 @@
 #include "app/shell/app_deep_link_service.h"
 #include "app/startup/app_root_pages.h"
 #include "features/settings/application/app_settings_notifier.h"
+#include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
+#include "l10n/quillory_asset_loader.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/settings/domain/app_settings_state.h"
 #include "platform/preferences/preference_store.h"
@@ -204,6 +207,31 @@ private Q_SLOTS:
         QTRY_COMPARE(view->settingsHolder().value().penName, QStringLiteral("Stored pen name"));
         QCOMPARE(shell.links->asked, 0);
         QCOMPARE(view->router()->currentPath(), QStringLiteral("/home"));
+    }
+
+    void theLanguageFollowsTheSetting() {
+        platform::MemoryPreferenceStore preferences;
+        l10n::LocalizationScope scope(preferences, l10n::QuilloryAssetLoader(QStringLiteral(QUILLORY_BINARY_DIR "/data/assets")),
+                                      l10n::LocaleTag::parse(QStringLiteral("en")));
+        scope.install();
+        scope.initialize();
+        QCOMPARE(scope.currentLocale(), QStringLiteral("en"));
+        QSignalSpy changes(&scope, &l10n::LocalizationScope::localeChanged);
+
+        FakeShell shell;
+        auto view = rootViewOver(shell);
+        QTRY_COMPARE(view->settingsHolder().value().penName, QStringLiteral("Stored pen name"));
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+        // "system" on a device in the scope's language: nothing is reset.
+        QCOMPARE(changes.count(), 0);
+
+        test::run(view->settingsHolder().updateLocaleSetting(settings::AppLocaleSetting::Zh));
+        QTRY_COMPARE(scope.currentLocale(), QStringLiteral("zh"));
+        test::run(view->settingsHolder().updateLocaleSetting(settings::AppLocaleSetting::System));
+        QTRY_COMPARE(scope.currentLocale(), QStringLiteral("en"));
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+        QCOMPARE(changes.count(), 2);
+        view.reset();
     }
 
     void disposalRunsTheRegistrysDispose() {
