@@ -17,6 +17,7 @@
 #include "features/settings/data/app_settings_repository.h"
 #include "features/settings/domain/app_settings_state.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/core/app_error.h"
 
 #include <QCoroSignal>
@@ -41,10 +42,12 @@ public:
         ++loads;
         settings::AppSettingsState state;
         state.penName = QStringLiteral("Stored pen name");
+        state.editorFontScale = fontScale;
         co_return state;
     }
     QCoro::Task<void> save(settings::AppSettingsState) override { co_return; }
     int loads = 0;
+    double fontScale = 1.0;
 };
 
 class FakeLinkSource final : public DeepLinkSource {
@@ -232,6 +235,24 @@ private Q_SLOTS:
         for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
         QCOMPARE(changes.count(), 2);
         view.reset();
+    }
+
+    void theFontScaleScalesEveryText() {
+        const appearance::AppTheme plain = appearance::AppTheme::fromAppearance(settings::AppSettingsState::defaultAppearance());
+        FakeShell shell;
+        shell.settings->fontScale = 1.2;
+        auto view = rootViewOver(shell);
+        QTRY_COMPARE(view->phase(), AppRootView::Phase::Running);
+        const appearance::AppTheme* theme = appearance::AppTheme::current();
+        QVERIFY(theme != nullptr);
+        QCOMPARE(theme->textScale(), 1.2);
+        QCOMPARE(theme->textStyles().bodyMedium.pixelSize,
+                 qRound(plain.textStyles().bodyMedium.pixelSize * 1.2));
+        QCOMPARE(theme->textStyles().headlineMedium.pixelSize,
+                 qRound(plain.textStyles().headlineMedium.pixelSize * 1.2));
+        view.reset();
+        // Later tests start from the unscaled theme.
+        plain.applyTo(*qApp);
     }
 
     void disposalRunsTheRegistrysDispose() {
