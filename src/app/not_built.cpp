@@ -58,9 +58,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{StartUpStep, "localisation"},
-    NotBuiltEntry{StartUpStep, "startup_background"},
-    NotBuiltEntry{StartUpStep, "root_view"},
     NotBuiltEntry{ShellFrame, "DesktopWorkspaceShell"},
     NotBuiltEntry{Page, "library"},
     NotBuiltEntry{Page, "library-search"},

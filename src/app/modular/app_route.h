@@ -21,6 +21,9 @@ struct AppRouteState {
     QString routeName;
     QHash<QString, QString> pathParameters;
     QHash<QString, QString> queryParameters;
+    // Reached through a link from outside: pages that act on their
+    // parameters ask the user first.
+    bool fromExternalLink = false;
 
     // An absent parameter reads as an empty text.
     QString pathParameter(const QString& name) const { return pathParameters.value(name); }

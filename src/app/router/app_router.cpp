@@ -155,10 +155,20 @@ void AppRouter::goNamed(const QString& name, const QHash<QString, QString>& path
 }
 
 void AppRouter::push(const QString& location, std::function<void(const QVariant&)> onClose) {
-    const AppRoutePage* below = currentPage();
-    const AppRouteRecord previous = below != nullptr ? below->record() : AppRouteRecord{};
     AppRoutePage page = pageFor(resolve(location));
     page.onClose = std::move(onClose);
+    pushPage(std::move(page));
+}
+
+void AppRouter::pushFromExternalLink(const QString& location) {
+    AppRoutePage page = pageFor(resolve(location));
+    page.state.fromExternalLink = true;
+    pushPage(std::move(page));
+}
+
+void AppRouter::pushPage(AppRoutePage page) {
+    const AppRoutePage* below = currentPage();
+    const AppRouteRecord previous = below != nullptr ? below->record() : AppRouteRecord{};
     const AppRouteRecord record = page.record();
     // While a root page is up, a pushed page goes above it, or it would open unseen
     // beneath; a work page stays in its branch, since the desktop workspace shows it.

@@ -74,6 +74,8 @@ public:
     // Keeps the current page underneath; onClose gets the value the page is
     // popped with (invalid when none, or when the page was taken away).
     void push(const QString& location, std::function<void(const QVariant&)> onClose = {});
+    // As push, for a location that came from outside: the page's state carries fromExternalLink.
+    void pushFromExternalLink(const QString& location);
     void pushNamed(const QString& name, const QHash<QString, QString>& pathParameters = {},
                    const AppQueryParameters& queryParameters = {}, std::function<void(const QVariant&)> onClose = {});
     QCoro::Task<QVariant> pushForResult(QString location);
@@ -102,6 +104,7 @@ private:
     using Closers = std::vector<std::function<void(const QVariant&)>>;
 
     AppRoutePage pageFor(const AppResolution& resolution);
+    void pushPage(AppRoutePage page);
     std::vector<AppRoutePage>& stackOf(int branch);
     static void takeAll(std::vector<AppRoutePage>& stack, Closers& closers, std::vector<AppRouteRecord>& removed);
     // Tells the observer and the widgets, then completes the closed pages' waiters.

@@ -41,10 +41,10 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
     ShellServiceBundle bundle;
     bundle.platformProfile = std::make_shared<PlatformProfile>(environment.profile);
     bundle.packageInfo = std::make_shared<AppPackageInfo>(AppPackageInfo::load(environment.package));
-    const QString preferencesPath = environment.preferencesPath.isEmpty()
-                                        ? platform::FilePreferenceStore::defaultPath()
-                                        : environment.preferencesPath;
-    bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
+    const QString preferencesPath =
+        environment.preferencesPath.isEmpty() ? platform::FilePreferenceStore::defaultPath() : environment.preferencesPath;
+    bundle.preferences = environment.preferences;
+    if (!bundle.preferences) bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
     bundle.urlLauncher = std::make_shared<AppUrlLauncher>();
     bundle.clipboard =
         PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());

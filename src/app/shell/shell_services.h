@@ -36,6 +36,8 @@ struct ShellEnvironment {
     HostPackageRecord package;
     // Empty: "preferences.json" in the application's config folder.
     QString preferencesPath;
+    // A store already open (the localisation layer's); null: one over preferencesPath.
+    std::shared_ptr<platform::PreferenceStore> preferences;
     // Null: the desktop keyring.
     std::shared_ptr<platform::SecureStorage> secureStorage;
     // The copied "assets" folder (the bundled database seed lives there).

@@ -8,6 +8,9 @@
 #include <QFont>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillory::appearance {
 namespace {
 
@@ -158,11 +161,32 @@ QFont AppTheme::font(const QFont& base) const {
     return result;
 }
 
+AppTheme AppTheme::withTextScale(double scale) const {
+    AppTheme scaled = *this;
+    if (!(scale > 0) || scale == textScale_) return scaled;
+    const double factor = scale / textScale_;
+    for (AppTextStyle* style : {&scaled.textStyles_.headlineMedium, &scaled.textStyles_.titleLarge,
+                                &scaled.textStyles_.titleMedium, &scaled.textStyles_.bodyMedium,
+                                &scaled.textStyles_.bodySmall}) {
+        style->pixelSize = std::max(1, static_cast<int>(std::lround(style->pixelSize * factor)));
+    }
+    scaled.textScale_ = scale;
+    return scaled;
+}
+
 void AppTheme::applyTo(QApplication& application) const {
     // Taken before any theme font, so a theme without one brings the default back.
     static const QFont platformFont = QApplication::font();
     currentTheme() = *this;
-    application.setFont(font(platformFont));
+    QFont applied = font(platformFont);
+    if (textScale_ != 1.0) {
+        if (applied.pointSizeF() > 0) {
+            applied.setPointSizeF(applied.pointSizeF() * textScale_);
+        } else if (applied.pixelSize() > 0) {
+            applied.setPixelSize(std::max(1, static_cast<int>(std::lround(applied.pixelSize() * textScale_))));
+        }
+    }
+    application.setFont(applied);
     application.setPalette(palette());
     application.setStyleSheet(styleSheet());
 }

@@ -53,6 +53,10 @@ public:
     // base with the theme's family; base unchanged when the theme has none.
     QFont font(const QFont& base) const;
 
+    // Every text of the theme scaled linearly (the font-scale setting); 1.0 is unscaled.
+    AppTheme withTextScale(double scale) const;
+    double textScale() const { return textScale_; }
+
     // Sets palette, style sheet and font; the theme becomes current().
     void applyTo(QApplication& application) const;
     // The theme last applied, if any.
@@ -67,6 +71,7 @@ private:
     AppBrightness iconBrightness_ = AppBrightness::Dark;
     QColor chromeSurface_;
     AppTextStyles textStyles_;
+    double textScale_ = 1.0;
 };
 
 }  // namespace quillory::appearance

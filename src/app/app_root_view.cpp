@@ -1,0 +1,320 @@
+#include "app/app_root_view.h"
+
+#include "app/diagnostics/app_diagnostics.h"
+#include "app/modular/app_service_registry.h"
+#include "app/router/app_location.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_texts.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/app_deep_link_resolver.h"
+#include "app/shell/app_deep_link_service.h"
+#include "app/shell/app_link_navigation.h"
+#include "app/shell/app_shell_host.h"
+#include "app/shell/toast_overlay.h"
+#include "app/startup/app_root_pages.h"
+#include "app/startup/launch_gate.h"
+#include "features/settings/application/app_settings_notifier.h"
+#include "features/settings/data/app_settings_repository.h"
+#include "l10n/app_language.h"
+#include "l10n/localization_scope.h"
+#include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_background_images.h"
+#include "shared/appearance/app_root_background.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/appearance/fonts/runtime_font_loader.h"
+#include "shared/core/text.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillory::app {
+
+using settings::AppSettingsState;
+
+struct AppRootView::Payload {
+    AppRuntime runtime;
+    std::shared_ptr<settings::AppSettingsRepository> settingsRepository;
+    AppSettingsState initialSettings;
+};
+
+namespace {
+
+// Set when a link carried an invitation, so the first-launch attribution does not ask again.
+const QString kInviteDeepLinkHandled = QStringLiteral("invite.attribution.deep_link_handled.v1");
+
+QCoro::Task<void> disposeDetached(AppRuntime runtime) {
+    try {
+        co_await runtime.dispose();
+    } catch (...) {
+        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("dispose"));
+    }
+}
+
+std::optional<QString> desiredLocaleOf(settings::AppLocaleSetting setting) {
+    switch (setting) {
+        case settings::AppLocaleSetting::Zh:
+            return QStringLiteral("zh");
+        case settings::AppLocaleSetting::En:
+            return QStringLiteral("en");
+        case settings::AppLocaleSetting::System:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+AppRootView::AppRootView(AppRootViewOptions options, QWidget* parent)
+    : QWidget(parent),
+      options_(std::move(options)),
+      settings_(options_.settings ? options_.settings : std::make_shared<settings::AppSettingsNotifier>()),
+      backgrounds_(std::make_unique<appearance::AppBackgroundImages>(options_.assetFolder)),
+      resolver_(std::make_unique<AppDeepLinkResolver>()) {
+    setObjectName(QStringLiteral("appRootView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    showPage(new AppLoadingPage, AppSettingsState::defaultAppearance());
+
+    if (options_.fontLoader != nullptr) {
+        connect(options_.fontLoader, &appearance::RuntimeFontLoader::changed, this, [this] {
+            if (phase_ == Phase::Running) rebuild();
+        });
+    }
+    connect(settings_.get(), &settings::AppSettingsNotifier::changed, this, [this] {
+        if (settingsSeeded_) rebuild();
+    });
+    initialise(QPointer<AppRootView>(this), options_.modules, options_.bootstrap);
+}
+
+AppRootView::~AppRootView() {
+    // The router's widgets refer to the router: they go first.
+    delete page_.data();
+    router_.reset();
+    if (payload_) disposeDetached(payload_->runtime);
+}
+
+std::shared_ptr<AppServiceRegistry> AppRootView::registry() const {
+    return payload_ ? payload_->runtime.registry : nullptr;
+}
+
+const AppSettingsState& AppRootView::settingsInForce() const {
+    if (settingsSeeded_ || !payload_) return settings_->value();
+    return payload_->initialSettings;
+}
+
+QCoro::Task<void> AppRootView::initialise(QPointer<AppRootView> view, std::shared_ptr<const AppRegistry> modules,
+                                          AppBootstrapOptions options) {
+    std::shared_ptr<Payload> payload;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<AppRuntime> booting = modules->bootstrap(std::move(options));
+        AppRuntime runtime = co_await booting;
+        payload = std::make_shared<Payload>();
+        payload->runtime = runtime;
+        payload->settingsRepository = runtime.registry->get<settings::AppSettingsRepository>();
+        QCoro::Task<AppSettingsState> loading = payload->settingsRepository->load();
+        payload->initialSettings = co_await loading;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (view.isNull()) {
+        if (payload) disposeDetached(payload->runtime);
+        co_return;
+    }
+    if (error && payload) disposeDetached(payload->runtime);
+    view->settle(error ? nullptr : std::move(payload), error);
+}
+
+void AppRootView::settle(std::shared_ptr<Payload> payload, std::exception_ptr error) {
+    if (!error) {
+        try {
+            router_ = AppRouter::forShell(*options_.modules, payload->runtime.registry, options_.routeObserver);
+        } catch (...) {
+            error = std::current_exception();
+            disposeDetached(payload->runtime);
+        }
+    }
+    if (error) {
+        // For good: there is no retry, and nothing else starts.
+        failure_ = describeException(error).text;
+        AppDiagnostics::logUncaught(error, QStringLiteral("bootstrap"));
+        phase_ = Phase::Failed;
+        scheduleLaunchRelease();
+        showPage(new AppBootstrapErrorPage(failure_), AppSettingsState::defaultAppearance());
+        Q_EMIT phaseChanged(phase_);
+        return;
+    }
+    payload_ = std::move(payload);
+    phase_ = Phase::Running;
+    AppShellOptions shellOptions;
+    shellOptions.texts = localizedRouterTexts();
+    shellOptions.assetFolder = options_.assetFolder;
+    AppRouterView* routerView = createAppRouterView(*router_, std::move(shellOptions));
+    routerView->setObjectName(QStringLiteral("appRouterView"));
+    showPage(routerView, payload_->initialSettings.appearance);
+    rebuild();
+    Q_EMIT phaseChanged(phase_);
+}
+
+void AppRootView::showPage(QWidget* page, const appearance::AppAppearanceState& appearance) {
+    if (!page_.isNull()) page_->deleteLater();
+    if (!layout()->isEmpty()) {
+        QLayoutItem* old = layout()->takeAt(0);
+        if (old->widget() != nullptr) old->widget()->hide();
+        delete old;
+    }
+    const appearance::AppTheme theme = appearance::AppTheme::fromAppearance(appearance);
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        theme.applyTo(*application);
+    }
+    auto* background = new appearance::AppRootBackground(*backgrounds_, page, this);
+    background->setObjectName(QStringLiteral("appRootBackground"));
+    layout()->addWidget(background);
+    page_ = background;
+    // Toasts show above every page.
+    ToastOverlay::of(window());
+}
+
+void AppRootView::rebuild() {
+    if (phase_ != Phase::Running) return;
+    scheduleLaunchRelease();
+    startSettingsSeed();
+    startDeepLinks();
+
+    const AppSettingsState& state = settingsInForce();
+    syncLocale(desiredLocaleOf(state.localeSetting));
+    const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
+    QString locale = scope != nullptr ? scope->currentLocale() : QString();
+    if (locale.isEmpty()) locale = desiredLocaleOf(state.localeSetting).value_or(QStringLiteral("en"));
+    l10n::AppLanguage::setCurrent(l10n::LocaleTag::parse(locale));
+    requestFont(state.appearance.fontFamilyId);
+    applyTheme(state);
+    Q_EMIT rebuilt();
+}
+
+void AppRootView::applyTheme(const AppSettingsState& state) {
+    if (appliedAppearance_ == state.appearance && appliedTextScale_ == state.editorFontScale &&
+        appearance::AppTheme::current() != nullptr) {
+        return;
+    }
+    appliedAppearance_ = state.appearance;
+    appliedTextScale_ = state.editorFontScale;
+    const appearance::AppTheme theme =
+        appearance::AppTheme::fromAppearance(state.appearance).withTextScale(state.editorFontScale);
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        theme.applyTo(*application);
+    }
+    if (page_) page_->update();
+}
+
+void AppRootView::afterFrame(std::function<void()> callback) {
+    afterFrame_.push_back(std::move(callback));
+    if (flushScheduled_) return;
+    flushScheduled_ = true;
+    // The zero timer runs once the event loop has painted the pending frame;
+    // a destroyed view takes it along.
+    QTimer::singleShot(0, this, [this] { flushAfterFrame(); });
+}
+
+void AppRootView::flushAfterFrame() {
+    flushScheduled_ = false;
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(afterFrame_);
+    for (const std::function<void()>& callback : callbacks) callback();
+}
+
+void AppRootView::scheduleLaunchRelease() {
+    if (launchReleaseScheduled_) return;
+    launchReleaseScheduled_ = true;
+    afterFrame([this] { QTimer::singleShot(0, this, [] { LaunchGate::release(); }); });
+}
+
+void AppRootView::startSettingsSeed() {
+    if (settingsSeeded_ || settingsSeedScheduled_) return;
+    settingsSeedScheduled_ = true;
+    afterFrame([this] {
+        settings_->seed(payload_->settingsRepository, payload_->initialSettings);
+        settingsSeeded_ = true;
+        rebuild();
+    });
+}
+
+void AppRootView::startDeepLinks() {
+    if (deepLinksStarted_ || !payload_->runtime.registry->contains<AppDeepLinkService>()) return;
+    deepLinksStarted_ = true;
+    afterFrame([this] { followDeepLinks(QPointer<AppRootView>(this)); });
+}
+
+QCoro::Task<void> AppRootView::followDeepLinks(QPointer<AppRootView> view) {
+    std::shared_ptr<AppDeepLinkService> service = view->payload_->runtime.registry->get<AppDeepLinkService>();
+    std::optional<QUrl> initial;
+    try {
+        QCoro::Task<std::optional<QUrl>> reading = service->getInitialLink();
+        initial = co_await reading;
+    } catch (...) {
+        initial.reset();
+    }
+    if (view.isNull()) co_return;
+    if (initial) view->handleLink(*initial);
+    connect(service.get(), &AppDeepLinkService::linkReceived, view.data(),
+            [raw = view.data()](const QUrl& link) { raw->handleLink(link); });
+}
+
+void AppRootView::handleLink(const QUrl& link) {
+    try {
+        const std::optional<QString> location = resolver_->resolve(link);
+        if (!location || !router_) return;
+        const AppQueryParameters parameters = AppLocation::parse(link.toString(QUrl::FullyEncoded)).queryItems();
+        const auto invite = std::find_if(parameters.cbegin(), parameters.cend(),
+                                         [](const auto& item) { return item.first == QLatin1String("invite"); });
+        AppServiceRegistry& registry = *payload_->runtime.registry;
+        if (invite != parameters.cend() && !text::isBlank(invite->second) &&
+            registry.contains<platform::PreferenceStore>()) {
+            registry.get<platform::PreferenceStore>()->write(kInviteDeepLinkHandled, true);
+        }
+        openExternalAppLocation(*router_, *location);
+    } catch (...) {
+        // A link from outside never takes the application down.
+        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("deep-link"));
+    }
+}
+
+void AppRootView::syncLocale(std::optional<QString> desired) {
+    l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
+    if (scope == nullptr) return;
+    QPointer<l10n::LocalizationScope> guarded(scope);
+    if (!desired) {
+        if (!lastAppliedLocale_ && scope->currentLocale() == scope->deviceLocale().language) {
+            followingDevice_ = true;
+            return;
+        }
+        if (followingDevice_) return;
+        followingDevice_ = true;
+        lastAppliedLocale_.reset();
+        afterFrame([guarded] {
+            if (guarded) guarded->resetToDeviceLanguage();
+        });
+        return;
+    }
+    if (desired == lastAppliedLocale_ && !followingDevice_) return;
+    if (scope->currentLocale() != *desired || followingDevice_) {
+        followingDevice_ = false;
+        lastAppliedLocale_ = desired;
+        afterFrame([guarded, locale = *desired] {
+            if (guarded) guarded->setLocale(locale);
+        });
+        return;
+    }
+    lastAppliedLocale_ = desired;
+}
+
+void AppRootView::requestFont(const std::optional<QString>& familyId) {
+    if (options_.fontLoader == nullptr || !familyId) return;
+    const QString id = text::trimmed(*familyId);
+    if (id.isEmpty() || id == lastAppFont_) return;
+    lastAppFont_ = id;
+    options_.fontLoader->ensureFamily(id);
+}
+
+}  // namespace quillory::app

@@ -1,0 +1,28 @@
+#pragma once
+// Turns a link from outside (the custom scheme, the product's web site, a
+// scanned code) into a router location, or refuses it. Never fails: a link
+// that fits no rule gives nothing.
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace quillory::app {
+
+class AppDeepLinkResolver {
+public:
+    // The product's web site, matched bare or with "www." in front.
+    static QString defaultWebHost() { return QStringLiteral("quillory.app"); }
+
+    explicit AppDeepLinkResolver(QString webHost = defaultWebHost());
+
+    std::optional<QString> resolve(const QUrl& link) const;
+
+private:
+    bool isWebHost(const QString& host) const;
+
+    QString webHost_;
+};
+
+}  // namespace quillory::app
