@@ -17,6 +17,7 @@
 #include "module_fixtures.h"
 #include "task_runner.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace quillory::app;
@@ -75,7 +76,9 @@ private Q_SLOTS:
     void bootstrapGathersInModuleOrder() {
         quillory::test::FreshProductProfile profile;
         const AppRegistry modules = buildDefaultAppRegistry();
-        const AppRuntime runtime = quillory::test::run(modules.bootstrap(profile.bootstrapOptions()));
+        AppRuntime runtime = quillory::test::run(modules.bootstrap(profile.bootstrapOptions()));
+        // The database worker must stop before the profile folder goes.
+        const auto disposeRuntime = qScopeGuard([&runtime] { quillory::test::run(runtime.dispose()); });
         QStringList sections;
         for (const AppSettingsContribution& section :
              runtime.registry->get<AppSettingsContributionRegistry>()->sections) {

@@ -12,6 +12,7 @@
 #include "module_fixtures.h"
 #include "task_runner.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace quillory::app;
@@ -176,7 +177,9 @@ private Q_SLOTS:
         std::vector<std::shared_ptr<AppModule>> modules = buildDefaultAppRegistry().modules();
         std::erase_if(modules, [](const auto& module) { return module->manifest().id == u"onboarding"; });
         const AppRegistry registry(std::move(modules), QStringLiteral("library"));
-        const AppRuntime runtime = quillory::test::run(registry.bootstrap(options));
+        AppRuntime runtime = quillory::test::run(registry.bootstrap(options));
+        // The database worker must stop before the test's objects go.
+        const auto disposeRuntime = qScopeGuard([&runtime] { quillory::test::run(runtime.dispose()); });
         const AppRouteTable table = AppRouteTable::forShell(runtime.modules, *runtime.registry);
         AppShellRedirect redirect(runtime.registry, QStringLiteral("/home"));
         const AppResolution resolution = resolveRouteLocation(table, redirect, location);
