@@ -246,22 +246,9 @@ QCoro::Task<QString> ModelEssayGraphRepair::createWorldGraph(const ModelEssayAna
         payload["enabled"] = true;
         payload["sourceType"] = "ai";
         payload["tags"] = json::Json::array();
-        StoryBlockDraft blockDraft{.workId = workId,
-                                   .chapterId = std::nullopt,
-                                   .kind = kWorldRule,
-                                   .title = rule.title,
-                                   .summary = rule.content,
-                                   .payload = payload,
-                                   .sourceType = kSourceType,
-                                   .sourceRefs = QStringList{kGraphRef + graph.id}};
-        const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-        StoryGraphNodeDraft nodeDraft{.graphId = graph.id,
-                                      .blockId = block.id,
-                                      .nodeType = kWorldRule,
-                                      .title = rule.title,
-                                      .payload = std::move(payload),
-                                      .order = i};
-        co_await story_->createGraphNode(std::move(nodeDraft));
+        WorldEntry entry{.workId = workId, .graphId = graph.id, .title = rule.title, .content = rule.content,
+                         .payload = std::move(payload), .order = i, .sourceRefs = QStringList{kGraphRef + graph.id}};
+        co_await addWorldEntry(std::move(entry));
     }
     QString id = graph.id;
     co_return id;
@@ -296,22 +283,9 @@ QCoro::Task<void> ModelEssayGraphRepair::addPowerStages(const ModelEssayAnalysis
         payload["characterCount"] = stage.characterNames.size();
         payload["characterNames"] = textArray(stage.characterNames);
         payload["sourceType"] = utf8(kSourceType);
-        StoryBlockDraft blockDraft{.workId = workId,
-                                   .chapterId = std::nullopt,
-                                   .kind = kWorldRule,
-                                   .title = stage.title,
-                                   .summary = stage.content,
-                                   .payload = payload,
-                                   .sourceType = kSourceType,
-                                   .sourceRefs = QStringList{kGraphRef + worldGraphId}};
-        const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-        StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId,
-                                      .blockId = block.id,
-                                      .nodeType = kWorldRule,
-                                      .title = stage.title,
-                                      .payload = payload,
-                                      .order = nextOrder};
-        const database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
+        WorldEntry entry{.workId = workId, .graphId = worldGraphId, .title = stage.title, .content = stage.content,
+                         .payload = payload, .order = nextOrder, .sourceRefs = QStringList{kGraphRef + worldGraphId}};
+        const database::StoryGraphNode node = co_await addWorldEntry(std::move(entry));
         co_await markImportedNodeSource(node.id, node.blockId, std::move(payload));
         ++nextOrder;
     }
@@ -347,22 +321,10 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
             payload["content"] = utf8(regionSeed.content);
             payload["summary"] = utf8(regionSeed.content);
             payload["sourceType"] = utf8(kSourceType);
-            StoryBlockDraft blockDraft{.workId = workId,
-                                       .chapterId = std::nullopt,
-                                       .kind = kWorldRule,
-                                       .title = regionSeed.title,
-                                       .summary = regionSeed.content,
-                                       .payload = payload,
-                                       .sourceType = kSourceType,
-                                       .sourceRefs = QStringList{kGraphRef + worldGraphId}};
-            const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-            StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId,
-                                          .blockId = block.id,
-                                          .nodeType = kWorldRule,
-                                          .title = regionSeed.title,
-                                          .payload = payload,
-                                          .order = nextRegionOrder};
-            const database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
+            WorldEntry entry{.workId = workId, .graphId = worldGraphId, .title = regionSeed.title,
+                             .content = regionSeed.content, .payload = payload, .order = nextRegionOrder,
+                             .sourceRefs = QStringList{kGraphRef + worldGraphId}};
+            const database::StoryGraphNode node = co_await addWorldEntry(std::move(entry));
             regionNodeId = node.id;
             regionNodes.insert(regionKey, regionNodeId);
             co_await markImportedNodeSource(node.id, node.blockId, std::move(payload));
@@ -385,24 +347,11 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
             payload["characterNames"] = json::Json::array();
             payload["characterCount"] = 0;
             payload["sourceType"] = utf8(kSourceType);
-            StoryBlockDraft blockDraft{
-                .workId = workId,
-                .chapterId = std::nullopt,
-                .kind = kWorldRule,
-                .title = factionSeed.name,
-                .summary = factionSeed.content,
-                .payload = payload,
-                .sourceType = kSourceType,
-                .sourceRefs =
-                    QStringList{kGraphRef + worldGraphId, QStringLiteral("graph_node:") + regionNodeId}};
-            const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
-            StoryGraphNodeDraft nodeDraft{.graphId = worldGraphId,
-                                          .blockId = block.id,
-                                          .nodeType = kWorldRule,
-                                          .title = factionSeed.name,
-                                          .payload = payload,
-                                          .order = nextFactionOrder};
-            const database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
+            WorldEntry entry{
+                .workId = workId, .graphId = worldGraphId, .title = factionSeed.name,
+                .content = factionSeed.content, .payload = payload, .order = nextFactionOrder,
+                .sourceRefs = QStringList{kGraphRef + worldGraphId, QStringLiteral("graph_node:") + regionNodeId}};
+            const database::StoryGraphNode node = co_await addWorldEntry(std::move(entry));
             std::optional<QString> regionId(regionNodeId);
             co_await story_->setWorldFactionRegion(node.id, worldGraphId, std::move(regionId));
             co_await markImportedNodeSource(node.id, node.blockId, std::move(payload));
@@ -551,6 +500,26 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
             co_await story_->createGraphEdge(std::move(eventEdge));
         }
     }
+}
+
+QCoro::Task<database::StoryGraphNode> ModelEssayGraphRepair::addWorldEntry(WorldEntry entry) {
+    StoryBlockDraft blockDraft{.workId = entry.workId,
+                               .chapterId = std::nullopt,
+                               .kind = kWorldRule,
+                               .title = entry.title,
+                               .summary = entry.content,
+                               .payload = entry.payload,
+                               .sourceType = kSourceType,
+                               .sourceRefs = std::move(entry.sourceRefs)};
+    const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
+    StoryGraphNodeDraft nodeDraft{.graphId = entry.graphId,
+                                  .blockId = block.id,
+                                  .nodeType = kWorldRule,
+                                  .title = entry.title,
+                                  .payload = std::move(entry.payload),
+                                  .order = entry.order};
+    database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
+    co_return node;
 }
 
 QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId,

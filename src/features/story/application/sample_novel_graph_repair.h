@@ -11,10 +11,12 @@
 // Errors end the repair quietly where they happen; what was made stays and
 // the next run continues from there.
 
+#include "data/database/tables.h"
 #include "features/story/domain/sample_novel_analysis_seed.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -39,6 +41,17 @@ private:
     QCoro::Task<void> addRegionsAndFactions(const ModelEssayAnalysisSeed& seed, const QString& worldGraphId,
                                             const QString& workId);
     QCoro::Task<void> createGrowthGraph(const ModelEssayAnalysisSeed& seed, const QString& workId);
+    // A world-rule block of the sample and its node in a world graph.
+    struct WorldEntry {
+        QString workId;
+        QString graphId;
+        QString title;
+        QString content;
+        json::Json payload;
+        qint64 order = 0;
+        QStringList sourceRefs;
+    };
+    QCoro::Task<database::StoryGraphNode> addWorldEntry(WorldEntry entry);
     // The block takes the node's payload over its own, marked as the sample's.
     QCoro::Task<void> markImportedNodeSource(QString nodeId, std::optional<QString> blockId,
                                              json::Json nodePayload);
