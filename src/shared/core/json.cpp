@@ -62,6 +62,14 @@ std::optional<double> readDouble(const Json& object, std::string_view key) {
     return std::nullopt;
 }
 
+const Json* presentMember(const Json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
 std::optional<qint64> readInt(const Json& object, std::string_view key) {
     const Json* value = member(object, key);
     if (value == nullptr) {

@@ -25,6 +25,10 @@ std::optional<Json> parse(const QString& text);
 QByteArray dumpCompact(const Json& value);
 QString dumpCompactText(const Json& value);
 
+// The member's value; nothing when it is missing or null, or when object is
+// not an object. The strict readers build on it.
+const Json* presentMember(const Json& object, std::string_view key);
+
 // Lenient readers over one member of an object. Each gives nothing when the
 // member is missing, null or of an unusable kind.
 // Numbers as integer, fraction (cut toward zero) or numeric text.

@@ -1,12 +1,11 @@
 #include "features/story/domain/foreshadowing_entry.h"
 
 #include "features/story/domain/story_domain_errors.h"
+#include "features/story/domain/story_payload_members.h"
 #include "shared/core/json.h"
 #include "shared/core/text.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
 
 namespace quillory::story {
 namespace {
@@ -22,50 +21,10 @@ std::optional<QString> storedString(const Json& value) {
                              : std::nullopt;
 }
 
-const Json* presentMember(const Json& object, const char* key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-// Text when present, trimmed; a value of another type fails the read.
-std::optional<QString> optionalTrimmedText(const Json& object, const char* key) {
-    const Json* value = presentMember(object, key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (!value->is_string()) {
-        throw StoryPayloadTypeError(QString::fromLatin1(key));
-    }
-    return text::trimmed(json::toQString(value->get<std::string>()));
-}
-
-// A number when present, cut toward zero; another type fails the read.
-std::optional<qint64> optionalInteger(const Json& object, const char* key) {
-    const Json* value = presentMember(object, key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (value->is_number_integer()) {
-        return value->is_number_unsigned()
-                   ? static_cast<qint64>(std::min<std::uint64_t>(value->get<std::uint64_t>(),
-                                                                 std::numeric_limits<qint64>::max()))
-                   : value->get<qint64>();
-    }
-    if (value->is_number_float()) {
-        const double number = std::trunc(value->get<double>());
-        constexpr double kLimit = 9.2e18;
-        return static_cast<qint64>(std::clamp(number, -kLimit, kLimit));
-    }
-    throw StoryPayloadTypeError(QString::fromLatin1(key));
-}
-
 Json optionalNumber(const std::optional<qint64>& value) { return value ? Json(*value) : Json(nullptr); }
 
 std::optional<ForeshadowingAnchor> anchorAt(const Json& payload, const char* key) {
-    const Json* value = presentMember(payload, key);
+    const Json* value = json::presentMember(payload, key);
     return value == nullptr ? std::nullopt : ForeshadowingAnchor::fromJson(*value);
 }
 
@@ -115,16 +74,16 @@ std::optional<ForeshadowingAnchor> ForeshadowingAnchor::fromJson(const Json& val
     if (!value.is_object()) {
         return std::nullopt;
     }
-    std::optional<QString> chapterId = optionalTrimmedText(value, "chapterId");
+    std::optional<QString> chapterId = payloadTrimmedText(value, "chapterId");
     if (!chapterId || chapterId->isEmpty()) {
         return std::nullopt;
     }
     ForeshadowingAnchor anchor;
     anchor.chapterId = std::move(*chapterId);
-    anchor.paragraphIndex = optionalInteger(value, "paragraphIndex");
-    anchor.startOffset = optionalInteger(value, "startOffset");
-    anchor.endOffset = optionalInteger(value, "endOffset");
-    anchor.excerpt = optionalTrimmedText(value, "excerpt").value_or(QString());
+    anchor.paragraphIndex = payloadInteger(value, "paragraphIndex");
+    anchor.startOffset = payloadInteger(value, "startOffset");
+    anchor.endOffset = payloadInteger(value, "endOffset");
+    anchor.excerpt = payloadTrimmedText(value, "excerpt").value_or(QString());
     return anchor;
 }
 
@@ -147,16 +106,16 @@ ForeshadowingEntry ForeshadowingEntry::fromBlock(const database::StoryBlock& blo
     entry.revision = block.revision;
     entry.plant = anchorAt(payload, "plant");
     entry.payoff = anchorAt(payload, "payoff");
-    const Json* status = presentMember(payload, "status");
-    const Json* importance = presentMember(payload, "importance");
+    const Json* status = json::presentMember(payload, "status");
+    const Json* importance = json::presentMember(payload, "importance");
     entry.status = status != nullptr ? foreshadowingStatusFromStorage(*status) : ForeshadowingStatus::Planted;
     entry.importance = importance != nullptr ? foreshadowingImportanceFromStorage(*importance)
                                              : ForeshadowingImportance::Sub;
-    entry.thread = optionalTrimmedText(payload, "thread").value_or(QString());
-    entry.payoffHint = optionalTrimmedText(payload, "payoffHint").value_or(QString());
-    entry.abandonedReason = optionalTrimmedText(payload, "abandonedReason").value_or(QString());
-    entry.relatedCharacter = optionalTrimmedText(payload, "relatedCharacter").value_or(QString());
-    entry.origin = optionalTrimmedText(payload, "origin").value_or(QStringLiteral("manual"));
+    entry.thread = payloadTrimmedText(payload, "thread").value_or(QString());
+    entry.payoffHint = payloadTrimmedText(payload, "payoffHint").value_or(QString());
+    entry.abandonedReason = payloadTrimmedText(payload, "abandonedReason").value_or(QString());
+    entry.relatedCharacter = payloadTrimmedText(payload, "relatedCharacter").value_or(QString());
+    entry.origin = payloadTrimmedText(payload, "origin").value_or(QStringLiteral("manual"));
     return entry;
 }
 

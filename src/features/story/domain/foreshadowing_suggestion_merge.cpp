@@ -1,58 +1,27 @@
 #include "features/story/domain/foreshadowing_suggestion_merge.h"
 
 #include "features/story/domain/foreshadowing_entry.h"
-#include "features/story/domain/story_domain_errors.h"
+#include "features/story/domain/story_payload_members.h"
 #include "shared/core/json.h"
 #include "shared/core/text.h"
 
-#include <cmath>
 
 namespace quillory::story {
 namespace {
 
 using json::Json;
 
-const Json* presentMember(const Json& object, const char* key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 // Trimmed text, empty when absent; another type fails.
 QString trimmedText(const Json& object, const char* key) {
-    const Json* value = presentMember(object, key);
-    if (value == nullptr) {
-        return QString();
-    }
-    if (!value->is_string()) {
-        throw StoryPayloadTypeError(QString::fromLatin1(key));
-    }
-    return text::trimmed(json::toQString(value->get<std::string>()));
-}
-
-std::optional<qint64> optionalInteger(const Json& object, const char* key) {
-    const Json* value = presentMember(object, key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (!value->is_number()) {
-        throw StoryPayloadTypeError(QString::fromLatin1(key));
-    }
-    if (value->is_number_float()) {
-        constexpr double kLimit = 9.2e18;
-        return static_cast<qint64>(std::clamp(std::trunc(value->get<double>()), -kLimit, kLimit));
-    }
-    return value->get<qint64>();
+    return payloadTrimmedText(object, key).value_or(QString());
 }
 
 bool hasValidAnchor(const Json& payload, const char* key) {
-    const Json* value = presentMember(payload, key);
+    const Json* value = json::presentMember(payload, key);
     return value != nullptr && ForeshadowingAnchor::fromJson(*value).has_value();
 }
 
-bool lacks(const Json& payload, const char* key) { return presentMember(payload, key) == nullptr; }
+bool lacks(const Json& payload, const char* key) { return json::presentMember(payload, key) == nullptr; }
 
 }  // namespace
 
@@ -69,7 +38,7 @@ Json mergeForeshadowingSuggestionPayload(const Json& evidence, const Json& exist
     if (const QString importance = trimmedText(suggestionPayload, "importance"); !importance.isEmpty()) {
         result["importance"] = json::toUtf8(importance);
     }
-    const Json* statusValue = presentMember(suggestionPayload, "status");
+    const Json* statusValue = json::presentMember(suggestionPayload, "status");
     const ForeshadowingStatus status =
         statusValue != nullptr ? foreshadowingStatusFromStorage(*statusValue) : ForeshadowingStatus::Planted;
     result["status"] = json::toUtf8(storedText(status));
@@ -85,8 +54,8 @@ Json mergeForeshadowingSuggestionPayload(const Json& evidence, const Json& exist
     if (chapterId.isEmpty()) {
         chapterId = text::trimmed(fallbackChapterId.value_or(QString()));
     }
-    const std::optional<qint64> start = optionalInteger(evidence, "startOffset");
-    const std::optional<qint64> end = optionalInteger(evidence, "endOffset");
+    const std::optional<qint64> start = payloadInteger(evidence, "startOffset");
+    const std::optional<qint64> end = payloadInteger(evidence, "endOffset");
     const QString excerpt = trimmedText(evidence, "excerptSummary");
 
     if (!hasValidAnchor(result, "plant") && !chapterId.isEmpty() && start && end) {

@@ -30,7 +30,7 @@ ModelEssayRhythmMinorSeed ModelEssayRhythmMinorSeed::fromJson(const Json& object
 ModelEssayRhythmMajorSeed ModelEssayRhythmMajorSeed::fromJson(const Json& object) {
     requireObject(object, QStringLiteral("A major beat"));
     return {requiredString(object, "title"), requiredString(object, "summary"), chapterNumber(object, "startChapter"),
-            chapterNumber(object, "endChapter"), objectList<ModelEssayRhythmMinorSeed>(present(object, "minors"), "minors")};
+            chapterNumber(object, "endChapter"), objectList<ModelEssayRhythmMinorSeed>(presentMember(object, "minors"), "minors")};
 }
 
 ModelEssayWorldRuleSeed ModelEssayWorldRuleSeed::fromJson(const Json& object) {
@@ -62,7 +62,7 @@ ModelEssayFactionSeed ModelEssayFactionSeed::fromJson(const Json& object) {
 ModelEssayFactionRegionSeed ModelEssayFactionRegionSeed::fromJson(const Json& object) {
     requireObject(object, QStringLiteral("A region"));
     return {requiredString(object, "title"), requiredString(object, "content"),
-            objectList<ModelEssayFactionSeed>(present(object, "factions"), "factions")};
+            objectList<ModelEssayFactionSeed>(presentMember(object, "factions"), "factions")};
 }
 
 ModelEssayGrowthEventSeed ModelEssayGrowthEventSeed::fromJson(const Json& object) {
@@ -82,7 +82,7 @@ ModelEssayGrowthCharacterSeed ModelEssayGrowthCharacterSeed::fromJson(const Json
         fail(QStringLiteral("\"color\" must be a 32-bit ARGB value"));
     }
     character.color = static_cast<quint32>(color);
-    character.events = objectList<ModelEssayGrowthEventSeed>(present(object, "events"), "events");
+    character.events = objectList<ModelEssayGrowthEventSeed>(presentMember(object, "events"), "events");
     return character;
 }
 
@@ -99,12 +99,12 @@ ModelEssayAnalysisSeed ModelEssayAnalysisSeed::fromJson(const Json& root) {
     ModelEssayAnalysisSeed seed;
     seed.rhythmSummary = requiredString(root, "rhythmSummary");
     seed.chapterSummaries = stringList(root, "chapterSummaries");
-    seed.rhythmMajors = objectList<ModelEssayRhythmMajorSeed>(present(root, "rhythmMajors"), "rhythmMajors");
-    seed.worldRules = objectList<ModelEssayWorldRuleSeed>(present(root, "worldRules"), "worldRules");
-    seed.powerStages = objectList<ModelEssayPowerStageSeed>(present(root, "powerStages"), "powerStages");
-    seed.factionRegions = objectList<ModelEssayFactionRegionSeed>(present(root, "factionRegions"), "factionRegions");
+    seed.rhythmMajors = objectList<ModelEssayRhythmMajorSeed>(presentMember(root, "rhythmMajors"), "rhythmMajors");
+    seed.worldRules = objectList<ModelEssayWorldRuleSeed>(presentMember(root, "worldRules"), "worldRules");
+    seed.powerStages = objectList<ModelEssayPowerStageSeed>(presentMember(root, "powerStages"), "powerStages");
+    seed.factionRegions = objectList<ModelEssayFactionRegionSeed>(presentMember(root, "factionRegions"), "factionRegions");
     seed.growthCharacters =
-        objectList<ModelEssayGrowthCharacterSeed>(present(root, "growthCharacters"), "growthCharacters");
+        objectList<ModelEssayGrowthCharacterSeed>(presentMember(root, "growthCharacters"), "growthCharacters");
     return seed;
 }
 

@@ -9,7 +9,7 @@ using json::Json;
 using namespace strict_json;
 
 std::optional<ModelEssayGraphConfig> graphConfig(const Json& object, std::string_view key) {
-    const Json* value = present(object, key);
+    const Json* value = presentMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -29,7 +29,7 @@ ModelEssayWorldRule ModelEssayWorldRule::fromJson(const Json& object) {
 
 ModelEssayGraphConfig ModelEssayGraphConfig::fromJson(const Json& object) {
     requireObject(object, QStringLiteral("A graph configuration"));
-    return {optionalString(object, "templateId"), objectList<ModelEssayWorldRule>(present(object, "rules"), "rules")};
+    return {optionalString(object, "templateId"), objectList<ModelEssayWorldRule>(presentMember(object, "rules"), "rules")};
 }
 
 ModelEssayGraphs ModelEssayGraphs::fromJson(const Json& object) {
@@ -79,18 +79,18 @@ ModelEssayManifest ModelEssayManifest::fromJson(const Json& root) {
     requireObject(root, QStringLiteral("The sample manifest"));
     ModelEssayManifest manifest;
     manifest.workId = requiredString(root, "workId");
-    const Json* work = present(root, "work");
+    const Json* work = presentMember(root, "work");
     if (work == nullptr) {
         fail(QStringLiteral("\"work\" is required"));
     }
     manifest.work = ModelEssayWork::fromJson(*work);
-    const Json* chapters = present(root, "chapters");
+    const Json* chapters = presentMember(root, "chapters");
     if (chapters == nullptr) {
         fail(QStringLiteral("\"chapters\" is required"));
     }
     manifest.chapters = objectList<ModelEssayChapter>(chapters, "chapters");
-    manifest.characters = objectList<ModelEssayCharacter>(present(root, "characters"), "characters");
-    if (const Json* graphs = present(root, "graphs")) {
+    manifest.characters = objectList<ModelEssayCharacter>(presentMember(root, "characters"), "characters");
+    if (const Json* graphs = presentMember(root, "graphs")) {
         manifest.graphs = ModelEssayGraphs::fromJson(*graphs);
     }
     return manifest;

@@ -15,16 +15,8 @@ const Json& requireObject(const Json& value, const QString& what) {
     return value;
 }
 
-const Json* present(const Json& object, std::string_view key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return nullptr;
-    }
-    return &*it;
-}
-
 const Json& required(const Json& object, std::string_view key) {
-    const Json* value = present(object, key);
+    const Json* value = json::presentMember(object, key);
     if (value == nullptr) {
         fail(QStringLiteral("\"%1\" is required").arg(keyName(key)));
     }
@@ -32,7 +24,7 @@ const Json& required(const Json& object, std::string_view key) {
 }
 
 std::optional<QString> optionalString(const Json& object, std::string_view key) {
-    const Json* value = present(object, key);
+    const Json* value = json::presentMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -59,7 +51,7 @@ qint64 requiredInteger(const Json& object, std::string_view key) {
 }
 
 QStringList stringList(const Json& object, std::string_view key) {
-    const Json* value = present(object, key);
+    const Json* value = json::presentMember(object, key);
     if (value == nullptr) {
         return {};
     }

@@ -18,7 +18,7 @@ namespace quillory::story::strict_json {
 QString keyName(std::string_view key);
 
 const json::Json& requireObject(const json::Json& value, const QString& what);
-const json::Json* present(const json::Json& object, std::string_view key);
+using json::presentMember;
 const json::Json& required(const json::Json& object, std::string_view key);
 std::optional<QString> optionalString(const json::Json& object, std::string_view key);
 QString requiredString(const json::Json& object, std::string_view key);

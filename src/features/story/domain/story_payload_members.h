@@ -1,0 +1,19 @@
+#pragma once
+// Strict readers of stored payload members: a missing or null member reads
+// as nothing, a member of another JSON type fails with StoryPayloadTypeError.
+
+#include "shared/core/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace quillory::story {
+
+// Text, trimmed.
+std::optional<QString> payloadTrimmedText(const json::Json& object, std::string_view key);
+// A number, fractions cut toward zero, clamped to the 64-bit range.
+std::optional<qint64> payloadInteger(const json::Json& object, std::string_view key);
+
+}  // namespace quillory::story
