@@ -240,6 +240,17 @@ private Q_SLOTS:
         repository->answerRefresh(0, kFirst);
     }
 
+    void qtTimersTickUntilDestroyed() {
+        int ticks = 0;
+        std::unique_ptr<IntervalTimer> timer = qtIntervalTimerFactory()(5ms, [&ticks] { ++ticks; });
+        QCOMPARE(ticks, 0);
+        QTRY_VERIFY(ticks >= 2);
+        timer.reset();
+        const int stopped = ticks;
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks, stopped);
+    }
+
     void theControllerDisposesItsNotifier() {
         ManualIntervalTimers timers;
         auto repository = std::make_shared<FakeMessageRepository>();

@@ -47,7 +47,7 @@ public:
     // The latest 50 private messages with the peer; the empty page on failure.
     virtual QCoro::Task<MessagePage> fetchPrivateConversation(QString peerUserId) = 0;
     // The empty page on failure.
-    virtual QCoro::Task<MessageConversationPage> fetchPrivateConversations(qint64 start, qint64 limit) = 0;
+    virtual QCoro::Task<MessageConversationPage> fetchPrivateConversations(qint64 start = 0, qint64 limit = 30) = 0;
     // false on any failure.
     virtual QCoro::Task<bool> markAsRead(QString messageId, QString userId) = 0;
     // false on any failure and when the server offers no conversation read mark.
