@@ -1,0 +1,79 @@
+#include "features/message/domain/message_aggregation.h"
+
+#include "shared/core/text.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace quillory::message {
+namespace {
+
+constexpr qint64 kTrendWindowMs = 24 * 60 * 60 * 1000;
+
+}  // namespace
+
+QList<MessageConversation> aggregatePrivateConversations(const QList<MessageItem>& messages, const QString& selfId) {
+    const QString self = text::trimmed(selfId);
+    if (self.isEmpty()) return {};
+    QList<MessageConversation> conversations;
+    QHash<QString, qsizetype> indexByPeer;
+    QHash<QString, qint64> unreadByPeer;
+    for (const MessageItem& item : messages) {
+        const QString from = text::trimmed(item.fromId);
+        const QString to = text::trimmed(item.toId);
+        const bool inbound = to == self;
+        const QString peer = inbound ? from : to;
+        if (peer.isEmpty() || peer == self) continue;
+        if (inbound && !item.isRead) ++unreadByPeer[peer];
+        const auto known = indexByPeer.constFind(peer);
+        if (known != indexByPeer.constEnd() && conversations.at(*known).created >= item.created) continue;
+        MessageConversation conversation{.id = item.id,
+                                         .peerId = peer,
+                                         .peerName = inbound ? item.fromName : QString(),
+                                         .peerAvatarUrl = inbound ? item.picture : QString(),
+                                         .message = item.message,
+                                         .created = item.created,
+                                         .lastFromId = from,
+                                         .unread = 0};
+        if (known != indexByPeer.constEnd()) {
+            conversations[*known] = std::move(conversation);
+        } else {
+            indexByPeer.insert(peer, conversations.size());
+            conversations.append(std::move(conversation));
+        }
+    }
+    for (MessageConversation& conversation : conversations) {
+        conversation.unread = unreadByPeer.value(conversation.peerId, 0);
+    }
+    std::stable_sort(conversations.begin(), conversations.end(),
+                     [](const MessageConversation& a, const MessageConversation& b) { return a.created > b.created; });
+    return conversations;
+}
+
+QList<MessageAggregate> aggregateTrend(const QList<MessageItem>& messages) {
+    QList<MessageAggregate> aggregates;
+    // The tile last begun for each event and link.
+    std::map<std::pair<MessageEvent, QString>, qsizetype> openByKey;
+    for (const MessageItem& item : messages) {
+        const QString link = text::trimmed(item.referId);
+        if (link.isEmpty()) {
+            aggregates.append(MessageAggregate{{item}});
+            continue;
+        }
+        const std::pair<MessageEvent, QString> key{item.event, link};
+        const auto open = openByKey.find(key);
+        if (open != openByKey.end() &&
+            std::llabs(aggregates.at(open->second).representative().created - item.created) <= kTrendWindowMs) {
+            aggregates[open->second].items.append(item);
+            continue;
+        }
+        openByKey[key] = aggregates.size();
+        aggregates.append(MessageAggregate{{item}});
+    }
+    return aggregates;
+}
+
+}  // namespace quillory::message
