@@ -214,9 +214,11 @@ private Q_SLOTS:
         }
     }
 
-    void blankSearchSendsNothing() {
+    void tabChangeSearchesButABlankFieldDoesNot() {
         openSheet(ImagePickerController::kPreset, true);
         QTest::mouseClick(sheet_->findChild<QToolButton*>(QStringLiteral("pickerTab_unsplash")), Qt::LeftButton);
+        // The tab change searches the last query at once.
+        QTRY_COMPARE(server_->requests().size(), 1);
         QTRY_VERIFY(!sheet_->controller().isLoading());
         const auto before = server_->requests().size();
         auto* field = sheet_->findChild<QLineEdit*>(QStringLiteral("pickerSearchField"));
