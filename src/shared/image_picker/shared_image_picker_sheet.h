@@ -6,7 +6,6 @@
 #include "shared/image_picker/image_picker_controller.h"
 
 #include <QCoroTask>
-#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
