@@ -37,7 +37,9 @@ LocalHttpServer::Request toRequest(const httplib::Request& request) {
 }  // namespace
 
 LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
-    state_->server.set_pre_routing_handler([state = state_.get()](const httplib::Request& raw, httplib::Response& out) {
+    // Catch-all routes rather than a pre-routing hook: the hook runs before
+    // the server reads a request's body, so bodies would arrive empty.
+    const auto serve = [state = state_.get()](const httplib::Request& raw, httplib::Response& out) {
         const Request request = toRequest(raw);
         Handler handler;
         {
@@ -50,7 +52,7 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
         }
         if (!handler) {
             out.status = 404;
-            return httplib::Server::HandlerResponse::Handled;
+            return;
         }
         const Response response = handler(request);
         out.status = response.status;
@@ -58,8 +60,14 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
             out.set_header(it.key().toStdString(), it.value().toStdString());
         }
         out.set_content(response.body.toStdString(), response.contentType.toStdString());
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    };
+    const std::string anyPath = ".*";
+    state_->server.Get(anyPath, serve);
+    state_->server.Post(anyPath, serve);
+    state_->server.Put(anyPath, serve);
+    state_->server.Patch(anyPath, serve);
+    state_->server.Delete(anyPath, serve);
+    state_->server.Options(anyPath, serve);
     state_->port = state_->server.bind_to_any_port("127.0.0.1");
     if (state_->port <= 0) {
         throw std::runtime_error("local test server: no free port on 127.0.0.1");
