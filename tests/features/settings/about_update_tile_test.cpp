@@ -8,6 +8,7 @@
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/presentation/about_update_tile.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>

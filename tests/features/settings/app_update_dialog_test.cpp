@@ -1,4 +1,5 @@
 #include "local_http_server.h"
+#include "screenshots.h"
 #include "task_runner.h"
 #include "test_registry.h"
 #include "update_fakes.h"
@@ -160,6 +161,7 @@ private Q_SLOTS:
         const auto* changelog = dialog->findChild<QLabel*>(QStringLiteral("app-update-changelog"));
         QCOMPARE(changelog->text(), QStringLiteral("**Fixes** <b>x</b>"));
         QCOMPARE(changelog->textFormat(), Qt::PlainText);
+        QVERIFY(dialog->grab().save(quillory::test::screenshotPath(QStringLiteral("settings/update_dialog.png"))));
         dialog->reject();
         run(std::move(shown));
 

@@ -225,6 +225,7 @@ private Q_SLOTS:
                      answer(200, "{\"records\":["
                                  "{\"version\":\" 1.3.0 \",\"changelog\":\"- New\",\"releasedAt\":\"2026-03-01 08:30:00\"},"
                                  "{\"version\":\"1.2.0\",\"changelog\":\"Old\",\"releasedAt\":\"20260101T120000Z\"},"
+                                 "{\"version\":\"1.1.5\",\"changelog\":\"Zoned\",\"releasedAt\":\"2026-02-01T10:00:00+02:00\"},"
                                  "{\"version\":\"1.1.0\",\"changelog\":\"  \"},"
                                  "{\"changelog\":\"no version\"},"
                                  "\"text\","
@@ -233,12 +234,13 @@ private Q_SLOTS:
                                               {.storeChannel = QStringLiteral("microsoft_store")});
         const QList<SettingsReleaseNote> notes = run(service.fetchReleaseNotes(QStringLiteral("EN")));
         QCOMPARE(server.requests().value(0).target, QStringLiteral("/changelog?app=default&lang=en"));
-        QCOMPARE(notes.size(), 3);
+        QCOMPARE(notes.size(), 4);
         QCOMPARE(notes[0].version, QStringLiteral("1.3.0"));
         QCOMPARE(notes[0].releasedAt, QDateTime(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC));
         QCOMPARE(notes[1].releasedAt, QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
-        QCOMPARE(notes[2].version, QStringLiteral("1.0.0"));
-        QVERIFY(!notes[2].releasedAt.has_value());
+        QCOMPARE(notes[2].releasedAt, QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC));
+        QCOMPARE(notes[3].version, QStringLiteral("1.0.0"));
+        QVERIFY(!notes[3].releasedAt.has_value());
     }
 
     void releaseNotesWithoutAListAreEmpty() {

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 namespace quillory::settings {
@@ -62,14 +63,16 @@ std::optional<QDateTime> parseReleaseTime(const QString& textValue) {
     } else if (iso.size() > 10 && iso[10] == u' ') {
         iso[10] = u'T';
     }
-    QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    const QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!parsed.isValid()) {
         return std::nullopt;
     }
-    if (parsed.timeSpec() == Qt::LocalTime) {
-        parsed.setTimeSpec(Qt::UTC);
+    static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}(:?\\d{2})?)$"));
+    const qsizetype timeStart = iso.indexOf(u'T');
+    if (timeStart >= 0 && zone.match(iso.mid(timeStart)).hasMatch()) {
+        return parsed;
     }
-    return parsed;
+    return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
 }
 
 // GET of a JSON object under the shared rules: no authorisation, no time
