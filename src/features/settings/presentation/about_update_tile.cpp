@@ -1,0 +1,162 @@
+#include "features/settings/presentation/about_update_tile.h"
+
+#include "app/shell/app_toast_service.h"
+#include "app/shell/app_url_launcher.h"
+#include "features/settings/application/app_update_installer.h"
+#include "features/settings/application/app_update_notifier.h"
+#include "features/settings/data/settings_update_service.h"
+#include "features/settings/presentation/app_update_dialog.h"
+#include "l10n/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace quillory::settings {
+
+namespace {
+
+constexpr int kSpinnerSize = 18;
+constexpr int kIconSize = 22;
+
+}  // namespace
+
+AboutUpdateTile::AboutUpdateTile(QString installedVersion, Services services, AppUpdateNotifier& notifier,
+                                 QWidget* parent)
+    : QWidget(parent), installedVersion_(std::move(installedVersion)), services_(std::move(services)),
+      notifier_(notifier) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    setObjectName(QStringLiteral("about-update-tile"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+
+    auto* row = new QHBoxLayout(this);
+    auto* icon = new QLabel(this);
+    const QIcon updateIcon = QIcon::fromTheme(QStringLiteral("system-software-update"),
+                                              style()->standardIcon(QStyle::SP_BrowserReload));
+    icon->setPixmap(updateIcon.pixmap(kIconSize, kIconSize));
+    row->addWidget(icon);
+
+    auto* textColumn = new QVBoxLayout;
+    textColumn->setSpacing(2);
+    auto* title = new QLabel(texts.settingsCheckUpdate(), this);
+    title->setObjectName(QStringLiteral("about-update-title"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    textColumn->addWidget(title);
+    subtitle_ = new QLabel(this);
+    subtitle_->setObjectName(QStringLiteral("about-update-subtitle"));
+    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    textColumn->addWidget(subtitle_);
+    row->addLayout(textColumn, 1);
+
+    spinner_ = new QProgressBar(this);
+    spinner_->setObjectName(QStringLiteral("about-update-spinner"));
+    spinner_->setRange(0, 0);
+    spinner_->setTextVisible(false);
+    spinner_->setFixedSize(kSpinnerSize, kSpinnerSize);
+    row->addWidget(spinner_);
+    chevron_ = new QLabel(QStringLiteral("›"), this);
+    chevron_->setObjectName(QStringLiteral("about-update-chevron"));
+    row->addWidget(chevron_);
+
+    connect(&notifier_, &AppUpdateNotifier::changed, this, &AboutUpdateTile::refresh);
+    refresh();
+}
+
+AboutUpdateTile::~AboutUpdateTile() = default;
+
+QString AboutUpdateTile::subtitle() const { return subtitle_->text(); }
+
+void AboutUpdateTile::refresh() {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const AppUpdateState& state = notifier_.value();
+    if (busy_) {
+        subtitle_->setText(texts.settingsCheckingUpdate());
+    } else if (state.phase == AppUpdatePhase::Available && !state.version.isEmpty()) {
+        subtitle_->setText(texts.settingsUpdateAvailableTitle() + QStringLiteral(" · v") + state.version);
+    } else {
+        subtitle_->setText(texts.settingsCheckUpdateDescription());
+    }
+    spinner_->setVisible(busy_);
+    chevron_->setVisible(!busy_);
+}
+
+void AboutUpdateTile::setBusy(bool busy) {
+    busy_ = busy;
+    refresh();
+}
+
+void AboutUpdateTile::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!seenMarked_) {
+        // Opening the about page is seeing the release.
+        seenMarked_ = true;
+        notifier_.markSeen();
+    }
+}
+
+void AboutUpdateTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        checkNow();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void AboutUpdateTile::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        checkNow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<void> AboutUpdateTile::checkNow() {
+    std::shared_ptr<SettingsUpdateService> service = services_.updateService;
+    if (busy_ || !service) {
+        co_return;
+    }
+    setBusy(true);
+    QPointer<AboutUpdateTile> self(this);
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const std::shared_ptr<const app::AppToastService> toasts = services_.toasts;
+    std::optional<SettingsUpdateInfo> release;
+    bool failed = false;
+    try {
+        QCoro::Task<std::optional<SettingsUpdateInfo>> checking =
+            service->checkForUpdate(installedVersion_, texts.languageCode());
+        release = co_await checking;
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        // The state keeps what the last successful check found.
+        if (toasts && isVisible()) {
+            toasts->showError(texts.settingsUpdateFailedTitle(), texts.settingsUpdateFailedDescription());
+        }
+        setBusy(false);
+        co_return;
+    }
+    notifier_.applyManualResult(release);
+    setBusy(false);
+    if (!release) {
+        if (toasts) {
+            toasts->showSuccess(texts.settingsUpToDateTitle(), texts.settingsUpToDateDescription());
+        }
+        co_return;
+    }
+    QCoro::Task<void> dialog = showAppUpdateDialog(window(), *release, services_.urlLauncher, services_.installer);
+    co_await dialog;
+}
+
+}  // namespace quillory::settings
