@@ -4,9 +4,11 @@
 
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quillory::panels {
 
@@ -57,6 +59,27 @@ SharedDrawerTabScaffold::SharedDrawerTabScaffold(SharedDrawerTabScaffoldParams p
     });
     column->addWidget(tabBar_);
     column->addWidget(bodies_, 1);
+    // Wheel turns the tab's own views leave unused reach the stack.
+    bodies_->installEventFilter(this);
+}
+
+bool SharedDrawerTabScaffold::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != bodies_ || event->type() != QEvent::Wheel) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const QPoint turn = static_cast<QWheelEvent*>(event)->angleDelta();
+    if (std::abs(turn.x()) <= std::abs(turn.y())) {
+        swipeTurn_ = 0;
+        return false;
+    }
+    swipeTurn_ += turn.x();
+    if (std::abs(swipeTurn_) >= kSwipeDistance) {
+        // Turning towards the left shows the next tab, as a swipe to the left does.
+        const int step = swipeTurn_ < 0 ? 1 : -1;
+        swipeTurn_ = 0;
+        setCurrentIndex(currentIndex() + step);
+    }
+    return true;
 }
 
 int SharedDrawerTabScaffold::count() const { return tabBar_->count(); }

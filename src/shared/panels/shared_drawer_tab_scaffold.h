@@ -1,7 +1,8 @@
 #pragma once
 // The frame of a tabbed side drawer: an optional top gap, a tab bar and the
 // selected tab's body. The set of tabs is fixed when the scaffold is made;
-// a different number of tabs needs a new scaffold.
+// a different number of tabs needs a new scaffold. A horizontal swipe (a
+// sideways wheel or touchpad turn the body leaves unused) moves one tab.
 
 #include "shared/panels/shared_drawer_colors.h"
 
@@ -36,6 +37,8 @@ class SharedDrawerTabScaffold : public QWidget {
 
 public:
     static constexpr int kIndicatorHeight = 2;
+    // The sideways turn, in wheel eighths of a degree, that moves one tab.
+    static constexpr int kSwipeDistance = 120;
 
     // Throws StateError without tabs.
     explicit SharedDrawerTabScaffold(SharedDrawerTabScaffoldParams params, QWidget* parent = nullptr);
@@ -52,7 +55,11 @@ public:
 Q_SIGNALS:
     void currentChanged(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    int swipeTurn_ = 0;
     QTabBar* tabBar_;
     QStackedWidget* bodies_;
 };

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -73,6 +74,31 @@ private Q_SLOTS:
         QCOMPARE(scaffold.currentBody(), tabs[0].body);
         QCOMPARE(changes.size(), 1);
         QCOMPARE(bar->tabText(1), QStringLiteral("Notes"));
+    }
+
+    void scaffoldSwipesBetweenTabs() {
+        SharedDrawerTabScaffold scaffold({0, colors(), threeTabs()});
+        scaffold.resize(320, 400);
+        scaffold.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scaffold));
+        QWidget* stack = scaffold.findChild<QWidget*>(QStringLiteral("drawerTabBodies"));
+        const auto swipe = [&](QPoint turn) {
+            QWheelEvent wheel(QPointF(100, 100), stack->mapToGlobal(QPointF(100, 100)), QPoint(), turn, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(stack, &wheel);
+        };
+        swipe(QPoint(-60, 0));
+        QCOMPARE(scaffold.currentIndex(), 0);
+        swipe(QPoint(-60, 0));
+        QCOMPARE(scaffold.currentIndex(), 1);
+        // Vertical turns belong to the body's lists.
+        swipe(QPoint(-40, -120));
+        QCOMPARE(scaffold.currentIndex(), 1);
+        swipe(QPoint(-120, 0));
+        swipe(QPoint(-120, 0));
+        QCOMPARE(scaffold.currentIndex(), 2);
+        swipe(QPoint(120, 0));
+        QCOMPARE(scaffold.currentIndex(), 1);
     }
 
     void scaffoldGapsAndInsets_data() {
