@@ -49,6 +49,7 @@ void PanelSegmentedControl::setSelectedIndex(int index) {
 
 void PanelSegmentedControl::restyle() {
     const int radius = kHeight / 2;
+    // Neighbours share one border, except the selected segment keeps its whole outline.
     for (int index = 0; index < count(); ++index) {
         const bool selected = index == selectedIndex_;
         const QColor fill = selected ? colors_.surface : appearance::withAlpha(colors_.outline, 0.18);
@@ -63,7 +64,7 @@ void PanelSegmentedControl::restyle() {
                                               "border-top-right-radius: %5px; border-bottom-right-radius: %5px; "
                                               "padding: 0 12px; }")
                                    .arg(css(fill), css(outline),
-                                        index > 0 ? QStringLiteral("border-left-width: 0; ") : QString(), left,
+                                        index > 0 && !selected ? QStringLiteral("border-left-width: 0; ") : QString(), left,
                                         right));
         segment->setIcon(tintedIcon(icons_[index], selected ? colors_.accent : colors_.text, kIconSize));
     }
