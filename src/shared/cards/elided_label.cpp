@@ -50,7 +50,10 @@ QStringList ElidedLabel::linesFor(int width) const {
         lines << metrics.elidedText(single, Qt::ElideRight, width);
         return lines;
     }
-    QTextLayout layout(text_, font());
+    // The layout breaks lines only at line separators, not at new lines.
+    QString laidOut = text_;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font());
     layout.beginLayout();
     while (true) {
         QTextLine line = layout.createLine();
@@ -59,12 +62,18 @@ QStringList ElidedLabel::linesFor(int width) const {
         }
         line.setLineWidth(width);
         if (lines.size() == maxLines_ - 1) {
-            QString rest = text_.mid(line.textStart());
-            rest.replace(u'\n', u' ');
-            lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            QString rest = laidOut.mid(line.textStart());
+            const qsizetype hardBreak = rest.indexOf(QChar::LineSeparator);
+            if (hardBreak >= 0 && !rest.mid(hardBreak + 1).trimmed().isEmpty()) {
+                // More lines follow, so the last one shown ends in an ellipsis even when it fits.
+                lines << metrics.elidedText(rest.left(hardBreak).trimmed() + QChar(0x2026), Qt::ElideRight, width);
+            } else {
+                rest.replace(QChar::LineSeparator, u' ');
+                lines << metrics.elidedText(rest.trimmed(), Qt::ElideRight, width);
+            }
             break;
         }
-        lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+        lines << laidOut.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return lines;

@@ -1,0 +1,66 @@
+#include "shared/panels/panel_box.h"
+
+#include "shared/appearance/app_color_scheme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace quillory::panels {
+
+namespace {
+constexpr int kRippleMilliseconds = 280;
+constexpr double kRippleOpacity = 0.22;
+}  // namespace
+
+PanelBox::PanelBox(double radius, QColor fill, QColor border, QWidget* parent)
+    : CardTapSurface(parent), radius_(radius), fill_(std::move(fill)), border_(std::move(border)), ripple_(border_) {
+    setAttribute(Qt::WA_StyledBackground, false);
+}
+
+void PanelBox::setRippleColor(QColor color) { ripple_ = std::move(color); }
+
+bool PanelBox::isRippling() const {
+    return rippleAnimation_ && rippleAnimation_->state() == QAbstractAnimation::Running;
+}
+
+void PanelBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && isTappable()) {
+        rippleCentre_ = event->position();
+        if (!rippleAnimation_) {
+            rippleAnimation_ = new QVariantAnimation(this);
+            rippleAnimation_->setStartValue(0.0);
+            rippleAnimation_->setEndValue(1.0);
+            rippleAnimation_->setDuration(kRippleMilliseconds);
+            connect(rippleAnimation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+            connect(rippleAnimation_, &QVariantAnimation::finished, this, [this] { update(); });
+        }
+        rippleAnimation_->stop();
+        rippleAnimation_->start();
+    }
+    CardTapSurface::mousePressEvent(event);
+}
+
+void PanelBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius_, radius_);
+    painter.fillPath(shape, fill_);
+    if (isRippling()) {
+        const double progress = rippleAnimation_->currentValue().toDouble();
+        const double reach = std::hypot(std::max(rippleCentre_.x(), width() - rippleCentre_.x()),
+                                        std::max(rippleCentre_.y(), height() - rippleCentre_.y()));
+        QPainterPath ink;
+        ink.addEllipse(rippleCentre_, reach * progress, reach * progress);
+        painter.fillPath(ink.intersected(shape), appearance::withAlpha(ripple_, kRippleOpacity * (1.0 - progress)));
+    }
+    painter.setPen(QPen(border_, 1));
+    painter.drawPath(shape);
+}
+
+}  // namespace quillory::panels

@@ -1,0 +1,37 @@
+#include "shared/panels/shared_feature_page_body.h"
+
+#include <algorithm>
+
+namespace quillory::panels {
+
+SharedFeaturePageBody::SharedFeaturePageBody(QWidget* content, int maximumWidth, QWidget* parent)
+    : QWidget(parent), content_(content ? content : new QWidget), maximumWidth_(std::max(0, maximumWidth)) {
+    setObjectName(QStringLiteral("sharedFeaturePageBody"));
+    content_->setParent(this);
+    setSizePolicy(QSizePolicy::Expanding, content_->sizePolicy().verticalPolicy());
+}
+
+QRect SharedFeaturePageBody::contentRect(QSize size, int maximumWidth) {
+    const int width = std::min(size.width(), maximumWidth);
+    return {(size.width() - width) / 2, 0, width, size.height()};
+}
+
+QSize SharedFeaturePageBody::sizeHint() const {
+    const QSize hint = content_->sizeHint();
+    return {std::min(hint.width(), maximumWidth_), hint.height()};
+}
+
+QSize SharedFeaturePageBody::minimumSizeHint() const {
+    const QSize hint = content_->minimumSizeHint();
+    return {std::min(hint.width(), maximumWidth_), hint.height()};
+}
+
+bool SharedFeaturePageBody::hasHeightForWidth() const { return content_->hasHeightForWidth(); }
+
+int SharedFeaturePageBody::heightForWidth(int width) const {
+    return content_->heightForWidth(std::min(width, maximumWidth_));
+}
+
+void SharedFeaturePageBody::resizeEvent(QResizeEvent*) { content_->setGeometry(contentRect(size(), maximumWidth_)); }
+
+}  // namespace quillory::panels

@@ -1,0 +1,36 @@
+#pragma once
+// The body of a full feature page: its content centred and no wider than
+// the maximum width.
+
+#include <QWidget>
+
+namespace quillory::panels {
+
+class SharedFeaturePageBody : public QWidget {
+    Q_OBJECT
+
+public:
+    // 720 in every caller.
+    static constexpr int kDefaultMaximumWidth = 720;
+
+    explicit SharedFeaturePageBody(QWidget* content, int maximumWidth = kDefaultMaximumWidth,
+                                   QWidget* parent = nullptr);
+
+    // The content's box inside a body of size.
+    static QRect contentRect(QSize size, int maximumWidth);
+
+    QWidget* content() const { return content_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* content_;
+    int maximumWidth_;
+};
+
+}  // namespace quillory::panels

@@ -1,0 +1,136 @@
+#include "screenshots.h"
+#include "test_registry.h"
+
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/panels/shared_feature_action_tile.h"
+#include "shared/panels/shared_feature_page_body.h"
+#include "shared/panels/shared_feature_section_card.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QStyle>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace quillory::panels;
+
+namespace {
+
+QLabel* iconLabel(QStyle::StandardPixmap pixmap) {
+    auto* label = new QLabel;
+    label->setPixmap(QApplication::style()->standardIcon(pixmap).pixmap(22));
+    return label;
+}
+
+}  // namespace
+
+class FeaturePageKitTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pageBodyCentres_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("maximumWidth");
+        QTest::addColumn<QRect>("content");
+        QTest::newRow("wide window") << QSize(1000, 500) << 720 << QRect(140, 0, 720, 500);
+        QTest::newRow("narrow window") << QSize(600, 500) << 720 << QRect(0, 0, 600, 500);
+        QTest::newRow("exactly the maximum") << QSize(720, 300) << 720 << QRect(0, 0, 720, 300);
+    }
+    void pageBodyCentres() {
+        QFETCH(QSize, size);
+        QFETCH(int, maximumWidth);
+        QTEST(SharedFeaturePageBody::contentRect(size, maximumWidth), "content");
+        auto* content = new QLabel(QStringLiteral("Account"));
+        SharedFeaturePageBody body(content, maximumWidth);
+        body.resize(size);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QTEST(content->geometry(), "content");
+    }
+
+    void sectionCardGaps_data() {
+        QTest::addColumn<int>("children");
+        QTest::newRow("one child") << 1;
+        QTest::newRow("three children") << 3;
+    }
+    void sectionCardGaps() {
+        QFETCH(int, children);
+        QList<QWidget*> widgets;
+        for (int index = 0; index < children; ++index) {
+            auto* child = new QLabel(QStringLiteral("Child %1").arg(index));
+            child->setFixedHeight(30);
+            widgets << child;
+        }
+        SharedFeatureSectionCard card(QStringLiteral("Profile"), nullptr, widgets);
+        QCOMPARE(card.fill(), quillory::appearance::withAlpha(
+                                  quillory::controls::SharedPanelColors::fromTheme(quillory::cards::cardTheme()).outline,
+                                  0.26));
+        QVERIFY(card.titleLabel());
+        card.resize(400, 300);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        for (int index = 1; index < children; ++index) {
+            QCOMPARE(widgets[index]->y() - (widgets[index - 1]->geometry().bottom() + 1), 12);
+        }
+        // Nothing after the last child.
+        QWidget* stack = card.findChild<QWidget*>(QStringLiteral("featureSectionChildren"));
+        QCOMPARE(stack->sizeHint().height(), children * 30 + (children - 1) * 12);
+    }
+
+    void actionTileSubtitleAndRipple() {
+        SharedFeatureActionTile inert({iconLabel(QStyle::SP_DirIcon), QStringLiteral("Drafts"), QStringLiteral(" \u3000 ")});
+        QVERIFY(!inert.subtitleLabel());
+        QCOMPARE(inert.radius(), 16.0);
+        QCOMPARE(inert.fill(), quillory::cards::cardTheme().tokens().glassSurface);
+        QCOMPARE(inert.border(), quillory::cards::cardTheme().scheme().outlineVariant);
+        inert.resize(300, 60);
+        inert.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inert));
+        QTest::mousePress(&inert, Qt::LeftButton, {}, QPoint(100, 30));
+        QVERIFY(!inert.isRippling());
+        QTest::mouseRelease(&inert, Qt::LeftButton, {}, QPoint(100, 30));
+
+        int taps = 0;
+        SharedFeatureActionTile tile(
+            {iconLabel(QStyle::SP_DirIcon), QStringLiteral("Drafts"), QStringLiteral("3 unsent"), nullptr, [&] { ++taps; }});
+        QVERIFY(tile.subtitleLabel());
+        tile.resize(300, 60);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(100, 30));
+        QVERIFY(tile.isRippling());
+        QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(100, 30));
+        QCOMPARE(taps, 1);
+        QTRY_VERIFY(!tile.isRippling());
+    }
+
+    void screenshot() {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->setSpacing(16);
+        layout->addWidget(new SharedFeatureSectionCard(
+            QStringLiteral("Account"), new QLabel(QStringLiteral("Edit")),
+            {new SharedFeatureActionTile({iconLabel(QStyle::SP_DirHomeIcon), QStringLiteral("Profile"),
+                                          QStringLiteral("Name, picture and signature"), nullptr, [] {}}),
+             new SharedFeatureActionTile({iconLabel(QStyle::SP_DialogSaveButton), QStringLiteral("Backups"),
+                                          QString(), new QLabel(QStringLiteral("›")), [] {}}),
+             new SharedFeatureActionTile({iconLabel(QStyle::SP_MessageBoxInformation), QStringLiteral("About")})}));
+        layout->addStretch(1);
+        SharedFeaturePageBody body(column);
+        QPalette palette = body.palette();
+        palette.setColor(QPalette::Window, quillory::cards::cardTheme().tokens().canvas);
+        body.setPalette(palette);
+        body.setAutoFillBackground(true);
+        body.resize(900, 420);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QVERIFY(body.grab().save(quillory::test::screenshotPath(QStringLiteral("panels/feature_page_kit.png"))));
+    }
+};
+
+QUILLORY_TEST_CLASS(FeaturePageKitTest)
+
+#include "feature_page_kit_test.moc"
