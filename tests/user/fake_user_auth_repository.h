@@ -179,6 +179,26 @@ public:
         UserAuthBindingsSnapshot result = bindings;
         co_return result;
     }
+    QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) override {
+        calls << QStringLiteral("desktopSocial:") + provider;
+        return answer();
+    }
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString) override {
+        calls << QStringLiteral("upgrade:") + email;
+        return answer();
+    }
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
+                                                                QString uid) override {
+        calls << QStringLiteral("upgradeSocial:") + accessToken + u':' + provider + u':' + uid;
+        return answer();
+    }
+    QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString) override {
+        calls << QStringLiteral("link:") + token + u':' + email;
+        if (actionError) {
+            std::rethrow_exception(actionError);
+        }
+        co_return;
+    }
     QCoro::Task<void> deleteAccount(QString token) override {
         calls << QStringLiteral("deleteAccount:") + token;
         if (actionError) {

@@ -473,6 +473,84 @@ private Q_SLOTS:
         QCOMPARE(session.avatars->picks, 1);
     }
 
+    void desktopSocialSignIn() {
+        Session session;
+        session.make();
+        QVERIFY(quillory::test::run(session.controller->signInWithDesktopSocial(QStringLiteral("google"))));
+        QCOMPARE(session.repository->calls.last(), QStringLiteral("desktopSocial:google"));
+        QVERIFY(session.controller->isAuthenticated());
+    }
+
+    void legacyLinkNeedsAnAccount() {
+        Session session;
+        session.make();
+        quillory::test::run(session.controller->bootstrap());
+        QSignalSpy changes(session.controller.get(), &UserSessionController::changed);
+        QVERIFY(!quillory::test::run(session.controller->linkLegacyAmbrel(QStringLiteral("a@b.c"), QStringLiteral("pw"))));
+        QCOMPARE(changes.count(), 0);
+
+        session.signIn();
+        const UserSessionState before = session.controller->state();
+        QVERIFY(quillory::test::run(session.controller->linkLegacyAmbrel(QStringLiteral("a@b.c"), QStringLiteral("pw"))));
+        QCOMPARE(session.repository->calls.last(), QStringLiteral("link:jwt-u-1:a@b.c"));
+        QVERIFY(session.controller->state() == before);
+
+        session.repository->actionError = std::make_exception_ptr(UserAuthError(QStringLiteral("Already linked")));
+        QVERIFY(!quillory::test::run(session.controller->linkLegacyAmbrel(QStringLiteral("a@b.c"), QStringLiteral("pw"))));
+        QCOMPARE(session.controller->state().status, UserSessionStatus::failure);
+        QCOMPARE(session.controller->state().errorMessage, std::optional<QString>(QStringLiteral("Already linked")));
+        QVERIFY(session.controller->isAuthenticated());
+    }
+
+    void legacyUpgradeNeedsAGuest() {
+        Session session;
+        session.make();
+        session.signIn();
+        QVERIFY(!quillory::test::run(session.controller->tryUpgradeFromLegacyAmbrel(QStringLiteral("a@b.c"), QStringLiteral("pw"))));
+        QCOMPARE(session.controller->lastLegacyUpgradeFailure(), std::optional<QString>(QStringLiteral("guard_not_guest")));
+        QVERIFY(session.controller->isAuthenticated());
+    }
+
+    void legacyUpgradeDiagnostics_data() {
+        QTest::addColumn<bool>("social");
+        QTest::addColumn<bool>("authError");
+        QTest::addColumn<QString>("diagnostic");
+        QTest::newRow("social keeps the message") << true << true << "UserAuthError status=502 code=null msg=Bad gateway";
+        QTest::newRow("password leaves it out") << false << true << "UserAuthError status=502 code=null";
+        QTest::newRow("other error") << false << false << "quillory::StateError";
+    }
+    void legacyUpgradeDiagnostics() {
+        QFETCH(bool, social);
+        QFETCH(bool, authError);
+        QFETCH(QString, diagnostic);
+        Session session;
+        session.make();
+        quillory::test::run(session.controller->bootstrap());
+        session.repository->actionError =
+            authError ? std::make_exception_ptr(UserAuthError(QStringLiteral(" Bad \n\t gateway "), std::nullopt, 502))
+                      : std::make_exception_ptr(StateError(QStringLiteral("broken")));
+        const bool upgraded =
+            social ? quillory::test::run(session.controller->tryUpgradeFromLegacyAmbrelSocial(QStringLiteral("qq"),
+                                                                                               QStringLiteral("uid-1")))
+                   : quillory::test::run(session.controller->tryUpgradeFromLegacyAmbrel(QStringLiteral("a@b.c"),
+                                                                                         QStringLiteral("pw")));
+        QVERIFY(!upgraded);
+        QCOMPARE(session.controller->lastLegacyUpgradeFailure(), std::optional<QString>(diagnostic));
+        QCOMPARE(session.controller->state().status, UserSessionStatus::anonymous);
+        QVERIFY(!session.controller->state().errorMessage.has_value());
+
+        session.repository->actionError = nullptr;
+        QVERIFY(quillory::test::run(session.controller->tryUpgradeFromLegacyAmbrel(QStringLiteral("a@b.c"), QStringLiteral("pw"))));
+        QVERIFY(!session.controller->lastLegacyUpgradeFailure().has_value());
+        QVERIFY(session.controller->isAuthenticated());
+    }
+
+    void diagnosticSnippetIsCut() {
+        const QString long200 = QString(200, u'x');
+        QCOMPARE(UserSessionController::diagnosticSnippet(long200), QString(160, u'x') + QStringLiteral("…"));
+        QCOMPARE(UserSessionController::diagnosticSnippet(QStringLiteral("a \u3000 b")), QStringLiteral("a b"));
+    }
+
     void tokenRefreshSignsInTheRecord_data() {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("displayName");

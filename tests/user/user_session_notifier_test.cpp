@@ -48,6 +48,7 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("UserSessionNotifier has not been initialized."));
         QVERIFY_THROWS_EXCEPTION(StateError, quillory::test::run(notifier.loadBindings()));
         QVERIFY(notifier.state() == UserSessionNotifier::build());
+        QVERIFY_THROWS_EXCEPTION(StateError, notifier.init(nullptr));
     }
 
     void mirrorsTheControllerWithOneListener() {
@@ -61,6 +62,9 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 2);  // busy, then signed in
         QVERIFY(notifier.state() == controller->state());
         QVERIFY(notifier.state().isAuthenticated());
+        QVERIFY(quillory::test::run(notifier.linkLegacyAmbrel(QStringLiteral("a@b.c"), QStringLiteral("pw"))));
+        QVERIFY(quillory::test::run(notifier.signInWithDesktopSocial(QStringLiteral("qq"))));
+        QCOMPARE(repository->calls.last(), QStringLiteral("desktopSocial:qq"));
     }
 
     void followsOnlyTheLatestControllerUntilDisposed() {

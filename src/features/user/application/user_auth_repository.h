@@ -57,6 +57,14 @@ public:
     virtual QCoro::Task<UserSessionState> bindEmail(UserSessionState state, QString email, QString password) = 0;
     virtual QCoro::Task<UserAuthBindingsSnapshot> loadBindings(QString token) = 0;
     virtual QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) = 0;
+    // Sign-in through the system browser: "wechat", "qq" or "google".
+    virtual QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) = 0;
+    // The legacy edition's account carried over to a new account.
+    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password) = 0;
+    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
+                                                                        QString uid) = 0;
+    // Links a legacy account to the signed-in one.
+    virtual QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) = 0;
     // Deletes the account, then the stored refresh token.
     virtual QCoro::Task<void> deleteAccount(QString token) = 0;
 };

@@ -10,6 +10,7 @@
 #include "shared/core/text.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace quillory::user {
 
@@ -170,6 +171,13 @@ QCoro::Task<bool> UserSessionController::signInWithPhone(QString code, QString p
     co_return signedIn;
 }
 
+QCoro::Task<bool> UserSessionController::signInWithDesktopSocial(QString provider) {
+    setBusy();
+    QCoro::Task<bool> completion = completeSignIn(services_.repository->signInWithDesktopSocial(provider));
+    const bool signedIn = co_await completion;
+    co_return signedIn;
+}
+
 QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerWithPassword(
     UserRegistrationRequest request) {
     setBusy();
@@ -302,6 +310,86 @@ QCoro::Task<void> UserSessionController::switchToGuestAfterSignOut() {
     if (guestFailure) {
         setState(failureState(guestFailure));
     }
+}
+
+QCoro::Task<bool> UserSessionController::linkLegacyAmbrel(QString email, QString password) {
+    const QString token = text::trimmed(state_.jwt.value_or(QString()));
+    if (!state_.isAuthenticated() || token.isEmpty()) {
+        co_return false;
+    }
+    const UserSessionState before = state_;
+    setBusy();
+    std::optional<QString> failure;
+    try {
+        co_await services_.repository->linkLegacyAmbrel(token, email, password);
+    } catch (...) {
+        failure = normalizeErrorMessage(std::current_exception());
+    }
+    if (failure) {
+        setFailure(*failure);
+        co_return false;
+    }
+    setState(before);
+    co_return true;
+}
+
+QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrel(QString email, QString password) {
+    if (!isAnonymousGuest()) {
+        lastLegacyUpgradeFailure_ = QStringLiteral("guard_not_guest");
+        co_return false;
+    }
+    lastLegacyUpgradeFailure_.reset();
+    setBusy();
+    QCoro::Task<bool> completion =
+        completeLegacyUpgrade(services_.repository->upgradeFromLegacyAmbrel(email, password), false);
+    const bool upgraded = co_await completion;
+    co_return upgraded;
+}
+
+QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrelSocial(QString provider, QString uid,
+                                                                          QString accessToken) {
+    if (!isAnonymousGuest()) {
+        lastLegacyUpgradeFailure_ = QStringLiteral("guard_not_guest");
+        co_return false;
+    }
+    lastLegacyUpgradeFailure_.reset();
+    setBusy();
+    QCoro::Task<bool> completion = completeLegacyUpgrade(
+        services_.repository->upgradeFromLegacyAmbrelSocial(accessToken, provider, uid), true);
+    const bool upgraded = co_await completion;
+    co_return upgraded;
+}
+
+// The coordinator reads the diagnostic; the author only sees a guest again.
+QCoro::Task<bool> UserSessionController::completeLegacyUpgrade(QCoro::Task<UserSessionState> request,
+                                                               bool withMessage) {
+    try {
+        UserSessionState upgraded = co_await request;
+        setState(std::move(upgraded));
+        co_return true;
+    } catch (const UserAuthError& error) {
+        const QString status =
+            error.statusCode() ? QString::number(*error.statusCode()) : QStringLiteral("null");
+        QString diagnostic = QStringLiteral("UserAuthError status=") + status + QStringLiteral(" code=") +
+                             error.serverCode().value_or(QStringLiteral("null"));
+        if (withMessage) {
+            diagnostic += QStringLiteral(" msg=") + diagnosticSnippet(error.message());
+        }
+        lastLegacyUpgradeFailure_ = diagnostic;
+    } catch (...) {
+        lastLegacyUpgradeFailure_ = describeException(std::current_exception()).typeName;
+    }
+    co_await fallbackToGuestSilently();
+    co_return false;
+}
+
+QString UserSessionController::diagnosticSnippet(const QString& message) {
+    static const QRegularExpression whitespaceRun(QString::fromUtf16(text::kWhitespaceClass) + u'+');
+    QString collapsed = text::trimmed(QString(message).replace(whitespaceRun, QStringLiteral(" ")));
+    if (collapsed.size() > 160) {
+        collapsed = collapsed.left(160) + QStringLiteral("…");
+    }
+    return collapsed;
 }
 
 QCoro::Task<UserAuthBindingsSnapshot> UserSessionController::loadBindings() {

@@ -52,6 +52,8 @@ public:
     bool isAuthenticated() const { return state_.isAuthenticated(); }
     bool isAnonymousGuest() const { return state_.isAnonymousGuest(); }
     bool explicitlySignedOut() const { return explicitlySignedOut_; }
+    // Diagnostic of the last automatic legacy upgrade, for its coordinator.
+    const std::optional<QString>& lastLegacyUpgradeFailure() const { return lastLegacyUpgradeFailure_; }
 
     app::AppRouteSessionState routeSessionState() const override;
 
@@ -67,6 +69,7 @@ public:
     // Sign-in style actions: false with the error text in a guest state.
     QCoro::Task<bool> signInWithPassword(QString email, QString password);
     QCoro::Task<bool> signInWithPhone(QString code, QString phone);
+    QCoro::Task<bool> signInWithDesktopSocial(QString provider);
     QCoro::Task<std::optional<UserRegisterOutcome>> registerWithPassword(UserRegistrationRequest request);
     // False with the error text in a failure state.
     QCoro::Task<bool> verifyEmailCode(QString code, QString email);
@@ -80,6 +83,12 @@ public:
     QCoro::Task<void> deleteAccount();
     QCoro::Task<void> signOut();
 
+    // Legacy link: false at once unless signed in; a failure goes into a failure state.
+    QCoro::Task<bool> linkLegacyAmbrel(QString email, QString password);
+    // Automatic legacy upgrade of a guest: false with a diagnostic and a silent guest fallback.
+    QCoro::Task<bool> tryUpgradeFromLegacyAmbrel(QString email, QString password);
+    QCoro::Task<bool> tryUpgradeFromLegacyAmbrelSocial(QString provider, QString uid, QString accessToken = {});
+
     // These leave the state alone.
     QCoro::Task<UserAuthBindingsSnapshot> loadBindings();
     QCoro::Task<UserAuthBindingsSnapshot> unbindProvider(QString providerId);
@@ -91,6 +100,8 @@ public:
 
     // The text a failure shows to people.
     static QString normalizeErrorMessage(const std::exception_ptr& error);
+    // White space runs as one blank, trimmed, cut to 160 characters and "…".
+    static QString diagnosticSnippet(const QString& message);
 
 Q_SIGNALS:
     void changed();
@@ -107,6 +118,7 @@ private:
     QCoro::Task<bool> completeSignIn(QCoro::Task<UserSessionState> request);
     QCoro::Task<void> completeAccountChange(QCoro::Task<UserSessionState> request);
     QCoro::Task<void> switchToGuestAfterSignOut();
+    QCoro::Task<bool> completeLegacyUpgrade(QCoro::Task<UserSessionState> request, bool withMessage);
     void requireToken() const;
     void requireAuthenticated(const QString& message) const;
     QString resolveDisplayName(const json::Json& userRecord) const;
@@ -116,6 +128,7 @@ private:
     UserSessionControllerServices services_;
     UserSessionState state_;
     bool explicitlySignedOut_ = false;
+    std::optional<QString> lastLegacyUpgradeFailure_;
     bool restoreStarted_ = false;
     bool snapshotSynced_ = false;
     std::optional<QString> lastSnapshotSignature_;

@@ -12,6 +12,9 @@ UserSessionNotifier::UserSessionNotifier(QObject* parent) : QObject(parent), sta
 UserSessionNotifier::~UserSessionNotifier() { dispose(); }
 
 void UserSessionNotifier::init(UserSessionController* controller) {
+    if (!controller) {
+        throw StateError(QStringLiteral("UserSessionNotifier needs a session controller."));
+    }
     if (controller_ == controller && listener_) {
         setValue(controller->state());
         return;
@@ -53,6 +56,11 @@ QCoro::Task<bool> UserSessionNotifier::signInWithPassword(QString email, QString
 
 QCoro::Task<bool> UserSessionNotifier::signInWithPhone(QString code, QString phone) {
     const bool signedIn = co_await attached().signInWithPhone(code, phone);
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithDesktopSocial(QString provider) {
+    const bool signedIn = co_await attached().signInWithDesktopSocial(provider);
     co_return signedIn;
 }
 
@@ -122,6 +130,11 @@ QCoro::Task<UserAuthBindingsSnapshot> UserSessionNotifier::unbindProvider(QStrin
 }
 
 QCoro::Task<void> UserSessionNotifier::deleteAccount() { co_await attached().deleteAccount(); }
+
+QCoro::Task<bool> UserSessionNotifier::linkLegacyAmbrel(QString email, QString password) {
+    const bool linked = co_await attached().linkLegacyAmbrel(email, password);
+    co_return linked;
+}
 
 UserSessionNotifier& userSessionProvider() {
     // Kept for the whole run and never destroyed, so no exit order can outlive it.

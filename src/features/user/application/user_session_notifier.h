@@ -28,13 +28,14 @@ public:
     const UserSessionState& state() const { return state_; }
 
     // Mirrors the controller now and on every change; a second call with the
-    // same controller only takes its current state.
+    // same controller only takes its current state. Throws StateError for no controller.
     void init(UserSessionController* controller);
     // Stops following the attached controller and forgets it.
     void dispose();
 
     QCoro::Task<bool> signInWithPassword(QString email, QString password);
     QCoro::Task<bool> signInWithPhone(QString code, QString phone);
+    QCoro::Task<bool> signInWithDesktopSocial(QString provider);
     QCoro::Task<std::optional<UserRegisterOutcome>> registerWithPassword(UserRegistrationRequest request);
     QCoro::Task<std::optional<bool>> checkEmailAvailability(QString email);
     QCoro::Task<bool> verifyEmailCode(QString code, QString email);
@@ -50,6 +51,7 @@ public:
     QCoro::Task<UserAuthBindingsSnapshot> loadBindings();
     QCoro::Task<UserAuthBindingsSnapshot> unbindProvider(QString providerId);
     QCoro::Task<void> deleteAccount();
+    QCoro::Task<bool> linkLegacyAmbrel(QString email, QString password);
 
 Q_SIGNALS:
     void changed();
