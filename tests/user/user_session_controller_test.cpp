@@ -22,6 +22,9 @@ class CountingSnapshotStore final : public UserIdentitySnapshotStore {
 public:
     std::optional<UserIdentitySnapshot> read() const override { return stored; }
     void write(const UserIdentitySnapshot& snapshot) override {
+        if (failWrites) {
+            throw platform::PreferenceWriteError(QStringLiteral("disk full"));
+        }
         ++writes;
         stored = snapshot;
     }
@@ -33,6 +36,7 @@ public:
     std::optional<UserIdentitySnapshot> stored;
     int writes = 0;
     int clears = 0;
+    bool failWrites = false;
 };
 
 struct Session {
@@ -431,6 +435,15 @@ private Q_SLOTS:
         session.signIn(renamed);
         QCOMPARE(session.snapshots->writes, 2);
         QCOMPARE(session.snapshots->stored->displayName, QStringLiteral("Mira K"));
+    }
+
+    void failingSnapshotWriteDoesNotStopTheSignIn() {
+        Session session;
+        session.snapshots->failWrites = true;
+        session.make();
+        session.signIn();
+        QVERIFY(session.controller->isAuthenticated());
+        QVERIFY(!session.snapshots->stored.has_value());
     }
 
     void snapshotGoesThroughThePreferences() {
