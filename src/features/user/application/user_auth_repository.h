@@ -1,0 +1,72 @@
+#pragma once
+// The account server's operations as the session controller runs them.
+// Every operation is asynchronous and fails with UserAuthError for answers
+// of the server (or the token store's own errors).
+
+#include "features/user/domain/user_auth_results.h"
+#include "features/user/domain/user_session_state.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace quillory::user {
+
+struct UserRegistrationRequest {
+    QString email;
+    std::optional<QString> inviteCode;
+    std::optional<QVariantMap> inviteContext;
+    QString nickname;
+    QString password;
+};
+
+// Each member left empty is not sent.
+struct UserProfileUpdate {
+    std::optional<QString> avatarUrl;
+    std::optional<QString> bio;
+    std::optional<QString> coverUrl;
+    std::optional<QString> displayName;
+};
+
+class UserAuthRepository {
+public:
+    virtual ~UserAuthRepository() = default;
+
+    // Signed in, or the guest state; never fails for server or network reasons.
+    virtual QCoro::Task<UserSessionState> restoreSession() = 0;
+    // This installation's guest; sends nothing.
+    virtual QCoro::Task<UserSessionState> signInAnonymously() = 0;
+    // Forgets the refresh token and tells the server; only the token store can make it fail.
+    virtual QCoro::Task<void> signOut() = 0;
+
+    virtual QCoro::Task<UserSessionState> signInWithPassword(QString email, QString password) = 0;
+    virtual QCoro::Task<UserPhoneBindCodeResult> sendPhoneLoginCode(QString phone) = 0;
+    virtual QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone) = 0;
+    virtual QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request) = 0;
+    virtual QCoro::Task<std::optional<bool>> checkEmailAvailability(QString email) = 0;
+    virtual QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString email) = 0;
+    virtual QCoro::Task<void> resendVerifyEmail(QString email) = 0;
+    // The server's message.
+    virtual QCoro::Task<QString> requestPasswordReset(QString email) = 0;
+    virtual QCoro::Task<void> changePassword(QString token, QString currentPassword, QString newPassword) = 0;
+    virtual QCoro::Task<UserSessionState> updateProfile(UserProfileUpdate update, UserSessionState state) = 0;
+    virtual QCoro::Task<UserPhoneBindCodeResult> sendPhoneBindCode(QString phone) = 0;
+    virtual QCoro::Task<UserSessionState> bindPhone(QString code, UserSessionState state, QString phone) = 0;
+    virtual QCoro::Task<UserSessionState> bindEmail(UserSessionState state, QString email, QString password) = 0;
+    virtual QCoro::Task<UserAuthBindingsSnapshot> loadBindings(QString token) = 0;
+    virtual QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) = 0;
+    // Sign-in through the system browser: "wechat", "qq" or "google".
+    virtual QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) = 0;
+    // The legacy edition's account carried over to a new account.
+    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password) = 0;
+    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
+                                                                        QString uid) = 0;
+    // Links a legacy account to the signed-in one.
+    virtual QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) = 0;
+    // Deletes the account, then the stored refresh token.
+    virtual QCoro::Task<void> deleteAccount(QString token) = 0;
+};
+
+}  // namespace quillory::user

@@ -1,0 +1,145 @@
+#include "features/user/application/user_session_notifier.h"
+
+#include "features/user/application/user_session_controller.h"
+#include "shared/core/app_error.h"
+
+namespace quillory::user {
+
+UserSessionState UserSessionNotifier::build() { return UserSessionState{}; }
+
+UserSessionNotifier::UserSessionNotifier(QObject* parent) : QObject(parent), state_(build()) {}
+
+UserSessionNotifier::~UserSessionNotifier() { dispose(); }
+
+void UserSessionNotifier::init(UserSessionController* controller) {
+    if (!controller) {
+        throw StateError(QStringLiteral("UserSessionNotifier needs a session controller."));
+    }
+    if (controller_ == controller && listener_) {
+        setValue(controller->state());
+        return;
+    }
+    dispose();
+    controller_ = controller;
+    setValue(controller->state());
+    listener_ = connect(controller, &UserSessionController::changed, this,
+                        [this, controller] { setValue(controller->state()); });
+}
+
+void UserSessionNotifier::dispose() {
+    if (listener_) {
+        disconnect(listener_);
+    }
+    listener_ = {};
+    controller_ = nullptr;
+}
+
+void UserSessionNotifier::setValue(const UserSessionState& next) {
+    if (state_ == next) {
+        return;
+    }
+    state_ = next;
+    Q_EMIT changed();
+}
+
+UserSessionController& UserSessionNotifier::attached() const {
+    if (!controller_) {
+        throw StateError(QStringLiteral("UserSessionNotifier has not been initialized."));
+    }
+    return *controller_;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithPassword(QString email, QString password) {
+    const bool signedIn = co_await attached().signInWithPassword(email, password);
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithPhone(QString code, QString phone) {
+    const bool signedIn = co_await attached().signInWithPhone(code, phone);
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithDesktopSocial(QString provider) {
+    const bool signedIn = co_await attached().signInWithDesktopSocial(provider);
+    co_return signedIn;
+}
+
+QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionNotifier::registerWithPassword(
+    UserRegistrationRequest request) {
+    std::optional<UserRegisterOutcome> outcome = co_await attached().registerWithPassword(request);
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<bool>> UserSessionNotifier::checkEmailAvailability(QString email) {
+    std::optional<bool> exists = co_await attached().checkEmailAvailability(email);
+    co_return exists;
+}
+
+QCoro::Task<bool> UserSessionNotifier::verifyEmailCode(QString code, QString email) {
+    const bool verified = co_await attached().verifyEmailCode(code, email);
+    co_return verified;
+}
+
+QCoro::Task<UserPhoneBindCodeResult> UserSessionNotifier::sendPhoneLoginCode(QString phone) {
+    UserPhoneBindCodeResult result = co_await attached().sendPhoneLoginCode(phone);
+    co_return result;
+}
+
+QCoro::Task<UserPhoneBindCodeResult> UserSessionNotifier::sendPhoneBindCode(QString phone) {
+    UserPhoneBindCodeResult result = co_await attached().sendPhoneBindCode(phone);
+    co_return result;
+}
+
+QCoro::Task<void> UserSessionNotifier::resendVerifyEmail(QString email) {
+    co_await attached().resendVerifyEmail(email);
+}
+
+QCoro::Task<QString> UserSessionNotifier::requestPasswordReset(QString email) {
+    QString message = co_await attached().requestPasswordReset(email);
+    co_return message;
+}
+
+QCoro::Task<bool> UserSessionNotifier::updateProfile(UserProfileUpdate update) {
+    co_await attached().updateProfile(update);
+    co_return true;
+}
+
+QCoro::Task<bool> UserSessionNotifier::changePassword(QString currentPassword, QString newPassword) {
+    co_await attached().changePassword(currentPassword, newPassword);
+    co_return true;
+}
+
+QCoro::Task<bool> UserSessionNotifier::bindPhone(QString code, QString phone) {
+    co_await attached().bindPhone(code, phone);
+    co_return true;
+}
+
+QCoro::Task<bool> UserSessionNotifier::bindEmail(QString email, QString password) {
+    co_await attached().bindEmail(email, password);
+    co_return true;
+}
+
+QCoro::Task<UserAuthBindingsSnapshot> UserSessionNotifier::loadBindings() {
+    UserAuthBindingsSnapshot snapshot = co_await attached().loadBindings();
+    co_return snapshot;
+}
+
+QCoro::Task<UserAuthBindingsSnapshot> UserSessionNotifier::unbindProvider(QString providerId) {
+    UserAuthBindingsSnapshot snapshot = co_await attached().unbindProvider(providerId);
+    co_return snapshot;
+}
+
+QCoro::Task<void> UserSessionNotifier::deleteAccount() { co_await attached().deleteAccount(); }
+
+QCoro::Task<bool> UserSessionNotifier::linkLegacyAmbrel(QString email, QString password) {
+    const bool linked = co_await attached().linkLegacyAmbrel(email, password);
+    co_return linked;
+}
+
+UserSessionNotifier& userSessionProvider() {
+    // Kept for the whole run and never destroyed, so no exit order can outlive it.
+    static UserSessionNotifier* const holder = new UserSessionNotifier();
+    return *holder;
+}
+
+}  // namespace quillory::user

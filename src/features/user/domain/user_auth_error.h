@@ -1,0 +1,36 @@
+#pragma once
+// The failure of an account request: the server's code and HTTP status, or a
+// client-side localisation key, with the message to fall back on.
+
+#include "shared/core/app_error.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quillory::user {
+
+class UserAuthError : public AppError {
+public:
+    UserAuthError(QString message, std::optional<QString> code = std::nullopt,
+                  std::optional<int> statusCode = std::nullopt, std::optional<QString> messageKey = std::nullopt);
+
+    const std::optional<QString>& serverCode() const { return serverCode_; }
+    const std::optional<QString>& messageKey() const { return messageKey_; }
+    const std::optional<int>& statusCode() const { return statusCode_; }
+
+    // The server no longer accepts the token: 401, 403 or a rejection code.
+    bool isTokenRejected() const;
+    // The text shown to people: the key's text, else the code's, else the message.
+    QString displayText() const;
+
+private:
+    std::optional<QString> serverCode_;
+    std::optional<int> statusCode_;
+    std::optional<QString> messageKey_;
+};
+
+// The localised text of a known server error code; nothing for other codes.
+std::optional<QString> localizedUserAuthErrorCopy(const std::optional<QString>& code);
+
+}  // namespace quillory::user
