@@ -1,7 +1,7 @@
 #include "features/user/application/user_session_controller.h"
 
 #include "features/user/application/user_default_avatar_picker.h"
-#include "features/user/application/user_session_timer.h"
+#include "shared/core/single_shot_timer.h"
 #include "features/user/data/explicit_sign_out_marker.h"
 #include "features/user/data/user_identity_snapshot_store.h"
 #include "features/user/domain/user_auth_error.h"
@@ -46,7 +46,7 @@ UserSessionController::UserSessionController(std::optional<UserIdentity> remembe
                                              UserSessionControllerServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     if (!services_.timer) {
-        services_.timer = std::make_shared<QtUserSessionTimer>();
+        services_.timer = std::make_shared<QtSingleShotTimer>();
     }
     state_.identity = std::move(rememberedIdentity);
 }

@@ -19,19 +19,22 @@
 #include <memory>
 #include <optional>
 
+namespace quillory {
+class SingleShotTimer;
+}
+
 namespace quillory::user {
 
 class ExplicitSignOutMarker;
 class UserDefaultAvatarPicker;
 class UserIdentitySnapshotStore;
-class UserSessionTimer;
 
 struct UserSessionControllerServices {
     std::shared_ptr<UserAuthRepository> repository;
     std::shared_ptr<UserIdentitySnapshotStore> snapshots;
     std::shared_ptr<ExplicitSignOutMarker> signOutMarker;
     // A Qt timer when none is given.
-    std::shared_ptr<UserSessionTimer> timer;
+    std::shared_ptr<SingleShotTimer> timer;
     // No default avatar is assigned when none is given.
     std::shared_ptr<UserDefaultAvatarPicker> defaultAvatars;
     // Display name of an account without nickname and usable e-mail.

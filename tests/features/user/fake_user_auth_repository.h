@@ -4,7 +4,7 @@
 
 #include "features/user/application/user_auth_repository.h"
 #include "features/user/application/user_default_avatar_picker.h"
-#include "features/user/application/user_session_timer.h"
+#include "fake_single_shot_timer.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -216,32 +216,6 @@ private:
         UserSessionState result = actionResult;
         co_return result;
     }
-};
-
-// Timers that fire only when the test says so.
-class FakeSessionTimer final : public UserSessionTimer {
-public:
-    struct Pending {
-        std::chrono::milliseconds delay;
-        QPointer<QObject> context;
-        std::function<void()> callback;
-    };
-
-    void singleShot(std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) override {
-        pending.push_back(Pending{delay, context, std::move(callback)});
-    }
-
-    void fireAll() {
-        std::vector<Pending> due = std::move(pending);
-        pending.clear();
-        for (Pending& timer : due) {
-            if (timer.context) {
-                timer.callback();
-            }
-        }
-    }
-
-    std::vector<Pending> pending;
 };
 
 class FakeAvatarPicker final : public UserDefaultAvatarPicker {

@@ -25,7 +25,7 @@ std::unique_ptr<UserSessionController> makeController(std::shared_ptr<FakeUserAu
     services.repository = std::move(repository);
     services.snapshots = std::make_shared<SharedPreferencesUserIdentitySnapshotStore>(preferences);
     services.signOutMarker = std::make_shared<ExplicitSignOutMarker>(preferences);
-    services.timer = std::make_shared<FakeSessionTimer>();
+    services.timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
     return std::make_unique<UserSessionController>(std::nullopt, std::move(services));
 }
 

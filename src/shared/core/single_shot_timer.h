@@ -1,5 +1,5 @@
 #pragma once
-// Single-shot timers of the session, injectable so tests run its time limits
+// One-shot timers behind an interface, so tests run time limits and delays
 // without waiting.
 
 #include <chrono>
@@ -7,18 +7,18 @@
 
 class QObject;
 
-namespace quillory::user {
+namespace quillory {
 
-class UserSessionTimer {
+class SingleShotTimer {
 public:
-    virtual ~UserSessionTimer() = default;
+    virtual ~SingleShotTimer() = default;
     // Calls the callback once after the delay, unless the context is gone.
     virtual void singleShot(std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) = 0;
 };
 
-class QtUserSessionTimer final : public UserSessionTimer {
+class QtSingleShotTimer final : public SingleShotTimer {
 public:
     void singleShot(std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) override;
 };
 
-}  // namespace quillory::user
+}  // namespace quillory

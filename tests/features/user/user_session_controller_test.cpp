@@ -43,7 +43,7 @@ struct Session {
     std::shared_ptr<FakeUserAuthRepository> repository = std::make_shared<FakeUserAuthRepository>();
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
     std::shared_ptr<CountingSnapshotStore> snapshots = std::make_shared<CountingSnapshotStore>();
-    std::shared_ptr<FakeSessionTimer> timer = std::make_shared<FakeSessionTimer>();
+    std::shared_ptr<quillory::test::FakeSingleShotTimer> timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
     std::shared_ptr<FakeAvatarPicker> avatars;
     std::unique_ptr<UserSessionController> controller;
 
