@@ -359,8 +359,11 @@ private Q_SLOTS:
         const QList<app::ToastCard*> cards = window.findChildren<app::ToastCard*>();
         QCOMPARE(cards.size(), snackBar ? 1 : 0);
         if (snackBar) {
-            QVERIFY(!cards.first()->findChildren<QLabel*>().isEmpty());
-            QCOMPARE(cards.first()->findChildren<QLabel*>().first()->text(), QStringLiteral("Link unavailable"));
+            QStringList texts;
+            for (const QLabel* label : cards.first()->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            QVERIFY2(texts.contains(QStringLiteral("Link unavailable")), qPrintable(texts.join(u'|')));
         }
     }
 };
