@@ -31,7 +31,6 @@ SharedAgreementCheckbox::SharedAgreementCheckbox(bool ticked, SharedAgreementTex
     sentence_->setObjectName(QStringLiteral("sharedAgreementCheckboxSentence"));
     sentence_->setTextFormat(Qt::RichText);
     sentence_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    sentence_->setWordWrap(true);
     const QString link = QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none;\">%3</a>");
     const QString primary = scheme.primary.name();
     sentence_->setText(QStringLiteral("<span style=\"color: %1;\">%2%3%4%5</span>")

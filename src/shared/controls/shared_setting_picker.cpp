@@ -16,8 +16,10 @@ QWidget* optionList(app::AppPanel& panel, const SharedSettingNamer& name, const 
     auto* list = new QListWidget;
     list->setObjectName(QStringLiteral("sharedSettingPickerList"));
     list->setFrameShape(QFrame::NoFrame);
-    list->setLayoutDirection(Qt::LeftToRight);
-    list->setSpacing(0);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"
+                                       "QListWidget::item { padding: 6px 4px; }"));
     list->setUniformItemSizes(true);
     const QIcon check = controlGlyphIcon(ControlGlyph::Check, cards::cardTheme().scheme().primary, 20);
     QPixmap blank(40, 40);
@@ -28,9 +30,7 @@ QWidget* optionList(app::AppPanel& panel, const SharedSettingNamer& name, const 
         item->setData(Qt::UserRole, option);
         const bool selected = current.has_value() && *current == option;
         item->setIcon(selected ? check : none);
-        if (selected) {
-            list->setCurrentItem(item);
-        }
+        item->setData(kSharedSettingPickerCurrentRole, selected);
     }
     list->setIconSize(QSize(20, 20));
     QObject::connect(list, &QListWidget::itemClicked, list,

@@ -17,6 +17,8 @@ namespace quillory::controls {
 using SharedSettingNamer = std::function<QString(const QVariant&)>;
 
 inline constexpr double kSharedSettingPickerMaxHeightFraction = 0.56;
+// On the picker's items: true on the current option, the one with the check mark.
+inline constexpr int kSharedSettingPickerCurrentRole = Qt::UserRole + 1;
 
 // The chosen option, or nothing when the sheet was closed otherwise.
 QCoro::Task<std::optional<QVariant>> showSharedSettingPicker(QWidget* view, SharedSettingNamer name,

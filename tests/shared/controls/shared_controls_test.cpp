@@ -272,13 +272,16 @@ private Q_SLOTS:
 
         tile->setValue(2);
         QCOMPARE(value->text(), QStringLiteral("Size 2"));
+        QTRY_VERIFY(value->width() >= value->sizeHint().width());
         QTest::mouseClick(tile, Qt::LeftButton);
         QPointer<app::AppPanelLayer> picker = window.findChild<app::AppPanelLayer*>();
         QVERIFY(!picker.isNull());
         auto* list = picker->findChild<QListWidget*>(QStringLiteral("sharedSettingPickerList"));
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->item(0)->text(), QStringLiteral("Size 1"));
-        QCOMPARE(list->currentRow(), 1);  // the current value carries the check mark
+        for (int row = 0; row < list->count(); ++row) {  // the current value carries the check mark
+            QCOMPARE(list->item(row)->data(kSharedSettingPickerCurrentRole).toBool(), row == 1);
+        }
         QTRY_VERIFY(list->visualItemRect(list->item(2)).isValid());
         window.grab().save(test::screenshotPath(QStringLiteral("controls/setting_picker.png")));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
