@@ -108,6 +108,24 @@ private Q_SLOTS:
         QCOMPARE(presses, 1);
     }
 
+    void formControlsScreenshot() {
+        QWidget form;
+        form.resize(360, 150);
+        auto* layout = new QVBoxLayout(&form);
+        auto* bar = new QHBoxLayout;
+        bar->addWidget(new SharedAppBarBackButton({}, std::nullopt, 0, &form));
+        bar->addWidget(new AppBarSearchField(QStringLiteral("Search works"), &form), 1);
+        auto launcher = std::make_shared<app::AppUrlLauncher>([](const QUrl&) { return true; });
+        bar->addWidget(new AppHelpIconButton(AppHelpArticle::Submission, QUrl(QStringLiteral("https://www.example.com")),
+                                             QStringLiteral("Help"), QString(), {launcher, nullptr}, &form));
+        layout->addLayout(bar);
+        layout->addStretch();
+        layout->addWidget(new AppPrimaryActionButton(QStringLiteral("Continue"), [] {}, 50, &form));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.grab().save(test::screenshotPath(QStringLiteral("controls/form_controls.png"))));
+    }
+
     void tonalFill_data() {
         QTest::addColumn<bool>("active");
         QTest::addColumn<QColor>("fill");
