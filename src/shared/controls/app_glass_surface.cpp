@@ -64,11 +64,23 @@ void boxPass(std::vector<float>& data, int lines, int count, int lineStride, int
 
 QImage gaussianBlur(const QImage& image, double sigma) {
     QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = source.width();
-    const int height = source.height();
-    if (sigma <= 0 || width == 0 || height == 0) {
+    if (sigma <= 0 || source.isNull()) {
         return source;
     }
+    // A wide blur keeps no detail finer than a few pixels of sigma: blur a
+    // reduced copy and scale it back, the same look at a fraction of the work.
+    const int reduction = std::max(1, static_cast<int>(sigma / 6));
+    if (reduction > 1) {
+        const QSize reduced((source.width() + reduction - 1) / reduction, (source.height() + reduction - 1) / reduction);
+        QImage small = source.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        small.setDevicePixelRatio(1);
+        QImage result = gaussianBlur(small, sigma / reduction)
+                            .scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        result.setDevicePixelRatio(image.devicePixelRatio());
+        return result;
+    }
+    const int width = source.width();
+    const int height = source.height();
     std::vector<float> data(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));

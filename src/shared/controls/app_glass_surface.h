@@ -13,7 +13,7 @@ namespace quillory::controls {
 inline constexpr double kGlassBlurSigma = 28;
 
 // A Gaussian blur of image with the same sigma in both directions (three box
-// passes), edges extended.
+// passes, on a reduced copy when the blur is wide), edges extended.
 QImage gaussianBlur(const QImage& image, double sigma);
 
 class AppGlassSurface : public QWidget {
