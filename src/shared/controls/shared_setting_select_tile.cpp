@@ -54,10 +54,18 @@ void SharedSettingSelectTile::setValue(std::optional<QVariant> value) {
 QString SharedSettingSelectTile::valueText() const { return value_ ? name_(*value_) : QStringLiteral("—"); }
 
 QCoro::Task<> SharedSettingSelectTile::pick() {
+    if (picking_) {  // a second tap while the list is open
+        co_return;
+    }
+    picking_ = true;
     QPointer<SharedSettingSelectTile> self(this);
     QCoro::Task<std::optional<QVariant>> picker = showSharedSettingPicker(this, name_, options_, value_, label_);
     const std::optional<QVariant> chosen = co_await std::move(picker);
-    if (chosen && !self.isNull() && self->isVisible()) {
+    if (self.isNull()) {
+        co_return;
+    }
+    self->picking_ = false;
+    if (chosen && self->isVisible()) {
         Q_EMIT self->changed(*chosen);
     }
 }

@@ -41,6 +41,7 @@ private:
     QVariantList options_;
     SharedSettingNamer name_;
     QLabel* valueLabel_;
+    bool picking_ = false;
 };
 
 }  // namespace quillory::controls

@@ -284,6 +284,9 @@ private Q_SLOTS:
         QVERIFY(layer->options().showDragHandle);
         QCOMPARE(layer->options().maxHeightFraction, std::optional<double>(0.56));
         QCOMPARE(layer->options().title, QStringLiteral("Font size"));
+        QCoro::Task<> again = tile->pick();  // a second tap opens no second list
+        QCOMPARE(window.findChildren<app::AppPanelLayer*>().size(), 1);
+        test::run(std::move(again));
         QVERIFY(layer->dismiss());
         test::run(std::move(dismissed));
         QCOMPARE(changed.count(), 0);
