@@ -1,0 +1,33 @@
+#include "shared/controls/app_bar_search_field.h"
+
+#include "shared/cards/card_theme.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/controls/control_glyphs.h"
+
+#include <QShowEvent>
+#include <QTimer>
+
+namespace quillory::controls {
+
+AppBarSearchField::AppBarSearchField(const QString& hint, QWidget* parent) : QLineEdit(parent) {
+    setObjectName(QStringLiteral("appBarSearchField"));
+    setPlaceholderText(hint);
+    setFrame(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextMargins(0, 0, 0, 0);
+    setStyleSheet(QStringLiteral("QLineEdit#appBarSearchField { border: none; background: transparent; padding: 0; }"));
+    const QColor iconColour = cards::cardTheme().scheme().onSurfaceVariant;
+    addAction(controlGlyphIcon(ControlGlyph::Search, iconColour, kIconSize), QLineEdit::LeadingPosition);
+    connect(this, &QLineEdit::textChanged, this, &AppBarSearchField::changed);
+    connect(this, &QLineEdit::returnPressed, this, [this] { Q_EMIT submitted(text()); });
+}
+
+void AppBarSearchField::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    if (!focusedOnce_) {
+        focusedOnce_ = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+}  // namespace quillory::controls

@@ -1,0 +1,60 @@
+#pragma once
+// A translucent glass surface: its content over a Gaussian blur of whatever
+// lies behind it in the parent, clipped to the surface's bounds.
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+namespace quillory::controls {
+
+// Every glass surface of the application blurs with this sigma.
+inline constexpr double kGlassBlurSigma = 28;
+
+// A Gaussian blur of image with the same sigma in both directions (three box
+// passes, on a reduced copy when the blur is wide), edges extended.
+QImage gaussianBlur(const QImage& image, double sigma);
+
+class AppGlassSurface : public QWidget {
+    Q_OBJECT
+
+public:
+    // Takes ownership of content, laid out to fill the surface.
+    explicit AppGlassSurface(QWidget* content, double blurSigma = kGlassBlurSigma, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    double blurSigma() const { return blurSigma_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What the parent and the siblings below draw where the surface lies.
+    QImage backdrop() const;
+
+    QWidget* content_;
+    double blurSigma_;
+    bool rendering_ = false;
+};
+
+// An app bar on a glass surface of the standard blur; sized as the bar.
+class AppGlassAppBar : public AppGlassSurface {
+    Q_OBJECT
+
+public:
+    explicit AppGlassAppBar(QWidget* appBar, QWidget* parent = nullptr);
+};
+
+struct GlassTopBarInsets {
+    double topInset = 0;            // the view's current top inset
+    double unreducedTopInset = 0;   // the one an on-screen keyboard does not shrink
+    std::optional<double> themeToolbarHeight;  // the app-bar theme's, when it sets one
+};
+
+// How far content starts below the top edge to clear a glass app bar. Without
+// a theme toolbar height the bar has the desktop chrome's top-bar height.
+double glassTopBarOffset(const GlassTopBarInsets& insets);
+
+}  // namespace quillory::controls

@@ -1,0 +1,64 @@
+#include "shared/controls/app_help_icon_button.h"
+
+#include "app/shell/app_toast_service.h"
+#include "app/shell/app_url_launcher.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/controls/control_glyphs.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace quillory::controls {
+
+namespace {
+
+// An opener that throws counts as not opened.
+QCoro::Task<bool> attempt(QCoro::Task<bool> task) {
+    try {
+        co_return co_await std::move(task);
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+}  // namespace
+
+AppHelpIconButton::AppHelpIconButton(AppHelpArticle article, QUrl webHost, const QString& tooltip, QString failureText,
+                                     Services services, QWidget* parent)
+    : QToolButton(parent),
+      article_(article),
+      webHost_(std::move(webHost)),
+      failureText_(std::move(failureText)),
+      services_(std::move(services)) {
+    setObjectName(QStringLiteral("appHelpIconButton"));
+    setToolTip(tooltip);
+    setAutoRaise(true);
+    setIcon(controlGlyphIcon(ControlGlyph::Help, cards::cardTheme().scheme().onSurfaceVariant, 24));
+    setIconSize(QSize(24, 24));
+    connect(this, &QToolButton::clicked, this, [this] { openArticle(); });
+}
+
+QUrl AppHelpIconButton::articleUrl() const {
+    return helpArticleUrlForLanguageCode(article_, webHost_, QLocale::languageToCode(QLocale().language()));
+}
+
+QCoro::Task<bool> AppHelpIconButton::openArticle() {
+    QPointer<AppHelpIconButton> self(this);
+    const QString url = articleUrl().toString();
+    std::shared_ptr<const app::AppUrlLauncher> launcher = services_.urlLauncher;
+    std::shared_ptr<const app::AppToastService> toast = services_.toast;
+    const QString failure = failureText_;
+    QCoro::Task<bool> inApp = launcher->launchInAppBrowserView(url);
+    bool opened = co_await attempt(std::move(inApp));
+    if (!opened) {
+        QCoro::Task<bool> external = launcher->launchExternal(url);
+        opened = co_await attempt(std::move(external));
+    }
+    if (!opened && !self.isNull() && self->isVisible()) {
+        toast->showError(failure);
+    }
+    co_return opened;
+}
+
+}  // namespace quillory::controls

@@ -1,0 +1,46 @@
+#pragma once
+// The help button of screens: a question mark in a circle that opens a
+// help-centre article for the current language, in the in-app browser view
+// or else the external browser; when neither opens it, a snack bar says so.
+
+#include "shared/controls/help_article.h"
+
+#include <QCoroTask>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+namespace quillory::app {
+class AppToastService;
+class AppUrlLauncher;
+}  // namespace quillory::app
+
+namespace quillory::controls {
+
+class AppHelpIconButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    struct Services {
+        std::shared_ptr<const app::AppUrlLauncher> urlLauncher;
+        std::shared_ptr<const app::AppToastService> toast;
+    };
+
+    // webHost: the product's web host below which the help centre lies.
+    AppHelpIconButton(AppHelpArticle article, QUrl webHost, const QString& tooltip, QString failureText,
+                      Services services, QWidget* parent = nullptr);
+
+    // The article's address for the language of the current locale.
+    QUrl articleUrl() const;
+    // What a press does; true when the article opened.
+    QCoro::Task<bool> openArticle();
+
+private:
+    AppHelpArticle article_;
+    QUrl webHost_;
+    QString failureText_;
+    Services services_;
+};
+
+}  // namespace quillory::controls

@@ -1,0 +1,396 @@
+#include "screenshots.h"
+#include "task_runner.h"
+#include "test_registry.h"
+
+#include "app/shell/app_panel.h"
+#include "app/shell/app_toast_service.h"
+#include "app/shell/app_url_launcher.h"
+#include "app/shell/toast_overlay.h"
+#include "shared/controls/app_bar_search_field.h"
+#include "shared/controls/app_glass_surface.h"
+#include "shared/controls/app_help_icon_button.h"
+#include "shared/controls/app_primary_action_button.h"
+#include "shared/controls/control_glyphs.h"
+#include "shared/controls/shared_action_bar_decoration.h"
+#include "shared/controls/shared_action_bar_tonal_icon_button.h"
+#include "shared/controls/shared_agreement_checkbox.h"
+#include "shared/controls/shared_app_bar_back_button.h"
+#include "shared/controls/shared_icon_action_bar_button.h"
+#include "shared/controls/shared_setting_select_tile.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace quillory;
+using namespace quillory::controls;
+
+namespace {
+
+QWidget* filled(const QColor& colour, QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    return widget;
+}
+
+// Red on the left half, blue on the right, a glass surface over all of it.
+struct GlassScene {
+    QWidget parent;
+    AppGlassSurface* glass = nullptr;
+
+    explicit GlassScene(QWidget* content) {
+        parent.resize(240, 80);
+        filled(Qt::red, &parent)->setGeometry(0, 0, 120, 80);
+        filled(Qt::blue, &parent)->setGeometry(120, 0, 120, 80);
+        glass = new AppGlassSurface(content, kGlassBlurSigma, &parent);
+        glass->setGeometry(0, 0, 240, 80);
+    }
+};
+
+
+}  // namespace
+
+class SharedControlsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void searchFieldReportsEveryChangeAndSubmits() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* other = new QLineEdit(&window);
+        layout->addWidget(other);
+        auto* field = new AppBarSearchField(QStringLiteral("Search works"), &window);
+        layout->addWidget(field);
+        QSignalSpy changed(field, &AppBarSearchField::changed);
+        QSignalSpy submitted(field, &AppBarSearchField::submitted);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->placeholderText(), QStringLiteral("Search works"));
+
+        QTest::keyClicks(field, QStringLiteral("ink"));
+        QCOMPARE(changed.count(), 3);  // no debounce: one call per keystroke
+        QCOMPARE(changed.last().at(0).toString(), QStringLiteral("ink"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(submitted.count(), 1);
+        QCOMPARE(submitted.first().at(0).toString(), QStringLiteral("ink"));
+
+        // Shown again later, it leaves the focus where the user put it.
+        other->setFocus();
+        field->hide();
+        field->show();
+        QTRY_VERIFY(other->hasFocus());
+    }
+
+    void primaryButtonIsDisabledWithoutAction() {
+        int presses = 0;
+        AppPrimaryActionButton button(QStringLiteral("Save"), [&presses] { ++presses; });
+        QCOMPARE(button.height(), 50);
+        QCOMPARE(button.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        QVERIFY(button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+        button.setOnPressed({});  // the owner is busy
+        QVERIFY(!button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+    }
+
+    void formControlsScreenshot() {
+        QWidget form;
+        form.resize(360, 150);
+        auto* layout = new QVBoxLayout(&form);
+        auto* bar = new QHBoxLayout;
+        bar->addWidget(new SharedAppBarBackButton({}, std::nullopt, 0, &form));
+        bar->addWidget(new AppBarSearchField(QStringLiteral("Search works"), &form), 1);
+        auto launcher = std::make_shared<app::AppUrlLauncher>([](const QUrl&) { return true; });
+        bar->addWidget(new AppHelpIconButton(AppHelpArticle::Submission, QUrl(QStringLiteral("https://www.example.com")),
+                                             QStringLiteral("Help"), QString(), {launcher, nullptr}, &form));
+        layout->addLayout(bar);
+        layout->addStretch();
+        layout->addWidget(new AppPrimaryActionButton(QStringLiteral("Continue"), [] {}, 50, &form));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.grab().save(test::screenshotPath(QStringLiteral("controls/form_controls.png"))));
+    }
+
+    void tonalFill_data() {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("active") << true << QColor::fromRgbF(0.0F, 0.0F, 1.0F, 0.14F);
+        QTest::newRow("inactive") << false << QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.68F);
+    }
+
+    void tonalFill() {
+        QFETCH(bool, active);
+        QFETCH(QColor, fill);
+        int presses = 0;
+        SharedActionBarTonalIconButton button(QStringLiteral("Pin"), controlGlyphIcon(ControlGlyph::Check, Qt::black, 20),
+                                              Qt::blue, Qt::white, active, [&presses] { ++presses; });
+        QCOMPARE(button.size(), QSize(40, 40));
+        QCOMPARE(button.iconSize(), QSize(20, 20));
+        QCOMPARE(button.fill(), fill);
+        button.setActive(!active);
+        QVERIFY(button.fill() != fill);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+    }
+
+    void actionBarMetrics() {
+        int presses = 0;
+        SharedIconActionBarButton button(QStringLiteral("editorUndo"), controlGlyphIcon(ControlGlyph::Back, Qt::black, 18),
+                                         QStringLiteral("Undo"), {Qt::darkGreen, Qt::lightGray}, [&presses] { ++presses; });
+        QCOMPARE(button.objectName(), QStringLiteral("editorUndo"));
+        QCOMPARE(button.minimumHeight(), 46);
+        QCOMPARE(button.iconSize(), QSize(18, 18));
+        QCOMPARE(button.toolTip(), QStringLiteral("Undo"));
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+
+        const auto decoration = SharedActionBarDecoration::of(Qt::gray, Qt::black, Qt::white);
+        QCOMPARE(decoration.fill, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.94F));
+        QCOMPARE(decoration.border.alphaF(), QColor::fromRgbF(0, 0, 0, 0.92F).alphaF());
+        QCOMPARE(decoration.shadow, QColor::fromRgbF(0, 0, 0, 0.06F));
+        QCOMPARE(SharedActionBarDecoration::kRadius, 20.0);
+        QCOMPARE(SharedActionBarDecoration::kShadowOffset, QPointF(0, 8));
+
+        SharedAppBarBackButton back([&presses] { ++presses; });
+        QCOMPARE(back.toolTip(), SharedAppBarBackButton::backTooltip());
+        QVERIFY(!back.toolTip().isEmpty());
+        QTest::mouseClick(&back, Qt::LeftButton);
+        QCOMPARE(presses, 2);
+        QCOMPARE(SharedAppBarBackButton({}, std::nullopt, -2).size(), QSize(40, 40));
+    }
+
+    void actionBarScreenshot() {
+        QImage image(420, 110, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xF4, 0xF1, 0xEA));
+        QPainter painter(&image);
+        const QRectF barRect(10, 10, 400, 70);
+        SharedActionBarDecoration::of(QColor(0xCA, 0xC4, 0xD0), Qt::black, Qt::white).paint(painter, barRect);
+        QWidget bar;
+        bar.setAttribute(Qt::WA_TranslucentBackground);
+        auto* layout = new QHBoxLayout(&bar);
+        layout->setContentsMargins(12, 12, 12, 12);
+        for (const auto& [key, glyph] : {std::pair{"barSearch", ControlGlyph::Search}, std::pair{"barHelp", ControlGlyph::Help},
+                                         std::pair{"barCheck", ControlGlyph::Check}}) {
+            layout->addWidget(new SharedIconActionBarButton(QString::fromLatin1(key), controlGlyphIcon(glyph, Qt::black, 18),
+                                                            QString(), {QColor(0x4A, 0x3A, 0x8C), QColor(0xEC, 0xE6, 0xF4)},
+                                                            {}, &bar));
+        }
+        layout->addWidget(new SharedActionBarTonalIconButton(QString(), controlGlyphIcon(ControlGlyph::Check, Qt::black, 20),
+                                                             QColor(0x4A, 0x3A, 0x8C), Qt::white, true, {}, &bar));
+        bar.resize(barRect.size().toSize());
+        bar.render(&painter, barRect.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        QCOMPARE(image.pixelColor(210, 12).alpha(), 255);
+        QVERIFY(image.save(test::screenshotPath(QStringLiteral("controls/action_bar.png"))));
+    }
+
+    void gaussianBlurKeepsFlatAndSpreadsEdges() {
+        QImage flat(30, 20, QImage::Format_ARGB32_Premultiplied);
+        flat.fill(QColor(90, 120, 200));
+        const QImage flatBlurred = gaussianBlur(flat, 6);
+        QCOMPARE(flatBlurred.pixelColor(0, 0), QColor(90, 120, 200));
+        QCOMPARE(flatBlurred.pixelColor(29, 19), QColor(90, 120, 200));
+
+        QImage line(61, 1, QImage::Format_ARGB32_Premultiplied);
+        line.fill(Qt::black);
+        line.setPixelColor(30, 0, Qt::white);
+        const QImage spread = gaussianBlur(line, 4);
+        const auto at = [&spread](int x) { return qRed(spread.pixel(x, 0)); };
+        QVERIFY(at(30) > at(34));
+        QVERIFY(at(34) > at(38));
+        QVERIFY(qAbs(at(26) - at(34)) <= 1);  // symmetric
+        QCOMPARE(at(0), 0);
+        QCOMPARE(gaussianBlur(line, 0).pixel(30, 0), line.pixel(30, 0));
+    }
+
+    void glassBlursWhatLiesBehind() {
+        auto* content = new QLabel(QStringLiteral("Glass"));
+        content->setAlignment(Qt::AlignCenter);
+        GlassScene scene(content);
+        scene.parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.parent));
+        QCOMPARE(scene.glass->blurSigma(), 28.0);
+        QCOMPARE(scene.glass->sizeHint(), content->sizeHint());
+        const QImage image = scene.glass->grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        const QColor edge = image.pixelColor(QPoint(2, 2) * ratio);
+        const QColor middle = image.pixelColor(QPoint(120, 4) * ratio);
+        QVERIFY2(edge.red() > 150 && edge.blue() < 100, qPrintable(edge.name()));
+        QVERIFY2(middle.red() > 80 && middle.blue() > 80, qPrintable(middle.name()));  // the halves run together
+        QVERIFY(image.save(test::screenshotPath(QStringLiteral("controls/glass_surface.png"))));
+
+        AppGlassAppBar bar(new QLabel(QStringLiteral("Bar")));
+        QCOMPARE(bar.blurSigma(), kGlassBlurSigma);
+    }
+
+    void glassTopBarOffset_data() {
+        QTest::addColumn<double>("topInset");
+        QTest::addColumn<double>("unreduced");
+        QTest::addColumn<double>("themeHeight");  // 0: the theme sets none
+        QTest::addColumn<double>("offset");
+        QTest::newRow("desktop chrome") << 0.0 << 0.0 << 0.0 << 52.0;
+        QTest::newRow("theme toolbar") << 0.0 << 0.0 << 56.0 << 56.0;
+        QTest::newRow("with status bar") << 24.0 << 24.0 << 0.0 << 76.0;
+        QTest::newRow("top inset larger") << 100.0 << 20.0 << 0.0 << 100.0;
+    }
+
+    void glassTopBarOffset() {
+        QFETCH(double, topInset);
+        QFETCH(double, unreduced);
+        QFETCH(double, themeHeight);
+        QFETCH(double, offset);
+        GlassTopBarInsets insets{topInset, unreduced, std::nullopt};
+        if (themeHeight > 0) {
+            insets.themeToolbarHeight = themeHeight;
+        }
+        QCOMPARE(controls::glassTopBarOffset(insets), offset);
+    }
+
+    void settingTileShowsDashAndReportsChoice() {
+        QWidget window;
+        window.resize(480, 600);
+        auto* layout = new QVBoxLayout(&window);
+        const QVariantList options{1, 2, 3};
+        const SharedSettingNamer name = [](const QVariant& value) { return QStringLiteral("Size %1").arg(value.toInt()); };
+        auto* tile = new SharedSettingSelectTile(QStringLiteral("Font size"), std::nullopt, options, name, &window);
+        layout->addWidget(tile);
+        layout->addStretch();
+        QSignalSpy changed(tile, &SharedSettingSelectTile::changed);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* value = tile->findChild<QLabel*>(QStringLiteral("sharedSettingSelectTileValue"));
+        QCOMPARE(value->text(), QStringLiteral("—"));
+        tile->grab().save(test::screenshotPath(QStringLiteral("controls/setting_tile.png")));
+
+        // Dismissed without a choice: nothing is reported.
+        QCoro::Task<> dismissed = tile->pick();
+        auto* layer = window.findChild<app::AppPanelLayer*>();
+        QVERIFY(layer != nullptr);
+        QVERIFY(layer->options().showDragHandle);
+        QCOMPARE(layer->options().maxHeightFraction, std::optional<double>(0.56));
+        QCOMPARE(layer->options().title, QStringLiteral("Font size"));
+        QCoro::Task<> again = tile->pick();  // a second tap opens no second list
+        QCOMPARE(window.findChildren<app::AppPanelLayer*>().size(), 1);
+        test::run(std::move(again));
+        QVERIFY(layer->dismiss());
+        test::run(std::move(dismissed));
+        QCOMPARE(changed.count(), 0);
+
+        tile->setValue(2);
+        QCOMPARE(value->text(), QStringLiteral("Size 2"));
+        QTRY_VERIFY(value->width() >= value->sizeHint().width());
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QPointer<app::AppPanelLayer> picker = window.findChild<app::AppPanelLayer*>();
+        QVERIFY(!picker.isNull());
+        auto* list = picker->findChild<QListWidget*>(QStringLiteral("sharedSettingPickerList"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Size 1"));
+        for (int row = 0; row < list->count(); ++row) {  // the current value carries the check mark
+            QCOMPARE(list->item(row)->data(kSharedSettingPickerCurrentRole).toBool(), row == 1);
+        }
+        QTRY_VERIFY(list->visualItemRect(list->item(2)).isValid());
+        window.grab().save(test::screenshotPath(QStringLiteral("controls/setting_picker.png")));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toInt(), 3);
+        QTRY_VERIFY(picker.isNull() || picker->isHidden() || picker->isFinished());
+    }
+
+    void agreementTicksAndFollowsNewestLinks() {
+        SharedAgreementCheckbox agreement(false, {QStringLiteral("I agree to the "), QStringLiteral("Terms"),
+                                                  QStringLiteral(" and the "), QStringLiteral("Privacy <Policy>")});
+        QSignalSpy changed(&agreement, &SharedAgreementCheckbox::changed);
+        QCOMPARE(agreement.box()->size(), QSize(20, 20));
+        agreement.box()->click();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toBool(), true);
+        agreement.box()->click();
+        QCOMPARE(changed.last().at(0).toBool(), false);
+        QVERIFY(agreement.sentence()->text().contains(QStringLiteral("Privacy &lt;Policy&gt;")));
+
+        QStringList opened;
+        agreement.setLinkActions([&opened] { opened << QStringLiteral("old terms"); }, {});
+        agreement.setLinkActions([&opened] { opened << QStringLiteral("terms"); },
+                                 [&opened] { opened << QStringLiteral("privacy"); });
+        Q_EMIT agreement.sentence()->linkActivated(QStringLiteral("agreement:terms"));
+        Q_EMIT agreement.sentence()->linkActivated(QStringLiteral("agreement:privacy"));
+        Q_EMIT agreement.sentence()->linkActivated(QStringLiteral("https://elsewhere.example"));
+        QCOMPARE(opened, QStringList({QStringLiteral("terms"), QStringLiteral("privacy")}));
+        agreement.resize(360, 40);
+        QVERIFY(agreement.grab().save(test::screenshotPath(QStringLiteral("controls/agreement.png"))));
+    }
+
+    void helpButton_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("answers");  // the opener's answers, in turn
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<bool>("snackBar");
+        const QString english = QStringLiteral("https://www.example.com/help/en/tools/ai-analysis.html");
+        const QString standard = QStringLiteral("https://www.example.com/help/tools/ai-analysis.html");
+        QTest::newRow("in-app view") << QLocale(QLocale::English) << QStringList{QStringLiteral("yes")}
+                                     << QStringList{english} << false;
+        QTest::newRow("external after the view") << QLocale(QLocale::Chinese) << QStringList{QStringLiteral("no"), QStringLiteral("yes")}
+                                                 << QStringList{standard, standard} << false;
+        QTest::newRow("errors count as not opened")
+            << QLocale(QLocale::English) << QStringList{QStringLiteral("throw"), QStringLiteral("throw")}
+            << QStringList{english, english} << true;
+        QTest::newRow("neither opens") << QLocale(QLocale::Chinese) << QStringList{QStringLiteral("no"), QStringLiteral("no")}
+                                       << QStringList{standard, standard} << true;
+    }
+
+    void helpButton() {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, opened);
+        QFETCH(bool, snackBar);
+        QLocale::setDefault(locale);
+        QWidget window;
+        window.resize(400, 300);
+        QStringList asked;
+        auto launcher = std::make_shared<app::AppUrlLauncher>([&](const QUrl& url) {
+            asked << url.toString();
+            const QString answer = answers.value(asked.size() - 1);
+            if (answer == u"throw") {
+                throw app::UrlLaunchError(QStringLiteral("refused"));
+            }
+            return answer == u"yes";
+        });
+        auto toast = std::make_shared<app::AppToastService>([&window] { return &window; },
+                                                            [](QObject*, std::chrono::milliseconds, std::function<void()>) {});
+        auto* button = new AppHelpIconButton(AppHelpArticle::AiAnalysis, QUrl(QStringLiteral("https://www.example.com")),
+                                             QStringLiteral("Help"), QStringLiteral("Link unavailable"),
+                                             {launcher, toast}, &window);
+        QCOMPARE(button->toolTip(), QStringLiteral("Help"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(test::run(button->openArticle()), !snackBar);
+        QCOMPARE(asked, opened);
+        const QList<app::ToastCard*> cards = window.findChildren<app::ToastCard*>();
+        QCOMPARE(cards.size(), snackBar ? 1 : 0);
+        if (snackBar) {
+            QStringList texts;
+            for (const QLabel* label : cards.first()->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            QVERIFY2(texts.contains(QStringLiteral("Link unavailable")), qPrintable(texts.join(u'|')));
+        }
+    }
+};
+
+QUILLORY_TEST_CLASS(SharedControlsTest)
+#include "shared_controls_test.moc"
