@@ -7,21 +7,42 @@
 #include "app/router/app_router_texts.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_deep_link_resolver.h"
+#include "app/shell/app_clipboard_service.h"
 #include "app/shell/app_deep_link_service.h"
+#include "app/shell/app_device_info_service.h"
+#include "app/shell/app_package_info.h"
+#include "app/shell/app_secure_store.h"
+#include "app/shell/app_toast_service.h"
+#include "app/shell/app_url_launcher.h"
 #include "app/shell/app_link_navigation.h"
 #include "app/shell/app_shell_host.h"
 #include "app/shell/toast_overlay.h"
 #include "app/startup/app_root_pages.h"
 #include "app/startup/launch_gate.h"
+#include "features/invite/application/invite_first_launch_controller.h"
+#include "features/invite/data/invite_repository.h"
+#include "features/invite/data/shared_preferences_invite_attribution_store.h"
+#include "features/invite/presentation/invite_attribution_sheet.h"
+#include "features/message/application/message_unread_controller.h"
+#include "features/message/application/message_unread_notifier.h"
+#include "features/message/data/message_repository.h"
 #include "features/settings/application/app_settings_notifier.h"
+#include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
+#include "features/settings/data/settings_update_service.h"
+#include "features/settings/presentation/app_update_dialog.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/application/user_session_notifier.h"
 #include "l10n/app_language.h"
 #include "l10n/localization_scope.h"
+#include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_root_background.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
+#include "shared/core/single_shot_timer.h"
 #include "shared/core/text.h"
 
 #include <QApplication>
@@ -40,8 +61,9 @@ struct AppRootView::Payload {
 
 namespace {
 
-// Set when a link carried an invitation, so the first-launch attribution does not ask again.
-const QString kInviteDeepLinkHandled = QStringLiteral("invite.attribution.deep_link_handled.v1");
+using namespace std::chrono_literals;
+
+constexpr auto kUpdateCheckDelay = 60s;
 
 QCoro::Task<void> disposeDetached(AppRuntime runtime) {
     try {
@@ -63,12 +85,20 @@ std::optional<QString> desiredLocaleOf(settings::AppLocaleSetting setting) {
     return std::nullopt;
 }
 
+QCoro::Task<void> runInvitation(std::shared_ptr<invite::InviteFirstLaunchController> controller,
+                                QString accessToken) {
+    co_await controller->runOnce(std::move(accessToken));
+}
+
 }  // namespace
 
 AppRootView::AppRootView(AppRootViewOptions options, QWidget* parent)
     : QWidget(parent),
       options_(std::move(options)),
       settings_(options_.settings ? options_.settings : std::make_shared<settings::AppSettingsNotifier>()),
+      session_(options_.session != nullptr ? options_.session : &user::userSessionProvider()),
+      updates_(options_.updates ? options_.updates : std::make_shared<settings::AppUpdateNotifier>()),
+      timer_(options_.timer ? options_.timer : std::make_shared<QtSingleShotTimer>()),
       backgrounds_(std::make_unique<appearance::AppBackgroundImages>(options_.assetFolder)),
       resolver_(std::make_unique<AppDeepLinkResolver>()) {
     setObjectName(QStringLiteral("appRootView"));
@@ -84,6 +114,7 @@ AppRootView::AppRootView(AppRootViewOptions options, QWidget* parent)
     connect(settings_.get(), &settings::AppSettingsNotifier::changed, this, [this] {
         if (settingsSeeded_) rebuild();
     });
+    connect(session_, &user::UserSessionNotifier::changed, this, [this] { rebuild(); });
     initialise(QPointer<AppRootView>(this), options_.modules, options_.bootstrap);
 }
 
@@ -180,9 +211,16 @@ void AppRootView::rebuild() {
     if (phase_ != Phase::Running) return;
     scheduleLaunchRelease();
     startSettingsSeed();
+    startSession();
+    startUnreadCounts();
     startDeepLinks();
+    startInvitation();
+    startUpdateCheck();
 
     const AppSettingsState& state = settingsInForce();
+    syncInvitation();
+    syncUnreadUser();
+    syncAuthorName(state);
     syncLocale(desiredLocaleOf(state.localeSetting));
     const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
     QString locale = scope != nullptr ? scope->currentLocale() : QString();
@@ -240,6 +278,172 @@ void AppRootView::startSettingsSeed() {
     });
 }
 
+void AppRootView::startSession() {
+    // The session controller comes with the account client; until a module
+    // registers it the session stays as it starts (bootstrapping, no user).
+    if (sessionStarted_ || !payload_->runtime.registry->contains<user::UserSessionController>()) return;
+    sessionStarted_ = true;
+    std::shared_ptr<user::UserSessionController> controller =
+        payload_->runtime.registry->get<user::UserSessionController>();
+    afterFrame([this, controller] {
+        session_->init(controller.get());
+        controller->startBackgroundRestore();
+    });
+}
+
+void AppRootView::startUnreadCounts() {
+    AppServiceRegistry& registry = *payload_->runtime.registry;
+    if (unreadStarted_ || !registry.contains<message::MessageRepository>() ||
+        !registry.contains<message::MessageUnreadController>()) {
+        return;
+    }
+    unreadStarted_ = true;
+    std::shared_ptr<message::MessageRepository> repository = registry.get<message::MessageRepository>();
+    std::shared_ptr<message::MessageUnreadController> unread = registry.get<message::MessageUnreadController>();
+    afterFrame([repository, unread] { unread->notifier().init(repository); });
+}
+
+void AppRootView::syncUnreadUser() {
+    if (!unreadStarted_) return;
+    const user::UserSessionState& session = session_->state();
+    std::optional<QString> userId;
+    if (session.isAuthenticated() && session.identity) userId = session.identity->id;
+    if (unreadUserSynced_ && userId == lastUnreadUserId_) return;
+    unreadUserSynced_ = true;
+    lastUnreadUserId_ = userId;
+    std::shared_ptr<message::MessageUnreadController> unread =
+        payload_->runtime.registry->get<message::MessageUnreadController>();
+    afterFrame([unread, userId] { unread->notifier().setUserId(userId); });
+}
+
+void AppRootView::startInvitation() {
+    AppServiceRegistry& registry = *payload_->runtime.registry;
+    if (invitationStarted_ || !registry.contains<invite::InviteRepository>() ||
+        !registry.contains<AppClipboardService>() || !registry.contains<AppDeviceInfoService>() ||
+        !registry.contains<user::UserSessionController>() || !registry.contains<platform::PreferenceStore>()) {
+        return;
+    }
+    invitationStarted_ = true;
+    try {
+        QPointer<AppRootView> view(this);
+        InviteConfirmFn confirm = options_.confirmInvite ? options_.confirmInvite : InviteConfirmFn(&invite::showInviteAttributionSheet);
+        auto ask = [view, confirm](invite::InviteAttributionCandidate candidate)
+            -> QCoro::Task<std::optional<bool>> {
+            if (view.isNull() || view->router_ == nullptr) co_return std::nullopt;
+            QCoro::Task<std::optional<bool>> asking = confirm(std::move(candidate), view->window());
+            co_return co_await asking;
+        };
+        auto report = [view](bool bound) {
+            if (view.isNull() || !view->payload_->runtime.registry->contains<AppToastService>()) return;
+            const std::shared_ptr<AppToastService> toasts = view->payload_->runtime.registry->get<AppToastService>();
+            if (bound) {
+                toasts->showSuccess(l10n::textOf(QStringLiteral("inviteAttributionBoundSuccess")));
+            } else {
+                toasts->showError(l10n::textOf(QStringLiteral("inviteAttributionBoundFailed")));
+            }
+        };
+        // No model hint from the computer's name goes to the server: only a
+        // code the author confirms is used.
+        invitation_ = std::make_shared<invite::InviteFirstLaunchController>(
+            registry.get<invite::InviteRepository>(), registry.get<AppClipboardService>(),
+            invite::SharedPreferencesInviteAttributionStore(*registry.get<platform::PreferenceStore>()),
+            std::move(ask), std::move(report));
+    } catch (...) {
+        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("invite-attribution"));
+        invitation_.reset();
+    }
+}
+
+void AppRootView::syncInvitation() {
+    if (!invitation_ || invitation_->hasStarted()) return;
+    const user::UserSessionState& session = session_->state();
+    if (!session.isAuthenticated() || !session.jwt || text::isBlank(*session.jwt)) return;
+    std::shared_ptr<invite::InviteFirstLaunchController> controller = invitation_;
+    afterFrame([controller, token = *session.jwt] {
+        if (!controller->hasStarted()) runInvitation(controller, token);
+    });
+}
+
+void AppRootView::startUpdateCheck() {
+    AppServiceRegistry& registry = *payload_->runtime.registry;
+    if (updateCheckStarted_ || !registry.contains<settings::SettingsUpdateService>() ||
+        !registry.contains<AppSecureStore>() || !registry.contains<AppPackageInfo>()) {
+        return;
+    }
+    updateCheckStarted_ = true;
+    afterFrame([this] { prepareUpdateCheck(QPointer<AppRootView>(this)); });
+}
+
+QCoro::Task<void> AppRootView::prepareUpdateCheck(QPointer<AppRootView> view) {
+    std::shared_ptr<AppServiceRegistry> registry = view->payload_->runtime.registry;
+    std::shared_ptr<settings::AppUpdateNotifier> updates = view->updates_;
+    try {
+        QCoro::Task<void> restoring = updates->init(registry->get<AppPackageInfo>()->version,
+                                                    registry->get<settings::SettingsUpdateService>(),
+                                                    registry->get<AppSecureStore>());
+        co_await restoring;
+    } catch (...) {
+        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("update-check"));
+        co_return;
+    }
+    if (view.isNull()) co_return;
+    view->timer_->singleShot(kUpdateCheckDelay, view.data(), [view] { offerUpdate(view); });
+}
+
+QCoro::Task<void> AppRootView::offerUpdate(QPointer<AppRootView> view) {
+    std::shared_ptr<settings::AppUpdateNotifier> updates = view->updates_;
+    QCoro::Task<void> checking = updates->checkOnStartup();
+    co_await checking;
+    if (view.isNull() || view->router_ == nullptr || !updates->value().showsDot()) co_return;
+    const settings::AppUpdateState& state = updates->value();
+    const settings::SettingsUpdateInfo release{state.version, state.changelog, state.downloadUrl, state.sha256};
+    AppServiceRegistry& registry = *view->payload_->runtime.registry;
+    std::shared_ptr<const AppUrlLauncher> launcher =
+        registry.contains<AppUrlLauncher>() ? registry.get<AppUrlLauncher>() : std::make_shared<AppUrlLauncher>();
+    UpdateDialogFn show = view->options_.showUpdateDialog;
+    if (!show) {
+        show = [](QWidget* parent, settings::SettingsUpdateInfo info, std::shared_ptr<const AppUrlLauncher> urls) {
+            return settings::showAppUpdateDialog(parent, std::move(info), std::move(urls));
+        };
+    }
+    try {
+        QCoro::Task<void> showing = show(view->window(), release, launcher);
+        co_await showing;
+        QCoro::Task<void> marking = updates->markSeen();
+        co_await marking;
+    } catch (...) {
+        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("update-check"));
+    }
+}
+
+void AppRootView::syncAuthorName(const AppSettingsState& state) {
+    const user::UserSessionState& session = session_->state();
+    if (session.status == user::UserSessionStatus::bootstrapping) return;
+    const QString name = session.isAuthenticated() && session.identity ? text::trimmed(session.identity->displayName)
+                                                                        : QString();
+    const QString current = text::trimmed(state.accountDisplayName);
+    if (name == current || authorSyncPending_) return;
+    authorSyncPending_ = true;
+    QStringList previous{current, text::trimmed(state.penName), QStringLiteral("匿名"), QStringLiteral("anonymous")};
+    afterFrame([this, name, previous] { storeAuthorName(QPointer<AppRootView>(this), name, previous); });
+}
+
+QCoro::Task<void> AppRootView::storeAuthorName(QPointer<AppRootView> view, QString name, QStringList previousNames) {
+    view->authorSyncPending_ = false;
+    std::shared_ptr<settings::AppSettingsNotifier> holder = view->settings_;
+    std::shared_ptr<AppServiceRegistry> registry = view->payload_->runtime.registry;
+    try {
+        QCoro::Task<void> storing = holder->updateAccountDisplayName(name);
+        co_await storing;
+        if (name.isEmpty() || !registry->contains<story::StoryWorkspaceRepository>()) co_return;
+        QCoro::Task<qint64> reauthoring =
+            registry->get<story::StoryWorkspaceRepository>()->syncLocalWorkAuthors(name, previousNames);
+        co_await reauthoring;
+    } catch (...) {
+        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("author-sync"));
+    }
+}
+
 void AppRootView::startDeepLinks() {
     if (deepLinksStarted_ || !payload_->runtime.registry->contains<AppDeepLinkService>()) return;
     deepLinksStarted_ = true;
@@ -271,7 +475,8 @@ void AppRootView::handleLink(const QUrl& link) {
         AppServiceRegistry& registry = *payload_->runtime.registry;
         if (invite != parameters.cend() && !text::isBlank(invite->second) &&
             registry.contains<platform::PreferenceStore>()) {
-            registry.get<platform::PreferenceStore>()->write(kInviteDeepLinkHandled, true);
+            invite::SharedPreferencesInviteAttributionStore(*registry.get<platform::PreferenceStore>())
+                .markDeepLinkHandled();
         }
         openExternalAppLocation(*router_, *location);
     } catch (...) {

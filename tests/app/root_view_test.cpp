@@ -1,3 +1,9 @@
+#include "../features/invite/invite_fakes.h"
+#include "../features/message/fake_message_repository.h"
+#include "../features/message/manual_interval_timers.h"
+#include "../features/settings/update_fakes.h"
+#include "../features/user/fake_user_auth_repository.h"
+#include "fake_single_shot_timer.h"
 #include "router/router_fixtures.h"
 #include "task_runner.h"
 #include "test_registry.h"
@@ -8,7 +14,17 @@
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_router.h"
 #include "app/shell/app_deep_link_service.h"
+#include "app/shell/app_device_info_service.h"
+#include "app/shell/app_package_info.h"
 #include "app/startup/app_root_pages.h"
+#include "features/invite/application/invite_first_launch_controller.h"
+#include "features/message/application/message_unread_controller.h"
+#include "features/message/application/message_unread_notifier.h"
+#include "features/settings/application/app_update_notifier.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/application/user_session_notifier.h"
+#include "features/user/data/explicit_sign_out_marker.h"
+#include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
@@ -44,7 +60,11 @@ public:
         state.editorFontScale = fontScale;
         co_return state;
     }
-    QCoro::Task<void> save(settings::AppSettingsState) override { co_return; }
+    QCoro::Task<void> save(settings::AppSettingsState state) override {
+        saved = state;
+        co_return;
+    }
+    std::optional<settings::AppSettingsState> saved;
     int loads = 0;
     double fontScale = 1.0;
 };
@@ -70,6 +90,8 @@ struct FakeShell {
     bool fail = false;
     Gate* gate = nullptr;  // when set, the step waits for it
     bool disposed = false;
+    // Further services of the test, registered before the settings.
+    std::function<void(AppServiceRegistry&)> extra;
 };
 
 QCoro::Task<void> fakeShellStep(std::shared_ptr<AppServiceRegistry> registry, FakeShell* shell) {
@@ -82,6 +104,7 @@ QCoro::Task<void> fakeShellStep(std::shared_ptr<AppServiceRegistry> registry, Fa
     if (shell->registerLinks) registry->registerSingleton(std::make_shared<AppDeepLinkService>(shell->links));
     if (shell->gate != nullptr) co_await qCoro(shell->gate, &Gate::opened);
     if (shell->fail) throw StateError(QStringLiteral("no package information"));
+    if (shell->extra) shell->extra(*registry);
     if (shell->registerSettings) registry->registerSingleton<settings::AppSettingsRepository>(shell->settings);
 }
 
@@ -103,8 +126,10 @@ std::shared_ptr<const AppRegistry> testModules() {
     return std::make_shared<const AppRegistry>(std::move(modules), QStringLiteral("library"));
 }
 
-std::unique_ptr<AppRootView> rootViewOver(FakeShell& shell) {
+std::unique_ptr<AppRootView> rootViewOver(FakeShell& shell,
+                                          const std::function<void(AppRootViewOptions&)>& configure = {}) {
     AppRootViewOptions options;
+    if (configure) configure(options);
     options.modules = testModules();
     options.bootstrap.shellServices = [&shell](std::shared_ptr<AppServiceRegistry> registry) {
         return fakeShellStep(std::move(registry), &shell);
@@ -282,4 +307,208 @@ private Q_SLOTS:
 };
 
 QUILLORY_TEST_CLASS(AppRootViewTest)
+
+namespace {
+
+// The services behind the one-time initialisers, each registered on request.
+struct Initialisers {
+    std::shared_ptr<user::test::FakeUserAuthRepository> accounts = std::make_shared<user::test::FakeUserAuthRepository>();
+    std::shared_ptr<test::FakeSingleShotTimer> sessionTimer = std::make_shared<test::FakeSingleShotTimer>();
+    std::shared_ptr<user::UserSessionController> session;
+    user::UserSessionNotifier sessionHolder;
+
+    message::test::ManualIntervalTimers pollTimers;
+    std::shared_ptr<message::test::FakeMessageRepository> messages = std::make_shared<message::test::FakeMessageRepository>();
+    std::shared_ptr<message::MessageUnreadController> unread =
+        std::make_shared<message::MessageUnreadController>(pollTimers.factory());
+
+    std::shared_ptr<settings::test::ScriptedUpdateService> updates =
+        std::make_shared<settings::test::ScriptedUpdateService>();
+    std::shared_ptr<settings::test::RecordingSecureStore> secrets = std::make_shared<settings::test::RecordingSecureStore>();
+    std::shared_ptr<test::FakeSingleShotTimer> viewTimer = std::make_shared<test::FakeSingleShotTimer>();
+    QStringList offeredVersions;
+
+    std::shared_ptr<invite::test::FakeInviteRepository> invites = std::make_shared<invite::test::FakeInviteRepository>();
+    QStringList askedCodes;
+
+    bool withSession = true;
+    bool withMessages = true;
+    bool withUpdates = true;
+    bool withInvites = true;
+
+    void registerInto(AppServiceRegistry& registry, const std::shared_ptr<platform::PreferenceStore>& preferences) {
+        if (withSession) {
+            user::UserSessionControllerServices services;
+            services.repository = accounts;
+            services.snapshots = std::make_shared<user::SharedPreferencesUserIdentitySnapshotStore>(preferences);
+            services.signOutMarker = std::make_shared<user::ExplicitSignOutMarker>(preferences);
+            services.timer = sessionTimer;
+            session = std::make_shared<user::UserSessionController>(std::nullopt, std::move(services));
+            registry.registerSingleton(session);
+        }
+        registry.registerSingleton(unread);
+        if (withMessages) registry.registerSingleton<message::MessageRepository>(messages);
+        if (withUpdates) {
+            registry.registerSingleton<settings::SettingsUpdateService>(updates);
+            registry.registerSingleton<AppSecureStore>(secrets);
+            registry.registerSingleton(std::make_shared<AppPackageInfo>(
+                AppPackageInfo{QStringLiteral("quillory"), QStringLiteral("1.0.0"), QStringLiteral("1"), std::nullopt}));
+        }
+        if (withInvites) {
+            registry.registerSingleton<invite::InviteRepository>(invites);
+            registry.registerSingleton<AppClipboardService>(
+                std::make_shared<invite::test::FakeClipboard>(QStringLiteral("ABC234")));
+            registry.registerSingleton(std::make_shared<AppDeviceInfoService>(AppDeviceProfile{}));
+        }
+    }
+
+    std::unique_ptr<AppRootView> start(FakeShell& shell) {
+        shell.extra = [this, &shell](AppServiceRegistry& registry) { registerInto(registry, shell.preferences); };
+        return rootViewOver(shell, [this](AppRootViewOptions& options) {
+            options.session = &sessionHolder;
+            options.timer = viewTimer;
+            options.showUpdateDialog = [this](QWidget*, settings::SettingsUpdateInfo release,
+                                              std::shared_ptr<const AppUrlLauncher>) -> QCoro::Task<void> {
+                offeredVersions << release.version;
+                co_return;
+            };
+            options.confirmInvite = [this](invite::InviteAttributionCandidate candidate,
+                                           QWidget*) -> QCoro::Task<std::optional<bool>> {
+                askedCodes << candidate.code;
+                co_return false;
+            };
+        });
+    }
+};
+
+}  // namespace
+
+class AppRootInitialisersTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theSessionIsRestoredAfterTheFirstFrame_data() {
+        QTest::addColumn<bool>("answersInTime");
+        QTest::newRow("answer within 6 s") << true;
+        QTest::newRow("answer after 6 s") << false;
+    }
+
+    // The account name follows the session; a late answer signs nobody in.
+    void theSessionIsRestoredAfterTheFirstFrame() {
+        QFETCH(bool, answersInTime);
+        FakeShell shell;
+        Initialisers services;
+        services.accounts->restoreResult = user::test::signedInState();
+        if (!answersInTime) services.accounts->restoreGate = std::make_shared<user::test::AnswerGate>();
+        auto view = services.start(shell);
+        QTRY_COMPARE(view->phase(), AppRootView::Phase::Running);
+        QCOMPARE(services.sessionHolder.state().status, user::UserSessionStatus::bootstrapping);
+        if (answersInTime) {
+            QTRY_VERIFY(services.sessionHolder.state().isAuthenticated());
+            QTRY_COMPARE(view->settingsHolder().value().accountDisplayName, QStringLiteral("Mira"));
+            return;
+        }
+        QTRY_COMPARE(services.sessionTimer->pending.size(), std::size_t(1));
+        QCOMPARE(services.sessionTimer->pending.front().delay, std::chrono::milliseconds(6000));
+        services.sessionTimer->fireAll();
+        QTRY_COMPARE(services.sessionHolder.state().status, user::UserSessionStatus::anonymous);
+        services.accounts->restoreGate->open();
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        QVERIFY(!services.sessionHolder.state().isAuthenticated());
+        QCOMPARE(view->settingsHolder().value().accountDisplayName, QString());
+    }
+
+    void unreadCountsFollowTheSignedInUser_data() {
+        QTest::addColumn<bool>("withMessages");
+        QTest::newRow("message service registered") << true;
+        QTest::newRow("no message service") << false;
+    }
+
+    void unreadCountsFollowTheSignedInUser() {
+        QFETCH(bool, withMessages);
+        FakeShell shell;
+        Initialisers services;
+        services.withMessages = withMessages;
+        services.accounts->restoreResult = user::test::signedInState(QStringLiteral("u-9"));
+        services.messages->autoAnswer = message::MessageUnreadState{};
+        auto view = services.start(shell);
+        QTRY_VERIFY(services.sessionHolder.state().isAuthenticated());
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        message::MessageUnreadNotifier& notifier = services.unread->notifier();
+        if (withMessages) {
+            QTRY_COMPARE(notifier.userId(), std::optional<QString>(QStringLiteral("u-9")));
+            QVERIFY(notifier.isPolling());
+        } else {
+            QCOMPARE(notifier.userId(), std::nullopt);
+            QVERIFY(!notifier.isPolling());
+            QVERIFY(services.messages->countCalls.empty());
+        }
+    }
+
+    void theUpdateIsOfferedAMinuteAfterStartAndOnlyOnce_data() {
+        QTest::addColumn<QString>("dismissed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("new version") << QString() << QStringList{QStringLiteral("2.0.0")};
+        QTest::newRow("dismissed version") << QStringLiteral("2.0.0") << QStringList{};
+    }
+
+    void theUpdateIsOfferedAMinuteAfterStartAndOnlyOnce() {
+        QFETCH(QString, dismissed);
+        QFETCH(QStringList, offered);
+        FakeShell shell;
+        Initialisers services;
+        services.updates->release = settings::test::releaseOf(QStringLiteral("2.0.0"));
+        if (!dismissed.isEmpty()) services.secrets->put(QStringLiteral("release.dismissed_version"), dismissed);
+        auto view = services.start(shell);
+        QTRY_COMPARE(services.viewTimer->pending.size(), std::size_t(1));
+        QCOMPARE(services.viewTimer->pending.front().delay, std::chrono::milliseconds(60000));
+        // Nothing is asked before the minute is over.
+        QVERIFY(services.updates->calls.isEmpty());
+        services.viewTimer->fireAll();
+        QTRY_COMPARE(services.updates->calls.size(), 1);
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        QCOMPARE(services.offeredVersions, offered);
+        if (!offered.isEmpty()) {
+            QTRY_COMPARE(services.secrets->writes, QStringList{QStringLiteral("release.dismissed_version=2.0.0")});
+        }
+    }
+
+    void withoutTheUpdateServicesNoCheckIsScheduled() {
+        FakeShell shell;
+        Initialisers services;
+        services.withUpdates = false;
+        auto view = services.start(shell);
+        QTRY_VERIFY(services.sessionHolder.state().status != user::UserSessionStatus::bootstrapping);
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        QVERIFY(services.viewTimer->pending.empty());
+    }
+
+    void theInvitationIsLookedForOnceSignedIn() {
+        FakeShell shell;
+        Initialisers services;
+        services.accounts->restoreResult = user::test::signedInState(QStringLiteral("u-3"));
+        auto view = services.start(shell);
+        QTRY_VERIFY(view->invitation() != nullptr);
+        QTRY_VERIFY(view->invitation()->hasStarted());
+        QTRY_COMPARE(services.invites->tokens, QStringList{QStringLiteral("jwt-u-3")});
+        QTRY_COMPARE(services.askedCodes, QStringList{QStringLiteral("ABC234")});
+        // The first launch runs once, whatever the later rebuilds.
+        view->settingsHolder().updateAccountDisplayName(QStringLiteral("Other"));
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        QCOMPARE(services.invites->tokens.size(), 1);
+    }
+
+    void aGuestIsNotAskedAboutAnInvitation() {
+        FakeShell shell;
+        Initialisers services;
+        auto view = services.start(shell);
+        QTRY_COMPARE(services.sessionHolder.state().status, user::UserSessionStatus::anonymous);
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        QVERIFY(view->invitation() != nullptr);
+        QVERIFY(!view->invitation()->hasStarted());
+        QVERIFY(services.invites->tokens.isEmpty());
+    }
+};
+
+QUILLORY_TEST_CLASS(AppRootInitialisersTest)
 #include "root_view_test.moc"

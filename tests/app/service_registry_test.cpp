@@ -10,11 +10,11 @@
 using namespace quillory;
 using namespace quillory::app;
 
-namespace quillory::user {
+namespace quillory::registry_test {
 struct UserSessionController {
     int id = 0;
 };
-}  // namespace quillory::user
+}  // namespace quillory::registry_test
 
 namespace {
 
@@ -37,9 +37,9 @@ class ServiceRegistryTest : public QObject {
 private Q_SLOTS:
     void missingTypeNamesTheType() {
         AppServiceRegistry registry;
-        QVERIFY(!registry.contains<user::UserSessionController>());
+        QVERIFY(!registry.contains<registry_test::UserSessionController>());
         try {
-            registry.get<user::UserSessionController>();
+            registry.get<registry_test::UserSessionController>();
             QFAIL("expected a StateError");
         } catch (const StateError& error) {
             QCOMPARE(error.message(), QStringLiteral("Service not registered: UserSessionController"));
@@ -49,13 +49,13 @@ private Q_SLOTS:
     void replacementKeepsBothDisposeCallbacksLaterFirst() {
         AppServiceRegistry registry;
         QStringList disposed;
-        const auto disposer = [&disposed](user::UserSessionController& c) -> QCoro::Task<void> {
+        const auto disposer = [&disposed](registry_test::UserSessionController& c) -> QCoro::Task<void> {
             disposed << QString::number(c.id);
             co_return;
         };
-        registry.registerSingleton(std::make_shared<user::UserSessionController>(1), disposer);
-        registry.registerSingleton(std::make_shared<user::UserSessionController>(2), disposer);
-        QCOMPARE(registry.get<user::UserSessionController>()->id, 2);
+        registry.registerSingleton(std::make_shared<registry_test::UserSessionController>(1), disposer);
+        registry.registerSingleton(std::make_shared<registry_test::UserSessionController>(2), disposer);
+        QCOMPARE(registry.get<registry_test::UserSessionController>()->id, 2);
         quillory::test::run(registry.dispose());
         QCOMPARE(disposed, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
         QCOMPARE(registry.singletonTypeNames(), QStringList{QStringLiteral("UserSessionController")});

@@ -1,9 +1,8 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/shell/app_clipboard_service.h"
 #include "features/invite/application/invite_first_launch_controller.h"
-#include "features/invite/data/invite_repository.h"
+#include "invite_fakes.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QTest>
@@ -13,80 +12,13 @@
 using namespace quillory;
 using namespace quillory::invite;
 
+
 namespace {
-
-QCoro::Task<void> ready() {
-    co_return;
-}
-
-class FakeClipboard final : public app::AppClipboardService {
-public:
-    explicit FakeClipboard(std::optional<QString> text) : text_(std::move(text)) {}
-    QCoro::Task<std::optional<QString>> readText() override {
-        ++reads;
-        std::optional<QString> text = text_;
-        co_return text;
-    }
-    QCoro::Task<app::AppClipboardContent> readContent() override {
-        app::AppClipboardContent content{text_, std::nullopt};
-        co_return content;
-    }
-    QCoro::Task<void> copyText(QString) override { return ready(); }
-
-    int reads = 0;
-
-private:
-    std::optional<QString> text_;
-};
-
-// Answers the two calls the first launch makes; every other call is a fault.
-class FakeInviteRepository final : public InviteRepository {
-public:
-    QCoro::Task<InviteMeData> fetchInviteMe(QString accessToken) override {
-        tokens << accessToken;
-        if (offline) {
-            throw InviteRequestError(InviteRequestError::Kind::network, QStringLiteral("offline"));
-        }
-        InviteMeData me = meData;
-        co_return me;
-    }
-    QCoro::Task<InviteMeData> setInviter(QString accessToken, QString identifier,
-                                         std::optional<QString> source) override {
-        bindings << QStringList{accessToken, identifier, source.value_or(QString())};
-        if (bindingFails) {
-            throw InviteRequestError(InviteRequestError::Kind::status, QStringLiteral("inviter_not_found"), 404);
-        }
-        InviteMeData me = meData;
-        co_return me;
-    }
-    QCoro::Task<std::optional<InviteRewardSummary>> fetchRewardSummary(QString) override { throw unused(); }
-    QCoro::Task<InviteRewardProgressData> fetchRewardProgress(QString) override { throw unused(); }
-    QCoro::Task<InviteRewardPolicy> fetchRewardPolicy() override { throw unused(); }
-    QCoro::Task<InviteRelationsPageData> fetchInviteRelations(QString, int) override { throw unused(); }
-    QCoro::Task<QString> retryInviteRewardSettlement(QString) override { throw unused(); }
-    QCoro::Task<InviteResolveData> resolveInvite(QString) override { throw unused(); }
-    QCoro::Task<InviteCodeValidationResult> validateInviteCode(QString) override { throw unused(); }
-    QCoro::Task<std::optional<QString>> probeFirstLaunch(QString) override {
-        ++probes;
-        throw unused();
-    }
-    QCoro::Task<CommunityShareCodeData> fetchCommunityShareCode(QString, QString) override { throw unused(); }
-
-    InviteMeData meData{QStringLiteral("MINE22"), {}, InviteCodeStatus::active, 0, std::nullopt, std::nullopt};
-    bool offline = false;
-    bool bindingFails = false;
-    QStringList tokens;
-    QList<QStringList> bindings;
-    int probes = 0;
-
-private:
-    static StateError unused() { return StateError(QStringLiteral("not part of the first launch")); }
-};
 
 struct Harness {
     explicit Harness(std::optional<QString> clipboardText, std::optional<bool> answer = true)
-        : repository(std::make_shared<FakeInviteRepository>()),
-          clipboard(std::make_shared<FakeClipboard>(std::move(clipboardText))),
+        : repository(std::make_shared<invite::test::FakeInviteRepository>()),
+          clipboard(std::make_shared<invite::test::FakeClipboard>(std::move(clipboardText))),
           answer(answer) {}
 
     InviteFirstLaunchController controller() {
@@ -102,8 +34,8 @@ struct Harness {
     bool settled() const { return preferences.readBool(SharedPreferencesInviteAttributionStore::settledKey()) == true; }
 
     platform::MemoryPreferenceStore preferences;
-    std::shared_ptr<FakeInviteRepository> repository;
-    std::shared_ptr<FakeClipboard> clipboard;
+    std::shared_ptr<invite::test::FakeInviteRepository> repository;
+    std::shared_ptr<invite::test::FakeClipboard> clipboard;
     std::optional<bool> answer;
     QList<InviteAttributionCandidate> asked;
     QList<bool> results;
@@ -119,7 +51,7 @@ private Q_SLOTS:
         Harness h(QStringLiteral("  abc234 "));
         InviteFirstLaunchController controller = h.controller();
         QVERIFY(!controller.hasStarted());
-        test::run(controller.runOnce(QStringLiteral("tok")));
+        quillory::test::run(controller.runOnce(QStringLiteral("tok")));
         QVERIFY(controller.hasStarted());
         QCOMPARE(h.asked, (QList<InviteAttributionCandidate>{{QStringLiteral("ABC234"), InviteAttributionSource::clipboard}}));
         QCOMPARE(h.repository->bindings,
@@ -128,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(h.settled());
 
         // The same controller never runs twice in a process.
-        test::run(controller.runOnce(QStringLiteral("tok")));
+        quillory::test::run(controller.runOnce(QStringLiteral("tok")));
         QCOMPARE(h.repository->tokens.size(), 1);
     }
 
@@ -160,7 +92,7 @@ private Q_SLOTS:
                   answer < 0 ? std::nullopt : std::optional<bool>(answer == 1));
         h.repository->bindingFails = bindingFails;
         InviteFirstLaunchController controller = h.controller();
-        test::run(controller.runOnce(QStringLiteral("tok")));
+        quillory::test::run(controller.runOnce(QStringLiteral("tok")));
         QCOMPARE(!h.asked.isEmpty(), asked);
         QCOMPARE(h.repository->bindings.size(), bindings);
         QCOMPARE(h.results, results);
@@ -171,7 +103,7 @@ private Q_SLOTS:
         Harness next(clipboard);
         next.preferences.writeBool(SharedPreferencesInviteAttributionStore::settledKey(), true);
         InviteFirstLaunchController again = next.controller();
-        test::run(again.runOnce(QStringLiteral("tok")));
+        quillory::test::run(again.runOnce(QStringLiteral("tok")));
         QVERIFY(next.repository->tokens.isEmpty());
         QCOMPARE(next.clipboard->reads, 0);
     }
@@ -180,14 +112,14 @@ private Q_SLOTS:
         Harness linked(QStringLiteral("ABC234"));
         SharedPreferencesInviteAttributionStore(linked.preferences).markDeepLinkHandled();
         InviteFirstLaunchController first = linked.controller();
-        test::run(first.runOnce(QStringLiteral("tok")));
+        quillory::test::run(first.runOnce(QStringLiteral("tok")));
         QVERIFY(linked.settled());
         QVERIFY(linked.repository->tokens.isEmpty());
 
         Harness bound(QStringLiteral("ABC234"));
         bound.repository->meData.inviter = InviterInfo{QStringLiteral("u1"), {}, {}, {}};
         InviteFirstLaunchController second = bound.controller();
-        test::run(second.runOnce(QStringLiteral("tok")));
+        quillory::test::run(second.runOnce(QStringLiteral("tok")));
         QVERIFY(bound.settled());
         QVERIFY(bound.asked.isEmpty());
         QCOMPARE(bound.clipboard->reads, 0);
@@ -197,13 +129,13 @@ private Q_SLOTS:
         Harness h(QStringLiteral("ABC234"));
         h.repository->offline = true;
         InviteFirstLaunchController controller = h.controller();
-        test::run(controller.runOnce(QStringLiteral("tok")));  // does not throw
+        quillory::test::run(controller.runOnce(QStringLiteral("tok")));  // does not throw
         QVERIFY(!h.settled());
         QVERIFY(h.asked.isEmpty());
 
         h.repository->offline = false;
         InviteFirstLaunchController nextStart = h.controller();
-        test::run(nextStart.runOnce(QStringLiteral("tok")));
+        quillory::test::run(nextStart.runOnce(QStringLiteral("tok")));
         QCOMPARE(h.asked.size(), 1);
         QVERIFY(h.settled());
     }
@@ -218,13 +150,13 @@ private Q_SLOTS:
             void remove(const QString&) override {}
             void clear() override {}
         } refusing;
-        auto repository = std::make_shared<FakeInviteRepository>();
-        auto clipboard = std::make_shared<FakeClipboard>(std::nullopt);
+        auto repository = std::make_shared<invite::test::FakeInviteRepository>();
+        auto clipboard = std::make_shared<invite::test::FakeClipboard>(std::nullopt);
         InviteFirstLaunchController controller(
             repository, clipboard, SharedPreferencesInviteAttributionStore(refusing),
             [](InviteAttributionCandidate) -> QCoro::Task<std::optional<bool>> { co_return std::nullopt; },
             [](bool) {});
-        test::run(controller.runOnce(QStringLiteral("tok")));
+        quillory::test::run(controller.runOnce(QStringLiteral("tok")));
         QVERIFY(controller.hasStarted());
         QCOMPARE(refusing.readBool(SharedPreferencesInviteAttributionStore::settledKey()), std::nullopt);
     }
