@@ -1,11 +1,11 @@
 #include "platform/photos/online_photo_search.h"
 
 #include "shared/core/json.h"
+#include "shared/core/secure_endpoint.h"
 #include "shared/core/text.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
-#include <QHostAddress>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,16 +21,6 @@ namespace {
 bool isWebAddress(const QUrl& url) {
     return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
            !url.host().isEmpty();
-}
-
-bool isLoopback(const QUrl& url) {
-    const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-bool isAllowedEndpoint(const QUrl& url) {
-    return url.isValid() && (url.scheme() == QLatin1String("https") ||
-                             (url.scheme() == QLatin1String("http") && isLoopback(url)));
 }
 
 // A picture or page address from a reply: kept only when it is a web address.
@@ -172,7 +162,7 @@ OnlinePhotoSearchClient::OnlinePhotoSearchClient(QNetworkAccessManager& network,
 bool OnlinePhotoSearchClient::isConfigured(PhotoProvider provider) const {
     const QString& key = provider == PhotoProvider::Unsplash ? keys_.unsplashAccessKey : keys_.pixabayApiKey;
     const QUrl& endpoint = provider == PhotoProvider::Unsplash ? endpoints_.unsplash : endpoints_.pixabay;
-    return !text::isBlank(key) && isAllowedEndpoint(endpoint);
+    return !text::isBlank(key) && isSecureEndpoint(endpoint);
 }
 
 QUrl OnlinePhotoSearchClient::searchUrl(PhotoProvider provider, const QString& query, int page) const {

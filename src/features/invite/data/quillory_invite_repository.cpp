@@ -1,9 +1,9 @@
 #include "features/invite/data/quillory_invite_repository.h"
 
+#include "shared/core/secure_endpoint.h"
 #include "shared/core/text.h"
 
 #include <QCoroNetworkReply>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -126,18 +126,6 @@ bool isSuccess(int status) {
     return status >= 200 && status <= 299;
 }
 
-bool isAllowedBase(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) {
-        return false;
-    }
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    const QString host = url.host();
-    return url.scheme() == QLatin1String("http") &&
-           (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
-}
-
 // The body as UTF-8: a declared character set other than UTF-8 is converted;
 // an undeclared or unknown one is read as UTF-8.
 QByteArray bodyAsUtf8(const QByteArray& body, const QByteArray& contentType) {
@@ -195,7 +183,7 @@ InviteRequestError::InviteRequestError(Kind kind, QString message, int httpStatu
 
 QuilloryInviteRepository::QuilloryInviteRepository(QNetworkAccessManager& network, QString apiBaseUrl)
     : network_(network), apiBaseUrl_(std::move(apiBaseUrl)) {
-    if (!isAllowedBase(QUrl(apiBaseUrl_, QUrl::StrictMode))) {
+    if (!isSecureEndpoint(QUrl(apiBaseUrl_, QUrl::StrictMode))) {
         throw StateError(QStringLiteral("The invitation API must be an https address: ") + apiBaseUrl_);
     }
 }

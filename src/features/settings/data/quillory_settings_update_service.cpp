@@ -2,10 +2,10 @@
 
 #include "features/settings/domain/app_version_order.h"
 #include "shared/core/json.h"
+#include "shared/core/secure_endpoint.h"
 #include "shared/core/text.h"
 
 #include <QCoroNetworkReply>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,18 +20,6 @@ namespace {
 const QString kInvalidPayload = QStringLiteral("Invalid version payload.");
 
 QString normalizedChannel(const QString& value) { return text::trimmed(value).toLower(); }
-
-bool isAllowedBase(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) {
-        return false;
-    }
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    const QString host = url.host();
-    return url.scheme() == QLatin1String("http") &&
-           (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
-}
 
 // A string member, trimmed; empty for anything else.
 QString trimmedStringAt(const json::Json& object, std::string_view key) {
@@ -155,7 +143,7 @@ QString QuillorySettingsUpdateService::resolveDownloadUrl(const QString& serverU
 
 QUrl QuillorySettingsUpdateService::endpoint(const QString& path,
                                              const QList<std::pair<QString, QString>>& query) const {
-    if (!isAllowedBase(apiBase_)) {
+    if (!isSecureEndpoint(apiBase_)) {
         throw SettingsUpdateException(QStringLiteral("The update server address must use https: ") +
                                       apiBase_.toString());
     }
