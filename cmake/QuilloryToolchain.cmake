@@ -12,21 +12,47 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
 endif()
 
+# Line tables are enough for stack traces and stepping; full debug information
+# costs about a third of the compile time and is there on request.
+option(QUILLORY_FULL_DEBUG_INFO "Compile with full debug information (-g)" OFF)
+if(NOT QUILLORY_FULL_DEBUG_INFO)
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+endif()
+
+# Sources are compiled in batches: a batch parses the Qt headers once for all
+# its files. A precompiled header would add seconds to every batch and keep
+# ccache from serving another clone, so there is none.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+# lld links a test executable in a fifth of the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" QUILLORY_HAS_LLD)
+if(QUILLORY_HAS_LLD)
+  add_link_options("-fuse-ld=lld")
+endif()
+
 find_program(QUILLORY_CCACHE ccache)
 if(QUILLORY_CCACHE)
-  # The base folder makes cache entries reusable from a clone in another folder;
-  # the sloppiness lets ccache serve objects built with a precompiled header.
+  # Paths below the source root are hashed relative to it, and neither the
+  # working folder nor the absolute paths in the debug information enter the
+  # hash, so a clone in another folder reuses the cache.
   set(CMAKE_CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND}" -E env
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
-      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_NOHASHDIR=1"
+      "CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime"
       "${QUILLORY_CCACHE}")
+  add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
 endif()
 
 # Warnings for our own targets; third-party headers come in as system includes.
 add_library(quillory_warnings INTERFACE)
 target_compile_options(quillory_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
-  -Wno-missing-field-initializers -Winvalid-pch)
+  -Wno-missing-field-initializers
+  # In a unity batch every source but the batch file counts as a header, so
+  # file-local types used by coroutine frames would warn in every batch.
+  -Wno-subobject-linkage)
 target_compile_definitions(quillory_warnings INTERFACE
   QT_NO_KEYWORDS QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)

@@ -102,7 +102,7 @@ const QSet<QString>& sameInBothLanguages() {
     return keys;
 }
 
-QJsonObject tableOf(const QString& language) {
+QJsonObject shippedTableOf(const QString& language) {
     return QJsonDocument::fromJson(readAll(sourcePath(QStringLiteral("assets/l10n/%1.json").arg(language)))).object();
 }
 
@@ -178,8 +178,8 @@ private Q_SLOTS:
     }
 
     void eachLanguageReadsAsItself() {
-        const QJsonObject english = tableOf(QStringLiteral("en"));
-        const QJsonObject chinese = tableOf(QStringLiteral("zh"));
+        const QJsonObject english = shippedTableOf(QStringLiteral("en"));
+        const QJsonObject chinese = shippedTableOf(QStringLiteral("zh"));
         QVERIFY(!english.isEmpty() && !chinese.isEmpty());
         QStringList problems;
         for (const CatalogueKey& entry : catalogueKeys()) {

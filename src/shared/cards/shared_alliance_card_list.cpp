@@ -19,9 +19,9 @@ namespace quillory::cards {
 
 namespace {
 
-using Options = SharedAllianceCardListOptions;
+using AllianceListOptions = SharedAllianceCardListOptions;
 
-QString countWithUnit(const Options& options, qint64 count, const QString& unitKey) {
+QString countWithUnit(const AllianceListOptions& options, qint64 count, const QString& unitKey) {
     return formatAllianceCount(count, options.languageCode) + u' ' + l10n::textOf(unitKey);
 }
 
@@ -48,7 +48,7 @@ QLabel* plainMeta(const QString& text, const QString& objectName, QWidget* paren
 
 class AllianceCard : public CardTapSurface {
 public:
-    AllianceCard(const Options& options, const AllianceCardData& data, double radius, bool shadowed, QWidget* parent)
+    AllianceCard(const AllianceListOptions& options, const AllianceCardData& data, double radius, bool shadowed, QWidget* parent)
         : CardTapSurface(parent), radius_(radius), shadowed_(shadowed) {
         setObjectName(QStringLiteral("alliance-card-") + data.id);
         if (options.onTap) {
@@ -81,9 +81,9 @@ private:
     bool shadowed_;
 };
 
-class GridCard : public AllianceCard {
+class AllianceGridCard : public AllianceCard {
 public:
-    GridCard(const Options& options, const AllianceCardData& data, QWidget* parent)
+    AllianceGridCard(const AllianceListOptions& options, const AllianceCardData& data, QWidget* parent)
         : AllianceCard(options, data, 16, true, parent) {
         const auto& scheme = cardTheme().scheme();
         auto* column = new QVBoxLayout(this);
@@ -120,11 +120,11 @@ private:
     AllianceCover* cover_;
 };
 
-class GridBody : public QWidget {
+class AllianceGridBody : public QWidget {
 public:
-    GridBody(const Options& options, const QList<AllianceCardData>& items, QWidget* parent) : QWidget(parent) {
+    AllianceGridBody(const AllianceListOptions& options, const QList<AllianceCardData>& items, QWidget* parent) : QWidget(parent) {
         for (const AllianceCardData& data : items) {
-            cards_ << new GridCard(options, data, this);
+            cards_ << new AllianceGridCard(options, data, this);
         }
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -147,10 +147,10 @@ protected:
     }
 
 private:
-    QList<GridCard*> cards_;
+    QList<AllianceGridCard*> cards_;
 };
 
-QWidget* listTile(const Options& options, const AllianceCardData& data, QWidget* parent) {
+QWidget* listTile(const AllianceListOptions& options, const AllianceCardData& data, QWidget* parent) {
     auto* tile = new AllianceCard(options, data, 12, false, parent);
     tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(tile);
@@ -175,9 +175,9 @@ QWidget* listTile(const Options& options, const AllianceCardData& data, QWidget*
 }
 
 // Pages 0.84 of the width, the first at the left edge; counts unformatted.
-class SwiperBody : public QWidget {
+class AllianceSwiperBody : public QWidget {
 public:
-    SwiperBody(const Options& options, const QList<AllianceCardData>& items, QWidget* parent) : QWidget(parent) {
+    AllianceSwiperBody(const AllianceListOptions& options, const QList<AllianceCardData>& items, QWidget* parent) : QWidget(parent) {
         setFixedHeight(180);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         for (const AllianceCardData& data : items) {
@@ -252,9 +252,9 @@ void SharedAllianceCardList::rebuild() {
         empty->setContentsMargins(24, 24, 24, 24);
         body_ = empty;
     } else if (options_.mode == AllianceCardMode::Grid) {
-        body_ = new GridBody(options_, items_, this);
+        body_ = new AllianceGridBody(options_, items_, this);
     } else if (options_.mode == AllianceCardMode::Swiper) {
-        body_ = new SwiperBody(options_, items_, this);
+        body_ = new AllianceSwiperBody(options_, items_, this);
     } else {
         body_ = new QWidget(this);
         auto* column = new QVBoxLayout(body_);

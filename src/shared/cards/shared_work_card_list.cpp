@@ -22,9 +22,9 @@ namespace quillory::cards {
 
 namespace {
 
-using Options = SharedWorkCardListOptions;
+using WorkListOptions = SharedWorkCardListOptions;
 
-QString optionalText(const Options::TextBuilder& builder, const WorkCardData& data) {
+QString optionalText(const WorkListOptions::TextBuilder& builder, const WorkCardData& data) {
     if (!builder) {
         return {};
     }
@@ -46,14 +46,14 @@ ElidedLabel* label(const QString& text, int lines, int pixelSize, int weight, co
     return result;
 }
 
-std::function<void()> bind(const Options::Callback& callback, const WorkCardData& data) {
+std::function<void()> bind(const WorkListOptions::Callback& callback, const WorkCardData& data) {
     if (!callback) {
         return {};
     }
     return [callback, data] { callback(data); };
 }
 
-QString cardKey(const Options& options, const WorkCardData& data, const QString& prefix) {
+QString cardKey(const WorkListOptions& options, const WorkCardData& data, const QString& prefix) {
     if (options.keyBuilder) {
         if (auto key = options.keyBuilder(data)) {
             return *key;
@@ -62,7 +62,7 @@ QString cardKey(const Options& options, const WorkCardData& data, const QString&
     return prefix + data.id;
 }
 
-QWidget* buildCover(const Options& options, const WorkCardData& data, QWidget* parent) {
+QWidget* buildCover(const WorkListOptions& options, const WorkCardData& data, QWidget* parent) {
     QWidget* cover = options.coverBuilder ? options.coverBuilder(data) : nullptr;
     if (cover == nullptr) {
         cover = new SharedDefaultWorkCover(data, options.imageLoader);
@@ -73,9 +73,9 @@ QWidget* buildCover(const Options& options, const WorkCardData& data, QWidget* p
 }
 
 // A grid card: the cover with badge and corner over it, 6 below the caption.
-class GridCard : public CardTapSurface {
+class WorkGridCard : public CardTapSurface {
 public:
-    GridCard(const Options& options, const WorkCardData& data, bool withCorner, QWidget* parent)
+    WorkGridCard(const WorkListOptions& options, const WorkCardData& data, bool withCorner, QWidget* parent)
         : CardTapSurface(parent) {
         setObjectName(cardKey(options, data, QStringLiteral("shared-work-grid-")));
         setOnTap(bind(options.onTap, data));
@@ -188,12 +188,12 @@ private:
 };
 
 // Cards in columns 14 apart and rows 16 apart; as tall as its rows.
-class GridBody : public QWidget {
+class WorkGridBody : public QWidget {
 public:
-    GridBody(const Options& options, const QList<WorkCardData>& items, QWidget* parent)
+    WorkGridBody(const WorkListOptions& options, const QList<WorkCardData>& items, QWidget* parent)
         : QWidget(parent), options_(options) {
         for (const WorkCardData& data : items) {
-            cards_ << new GridCard(options, data, true, this);
+            cards_ << new WorkGridCard(options, data, true, this);
         }
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -224,8 +224,8 @@ private:
                                    options_.caption);
     }
 
-    const Options& options_;
-    QList<GridCard*> cards_;
+    const WorkListOptions& options_;
+    QList<WorkGridCard*> cards_;
 };
 
 QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QColor& colour, QWidget* parent) {
@@ -238,9 +238,9 @@ QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QCol
 }
 
 // A rounded tile: cover box, texts, trailing controls.
-class ListTile : public CardTapSurface {
+class WorkListTile : public CardTapSurface {
 public:
-    ListTile(const Options& options, const WorkCardData& data, bool bordered, QWidget* parent)
+    WorkListTile(const WorkListOptions& options, const WorkCardData& data, bool bordered, QWidget* parent)
         : CardTapSurface(parent), bordered_(bordered) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setObjectName(cardKey(options, data, QStringLiteral("shared-work-list-")));
@@ -376,13 +376,13 @@ private:
 };
 
 // One page a card; the page is remembered while the list lives.
-class SwiperBody : public QWidget {
+class WorkSwiperBody : public QWidget {
 public:
-    SwiperBody(const Options& options, const QList<WorkCardData>& items, QWidget* parent)
+    WorkSwiperBody(const WorkListOptions& options, const QList<WorkCardData>& items, QWidget* parent)
         : QWidget(parent), options_(options) {
         for (const WorkCardData& data : items) {
-            QWidget* page = options.communityStyle ? static_cast<QWidget*>(new ListTile(options, data, true, this))
-                                                   : new GridCard(options, data, false, this);
+            QWidget* page = options.communityStyle ? static_cast<QWidget*>(new WorkListTile(options, data, true, this))
+                                                   : new WorkGridCard(options, data, false, this);
             pages_ << page;
         }
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -424,13 +424,13 @@ private:
             const QRect box(static_cast<int>(std::round(left)) + 4, 0, static_cast<int>(std::round(page)) - 8,
                             height());
             pages_[index]->setGeometry(box);
-            if (auto* card = dynamic_cast<GridCard*>(pages_[index])) {
+            if (auto* card = dynamic_cast<WorkGridCard*>(pages_[index])) {
                 card->place(page * 4 / 3);
             }
         }
     }
 
-    const Options& options_;
+    const WorkListOptions& options_;
     QList<QWidget*> pages_;
     int current_ = 0;
 };
@@ -460,16 +460,16 @@ void SharedWorkCardList::rebuild() {
         empty->setContentsMargins(24, 24, 24, 24);
         body_ = empty;
     } else if (options_.mode == WorkCardMode::Grid) {
-        body_ = new GridBody(options_, items_, this);
+        body_ = new WorkGridBody(options_, items_, this);
     } else if (options_.mode == WorkCardMode::Swiper) {
-        body_ = new SwiperBody(options_, items_, this);
+        body_ = new WorkSwiperBody(options_, items_, this);
     } else {
         body_ = new QWidget(this);
         auto* column = new QVBoxLayout(body_);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
         for (const WorkCardData& data : items_) {
-            column->addWidget(new ListTile(options_, data, options_.bordered, body_));
+            column->addWidget(new WorkListTile(options_, data, options_.bordered, body_));
         }
     }
     body_->setObjectName(body_->objectName().isEmpty() ? QStringLiteral("cardsBody") : body_->objectName());

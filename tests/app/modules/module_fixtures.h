@@ -54,3 +54,4 @@ app::AppRouteState routeStateFor(const QString& location);
 }  // namespace quillory::test
 
 Q_DECLARE_METATYPE(quillory::test::SessionCase)
+Q_DECLARE_METATYPE(quillory::app::PlatformProfile)

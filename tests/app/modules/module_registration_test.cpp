@@ -66,7 +66,6 @@ AppRuntime bootstrapLegacy(LegacyMigrationServices services, std::optional<Platf
 
 }  // namespace
 
-Q_DECLARE_METATYPE(PlatformProfile)
 
 // What the legacy migration and cloud backup modules register, and when.
 class ModuleRegistrationTest : public QObject {

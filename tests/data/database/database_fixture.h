@@ -3,9 +3,10 @@
 // small row builders and a latch that holds a coroutine until released.
 
 #include "data/database/app_database.h"
+#include "data/database/sql_connection.h"
 #include "data/database/tables.h"
-#include "task_runner.h"
 #include "latch.h"
+#include "task_runner.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -45,6 +46,13 @@ inline StoryChapterCardsCompanion card(const QString& chapterId, const QString& 
 inline qint64 countRows(AppDatabase& db, const QString& table) {
     const SqlResult result = run(db.select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)));
     return std::get<qint64>(result.rows.at(0).at(0));
+}
+
+// The schema version stored in the file, read without the database worker.
+inline int userVersionOf(const QString& path) {
+    SqlConnection connection(path);
+    connection.open();
+    return connection.userVersion();
 }
 
 // The error a task ends with, or nothing when it succeeded.

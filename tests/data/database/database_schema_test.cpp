@@ -50,12 +50,6 @@ QString foreignKeySignature(AppDatabase& db, const QString& table) {
     return references.join(QLatin1Char('|'));
 }
 
-int userVersionOf(const QString& path) {
-    SqlConnection connection(path);
-    connection.open();
-    return connection.userVersion();
-}
-
 void createFileAtVersion(const QString& path, int version) {
     SqlConnection connection(path);
     connection.open();

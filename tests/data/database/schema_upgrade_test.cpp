@@ -51,12 +51,6 @@ QStringList schemaOf(const QString& path) {
     return tables;
 }
 
-int userVersionOf(const QString& path) {
-    SqlConnection connection(path);
-    connection.open();
-    return connection.userVersion();
-}
-
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

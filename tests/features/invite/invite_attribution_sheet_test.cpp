@@ -16,6 +16,8 @@
 
 using namespace quillory;
 using namespace quillory::invite;
+using quillory::test::run;
+using quillory::test::screenshotPath;
 
 namespace {
 
@@ -62,9 +64,9 @@ private Q_SLOTS:
         auto* confirm = screen.window.findChild<QPushButton*>(QStringLiteral("inviteAttributionConfirm"));
         QCOMPARE(skip->property("appButton").toString(), QStringLiteral("outlined"));
         QCOMPARE(skip->width(), confirm->width());
-        QVERIFY(screen.window.grab().save(test::screenshotPath(QStringLiteral("invite/attribution_sheet.png"))));
+        QVERIFY(screen.window.grab().save(screenshotPath(QStringLiteral("invite/attribution_sheet.png"))));
         screen.click("inviteAttributionConfirm");
-        QCOMPARE(test::run(std::move(asked)), std::optional<bool>(true));
+        QCOMPARE(run(std::move(asked)), std::optional<bool>(true));
     }
 
     void skipAndDismissal() {
@@ -73,18 +75,19 @@ private Q_SLOTS:
             InviteAttributionCandidate{QStringLiteral("QX7K2M"), InviteAttributionSource::fingerprint}, &screen.window);
         QCOMPARE(screen.text("inviteAttributionHint"), QStringLiteral("Matched from the invitation link you opened."));
         screen.click("inviteAttributionSkip");
-        QCOMPARE(test::run(std::move(skipped)), std::optional<bool>(false));
+        QCOMPARE(run(std::move(skipped)), std::optional<bool>(false));
         QTRY_VERIFY(screen.layer() == nullptr);
 
         QCoro::Task<std::optional<bool>> dismissed = showInviteAttributionSheet(
             InviteAttributionCandidate{QStringLiteral("QX7K2M"), InviteAttributionSource::clipboard}, &screen.window);
         QTest::mouseClick(screen.layer()->findChild<QToolButton*>(QStringLiteral("appPanelClose")), Qt::LeftButton);
-        QCOMPARE(test::run(std::move(dismissed)), std::nullopt);
+        QCOMPARE(run(std::move(dismissed)), std::nullopt);
     }
 
     void noScreenAnswersNothing() {
-        QCOMPARE(test::run(showInviteAttributionSheet(InviteAttributionCandidate{QStringLiteral("ABC234")}, nullptr)),
-                 std::nullopt);
+        QCOMPARE(
+            run(showInviteAttributionSheet(InviteAttributionCandidate{QStringLiteral("ABC234")}, nullptr)),
+            std::nullopt);
     }
 };
 

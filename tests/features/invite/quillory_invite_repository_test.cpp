@@ -10,9 +10,10 @@
 
 #include <memory>
 
-using namespace quillory;
 using namespace quillory::invite;
+using quillory::StateError;
 using quillory::test::LocalHttpServer;
+using quillory::test::run;
 namespace replies = quillory::test::invite_replies;
 
 namespace {
@@ -46,7 +47,7 @@ struct Fixture {
 template <class T>
 QString failureOf(QCoro::Task<T> task) {
     try {
-        test::run(std::move(task));
+        run(std::move(task));
     } catch (const InviteRequestError& error) {
         return error.message();
     }
@@ -85,7 +86,7 @@ private Q_SLOTS:
     void inviteMeReadsLenientlyWithTheBearerHeader() {
         Fixture f;
         f.server.route(QStringLiteral("GET"), QStringLiteral("/invite/me"), answer(200, replies::kMeWithoutInviter));
-        const InviteMeData me = test::run(f.repository.fetchInviteMe(QStringLiteral("tok-1")));
+        const InviteMeData me = run(f.repository.fetchInviteMe(QStringLiteral("tok-1")));
         QCOMPARE(me.code, QStringLiteral("QX7K2M"));
         QCOMPARE(me.inviteUrl, std::optional<QString>(QStringLiteral("https://quillory.example/i/QX7K2M")));
         QCOMPARE(me.status, InviteCodeStatus::disabled);  // "ACTIVE" is not "active"
@@ -97,7 +98,7 @@ private Q_SLOTS:
 
         Fixture g;
         g.server.route(QStringLiteral("GET"), QStringLiteral("/invite/me"), answer(200, replies::kMeWithInviter));
-        const InviteMeData bound = test::run(g.repository.fetchInviteMe(QStringLiteral("t")));
+        const InviteMeData bound = run(g.repository.fetchInviteMe(QStringLiteral("t")));
         QCOMPARE(bound.status, InviteCodeStatus::active);
         QCOMPARE(bound.invitedCount, 2);
         QVERIFY(bound.inviter.has_value());
@@ -146,15 +147,16 @@ private Q_SLOTS:
         }
         QuilloryInviteRepository repository(network, closed.toString());
         try {
-            test::run(repository.fetchRewardPolicy());
+            run(repository.fetchRewardPolicy());
             QFAIL("no failure");
         } catch (const InviteRequestError& error) {
             QCOMPARE(error.kind(), InviteRequestError::Kind::network);
         }
         // The calls that never fail answer nothing or invalid instead.
-        QCOMPARE(test::run(repository.fetchRewardSummary(QStringLiteral("t"))), std::nullopt);
-        QCOMPARE(test::run(repository.probeFirstLaunch(QStringLiteral("X1"))), std::nullopt);
-        const InviteCodeValidationResult validation = test::run(repository.validateInviteCode(QStringLiteral("ab")));
+        QCOMPARE(run(repository.fetchRewardSummary(QStringLiteral("t"))), std::nullopt);
+        QCOMPARE(run(repository.probeFirstLaunch(QStringLiteral("X1"))), std::nullopt);
+        const InviteCodeValidationResult validation =
+            run(repository.validateInviteCode(QStringLiteral("ab")));
         QVERIFY(!validation.valid);
         QVERIFY(validation.message.has_value() && !validation.message->isEmpty());
     }
@@ -162,8 +164,8 @@ private Q_SLOTS:
     void setInviterSendsTheIdentifierAndSource() {
         Fixture f;
         f.server.route(QStringLiteral("PUT"), QStringLiteral("/invite/inviter"), answer(200, replies::kBound));
-        const InviteMeData bound =
-            test::run(f.repository.setInviter(QStringLiteral("tok"), QStringLiteral(" abc "), QStringLiteral("clipboard")));
+        const InviteMeData bound = run(f.repository.setInviter(QStringLiteral("tok"), QStringLiteral(" abc "),
+                                                               QStringLiteral("clipboard")));
         QCOMPARE(bound.inviter->userId, QStringLiteral("u-1"));
         QCOMPARE(bound.rewardSettlementStatus, std::optional<QString>(QStringLiteral("pending")));
         QCOMPARE(bound.inviteUrl, std::nullopt);
@@ -182,7 +184,7 @@ private Q_SLOTS:
     void relationsPage() {
         Fixture f;
         f.server.route(QStringLiteral("GET"), QStringLiteral("/invite/relations"), answer(200, replies::kRelations));
-        const InviteRelationsPageData page = test::run(f.repository.fetchInviteRelations(QStringLiteral("t"), 2));
+        const InviteRelationsPageData page = run(f.repository.fetchInviteRelations(QStringLiteral("t"), 2));
         QCOMPARE(f.onlyRequest().target, QStringLiteral("/invite/relations?page=2&pageSize=20"));
         QCOMPARE(page.items.size(), 2);  // the number is skipped
         QCOMPARE(page.items[0].createdAt.toMSecsSinceEpoch(), 0);
@@ -216,7 +218,7 @@ private Q_SLOTS:
     void rewardPolicyAndSummary() {
         Fixture f;
         f.server.route(QStringLiteral("GET"), QStringLiteral("/invite/reward-policy"), answer(200, replies::kPolicy));
-        const InviteRewardPolicy policy = test::run(f.repository.fetchRewardPolicy());
+        const InviteRewardPolicy policy = run(f.repository.fetchRewardPolicy());
         QVERIFY(!f.onlyRequest().headers.contains(QStringLiteral("authorization")));
         QVERIFY(policy.enabled);
         QCOMPARE(policy.events.size(), size_t(3));
@@ -230,7 +232,7 @@ private Q_SLOTS:
         Fixture g;
         g.server.route(QStringLiteral("GET"), QStringLiteral("/invite/reward-progress"),
                        answer(200, replies::kPolicyEnabledAsText));
-        const InviteRewardProgressData progress = test::run(g.repository.fetchRewardProgress(QStringLiteral("t")));
+        const InviteRewardProgressData progress = run(g.repository.fetchRewardProgress(QStringLiteral("t")));
         QVERIFY(!progress.rewardPolicy.enabled);
         QVERIFY(progress.rewardPolicy.events.empty());
         g.server.route(QStringLiteral("GET"), QStringLiteral("/invite/reward-progress"),
@@ -239,12 +241,12 @@ private Q_SLOTS:
 
         Fixture h;
         h.server.route(QStringLiteral("GET"), QStringLiteral("/invite/reward-summary"), answer(200, replies::kSummary));
-        QCOMPARE(test::run(h.repository.fetchRewardSummary(QStringLiteral("t"))),
+        QCOMPARE(run(h.repository.fetchRewardSummary(QStringLiteral("t"))),
                  std::optional<InviteRewardSummary>(InviteRewardSummary{12.5, 3, 0}));
         h.server.route(QStringLiteral("GET"), QStringLiteral("/invite/reward-summary"), answer(200, "{\"other\":1}"));
-        QCOMPARE(test::run(h.repository.fetchRewardSummary(QStringLiteral("t"))), std::nullopt);
+        QCOMPARE(run(h.repository.fetchRewardSummary(QStringLiteral("t"))), std::nullopt);
         h.server.route(QStringLiteral("GET"), QStringLiteral("/invite/reward-summary"), answer(500, replies::kSummary));
-        QCOMPARE(test::run(h.repository.fetchRewardSummary(QStringLiteral("t"))), std::nullopt);
+        QCOMPARE(run(h.repository.fetchRewardSummary(QStringLiteral("t"))), std::nullopt);
     }
 
     void settlementStatus_data() {
@@ -261,7 +263,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Fixture f;
         f.server.route(QStringLiteral("POST"), QStringLiteral("/invite/reward-settle"), answer(200, body));
-        QCOMPARE(test::run(f.repository.retryInviteRewardSettlement(QStringLiteral("t"))), expected);
+        QCOMPARE(run(f.repository.retryInviteRewardSettlement(QStringLiteral("t"))), expected);
         QCOMPARE(f.onlyRequest().body, QByteArray("{}"));
     }
 
@@ -269,45 +271,46 @@ private Q_SLOTS:
         Fixture f;
         f.server.route(QStringLiteral("GET"), QStringLiteral("/invite/resolve"),
                        answer(200, "{\"valid\":\"true\",\"kind\":\"community\",\"communityName\":\"Owls\"}"));
-        const InviteResolveData resolved = test::run(f.repository.resolveInvite(QStringLiteral(" ab c&d ")));
+        const InviteResolveData resolved = run(f.repository.resolveInvite(QStringLiteral(" ab c&d ")));
         QVERIFY(!resolved.valid);  // only the boolean true counts
         QCOMPARE(resolved.kind, QStringLiteral("community"));
         QCOMPARE(f.onlyRequest().target, QStringLiteral("/invite/resolve?code=AB%20C%26D"));
-        QCOMPARE(test::run(f.repository.resolveInvite(QStringLiteral("  "))), InviteResolveData{});
+        QCOMPARE(run(f.repository.resolveInvite(QStringLiteral("  "))), InviteResolveData{});
         QCOMPARE(f.server.requests().size(), 1);
 
         Fixture g;
         g.server.route(QStringLiteral("POST"), QStringLiteral("/invite/validate"),
                        answer(422, "{\"error\":\"invite_code_not_found\",\"message\":\"generic\"}"));
-        QCOMPARE(test::run(g.repository.validateInviteCode(QStringLiteral(" qx7k2m "))),
+        QCOMPARE(run(g.repository.validateInviteCode(QStringLiteral(" qx7k2m "))),
                  (InviteCodeValidationResult{false, QStringLiteral("invite_code_not_found")}));
         QCOMPARE(g.onlyRequest().body, QByteArray("{\"code\":\"QX7K2M\"}"));
         QVERIFY(!g.onlyRequest().headers.contains(QStringLiteral("authorization")));
-        QCOMPARE(test::run(g.repository.validateInviteCode(QString())),
+        QCOMPARE(run(g.repository.validateInviteCode(QString())),
                  (InviteCodeValidationResult{false, QStringLiteral("邀请码不能为空。")}));
         g.server.route(QStringLiteral("POST"), QStringLiteral("/invite/validate"), answer(500, QByteArray()));
-        QCOMPARE(test::run(g.repository.validateInviteCode(QStringLiteral("A"))),
+        QCOMPARE(run(g.repository.validateInviteCode(QStringLiteral("A"))),
                  (InviteCodeValidationResult{false, QStringLiteral("邀请码校验失败。")}));
         g.server.route(QStringLiteral("POST"), QStringLiteral("/invite/validate"), answer(200, "{\"valid\":true}"));
-        QCOMPARE(test::run(g.repository.validateInviteCode(QStringLiteral("A"))), (InviteCodeValidationResult{true, {}}));
+        QCOMPARE(run(g.repository.validateInviteCode(QStringLiteral("A"))),
+                 (InviteCodeValidationResult{true, {}}));
     }
 
     void probeAndShareCode() {
         Fixture f;
         f.server.route(QStringLiteral("POST"), QStringLiteral("/attribution/first-launch"),
                        answer(200, "{\"candidateCode\":\" qx7k2m \"}"));
-        QCOMPARE(test::run(f.repository.probeFirstLaunch(QStringLiteral("Pro"))),
+        QCOMPARE(run(f.repository.probeFirstLaunch(QStringLiteral("Pro"))),
                  std::optional<QString>(QStringLiteral("qx7k2m")));
         QCOMPARE(f.onlyRequest().body, QByteArray("{\"model\":\"Pro\"}"));
         f.server.route(QStringLiteral("POST"), QStringLiteral("/attribution/first-launch"),
                        answer(503, "{\"candidateCode\":\"QX7K2M\"}"));
-        QCOMPARE(test::run(f.repository.probeFirstLaunch(QStringLiteral("Pro"))), std::nullopt);
+        QCOMPARE(run(f.repository.probeFirstLaunch(QStringLiteral("Pro"))), std::nullopt);
 
         Fixture g;
         g.server.route(QStringLiteral("GET"), QStringLiteral("/community/a/b share/share-code"),
                        answer(200, "{\"code\":\"OWL123\",\"communityName\":\"Owls\"}"));
-        const CommunityShareCodeData share = test::run(g.repository.fetchCommunityShareCode(QStringLiteral("t"),
-                                                                                             QStringLiteral("a/b share")));
+        const CommunityShareCodeData share =
+            run(g.repository.fetchCommunityShareCode(QStringLiteral("t"), QStringLiteral("a/b share")));
         QCOMPARE(g.onlyRequest().target, QStringLiteral("/community/a%2Fb%20share/share-code"));
         QCOMPARE(share.code, QStringLiteral("OWL123"));
         g.server.route(QStringLiteral("GET"), QStringLiteral("/community/c1/share-code"), answer(200, "{}"));
@@ -320,7 +323,7 @@ private Q_SLOTS:
         QByteArray latin1 = QStringLiteral("{\"code\":\"C\\u00f6DE\",\"inviteUrl\":\"x\u00e9\"}").toLatin1();
         f.server.route(QStringLiteral("GET"), QStringLiteral("/invite/me"),
                        answer(200, latin1, "application/json; charset=ISO-8859-1"));
-        const InviteMeData me = test::run(f.repository.fetchInviteMe(QStringLiteral("t")));
+        const InviteMeData me = run(f.repository.fetchInviteMe(QStringLiteral("t")));
         QCOMPARE(me.inviteUrl, std::optional<QString>(QStringLiteral("x\u00e9")));
     }
 };

@@ -26,13 +26,13 @@
 #include <algorithm>
 
 using namespace quillory::settings;
-using namespace quillory::settings::test;
+using quillory::settings::test::releaseOf;
 using quillory::test::LocalHttpServer;
 using quillory::test::run;
 
 namespace {
 
-class FixedClock final : public quillory::Clock {
+class DownloadClock final : public quillory::Clock {
 public:
     qint64 nowMs() const override { return 1'700'000'000'000; }
 };
@@ -56,7 +56,7 @@ public:
     QStringList installed;
 
 private:
-    FixedClock clock_;
+    DownloadClock clock_;
     VerifiedInstallerDownload downloads_;
 };
 
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QFETCH(QString, sha256);
         QFETCH(int, kind);
         QTemporaryDir folder;
-        FixedClock clock;
+        DownloadClock clock;
         VerifiedInstallerDownload downloads(folder.path(), clock);
         try {
             run(downloads.download(url, sha256, {}));
@@ -329,7 +329,7 @@ private Q_SLOTS:
     void theDownloadReportsItsProgress() {
         DialogFixture fixture;
         QList<double> reported;
-        FixedClock clock;
+        DownloadClock clock;
         VerifiedInstallerDownload downloads(fixture.folder.path(), clock);
         const QString file = run(downloads.download(fixture.installerUrl(), QStringLiteral(" ") + sha256Of(kInstallerBytes),
                                                     [&reported](double fraction) { reported << fraction; }));

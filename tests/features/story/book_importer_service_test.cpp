@@ -14,6 +14,7 @@
 using namespace quillory;
 using namespace quillory::story;
 using quillory::test::EpubFixture;
+using quillory::test::run;
 
 namespace {
 
@@ -107,10 +108,10 @@ private Q_SLOTS:
         BookImporterService service;
         if (!valid) {
             QVERIFY_THROWS_EXCEPTION(BookImportEncodingException,
-                                     test::run(service.importTxtBytes(bytes, QStringLiteral("a.txt"))));
+                                     run(service.importTxtBytes(bytes, QStringLiteral("a.txt"))));
             return;
         }
-        const ImportedBook book = test::run(service.importTxtBytes(bytes, QStringLiteral("a.txt")));
+        const ImportedBook book = run(service.importTxtBytes(bytes, QStringLiteral("a.txt")));
         QCOMPARE(book.chapters.size(), 1);
         QCOMPARE(book.chapters.front().title, QStringLiteral("正文"));
         QCOMPARE(book.chapters.front().text, text);
@@ -131,19 +132,19 @@ private Q_SLOTS:
         QFETCH(QString, bytesTitle);
         QFETCH(QString, fileTitle);
         BookImporterService service;
-        QCOMPARE(test::run(service.importTxtBytes(QByteArray("x"), fileName)).title, bytesTitle);
+        QCOMPARE(run(service.importTxtBytes(QByteArray("x"), fileName)).title, bytesTitle);
         QTemporaryDir dir;
         QFile file(dir.filePath(fileName));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
         file.close();
-        QCOMPARE(test::run(service.importTxt(file.fileName())).title, fileTitle);
+        QCOMPARE(run(service.importTxt(file.fileName())).title, fileTitle);
     }
 
     void txtMissingFile() {
         BookImporterService service;
         QVERIFY_THROWS_EXCEPTION(BookImportFileException,
-                                 test::run(service.importTxt(QStringLiteral("/nonexistent/x.txt"))));
+                                 run(service.importTxt(QStringLiteral("/nonexistent/x.txt"))));
     }
 
     void merge_data() {
@@ -206,7 +207,7 @@ private Q_SLOTS:
                                    "<navPoint><navLabel><text>第二章</text></navLabel><content src=\"Text/two.xhtml\"/></navPoint>"
                                    "</navPoint>"
                                    "<navPoint><navLabel><text></text></navLabel><content src=\"Text/three.xhtml\"/></navPoint>"));
-        const ImportedBook book = test::run(BookImporterService().importEpubBytes(epub.build()));
+        const ImportedBook book = run(BookImporterService().importEpubBytes(epub.build()));
         QCOMPARE(book.title, QStringLiteral("测试之书"));
         QCOMPARE(book.author, std::optional<QString>(QStringLiteral("作者甲")));
         QCOMPARE(titlesOf(book), (QStringList{QStringLiteral("卷一"), QStringLiteral("第二章"), QStringLiteral("three")}));
@@ -222,7 +223,7 @@ private Q_SLOTS:
         epub.setNav(QStringLiteral("<nav epub:type=\"toc\"><ol>"
                                    "<li><a href=\"Text/all.xhtml#a\">甲</a><ol><li><a href=\"Text/all.xhtml#b\">乙</a></li></ol></li>"
                                    "<li><a href=\"Text/empty.xhtml\">空</a></li></ol></nav>"));
-        const ImportedBook book = test::run(BookImporterService().importEpubBytes(epub.build()));
+        const ImportedBook book = run(BookImporterService().importEpubBytes(epub.build()));
         QCOMPARE(titlesOf(book), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
         QCOMPARE(book.chapters[0].text, QStringLiteral("引子\n\n甲\n\n一"));
         QCOMPARE(book.chapters[1].text, QStringLiteral("乙\n\n二"));
@@ -236,7 +237,7 @@ private Q_SLOTS:
         epub.setTitle(QString());
         QList<ImportProgress> reports;
         const auto onProgress = [&reports](const ImportProgress& progress) { reports.append(progress); };
-        const ImportedBook book = test::run(BookImporterService().importEpubBytes(epub.build(), onProgress));
+        const ImportedBook book = run(BookImporterService().importEpubBytes(epub.build(), onProgress));
         QCOMPARE(titlesOf(book), (QStringList{QStringLiteral("序章"), QStringLiteral("end")}));
         QCOMPARE(book.title, QStringLiteral("未命名作品"));
         QCOMPARE(reports.size(), 1);
@@ -247,7 +248,7 @@ private Q_SLOTS:
     void epubWithoutTextImportsPlaceholder() {
         EpubFixture epub;
         epub.addChapter(QStringLiteral("x"), QStringLiteral("x.xhtml"), xhtml(QStringLiteral("<p>  </p>")));
-        const ImportedBook book = test::run(BookImporterService().importEpubBytes(epub.build()));
+        const ImportedBook book = run(BookImporterService().importEpubBytes(epub.build()));
         QCOMPARE(book.chapters, (QList<ImportedChapter>{{QStringLiteral("正文"), QStringLiteral("导入失败")}}));
     }
 
@@ -267,7 +268,7 @@ private Q_SLOTS:
         for (const QString& image : images) {
             epub.addImage(image, image.toUtf8());
         }
-        const ImportedBook book = test::run(BookImporterService().importEpubBytes(epub.build()));
+        const ImportedBook book = run(BookImporterService().importEpubBytes(epub.build()));
         QCOMPARE(book.coverImage, std::optional<QByteArray>(cover));
     }
 
@@ -291,12 +292,12 @@ private Q_SLOTS:
         epub.addChapter(QStringLiteral("x"), QStringLiteral("x.xhtml"), xhtml(QStringLiteral("<p>a</p>")));
         epub.setFault(EpubFixture::Fault(fault));
         const QByteArray bytes = epub.build();
-        QCOMPARE(errorOf([&] { test::run(BookImporterService().importEpubBytes(bytes)); }), message);
+        QCOMPARE(errorOf([&] { run(BookImporterService().importEpubBytes(bytes)); }), message);
     }
 
     void epubNotAZip() {
         const QString message =
-            errorOf([] { test::run(BookImporterService().importEpubBytes(QByteArray("not a zip at all"))); });
+            errorOf([] { run(BookImporterService().importEpubBytes(QByteArray("not a zip at all"))); });
         QVERIFY2(message.startsWith(QStringLiteral("解析 EPUB 失败：")), qPrintable(message));
     }
 
@@ -319,7 +320,7 @@ private Q_SLOTS:
         epub.addChapter(QStringLiteral("y"), QStringLiteral("y.xhtml"), xhtml(QString(400, QLatin1Char('b'))));
         const QByteArray bytes = epub.build();
         const BookImporterService service(EpubArchiveLimits{maxEntries, maxEntryBytes, maxTotalBytes});
-        const QString message = errorOf([&] { test::run(service.importEpubBytes(bytes)); });
+        const QString message = errorOf([&] { run(service.importEpubBytes(bytes)); });
         QVERIFY2(message.startsWith(QStringLiteral("解析 EPUB 失败：")) && message.contains(needle), qPrintable(message));
     }
 
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(bytes.size() < 1024 * 1024);
         QElapsedTimer timer;
         timer.start();
-        const QString message = errorOf([&] { test::run(BookImporterService().importEpubBytes(bytes)); });
+        const QString message = errorOf([&] { run(BookImporterService().importEpubBytes(bytes)); });
         QVERIFY2(message.contains(QStringLiteral("bomb.png")), qPrintable(message));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
@@ -355,7 +356,7 @@ private Q_SLOTS:
             patchSize(at - 46, "PK\x01\x02", 24);
         }
         QCOMPARE(patched, 2);
-        const QString message = errorOf([&] { test::run(BookImporterService().importEpubBytes(bytes)); });
+        const QString message = errorOf([&] { run(BookImporterService().importEpubBytes(bytes)); });
         QVERIFY2(message.startsWith(QStringLiteral("解析 EPUB 失败：")) && message.contains(QStringLiteral("big.png")),
                  qPrintable(message));
     }
@@ -368,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(epub.build());
         file.close();
-        const ImportedBook book = test::run(BookImporterService().importEpub(file.fileName()));
+        const ImportedBook book = run(BookImporterService().importEpub(file.fileName()));
         QCOMPARE(book.chapters.front().text, QStringLiteral("a"));
     }
 };

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "story_graph_support.h"
+#include "story_metatypes.h"
 
 #include "features/story/domain/chapter_analysis_status.h"
 
@@ -10,11 +11,8 @@ using namespace quillory;
 using namespace quillory::story;
 using namespace quillory::story::test;
 
-Q_DECLARE_METATYPE(quillory::story::ChapterAnalysisState)
-
 namespace {
 
-const QString kWork = QStringLiteral("w");
 const QString kNone = QStringLiteral("<none>");
 
 std::optional<QString> optionalText(const QString& text) {

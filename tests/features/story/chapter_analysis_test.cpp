@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "story_metatypes.h"
+
 #include "features/story/domain/chapter_analysis_status.h"
 #include "features/story/domain/chapter_projection.h"
 #include "shared/core/json.h"
@@ -9,8 +11,6 @@
 using namespace quillory;
 using namespace quillory::story;
 using json::Json;
-
-Q_DECLARE_METATYPE(quillory::story::ChapterAnalysisState)
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<ChapterAnalysisSuggestionRef> suggestions(const QStringList& rows) {
     return result;
 }
 
-Json decodePayload(const QString& text) {
+Json decodeAnalysisPayload(const QString& text) {
     const std::optional<Json> value = json::parse(text);
     if (!value) {
         throw std::runtime_error("payload is not JSON");
@@ -112,7 +112,7 @@ private Q_SLOTS:
         node.payloadJson = QStringLiteral("[1]");
         const Json payload =
             chapterProjectionPayload(work, chapter(QStringLiteral("c1"), 120, QStringLiteral("h")),
-                                     std::nullopt, {block}, {node}, decodePayload);
+                                     std::nullopt, {block}, {node}, decodeAnalysisPayload);
         QCOMPARE(
             json::dumpCompactText(payload),
             QStringLiteral(
@@ -123,8 +123,9 @@ private Q_SLOTS:
                 "\"graphId\":\"g1\",\"nodeType\":\"beat\",\"label\":\"起\",\"payload\":{}}]}"));
         node.payloadJson = QStringLiteral("{broken");
         QVERIFY_THROWS_EXCEPTION(
-            std::runtime_error, chapterProjectionPayload(work, chapter(QStringLiteral("c1"), 1, std::nullopt),
-                                                         QStringLiteral("x"), {}, {node}, decodePayload));
+            std::runtime_error,
+            chapterProjectionPayload(work, chapter(QStringLiteral("c1"), 1, std::nullopt),
+                                     QStringLiteral("x"), {}, {node}, decodeAnalysisPayload));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "busy_worker.h"
 #include "story_repository_fixture.h"
+#include "story_test_helpers.h"
 
 #include "data/database/database_error.h"
 #include "features/story/data/story_repository_errors.h"
@@ -18,8 +19,6 @@ using namespace quillory::story;
 using namespace quillory::story::test;
 
 namespace {
-
-const QString kWork = QStringLiteral("w");
 
 // The chapter text of a version named by one letter.
 QString textOf(const QString& version) { return QStringLiteral("The text of version ") + version; }
@@ -70,16 +69,6 @@ struct OneChapter {
     QString fresh() { return versionOf(run(space.repository.getFreshChapterFactSnapshot(chapterId))); }
     QString previous() { return versionOf(run(space.repository.getPreviousChapterFactSnapshot(chapterId))); }
 };
-
-template <class Call>
-QString stateErrorOf(Call call) {
-    try {
-        call();
-    } catch (const StateError& error) {
-        return error.message();
-    }
-    return QString();
-}
 
 }  // namespace
 

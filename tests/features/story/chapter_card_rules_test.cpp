@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "story_test_helpers.h"
+
 #include "features/story/domain/chapter_card_rules.h"
 #include "features/story/domain/open_thread_list.h"
 #include "shared/core/app_error.h"
@@ -9,11 +11,12 @@
 using namespace quillory;
 using namespace quillory::story;
 using json::Json;
+using quillory::story::test::stateErrorOf;
 
 namespace {
 
-const QString kChapter = QStringLiteral("c1");
-const QString kWork = QStringLiteral("w1");
+const QString kRulesChapter = QStringLiteral("c1");
+const QString kRulesWork = QStringLiteral("w1");
 
 // A snapshot named by its source hash; `tag` tells two of one version apart.
 ChapterFactSnapshot snapshot(const QString& hash, const QString& tag = QStringLiteral("t")) {
@@ -22,7 +25,7 @@ ChapterFactSnapshot snapshot(const QString& hash, const QString& tag = QStringLi
     fact.canonicalName = QStringLiteral("Lin");
     fact.statement = tag;
     fact.quote = QStringLiteral("q");
-    return ChapterFactSnapshot{.chapterId = kChapter, .sourceHash = hash, .facts = {fact}};
+    return ChapterFactSnapshot{.chapterId = kRulesChapter, .sourceHash = hash, .facts = {fact}};
 }
 
 // The card a save wrote, read back as the repository will.
@@ -48,8 +51,8 @@ std::optional<DecodedChapterCard> card(const QString& hash, const QString& curre
         signals[kChapterFactsSignalKey] = snapshot(current).toJson();
     }
     database::StoryChapterCard row;
-    row.chapterId = kChapter;
-    row.workId = kWork;
+    row.chapterId = kRulesChapter;
+    row.workId = kRulesWork;
     row.functionKind = QStringLiteral("setup");
     row.contentHash = hash;
     row.openThreadsJson = QStringLiteral("[\" one \",{\"description\":\"two\"},\"\",\"three\",\"four\"]");
@@ -58,21 +61,11 @@ std::optional<DecodedChapterCard> card(const QString& hash, const QString& curre
 }
 
 ChapterCardSave save(const QString& hash, bool withFacts) {
-    ChapterCardSave request{.workId = kWork, .chapterId = kChapter, .contentHash = hash};
+    ChapterCardSave request{.workId = kRulesWork, .chapterId = kRulesChapter, .contentHash = hash};
     if (withFacts) {
         request.factSnapshot = snapshot(hash, QStringLiteral("new"));
     }
     return request;
-}
-
-template <class Call>
-QString stateErrorOf(Call call) {
-    try {
-        call();
-    } catch (const StateError& error) {
-        return error.message();
-    }
-    return QString();
 }
 
 }  // namespace
@@ -164,8 +157,8 @@ private Q_SLOTS:
                                {kPreviousChapterFactsSignalKey, 1}};
         request.openThreads = {QStringLiteral("谁是内鬼")};
         const database::StoryChapterCard row = nextChapterCard(request, std::nullopt, 1234);
-        QCOMPARE(row.chapterId, kChapter);
-        QCOMPARE(row.workId, kWork);
+        QCOMPARE(row.chapterId, kRulesChapter);
+        QCOMPARE(row.workId, kRulesWork);
         QCOMPARE(row.functionKind, QStringLiteral("转折"));
         QCOMPARE(row.signalsJson, QStringLiteral("{\"tension\":\"高\"}"));
         QCOMPARE(row.openThreadsJson, QStringLiteral("[\"谁是内鬼\"]"));
@@ -218,42 +211,43 @@ private Q_SLOTS:
     void readersAfterANewVersion() {
         const std::optional<DecodedChapterCard> first =
             decoded(nextChapterCard(save(QStringLiteral("A"), true), std::nullopt, 1));
-        QCOMPARE(freshChapterFactSnapshot(first, kChapter, QStringLiteral("A"))->sourceHash,
+        QCOMPARE(freshChapterFactSnapshot(first, kRulesChapter, QStringLiteral("A"))->sourceHash,
                  QStringLiteral("A"));
-        QVERIFY(!previousChapterFactSnapshot(first, kChapter));
+        QVERIFY(!previousChapterFactSnapshot(first, kRulesChapter));
 
         const std::optional<DecodedChapterCard> second =
             decoded(nextChapterCard(save(QStringLiteral("B"), false), first, 2));
-        QVERIFY(!freshChapterFactSnapshot(second, kChapter, QStringLiteral("B")));
-        QCOMPARE(previousChapterFactSnapshot(second, kChapter)->sourceHash, QStringLiteral("A"));
+        QVERIFY(!freshChapterFactSnapshot(second, kRulesChapter, QStringLiteral("B")));
+        QCOMPARE(previousChapterFactSnapshot(second, kRulesChapter)->sourceHash, QStringLiteral("A"));
         QVERIFY(!previousChapterFactSnapshot(second, QStringLiteral("c2")));
     }
 
     void freshReaderRefusals() {
         const std::optional<DecodedChapterCard> stored = card(QStringLiteral("A"), QStringLiteral("A"), {});
-        QVERIFY(freshChapterFactSnapshot(stored, kChapter, QStringLiteral("A")));
-        QVERIFY(!freshChapterFactSnapshot(stored, kChapter, QStringLiteral("B")));
+        QVERIFY(freshChapterFactSnapshot(stored, kRulesChapter, QStringLiteral("A")));
+        QVERIFY(!freshChapterFactSnapshot(stored, kRulesChapter, QStringLiteral("B")));
         QVERIFY(!freshChapterFactSnapshot(stored, QStringLiteral("c2"), QStringLiteral("A")));
-        QVERIFY(!freshChapterFactSnapshot(std::nullopt, kChapter, QStringLiteral("A")));
+        QVERIFY(!freshChapterFactSnapshot(std::nullopt, kRulesChapter, QStringLiteral("A")));
         std::optional<DecodedChapterCard> broken = stored;
         broken->signals[kChapterFactsSignalKey]["facts"] = Json::array({Json{{"kind", "nope"}}});
-        QVERIFY(!freshChapterFactSnapshot(broken, kChapter, QStringLiteral("A")));
+        QVERIFY(!freshChapterFactSnapshot(broken, kRulesChapter, QStringLiteral("A")));
     }
 
     void previousOfTheSameVersionIsIgnored() {
         const std::optional<DecodedChapterCard> stored = card(QStringLiteral("A"), {}, QStringLiteral("A"));
-        QVERIFY(!previousChapterFactSnapshot(stored, kChapter));
-        QVERIFY(previousChapterFactSnapshot(card(QStringLiteral("B"), {}, QStringLiteral("A")), kChapter));
+        QVERIFY(!previousChapterFactSnapshot(stored, kRulesChapter));
+        QVERIFY(
+            previousChapterFactSnapshot(card(QStringLiteral("B"), {}, QStringLiteral("A")), kRulesChapter));
     }
 
     void factSaveKeepsTheCardOfItsVersion() {
         database::StoryChapter chapter;
-        chapter.id = kChapter;
-        chapter.workId = kWork;
+        chapter.id = kRulesChapter;
+        chapter.workId = kRulesWork;
         chapter.contentHash = QStringLiteral("A");
         const ChapterCardSave kept = chapterCardSaveForFacts(snapshot(QStringLiteral("A")), chapter,
                                                              card(QStringLiteral("A"), {}, {}));
-        QCOMPARE(kept.workId, kWork);
+        QCOMPARE(kept.workId, kRulesWork);
         QCOMPARE(kept.contentHash, QStringLiteral("A"));
         QCOMPARE(kept.functionKind, QStringLiteral("setup"));
         QVERIFY(kept.signals.value("mood", "") == "dark");

@@ -1,6 +1,8 @@
 #include "test_registry.h"
 
+#include "story_metatypes.h"
 #include "story_repository_fixture.h"
+#include "story_test_helpers.h"
 
 #include "data/database/database_error.h"
 #include "features/story/data/chapter_content_location.h"
@@ -18,29 +20,13 @@ using namespace quillory;
 using namespace quillory::story;
 using namespace quillory::story::test;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(quillory::story::ChapterContentFormat)
-
 namespace {
 
-const QString kWork = QStringLiteral("w");
 const QString kSourceChanged = QStringLiteral("Chapter source changed while preparing analysis.");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The message of the StateError a task ends with; empty when it succeeded.
 template <class T>
-QString stateErrorOf(QCoro::Task<T> task) {
+QString stateErrorOfTask(QCoro::Task<T> task) {
     try {
         run(std::move(task));
     } catch (const StateError& error) {
@@ -202,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(space.chapter(id).revision, 2);
         QCOMPARE(space.chapter(id).contentHash, fnv::contentHash(u"applied"));
         QCOMPARE(fileBytes(space.chapterFile(kWork, id)), QByteArray("rolled back"));
-        QCOMPARE(stateErrorOf(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
     }
 
     void sameTextIsNotWrittenAgain() {
@@ -279,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(space.chapterFile(kWork, id)), QByteArray("new text"));
         QCOMPARE(space.chapter(id), before);
         QCOMPARE(space.work(kWork), workBefore);
-        QCOMPARE(stateErrorOf(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
 
         space.sql(QStringLiteral("DROP TRIGGER refuse_chapter_update"));
         run(space.repository.saveChapterMarkdown(id, QStringLiteral("new text")));
@@ -380,7 +366,7 @@ private Q_SLOTS:
                   database::sqlArgs(contentFormat, QStringLiteral("works/w/chapters/") + id + extension,
                                     fnv::contentHash(u"plain *text*\r\nline")));
         QCOMPARE(run(space.repository.readChapterMarkdown(id)), read);
-        const QString verified = stateErrorOf(space.repository.readVerifiedChapterSource(id));
+        const QString verified = stateErrorOfTask(space.repository.readVerifiedChapterSource(id));
         QCOMPARE(verified, read ? QString() : kSourceChanged);
 
         // The first save moves the chapter onto its Markdown file.
@@ -424,7 +410,7 @@ private Q_SLOTS:
         space.operations->afterRead = [&](const QString&) {
             run(space.repository.saveChapterMarkdown(id, QStringLiteral("one two"), QStringLiteral("a b c d e")));
         };
-        QCOMPARE(stateErrorOf(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
         QVERIFY(!space.operations->afterRead);
         const database::StoryChapter recounted = space.chapter(id);
         QCOMPARE(recounted.revision, 3);
@@ -432,14 +418,14 @@ private Q_SLOTS:
 
         // The file changed behind the row's back.
         putFile(space.chapterFile(kWork, id), QByteArray("edited elsewhere"));
-        QCOMPARE(stateErrorOf(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
 
         // A row without a hash never verifies, not even for the empty text.
         putFile(space.chapterFile(kWork, id), QByteArray());
         space.sql(QStringLiteral("UPDATE story_chapters SET content_hash = NULL"));
-        QCOMPARE(stateErrorOf(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
         space.sql(QStringLiteral("UPDATE story_chapters SET content_hash = '  '"));
-        QCOMPARE(stateErrorOf(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
     }
 
     void unreadableFileReachesTheReader() {

@@ -16,8 +16,6 @@ using namespace quillory::story::test;
 
 namespace {
 
-const QString kWork = QStringLiteral("w");
-
 // A work of three chapters ("a", "b", "c" by title, 2, 3 and 5 words) whose
 // middle one carries a block behind nodes of two graphs, suggestions,
 // projections, a snapshot row and a card.

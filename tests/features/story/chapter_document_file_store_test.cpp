@@ -5,6 +5,8 @@
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/chapter_document_id.h"
 #include "shared/core/fnv_hash.h"
+#include "story_metatypes.h"
+#include "story_test_helpers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,27 +18,15 @@
 
 using namespace quillory;
 using namespace quillory::story;
+using quillory::story::test::fileBytes;
+using quillory::story::test::putFile;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<quillory::story::ChapterContentFormat>)
-Q_DECLARE_METATYPE(quillory::story::ChapterContentFormat)
 
 namespace {
 
-const QString kWork = QStringLiteral("work-1");
-const QString kChapter = QStringLiteral("chapter-1");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+const QString kStoreWork = QStringLiteral("work-1");
+const QString kStoreChapter = QStringLiteral("chapter-1");
 
 // Every file below folder, folders themselves left out.
 QStringList filesBelow(const QString& folder) {
@@ -59,10 +49,10 @@ struct Workspace {
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
     ChapterDocumentFileStore store{[this] { return root; }, operations};
 
-    QString chaptersFolder(const QString& work = kWork) const {
+    QString chaptersFolder(const QString& work = kStoreWork) const {
         return root + QStringLiteral("/works/") + work + QStringLiteral("/chapters");
     }
-    QString chapterPath(const QString& document = kChapter) const {
+    QString chapterPath(const QString& document = kStoreChapter) const {
         return chaptersFolder() + u'/' + document + QStringLiteral(".md");
     }
 };
@@ -133,42 +123,44 @@ private Q_SLOTS:
 
     void layoutAndRoundTrip() {
         Workspace w;
-        const ChapterDocumentRef ref = w.store.resolveRef(kChapter, ChapterContentFormat::RawText, kWork);
+        const ChapterDocumentRef ref =
+            w.store.resolveRef(kStoreChapter, ChapterContentFormat::RawText, kStoreWork);
         QVERIFY(QDir(w.root).exists());
         QCOMPARE(ref.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.txt"));
         QCOMPARE(ref.absolutePath, QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapters/chapter-1.txt"));
         QVERIFY(!QFileInfo::exists(ref.absolutePath));
 
-        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>());
-        QVERIFY(!w.store.chapterExists(kChapter, ChapterContentFormat::Markdown, kWork));
+        QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), std::optional<QString>());
+        QVERIFY(!w.store.chapterExists(kStoreChapter, ChapterContentFormat::Markdown, kStoreWork));
         const QString text = QStringLiteral("第一章\n\u3000\u3000天地玄黄 \uFEFF end");
-        const ChapterDocumentRef written = w.store.writeChapterContent(kChapter, text, kWork);
+        const ChapterDocumentRef written = w.store.writeChapterContent(kStoreChapter, text, kStoreWork);
         QCOMPARE(written.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.md"));
         QCOMPARE(fileBytes(written.absolutePath), text.toUtf8());
-        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>(text));
-        QVERIFY(w.store.chapterExists(kChapter, ChapterContentFormat::Markdown, kWork));
-        QVERIFY(!w.store.chapterExists(kChapter, ChapterContentFormat::RawText, kWork));
+        QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), std::optional<QString>(text));
+        QVERIFY(w.store.chapterExists(kStoreChapter, ChapterContentFormat::Markdown, kStoreWork));
+        QVERIFY(!w.store.chapterExists(kStoreChapter, ChapterContentFormat::RawText, kStoreWork));
     }
 
     void firstWriteMakesNoBackupAndOverwriteLeavesOnlyTheFile() {
         Workspace w;
-        w.store.writeChapterContent(kChapter, QStringLiteral("one"), kWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("one"), kStoreWork);
         QCOMPARE(w.operations->calls(QStringLiteral("link")), 0);
         QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
 
         putFile(w.chapterPath() + QStringLiteral(".bak"), "stale");
-        w.store.writeChapterContent(kChapter, QStringLiteral("two"), kWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("two"), kStoreWork);
         QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
         QCOMPARE(fileBytes(w.chapterPath()), QByteArray("two"));
     }
 
     void ensureWritesOnlyAMissingFile() {
         Workspace w;
-        w.store.ensureChapterFile(kChapter, QString(), kWork);
+        w.store.ensureChapterFile(kStoreChapter, QString(), kStoreWork);
         QVERIFY(QFileInfo::exists(w.chapterPath()));
         QCOMPARE(fileBytes(w.chapterPath()), QByteArray());
-        w.store.writeChapterContent(kChapter, QStringLiteral("kept"), kWork);
-        const ChapterDocumentRef ref = w.store.ensureChapterFile(kChapter, QStringLiteral("initial"), kWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("kept"), kStoreWork);
+        const ChapterDocumentRef ref =
+            w.store.ensureChapterFile(kStoreChapter, QStringLiteral("initial"), kStoreWork);
         QCOMPARE(ref.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.md"));
         QCOMPARE(fileBytes(w.chapterPath()), QByteArray("kept"));
     }
@@ -210,7 +202,7 @@ private Q_SLOTS:
         const QString oldText = makeText(QStringLiteral("旧"), 5000);
         const QString newText = makeText(QStringLiteral("新"), 7000);
         if (overwrite) {
-            w.store.writeChapterContent(kChapter, oldText, kWork);
+            w.store.writeChapterContent(kStoreChapter, oldText, kStoreWork);
         }
         FaultyFileOperations& operations = *w.operations;
         operations.failOn(step, occurrence + operations.calls(step));
@@ -220,7 +212,7 @@ private Q_SLOTS:
         }
         bool threw = false;
         try {
-            w.store.writeChapterContent(kChapter, newText, kWork);
+            w.store.writeChapterContent(kStoreChapter, newText, kStoreWork);
         } catch (const files::FileOperationError& error) {
             threw = true;
             QCOMPARE(error.operation(), step);
@@ -239,12 +231,12 @@ private Q_SLOTS:
         }
         expectedEntries.sort();
         QCOMPARE(entriesOf(w.chaptersFolder()), expectedEntries);
-        QCOMPARE(w.store.readChapterContent(kChapter, kWork), expected);
+        QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), expected);
 
         // The next write succeeds and clears every leftover.
-        w.store.writeChapterContent(kChapter, oldText, kWork);
+        w.store.writeChapterContent(kStoreChapter, oldText, kStoreWork);
         QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
-        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>(oldText));
+        QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), std::optional<QString>(oldText));
     }
 
     void missingPathWithBackupIsRestoredFirst() {
@@ -252,40 +244,41 @@ private Q_SLOTS:
         const QString backup = w.chapterPath() + QStringLiteral(".bak");
         // What an interrupted move-aside overwrite leaves behind.
         putFile(backup, "saved before the crash");
-        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>(QStringLiteral("saved before the crash")));
+        QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork),
+                 std::optional<QString>(QStringLiteral("saved before the crash")));
         QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
 
         QFile::rename(w.chapterPath(), backup);
-        QVERIFY(w.store.chapterExists(kChapter, ChapterContentFormat::Markdown, kWork));
+        QVERIFY(w.store.chapterExists(kStoreChapter, ChapterContentFormat::Markdown, kStoreWork));
         QFile::rename(w.chapterPath(), backup);
-        w.store.ensureChapterFile(kChapter, QString(), kWork);
+        w.store.ensureChapterFile(kStoreChapter, QString(), kStoreWork);
         QCOMPARE(fileBytes(w.chapterPath()), QByteArray("saved before the crash"));
 
         QFile::rename(w.chapterPath(), backup);
-        w.store.writeChapterContent(kChapter, QStringLiteral("new"), kWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("new"), kStoreWork);
         QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{QStringLiteral("chapter-1.md")});
         QCOMPARE(fileBytes(w.chapterPath()), QByteArray("new"));
     }
 
     void deletingAChapterTakesItsBackupAlong() {
         Workspace w;
-        w.store.writeChapterContent(kChapter, QStringLiteral("x"), kWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("x"), kStoreWork);
         putFile(w.chapterPath() + QStringLiteral(".bak"), "older");
-        w.store.deleteChapterFile(kChapter, kWork);
+        w.store.deleteChapterFile(kStoreChapter, kStoreWork);
         QCOMPARE(entriesOf(w.chaptersFolder()), QStringList{});
-        QCOMPARE(w.store.readChapterContent(kChapter, kWork), std::optional<QString>());
-        w.store.deleteChapterFile(kChapter, kWork);
+        QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), std::optional<QString>());
+        w.store.deleteChapterFile(kStoreChapter, kStoreWork);
     }
 
     void unreadableFilesFailWithTheirDetails() {
         Workspace w;
         putFile(w.chapterPath(), "ok \xFF\xFE bad");
         try {
-            w.store.readChapterContent(kChapter, kWork);
+            w.store.readChapterContent(kStoreChapter, kStoreWork);
             QFAIL("invalid UTF-8 was read");
         } catch (const ChapterContentFileReadException& error) {
-            QCOMPARE(error.workId(), kWork);
-            QCOMPARE(error.chapterId(), kChapter);
+            QCOMPARE(error.workId(), kStoreWork);
+            QCOMPARE(error.chapterId(), kStoreChapter);
             QCOMPARE(error.format(), ChapterContentFormat::Markdown);
             QCOMPARE(error.path(), QDir::cleanPath(w.chapterPath()));
             QCOMPARE(error.toString(),
@@ -296,12 +289,12 @@ private Q_SLOTS:
 
         QDir().mkpath(w.chaptersFolder() + QStringLiteral("/folder.md"));
         QVERIFY_THROWS_EXCEPTION(ChapterContentFileReadException,
-                                 w.store.readChapterContent(QStringLiteral("folder"), kWork));
+                                 w.store.readChapterContent(QStringLiteral("folder"), kStoreWork));
 
-        w.store.writeChapterContent(kChapter, QStringLiteral("fine"), kWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("fine"), kStoreWork);
         w.operations->failOn(QStringLiteral("read"), w.operations->calls(QStringLiteral("read")) + 1);
         try {
-            w.store.readChapterContent(kChapter, kWork);
+            w.store.readChapterContent(kStoreChapter, kStoreWork);
             QFAIL("a failed read was reported as content");
         } catch (const ChapterContentFileReadException& error) {
             QVERIFY(error.cause().contains(QStringLiteral("read")));
@@ -311,14 +304,15 @@ private Q_SLOTS:
     void idsThatLeaveTheirFolderAreRefused_data() {
         QTest::addColumn<QString>("workId");
         QTest::addColumn<QString>("documentId");
-        QTest::newRow("parent work") << QStringLiteral("..") << kChapter;
-        QTest::newRow("current work") << QStringLiteral(".") << kChapter;
-        QTest::newRow("empty work") << QString() << kChapter;
-        QTest::newRow("separator in work") << QStringLiteral("a/../../x") << kChapter;
-        QTest::newRow("backslash in document") << kWork << QStringLiteral("..\\..\\x");
-        QTest::newRow("separator in document") << kWork << QStringLiteral("../../../escape");
-        QTest::newRow("parent document") << kWork << QStringLiteral("..");
-        QTest::newRow("nul in document") << kWork << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+        QTest::newRow("parent work") << QStringLiteral("..") << kStoreChapter;
+        QTest::newRow("current work") << QStringLiteral(".") << kStoreChapter;
+        QTest::newRow("empty work") << QString() << kStoreChapter;
+        QTest::newRow("separator in work") << QStringLiteral("a/../../x") << kStoreChapter;
+        QTest::newRow("backslash in document") << kStoreWork << QStringLiteral("..\\..\\x");
+        QTest::newRow("separator in document") << kStoreWork << QStringLiteral("../../../escape");
+        QTest::newRow("parent document") << kStoreWork << QStringLiteral("..");
+        QTest::newRow("nul in document")
+            << kStoreWork << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
     }
     void idsThatLeaveTheirFolderAreRefused() {
         QFETCH(QString, workId);
@@ -341,30 +335,32 @@ private Q_SLOTS:
 
     void deleteWorkFilesRemovesOneWorkAndChecksContainment() {
         Workspace w;
-        w.store.writeChapterContent(kChapter, QStringLiteral("a"), kWork);
-        w.store.writeChapterContent(kChapter + QStringLiteral(".snapshot.s1"), QStringLiteral("a"), kWork);
-        w.store.writeWorkAsset("png", QStringLiteral("chapter_assets/chapter-1/x.png"), kWork);
-        w.store.writeChapterContent(kChapter, QStringLiteral("b"), QStringLiteral("work-2"));
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("a"), kStoreWork);
+        w.store.writeChapterContent(kStoreChapter + QStringLiteral(".snapshot.s1"), QStringLiteral("a"),
+                                    kStoreWork);
+        w.store.writeWorkAsset("png", QStringLiteral("chapter_assets/chapter-1/x.png"), kStoreWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("b"), QStringLiteral("work-2"));
         putFile(w.root + QStringLiteral("/covers/cover.png"), "cover");
 
         QVERIFY_THROWS_EXCEPTION(ChapterDocumentPathException, w.store.deleteWorkFiles(QStringLiteral("..")));
         QVERIFY_THROWS_EXCEPTION(ChapterDocumentPathException, w.store.deleteWorkFiles(QString()));
         QCOMPARE(entriesOf(w.root), (QStringList{QStringLiteral("covers"), QStringLiteral("works")}));
 
-        w.store.deleteWorkFiles(kWork);
+        w.store.deleteWorkFiles(kStoreWork);
         QCOMPARE(entriesOf(w.root + QStringLiteral("/works")), QStringList{QStringLiteral("work-2")});
-        QCOMPARE(w.store.readChapterContent(kChapter, QStringLiteral("work-2")), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(w.store.readChapterContent(kStoreChapter, QStringLiteral("work-2")),
+                 std::optional<QString>(QStringLiteral("b")));
         QVERIFY(QFileInfo::exists(w.root + QStringLiteral("/covers/cover.png")));
-        w.store.deleteWorkFiles(kWork);
+        w.store.deleteWorkFiles(kStoreWork);
     }
 
     void deleteWorkFilesDoesNotFollowLinksOut() {
         Workspace w;
         QTemporaryDir outside;
         putFile(outside.filePath(QStringLiteral("keep.txt")), "keep");
-        w.store.writeChapterContent(kChapter, QStringLiteral("a"), kWork);
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("a"), kStoreWork);
         QVERIFY(QFile::link(outside.path(), w.root + QStringLiteral("/works/work-1/linked")));
-        w.store.deleteWorkFiles(kWork);
+        w.store.deleteWorkFiles(kStoreWork);
         QVERIFY(!QFileInfo::exists(w.root + QStringLiteral("/works/work-1")));
         QCOMPARE(fileBytes(outside.filePath(QStringLiteral("keep.txt"))), QByteArray("keep"));
     }
@@ -394,7 +390,7 @@ private Q_SLOTS:
         const QString name = stem + u'-' + hash + extension;
         QCOMPARE(ChapterDocumentFileStore::chapterAssetFileName(source), name);
 
-        const std::optional<QString> stored = w.store.persistChapterAsset(kChapter, source, kWork);
+        const std::optional<QString> stored = w.store.persistChapterAsset(kStoreChapter, source, kStoreWork);
         const QString expected =
             QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapter_assets/chapter-1/") + name;
         QCOMPARE(stored, std::optional<QString>(expected));
@@ -405,16 +401,17 @@ private Q_SLOTS:
         Workspace w;
         const QString source = w.dir.filePath(QStringLiteral("photo.png"));
         putFile(source, "first");
-        const std::optional<QString> first = w.store.persistChapterAsset(kChapter, source, kWork);
+        const std::optional<QString> first = w.store.persistChapterAsset(kStoreChapter, source, kStoreWork);
         putFile(source, "second");
-        QCOMPARE(w.store.persistChapterAsset(kChapter, source, kWork), first);
+        QCOMPARE(w.store.persistChapterAsset(kStoreChapter, source, kStoreWork), first);
         const QString folder = QFileInfo(*first).absolutePath();
         QCOMPARE(entriesOf(folder).size(), 1);
         QCOMPARE(fileBytes(*first), QByteArray("second"));
         // The stored copy persisted again is left as it is.
-        QCOMPARE(w.store.persistChapterAsset(kChapter, *first, kWork).has_value(), true);
+        QCOMPARE(w.store.persistChapterAsset(kStoreChapter, *first, kStoreWork).has_value(), true);
         QCOMPARE(fileBytes(*first), QByteArray("second"));
-        QCOMPARE(w.store.persistChapterAsset(kChapter, w.dir.filePath(QStringLiteral("gone.png")), kWork),
+        QCOMPARE(w.store.persistChapterAsset(kStoreChapter, w.dir.filePath(QStringLiteral("gone.png")),
+                                             kStoreWork),
                  std::optional<QString>());
     }
 
@@ -433,32 +430,35 @@ private Q_SLOTS:
         QFETCH(QString, assetPath);
         Workspace w;
         try {
-            w.store.writeWorkAsset("bytes", assetPath, kWork);
+            w.store.writeWorkAsset("bytes", assetPath, kStoreWork);
             QFAIL("an asset path outside chapter_assets was written");
         } catch (const ChapterDocumentPathException& error) {
             QCOMPARE(error.message(), QStringLiteral("portable_backup_asset_path_invalid"));
         }
-        QVERIFY_THROWS_EXCEPTION(ChapterDocumentPathException, w.store.deleteWorkAsset(assetPath, kWork));
+        QVERIFY_THROWS_EXCEPTION(ChapterDocumentPathException,
+                                 w.store.deleteWorkAsset(assetPath, kStoreWork));
         QCOMPARE(entriesOf(w.root), QStringList{});
     }
 
     void ownedAssetRoundTrip() {
         Workspace w;
-        const QString stored = w.store.writeWorkAsset("png bytes", QStringLiteral("chapter_assets/C/x.png"), kWork);
+        const QString stored =
+            w.store.writeWorkAsset("png bytes", QStringLiteral("chapter_assets/C/x.png"), kStoreWork);
         QCOMPARE(stored, QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapter_assets/C/x.png"));
-        const std::optional<ChapterDocumentAsset> asset = w.store.readWorkAsset(stored, kWork);
+        const std::optional<ChapterDocumentAsset> asset = w.store.readWorkAsset(stored, kStoreWork);
         QVERIFY(asset.has_value());
         QCOMPARE(asset->assetPath, QStringLiteral("chapter_assets/C/x.png"));
         QCOMPARE(asset->bytes, QByteArray("png bytes"));
 
-        w.store.writeChapterContent(kChapter, QStringLiteral("text"), kWork);
-        QVERIFY(!w.store.readWorkAsset(w.chapterPath(), kWork).has_value());
+        w.store.writeChapterContent(kStoreChapter, QStringLiteral("text"), kStoreWork);
+        QVERIFY(!w.store.readWorkAsset(w.chapterPath(), kStoreWork).has_value());
         QVERIFY(!w.store.readWorkAsset(stored, QStringLiteral("work-2")).has_value());
-        QVERIFY(!w.store.readWorkAsset(QStringLiteral("works/work-1/chapter_assets/C/x.png"), kWork).has_value());
+        QVERIFY(!w.store.readWorkAsset(QStringLiteral("works/work-1/chapter_assets/C/x.png"), kStoreWork)
+                     .has_value());
 
-        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/C/x.png"), kWork);
-        QVERIFY(!w.store.readWorkAsset(stored, kWork).has_value());
-        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/C/x.png"), kWork);
+        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/C/x.png"), kStoreWork);
+        QVERIFY(!w.store.readWorkAsset(stored, kStoreWork).has_value());
+        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/C/x.png"), kStoreWork);
     }
 
 private:

@@ -57,7 +57,7 @@ ChapterFact fact(const QString& shape) {
     return result;
 }
 
-ChapterFactSnapshot snapshotOf(const QStringList& shapes, const QString& hash = QStringLiteral("h")) {
+ChapterFactSnapshot factsSnapshotOf(const QStringList& shapes, const QString& hash = QStringLiteral("h")) {
     ChapterFactSnapshot snapshot{.chapterId = QStringLiteral("c1"), .sourceHash = hash};
     for (const QString& shape : shapes) {
         snapshot.facts.push_back(fact(shape));
@@ -271,14 +271,14 @@ private Q_SLOTS:
         QFETCH(QStringList, removed);
         QFETCH(QStringList, changed);
         const ChapterFactDiff result =
-            diffChapterFacts(snapshotOf(previous, QStringLiteral("old")), snapshotOf(current));
+            diffChapterFacts(factsSnapshotOf(previous, QStringLiteral("old")), factsSnapshotOf(current));
         QCOMPARE(describe(result.added), added);
         QCOMPARE(describe(result.removed), removed);
         QCOMPARE(describe(result.changed), changed);
     }
 
     void keysAndOffsetsDoNotCount() {
-        ChapterFactSnapshot before = snapshotOf({QStringLiteral("character|Lin|is brave|observed|")});
+        ChapterFactSnapshot before = factsSnapshotOf({QStringLiteral("character|Lin|is brave|observed|")});
         ChapterFactSnapshot after = before;
         after.facts[0].localKey = QStringLiteral("other");
         after.facts[0].quote = QStringLiteral("other quote");
@@ -290,9 +290,9 @@ private Q_SLOTS:
 
     void entityCheck() {
         const ChapterFactDiff result =
-            diffChapterFacts(snapshotOf({QStringLiteral("character|Lin|is brave|observed|")}),
-                             snapshotOf({QStringLiteral("character|Lin|is brave|observed|"),
-                                         QStringLiteral("faction|Sect|rises|planned|")}));
+            diffChapterFacts(factsSnapshotOf({QStringLiteral("character|Lin|is brave|observed|")}),
+                             factsSnapshotOf({QStringLiteral("character|Lin|is brave|observed|"),
+                                              QStringLiteral("faction|Sect|rises|planned|")}));
         QVERIFY(!result.isEntityUnchanged(u" Sect ", ChapterFactKind::Faction));
         QVERIFY(result.isEntityUnchanged(u"Sect", ChapterFactKind::Character));
         QVERIFY(result.isEntityUnchanged(u"Lin", ChapterFactKind::Character));
@@ -301,10 +301,10 @@ private Q_SLOTS:
     }
 
     void snapshotsOfTwoChaptersDoNotDiff() {
-        ChapterFactSnapshot other = snapshotOf({});
+        ChapterFactSnapshot other = factsSnapshotOf({});
         other.chapterId = QStringLiteral("c2");
         try {
-            diffChapterFacts(snapshotOf({}), other);
+            diffChapterFacts(factsSnapshotOf({}), other);
             QFAIL("expected an argument error");
         } catch (const StoryArgumentError& error) {
             QCOMPARE(error.message(), QStringLiteral("Cannot diff snapshots from different chapters."));

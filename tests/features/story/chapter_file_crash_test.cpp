@@ -13,7 +13,7 @@ using namespace quillory::story;
 
 namespace {
 
-const QString kWork = QStringLiteral("work-crash");
+const QString kCrashWork = QStringLiteral("work-crash");
 constexpr int kChapters = 3;
 constexpr int kTextLength = 24 * 1024;
 constexpr int kRounds = 60;
@@ -35,7 +35,8 @@ private Q_SLOTS:
         const QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
         ChapterDocumentFileStore store([root] { return root; });
         for (int i = 0; i < kChapters; ++i) {
-            store.writeChapterContent(chapterId(i), makeChecksummedText(1000000u + i, kTextLength), kWork);
+            store.writeChapterContent(chapterId(i), makeChecksummedText(1000000u + i, kTextLength),
+                                      kCrashWork);
         }
 
         QRandomGenerator random(4242);
@@ -45,8 +46,9 @@ private Q_SLOTS:
             // Each write takes about eight file steps.
             const int dieAt = fromOutside ? 0 : random.bounded(1, 8 * 12);
             QProcess writer;
-            writer.start(QStringLiteral(CRASH_WRITER_PATH), {root, kWork, QString::number(kChapters),
-                                                             QString::number(kTextLength), QString::number(dieAt)});
+            writer.start(QStringLiteral(CRASH_WRITER_PATH),
+                         {root, kCrashWork, QString::number(kChapters), QString::number(kTextLength),
+                          QString::number(dieAt)});
             QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));
             int reported = 0;
             if (fromOutside) {
@@ -64,7 +66,7 @@ private Q_SLOTS:
             finishedWrites += reported;
 
             for (int i = 0; i < kChapters; ++i) {
-                const std::optional<QString> text = store.readChapterContent(chapterId(i), kWork);
+                const std::optional<QString> text = store.readChapterContent(chapterId(i), kCrashWork);
                 QVERIFY2(text.has_value(), qPrintable(QStringLiteral("round %1: chapter %2 missing").arg(round).arg(i)));
                 QVERIFY2(isCompleteChecksummedText(*text),
                          qPrintable(QStringLiteral("round %1: chapter %2 broken (%3 units)")
@@ -76,9 +78,10 @@ private Q_SLOTS:
         QVERIFY(finishedWrites >= kRounds);
 
         // The next ordinary write leaves the chapter alone with its file.
-        store.writeChapterContent(chapterId(0), makeChecksummedText(7, 100), kWork);
-        const QStringList names = QDir(root + QStringLiteral("/works/") + kWork + QStringLiteral("/chapters"))
-                                      .entryList({chapterId(0) + QStringLiteral(".md*")}, QDir::Files);
+        store.writeChapterContent(chapterId(0), makeChecksummedText(7, 100), kCrashWork);
+        const QStringList names =
+            QDir(root + QStringLiteral("/works/") + kCrashWork + QStringLiteral("/chapters"))
+                .entryList({chapterId(0) + QStringLiteral(".md*")}, QDir::Files);
         QVERIFY(!names.contains(chapterId(0) + QStringLiteral(".md.bak")));
         qInfo("%d writes finished across %d kills", finishedWrites, kRounds);
     }

@@ -15,7 +15,6 @@ using database::StoryProjection;
 
 namespace {
 
-const QString kWork = QStringLiteral("w");
 const QString kProjections = QStringLiteral("story_projections");
 
 }  // namespace

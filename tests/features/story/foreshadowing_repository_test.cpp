@@ -19,8 +19,6 @@ using namespace quillory::story::test;
 
 namespace {
 
-const QString kWork = QStringLiteral("w");
-
 // Hands out the annotations it holds, or fails to load when asked to.
 class FakeAnnotationStore final : public ReaderAnnotationStore {
 public:
@@ -54,14 +52,6 @@ ForeshadowingDraft draftOf(const QString& description, const QString& chapterId,
         .workId = kWork,
         .description = description,
         .plant = {.chapterId = chapterId, .startOffset = start, .excerpt = QStringLiteral("x")}};
-}
-
-QStringList titlesOf(const std::vector<database::StoryBlock>& blocks) {
-    QStringList titles;
-    for (const database::StoryBlock& block : blocks) {
-        titles << block.title;
-    }
-    return titles;
 }
 
 }  // namespace

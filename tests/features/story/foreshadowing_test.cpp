@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "story_test_helpers.h"
+
 #include "features/story/domain/foreshadowing_annotation_import.h"
 #include "features/story/domain/foreshadowing_audit.h"
 #include "features/story/domain/foreshadowing_creation.h"
@@ -14,6 +16,7 @@
 using namespace quillory;
 using namespace quillory::story;
 using json::Json;
+using quillory::story::test::stateErrorOf;
 
 Q_DECLARE_METATYPE(quillory::story::ForeshadowingStatus)
 Q_DECLARE_METATYPE(quillory::story::ForeshadowingImportance)
@@ -22,7 +25,7 @@ namespace {
 
 // n distinct ideographs starting at offset `from`: texts whose code-unit
 // pairs are known exactly.
-QString run(int from, int n) {
+QString ideographs(int from, int n) {
     QString result;
     for (int i = 0; i < n; ++i) {
         result.append(QChar(char16_t(0x4E00 + from + i)));
@@ -32,8 +35,8 @@ QString run(int from, int n) {
 
 // A summary and a resolution whose pair sets share k of k + m + n pairs.
 std::pair<QString, QString> jaccardPair(int k, int m, int n) {
-    const QString shared = run(0, k + 1);
-    return {run(1000, m) + shared, shared + run(2000, n)};
+    const QString shared = ideographs(0, k + 1);
+    return {ideographs(1000, m) + shared, shared + ideographs(2000, n)};
 }
 
 ForeshadowingEntry entry(const QString& summary, const QString& chapter = QStringLiteral("c1"),
@@ -63,16 +66,6 @@ std::vector<ForeshadowingEntry> entries(const QStringList& shapes) {
     return result;
 }
 
-template <class Call>
-QString stateErrorOf(Call call) {
-    try {
-        call();
-    } catch (const StateError& error) {
-        return error.message();
-    }
-    return QString();
-}
-
 database::StoryBlock block(const QString& id, const QString& summary, const Json& payload) {
     database::StoryBlock row;
     row.id = id;
@@ -84,7 +77,7 @@ database::StoryBlock block(const QString& id, const QString& summary, const Json
     return row;
 }
 
-Json decodePayload(const QString& text) {
+Json decodeForeshadowingPayload(const QString& text) {
     const std::optional<Json> value = json::parse(text);
     if (!value) {
         throw StoryPayloadTypeError(QStringLiteral("payload"));
@@ -92,8 +85,8 @@ Json decodePayload(const QString& text) {
     return value->is_object() ? *value : Json::object();
 }
 
-ReaderAnnotationSnapshot underline(const QString& body, const QString& selected, qint64 start,
-                                   const QString& chapter = QStringLiteral("c1")) {
+ReaderAnnotationSnapshot underlineOf(const QString& body, const QString& selected, qint64 start,
+                                     const QString& chapter = QStringLiteral("c1")) {
     return ReaderAnnotationSnapshot{
         .chapterId = chapter,
         .anchor = {.paragraphIndex = 2, .selectionStart = start, .selectionEnd = start + 4},
@@ -109,7 +102,8 @@ int importInto(std::vector<database::StoryBlock>& blocks,
     int created = 0;
     for (const ForeshadowingDraft& draft :
          foreshadowingDraftsFromAnnotations(QStringLiteral("w"), annotations)) {
-        const ForeshadowingCreation creation = planForeshadowingCreation(draft, blocks, decodePayload);
+        const ForeshadowingCreation creation =
+            planForeshadowingCreation(draft, blocks, decodeForeshadowingPayload);
         if (creation.existing) {
             continue;
         }
@@ -238,10 +232,10 @@ private Q_SLOTS:
     void draftTitle_data() {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("title");
-        QTest::newRow("31 ideographs") << run(0, 31) << run(0, 30);
-        QTest::newRow("30 ideographs") << run(0, 30) << run(0, 30);
+        QTest::newRow("31 ideographs") << ideographs(0, 31) << ideographs(0, 30);
+        QTest::newRow("30 ideographs") << ideographs(0, 30) << ideographs(0, 30);
         QTest::newRow("padding trimmed first")
-            << QStringLiteral("\u3000 ") + run(0, 30) + QStringLiteral(" ") << run(0, 30);
+            << QStringLiteral("\u3000 ") + ideographs(0, 30) + QStringLiteral(" ") << ideographs(0, 30);
     }
     void draftTitle() {
         QFETCH(QString, description);
@@ -283,33 +277,34 @@ private Q_SLOTS:
         const auto [at34, resolution34] = jaccardPair(17, 16, 17);
         const auto [at33, resolution33] = jaccardPair(33, 33, 34);
         const auto [at35, resolution35] = jaccardPair(7, 6, 7);
-        const QString ten = run(0, 10);
+        const QString ten = ideographs(0, 10);
         QTest::newRow("0.34 is picked")
             << QStringList{at34 + QStringLiteral("|c2|planted")} << resolution34 << 0;
         QTest::newRow("0.33 is not") << QStringList{at33 + QStringLiteral("|c2|planted")} << resolution33
                                      << -1;
-        QTest::newRow("equal top scores") << QStringList{run(0, 5) + QStringLiteral("|c2|planted"),
-                                                         run(0, 5) + QStringLiteral("|c3|planted")}
+        QTest::newRow("equal top scores") << QStringList{ideographs(0, 5) + QStringLiteral("|c2|planted"),
+                                                         ideographs(0, 5) + QStringLiteral("|c3|planted")}
                                           << ten << -1;
-        QTest::newRow("clear lead") << QStringList{run(0, 2) + QStringLiteral("|c2|planted"),
-                                                   run(0, 8) + QStringLiteral("|c2|planted")}
+        QTest::newRow("clear lead") << QStringList{ideographs(0, 2) + QStringLiteral("|c2|planted"),
+                                                   ideographs(0, 8) + QStringLiteral("|c2|planted")}
                                     << ten << 1;
-        QTest::newRow("lead under 0.12") << QStringList{run(0, 3) + QStringLiteral("|c2|planted"),
-                                                        run(0, 2) + QStringLiteral("|c2|planted")}
+        QTest::newRow("lead under 0.12") << QStringList{ideographs(0, 3) + QStringLiteral("|c2|planted"),
+                                                        ideographs(0, 2) + QStringLiteral("|c2|planted")}
                                          << ten << -1;
         QTest::newRow("same chapter at 0.35 beats 1.0")
             << QStringList{resolution35 + QStringLiteral("|c2|planted"), at35 + QStringLiteral("|c1|planted")}
             << resolution35 << 1;
         QTest::newRow("the other group does not tie")
-            << QStringList{run(0, 3) + QStringLiteral("|c1|planted"),
-                           run(0, 3) + QStringLiteral("|c2|planted")}
+            << QStringList{ideographs(0, 3) + QStringLiteral("|c1|planted"),
+                           ideographs(0, 3) + QStringLiteral("|c2|planted")}
             << ten << 0;
-        QTest::newRow("only planted entries")
-            << QStringList{ten + QStringLiteral("|c1|paid_off"), run(0, 3) + QStringLiteral("|c2|planted"),
-                           ten + QStringLiteral("|c1|abandoned")}
-            << ten << 1;
+        QTest::newRow("only planted entries") << QStringList{ten + QStringLiteral("|c1|paid_off"),
+                                                             ideographs(0, 3) + QStringLiteral("|c2|planted"),
+                                                             ten + QStringLiteral("|c1|abandoned")}
+                                              << ten << 1;
         QTest::newRow("no plant is another chapter")
-            << QStringList{run(0, 8) + QStringLiteral("||planted"), run(0, 3) + QStringLiteral("|c1|planted")}
+            << QStringList{ideographs(0, 8) + QStringLiteral("||planted"),
+                           ideographs(0, 3) + QStringLiteral("|c1|planted")}
             << ten << 1;
         QTest::newRow("nothing planted") << QStringList{ten + QStringLiteral("|c1|paid_off")} << ten << -1;
     }
@@ -448,13 +443,15 @@ private Q_SLOTS:
     }
 
     void creationBuildsAnAnnotationEntry() {
-        const ForeshadowingDraft draft{.workId = QStringLiteral("w"),
-                                       .description = QStringLiteral("  ") + run(0, 31) + QStringLiteral(" "),
-                                       .plant = {.chapterId = QStringLiteral("c1"), .startOffset = 4}};
-        const ForeshadowingCreation creation = planForeshadowingCreation(draft, {}, decodePayload);
+        const ForeshadowingDraft draft{
+            .workId = QStringLiteral("w"),
+            .description = QStringLiteral("  ") + ideographs(0, 31) + QStringLiteral(" "),
+            .plant = {.chapterId = QStringLiteral("c1"), .startOffset = 4}};
+        const ForeshadowingCreation creation =
+            planForeshadowingCreation(draft, {}, decodeForeshadowingPayload);
         QVERIFY(!creation.existing);
-        QCOMPARE(creation.entry.title, run(0, 30));
-        QCOMPARE(creation.entry.summary, run(0, 31));
+        QCOMPARE(creation.entry.title, ideographs(0, 30));
+        QCOMPARE(creation.entry.summary, ideographs(0, 31));
         QCOMPARE(creation.entry.origin, QStringLiteral("annotation"));
         QCOMPARE(creation.entry.status, ForeshadowingStatus::Planted);
         QCOMPARE(creation.entry.importance, ForeshadowingImportance::Sub);
@@ -462,7 +459,8 @@ private Q_SLOTS:
         QVERIFY(creation.entry.id.isEmpty() && creation.entry.revision == 0);
         QCOMPARE(creation.sourceRefs, QStringList{QStringLiteral("chapter:c1")});
         QCOMPARE(stateErrorOf([] {
-                     planForeshadowingCreation({.description = QStringLiteral(" \u3000")}, {}, decodePayload);
+                     planForeshadowingCreation({.description = QStringLiteral(" \u3000")}, {},
+                                               decodeForeshadowingPayload);
                  }),
                  QStringLiteral("伏笔描述不能为空"));
     }
@@ -490,7 +488,8 @@ private Q_SLOTS:
         const ForeshadowingDraft draft{.workId = QStringLiteral("w"),
                                        .description = QStringLiteral("伏笔"),
                                        .plant = {.chapterId = QStringLiteral("c1"), .startOffset = 4}};
-        const ForeshadowingCreation creation = planForeshadowingCreation(draft, blocks, decodePayload);
+        const ForeshadowingCreation creation =
+            planForeshadowingCreation(draft, blocks, decodeForeshadowingPayload);
         QCOMPARE(creation.existing.has_value(), found);
     }
 
@@ -499,7 +498,8 @@ private Q_SLOTS:
             block(QStringLiteral("b1"), QStringLiteral("伏笔"), Json{{"plant", Json{{"chapterId", "c1"}}}})};
         const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"),
                                        .plant = {.chapterId = QStringLiteral("c1")}};
-        QCOMPARE(planForeshadowingCreation(draft, blocks, decodePayload).existing->id, QStringLiteral("b1"));
+        QCOMPARE(planForeshadowingCreation(draft, blocks, decodeForeshadowingPayload).existing->id,
+                 QStringLiteral("b1"));
     }
 
     void creationDecodesOnlyMatchingSummaries() {
@@ -507,19 +507,19 @@ private Q_SLOTS:
         broken.payloadJson = QStringLiteral("{not json");
         const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"),
                                        .plant = {.chapterId = QStringLiteral("c1")}};
-        QVERIFY(!planForeshadowingCreation(draft, {broken}, decodePayload).existing);
+        QVERIFY(!planForeshadowingCreation(draft, {broken}, decodeForeshadowingPayload).existing);
         broken.summary = QStringLiteral("伏笔");
         QVERIFY_THROWS_EXCEPTION(StoryPayloadTypeError,
-                                 planForeshadowingCreation(draft, {broken}, decodePayload));
+                                 planForeshadowingCreation(draft, {broken}, decodeForeshadowingPayload));
     }
 
     void annotationDrafts() {
-        ReaderAnnotationSnapshot highlight = underline(QStringLiteral("note"), QStringLiteral("sel"), 1);
+        ReaderAnnotationSnapshot highlight = underlineOf(QStringLiteral("note"), QStringLiteral("sel"), 1);
         highlight.type = ReaderAnnotationType::Highlight;
         const std::vector<ForeshadowingDraft> drafts = foreshadowingDraftsFromAnnotations(
-            QStringLiteral("w"), {underline(QStringLiteral(" 注释 "), QStringLiteral(" 选中 "), 7),
-                                  underline(QStringLiteral("  "), QStringLiteral(" 只有选中 "), 8),
-                                  underline(QString(), QStringLiteral("\u3000"), 9), highlight});
+            QStringLiteral("w"), {underlineOf(QStringLiteral(" 注释 "), QStringLiteral(" 选中 "), 7),
+                                  underlineOf(QStringLiteral("  "), QStringLiteral(" 只有选中 "), 8),
+                                  underlineOf(QString(), QStringLiteral("\u3000"), 9), highlight});
         QCOMPARE(drafts.size(), std::size_t(2));
         QCOMPARE(drafts[0].workId, QStringLiteral("w"));
         QCOMPARE(drafts[0].description, QStringLiteral("注释"));
@@ -534,9 +534,9 @@ private Q_SLOTS:
 
     void importingTwiceCreatesNothingNew() {
         const std::vector<ReaderAnnotationSnapshot> annotations{
-            underline(QStringLiteral("玉佩"), QStringLiteral("a"), 4),
-            underline(QStringLiteral(" 玉佩"), QStringLiteral("b"), 4),
-            underline(QStringLiteral("玉佩"), QStringLiteral("c"), 4, QStringLiteral("c2"))};
+            underlineOf(QStringLiteral("玉佩"), QStringLiteral("a"), 4),
+            underlineOf(QStringLiteral(" 玉佩"), QStringLiteral("b"), 4),
+            underlineOf(QStringLiteral("玉佩"), QStringLiteral("c"), 4, QStringLiteral("c2"))};
         std::vector<database::StoryBlock> blocks;
         QCOMPARE(importInto(blocks, annotations), 2);
         QCOMPARE(importInto(blocks, annotations), 0);

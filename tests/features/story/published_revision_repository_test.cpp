@@ -16,8 +16,6 @@ using namespace quillory::story::test;
 
 namespace {
 
-const QString kWork = QStringLiteral("w");
-
 // A work titled "T" with chapters "A" (text "x") and "B" (text "y").
 struct PublishedBook {
     StoryWorkspace space;

@@ -21,7 +21,7 @@ database::StoryWork work() {
     return row;
 }
 
-database::StoryChapter chapter(const QString& id, const QString& title, qint64 sortOrder) {
+database::StoryChapter titledChapter(const QString& id, const QString& title, qint64 sortOrder) {
     database::StoryChapter row;
     row.id = id;
     row.workId = QStringLiteral("w1");
@@ -145,8 +145,9 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(bool, changed);
         database::StoryWork current = work();
-        std::vector<database::StoryChapter> chapters{chapter(QStringLiteral("c1"), QStringLiteral("一"), 0),
-                                                     chapter(QStringLiteral("c2"), QStringLiteral("二"), 1)};
+        std::vector<database::StoryChapter> chapters{
+            titledChapter(QStringLiteral("c1"), QStringLiteral("一"), 0),
+            titledChapter(QStringLiteral("c2"), QStringLiteral("二"), 1)};
         QHash<QString, QString> texts{{QStringLiteral("c1"), QStringLiteral("第一章正文")},
                                       {QStringLiteral("c2"), QStringLiteral("第二章正文")}};
         StoryPublishedRevisionBundle bundle = bundleOf(current, chapters, texts);
@@ -170,7 +171,7 @@ private Q_SLOTS:
         } else if (change == u"chapter summary") {
             chapters[0].summary = QStringLiteral("概要");
         } else if (change == u"add") {
-            chapters.push_back(chapter(QStringLiteral("c3"), QStringLiteral("三"), 2));
+            chapters.push_back(titledChapter(QStringLiteral("c3"), QStringLiteral("三"), 2));
         } else if (change == u"delete") {
             chapters.pop_back();
         } else if (change == u"move") {
@@ -196,7 +197,7 @@ private Q_SLOTS:
     void missingTextEqualsEmptyUnit() {
         const database::StoryWork current = work();
         const std::vector<database::StoryChapter> chapters{
-            chapter(QStringLiteral("c1"), QStringLiteral("一"), 0)};
+            titledChapter(QStringLiteral("c1"), QStringLiteral("一"), 0)};
         const StoryPublishedRevisionBundle bundle = bundleOf(current, chapters, {});
         const auto none = [](const database::StoryChapter&) -> std::optional<QString> {
             return std::nullopt;

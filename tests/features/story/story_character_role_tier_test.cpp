@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "story_metatypes.h"
+
 #include "features/story/domain/faction_alignment.h"
 #include "features/story/domain/story_character_role_tier.h"
 
@@ -7,7 +9,6 @@
 
 using namespace quillory::story;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(StoryCharacterRoleTier)
 Q_DECLARE_METATYPE(FactionAlignment)
 

@@ -31,7 +31,7 @@ StoryCharacterProfile profileOf(const QString& payload) {
     return StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(payload));
 }
 
-StoryCharacterDraft draftOf(const QString& name, StoryCharacterRoleTier tier, qint64 mentions = 0) {
+StoryCharacterDraft characterDraftOf(const QString& name, StoryCharacterRoleTier tier, qint64 mentions = 0) {
     return StoryCharacterDraft{.name = name, .roleTier = tier, .mentionCount = mentions};
 }
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
     void saveWritesTheFixedPayloadAndUpdatesInPlace() {
         StoryWorkspace space;
         const QString workId = space.createWork();
-        StoryCharacterDraft draft = draftOf(QStringLiteral("Qinghe"), StoryCharacterRoleTier::lead);
+        StoryCharacterDraft draft = characterDraftOf(QStringLiteral("Qinghe"), StoryCharacterRoleTier::lead);
         draft.gender = QStringLiteral(" Female ");
         draft.tags = {QStringLiteral("river")};
         draft.summary = QStringLiteral("a lamp keeper");
@@ -96,9 +96,9 @@ private Q_SLOTS:
         StoryWorkspace space;
         const QString workId = space.createWork();
         std::vector<StoryCharacterDraft> drafts{
-            draftOf(QStringLiteral("A"), StoryCharacterRoleTier::supporting),
-            draftOf(QStringLiteral("B"), StoryCharacterRoleTier::temporary),
-            draftOf(QStringLiteral("C"), StoryCharacterRoleTier::lead)};
+            characterDraftOf(QStringLiteral("A"), StoryCharacterRoleTier::supporting),
+            characterDraftOf(QStringLiteral("B"), StoryCharacterRoleTier::temporary),
+            characterDraftOf(QStringLiteral("C"), StoryCharacterRoleTier::lead)};
         try {
             run(space.repository.batchSaveCharacters(std::move(drafts), workId));
             QFAIL("a temporary character was saved");
@@ -115,10 +115,10 @@ private Q_SLOTS:
         StoryWorkspace space;
         const QString workId = space.createWork();
         for (const StoryCharacterDraft& draft :
-             {draftOf(QStringLiteral("Older"), StoryCharacterRoleTier::supporting, 1),
-              draftOf(QStringLiteral("Many"), StoryCharacterRoleTier::supporting, 9),
-              draftOf(QStringLiteral("Newer"), StoryCharacterRoleTier::supporting, 1),
-              draftOf(QStringLiteral("Lead"), StoryCharacterRoleTier::lead, 0)}) {
+             {characterDraftOf(QStringLiteral("Older"), StoryCharacterRoleTier::supporting, 1),
+              characterDraftOf(QStringLiteral("Many"), StoryCharacterRoleTier::supporting, 9),
+              characterDraftOf(QStringLiteral("Newer"), StoryCharacterRoleTier::supporting, 1),
+              characterDraftOf(QStringLiteral("Lead"), StoryCharacterRoleTier::lead, 0)}) {
             space.clock.now += 10;
             run(space.repository.saveCharacter(draft, workId));
         }

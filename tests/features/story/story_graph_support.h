@@ -83,6 +83,14 @@ inline database::StoryGraphEdge addEdge(StoryWorkspace& space, const QString& gr
     return run(space.repository.createGraphEdge(std::move(draft)));
 }
 
+inline QStringList titlesOf(const std::vector<database::StoryBlock>& blocks) {
+    QStringList titles;
+    for (const database::StoryBlock& block : blocks) {
+        titles << block.title;
+    }
+    return titles;
+}
+
 inline database::StoryBlock addBlock(StoryWorkspace& space, const QString& workId, const QString& title,
                                      std::optional<QString> chapterId = std::nullopt,
                                      json::Json payload = json::Json::object(),

@@ -19,7 +19,6 @@ using database::StoryGraphNode;
 
 namespace {
 
-const QString kWork = QStringLiteral("w");
 const QString kBlocks = QStringLiteral("story_blocks");
 const QString kNodes = QStringLiteral("story_graph_nodes");
 const QString kEdges = QStringLiteral("story_graph_edges");
@@ -33,14 +32,6 @@ QStringList idsOf(const std::vector<StoryGraphNode>& nodes) {
     return ids;
 }
 
-QStringList titlesOf(const std::vector<StoryBlock>& blocks) {
-    QStringList titles;
-    for (const StoryBlock& block : blocks) {
-        titles << block.title;
-    }
-    return titles;
-}
-
 StoryBlockDraft worldRule(const QString& title, const QString& summary, json::Json payload) {
     return StoryBlockDraft{.workId = kWork,
                            .kind = QStringLiteral("world_rule"),
@@ -50,7 +41,8 @@ StoryBlockDraft worldRule(const QString& title, const QString& summary, json::Js
 }
 
 // A chapter row at the given sort order, without a file.
-void insertChapter(StoryWorkspace& space, const QString& id, qint64 sortOrder, const QString& workId = kWork) {
+void insertChapterAt(StoryWorkspace& space, const QString& id, qint64 sortOrder,
+                     const QString& workId = kWork) {
     const database::StoryChaptersCompanion row{.id = id,
                                                .workId = workId,
                                                .title = id,
@@ -466,9 +458,9 @@ private Q_SLOTS:
         space.createWork();
         space.createWork(QStringLiteral("other"));
         for (int order = 0; order < 6; ++order) {
-            insertChapter(space, QStringLiteral("c%1").arg(order), order);
+            insertChapterAt(space, QStringLiteral("c%1").arg(order), order);
         }
-        insertChapter(space, QStringLiteral("o3"), 3, QStringLiteral("other"));
+        insertChapterAt(space, QStringLiteral("o3"), 3, QStringLiteral("other"));
         const database::StoryGraph rhythm = addGraph(space, kWork, QStringLiteral("rhythm_tree"));
         const database::StoryGraph bond = addGraph(space, kWork);
         const database::StoryGraph foreign = addGraph(space, QStringLiteral("other"));
@@ -520,7 +512,7 @@ private Q_SLOTS:
     void brokenBlockPayloadFailsTheChapterNodes() {
         StoryWorkspace space;
         space.createWork();
-        insertChapter(space, QStringLiteral("c0"), 0);
+        insertChapterAt(space, QStringLiteral("c0"), 0);
         const database::StoryGraph graph = addGraph(space, kWork);
         const StoryGraphNode node = addNode(space, graph.id, QStringLiteral("n"));
         space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = 'nope' WHERE id = ?"), database::sqlArgs(*node.blockId));

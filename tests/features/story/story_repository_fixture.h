@@ -81,6 +81,9 @@ struct RecordingWorldEntryCheck {
     QStringList refusedTitles;
 };
 
+// The work createWork() makes when given no id.
+inline const QString kWork = QStringLiteral("w");
+
 struct StoryWorkspace {
     explicit StoryWorkspace(bool withRhythmSync = true, bool withWorldEntryCheck = true)
         : repository(

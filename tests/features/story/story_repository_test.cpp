@@ -21,8 +21,6 @@ Q_DECLARE_METATYPE(quillory::library::ChapterNumberStyle)
 
 namespace {
 
-const QString kWork = QStringLiteral("w");
-
 // "preface@0" style descriptions of existing chapters, inserted as rows e0, e1, ...
 void insertExisting(StoryWorkspace& space, const QStringList& existing) {
     for (qsizetype i = 0; i < existing.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "story_metatypes.h"
+
 #include "features/story/domain/chapter_draft.h"
 #include "features/story/domain/chapter_numbering.h"
 #include "features/story/domain/mixed_language_word_count.h"
@@ -12,8 +14,6 @@
 
 using namespace quillory;
 using namespace quillory::story;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 

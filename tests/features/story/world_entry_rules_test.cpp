@@ -1,12 +1,12 @@
 #include "test_registry.h"
 
+#include "story_metatypes.h"
+
 #include "features/story/domain/world_entry_rules.h"
 
 #include <QTest>
 
 using namespace quillory::story;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class WorldEntryRulesTest : public QObject {
     Q_OBJECT

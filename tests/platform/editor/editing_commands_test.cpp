@@ -27,7 +27,7 @@ QString run(const QString& before, Command command) {
     return renderSample(state.document(), state.selection());
 }
 
-const QString kBold = QStringLiteral("{\"bold\":true}");
+const QString kBoldJson = QStringLiteral("{\"bold\":true}");
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace quillory::image_picker;
+using picker_fixtures::Pick;
 using quillory::platform::OnlinePhotoSearchClient;
 using quillory::platform::PhotoServiceEndpoints;
 using quillory::platform::PhotoServiceKeys;
@@ -32,12 +33,6 @@ QByteArray pngBytes() {
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-struct Pick {
-    QString reference;
-    std::optional<QString> credit;
-    std::optional<QString> creditUrl;
-};
 
 }  // namespace
 

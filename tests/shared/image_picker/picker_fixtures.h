@@ -1,7 +1,17 @@
 #pragma once
-// Replies of the fake photo services.
+// Replies of the fake photo services, and a picture the picker handed back.
+
+#include <QString>
+
+#include <optional>
 
 namespace picker_fixtures {
+
+struct Pick {
+    QString reference;
+    std::optional<QString> credit;
+    std::optional<QString> creditUrl;
+};
 
 inline constexpr const char* kUnsplashPage1 = R"({"total":3,"results":[
  {"urls":{"regular":"https://img/u1.jpg","thumb":"https://img/u1t.jpg"},"user":{"name":"Ann","links":{"html":"https://u/ann"}},"links":{"html":"https://p/u1"}},

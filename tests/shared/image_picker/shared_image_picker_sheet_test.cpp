@@ -1,4 +1,5 @@
 #include "local_http_server.h"
+#include "picker_fixtures.h"
 #include "screenshots.h"
 #include "test_registry.h"
 
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 using namespace quillory::image_picker;
+using picker_fixtures::Pick;
 using quillory::assets::FolderAppAssetStore;
 using quillory::images::ImageLoader;
 using quillory::json::Json;
@@ -57,12 +59,6 @@ QByteArray unsplashPage(const QString& base, int first, int count, int total) {
     const Json page = {{"total", total}, {"results", results}};
     return QByteArray::fromStdString(page.dump());
 }
-
-struct Pick {
-    QString reference;
-    std::optional<QString> credit;
-    std::optional<QString> creditUrl;
-};
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "panel_test_icons.h"
 #include "screenshots.h"
 #include "test_registry.h"
 
@@ -24,12 +25,11 @@
 
 using namespace quillory::panels;
 using quillory::appearance::withAlpha;
+using quillory::panels::test::icon;
 
 namespace {
 
-SharedDrawerColors colors() { return {QColor("#2B2621"), QColor("#7A7066"), QColor("#2F6FB5")}; }
-
-QIcon icon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
+SharedDrawerColors drawerColors() { return {QColor("#2B2621"), QColor("#7A7066"), QColor("#2F6FB5")}; }
 
 QList<SharedDrawerTabSpec> threeTabs() {
     return {{QStringLiteral("Bookmarks"), new QLabel(QStringLiteral("b"))},
@@ -60,7 +60,7 @@ private Q_SLOTS:
 
     void scaffoldOpensClampedTabAndSwitches() {
         QList<SharedDrawerTabSpec> tabs = threeTabs();
-        SharedDrawerTabScaffold scaffold({9, colors(), tabs});
+        SharedDrawerTabScaffold scaffold({9, drawerColors(), tabs});
         QCOMPARE(scaffold.count(), 3);
         QCOMPARE(scaffold.currentIndex(), 2);
         QCOMPARE(scaffold.currentBody(), tabs[2].body);
@@ -77,7 +77,7 @@ private Q_SLOTS:
     }
 
     void scaffoldSwipesBetweenTabs() {
-        SharedDrawerTabScaffold scaffold({0, colors(), threeTabs()});
+        SharedDrawerTabScaffold scaffold({0, drawerColors(), threeTabs()});
         scaffold.resize(320, 400);
         scaffold.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scaffold));
@@ -112,7 +112,8 @@ private Q_SLOTS:
     void scaffoldGapsAndInsets() {
         QFETCH(int, topGap);
         QFETCH(bool, bottomInset);
-        SharedDrawerTabScaffold scaffold({0, colors(), threeTabs(), topGap, bottomInset, QMargins(0, 40, 0, 16)});
+        SharedDrawerTabScaffold scaffold(
+            {0, drawerColors(), threeTabs(), topGap, bottomInset, QMargins(0, 40, 0, 16)});
         scaffold.resize(320, 400);
         scaffold.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scaffold));
@@ -121,7 +122,7 @@ private Q_SLOTS:
     }
 
     void scaffoldNeedsATab() {
-        QVERIFY_THROWS_EXCEPTION(quillory::StateError, SharedDrawerTabScaffold({0, colors(), {}}));
+        QVERIFY_THROWS_EXCEPTION(quillory::StateError, SharedDrawerTabScaffold({0, drawerColors(), {}}));
     }
 
     void recordTileLines_data() {
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, meta);
         QFETCH(QString, snippet);
         SharedDrawerRecordTileParams params;
-        params.colors = colors();
+        params.colors = drawerColors();
         params.title = QStringLiteral("The lighthouse");
         params.metaLine = meta;
         params.snippet = snippet;
@@ -163,7 +164,7 @@ private Q_SLOTS:
 
     void recordTileTitleLimitAndSelection() {
         SharedDrawerRecordTileParams params;
-        params.colors = colors();
+        params.colors = drawerColors();
         params.title = QStringLiteral("A very long annotation title that cannot fit on one line of this narrow drawer");
         params.titleLineLimit = 2;
         params.selected = true;
@@ -175,14 +176,14 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.last().endsWith(QChar(0x2026)));
         QVERIFY(tile.isSelected());
-        QCOMPARE(tile.titleLabel()->palette().color(QPalette::WindowText), colors().accent);
+        QCOMPARE(tile.titleLabel()->palette().color(QPalette::WindowText), drawerColors().accent);
     }
 
     void recordTileTapAndLongPress() {
         int taps = 0;
         int longPresses = 0;
         SharedDrawerRecordTileParams params;
-        params.colors = colors();
+        params.colors = drawerColors();
         params.title = QStringLiteral("Bookmark");
         params.onTap = [&] { ++taps; };
         params.onLongPress = [&] { ++longPresses; };
@@ -207,12 +208,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("emphasised");
         QTest::addColumn<QColor>("fill");
         QTest::addColumn<QColor>("iconColor");
-        QTest::newRow("emphasised") << true << withAlpha(colors().accent, 0.14) << colors().accent;
-        QTest::newRow("plain") << false << withAlpha(colors().mutedText, 0.10) << colors().mutedText;
+        QTest::newRow("emphasised") << true << withAlpha(drawerColors().accent, 0.14)
+                                    << drawerColors().accent;
+        QTest::newRow("plain") << false << withAlpha(drawerColors().mutedText, 0.10)
+                               << drawerColors().mutedText;
     }
     void badges() {
         QFETCH(bool, emphasised);
-        SharedDrawerIconBadge badge(colors(), icon(QStyle::SP_DialogSaveButton), emphasised);
+        SharedDrawerIconBadge badge(drawerColors(), icon(QStyle::SP_DialogSaveButton), emphasised);
         QCOMPARE(badge.size(), QSize(38, 38));
         QCOMPARE(badge.radius(), 14.0);
         QTEST(badge.fill(), "fill");
@@ -228,17 +231,17 @@ private Q_SLOTS:
         QCOMPARE(badge.textLabel()->font().weight(), QFont::Weight(800));
         QCOMPARE(badge.textLabel()->palette().color(QPalette::WindowText), tone);
 
-        SharedDrawerEmpty empty(colors(), QStringLiteral("No bookmarks yet"));
+        SharedDrawerEmpty empty(drawerColors(), QStringLiteral("No bookmarks yet"));
         empty.resize(300, 300);
         empty.show();
         QVERIFY(QTest::qWaitForWindowExposed(&empty));
-        QCOMPARE(empty.messageLabel()->palette().color(QPalette::WindowText), colors().mutedText);
+        QCOMPARE(empty.messageLabel()->palette().color(QPalette::WindowText), drawerColors().mutedText);
         QVERIFY(empty.messageLabel()->y() < 30);
         QVERIFY(empty.messageLabel()->x() < 30);
     }
 
     void screenshot() {
-        const SharedDrawerColors c = colors();
+        const SharedDrawerColors c = drawerColors();
         auto* list = new QWidget;
         auto* column = new QVBoxLayout(list);
         column->setContentsMargins(0, 0, 0, 0);

@@ -1,3 +1,4 @@
+#include "panel_test_icons.h"
 #include "screenshots.h"
 #include "test_registry.h"
 
@@ -28,26 +29,25 @@
 using namespace quillory::panels;
 using quillory::appearance::withAlpha;
 using quillory::controls::SharedPanelColors;
+using quillory::panels::test::icon;
 
 namespace {
 
-SharedPanelColors colors() {
+SharedPanelColors panelColors() {
     return {QColor("#FFFDF8"), QColor("#1F1B16"), QColor("#6B6259"), QColor("#B5562B"), QColor("#D7CCC0")};
 }
 
-QIcon icon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
-
-
 std::unique_ptr<PanelBox> box(const QString& kind) {
     if (kind == QLatin1String("section")) {
-        return std::make_unique<SharedPanelSectionCard>(SharedPanelSectionCardParams{colors(), QStringLiteral("Page")});
+        return std::make_unique<SharedPanelSectionCard>(
+            SharedPanelSectionCardParams{panelColors(), QStringLiteral("Page")});
     }
     if (kind == QLatin1String("slider")) {
-        return std::make_unique<SharedPanelSliderCard>(colors(), new QSlider(Qt::Horizontal));
+        return std::make_unique<SharedPanelSliderCard>(panelColors(), new QSlider(Qt::Horizontal));
     }
     if (kind == QLatin1String("stepper")) {
-        return std::make_unique<SharedPanelQuickStepper>(
-            SharedPanelQuickStepperParams{QStringLiteral("Size"), QStringLiteral("18"), {}, {}, colors(), {}, {}});
+        return std::make_unique<SharedPanelQuickStepper>(SharedPanelQuickStepperParams{
+            QStringLiteral("Size"), QStringLiteral("18"), {}, {}, panelColors(), {}, {}});
     }
     return std::make_unique<SharedPanelCard>(SharedPanelCardParams{QStringLiteral("Backup")});
 }
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("radius");
         QTest::addColumn<QColor>("fill");
         QTest::addColumn<QColor>("border");
-        const SharedPanelColors c = colors();
+        const SharedPanelColors c = panelColors();
         const auto& scheme = quillory::cards::cardTheme().scheme();
         QTest::newRow("section card") << "section" << 20.0 << withAlpha(c.outline, 0.26) << withAlpha(c.outline, 0.84);
         QTest::newRow("slider card") << "slider" << 20.0 << withAlpha(c.outline, 0.18) << withAlpha(c.outline, 0.58);
@@ -128,22 +128,22 @@ private Q_SLOTS:
     void sectionCardHeader() {
         auto* trailing = new QLabel(QStringLiteral("Reset"));
         auto* body = new QLabel(QStringLiteral("Body"));
-        SharedPanelSectionCard card({colors(), QStringLiteral("Typesetting"), trailing, true, body});
+        SharedPanelSectionCard card({panelColors(), QStringLiteral("Typesetting"), trailing, true, body});
         QVERIFY(card.titleLabel());
         QCOMPARE(card.titleLabel()->font().pixelSize(), 15);
         QCOMPARE(card.titleLabel()->font().weight(), QFont::Weight(800));
-        QCOMPARE(card.titleLabel()->palette().color(QPalette::WindowText), colors().text);
+        QCOMPARE(card.titleLabel()->palette().color(QPalette::WindowText), panelColors().text);
         card.resize(320, 160);
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         QVERIFY(trailing->x() > card.titleLabel()->x());
         QCOMPARE(body->y() - (card.titleLabel()->geometry().bottom() + 1), SharedPanelSectionCard::kHeaderGap);
 
-        SharedPanelSectionCard bare({colors(), QStringLiteral("Hidden"), nullptr, false, new QLabel});
+        SharedPanelSectionCard bare({panelColors(), QStringLiteral("Hidden"), nullptr, false, new QLabel});
         QVERIFY(!bare.titleLabel());
         QVERIFY(!bare.findChild<QLabel*>(QStringLiteral("sectionCardTitle")));
 
-        SharedPanelSectionTitle title(QStringLiteral("Spacing"), colors());
+        SharedPanelSectionTitle title(QStringLiteral("Spacing"), panelColors());
         QCOMPARE(title.font().pixelSize(), 13);
         QCOMPARE(title.font().weight(), QFont::Bold);
     }
@@ -151,10 +151,12 @@ private Q_SLOTS:
     void segmentPickerCallsWithValue() {
         enum class Align { Left, Centre, Justify };
         QList<Align> chosen;
-        std::unique_ptr<SharedPanelCompactSegmentPicker> picker(SharedPanelCompactSegmentPicker::create<Align>(
-            icon(QStyle::SP_FileIcon), colors(), {Align::Left, Align::Centre, Align::Justify}, Align::Centre,
-            {icon(QStyle::SP_ArrowLeft), icon(QStyle::SP_ArrowUp), icon(QStyle::SP_ArrowRight)},
-            [&](const Align& value) { chosen << value; }));
+        std::unique_ptr<SharedPanelCompactSegmentPicker> picker(
+            SharedPanelCompactSegmentPicker::create<Align>(
+                icon(QStyle::SP_FileIcon), panelColors(), {Align::Left, Align::Centre, Align::Justify},
+                Align::Centre,
+                {icon(QStyle::SP_ArrowLeft), icon(QStyle::SP_ArrowUp), icon(QStyle::SP_ArrowRight)},
+                [&](const Align& value) { chosen << value; }));
         PanelSegmentedControl* segments = picker->segments();
         QCOMPARE(segments->count(), 3);
         QCOMPARE(picker->selectedIndex(), 1);
@@ -176,18 +178,18 @@ private Q_SLOTS:
 
     void segmentPickerRefusesMismatchedIcons() {
         QVERIFY_THROWS_EXCEPTION(quillory::StateError,
-                                 SharedPanelCompactSegmentPicker::create<int>(QIcon(), colors(), {1, 2}, 1,
-                                                                              {icon(QStyle::SP_ArrowLeft)}, {}));
-        QVERIFY_THROWS_EXCEPTION(quillory::StateError,
-                                 SharedPanelCompactSegmentPicker::create<int>(QIcon(), colors(), {}, 1, {}, {}));
+                                 SharedPanelCompactSegmentPicker::create<int>(
+                                     QIcon(), panelColors(), {1, 2}, 1, {icon(QStyle::SP_ArrowLeft)}, {}));
+        QVERIFY_THROWS_EXCEPTION(quillory::StateError, SharedPanelCompactSegmentPicker::create<int>(
+                                                           QIcon(), panelColors(), {}, 1, {}, {}));
     }
 
     void quickStepperStepsWithoutSelection() {
         int decreases = 0;
         int increases = 0;
-        SharedPanelQuickStepper stepper({QStringLiteral("Font size"), QStringLiteral("18"), [&] { ++decreases; },
-                                         [&] { ++increases; }, colors(), icon(QStyle::SP_ArrowDown),
-                                         icon(QStyle::SP_ArrowUp)});
+        SharedPanelQuickStepper stepper({QStringLiteral("Font size"), QStringLiteral("18"),
+                                         [&] { ++decreases; }, [&] { ++increases; }, panelColors(),
+                                         icon(QStyle::SP_ArrowDown), icon(QStyle::SP_ArrowUp)});
         PanelSegmentedControl* segments = stepper.segments();
         segments->segment(0)->click();
         segments->segment(0)->click();
@@ -200,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(!segments->segment(1)->property("selected").toBool());
         stepper.setValueText(QStringLiteral("17"));
         QCOMPARE(stepper.valueLabel()->text(), QStringLiteral("17"));
-        QCOMPARE(stepper.valueLabel()->palette().color(QPalette::WindowText), colors().mutedText);
+        QCOMPARE(stepper.valueLabel()->palette().color(QPalette::WindowText), panelColors().mutedText);
     }
 
     void panelCardRows() {
@@ -220,7 +222,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
-        const SharedPanelColors c = colors();
+        const SharedPanelColors c = panelColors();
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setValue(40);
         auto* stepper = new SharedPanelQuickStepper({QStringLiteral("Font size"), QStringLiteral("18 px"), {}, {}, c,

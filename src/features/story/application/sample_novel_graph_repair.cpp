@@ -4,6 +4,7 @@
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/data/story_repository.h"
 #include "shared/core/text.h"
+#include "features/story/domain/work_source_types.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -17,7 +18,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRepair, "quillory.story.sample_graphs")
 
-const QString kSourceType = QStringLiteral("model_essay");
 const QString kRhythmTree = QStringLiteral("rhythm_tree");
 const QString kWorld = QStringLiteral("world");
 const QString kBond = QStringLiteral("bond");
@@ -140,7 +140,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
 
     json::Json graphPayload = json::Json::object();
     graphPayload["schemaVersion"] = 1;
-    graphPayload["sourceType"] = utf8(kSourceType);
+    graphPayload["sourceType"] = utf8(kModelEssaySourceType);
     graphPayload["plannedChapterCount"] = chapterCount;
     StoryGraphDraft graphDraft{.workId = workId,
                                .kind = kRhythmTree,
@@ -155,7 +155,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                    .title = work.title,
                                    .summary = seed.rhythmSummary,
                                    .payload = rangePayload("book", 1, chapterCount, 0),
-                                   .sourceType = kSourceType};
+                                   .sourceType = kModelEssaySourceType};
     const database::StoryBlock bookBlock = co_await story_->createBlock(std::move(bookBlockDraft));
     StoryGraphNodeDraft bookNodeDraft{.graphId = graph.id,
                                       .blockId = bookBlock.id,
@@ -174,7 +174,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
             .title = major.title,
             .summary = major.summary,
             .payload = rangePayload("major", major.startChapter, major.endChapter, static_cast<int>(i)),
-            .sourceType = kSourceType};
+            .sourceType = kModelEssaySourceType};
         const database::StoryBlock majorBlock = co_await story_->createBlock(std::move(majorBlockDraft));
         StoryGraphNodeDraft majorNodeDraft{.graphId = graph.id,
                                            .blockId = majorBlock.id,
@@ -201,7 +201,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                             .title = minor.title,
                                             .summary = minor.summary,
                                             .payload = std::move(minorPayload),
-                                            .sourceType = kSourceType};
+                                            .sourceType = kModelEssaySourceType};
             const database::StoryBlock minorBlock = co_await story_->createBlock(std::move(minorBlockDraft));
             StoryGraphNodeDraft minorNodeDraft{.graphId = graph.id,
                                                .blockId = minorBlock.id,
@@ -228,7 +228,7 @@ QCoro::Task<QString> ModelEssayGraphRepair::createWorldGraph(const ModelEssayAna
     graphPayload["ruleCount"] = seed.worldRules.size();
     graphPayload["growthEnabled"] = true;
     graphPayload["factionEnabled"] = true;
-    graphPayload["sourceType"] = utf8(kSourceType);
+    graphPayload["sourceType"] = utf8(kModelEssaySourceType);
     StoryGraphDraft graphDraft{.workId = workId,
                                .kind = kWorld,
                                .title = labels.world,
@@ -282,7 +282,7 @@ QCoro::Task<void> ModelEssayGraphRepair::addPowerStages(const ModelEssayAnalysis
         payload["powerValue"] = stage.powerValue;
         payload["characterCount"] = stage.characterNames.size();
         payload["characterNames"] = textArray(stage.characterNames);
-        payload["sourceType"] = utf8(kSourceType);
+        payload["sourceType"] = utf8(kModelEssaySourceType);
         WorldEntry entry{.workId = workId, .graphId = worldGraphId, .title = stage.title, .content = stage.content,
                          .payload = payload, .order = nextOrder, .sourceRefs = QStringList{kGraphRef + worldGraphId}};
         const database::StoryGraphNode node = co_await addWorldEntry(std::move(entry));
@@ -320,7 +320,7 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
             payload["enabled"] = true;
             payload["content"] = utf8(regionSeed.content);
             payload["summary"] = utf8(regionSeed.content);
-            payload["sourceType"] = utf8(kSourceType);
+            payload["sourceType"] = utf8(kModelEssaySourceType);
             WorldEntry entry{.workId = workId, .graphId = worldGraphId, .title = regionSeed.title,
                              .content = regionSeed.content, .payload = payload, .order = nextRegionOrder,
                              .sourceRefs = QStringList{kGraphRef + worldGraphId}};
@@ -346,7 +346,7 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
             payload["characterIds"] = json::Json::array();
             payload["characterNames"] = json::Json::array();
             payload["characterCount"] = 0;
-            payload["sourceType"] = utf8(kSourceType);
+            payload["sourceType"] = utf8(kModelEssaySourceType);
             WorldEntry entry{
                 .workId = workId, .graphId = worldGraphId, .title = factionSeed.name,
                 .content = factionSeed.content, .payload = payload, .order = nextFactionOrder,
@@ -410,7 +410,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
         .title = protagonist.name,
         .summary = QStringLiteral("人物关系主角：") + protagonist.name,
         .payload = protagonistPayload,
-        .sourceType = kSourceType,
+        .sourceType = kModelEssaySourceType,
         .sourceRefs = QStringList{kGraphRef + graph.id, kCharacterRef + protagonist.characterBlockId}};
     const database::StoryBlock protagonistBlock =
         co_await story_->createBlock(std::move(protagonistBlockDraft));
@@ -441,7 +441,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
             .title = character.characterName,
             .summary = character.role + QStringLiteral("：") + profile.summary,
             .payload = payload,
-            .sourceType = kSourceType,
+            .sourceType = kModelEssaySourceType,
             .sourceRefs = QStringList{kGraphRef + graph.id, kCharacterRef + record->id}};
         const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
         StoryGraphNodeDraft nodeDraft{.graphId = graph.id,
@@ -481,7 +481,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
                 .title = event.title,
                 .summary = event.description,
                 .payload = eventPayload,
-                .sourceType = kSourceType,
+                .sourceType = kModelEssaySourceType,
                 .sourceRefs = QStringList{kCharacterRef + record->id,
                                           QStringLiteral("bond_character:") + characterNode.id}};
             const database::StoryBlock eventBlock = co_await story_->createBlock(std::move(eventBlockDraft));
@@ -509,7 +509,7 @@ QCoro::Task<database::StoryGraphNode> ModelEssayGraphRepair::addWorldEntry(World
                                .title = entry.title,
                                .summary = entry.content,
                                .payload = entry.payload,
-                               .sourceType = kSourceType,
+                               .sourceType = kModelEssaySourceType,
                                .sourceRefs = std::move(entry.sourceRefs)};
     const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
     StoryGraphNodeDraft nodeDraft{.graphId = entry.graphId,
@@ -536,9 +536,9 @@ QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId,
     for (auto it = nodePayload.begin(); it != nodePayload.end(); ++it) {
         merged[it.key()] = it.value();
     }
-    merged["sourceType"] = utf8(kSourceType);
+    merged["sourceType"] = utf8(kModelEssaySourceType);
     std::optional<QString> noText;
-    std::optional<QString> sourceType(kSourceType);
+    std::optional<QString> sourceType(kModelEssaySourceType);
     co_await story_->updateBlock(*blockId, merged, noText, noText, std::move(sourceType));
     std::optional<json::Json> nodeUpdate(std::move(merged));
     std::optional<qint64> sameOrder;

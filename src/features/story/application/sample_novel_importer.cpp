@@ -18,6 +18,7 @@
 #include "shared/core/async_fifo_mutex.h"
 #include "shared/core/clock.h"
 #include "shared/core/text.h"
+#include "features/story/domain/work_source_types.h"
 
 #include <algorithm>
 
@@ -27,7 +28,6 @@ namespace {
 using database::sqlArgs;
 using database::StoryWork;
 
-const QString kSourceType = QStringLiteral("model_essay");
 
 // Lets the next run of the edition in, however this one ends.
 class RunGuard {
@@ -138,7 +138,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
     const std::optional<StoryWork> existing =
         co_await db_->selectFirst<StoryWork>(QStringLiteral("WHERE id = ?"), sqlArgs(workId));
     if (existing) {
-        const bool promoted = existing->sourceType != kSourceType;
+        const bool promoted = existing->sourceType != kModelEssaySourceType;
         if (promoted) {
             co_await promote(workId);
         }
@@ -164,7 +164,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
                                        .genre = genre,
                                        .author = text::trimmed(manifest.work.author),
                                        .summary = manifest.work.summary,
-                                       .sourceType = kSourceType};
+                                       .sourceType = kModelEssaySourceType};
     const library::NouvraWork work = co_await workspace_->createWork(std::move(workDraft));
 
     QList<ModelEssayCharacter> formal;
@@ -187,7 +187,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
                                              .aliases = character.aliases,
                                              .tags = tags,
                                              .summary = character.description,
-                                             .sourceType = kSourceType});
+                                             .sourceType = kModelEssaySourceType});
     }
     if (!drafts.empty()) {
         report(0.4, QStringLiteral("正在导入角色"));
@@ -275,28 +275,28 @@ QCoro::Task<std::vector<StoryWork>> ModelEssayImporter::listImported() {
     const QString byIdOrTitle =
         QStringLiteral("WHERE source_type = ? AND (id = ? OR title = ?) ORDER BY title ASC");
     std::vector<StoryWork> works =
-        co_await selectWorks(byIdOrTitle, sqlArgs(kSourceType, preferredId, preferredTitle));
+        co_await selectWorks(byIdOrTitle, sqlArgs(kModelEssaySourceType, preferredId, preferredTitle));
     if (!works.empty()) {
         co_return works;
     }
     const QString allSamples = QStringLiteral("WHERE source_type = ? ORDER BY title ASC");
-    works = co_await selectWorks(allSamples, sqlArgs(kSourceType));
+    works = co_await selectWorks(allSamples, sqlArgs(kModelEssaySourceType));
     if (!works.empty()) {
         co_return works;
     }
     // Only the fixed id makes a work the sample: a book of the author's that
     // shares the title must not vanish from the library and be purged later.
     const std::optional<StoryWork> older = co_await db_->selectFirst<StoryWork>(
-        QStringLiteral("WHERE id = ? AND source_type <> ?"), sqlArgs(preferredId, kSourceType));
+        QStringLiteral("WHERE id = ? AND source_type <> ?"), sqlArgs(preferredId, kModelEssaySourceType));
     if (!older) {
         co_return works;
     }
     co_await promote(preferredId);
-    works = co_await selectWorks(byIdOrTitle, sqlArgs(kSourceType, preferredId, preferredTitle));
+    works = co_await selectWorks(byIdOrTitle, sqlArgs(kModelEssaySourceType, preferredId, preferredTitle));
     if (!works.empty()) {
         co_return works;
     }
-    co_return co_await selectWorks(allSamples, sqlArgs(kSourceType));
+    co_return co_await selectWorks(allSamples, sqlArgs(kModelEssaySourceType));
 }
 
 QCoro::Task<void> ModelEssayImporter::purgeNonPreferredEditions() {
@@ -316,7 +316,7 @@ QCoro::Task<void> ModelEssayImporter::purgeEdition(const ModelEssayBundledEditio
     const QString title = editionTitle(edition);
     const std::vector<StoryWork> works =
         co_await selectWorks(QStringLiteral("WHERE source_type = ? AND (id = ? OR title = ?)"),
-                             sqlArgs(kSourceType, edition.workId, title));
+                             sqlArgs(kModelEssaySourceType, edition.workId, title));
     if (works.empty()) {
         co_await clearSignature(edition.workId);
         co_return;
@@ -329,7 +329,7 @@ QCoro::Task<void> ModelEssayImporter::purgeEdition(const ModelEssayBundledEditio
 QCoro::Task<void> ModelEssayImporter::purgeOlderImportsByTitle(QString title, QString workId) {
     const std::vector<StoryWork> works =
         co_await selectWorks(QStringLiteral("WHERE source_type = ? AND title = ? AND id <> ?"),
-                             sqlArgs(kSourceType, title, workId));
+                             sqlArgs(kModelEssaySourceType, title, workId));
     for (const StoryWork& work : works) {
         co_await deleteImportedWork(work.id);
     }
@@ -345,7 +345,7 @@ QCoro::Task<std::vector<StoryWork>> ModelEssayImporter::selectWorks(QString clau
 }
 
 QCoro::Task<void> ModelEssayImporter::promote(QString workId) {
-    const database::StoryWorksCompanion values{.sourceType = kSourceType, .updatedAt = clock_.nowMs()};
+    const database::StoryWorksCompanion values{.sourceType = kModelEssaySourceType, .updatedAt = clock_.nowMs()};
     co_await db_->update(values, QStringLiteral("id = ?"), sqlArgs(workId));
 }
 

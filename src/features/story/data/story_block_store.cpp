@@ -7,6 +7,7 @@
 #include "features/story/data/story_repository_errors.h"
 #include "shared/core/app_error.h"
 #include "shared/core/clock.h"
+#include "features/story/data/story_sql.h"
 
 namespace quillory::story {
 namespace {
@@ -19,7 +20,6 @@ using database::StoryGraphNode;
 using database::Transaction;
 
 const QString kWorldRule = QStringLiteral("world_rule");
-const QString kWhereId = QStringLiteral("WHERE id = ?");
 
 QString refsJson(const QStringList& refs) {
     json::Json array = json::Json::array();
@@ -98,7 +98,7 @@ QCoro::Task<StoryBlock> StoryBlockStore::createBlock(StoryBlockDraft draft, Tran
         .createdAt = now,
         .updatedAt = now};
     co_await db_->insert(values, tx);
-    co_return co_await db_->selectSingle<StoryBlock>(kWhereId, sqlArgs(id), tx);
+    co_return co_await db_->selectSingle<StoryBlock>(sql::kWhereId, sqlArgs(id), tx);
 }
 
 QCoro::Task<void> StoryBlockStore::updateBlock(QString blockId, json::Json payload, std::optional<QString> title,
@@ -117,7 +117,7 @@ QCoro::Task<void> StoryBlockStore::updateBlockRecord(QString blockId, std::optio
     // The check reads the stored block; one transaction keeps the row from
     // changing between that read and the write.
     auto update = [&](Transaction& tx) -> QCoro::Task<void> {
-        const StoryBlock block = co_await db.selectSingle<StoryBlock>(kWhereId, sqlArgs(blockId), &tx);
+        const StoryBlock block = co_await db.selectSingle<StoryBlock>(sql::kWhereId, sqlArgs(blockId), &tx);
         if (block.kind == kWorldRule) {
             const std::optional<QString> content = payload ? contentOf(*payload) : std::nullopt;
             if (title || summary || content) {
@@ -155,13 +155,13 @@ QCoro::Task<void> StoryBlockStore::updateBlockRecord(QString blockId, std::optio
 }
 
 QCoro::Task<std::optional<StoryBlock>> StoryBlockStore::getBlock(QString blockId, Transaction* tx) {
-    co_return co_await db_->selectFirst<StoryBlock>(kWhereId, sqlArgs(blockId), tx);
+    co_return co_await db_->selectFirst<StoryBlock>(sql::kWhereId, sqlArgs(blockId), tx);
 }
 
 QCoro::Task<void> StoryBlockStore::deleteBlockCascade(QString blockId, Transaction* outer) {
     database::AppDatabase& db = *db_;
     auto remove = [&](Transaction& tx) -> QCoro::Task<void> {
-        const std::optional<StoryBlock> block = co_await db.selectFirst<StoryBlock>(kWhereId, sqlArgs(blockId), &tx);
+        const std::optional<StoryBlock> block = co_await db.selectFirst<StoryBlock>(sql::kWhereId, sqlArgs(blockId), &tx);
         if (!block) {
             co_return;
         }

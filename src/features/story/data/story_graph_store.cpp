@@ -5,6 +5,7 @@
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository.h"
 #include "shared/core/clock.h"
+#include "features/story/data/story_sql.h"
 
 namespace quillory::story {
 namespace {
@@ -23,8 +24,6 @@ using database::StoryGraphsCompanion;
 using database::StorySuggestion;
 using database::Transaction;
 
-const QString kWhereId = QStringLiteral("WHERE id = ?");
-const QString kById = QStringLiteral("id = ?");
 const QString kNodesInOrder = QStringLiteral("WHERE graph_id = ? ORDER BY sort_order ASC, created_at ASC");
 const QString kEdgesInOrder = QStringLiteral("WHERE graph_id = ? ORDER BY created_at ASC");
 const QString kGraphsInOrder = QStringLiteral("WHERE work_id = ? ORDER BY created_at ASC");
@@ -109,7 +108,7 @@ QCoro::Task<StoryGraph> StoryGraphStore::createGraph(StoryGraphDraft draft, Tran
                                       .createdAt = now,
                                       .updatedAt = now};
     co_await db_->insert(values, tx);
-    co_return co_await db_->selectSingle<StoryGraph>(kWhereId, sqlArgs(id), tx);
+    co_return co_await db_->selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(id), tx);
 }
 
 QCoro::Task<StoryGraph> StoryGraphStore::createManualGraph(QString kind, QString title, QString workId,
@@ -127,7 +126,7 @@ QCoro::Task<StoryGraphBundle> StoryGraphStore::getGraphBundle(QString graphId, T
     // One transaction, so the nodes and edges belong to the same moment.
     auto read = [&](Transaction& tx) -> QCoro::Task<StoryGraphBundle> {
         StoryGraphBundle bundle;
-        bundle.graph = co_await db.selectSingle<StoryGraph>(kWhereId, sqlArgs(graphId), &tx);
+        bundle.graph = co_await db.selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
         bundle.nodes = co_await db.selectRows<StoryGraphNode>(kNodesInOrder, sqlArgs(graphId), &tx);
         bundle.edges = co_await db.selectRows<StoryGraphEdge>(kEdgesInOrder, sqlArgs(graphId), &tx);
         co_return bundle;
@@ -137,7 +136,7 @@ QCoro::Task<StoryGraphBundle> StoryGraphStore::getGraphBundle(QString graphId, T
 
 QCoro::Task<std::optional<StoryGraphBundle>> StoryGraphStore::loadGraphBundleForNode(QString nodeId,
                                                                                    Transaction* tx) {
-    const std::optional<StoryGraphNode> node = co_await db_->selectFirst<StoryGraphNode>(kWhereId, sqlArgs(nodeId), tx);
+    const std::optional<StoryGraphNode> node = co_await db_->selectFirst<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), tx);
     if (!node) {
         co_return std::nullopt;
     }
@@ -174,7 +173,7 @@ QCoro::Task<StoryGraphNode> StoryGraphStore::createGraphNode(StoryGraphNodeDraft
     AppDatabase& db = *db_;
     // One transaction, so a failing node insert leaves no orphan block.
     auto create = [&](Transaction& tx) -> QCoro::Task<StoryGraphNode> {
-        const StoryGraph graph = co_await db.selectSingle<StoryGraph>(kWhereId, sqlArgs(draft.graphId), &tx);
+        const StoryGraph graph = co_await db.selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(draft.graphId), &tx);
         QString blockId;
         if (draft.blockId) {
             blockId = *draft.blockId;
@@ -206,7 +205,7 @@ QCoro::Task<StoryGraphNode> StoryGraphStore::createGraphNode(StoryGraphNodeDraft
                                               .createdAt = now,
                                               .updatedAt = now};
         co_await db.insert(values, &tx);
-        co_return co_await db.selectSingle<StoryGraphNode>(kWhereId, sqlArgs(id), &tx);
+        co_return co_await db.selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(id), &tx);
     };
     co_return co_await db.transaction(create, outer);
 }
@@ -224,7 +223,7 @@ QCoro::Task<StoryGraphNode> StoryGraphStore::createRawGraphNode(QString graphId,
                                           .createdAt = now,
                                           .updatedAt = now};
     co_await db_->insert(values, tx);
-    co_return co_await db_->selectSingle<StoryGraphNode>(kWhereId, sqlArgs(id), tx);
+    co_return co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(id), tx);
 }
 
 QCoro::Task<StoryGraphNode> StoryGraphStore::updateGraphNode(QString nodeId, std::optional<QString> label,
@@ -240,14 +239,14 @@ QCoro::Task<StoryGraphNode> StoryGraphStore::updateGraphNode(QString nodeId, std
     if (sortOrder) {
         values.sortOrder = *sortOrder;
     }
-    co_await db_->update(values, kById, sqlArgs(nodeId), tx);
-    co_return co_await db_->selectSingle<StoryGraphNode>(kWhereId, sqlArgs(nodeId), tx);
+    co_await db_->update(values, sql::kById, sqlArgs(nodeId), tx);
+    co_return co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), tx);
 }
 
 QCoro::Task<void> StoryGraphStore::deleteGraphNode(QString nodeId, Transaction* outer) {
     AppDatabase& db = *db_;
     auto remove = [&](Transaction& tx) -> QCoro::Task<void> {
-        const std::optional<StoryGraphNode> node = co_await db.selectFirst<StoryGraphNode>(kWhereId, sqlArgs(nodeId), &tx);
+        const std::optional<StoryGraphNode> node = co_await db.selectFirst<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), &tx);
         if (!node) {
             co_return;
         }
@@ -255,9 +254,9 @@ QCoro::Task<void> StoryGraphStore::deleteGraphNode(QString nodeId, Transaction* 
         co_await db.deleteWhere<StoryGraphEdge>(QStringLiteral("from_node_id = ? OR to_node_id = ?"),
                                                 sqlArgs(nodeId, nodeId), &tx);
         if (node->blockId) {
-            co_await db.deleteWhere<StoryBlock>(kById, sqlArgs(*node->blockId), &tx);
+            co_await db.deleteWhere<StoryBlock>(sql::kById, sqlArgs(*node->blockId), &tx);
         }
-        co_await db.deleteWhere<StoryGraphNode>(kById, sqlArgs(nodeId), &tx);
+        co_await db.deleteWhere<StoryGraphNode>(sql::kById, sqlArgs(nodeId), &tx);
     };
     co_await db.transaction(remove, outer);
 }
@@ -275,12 +274,12 @@ QCoro::Task<StoryGraphEdge> StoryGraphStore::createGraphEdge(StoryGraphEdgeDraft
                                           .createdAt = now,
                                           .updatedAt = now};
     co_await db_->insert(values, tx);
-    co_return co_await db_->selectSingle<StoryGraphEdge>(kWhereId, sqlArgs(id), tx);
+    co_return co_await db_->selectSingle<StoryGraphEdge>(sql::kWhereId, sqlArgs(id), tx);
 }
 
 QCoro::Task<std::vector<StoryGraphNode>> StoryGraphStore::listGraphNodesForChapter(QString chapterId,
                                                                                   Transaction* tx) {
-    const std::optional<StoryChapter> chapter = co_await db_->selectFirst<StoryChapter>(kWhereId, sqlArgs(chapterId), tx);
+    const std::optional<StoryChapter> chapter = co_await db_->selectFirst<StoryChapter>(sql::kWhereId, sqlArgs(chapterId), tx);
     std::vector<StoryGraphNode> kept;
     if (!chapter) {
         co_return kept;

@@ -4,6 +4,7 @@
 #include "features/story/data/story_repository_errors.h"
 #include "shared/core/clock.h"
 #include "shared/core/json.h"
+#include "features/story/data/story_sql.h"
 
 namespace quillory::story {
 namespace {
@@ -20,8 +21,6 @@ using database::StoryPublishedWorksCompanion;
 using database::StoryWork;
 using database::Transaction;
 
-const QString kWhereId = QStringLiteral("WHERE id = ?");
-const QString kById = QStringLiteral("id = ?");
 const QString kChaptersInOrder = QStringLiteral("WHERE work_id = ? ORDER BY sort_order ASC");
 
 }  // namespace
@@ -58,14 +57,14 @@ QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublished
     // looked up before it, two first publications would both make one, and
     // the work could never be published again.
     auto publish = [&](Transaction& tx) -> QCoro::Task<StoryPublishedRevisionBundle> {
-        const StoryWork work = co_await db.selectSingle<StoryWork>(kWhereId, sqlArgs(workId), &tx);
+        const StoryWork work = co_await db.selectSingle<StoryWork>(sql::kWhereId, sqlArgs(workId), &tx);
         const std::vector<StoryChapter> chapters =
             co_await db.selectRows<StoryChapter>(kChaptersInOrder, sqlArgs(workId), &tx);
         const std::optional<StoryPublishedWork> existing = co_await findPublishedWork(workId, &tx);
         const QString publishedId = existing ? existing->id : newId_();
         if (existing) {
             const StoryPublishedWorksCompanion retitled{.title = work.title, .updatedAt = now};
-            co_await db.update(retitled, kById, sqlArgs(publishedId), &tx);
+            co_await db.update(retitled, sql::kById, sqlArgs(publishedId), &tx);
         } else {
             const StoryPublishedWorksCompanion created{
                 .id = publishedId, .workId = workId, .title = work.title, .createdAt = now, .updatedAt = now};
@@ -101,10 +100,10 @@ QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublished
         }
         co_await db.insertAll(std::move(units), &tx);
         const StoryPublishedWorksCompanion pointed{.currentRevisionId = revisionId, .updatedAt = now};
-        co_await db.update(pointed, kById, sqlArgs(publishedId), &tx);
+        co_await db.update(pointed, sql::kById, sqlArgs(publishedId), &tx);
         StoryPublishedRevisionBundle bundle;
         bundle.revision =
-            co_await db.selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), &tx);
+            co_await db.selectSingle<StoryPublishedRevision>(sql::kWhereId, sqlArgs(revisionId), &tx);
         bundle.units = co_await unitsOf(revisionId, &tx);
         co_return bundle;
     };
@@ -113,7 +112,7 @@ QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublished
 
 QCoro::Task<bool> StoryPublicationStore::hasReadingContentChanged(StoryPublishedRevisionBundle bundle,
                                                                   QString workId, Transaction* tx) {
-    const StoryWork work = co_await db_->selectSingle<StoryWork>(kWhereId, sqlArgs(workId), tx);
+    const StoryWork work = co_await db_->selectSingle<StoryWork>(sql::kWhereId, sqlArgs(workId), tx);
     const std::vector<StoryChapter> chapters =
         co_await db_->selectRows<StoryChapter>(kChaptersInOrder, sqlArgs(workId), tx);
     co_return story::hasReadingContentChanged(bundle, work, chapters, readMarkdown_);
@@ -122,9 +121,9 @@ QCoro::Task<bool> StoryPublicationStore::hasReadingContentChanged(StoryPublished
 QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::getPublishedRevisionBundle(
     QString revisionId, Transaction* tx) {
     StoryPublishedRevisionBundle bundle;
-    bundle.revision = co_await db_->selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), tx);
+    bundle.revision = co_await db_->selectSingle<StoryPublishedRevision>(sql::kWhereId, sqlArgs(revisionId), tx);
     // A revision without its published work is refused, though the row is not returned.
-    co_await db_->selectSingle<StoryPublishedWork>(kWhereId, sqlArgs(bundle.revision.publishedWorkId), tx);
+    co_await db_->selectSingle<StoryPublishedWork>(sql::kWhereId, sqlArgs(bundle.revision.publishedWorkId), tx);
     bundle.units = co_await unitsOf(revisionId, tx);
     co_return bundle;
 }
@@ -135,14 +134,14 @@ QCoro::Task<std::optional<StoryPublishedRevision>> StoryPublicationStore::getCur
     if (!published || published->currentRevisionId.value_or(QString()).isEmpty()) {
         co_return std::nullopt;
     }
-    co_return co_await db_->selectFirst<StoryPublishedRevision>(kWhereId,
+    co_return co_await db_->selectFirst<StoryPublishedRevision>(sql::kWhereId,
                                                                 sqlArgs(*published->currentRevisionId), tx);
 }
 
 QCoro::Task<QString> StoryPublicationStore::exportPublishedRevisionMarkdown(QString revisionId,
                                                                             Transaction* tx) {
     const StoryPublishedRevision revision =
-        co_await db_->selectSingle<StoryPublishedRevision>(kWhereId, sqlArgs(revisionId), tx);
+        co_await db_->selectSingle<StoryPublishedRevision>(sql::kWhereId, sqlArgs(revisionId), tx);
     const std::vector<StoryPublishedUnit> units = co_await unitsOf(revisionId, tx);
     co_return story::exportPublishedRevisionMarkdown(revision, units);
 }

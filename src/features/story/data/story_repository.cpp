@@ -23,8 +23,9 @@
 #include "shared/core/fnv_hash.h"
 #include "shared/core/json.h"
 #include "shared/core/text.h"
+#include "features/story/data/story_sql.h"
+#include "shared/core/uuid_text.h"
 
-#include <QUuid>
 
 namespace quillory::story {
 namespace {
@@ -41,12 +42,7 @@ using database::StoryWorksCompanion;
 using database::TableChanges;
 using database::Transaction;
 
-const QString kChaptersTable = QStringLiteral("story_chapters");
-const QString kById = QStringLiteral("id = ?");
-const QString kWhereId = QStringLiteral("WHERE id = ?");
 const QString kDraftStatus = QStringLiteral("draft");
-
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 qint64 integerAt(const database::SqlRow& row, std::size_t column) {
     const qint64* value = std::get_if<qint64>(&row.at(column));
@@ -71,7 +67,7 @@ QString tagsJson(const QStringList& tags) {
 StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
                                  std::shared_ptr<ChapterDocumentStore> store, std::shared_ptr<RhythmRangeSync> rhythm,
                                  WorldEntryValidator worldEntryCheck)
-    : StoryRepository(std::move(db), std::move(store), std::move(rhythm), SystemClock::instance(), newUuid,
+    : StoryRepository(std::move(db), std::move(store), std::move(rhythm), SystemClock::instance(), newUuidText,
                       std::move(worldEntryCheck)) {}
 
 StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
@@ -117,11 +113,11 @@ QCoro::Task<StoryWork> StoryRepository::createWork(StoryWorkDraft draft) {
 }
 
 QCoro::Task<StoryWork> StoryRepository::getWorkOrThrow(QString workId, Transaction* tx) {
-    co_return co_await db_->selectSingle<StoryWork>(kWhereId, sqlArgs(workId), tx);
+    co_return co_await db_->selectSingle<StoryWork>(sql::kWhereId, sqlArgs(workId), tx);
 }
 
 QCoro::Task<StoryChapter> StoryRepository::getChapterOrThrow(QString chapterId, Transaction* tx) {
-    co_return co_await db_->selectSingle<StoryChapter>(kWhereId, sqlArgs(chapterId), tx);
+    co_return co_await db_->selectSingle<StoryChapter>(sql::kWhereId, sqlArgs(chapterId), tx);
 }
 
 QCoro::Task<std::vector<StoryChapter>> StoryRepository::listChapters(QString workId, Transaction* tx) {
@@ -147,7 +143,7 @@ QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, Q
         }
         const ChapterInsertPlacement placement = placeNewChapter(rows, draft.kind);
         if (placement.shiftsLaterChapters) {
-            const TableChanges shifted{{kChaptersTable, ChangeKind::Update}};
+            const TableChanges shifted{{sql::kChaptersTable, ChangeKind::Update}};
             co_await db.execute(
                 QStringLiteral(
                     "UPDATE story_chapters SET sort_order = sort_order + 1 WHERE work_id = ? AND sort_order >= ?"),
@@ -188,7 +184,7 @@ QCoro::Task<StoryChapter> StoryRepository::renameChapter(QString chapterId, QStr
     auto rename = [&](Transaction& tx) -> QCoro::Task<StoryChapter> {
         const StoryChapter chapter = co_await getChapterOrThrow(chapterId, &tx);
         const StoryChaptersCompanion values{.title = title, .updatedAt = now};
-        co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+        co_await db.update(values, sql::kById, sqlArgs(chapterId), &tx);
         co_await refreshWorkStats(chapter.workId, now, tx);
         co_return co_await getChapterOrThrow(chapterId, &tx);
     };
@@ -208,10 +204,10 @@ QCoro::Task<StoryChapter> StoryRepository::updateChapterOutline(QString chapterI
                                                 .summarySource = summarySource,
                                                 .summaryUpdatedAt = now,
                                                 .updatedAt = now};
-            co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+            co_await db.update(values, sql::kById, sqlArgs(chapterId), &tx);
         } else {
             const StoryChaptersCompanion values{.title = title, .summary = summary, .updatedAt = now};
-            co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+            co_await db.update(values, sql::kById, sqlArgs(chapterId), &tx);
         }
         co_await refreshWorkStats(chapter.workId, now, tx);
         co_return co_await getChapterOrThrow(chapterId, &tx);
@@ -225,7 +221,7 @@ QCoro::Task<void> StoryRepository::refreshWorkStats(QString workId, qint64 at, T
         sqlArgs(workId), &tx);
     const database::SqlRow& row = totals.rows.at(0);
     const StoryWorksCompanion values{.wordCount = integerAt(row, 0), .chapterCount = integerAt(row, 1), .updatedAt = at};
-    co_await db_->update(values, kById, sqlArgs(workId), &tx);
+    co_await db_->update(values, sql::kById, sqlArgs(workId), &tx);
 }
 
 QCoro::Task<ChapterNumberingSettings> StoryRepository::getChapterNumberingSettings(QString workId) {
@@ -314,10 +310,10 @@ QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString mark
                                             .revision = chapter.revision + 1,
                                             .lastEditedAt = now,
                                             .updatedAt = now};
-        const qint64 changed = co_await db.update(values, kById, sqlArgs(chapterId), &tx);
+        const qint64 changed = co_await db.update(values, sql::kById, sqlArgs(chapterId), &tx);
         if (changed == 0) {
             // Deleted while the file was written: nothing was saved.
-            throw RowNotFoundError(kChaptersTable);
+            throw RowNotFoundError(sql::kChaptersTable);
         }
         co_await refreshWorkStats(chapter.workId, now, tx);
     };
@@ -380,7 +376,7 @@ QCoro::Task<void> StoryRepository::deleteChapter(QString chapterId, Transaction*
         co_await db.deleteWhere<database::StoryBlock>(byChapter, sqlArgs(chapterId), &tx);
         co_await db.deleteWhere<database::StoryContentSnapshot>(byChapter, sqlArgs(chapterId), &tx);
         co_await db.deleteWhere<database::StoryChapterCard>(byChapter, sqlArgs(chapterId), &tx);
-        co_await db.deleteWhere<StoryChapter>(kById, sqlArgs(chapterId), &tx);
+        co_await db.deleteWhere<StoryChapter>(sql::kById, sqlArgs(chapterId), &tx);
         co_await refreshWorkStats(chapter.workId, now, tx);
     };
     co_await db.transaction(remove, outer);

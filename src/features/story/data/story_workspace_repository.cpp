@@ -13,8 +13,10 @@
 #include "shared/core/clock.h"
 #include "shared/core/json.h"
 #include "shared/core/text.h"
+#include "features/story/data/story_sql.h"
+#include "features/story/domain/work_source_types.h"
+#include "shared/core/uuid_text.h"
 
-#include <QUuid>
 
 namespace quillory::story {
 namespace {
@@ -28,14 +30,10 @@ using library::NouvraChapter;
 using library::NouvraWork;
 
 const QString kWorksTable = QStringLiteral("story_works");
-const QString kChaptersTable = QStringLiteral("story_chapters");
 const QString kActive = QStringLiteral("status NOT IN ('archived', 'trash')");
 const QString kUserSource = QStringLiteral("user");
 const QString kSeedSource = QStringLiteral("seed");
-const QString kModelEssaySource = QStringLiteral("model_essay");
 constexpr int kRecentWorksLimit = 8;
-
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString placeholders(qsizetype count) {
     QStringList marks;
@@ -70,7 +68,7 @@ QCoro::Task<std::vector<NouvraChapter>> selectChapters(std::shared_ptr<database:
 }  // namespace
 
 bool isCloudBackupEligibleSourceType(const QString& sourceType) {
-    return sourceType != kModelEssaySource && sourceType != kSeedSource;
+    return sourceType != kModelEssaySourceType && sourceType != kSeedSource;
 }
 
 StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::AppDatabase> db,
@@ -93,7 +91,7 @@ StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::App
         throw StateError(QStringLiteral("StoryWorkspaceRepository needs its database, story repository, chapter "
                                         "store, statistics and story operations"));
     }
-    std::function<QString()> newId = options.newId ? std::move(options.newId) : std::function<QString()>(newUuid);
+    std::function<QString()> newId = options.newId ? std::move(options.newId) : std::function<QString()>(newUuidText);
     snapshots_ = std::make_unique<WorkspaceSnapshotStore>(db_, documents, clock_, std::move(newId));
     covers_ = std::make_unique<WorkspaceCoverStore>(db_, covers, clock_);
     removal_ = std::make_shared<WorkspaceWorkRemoval>(db_, documents, covers, clock_);
@@ -172,7 +170,7 @@ StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchTras
 
 StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchModelEssayWorks() const {
     return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" AND source_type = ? ORDER BY title ASC"),
-                      sqlArgs(kModelEssaySource));
+                      sqlArgs(kModelEssaySourceType));
 }
 
 QCoro::Task<std::optional<NouvraWork>> StoryWorkspaceRepository::findActiveWorkByTitle(QString title) {
@@ -288,7 +286,7 @@ QCoro::Task<std::vector<NouvraChapter>> StoryWorkspaceRepository::listChapters(Q
 StoryWorkspaceRepository::Stream<NouvraChapter> StoryWorkspaceRepository::watchChapters(QString workId) const {
     std::shared_ptr<database::AppDatabase> db = db_;
     auto query = [db, workId] { return selectChapters(db, workId); };
-    return std::make_unique<database::LiveQuery<std::vector<NouvraChapter>>>(*db_, QStringList{kChaptersTable},
+    return std::make_unique<database::LiveQuery<std::vector<NouvraChapter>>>(*db_, QStringList{sql::kChaptersTable},
                                                                              query);
 }
 

@@ -1,13 +1,9 @@
 #include "features/story/data/workspace_mapping.h"
 
+#include "features/story/domain/work_source_types.h"
 #include "features/story/domain/work_tags.h"
 
 namespace quillory::story {
-namespace {
-
-const QString kModelEssaySource = QStringLiteral("model_essay");
-
-}  // namespace
 
 library::NouvraWork mapWork(const database::StoryWork& row) {
     const QStringList tags = decodeWorkTags(row.tagsJson);
@@ -19,7 +15,7 @@ library::NouvraWork mapWork(const database::StoryWork& row) {
         .genre = row.primaryGenre.isEmpty() ? library::storageValue(library::NouvraGenre::LongNovel)
                                             : row.primaryGenre,
         .wordCount = row.wordCount,
-        .isModelEssay = row.sourceType == kModelEssaySource,
+        .isModelEssay = row.sourceType == kModelEssaySourceType,
         .typeTag = extractTaggedValue(tags, kWorkTypeTagPrefix),
         .estimatedWords = extractTaggedValue(tags, kEstimatedWordsTagPrefix),
         .autoChapterNumbering = tags.contains(kAutoChapterNumberingTag),

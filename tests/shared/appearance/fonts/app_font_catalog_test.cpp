@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "counting_asset_store.h"
+#include "font_test_assets.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "task_runner.h"
 
@@ -13,12 +14,11 @@
 #include <QTest>
 
 using namespace quillory::appearance;
+using quillory::appearance::test::kAssetFolder;
+using quillory::appearance::test::kCatalog;
 using quillory::test::CountingAssetStore;
 
 namespace {
-
-const QString kAssetFolder = QStringLiteral(QUILLORY_TEST_ASSET_FOLDER);
-const QString kCatalog = QString::fromLatin1(kFontCatalogAsset);
 
 QStringList idsOf(const QList<AppFontCatalogEntry>& entries) {
     QStringList ids;

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "counting_asset_store.h"
+#include "font_test_assets.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/appearance/fonts/runtime_font_text.h"
@@ -14,12 +15,12 @@
 #include <QTest>
 
 using namespace quillory::appearance;
+using quillory::appearance::test::kAssetFolder;
+using quillory::appearance::test::kCatalog;
 using quillory::test::CountingAssetStore;
 
 namespace {
 
-const QString kAssetFolder = QStringLiteral(QUILLORY_TEST_ASSET_FOLDER);
-const QString kCatalog = QString::fromLatin1(kFontCatalogAsset);
 const QString kHandwritingFile = u"assets/fonts/ukai.ttc"_qs;
 const QString kSerifFile = u"assets/fonts/DejaVuSerif.ttf"_qs;
 const QString kBrokenFile = u"assets/fonts/broken.ttf"_qs;

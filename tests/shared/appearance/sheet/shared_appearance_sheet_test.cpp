@@ -11,6 +11,7 @@
 #include "shared/appearance/sheet/shared_appearance_card.h"
 #include "shared/appearance/sheet/shared_appearance_sheet.h"
 #include "shared/appearance/sheet/shared_appearance_texts.h"
+#include "sheet_test_assets.h"
 
 #include <QApplication>
 #include <QCoroTimer>
@@ -20,19 +21,18 @@
 #include <QTest>
 
 using namespace quillory::appearance;
+using quillory::appearance::test::kAssetFolder;
 using quillory::controls::SharedPanelColors;
 
 Q_DECLARE_METATYPE(SharedAppearanceScene)
 
 namespace {
 
-const QString kAssetFolder = QStringLiteral(QUILLORY_TEST_ASSET_FOLDER);
-
 QString picture(const char* file) {
     return QString::fromLatin1(kBackgroundAssetFolder) + QString::fromLatin1(file);
 }
 
-SharedPanelColors panel() {
+SharedPanelColors sheetPanel() {
     return {QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFF1F2430), QColor::fromRgba(0xFF6E7688),
             QColor::fromRgba(0xFF4C64B8), QColor::fromRgba(0xFFD5DBE7)};
 }
@@ -67,7 +67,7 @@ struct Recorder {
 SharedAppearanceSheetOptions optionsFor(SharedAppearanceScene scene, Recorder& recorder) {
     SharedAppearanceSheetOptions options;
     options.scene = scene;
-    options.panelColors = panel();
+    options.panelColors = sheetPanel();
     options.showTitle = scene == SharedAppearanceScene::system;
     SharedAppearanceTexts::applyTo(options);
     recorder.attach(options);
@@ -377,7 +377,7 @@ private Q_SLOTS:
             co_return std::nullopt;
         };
         binding.restoreDefaults = [&restores] { ++restores; };
-        SharedAppearanceSheet sheet(*images_, AppAppearanceSheetHost::systemOptions(binding, panel()));
+        SharedAppearanceSheet sheet(*images_, AppAppearanceSheetHost::systemOptions(binding, sheetPanel()));
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QCOMPARE(child<QLabel>(sheet, QStringLiteral("appearanceSheetTitle"))->text(),

@@ -7,6 +7,7 @@
 #include "shared/appearance/fonts/runtime_font_text.h"
 #include "shared/appearance/fonts/shared_font_choice.h"
 #include "shared/appearance/fonts/shared_font_swiper.h"
+#include "sheet_test_assets.h"
 #include "task_runner.h"
 
 #include <QSignalSpy>
@@ -14,14 +15,13 @@
 #include <QVBoxLayout>
 
 using namespace quillory::appearance;
+using quillory::appearance::test::kAssetFolder;
 using quillory::controls::SharedPanelColors;
 using quillory::test::CountingAssetStore;
 
 namespace {
 
-const QString kAssetFolder = QStringLiteral(QUILLORY_TEST_ASSET_FOLDER);
-
-SharedPanelColors panel() {
+SharedPanelColors swiperPanel() {
     return {QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFF1F2430), QColor::fromRgba(0xFF6E7688),
             QColor::fromRgba(0xFFB45F3A), QColor::fromRgba(0xFFD5DBE7)};
 }
@@ -133,9 +133,9 @@ private Q_SLOTS:
         QWidget host;
         auto* layout = new QVBoxLayout(&host);
         auto* swiper = new SharedFontSwiper(context(), options_, QStringLiteral("lxgwwenkai"), std::nullopt,
-                                            panel(), {}, &host);
+                                            swiperPanel(), {}, &host);
         auto* grid = new SharedFontGrid(context(QStringLiteral("zh")), options_,
-                                        QStringLiteral("dejavuserif"), panel(), {}, &host);
+                                        QStringLiteral("dejavuserif"), swiperPanel(), {}, &host);
         layout->addWidget(swiper);
         layout->addWidget(grid);
         host.resize(560, 420);
@@ -161,12 +161,12 @@ private Q_SLOTS:
     }
 
     void selectedPreviewIsTintedInTheAccent() {
-        SharedFontSwiperCard card(context(), options_.at(1), panel());
+        SharedFontSwiperCard card(context(), options_.at(1), swiperPanel());
         card.resize(card.sizeHint());
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         QTRY_VERIFY(card.hasPreviewPicture());
-        const QRgb accent = panel().accent.rgb();
+        const QRgb accent = swiperPanel().accent.rgb();
         QCOMPARE(pixelsNear(card.grab().toImage(), accent, 12), 0);
         card.setSelected(true);
         QVERIFY(pixelsNear(card.grab().toImage(), accent, 12) > 20);
@@ -174,7 +174,7 @@ private Q_SLOTS:
 
     void marksFollowTheHost() {
         const QString first = options_.at(1).id;
-        SharedFontSwiper swiper(context(), options_, first, first, panel(), {});
+        SharedFontSwiper swiper(context(), options_, first, first, swiperPanel(), {});
         QVERIFY(swiper.cards().at(1)->isSelected());
         // Selected and loading at once: the ring shows, not the badge.
         QVERIFY(swiper.cards().at(1)->isLoading());
@@ -188,7 +188,7 @@ private Q_SLOTS:
     void systemCardShowsItsLabel() {
         const SharedFontSwiperOption system = options_.first();
         QVERIFY(system.isSystem);
-        SharedFontSwiperCard card(context(), system, panel());
+        SharedFontSwiperCard card(context(), system, swiperPanel());
         RuntimeFontText* text = card.textPreview();
         QVERIFY(text);
         QCOMPARE(text->drawingFont().pixelSize(), 12);
@@ -202,7 +202,7 @@ private Q_SLOTS:
             options_.cbegin());
         QVERIFY(serif < options_.size());
         SharedFontChoice choice(*loader_, QStringLiteral("system-default"));
-        SharedFontSwiper swiper(context(), options_, QString(), std::nullopt, panel(),
+        SharedFontSwiper swiper(context(), options_, QString(), std::nullopt, swiperPanel(),
                                 [&choice](const SharedFontSwiperOption& option) { choice.choose(option); });
         choice.bind(swiper);
         QSignalSpy chosen(&choice, &SharedFontChoice::chosen);
