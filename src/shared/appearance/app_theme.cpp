@@ -137,6 +137,15 @@ QString AppTheme::styleSheet() const {
                  "QPushButton[appButton=\"outlined\"] { background: transparent; color: %1; border: 1px solid %5; }\n")
                  .arg(css(s.primary), css(s.onPrimary), css(withAlpha(s.onSurface, 0.12)),
                       css(withAlpha(s.onSurface, 0.38)), outline);
+    // Flat buttons read as links: accent text on whatever lies behind them.
+    sheet += QStringLiteral(
+                 "QPushButton:flat { background: transparent; color: %1; border: none; border-radius: 8px; "
+                 "min-height: 20px; padding: 4px 8px; }\n"
+                 "QPushButton:flat:hover { background: %2; }\n"
+                 "QPushButton:flat:pressed { background: %3; }\n"
+                 "QPushButton:flat:disabled { background: transparent; color: %4; }\n")
+                 .arg(css(s.primary), css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.14)),
+                      css(withAlpha(s.onSurface, 0.38)));
     sheet += QStringLiteral(
                  "QLineEdit, QTextEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
                  "border-radius: 18px; padding: 8px 14px; min-height: 30px; selection-background-color: %4; "

@@ -1,0 +1,151 @@
+#include "product_look.h"
+
+#include "screenshots.h"
+
+#include "features/settings/domain/app_settings_state.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/appearance/fonts/app_font_catalog.h"
+#include "shared/appearance/fonts/runtime_font_loader.h"
+#include "shared/assets/app_asset_store.h"
+#include "task_runner.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <cmath>
+
+namespace quillory::test {
+namespace {
+
+// The bundled fonts, loaded once per test process as the product loads them.
+appearance::RuntimeFontLoader& productFontLoader() {
+    static assets::FolderAppAssetStore assets(QStringLiteral(QUILLORY_PRODUCT_ASSET_DIR));
+    static appearance::AppFontCatalog catalog(assets);
+    static appearance::RuntimeFontLoader loader(catalog, assets);
+    return loader;
+}
+
+double channelLuminance(int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(const QColor& colour) {
+    return 0.2126 * channelLuminance(colour.red()) + 0.7152 * channelLuminance(colour.green()) +
+           0.0722 * channelLuminance(colour.blue());
+}
+
+QRect textBoxOf(QAbstractButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(&button) != nullptr) {
+        element = QStyle::SE_CheckBoxContents;
+    } else if (qobject_cast<QRadioButton*>(&button) != nullptr) {
+        element = QStyle::SE_RadioButtonContents;
+    } else if (qobject_cast<QPushButton*>(&button) == nullptr) {
+        return button.rect();
+    }
+    const QRect box = button.style()->subElementRect(element, &option, &button);
+    return box.isValid() ? box.intersected(button.rect()) : button.rect();
+}
+
+}  // namespace
+
+appearance::AppAppearanceState productAppearance(const QString& presetId) {
+    appearance::AppAppearanceState state = settings::AppSettingsState::defaultAppearance();
+    state.presetId = presetId;
+    return state;
+}
+
+void applyProductLook(const appearance::AppAppearanceState& appearance) {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    Q_ASSERT(application != nullptr);
+    if (appearance.fontFamilyId) {
+        run(productFontLoader().ensureFamily(appearance.fontFamilyId));
+    }
+    appearance::AppTheme::fromAppearance(appearance).applyTo(*application);
+}
+
+void applyProductLook(const QString& presetId) { applyProductLook(productAppearance(presetId)); }
+
+void applyProductLook() { applyProductLook(settings::AppSettingsState::defaultAppearance()); }
+
+QImage renderAt(QWidget& widget, qreal devicePixelRatio) {
+    widget.ensurePolished();
+    QImage picture((QSizeF(widget.size()) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(widget.palette().color(QPalette::Window));
+    widget.render(&picture);
+    return picture;
+}
+
+QString saveProductScreenshot(QWidget& widget, const QString& name) {
+    const QString path = screenshotPath(name + QStringLiteral(".png"));
+    renderAt(widget, 1).save(path);
+    renderAt(widget, 2).save(screenshotPath(name + QStringLiteral("@2x.png")));
+    return path;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double strongestContrast(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) ++counts[line[x]];
+    }
+    if (counts.isEmpty()) return 1.0;
+    QRgb background = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > counts.value(background)) background = it.key();
+    }
+    double strongest = 1.0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        strongest = std::max(strongest, contrastRatio(QColor(background), QColor(it.key())));
+    }
+    return strongest;
+}
+
+double buttonTextContrast(QAbstractButton& button) {
+    QWidget* window = button.window();
+    const QRect box = textBoxOf(button).translated(button.mapTo(window, QPoint(0, 0)));
+    return strongestContrast(window->grab(box).toImage());
+}
+
+QStringList illegibleButtons(QWidget& root, double minimumRatio) {
+    QStringList problems;
+    const QList<QAbstractButton*> buttons = root.findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        // Hidden, scrolled away or on a slide outside the view: nobody sees it now.
+        // Disabled buttons are dimmed on purpose and, as inactive controls, not held to a ratio.
+        if (!button->isVisibleTo(&root) || !button->isEnabled() || button->visibleRegion().isEmpty() || button->text().trimmed().isEmpty()) {
+            continue;
+        }
+        const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
+        if (button->width() <= 0 || button->height() <= 0) {
+            problems << QStringLiteral("%1: drawn at zero size").arg(name);
+            continue;
+        }
+        const double ratio = buttonTextContrast(*button);
+        if (ratio < minimumRatio) {
+            problems << QStringLiteral("%1: text contrast %2 below %3").arg(name).arg(ratio, 0, 'f', 2).arg(minimumRatio);
+        }
+    }
+    return problems;
+}
+
+}  // namespace quillory::test
