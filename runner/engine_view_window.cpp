@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace quillory::host {
 
@@ -39,6 +40,9 @@ bool EngineViewWindow::onCreate() {
     controller_->setNextFrameCallback([self] {
         if (self && self->hasNativeWindow()) {
             self->showNormalState();
+            if (std::function<void()> observer = std::exchange(self->firstFrame_, {})) {
+                observer();
+            }
         }
     });
     controller_->forceRedraw();

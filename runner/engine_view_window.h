@@ -6,6 +6,7 @@
 #include "engine_project.h"
 #include "main_window.h"
 
+#include <functional>
 #include <memory>
 
 namespace quillory::host {
@@ -19,6 +20,8 @@ public:
 
     // Set when the application reported a start-up failure it cannot show.
     bool fatalStartupReported() const { return fatalStartup_; }
+    // Runs once, right after the window is shown on the application's first frame.
+    void setFirstFrameObserver(std::function<void()> observer) { firstFrame_ = std::move(observer); }
 
 protected:
     bool onCreate() override;
@@ -32,6 +35,7 @@ private:
     EngineProject project_;
     std::unique_ptr<EngineController> controller_;
     bool fatalStartup_ = false;
+    std::function<void()> firstFrame_;
 };
 
 }  // namespace quillory::host

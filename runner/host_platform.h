@@ -3,9 +3,11 @@
 // its own implementation; every other system uses the portable one.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace quillory::host {
@@ -21,6 +23,10 @@ public:
     // The desktop's "apps use light theme" value; absent when it cannot be read.
     virtual std::optional<std::uint32_t> appsUseLightTheme() = 0;
     virtual void setDarkTitleBar(QWidget& window, bool dark) = 0;
+    // While the returned object lives, the system's requests to end the process
+    // (a logout, `kill`, Ctrl+C) call onRequest once on the event loop instead
+    // of ending it. Null where there is nothing to catch.
+    virtual std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onRequest) = 0;
 
     static std::unique_ptr<HostPlatform> createForThisSystem();
 };

@@ -1,7 +1,9 @@
 // The host platform where the window manager draws the title bar and the
-// process inherits its console: only the theme value has something to read.
+// process inherits its console: only the theme value has something to read,
+// and the termination signals something to catch.
 
 #include "host_platform.h"
+#include "termination_signal_watcher.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -60,6 +62,10 @@ public:
 
     // The window manager draws the title bar and follows the desktop theme itself.
     void setDarkTitleBar(QWidget&, bool) override {}
+
+    std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onRequest) override {
+        return std::make_unique<TerminationSignalWatcher>(std::move(onRequest));
+    }
 };
 
 }  // namespace

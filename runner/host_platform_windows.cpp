@@ -3,6 +3,7 @@
 
 #include "host_platform.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include <cstdio>
@@ -59,6 +60,9 @@ public:
         ::DwmSetWindowAttribute(reinterpret_cast<HWND>(window.winId()), kUseImmersiveDarkMode,
                                 &flag, sizeof(flag));
     }
+
+    // A logout reaches the window as messages Qt already turns into events.
+    std::unique_ptr<QObject> watchTerminationRequests(std::function<void()>) override { return nullptr; }
 };
 
 }  // namespace

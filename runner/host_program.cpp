@@ -5,10 +5,15 @@
 #include "utf8_arguments.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
 
 namespace quillory::host {
 
 int runHost(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     std::unique_ptr<HostPlatform> platform = HostPlatform::createForThisSystem();
     platform->prepareConsole();
     platform->initialiseComForThread();
@@ -22,7 +27,23 @@ int runHost(int argc, char** argv) {
     EngineProject project = EngineProject::inDataFolderOf(QCoreApplication::applicationDirPath());
     project.arguments = std::move(arguments);
 
-    auto window = std::make_unique<EngineViewWindow>(*platform, std::move(project));
+    std::unique_ptr<EngineViewWindow> window;
+    // A logout, `kill` or Ctrl+C closes the window as the user would, so the
+    // application's close handling and the library's shutdown still run. It
+    // outlives the window: a signal during that shutdown must not cut it short.
+    std::unique_ptr<QObject> terminationWatch = platform->watchTerminationRequests([&window] {
+        if (window) {
+            window->close();
+        }
+    });
+    window = std::make_unique<EngineViewWindow>(*platform, std::move(project));
+    // For start-up measurements (bench/host_startup.sh).
+    if (qEnvironmentVariableIsSet("QUILLORY_REPORT_FIRST_FRAME")) {
+        window->setFirstFrameObserver([sinceStart] {
+            std::fprintf(stderr, "Quillory: first frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stderr);
+        });
+    }
     if (!window->createNativeWindow(QStringLiteral("Quillory"), {10, 10, 1280, 720}) ||
         window->fatalStartupReported()) {
         window.reset();
@@ -33,6 +54,7 @@ int runHost(int argc, char** argv) {
     const int exitCode = window->fatalStartupReported() ? 1 : loopResult;
     platform->uninitialiseComForThread();
     window.reset();
+    terminationWatch.reset();
     return exitCode;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/diagnostics/diagnostics_log.h"
+#include "app/engine/app_engine.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -141,6 +142,27 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("app start platform=")), 1);
         QVERIFY(text.contains(QStringLiteral(" app=6.2.4+600024\n")));
         QVERIFY(text.contains(QStringLiteral(" [I] [flow] update: checked\n")));
+        QFile::remove(path);
+    }
+
+    void anEngineShutdownEndsTheLogWithOneStopBanner() {
+        QCOMPARE(AppDiagnostics::stopBanner(), QStringLiteral("app stop"));
+        AppDiagnostics::install(QStringLiteral("6.2.4+600024"));
+        const QString path = AppDiagnostics::logFilePath();
+        QVERIFY(!path.isEmpty());
+        QFile::remove(path);
+        QStringList seenByLastStep;
+        {
+            AppEngine engine(HostInfo{}, {});
+            // The banner must come after every step, so a step still sees the log without it.
+            engine.addShutdownStep([&] { seenByLastStep << read(path); });
+            engine.shutdown();
+            engine.shutdown();
+        }
+        QCOMPARE(seenByLastStep, QStringList{QString()});
+        const QString text = read(path);
+        QCOMPARE(text.count(QStringLiteral("app stop")), 1);
+        QVERIFY2(text.endsWith(QStringLiteral(" [I] app stop\n")), qPrintable(text));
         QFile::remove(path);
     }
 };

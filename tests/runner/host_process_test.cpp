@@ -1,11 +1,72 @@
 #include "test_registry.h"
 
+#include "data/database/app_database.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+
 namespace {
+
+// Runs in the forked child: the host starts with the termination signals at
+// their defaults, whatever this test process inherited (a shell's background
+// job ignores SIGINT).
+void resetTerminationSignalsInChild() {
+    struct sigaction defaults = {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(signalNumber, &defaults, nullptr);
+        sigaddset(&unblocked, signalNumber);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+}
+
+QString readWholeFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The "user version" field of an SQLite file header, read without taking a
+// lock (a reader's lock could make the application's own commit fail).
+int headerUserVersion(const QString& databasePath) {
+    QFile file(databasePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray header = file.read(64);
+    if (header.size() < 64) {
+        return -1;
+    }
+    const auto byte = [&header](int at) { return static_cast<quint32>(static_cast<quint8>(header[at])); };
+    return static_cast<int>(byte(60) << 24 | byte(61) << 16 | byte(62) << 8 | byte(63));
+}
+
+bool holdsContent(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.size() > 0;
+}
+
+QString firstColumnOf(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    return value;
+}
 
 // A host installation in a temporary folder: the executable with data/app.so.
 struct Installation {
@@ -24,16 +85,22 @@ struct Installation {
         journalPath = elsewhere.filePath(QStringLiteral("journal.txt"));
     }
 
-    // Runs the host from another working folder and returns its exit code.
-    int run(const QByteArray& mode, const QStringList& arguments = {}) {
-        QProcess process;
+    // Starts the host from another working folder.
+    void start(QProcess& process, const QByteArray& mode, const QStringList& arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QUILLORY_FAKE_APP_MODE"), QString::fromUtf8(mode));
         environment.insert(QStringLiteral("QUILLORY_FAKE_APP_JOURNAL"), journalPath);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(elsewhere.path());
+        process.setChildProcessModifier(&resetTerminationSignalsInChild);
         process.start(executable, arguments);
+    }
+
+    // Runs the host to its end and returns its exit code.
+    int run(const QByteArray& mode, const QStringList& arguments = {}) {
+        QProcess process;
+        start(process, mode, arguments);
         if (!process.waitForFinished(30000)) {
             process.kill();
             return -1;
@@ -48,7 +115,34 @@ struct Installation {
         }
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+
+    // What the fake application recorded after its first frame.
+    QStringList journalAfterFrame() const {
+        const QStringList lines = journal();
+        const qsizetype frame = lines.indexOf(QStringLiteral("frame"));
+        return frame < 0 ? QStringList() : lines.mid(frame + 1);
+    }
 };
+
+// The exit of a host that was asked to end; "" when it ended cleanly with 0.
+QString howItEnded(QProcess& process) {
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return QStringLiteral("still running: ") + QString::fromUtf8(process.readAllStandardError());
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString how = process.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed by signal %1: ")
+                                                                         : QStringLiteral("exit code %1: ");
+        return how.arg(process.exitCode()) +
+               QString::fromUtf8(process.readAllStandardError());
+    }
+    return QString();
+}
+
+bool sendSignal(const QProcess& process, int signalNumber) {
+    return process.processId() > 0 && ::kill(static_cast<pid_t>(process.processId()), signalNumber) == 0;
+}
 
 }  // namespace
 
@@ -84,6 +178,103 @@ private Q_SLOTS:
         Installation installation(library);
         QCOMPARE(installation.run(mode), 1);
         QVERIFY(!installation.journal().contains(QStringLiteral("frame")));
+    }
+
+    void terminationSignalsCloseTheWindowAndExitZero_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalsCloseTheWindowAndExitZero() {
+        QFETCH(int, signalNumber);
+        Installation installation(QStringLiteral(FAKE_APP_PATH));
+        QProcess process;
+        installation.start(process, "");
+        QVERIFY(process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(installation.journal().contains(QStringLiteral("frame")), 20000);
+        QVERIFY(sendSignal(process, signalNumber));
+        const QString ended = howItEnded(process);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+        // The same road as the user's close: the application saw the event first.
+        QCOMPARE(installation.journalAfterFrame(),
+                 (QStringList{QStringLiteral("close offered"), QStringLiteral("shutdown")}));
+    }
+
+    void aSecondSignalDuringTheCloseIsIgnored() {
+        Installation installation(QStringLiteral(FAKE_APP_PATH));
+        QProcess process;
+        installation.start(process, "defer_close");
+        QVERIFY(process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(installation.journal().contains(QStringLiteral("frame")), 20000);
+        QVERIFY(sendSignal(process, SIGTERM));
+        QTRY_VERIFY_WITH_TIMEOUT(installation.journal().contains(QStringLiteral("close deferred")), 10000);
+        QVERIFY(!installation.journal().contains(QStringLiteral("close released")));
+        QVERIFY(sendSignal(process, SIGTERM));
+        const QString ended = howItEnded(process);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+        // No second close reached the application while it held the first one.
+        QCOMPARE(installation.journalAfterFrame(),
+                 (QStringList{QStringLiteral("close offered"), QStringLiteral("close deferred"),
+                              QStringLiteral("close released"), QStringLiteral("close offered"),
+                              QStringLiteral("shutdown")}));
+    }
+
+    void theRealApplicationStopsInOrderOnSigterm() {
+        const QString host = QStringLiteral(HOST_EXECUTABLE_PATH);
+        const QDir installation = QFileInfo(host).dir();
+        QVERIFY(QFileInfo::exists(installation.filePath(QStringLiteral("data/app.so"))));
+        QVERIFY(QFileInfo(installation.filePath(QStringLiteral("data/assets"))).isDir());
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        // No session bus: the keyring and the desktop portal of the real profile stay untouched.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        environment.remove(QStringLiteral("QUILLORY_FAKE_APP_MODE"));
+        environment.remove(QStringLiteral("QUILLORY_FAKE_APP_JOURNAL"));
+
+        // AppDataLocation of an application named "Quillory" under that profile.
+        const QDir support(home.filePath(QStringLiteral(".local/share/Quillory")));
+        const QString logPath = support.filePath(QStringLiteral("logs/app.log"));
+        const QString databasePath = support.filePath(quillory::database::AppDatabase::fileName());
+
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.setChildProcessModifier(&resetTerminationSignalsInChild);
+        process.start(host, {});
+        QVERIFY(process.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(readWholeFile(logPath).contains(QStringLiteral(" [I] app start platform=")), 30000);
+        // The signal comes once the fresh profile's migrations have committed:
+        // the header carries the schema version and the journal is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(headerUserVersion(databasePath) == quillory::database::AppDatabase::schemaVersion &&
+                                     !QFileInfo::exists(databasePath + QStringLiteral("-journal")),
+                                 30000);
+        QVERIFY(sendSignal(process, SIGTERM));
+        const QString ended = howItEnded(process);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+
+        const QString log = readWholeFile(logPath);
+        QCOMPARE(log.count(QStringLiteral(" [I] app stop\n")), 1);
+        QVERIFY2(log.indexOf(QStringLiteral(" [I] app stop")) > log.indexOf(QStringLiteral(" [I] app start platform=")),
+                 qPrintable(log));
+
+        // Rollback or write-ahead journal alike: after a clean close neither holds anything.
+        QVERIFY(!holdsContent(databasePath + QStringLiteral("-journal")));
+        QVERIFY(!holdsContent(databasePath + QStringLiteral("-wal")));
+        sqlite3* db = nullptr;
+        const int opened = sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
+        QCOMPARE(opened, SQLITE_OK);
+        QCOMPARE(firstColumnOf(db, "PRAGMA integrity_check;"), QStringLiteral("ok"));
+        QCOMPARE(firstColumnOf(db, "PRAGMA user_version;").toInt(), quillory::database::AppDatabase::schemaVersion);
     }
 };
 

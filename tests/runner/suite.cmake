@@ -9,6 +9,9 @@ foreach(variant IN ITEMS fake_app fake_app_no_entry)
 endforeach()
 target_compile_definitions(quillory_fake_app_no_entry PRIVATE FAKE_APP_WITHOUT_ENTRY)
 add_dependencies(${QUILLORY_SUITE_TARGET} Quillory)
+# One process test runs the host on the real library and reads its database after.
+add_dependencies(${QUILLORY_SUITE_TARGET} app)
+target_link_libraries(${QUILLORY_SUITE_TARGET} PRIVATE SQLite::SQLite3)
 
 target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
   FAKE_APP_PATH="$<TARGET_FILE:quillory_fake_app>"

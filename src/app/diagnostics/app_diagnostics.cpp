@@ -80,6 +80,8 @@ QString AppDiagnostics::startBanner(const QString& osName, const QString& osVers
            (versionText.isEmpty() ? QStringLiteral("unknown") : versionText);
 }
 
+QString AppDiagnostics::stopBanner() { return QStringLiteral("app stop"); }
+
 void AppDiagnostics::install(const QString& versionText) {
     DiagnosticsState& s = state();
     if (s.installed) {

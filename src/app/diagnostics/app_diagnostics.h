@@ -1,7 +1,8 @@
 #pragma once
 // The application's diagnostics log "logs/app.log" in the application-support
-// folder: the start banner, uncaught errors of the UI and platform layers, and
-// flow lines. Never raises to its callers; without a file, lines are dropped.
+// folder: the start and stop banners, uncaught errors of the UI and platform
+// layers, and flow lines. Never raises to its callers; without a file, lines
+// are dropped.
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
 
     // The banner: "app start platform=<os> <version> app=<version or unknown>".
     static QString startBanner(const QString& osName, const QString& osVersion, const QString& versionText);
+    // The last line of an orderly stop, after the engine's shutdown: "app stop".
+    static QString stopBanner();
     // The log file in use, empty when there is none.
     static QString logFilePath();
 };

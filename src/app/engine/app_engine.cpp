@@ -1,5 +1,7 @@
 #include "app/engine/app_engine.h"
 
+#include "app/diagnostics/app_diagnostics.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -113,6 +115,8 @@ void AppEngine::shutdown() {
         step();
     }
     view_.reset();
+    // Written last, so the line means the steps (the database among them) are done.
+    AppDiagnostics::log(AppDiagnostics::stopBanner());
 }
 
 }  // namespace quillory::app

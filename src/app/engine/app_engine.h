@@ -60,7 +60,8 @@ public:
 
     // Steps run in reverse order of addition when the engine stops.
     void addShutdownStep(std::function<void()> step);
-    // Runs the shutdown steps and destroys the view; later calls do nothing.
+    // Runs the shutdown steps, destroys the view and logs the stop banner;
+    // later calls do nothing.
     void shutdown();
     bool isShutDown() const { return shutDown_; }
 

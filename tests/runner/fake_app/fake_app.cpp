@@ -1,8 +1,9 @@
 // A tiny application library for the host's tests. It behaves as the mode in
 // QUILLORY_FAKE_APP_MODE says (comma-separated: no_view, no_frame,
-// consume_close, close_on_frame, fatal_on_redraw) and writes what the host did
-// to a journal, read through fake_app_journal() or the file named by
-// QUILLORY_FAKE_APP_JOURNAL.
+// consume_close, defer_close, close_on_frame, fatal_on_redraw) and writes what
+// the host did to a journal, read through fake_app_journal() or the file named
+// by QUILLORY_FAKE_APP_JOURNAL. defer_close keeps the window open on the
+// first close event, as a save barrier would, and closes it itself later.
 
 #include <quillory_host_interface.h>
 
@@ -47,6 +48,8 @@ struct FakeEngine {
     void (*frameCallback)(void*) = nullptr;
     void* frameContext = nullptr;
     const QuilloryHostInterface* host = nullptr;
+    bool closeDeferred = false;
+    bool closeReleased = false;
     bool has(const char* mode) const { return modes.contains(QLatin1String(mode)); }
 };
 
@@ -112,8 +115,26 @@ extern "C" Q_DECL_EXPORT bool quillory_app_start(const QuilloryHostInterface* ho
         });
     };
     out->offerWindowEvent = [](void* e, QEvent* event) {
-        if (event->type() == QEvent::Close && fake(e).has("consume_close")) {
+        if (event->type() != QEvent::Close) {
+            return false;
+        }
+        FakeEngine& self = fake(e);
+        record(QStringLiteral("close offered"));
+        if (self.has("consume_close")) {
             record(QStringLiteral("consumed close"));
+            return true;
+        }
+        if (self.has("defer_close") && !self.closeReleased) {
+            if (!self.closeDeferred) {
+                self.closeDeferred = true;
+                record(QStringLiteral("close deferred"));
+                // Long enough for a test to send another signal meanwhile.
+                QTimer::singleShot(1500, self.view, [&self] {
+                    self.closeReleased = true;
+                    record(QStringLiteral("close released"));
+                    self.view->window()->close();
+                });
+            }
             return true;
         }
         return false;
