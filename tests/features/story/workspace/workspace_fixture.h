@@ -11,6 +11,8 @@
 #include "shared/core/app_error.h"
 
 #include <QMap>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace quillory::story::test {
 
