@@ -35,6 +35,26 @@ QString textRule(const char* name, const AppTextStyle& style) {
         .arg(css(style.color));
 }
 
+// Accent text on the page and its surfaces: the accent itself where it reads,
+// else moved towards the text colour until it does. The ratio leaves room
+// above 3 for a page picture that is a little darker than the canvas.
+QColor readableAccent(const QColor& accent, const QColor& text, const QList<QColor>& backgrounds) {
+    constexpr double kMinimumRatio = 3.5;
+    const auto readable = [&](const QColor& colour) {
+        return std::ranges::all_of(backgrounds, [&](const QColor& background) {
+            return !background.isValid() || AppThemeContrast::ratio(colour, background) >= kMinimumRatio;
+        });
+    };
+    for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed = QColor::fromRgbF(accent.redF() + (text.redF() - accent.redF()) * t,
+                                              accent.greenF() + (text.greenF() - accent.greenF()) * t,
+                                              accent.blueF() + (text.blueF() - accent.blueF()) * t);
+        if (readable(mixed)) return mixed;
+    }
+    return text;
+}
+
 }  // namespace
 
 QColor AppTheme::resolveChromeSurface(const AppThemeTokens& tokens, AppBrightness brightness, QStringView presetId) {
@@ -129,22 +149,24 @@ QString AppTheme::styleSheet() const {
                  .arg(css(s.primary));
     sheet += QStringLiteral("QFrame[appRole=\"card\"] { background: %1; border: 1px solid %2; border-radius: 20px; }\n")
                  .arg(css(tokens_.card), outlineVariant);
-    // min-height counts the content only: 20 + 2 * 14 padding make the 48 of a button.
+    // The padding around a line of text makes the 48 of a button. No min-height:
+    // a style sheet's minimum replaces the sizes that widgets set themselves.
+    const QString accentText = css(readableAccent(s.primary, s.onSurface, {tokens_.canvas, s.surface}));
     sheet += QStringLiteral(
-                 "QPushButton { background: %1; color: %2; border: none; border-radius: 18px; min-height: 20px; "
+                 "QPushButton { background: %1; color: %2; border: none; border-radius: 18px; "
                  "padding: 14px 18px; }\n"
                  "QPushButton:disabled { background: %3; color: %4; }\n"
-                 "QPushButton[appButton=\"outlined\"] { background: transparent; color: %1; border: 1px solid %5; }\n")
+                 "QPushButton[appButton=\"outlined\"] { background: transparent; color: %6; border: 1px solid %5; }\n")
                  .arg(css(s.primary), css(s.onPrimary), css(withAlpha(s.onSurface, 0.12)),
-                      css(withAlpha(s.onSurface, 0.38)), outline);
+                      css(withAlpha(s.onSurface, 0.38)), outline, accentText);
     // Flat buttons read as links: accent text on whatever lies behind them.
     sheet += QStringLiteral(
                  "QPushButton:flat { background: transparent; color: %1; border: none; border-radius: 8px; "
-                 "min-height: 20px; padding: 4px 8px; }\n"
+                 "padding: 4px 8px; }\n"
                  "QPushButton:flat:hover { background: %2; }\n"
                  "QPushButton:flat:pressed { background: %3; }\n"
                  "QPushButton:flat:disabled { background: transparent; color: %4; }\n")
-                 .arg(css(s.primary), css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.14)),
+                 .arg(accentText, css(withAlpha(s.primary, 0.08)), css(withAlpha(s.primary, 0.14)),
                       css(withAlpha(s.onSurface, 0.38)));
     sheet += QStringLiteral(
                  "QLineEdit, QTextEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "

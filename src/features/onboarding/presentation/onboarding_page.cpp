@@ -626,12 +626,10 @@ void OnboardingPage::applyPrimaryStyle() {
     const int radius = consent ? kStartButtonMinHeight / 2 : kRoundButton / 2;
     primary_->setStyleSheet(
         QStringLiteral("#onboarding-primary-action { background: %1; color: %2; border: none; border-radius: %3px;"
-                       " font-weight: 600; font-size: 16px; padding: 0 20px; min-height: %6px; }"
+                       " font-weight: 600; font-size: 16px; padding: 0 20px; }"
                        "#onboarding-primary-action:disabled { background: %4; color: %5; }")
             .arg(css(colors.primary), css(colors.onPrimary), QString::number(radius),
-                 css(faded(colors.onSurface, 0.12)), css(faded(colors.onSurface, 0.38)),
-                 // A style sheet's minimum height replaces the widget's own.
-                 QString::number(consent ? kStartButtonMinHeight : kRoundButton)));
+                 css(faded(colors.onSurface, 0.12)), css(faded(colors.onSurface, 0.38))));
     if (!consent) primary_->setIcon(arrowIcon(true, colors.onPrimary));
 }
 
