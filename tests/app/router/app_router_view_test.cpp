@@ -1,4 +1,6 @@
+#include "product_look.h"
 #include "router_fixtures.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "app/desktop/desktop_work_route_cache.h"
@@ -18,8 +20,6 @@
 #include "app/shell/app_utility_navigator.h"
 #include "app/shell/shell_chrome_scope.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -79,13 +79,6 @@ AppRegistry modulesWithThrowingPage() {
     return AppRegistry(std::move(modules), QStringLiteral("library"));
 }
 
-// Rendered views go into the build folder for a person to look at.
-void saveScreenshot(QWidget& widget, const QString& name) {
-    const QDir folder(QCoreApplication::applicationDirPath());
-    folder.mkpath(QStringLiteral("screenshots"));
-    widget.grab().save(folder.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png")));
-}
-
 QString shownLabel(AppRouterView& view) {
     QWidget* content = view.contentOf(view.router().currentPage()->key);
     if (auto* label = qobject_cast<QLabel*>(content)) {
@@ -113,6 +106,7 @@ private Q_SLOTS:
     void desktopSignInDialogSize() {
         QFETCH(QSize, window);
         QFETCH(QSize, page);
+        const quillory::test::ScopedProductLook look;
         QCOMPARE(AppRouteTransitions::authModalPageSize(window), page);
 
         auto router = AppRouter::forShell(buildDefaultAppRegistry(),
@@ -128,7 +122,10 @@ private Q_SLOTS:
         QCOMPARE(layer->geometry(), QRect(QPoint(0, 0), window));
         QCOMPARE(layer->fade()->duration(), 180);
         QTRY_COMPARE(layer->fade(), nullptr);
-        saveScreenshot(*view, QStringLiteral("router_sign_in_dialog_%1x%2").arg(window.width()).arg(window.height()));
+        quillory::test::saveProductScreenshot(
+            *view, QStringLiteral("router_sign_in_dialog_%1x%2").arg(window.width()).arg(window.height()));
+        const QStringList illegible = quillory::test::illegibleButtons(*view);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         // The page underneath stays where it was, and the barrier does not close the dialog.
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(router->rootStack().size(), std::size_t(1));
@@ -250,6 +247,7 @@ private Q_SLOTS:
     }
 
     void phoneToolbarRules() {
+        const quillory::test::ScopedProductLook look;
         auto router = AppRouter::forShell(buildDefaultAppRegistry(),
                                           quillory::test::registryWith(quillory::test::phoneProfile()));
         FakeBadges badges;
@@ -270,7 +268,9 @@ private Q_SLOTS:
         QVERIFY(shell->isToolbarShown());
         QCOMPARE(toolbar->selectedPosition(), 1);
         QCOMPARE(ShellChromeScope::bottomOverlapOf(view->navigator(2)), 48.0);
-        saveScreenshot(*view, QStringLiteral("router_phone_shell_home"));
+        quillory::test::saveProductScreenshot(*view, QStringLiteral("router_phone_shell_home"));
+        const QStringList illegible = quillory::test::illegibleButtons(*view);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
 
         QSignalSpy overlap(shell->chromeScope(), &ShellChromeScope::bottomOverlapChanged);
         router->push(QStringLiteral("/library/work/w1"));

@@ -1,9 +1,12 @@
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
 #include "app/shell/app_popover.h"
 #include "app/shell/app_sheet.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -108,6 +111,7 @@ private Q_SLOTS:
     }
 
     void theDesktopDialogAndItsHeader() {
+        const test::ScopedProductLook look;
         Screen screen(QSize(1280, 720));
         AppSheetConfig config;
         config.title = QStringLiteral("A rather long title for the rename sheet of a chapter");
@@ -129,7 +133,10 @@ private Q_SLOTS:
         QCOMPARE(body->geometry().left(), 20);
         QVERIFY(card.height() < 300);
         QVERIFY(layer->findChild<QWidget*>(QStringLiteral("appPanelTitle")) != nullptr);
-        QCOMPARE(screen.window.grab().save(QStringLiteral("app_sheet_dialog.png")), true);
+        QVERIFY(QFileInfo::exists(
+            test::saveProductScreenshot(screen.window, QStringLiteral("app_sheet_dialog"))));
+        const QStringList illegible = test::illegibleButtons(screen.window);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
 
         // The content refuses to go; then closes with its own answer.
         bool allow = false;
@@ -214,6 +221,7 @@ private Q_SLOTS:
     }
 
     void thePhoneSheetAndItsDrag() {
+        const test::ScopedProductLook look;
         Screen screen(QSize(390, 800));
         const AppSurfaceContext phone{&screen.window, profileNamed(QStringLiteral("android")), ThemeTargetPlatform::Android};
         QCoro::Task<std::optional<QVariant>> task =
@@ -227,7 +235,10 @@ private Q_SLOTS:
         QCOMPARE(card->property("contentKey").toString(), QStringLiteral("chapter-detail-sheet"));
         QVERIFY(layer->findChild<QWidget*>(QStringLiteral("appPanelDragHandle")) != nullptr);
         QCOMPARE(layer->findChild<QWidget*>(QStringLiteral("sheetBody"))->geometry().left(), 0);
-        QCOMPARE(screen.window.grab().save(QStringLiteral("app_sheet_phone.png")), true);
+        QVERIFY(
+            QFileInfo::exists(test::saveProductScreenshot(screen.window, QStringLiteral("app_sheet_phone"))));
+        const QStringList illegible = test::illegibleButtons(screen.window);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
 
         // A short drag springs back; a long one closes.
         QTest::mousePress(card, Qt::LeftButton, {}, QPoint(195, 10));

@@ -1,8 +1,11 @@
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "app/shell/app_toast_service.h"
 #include "app/shell/toast_overlay.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +82,7 @@ private Q_SLOTS:
     }
 
     void toastsStackWithoutBlockingTheWindow() {
+        const quillory::test::ScopedProductLook look;
         QWidget window;
         window.resize(800, 600);
         auto* button = new QPushButton(QStringLiteral("Below"), &window);
@@ -106,7 +110,10 @@ private Q_SLOTS:
         timers.fire(1);
         QTRY_COMPARE(toastsOf(window).size(), 1);
         QCOMPARE(toastsOf(window).constFirst()->kind(), ToastKind::Error);
-        QCOMPARE(window.grab().save(QStringLiteral("toast_overlay.png")), true);
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(window, QStringLiteral("toast_overlay"))));
+        const QStringList illegible = quillory::test::illegibleButtons(window);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
     void withoutAWindowNothingShows() {

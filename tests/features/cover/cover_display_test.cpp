@@ -1,10 +1,12 @@
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "features/cover/presentation/cover_display.h"
 #include "features/cover/presentation/cover_display_settings.h"
 #include "platform/preferences/preference_store.h"
-#include "screenshots.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -197,13 +199,14 @@ private Q_SLOTS:
 
     void screenshots() {
         QFETCH(QString, mode);
+        const quillory::test::ScopedProductLook look;
         MemoryPreferenceStore store;
         store.writeString(QStringLiteral("cover_spineMode"), mode);
         store.writeDouble(QStringLiteral("cover_cornerRatio"), 0.06);
         CoverDisplay display(new FlatCover, &store);
         display.resize(180, 250);
-        const QImage image = renderDisplay(display);
-        QVERIFY(image.save(quillory::test::screenshotPath(QStringLiteral("cover/display_%1.png").arg(mode))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(display, QStringLiteral("cover/display_%1").arg(mode))));
     }
 };
 

@@ -1,4 +1,5 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -7,6 +8,7 @@
 #include "l10n/localization_scope.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -17,7 +19,6 @@
 using namespace quillory;
 using namespace quillory::invite;
 using quillory::test::run;
-using quillory::test::screenshotPath;
 
 namespace {
 
@@ -50,6 +51,7 @@ class InviteAttributionSheetTest : public QObject {
 
 private Q_SLOTS:
     void showsTheCodeAndItsSource() {
+        const test::ScopedProductLook look;
         Screen screen;
         QCoro::Task<std::optional<bool>> asked = showInviteAttributionSheet(
             InviteAttributionCandidate{QStringLiteral("ABC234"), InviteAttributionSource::clipboard}, &screen.window);
@@ -64,7 +66,10 @@ private Q_SLOTS:
         auto* confirm = screen.window.findChild<QPushButton*>(QStringLiteral("inviteAttributionConfirm"));
         QCOMPARE(skip->property("appButton").toString(), QStringLiteral("outlined"));
         QCOMPARE(skip->width(), confirm->width());
-        QVERIFY(screen.window.grab().save(screenshotPath(QStringLiteral("invite/attribution_sheet.png"))));
+        QVERIFY(QFileInfo::exists(
+            test::saveProductScreenshot(screen.window, QStringLiteral("invite/attribution_sheet"))));
+        const QStringList illegible = test::illegibleButtons(screen.window);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         screen.click("inviteAttributionConfirm");
         QCOMPARE(run(std::move(asked)), std::optional<bool>(true));
     }

@@ -1,11 +1,14 @@
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "features/onboarding/presentation/onboarding_backdrop.h"
 #include "features/onboarding/presentation/onboarding_illustration.h"
 #include "features/onboarding/presentation/onboarding_scene_painter.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/core/clock.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -248,35 +251,27 @@ private Q_SLOTS:
     }
 
     void writesTheFinishedPictures() {
-        const QDir folder(QStringLiteral(QUILLORY_ONBOARDING_SCREENSHOTS));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const test::ScopedProductLook look;
         for (const auto kind : {OnboardingIllustrationKind::WritingStudio, OnboardingIllustrationKind::GraphCompanion,
                                 OnboardingIllustrationKind::AiCompanion, OnboardingIllustrationKind::AllianceCircle}) {
             QWidget page;
             page.resize(640, 448);
             page.setAutoFillBackground(true);
-            QPalette colours = page.palette();
-            colours.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF5));
-            page.setPalette(colours);
             OnboardingIllustration art(kind, QStringLiteral(QUILLORY_SOURCE_ASSETS), &page);
             art.resize(page.size());
             QVERIFY(art.hasPicture());
-            const QString file = folder.filePath(illustrationName(kind) + QStringLiteral(".png"));
-            QVERIFY(page.grab().save(file));
+            QVERIFY(QFileInfo::exists(
+                test::saveProductScreenshot(page, QStringLiteral("onboarding/") + illustrationName(kind))));
         }
 
         QWidget page;
         page.resize(900, 600);
         page.setAutoFillBackground(true);
-        QPalette colours = page.palette();
-        colours.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF5));
-        colours.setColor(QPalette::Highlight, QColor(0x8B, 0x5E, 0x3C));
-        page.setPalette(colours);
-        OnboardingBackdrop backdrop(&page, QColor(0x64, 0x74, 0x4F));
+        OnboardingBackdrop backdrop(&page, appearance::AppTheme::current()->scheme().tertiary);
         backdrop.resize(page.size());
         OnboardingIllustration art(OnboardingIllustrationKind::WritingStudio, QStringLiteral(QUILLORY_SOURCE_ASSETS), &page);
         art.setGeometry(290, 150, 320, 224);
-        QVERIFY(page.grab().save(folder.filePath(QStringLiteral("backdrop.png"))));
+        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(page, QStringLiteral("onboarding/backdrop"))));
     }
 
     void backdropSizeFollowsTheShorterSide_data() {

@@ -1,4 +1,5 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
@@ -382,6 +384,7 @@ private Q_SLOTS:
     }
 
     void screenshotOfEachSlide() {
+        const test::ScopedProductLook look;
         MemoryPreferenceStore languagePreferences;
         languagePreferences.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
         l10n::LocalizationScope scope(languagePreferences, l10n::QuilloryAssetLoader(QStringLiteral(QUILLORY_SOURCE_ASSETS)));
@@ -406,8 +409,10 @@ private Q_SLOTS:
                 fixture.tick(kTerms, true);
                 fixture.tick(kPrivacy, true);
             }
-            const QString path = test::screenshotPath(QStringLiteral("onboarding/slide-%1.png").arg(slide));
-            QVERIFY(fixture.page->grab().save(path));
+            const QString name = QStringLiteral("onboarding/slide-%1").arg(slide);
+            QVERIFY(QFileInfo::exists(test::saveProductScreenshot(*fixture.page, name)));
+            const QStringList illegible = test::illegibleButtons(*fixture.page);
+            QVERIFY2(illegible.isEmpty(), qPrintable(name + QStringLiteral(": ") + illegible.join(u'\n')));
         }
     }
 };

@@ -1,4 +1,3 @@
-# The pictures come from the source tree; finished frames go into the build folder.
+# The pictures come from the source tree.
 target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
-  QUILLORY_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets"
-  QUILLORY_ONBOARDING_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots/onboarding")
+  QUILLORY_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")

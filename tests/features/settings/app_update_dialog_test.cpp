@@ -1,5 +1,6 @@
 #include "local_http_server.h"
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "task_runner.h"
 #include "test_registry.h"
 #include "update_fakes.h"
@@ -150,6 +151,7 @@ private Q_SLOTS:
     }
 
     void showsTitleDescriptionAndChangelog() {
+        const quillory::test::ScopedProductLook look;
         DialogFixture fixture;
         QCoro::Task<void> shown = showAppUpdateDialog(
             &fixture.window, releaseOf(QStringLiteral("1.3.0"), {}, {}, QStringLiteral("**Fixes** <b>x</b>")),
@@ -161,7 +163,10 @@ private Q_SLOTS:
         const auto* changelog = dialog->findChild<QLabel*>(QStringLiteral("app-update-changelog"));
         QCOMPARE(changelog->text(), QStringLiteral("**Fixes** <b>x</b>"));
         QCOMPARE(changelog->textFormat(), Qt::PlainText);
-        QVERIFY(dialog->grab().save(quillory::test::screenshotPath(QStringLiteral("settings/update_dialog.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(*dialog, QStringLiteral("settings/update_dialog"))));
+        const QStringList illegible = quillory::test::illegibleButtons(*dialog);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         dialog->reject();
         run(std::move(shown));
 

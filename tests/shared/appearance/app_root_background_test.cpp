@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_root_background.h"
 #include "shared/appearance/app_theme.h"
@@ -10,8 +12,8 @@
 #include "shared/assets/app_asset_store.h"
 #include "task_runner.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -239,29 +241,29 @@ private Q_SLOTS:
         QVERIFY(families.contains(u"LXGW WenKai"_qs));
         // The theme asks for the catalogue family; it must lead to the registered one.
         QVERIFY(QFont::substitutes(u"lxgwwenkai"_qs).contains(u"LXGW WenKai"_qs, Qt::CaseInsensitive));
-        QVERIFY(QDir().mkpath(QStringLiteral(QUILLORY_TEST_SCREENSHOT_FOLDER)));
 
         for (const AppThemePreset& preset : AppThemePresets::all()) {
             const AppAppearanceState state = {.presetId = preset.id,
                                               .fontFamilyId = u"lxgwwenkai"_qs,
                                               .background = std::nullopt,
                                               .highContrast = false};
+            const quillory::test::ScopedProductLook look(state);
             const AppTheme theme = AppTheme::fromAppearance(state);
-            theme.applyTo(*qApp);
             AppBackgroundImages images(kAssetFolder);
             AppRootBackground root(images, samplePage(theme));
             root.resize(520, 560);
             root.show();
             QVERIFY(QTest::qWaitForWindowExposed(&root));
             QCOMPARE(QFontInfo(root.child()->font()).family(), u"LXGW WenKai"_qs);
-            const QImage shot = root.grab().toImage();
-            const QString file = QDir(QStringLiteral(QUILLORY_TEST_SCREENSHOT_FOLDER)).filePath(preset.id + u".png"_qs);
-            QVERIFY(shot.save(file));
+            QVERIFY(QFileInfo::exists(
+                quillory::test::saveProductScreenshot(root, u"appearance/"_qs + preset.id)));
+            const QStringList illegible = quillory::test::illegibleButtons(root);
+            QVERIFY2(illegible.isEmpty(), qPrintable(preset.id + u": "_qs + illegible.join(u"; "_qs)));
             // The empty right edge of the page shows the canvas (and picture) of the preset.
+            const QImage shot = quillory::test::renderAt(root, 1);
             const QColor edge = shot.pixelColor(shot.width() - 3, shot.height() / 2 + 120);
             QVERIFY2(AppThemeContrast::ratio(edge, theme.tokens().canvas) < 1.3, qPrintable(preset.id));
         }
-        qApp->setStyleSheet(QString());
     }
 };
 

@@ -1,4 +1,5 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "features/community/domain/community_list_item.h"
@@ -6,6 +7,7 @@
 #include "shared/cards/card_grid_metrics.h"
 #include "shared/cards/shared_alliance_card_list.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -160,6 +162,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
+        const quillory::test::ScopedProductLook look;
         QWidget page;
         page.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&page);
@@ -174,7 +177,10 @@ private Q_SLOTS:
         page.resize(620, 1000);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY(page.grab().save(quillory::test::screenshotPath(QStringLiteral("cards/alliance_cards.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(page, QStringLiteral("cards/alliance_cards"))));
+        const QStringList illegible = quillory::test::illegibleButtons(page);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 };
 

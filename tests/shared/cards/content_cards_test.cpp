@@ -1,9 +1,11 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "shared/cards/content_cards.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStyle>
 #include <QTest>
@@ -73,6 +75,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
+        const quillory::test::ScopedProductLook look;
         QWidget page;
         page.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&page);
@@ -93,7 +96,10 @@ private Q_SLOTS:
         page.resize(380, 640);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY(page.grab().save(quillory::test::screenshotPath(QStringLiteral("cards/content_cards.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(page, QStringLiteral("cards/content_cards"))));
+        const QStringList illegible = quillory::test::illegibleButtons(page);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 };
 

@@ -1,4 +1,5 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "shared/cards/elided_label.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStyle>
@@ -101,6 +103,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
+        const quillory::test::ScopedProductLook look;
         QWidget page;
         page.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&page);
@@ -114,7 +117,10 @@ private Q_SLOTS:
         page.resize(360, 360);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY(page.grab().save(quillory::test::screenshotPath(QStringLiteral("cards/person_cards.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(page, QStringLiteral("cards/person_cards"))));
+        const QStringList illegible = quillory::test::illegibleButtons(page);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
 private:

@@ -1,4 +1,5 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "features/online_store/domain/online_store_work_item.h"
@@ -9,6 +10,7 @@
 #include "shared/cards/shared_default_work_cover.h"
 #include "shared/cards/shared_work_card_list.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -197,6 +199,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
+        const quillory::test::ScopedProductLook look;
         QWidget page;
         page.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&page);
@@ -220,7 +223,10 @@ private Q_SLOTS:
         page.resize(420, 1000);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY(page.grab().save(quillory::test::screenshotPath(QStringLiteral("cards/work_cards.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(page, QStringLiteral("cards/work_cards"))));
+        const QStringList illegible = quillory::test::illegibleButtons(page);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 };
 

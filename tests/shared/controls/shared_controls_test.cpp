@@ -1,4 +1,5 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -19,6 +20,7 @@
 #include "shared/controls/shared_setting_select_tile.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -56,6 +58,20 @@ struct GlassScene {
     }
 };
 
+// A floating bar's frame as its host paints it, with the bar's buttons laid over it.
+class ActionBarBackdrop final : public QWidget {
+public:
+    explicit ActionBarBackdrop(const QRectF& bar) : bar_(bar) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        SharedActionBarDecoration::of(QColor(0xCA, 0xC4, 0xD0), Qt::black, Qt::white).paint(painter, bar_);
+    }
+
+private:
+    QRectF bar_;
+};
 
 }  // namespace
 
@@ -95,8 +111,11 @@ private Q_SLOTS:
     }
 
     void primaryButtonIsDisabledWithoutAction() {
+        // Under the theme, whose button rule must leave the button's own height alone.
+        const quillory::test::ScopedProductLook look;
         int presses = 0;
         AppPrimaryActionButton button(QStringLiteral("Save"), [&presses] { ++presses; });
+        button.ensurePolished();
         QCOMPARE(button.height(), 50);
         QCOMPARE(button.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         QVERIFY(button.isEnabled());
@@ -109,6 +128,7 @@ private Q_SLOTS:
     }
 
     void formControlsScreenshot() {
+        const test::ScopedProductLook look;
         QWidget form;
         form.resize(360, 150);
         auto* layout = new QVBoxLayout(&form);
@@ -123,7 +143,10 @@ private Q_SLOTS:
         layout->addWidget(new AppPrimaryActionButton(QStringLiteral("Continue"), [] {}, 50, &form));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.grab().save(test::screenshotPath(QStringLiteral("controls/form_controls.png"))));
+        QVERIFY(
+            QFileInfo::exists(test::saveProductScreenshot(form, QStringLiteral("controls/form_controls"))));
+        const QStringList illegible = test::illegibleButtons(form);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
     void tonalFill_data() {
@@ -175,28 +198,29 @@ private Q_SLOTS:
     }
 
     void actionBarScreenshot() {
-        QImage image(420, 110, QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(0xF4, 0xF1, 0xEA));
-        QPainter painter(&image);
+        const test::ScopedProductLook look;
         const QRectF barRect(10, 10, 400, 70);
-        SharedActionBarDecoration::of(QColor(0xCA, 0xC4, 0xD0), Qt::black, Qt::white).paint(painter, barRect);
-        QWidget bar;
-        bar.setAttribute(Qt::WA_TranslucentBackground);
-        auto* layout = new QHBoxLayout(&bar);
+        ActionBarBackdrop scene(barRect);
+        scene.resize(420, 110);
+        auto* bar = new QWidget(&scene);
+        bar->setAttribute(Qt::WA_TranslucentBackground);
+        auto* layout = new QHBoxLayout(bar);
         layout->setContentsMargins(12, 12, 12, 12);
         for (const auto& [key, glyph] : {std::pair{"barSearch", ControlGlyph::Search}, std::pair{"barHelp", ControlGlyph::Help},
                                          std::pair{"barCheck", ControlGlyph::Check}}) {
-            layout->addWidget(new SharedIconActionBarButton(QString::fromLatin1(key), controlGlyphIcon(glyph, Qt::black, 18),
-                                                            QString(), {QColor(0x4A, 0x3A, 0x8C), QColor(0xEC, 0xE6, 0xF4)},
-                                                            {}, &bar));
+            layout->addWidget(new SharedIconActionBarButton(
+                QString::fromLatin1(key), controlGlyphIcon(glyph, Qt::black, 18), QString(),
+                {QColor(0x4A, 0x3A, 0x8C), QColor(0xEC, 0xE6, 0xF4)}, {}, bar));
         }
-        layout->addWidget(new SharedActionBarTonalIconButton(QString(), controlGlyphIcon(ControlGlyph::Check, Qt::black, 20),
-                                                             QColor(0x4A, 0x3A, 0x8C), Qt::white, true, {}, &bar));
-        bar.resize(barRect.size().toSize());
-        bar.render(&painter, barRect.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
-        painter.end();
+        layout->addWidget(new SharedActionBarTonalIconButton(
+            QString(), controlGlyphIcon(ControlGlyph::Check, Qt::black, 20), QColor(0x4A, 0x3A, 0x8C),
+            Qt::white, true, {}, bar));
+        bar->setGeometry(barRect.toRect());
+        const QImage image = test::renderAt(scene, 1);
         QCOMPARE(image.pixelColor(210, 12).alpha(), 255);
-        QVERIFY(image.save(test::screenshotPath(QStringLiteral("controls/action_bar.png"))));
+        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(scene, QStringLiteral("controls/action_bar"))));
+        const QStringList illegible = test::illegibleButtons(scene);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
     void gaussianBlurKeepsFlatAndSpreadsEdges() {
@@ -219,6 +243,7 @@ private Q_SLOTS:
     }
 
     void glassBlursWhatLiesBehind() {
+        const test::ScopedProductLook look;
         auto* content = new QLabel(QStringLiteral("Glass"));
         content->setAlignment(Qt::AlignCenter);
         GlassScene scene(content);
@@ -226,13 +251,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&scene.parent));
         QCOMPARE(scene.glass->blurSigma(), 28.0);
         QCOMPARE(scene.glass->sizeHint(), content->sizeHint());
-        const QImage image = scene.glass->grab().toImage();
+        const QImage image = test::renderAt(*scene.glass, 1);
         const double ratio = image.devicePixelRatio();
         const QColor edge = image.pixelColor(QPoint(2, 2) * ratio);
         const QColor middle = image.pixelColor(QPoint(120, 4) * ratio);
         QVERIFY2(edge.red() > 150 && edge.blue() < 100, qPrintable(edge.name()));
         QVERIFY2(middle.red() > 80 && middle.blue() > 80, qPrintable(middle.name()));  // the halves run together
-        QVERIFY(image.save(test::screenshotPath(QStringLiteral("controls/glass_surface.png"))));
+        QVERIFY(QFileInfo::exists(
+            test::saveProductScreenshot(*scene.glass, QStringLiteral("controls/glass_surface"))));
 
         AppGlassAppBar bar(new QLabel(QStringLiteral("Bar")));
         QCOMPARE(bar.blurSigma(), kGlassBlurSigma);
@@ -262,6 +288,7 @@ private Q_SLOTS:
     }
 
     void settingTileShowsDashAndReportsChoice() {
+        const test::ScopedProductLook look;
         QWidget window;
         window.resize(480, 600);
         auto* layout = new QVBoxLayout(&window);
@@ -275,7 +302,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* value = tile->findChild<QLabel*>(QStringLiteral("sharedSettingSelectTileValue"));
         QCOMPARE(value->text(), QStringLiteral("—"));
-        tile->grab().save(test::screenshotPath(QStringLiteral("controls/setting_tile.png")));
+        QVERIFY(
+            QFileInfo::exists(test::saveProductScreenshot(*tile, QStringLiteral("controls/setting_tile"))));
+        const QStringList illegible = test::illegibleButtons(*tile);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
 
         // Dismissed without a choice: nothing is reported.
         QCoro::Task<> dismissed = tile->pick();
@@ -304,7 +334,10 @@ private Q_SLOTS:
             QCOMPARE(list->item(row)->data(kSharedSettingPickerCurrentRole).toBool(), row == 1);
         }
         QTRY_VERIFY(list->visualItemRect(list->item(2)).isValid());
-        window.grab().save(test::screenshotPath(QStringLiteral("controls/setting_picker.png")));
+        QVERIFY(QFileInfo::exists(
+            test::saveProductScreenshot(window, QStringLiteral("controls/setting_picker"))));
+        const QStringList illegibleOnPicker = test::illegibleButtons(window);
+        QVERIFY2(illegibleOnPicker.isEmpty(), qPrintable(illegibleOnPicker.join(u'\n')));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).toInt(), 3);
@@ -312,6 +345,7 @@ private Q_SLOTS:
     }
 
     void agreementTicksAndFollowsNewestLinks() {
+        const test::ScopedProductLook look;
         SharedAgreementCheckbox agreement(false, {QStringLiteral("I agree to the "), QStringLiteral("Terms"),
                                                   QStringLiteral(" and the "), QStringLiteral("Privacy <Policy>")});
         QSignalSpy changed(&agreement, &SharedAgreementCheckbox::changed);
@@ -332,7 +366,10 @@ private Q_SLOTS:
         Q_EMIT agreement.sentence()->linkActivated(QStringLiteral("https://elsewhere.example"));
         QCOMPARE(opened, QStringList({QStringLiteral("terms"), QStringLiteral("privacy")}));
         agreement.resize(360, 40);
-        QVERIFY(agreement.grab().save(test::screenshotPath(QStringLiteral("controls/agreement.png"))));
+        QVERIFY(
+            QFileInfo::exists(test::saveProductScreenshot(agreement, QStringLiteral("controls/agreement"))));
+        const QStringList illegible = test::illegibleButtons(agreement);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
     void helpButton_data() {

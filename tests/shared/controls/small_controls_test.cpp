@@ -1,10 +1,12 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "shared/controls/shared_horizontal_scroll.h"
 #include "shared/controls/view_mode_icon.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -84,8 +86,16 @@ private Q_SLOTS:
         QVERIFY(isInk(list, 26, 32));    // bottom row's line
         QVERIFY(!isInk(list, 26, 26));   // between rows
         QVERIFY(!isInk(list, 37, 20));   // past the line's end at x 17
-        grid.save(quillory::test::screenshotPath(QStringLiteral("controls/view_mode_grid.png")));
-        list.save(quillory::test::screenshotPath(QStringLiteral("controls/view_mode_list.png")));
+
+        // The pictures show the icons as a page draws them: the theme's text colour on its canvas.
+        const quillory::test::ScopedProductLook look;
+        const QColor ink = QApplication::palette().color(QPalette::WindowText);
+        SharedViewModeIcon gridIcon(SharedViewModeGlyph::Grid, ink);
+        SharedViewModeIcon listIcon(SharedViewModeGlyph::List, ink);
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(gridIcon, QStringLiteral("controls/view_mode_grid"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(listIcon, QStringLiteral("controls/view_mode_list"))));
     }
 };
 

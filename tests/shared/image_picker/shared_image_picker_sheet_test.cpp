@@ -1,6 +1,7 @@
 #include "local_http_server.h"
 #include "picker_fixtures.h"
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "shared/assets/app_asset_store.h"
@@ -225,6 +226,7 @@ private Q_SLOTS:
     }
 
     void screenshotsOfEachTab() {
+        const quillory::test::ScopedProductLook look;
         const QString base = server_->baseUrl().toString();
         server_->route(QStringLiteral("GET"), QStringLiteral("/search/photos"), [base](const LocalHttpServer::Request&) {
             return LocalHttpServer::Response{200, unsplashPage(base, 0, 7, 20), "application/json", {}};
@@ -238,16 +240,25 @@ private Q_SLOTS:
         openSheet(ImagePickerController::kPreset, true, false);
         QTRY_VERIFY(sheet_->presetsLoaded());
         QTRY_VERIFY(presetCells().last()->showsPicture());
-        QVERIFY(sheet_->grab().save(quillory::test::screenshotPath(QStringLiteral("image_picker/preset.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(*sheet_, QStringLiteral("image_picker/preset"))));
+        const QStringList presetIllegible = quillory::test::illegibleButtons(*sheet_);
+        QVERIFY2(presetIllegible.isEmpty(), qPrintable(presetIllegible.join(u'\n')));
 
         QTest::mouseClick(sheet_->findChild<QToolButton*>(QStringLiteral("pickerTab_unsplash")), Qt::LeftButton);
         QTRY_COMPARE(sheet_->controller().results().size(), 7);
         QTRY_VERIFY(resultCell(6)->showsPicture());
-        QVERIFY(sheet_->grab().save(quillory::test::screenshotPath(QStringLiteral("image_picker/unsplash.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(*sheet_, QStringLiteral("image_picker/unsplash"))));
+        const QStringList unsplashIllegible = quillory::test::illegibleButtons(*sheet_);
+        QVERIFY2(unsplashIllegible.isEmpty(), qPrintable(unsplashIllegible.join(u'\n')));
 
         QTest::mouseClick(sheet_->findChild<QToolButton*>(QStringLiteral("pickerTab_pixabay")), Qt::LeftButton);
         QTRY_VERIFY(sheet_->findChild<QLabel*>(QStringLiteral("pickerMessage"))->isVisible());
-        QVERIFY(sheet_->grab().save(quillory::test::screenshotPath(QStringLiteral("image_picker/pixabay.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(*sheet_, QStringLiteral("image_picker/pixabay"))));
+        const QStringList pixabayIllegible = quillory::test::illegibleButtons(*sheet_);
+        QVERIFY2(pixabayIllegible.isEmpty(), qPrintable(pixabayIllegible.join(u'\n')));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "panel_test_icons.h"
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "shared/appearance/app_color_scheme.h"
@@ -11,10 +12,11 @@
 #include "shared/panels/shared_drawer_tab_scaffold.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QStyle>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTest>
@@ -241,6 +243,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
+        const quillory::test::ScopedProductLook look;
         const SharedDrawerColors c = drawerColors();
         auto* list = new QWidget;
         auto* column = new QVBoxLayout(list);
@@ -277,7 +280,10 @@ private Q_SLOTS:
         scaffold.resize(340, 360);
         scaffold.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scaffold));
-        QVERIFY(scaffold.grab().save(quillory::test::screenshotPath(QStringLiteral("panels/drawer_kit.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(scaffold, QStringLiteral("panels/drawer_kit"))));
+        const QStringList illegible = quillory::test::illegibleButtons(scaffold);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 };
 

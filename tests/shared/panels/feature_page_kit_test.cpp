@@ -1,4 +1,5 @@
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "shared/appearance/app_theme.h"
@@ -8,6 +9,7 @@
 #include "shared/panels/shared_feature_section_card.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStyle>
@@ -107,6 +109,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
+        const quillory::test::ScopedProductLook look;
         auto* column = new QWidget;
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(16, 16, 16, 16);
@@ -127,7 +130,10 @@ private Q_SLOTS:
         body.resize(900, 420);
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
-        QVERIFY(body.grab().save(quillory::test::screenshotPath(QStringLiteral("panels/feature_page_kit.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(body, QStringLiteral("panels/feature_page_kit"))));
+        const QStringList illegible = quillory::test::illegibleButtons(body);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "panel_test_icons.h"
-#include "screenshots.h"
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "shared/appearance/app_color_scheme.h"
@@ -15,6 +16,7 @@
 #include "shared/panels/shared_panel_slider_card.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -222,6 +224,7 @@ private Q_SLOTS:
     }
 
     void screenshot() {
+        const quillory::test::ScopedProductLook look;
         const SharedPanelColors c = panelColors();
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setValue(40);
@@ -250,7 +253,10 @@ private Q_SLOTS:
         body.resize(380, 460);
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
-        QVERIFY(body.grab().save(quillory::test::screenshotPath(QStringLiteral("panels/panel_kit.png"))));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(body, QStringLiteral("panels/panel_kit"))));
+        const QStringList illegible = quillory::test::illegibleButtons(body);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 };
 

@@ -1,9 +1,10 @@
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/preference_store.h"
-#include "screenshots.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/app_theme_presets.h"
@@ -13,8 +14,8 @@
 #include "shared/appearance/sheet/shared_appearance_texts.h"
 #include "sheet_test_assets.h"
 
-#include <QApplication>
 #include <QCoroTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -120,6 +121,7 @@ private:
     quillory::platform::MemoryPreferenceStore preferences_;
     std::unique_ptr<quillory::l10n::LocalizationScope> localization_;
     std::unique_ptr<AppBackgroundImages> images_;
+    std::optional<quillory::test::ScopedProductLook> look_;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -129,8 +131,11 @@ private Q_SLOTS:
         localization_->install();
         localization_->initialize();
         images_ = std::make_unique<AppBackgroundImages>(kAssetFolder);
-        AppTheme::fromAppearance(AppAppearanceState{QStringLiteral("classic_light")}).applyTo(*qApp);
+        // The panel colours above are this preset's; a sheet given no default theme marks the current one.
+        look_.emplace(QStringLiteral("classic_light"));
     }
+
+    void cleanupTestCase() { look_.reset(); }
 
     void catalogue() {
         QStringList ids;
@@ -212,9 +217,11 @@ private Q_SLOTS:
         QCOMPARE(bool(sheet.findChild<QPushButton*>("appearanceRestore")), false);
         QVERIFY(recorder.calls.isEmpty());
 
-        const QString name = QStringLiteral("appearance/sheet-") +
-                             QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-        QVERIFY(sheet.grab().save(quillory::test::screenshotPath(name)));
+        const QString name =
+            QStringLiteral("appearance/sheet-") + QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(QFileInfo::exists(quillory::test::saveProductScreenshot(sheet, name)));
+        const QStringList illegible = quillory::test::illegibleButtons(sheet);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
     void choicesReachTheHost() {
@@ -281,7 +288,10 @@ private Q_SLOTS:
         QTRY_COMPARE(recorder.calls, QStringList{"background:" + userPicture});
         QCOMPARE(selectedBackgrounds(sheet), QStringList{"custom"});
         QVERIFY(slider(sheet)->isEnabled());
-        QVERIFY(sheet.grab().save(quillory::test::screenshotPath("appearance/sheet-writer-custom.png")));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(sheet, QStringLiteral("appearance/sheet-writer-custom"))));
+        const QStringList illegible = quillory::test::illegibleButtons(sheet);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
     void closedWhilePickingReportsNothing() {

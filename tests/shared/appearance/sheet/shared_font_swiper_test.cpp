@@ -1,7 +1,8 @@
+#include "product_look.h"
+#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include "counting_asset_store.h"
-#include "screenshots.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/appearance/fonts/runtime_font_text.h"
@@ -10,6 +11,7 @@
 #include "sheet_test_assets.h"
 #include "task_runner.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -130,6 +132,7 @@ private Q_SLOTS:
     }
 
     void cardsDrawPreviewsWithoutLoadingFonts() {
+        const quillory::test::ScopedProductLook look;
         QWidget host;
         auto* layout = new QVBoxLayout(&host);
         auto* swiper = new SharedFontSwiper(context(), options_, QStringLiteral("lxgwwenkai"), std::nullopt,
@@ -157,7 +160,10 @@ private Q_SLOTS:
         QCOMPARE(SharedFontSwiperCard::previewWidth(zhCard->option().isSystem, u"zh"), 100);
         // Cells are 2.15 times as wide as high.
         QCOMPARE(qRound(zhCard->width() / 2.15), zhCard->height());
-        QVERIFY(host.grab().save(quillory::test::screenshotPath("appearance/sheet-font-cards.png")));
+        QVERIFY(QFileInfo::exists(
+            quillory::test::saveProductScreenshot(host, QStringLiteral("appearance/sheet-font-cards"))));
+        const QStringList illegible = quillory::test::illegibleButtons(host);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
     void selectedPreviewIsTintedInTheAccent() {
