@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -48,6 +49,40 @@ QString AtomicFileWriter::backupPath(const QString& path) { return path + QStrin
 
 QString AtomicFileWriter::temporaryPrefix(const QString& path) { return path + QStringLiteral(".tmp-"); }
 
+std::optional<AtomicFileWriter::TemporaryName> AtomicFileWriter::parseTemporaryName(const QString& fileName) {
+    const QString marker = temporaryPrefix(QString());
+    const qsizetype at = fileName.lastIndexOf(marker);
+    if (at <= 0) {
+        return std::nullopt;
+    }
+    const QStringView digits = QStringView(fileName).sliced(at + marker.size());
+    // Only what QString::number gives: ASCII digits without a sign or a leading zero.
+    const bool plain = !digits.isEmpty() && (digits.size() == 1 || digits.front() != u'0') &&
+                       std::ranges::all_of(digits, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    const qint64 micros = plain ? digits.toLongLong(&ok) : 0;
+    if (!ok) {
+        return std::nullopt;
+    }
+    return TemporaryName{fileName.first(at), micros};
+}
+
+void AtomicFileWriter::makeFolders(const QString& folder) {
+    for (const QString& created : makeMissingFolders(operations_, folder)) {
+        const QString parent = parentFolder(created);
+        if (!unsyncedParents_.contains(parent)) {
+            unsyncedParents_.append(parent);
+        }
+    }
+}
+
+void AtomicFileWriter::syncNewFolders() {
+    while (!unsyncedParents_.isEmpty()) {
+        operations_.syncFolder(unsyncedParents_.constFirst());
+        unsyncedParents_.removeFirst();
+    }
+}
+
 bool AtomicFileWriter::restoreBackupIfMissing(const QString& path) {
     if (operations_.exists(path)) {
         return false;
@@ -64,7 +99,7 @@ bool AtomicFileWriter::restoreBackupIfMissing(const QString& path) {
 void AtomicFileWriter::write(const QString& path, QByteArrayView bytes) {
     restoreBackupIfMissing(path);
     const QString folder = folderOf(path);
-    operations_.makeFolders(folder);
+    makeFolders(folder);
 
     QString temporary;
     FileOperations::Handle handle;
@@ -115,6 +150,9 @@ void AtomicFileWriter::write(const QString& path, QByteArrayView bytes) {
     // A failed sync is reported: the new content is in place but not known to
     // be durable, and the backup stays until the next write.
     operations_.syncFolder(folder);
+    // After the content's own folder, so a failure here still leaves the new
+    // content in place.
+    syncNewFolders();
     if (overwrites) {
         removeQuietly(operations_, backup);
     }

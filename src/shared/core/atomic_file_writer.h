@@ -6,6 +6,10 @@
 // backup goes once the new file is durable. The path is never missing, so a
 // crash at any point leaves the old or the new content in full.
 //
+// Folders the write creates are made durable too: the parent of each one is
+// synced once the content is in place (and again by later writes until that
+// sync succeeds).
+//
 // A path found missing with "<path>.bak" beside it (an overwrite interrupted
 // by older code that moved the file aside first) is restored from the backup
 // before any read or write.
@@ -15,6 +19,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -37,13 +42,28 @@ public:
     void remove(const QString& path);
     // Puts "<path>.bak" back when the path is missing; true when it did.
     bool restoreBackupIfMissing(const QString& path);
+    // Creates the folder and its missing parents. The next write makes them
+    // durable (it syncs the parent of each after its own content);
+    // syncNewFolders() does so at once.
+    void makeFolders(const QString& folder);
+    void syncNewFolders();
 
     static QString backupPath(const QString& path);
     static QString temporaryPrefix(const QString& path);
 
+    struct TemporaryName {
+        QString target;  // the file name the temporary file was to replace
+        qint64 micros = 0;
+    };
+    // Splits a file name this writer gives its temporary files,
+    // "<target>.tmp-<micros>" exactly; nothing for any other name.
+    static std::optional<TemporaryName> parseTemporaryName(const QString& fileName);
+
 private:
     FileOperations& operations_;
     MicrosSource micros_;
+    // Folders holding a folder this writer created whose sync is still due.
+    QStringList unsyncedParents_;
 };
 
 }  // namespace quillory::files

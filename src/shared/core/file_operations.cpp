@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,6 +190,62 @@ std::optional<QByteArray> PosixFileOperations::readFile(const QString& path) {
     }
     ::close(fd);
     return bytes;
+}
+
+std::vector<FileOperations::FolderEntry> PosixFileOperations::listFolder(const QString& path) {
+    DIR* folder = ::opendir(nativePath(path).constData());
+    if (folder == nullptr) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        fail("list", path, errno);
+    }
+    std::vector<FolderEntry> entries;
+    const int fd = ::dirfd(folder);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr) {
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+            continue;
+        }
+        FolderEntry item;
+        item.name = QFile::decodeName(entry->d_name);
+        struct stat info {};
+        // An entry removed since readdir saw it is listed as no file.
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            item.isFile = S_ISREG(info.st_mode);
+            item.modifiedMicros = qint64(info.st_mtim.tv_sec) * 1000000 + info.st_mtim.tv_nsec / 1000;
+        }
+        entries.push_back(std::move(item));
+    }
+    const int errorNumber = errno;
+    ::closedir(folder);
+    if (errorNumber != 0) {
+        fail("list", path, errorNumber);
+    }
+    return entries;
+}
+
+QString parentFolder(const QString& path) { return QFileInfo(QDir::cleanPath(path)).absolutePath(); }
+
+QStringList makeMissingFolders(FileOperations& operations, const QString& folder) {
+    QStringList missing;
+    QString current = QFileInfo(QDir::cleanPath(folder)).absoluteFilePath();
+    while (!operations.exists(current)) {
+        missing.prepend(current);
+        const QString parent = parentFolder(current);
+        if (parent == current) {
+            break;
+        }
+        current = parent;
+    }
+    if (!missing.isEmpty()) {
+        operations.makeFolders(folder);
+    }
+    return missing;
 }
 
 }  // namespace quillory::files

@@ -8,8 +8,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace quillory::files {
 
@@ -33,6 +35,12 @@ public:
     struct Handle {
         int descriptor = -1;
         QString path;
+    };
+    struct FolderEntry {
+        QString name;
+        // A regular file itself, not a symbolic link to one.
+        bool isFile = false;
+        qint64 modifiedMicros = 0;  // since the epoch
     };
 
     virtual ~FileOperations() = default;
@@ -61,6 +69,8 @@ public:
     virtual void removeFolderTree(const QString& path) = 0;
     // The file's bytes, or nothing when it does not exist.
     virtual std::optional<QByteArray> readFile(const QString& path) = 0;
+    // The folder's entries without "." and ".."; none when it does not exist.
+    virtual std::vector<FolderEntry> listFolder(const QString& path) = 0;
 };
 
 class PosixFileOperations : public FileOperations {
@@ -78,6 +88,14 @@ public:
     void removeFile(const QString& path) override;
     void removeFolderTree(const QString& path) override;
     std::optional<QByteArray> readFile(const QString& path) override;
+    std::vector<FolderEntry> listFolder(const QString& path) override;
 };
+
+// Creates the folder and its missing parents; the folders it created,
+// outermost first. Their entries are not durable until each one's parent
+// is synced.
+QStringList makeMissingFolders(FileOperations& operations, const QString& folder);
+// The folder that holds path.
+QString parentFolder(const QString& path);
 
 }  // namespace quillory::files

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtDebug>
+
+#include <chrono>
 
 namespace quillory::story {
 namespace {
@@ -42,6 +45,23 @@ QString sanitizeFileStem(const QString& stem) {
     return result;
 }
 
+qint64 systemMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool isChapterFileName(const QString& name) {
+    for (const ChapterContentFormat format :
+         {ChapterContentFormat::Markdown, ChapterContentFormat::RawText, ChapterContentFormat::ParagraphJson}) {
+        const QString extension = fileExtension(format);
+        if (name.size() > extension.size() && name.endsWith(extension)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ChapterDocumentFileStore::ChapterDocumentFileStore(RootProvider root)
@@ -51,14 +71,57 @@ ChapterDocumentFileStore::ChapterDocumentFileStore(RootProvider root,
                                                    std::shared_ptr<files::FileOperations> operations)
     : root_(std::move(root)),
       operations_(std::move(operations)),
-      writer_(std::make_unique<files::AtomicFileWriter>(*operations_)) {}
+      writer_(std::make_unique<files::AtomicFileWriter>(*operations_)),
+      startedMicros_(systemMicros()) {}
 
 ChapterDocumentFileStore::~ChapterDocumentFileStore() = default;
 
-QString ChapterDocumentFileStore::rootFolder() {
+QString ChapterDocumentFileStore::ensureRoot() {
     const QString root = files::normalizedPath(root_());
-    operations_->makeFolders(root);
+    writer_->makeFolders(root);
     return root;
+}
+
+QString ChapterDocumentFileStore::rootFolder() {
+    const QString root = ensureRoot();
+    writer_->syncNewFolders();
+    return root;
+}
+
+void ChapterDocumentFileStore::prepareFolderOf(const QString& path, FolderKind kind) {
+    const QString folder = files::parentFolder(path);
+    if (preparedFolders_.contains(folder)) {
+        return;
+    }
+    preparedFolders_.insert(folder);
+    // Best effort: a leftover that stays costs disk space, never content.
+    std::vector<files::FileOperations::FolderEntry> entries;
+    try {
+        entries = operations_->listFolder(folder);
+    } catch (const files::FileOperationError& error) {
+        qWarning().noquote() << "[files] leftover cleanup failed:" << error.message();
+        return;
+    }
+    for (const files::FileOperations::FolderEntry& entry : entries) {
+        if (!entry.isFile) {
+            continue;
+        }
+        const auto temporary = files::AtomicFileWriter::parseTemporaryName(entry.name);
+        if (!temporary || !files::isSafePathSegment(temporary->target) ||
+            (kind == FolderKind::Chapters && !isChapterFileName(temporary->target))) {
+            continue;
+        }
+        // Either one from after the start may be a write under way, here or
+        // in another store over the same folder.
+        if (temporary->micros >= startedMicros_ || entry.modifiedMicros >= startedMicros_) {
+            continue;
+        }
+        try {
+            operations_->removeFile(join(folder, entry.name));
+        } catch (const files::FileOperationError& error) {
+            qWarning().noquote() << "[files] leftover cleanup failed:" << error.message();
+        }
+    }
 }
 
 QString ChapterDocumentFileStore::workFolder(const QString& root, const QString& workId) const {
@@ -70,7 +133,7 @@ ChapterDocumentRef ChapterDocumentFileStore::resolveRef(const QString& documentI
                                                         const QString& workId) {
     requireSegment(workId);
     requireSegment(documentId);
-    const QString root = rootFolder();
+    const QString root = ensureRoot();
     const QString relative =
         QStringList{kWorksFolder, workId, kChaptersFolder, documentId + fileExtension(format)}.join(u'/');
     const QString absolute = join(root, relative);
@@ -83,6 +146,7 @@ ChapterDocumentRef ChapterDocumentFileStore::resolveRef(const QString& documentI
 std::optional<QString> ChapterDocumentFileStore::readChapterContent(const QString& documentId, const QString& workId,
                                                                     ChapterContentFormat format) {
     const ChapterDocumentRef ref = resolveRef(documentId, format, workId);
+    prepareFolderOf(ref.absolutePath, FolderKind::Chapters);
     std::optional<QByteArray> bytes;
     try {
         bytes = writer_->read(ref.absolutePath);
@@ -103,6 +167,7 @@ std::optional<QString> ChapterDocumentFileStore::readChapterContent(const QStrin
 ChapterDocumentRef ChapterDocumentFileStore::writeChapterContent(const QString& documentId, const QString& content,
                                                                  const QString& workId, ChapterContentFormat format) {
     const ChapterDocumentRef ref = resolveRef(documentId, format, workId);
+    prepareFolderOf(ref.absolutePath, FolderKind::Chapters);
     writer_->write(ref.absolutePath, content.toUtf8());
     return ref;
 }
@@ -110,6 +175,7 @@ ChapterDocumentRef ChapterDocumentFileStore::writeChapterContent(const QString& 
 ChapterDocumentRef ChapterDocumentFileStore::ensureChapterFile(const QString& documentId, const QString& initialText,
                                                                const QString& workId) {
     const ChapterDocumentRef ref = resolveRef(documentId, ChapterContentFormat::Markdown, workId);
+    prepareFolderOf(ref.absolutePath, FolderKind::Chapters);
     if (!writer_->exists(ref.absolutePath)) {
         writer_->write(ref.absolutePath, initialText.toUtf8());
     }
@@ -118,16 +184,20 @@ ChapterDocumentRef ChapterDocumentFileStore::ensureChapterFile(const QString& do
 
 void ChapterDocumentFileStore::deleteChapterFile(const QString& documentId, const QString& workId,
                                                  ChapterContentFormat format) {
-    writer_->remove(resolveRef(documentId, format, workId).absolutePath);
+    const QString path = resolveRef(documentId, format, workId).absolutePath;
+    prepareFolderOf(path, FolderKind::Chapters);
+    writer_->remove(path);
 }
 
 bool ChapterDocumentFileStore::chapterExists(const QString& documentId, ChapterContentFormat format,
                                              const QString& workId) {
-    return writer_->exists(resolveRef(documentId, format, workId).absolutePath);
+    const QString path = resolveRef(documentId, format, workId).absolutePath;
+    prepareFolderOf(path, FolderKind::Chapters);
+    return writer_->exists(path);
 }
 
 void ChapterDocumentFileStore::deleteWorkFiles(const QString& workId) {
-    const QString root = rootFolder();
+    const QString root = ensureRoot();
     const QString folder = workFolder(root, workId);
     // Checked before anything is removed, whatever the id looked like.
     if (!files::isInsideFolder(folder, join(root, kWorksFolder))) {
@@ -155,7 +225,7 @@ std::optional<QString> ChapterDocumentFileStore::persistChapterAsset(const QStri
                                                                      const QString& sourcePath,
                                                                      const QString& workId) {
     requireSegment(chapterId);
-    const QString root = rootFolder();
+    const QString root = ensureRoot();
     const QString assets = join(workFolder(root, workId), kAssetsFolder);
     if (!operations_->isFile(sourcePath)) {
         return std::nullopt;
@@ -169,6 +239,7 @@ std::optional<QString> ChapterDocumentFileStore::persistChapterAsset(const QStri
         if (!bytes) {
             return std::nullopt;
         }
+        prepareFolderOf(target, FolderKind::Assets);
         writer_->write(target, *bytes);
     }
     return stablePath(target);
@@ -195,11 +266,12 @@ QString ChapterDocumentFileStore::resolveOwnedAssetPath(const QString& root, con
 
 std::optional<ChapterDocumentAsset> ChapterDocumentFileStore::readWorkAsset(const QString& absolutePath,
                                                                             const QString& workId) {
-    const QString folder = workFolder(rootFolder(), workId);
+    const QString folder = workFolder(ensureRoot(), workId);
     if (!QDir::isAbsolutePath(absolutePath) || !files::isInsideFolder(absolutePath, join(folder, kAssetsFolder))) {
         return std::nullopt;
     }
     const QString path = files::normalizedPath(absolutePath);
+    prepareFolderOf(path, FolderKind::Assets);
     writer_->restoreBackupIfMissing(path);
     if (!operations_->isFile(path)) {
         return std::nullopt;
@@ -214,13 +286,16 @@ std::optional<ChapterDocumentAsset> ChapterDocumentFileStore::readWorkAsset(cons
 
 QString ChapterDocumentFileStore::writeWorkAsset(const QByteArray& bytes, const QString& assetPath,
                                                  const QString& workId) {
-    const QString target = resolveOwnedAssetPath(rootFolder(), assetPath, workId);
+    const QString target = resolveOwnedAssetPath(ensureRoot(), assetPath, workId);
+    prepareFolderOf(target, FolderKind::Assets);
     writer_->write(target, bytes);
     return stablePath(target);
 }
 
 void ChapterDocumentFileStore::deleteWorkAsset(const QString& assetPath, const QString& workId) {
-    writer_->remove(resolveOwnedAssetPath(rootFolder(), assetPath, workId));
+    const QString target = resolveOwnedAssetPath(ensureRoot(), assetPath, workId);
+    prepareFolderOf(target, FolderKind::Assets);
+    writer_->remove(target);
 }
 
 std::unique_ptr<ChapterDocumentStore> createPlatformChapterDocumentStore() {

@@ -1,9 +1,18 @@
 #pragma once
 // The chapter files under the workspace folder, written through
 // AtomicFileWriter. The root comes from a function so it can follow the
-// application-support folder; it is created on every call when missing.
+// application-support folder; it is created on every call when missing. New
+// folders are synced in their parents: by rootFolder() at once, otherwise by
+// the next write, after its content.
+//
+// The first time the store touches a chapter or asset folder it removes the
+// temporary files that writes interrupted by a crash left there: names of the
+// writer's temporary pattern whose stamp and modification time both lie
+// before the store was created, so a write under way is never one of them.
 
 #include "features/story/data/chapter_document_store.h"
+
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -47,12 +56,20 @@ public:
     static QString chapterAssetFileName(const QString& sourcePath);
 
 private:
+    enum class FolderKind { Chapters, Assets };
+
+    // The root, created when missing; its sync is left to the next write.
+    QString ensureRoot();
+    // Clears the leftovers of the folder holding path, once per folder.
+    void prepareFolderOf(const QString& path, FolderKind kind);
     QString workFolder(const QString& root, const QString& workId) const;
     QString resolveOwnedAssetPath(const QString& root, const QString& assetPath, const QString& workId) const;
 
     RootProvider root_;
     std::shared_ptr<files::FileOperations> operations_;
     std::unique_ptr<files::AtomicFileWriter> writer_;
+    qint64 startedMicros_;
+    QSet<QString> preparedFolders_;
 };
 
 // The store rooted at "nouvra_workspace" in the application-support folder;
