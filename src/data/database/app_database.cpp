@@ -214,6 +214,10 @@ std::vector<std::pair<const TableInfo*, const ColumnInfo*>> cascadingChildren(co
     return children;
 }
 
+// What a coroutine resumed after its database went awaits: it suspends for
+// good, touching nothing of the database.
+const std::suspend_always kAbandon;
+
 }  // namespace
 
 void Transaction::markFailed(std::exception_ptr error) {
@@ -239,7 +243,10 @@ AppDatabase::AppDatabase(QString filePath, MigrationStrategy migration, QObject*
       filePath_(std::move(filePath)),
       worker_(std::make_unique<DatabaseWorker>(filePath_, std::move(migration))) {}
 
-AppDatabase::~AppDatabase() { close(); }
+AppDatabase::~AppDatabase() {
+    *alive_ = false;
+    close();
+}
 
 qint64 AppDatabase::statementCount() const { return worker_->statementCount(); }
 
@@ -265,7 +272,11 @@ template <class T>
 QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transaction* tx, Turn turn) {
     checkUsable(tx);
     if (tx == nullptr && turn == Turn::Wait) {
-        co_await gate_.waitTurn();
+        const std::shared_ptr<const bool> alive = alive_;
+        co_await gate_->waitTurn();
+        if (!*alive) {
+            co_await kAbandon;
+        }
         checkUsable(nullptr);
     }
     std::exception_ptr error;
@@ -421,7 +432,12 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
     }
 
     checkUsable(nullptr);
-    co_await gate_.lock();
+    const std::shared_ptr<const bool> alive = alive_;
+    const std::shared_ptr<AsyncFifoMutex> gate = gate_;
+    co_await gate->lock();
+    if (!*alive) {
+        co_await kAbandon;
+    }
     Transaction tx(this);
     const auto control = [](const char* sql) -> std::function<SqlExecResult(SqlConnection&)> {
         return [sql](SqlConnection& connection) { return connection.execute(QLatin1String(sql)); };
@@ -441,6 +457,11 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
             co_await body(tx);
         } catch (...) {
             error = std::current_exception();
+        }
+        // A body may wait for something other than this database and come
+        // back after it went.
+        if (!*alive) {
+            co_await kAbandon;
         }
         if (!error && tx.failure_) {
             // Something failed inside and the body went on: the whole transaction goes.
@@ -467,7 +488,7 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
         // Queued before the waiters run, so notifications keep commit order.
         publish(tx.changes_);
     }
-    gate_.unlock();
+    gate->unlock();
     if (error) {
         std::rethrow_exception(error);
     }

@@ -8,6 +8,11 @@
 // DatabaseOpenError is kept and raised by every later statement. After
 // close() every call fails with DatabaseClosedError.
 //
+// Destroying it without close() closes it the same way: the statements
+// already handed to the worker run and the worker is joined. A coroutine
+// still awaiting a call then is never resumed (its frame is abandoned): it
+// would go on inside a database that is gone.
+//
 // Transactions are explicit: transaction() hands its body a Transaction&
 // and every call that should join it takes a pointer to it as its last
 // argument. Calls without it wait until the transaction ends, first in,
@@ -246,7 +251,12 @@ private:
     QString filePath_;
     std::unique_ptr<DatabaseWorker> worker_;
     int suspendedCalls_ = 0;  // calls waiting for their resumption on the event loop
-    AsyncFifoMutex gate_;
+    // Shared, so an unlock that resumes a waiter which destroys the database
+    // does not go on in a freed mutex.
+    std::shared_ptr<AsyncFifoMutex> gate_ = std::make_shared<AsyncFifoMutex>();
+    // False from the start of the destructor; coroutines copy it before they
+    // suspend and check it when resumed.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool closed_ = false;
     TableChanges pending_;
     bool flushQueued_ = false;

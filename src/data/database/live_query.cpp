@@ -1,6 +1,7 @@
 #include "data/database/live_query.h"
 
 #include "data/database/app_database.h"
+#include "data/database/database_error.h"
 
 namespace quillory::database {
 
@@ -12,6 +13,13 @@ LiveQueryBase::LiveQueryBase(AppDatabase& database, QStringList tables, QObject*
 LiveQueryBase::~LiveQueryBase() = default;
 
 void LiveQueryBase::refresh() {
+    if (watch_.database() == nullptr) {
+        // The query would reach a database that is gone, and a run cut off
+        // with it never reports back.
+        again_ = false;
+        finishRun(std::make_exception_ptr(DatabaseClosedError()));
+        return;
+    }
     if (running_) {
         again_ = true;
         return;

@@ -29,7 +29,8 @@ class LiveQueryBase : public QObject {
 public:
     ~LiveQueryBase() override;
 
-    // Runs again (coalesced with any run already due).
+    // Runs again (coalesced with any run already due). Once the database is
+    // gone it runs nothing and reports DatabaseClosedError.
     void refresh();
     bool isRunning() const { return running_; }
     // The error of the latest run, or null when it succeeded.

@@ -5,9 +5,11 @@
 namespace quillory::database {
 
 TableWatch::TableWatch(AppDatabase& database, QStringList tables, QObject* parent)
-    : QObject(parent), tables_(std::move(tables)) {
+    : QObject(parent), database_(&database), tables_(std::move(tables)) {
     connect(&database, &AppDatabase::tablesChanged, this, &TableWatch::onTablesChanged);
 }
+
+AppDatabase* TableWatch::database() const { return database_.data(); }
 
 void TableWatch::onTablesChanged(const TableChanges& changes) {
     TableChanges relevant;

@@ -5,6 +5,7 @@
 #include "data/database/table_changes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 namespace quillory::database {
@@ -18,6 +19,8 @@ public:
     TableWatch(AppDatabase& database, QStringList tables, QObject* parent = nullptr);
 
     const QStringList& tables() const { return tables_; }
+    // Null once the database is gone; a watch may outlive it.
+    AppDatabase* database() const;
 
 Q_SIGNALS:
     void changed(const quillory::database::TableChanges& changes);
@@ -25,6 +28,7 @@ Q_SIGNALS:
 private:
     void onTablesChanged(const TableChanges& changes);
 
+    QPointer<AppDatabase> database_;
     QStringList tables_;
 };
 

@@ -158,7 +158,7 @@ private Q_SLOTS:
                 writeBytes(assetFile, {});
                 break;
             case Asset::Corrupt:
-                writeBytes(assetFile, QByteArray("PK\x03\x04 this is not really an archive", 38));
+                writeBytes(assetFile, QByteArrayLiteral("PK\x03\x04 this is not really an archive"));
                 break;
             case Asset::Missing:
                 break;
