@@ -20,8 +20,16 @@ public:
     void replace(const QString& assetPath, QByteArray bytes) { replaced_.insert(assetPath, std::move(bytes)); }
     int reads(const QString& assetPath) const { return reads_.value(assetPath); }
 
+    // Reads that have started and not ended; a test waits for none before the store goes.
+    int readsUnderWay() const { return underWay_; }
+
     QCoro::Task<QByteArray> readBytes(QString assetPath) const override {
         ++reads_[assetPath];
+        ++underWay_;
+        const struct Ended {
+            int& count;
+            ~Ended() { --count; }
+        } ended{underWay_};
         const std::chrono::milliseconds delay(1);
         co_await QCoro::sleepFor(delay);
         if (const auto it = replaced_.constFind(assetPath); it != replaced_.cend()) {
@@ -35,6 +43,7 @@ private:
     assets::FolderAppAssetStore folder_;
     QHash<QString, QByteArray> replaced_;
     mutable QHash<QString, int> reads_;
+    mutable int underWay_ = 0;
 };
 
 }  // namespace quillory::test

@@ -70,6 +70,9 @@ private:
     }
 
 private Q_SLOTS:
+    // A font load a test started may still be reading; the store must outlive it.
+    void cleanup() { QTRY_COMPARE(assets_->readsUnderWay(), 0); }
+
     void init() {
         assets_ = std::make_unique<CountingAssetStore>(kAssetFolder);
         catalog_ = std::make_unique<AppFontCatalog>(*assets_);
