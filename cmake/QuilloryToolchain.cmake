@@ -35,15 +35,16 @@ endif()
 find_program(QUILLORY_CCACHE ccache)
 if(QUILLORY_CCACHE)
   # Paths below the source root are hashed relative to it, and neither the
-  # working folder nor the absolute paths in the debug information enter the
-  # hash, so a clone in another folder reuses the cache.
+  # working folder nor absolute paths (in the debug information, and in
+  # __FILE__ of the sources that unity batches include by absolute path)
+  # enter the hash, so a clone in another folder reuses the cache.
   set(CMAKE_CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND}" -E env
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
       "CCACHE_NOHASHDIR=1"
       "CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime"
       "${QUILLORY_CCACHE}")
-  add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
+  add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
 endif()
 
 # Warnings for our own targets; third-party headers come in as system includes.
