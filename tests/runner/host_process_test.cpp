@@ -97,6 +97,13 @@ struct Installation {
         process.start(executable, arguments);
     }
 
+    // Starts the host and waits until the fake application has drawn its first frame.
+    bool startUntilFirstFrame(QProcess& process, const QByteArray& mode) {
+        start(process, mode);
+        return process.waitForStarted(10000) &&
+               QTest::qWaitFor([this] { return journal().contains(QStringLiteral("frame")); }, 20000);
+    }
+
     // Runs the host to its end and returns its exit code.
     int run(const QByteArray& mode, const QStringList& arguments = {}) {
         QProcess process;
@@ -190,9 +197,7 @@ private Q_SLOTS:
         QFETCH(int, signalNumber);
         Installation installation(QStringLiteral(FAKE_APP_PATH));
         QProcess process;
-        installation.start(process, "");
-        QVERIFY(process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(installation.journal().contains(QStringLiteral("frame")), 20000);
+        QVERIFY(installation.startUntilFirstFrame(process, ""));
         QVERIFY(sendSignal(process, signalNumber));
         const QString ended = howItEnded(process);
         QVERIFY2(ended.isEmpty(), qPrintable(ended));
@@ -204,9 +209,7 @@ private Q_SLOTS:
     void aSecondSignalDuringTheCloseIsIgnored() {
         Installation installation(QStringLiteral(FAKE_APP_PATH));
         QProcess process;
-        installation.start(process, "defer_close");
-        QVERIFY(process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(installation.journal().contains(QStringLiteral("frame")), 20000);
+        QVERIFY(installation.startUntilFirstFrame(process, "defer_close"));
         QVERIFY(sendSignal(process, SIGTERM));
         QTRY_VERIFY_WITH_TIMEOUT(installation.journal().contains(QStringLiteral("close deferred")), 10000);
         QVERIFY(!installation.journal().contains(QStringLiteral("close released")));

@@ -66,6 +66,15 @@ struct TeardownCalls {
     }
 };
 
+// A database in a folder of its own, opened and migrated by a first statement.
+struct TeardownDatabase {
+    QTemporaryDir dir;
+    QString path = dir.filePath(AppDatabase::fileName());
+    std::unique_ptr<AppDatabase> db = std::make_unique<AppDatabase>(path);
+
+    TeardownDatabase() { run(db->select(QStringLiteral("SELECT 1"))); }
+};
+
 StoryWorksCompanion teardownWork(const QString& id) {
     return {.id = id, .title = QStringLiteral("Work ") + id, .createdAt = 1000, .updatedAt = 1000};
 }
@@ -137,10 +146,9 @@ private Q_SLOTS:
     // The statements handed to the worker still run; the coroutines that
     // awaited them are never resumed into the destroyed database.
     void destroyingWithQueuedCallsFinishesThemAndResumesNone() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(AppDatabase::fileName());
-        auto db = std::make_unique<AppDatabase>(path);
-        run(db->select(QStringLiteral("SELECT 1")));
+        TeardownDatabase opened;
+        const QString& path = opened.path;
+        std::unique_ptr<AppDatabase>& db = opened.db;
 
         TeardownCalls calls;
         calls.add(db->select(kTeardownSlowCount));
@@ -164,10 +172,9 @@ private Q_SLOTS:
     // goes on, the calls waiting for the transaction never start, and
     // closing the connection rolls the open transaction back.
     void aTransactionCutOffByTheDestructorIsRolledBack() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(AppDatabase::fileName());
-        auto db = std::make_unique<AppDatabase>(path);
-        run(db->select(QStringLiteral("SELECT 1")));
+        TeardownDatabase opened;
+        const QString& path = opened.path;
+        std::unique_ptr<AppDatabase>& db = opened.db;
 
         auto bodyEnd = std::make_shared<TeardownProbe>();
         TeardownCalls calls;
@@ -185,10 +192,9 @@ private Q_SLOTS:
     // A body waiting for something else than the database comes back after
     // the database went; the transaction must not go on into it.
     void aBodyResumedAfterTheDatabaseWentTouchesNothing() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(AppDatabase::fileName());
-        auto db = std::make_unique<AppDatabase>(path);
-        run(db->select(QStringLiteral("SELECT 1")));
+        TeardownDatabase opened;
+        const QString& path = opened.path;
+        std::unique_ptr<AppDatabase>& db = opened.db;
 
         Latch latch;
         auto atLatch = std::make_shared<TeardownProbe>();
@@ -210,10 +216,9 @@ private Q_SLOTS:
     // The gate opens, the first waiter fails at once and its caller destroys
     // the database while the gate is still handing out turns.
     void aWaiterMayDestroyTheDatabaseWhileTheGateOpens() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(AppDatabase::fileName());
-        auto db = std::make_unique<AppDatabase>(path);
-        run(db->select(QStringLiteral("SELECT 1")));
+        TeardownDatabase opened;
+        const QString& path = opened.path;
+        std::unique_ptr<AppDatabase>& db = opened.db;
 
         Latch latch;
         auto atLatch = std::make_shared<TeardownProbe>();
@@ -240,10 +245,9 @@ private Q_SLOTS:
     // A caller resumed by its result destroys the database while the results
     // of the calls behind it are on their way.
     void aResumedCallerMayDestroyTheDatabase() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(AppDatabase::fileName());
-        auto db = std::make_unique<AppDatabase>(path);
-        run(db->select(QStringLiteral("SELECT 1")));
+        TeardownDatabase opened;
+        const QString& path = opened.path;
+        std::unique_ptr<AppDatabase>& db = opened.db;
 
         auto destroyer = std::make_shared<TeardownProbe>();
         TeardownCalls calls;
