@@ -7,7 +7,7 @@
 #include "features/story/domain/foreshadowing_audit.h"
 #include "features/story/domain/foreshadowing_matching.h"
 #include "features/story/domain/published_revision.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <benchmark/benchmark.h>
 

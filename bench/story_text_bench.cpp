@@ -2,7 +2,7 @@
 
 #include "features/story/domain/mixed_language_word_count.h"
 #include "features/story/domain/story_text_length.h"
-#include "shared/core/fnv_hash.h"
+#include "core/fnv_hash.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/assets/app_asset_store.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QPalette>
 #include <QTimer>

@@ -42,8 +42,8 @@
 #include "shared/appearance/app_root_background.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
-#include "shared/core/single_shot_timer.h"
-#include "shared/core/text.h"
+#include "core/single_shot_timer.h"
+#include "core/text.h"
 
 #include <QApplication>
 #include <QTimer>

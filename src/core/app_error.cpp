@@ -1,4 +1,4 @@
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory {
 

@@ -1,4 +1,4 @@
-#include "shared/core/async_fifo_mutex.h"
+#include "core/async_fifo_mutex.h"
 
 namespace quillory {
 

@@ -1,6 +1,6 @@
-#include "shared/core/atomic_file_writer.h"
+#include "core/atomic_file_writer.h"
 
-#include "shared/core/file_operations.h"
+#include "core/file_operations.h"
 
 #include <QFileInfo>
 #include <QtDebug>

@@ -1,4 +1,4 @@
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "shared/core/file_operations.h"
+#include "core/file_operations.h"
 
 #include <QDir>
 #include <QFile>

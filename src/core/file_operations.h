@@ -3,7 +3,7 @@
 // one interface so tests can fail any single step. PosixFileOperations is the
 // real one: POSIX calls where Qt has no fsync or hard link.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "shared/core/fnv_hash.h"
+#include "core/fnv_hash.h"
 
 namespace quillory::fnv {
 

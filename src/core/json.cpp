@@ -1,6 +1,6 @@
-#include "shared/core/json.h"
+#include "core/json.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shared/core/path_guard.h"
+#include "core/path_guard.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shared/core/secure_endpoint.h"
+#include "core/secure_endpoint.h"
 
 #include <QHostAddress>
 #include <QUrl>

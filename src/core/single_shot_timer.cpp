@@ -1,4 +1,4 @@
-#include "shared/core/single_shot_timer.h"
+#include "core/single_shot_timer.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "shared/core/uuid_text.h"
+#include "core/uuid_text.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
 #include "l10n/text_args.h"
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::l10n {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One language's text table: key to text, with "@:" links already resolved.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QHash>
 #include <QString>

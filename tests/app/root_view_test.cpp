@@ -33,7 +33,7 @@
 #include "features/settings/domain/app_settings_state.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>

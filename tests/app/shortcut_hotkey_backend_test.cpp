@@ -2,7 +2,7 @@
 #include "test_registry.h"
 
 #include "app/platform/shortcut_hotkey_backend.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QShortcut>
 #include <QTest>

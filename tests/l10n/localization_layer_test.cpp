@@ -8,7 +8,7 @@
 #include "l10n/placeholders.h"
 #include "l10n/text_table.h"
 #include "platform/preferences/preference_store.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // tests run in a child process. Dying inside a write first writes half of
 // its bytes. Step 0 never dies.
 
-#include "shared/core/file_operations.h"
+#include "core/file_operations.h"
 
 #include <csignal>
 #include <cstdlib>

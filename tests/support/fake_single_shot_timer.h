@@ -1,7 +1,7 @@
 #pragma once
 // A one-shot timer that fires only when the test says so.
 
-#include "shared/core/single_shot_timer.h"
+#include "core/single_shot_timer.h"
 
 #include <QObject>
 #include <QPointer>

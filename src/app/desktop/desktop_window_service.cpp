@@ -2,7 +2,7 @@
 
 #include "platform/preferences/preference_store.h"
 #include "platform/window/desktop_window_control.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <algorithm>
 #include <cmath>

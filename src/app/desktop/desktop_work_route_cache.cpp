@@ -1,6 +1,6 @@
 #include "app/desktop/desktop_work_route_cache.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QTimer>
 #include <QUrl>

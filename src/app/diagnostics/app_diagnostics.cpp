@@ -2,8 +2,8 @@
 
 #include "app/diagnostics/diagnostics_log.h"
 #include "platform/system/operating_system.h"
-#include "shared/core/app_error.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/text.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "app/diagnostics/diagnostics_log.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 // contributions gather what several modules add under one type; dispose
 // callbacks release resources in reverse order of registration.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/platform/desktop_platform.h"
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::app {
 

@@ -1,6 +1,6 @@
 #include "app/platform/shortcut_hotkey_backend.h"
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QKeySequence>
 #include <QShortcut>

@@ -1,6 +1,6 @@
 #include "app/router/app_location.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QUrl>
 

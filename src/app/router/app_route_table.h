@@ -6,7 +6,7 @@
 #include "app/modular/app_route.h"
 #include "app/router/app_location.h"
 #include "app/router/app_route_pattern.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 // Reads and writes the clipboard. Reads never fail: they end in the plain
 // text or in the empty content. Writes pass failures to the caller.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/shell/app_deep_link_resolver.h"
 
 #include "app/router/app_location.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "app/shell/app_device_info_service.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QSysInfo>
 #include <QtDebug>

@@ -2,7 +2,7 @@
 // Native file and folder dialogs. The dialogs sit behind FileDialogs so
 // that tests never open one.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QByteArray>
 #include <QCoroTask>

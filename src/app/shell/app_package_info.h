@@ -2,7 +2,7 @@
 // The application's package identity, read once at start from what the host
 // reports about its own build.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "app/shell/app_panel.h"
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QApplication>
 #include <QCoroSignal>

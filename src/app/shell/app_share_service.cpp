@@ -1,6 +1,6 @@
 #include "app/shell/app_share_service.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QUrl>
 #include <QtDebug>

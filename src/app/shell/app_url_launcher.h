@@ -2,7 +2,7 @@
 // Opens links with the system: the browser for web links, the registered
 // program for other schemes. Stateless: one instance serves the process.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 

@@ -44,7 +44,7 @@
 #include "data/database/sql_value.h"
 #include "data/database/table_changes.h"
 #include "data/database/table_schema.h"
-#include "shared/core/async_fifo_mutex.h"
+#include "core/async_fifo_mutex.h"
 
 #include <QCoroTask>
 #include <QObject>

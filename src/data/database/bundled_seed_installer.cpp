@@ -2,7 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/database_error.h"
-#include "shared/core/path_guard.h"
+#include "core/path_guard.h"
 
 #include <quazip.h>
 #include <quazipfile.h>

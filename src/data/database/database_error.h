@@ -2,7 +2,7 @@
 // Failures of the local database. Every one is a DatabaseError (an AppError);
 // the subclasses mark the cases callers tell apart.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::database {
 

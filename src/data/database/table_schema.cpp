@@ -1,7 +1,7 @@
 #include "data/database/table_schema.h"
 
 #include "data/database/database_error.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <cstring>
 

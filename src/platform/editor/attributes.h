@@ -5,7 +5,7 @@
 //
 // Patches follow one rule everywhere: a null value removes the key.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

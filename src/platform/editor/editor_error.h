@@ -2,7 +2,7 @@
 // Typed failures of the editor model: a path that names no node, an offset
 // outside a text, an operation that does not fit the node it targets.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::editor {
 

@@ -1,7 +1,7 @@
 #include "platform/editor/editor_state.h"
 
 #include "platform/editor/editor_error.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 namespace quillory::editor {
 

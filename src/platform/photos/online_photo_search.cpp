@@ -1,8 +1,8 @@
 #include "platform/photos/online_photo_search.h"
 
-#include "shared/core/json.h"
-#include "shared/core/secure_endpoint.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/secure_endpoint.h"
+#include "core/text.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>

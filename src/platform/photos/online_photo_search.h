@@ -3,7 +3,7 @@
 // chosen picture. Access keys are settings: a service without a key is never
 // asked.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,8 +1,8 @@
 #include "platform/preferences/file_preference_store.h"
 
-#include "shared/core/atomic_file_writer.h"
-#include "shared/core/file_operations.h"
-#include "shared/core/json.h"
+#include "core/atomic_file_writer.h"
+#include "core/file_operations.h"
+#include "core/json.h"
 
 #include <QDateTime>
 #include <QDir>

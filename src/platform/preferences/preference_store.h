@@ -3,7 +3,7 @@
 // chosen language). Reads come from an in-memory copy and never fail; a write
 // that cannot be kept throws PreferenceWriteError.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QHash>
 #include <QString>

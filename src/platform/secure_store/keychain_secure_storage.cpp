@@ -1,6 +1,6 @@
 #include "platform/secure_store/keychain_secure_storage.h"
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -6,7 +6,7 @@
 // library's plain-text fallback is never switched on.
 
 #include "platform/secure_store/secure_storage.h"
-#include "shared/core/async_fifo_mutex.h"
+#include "core/async_fifo_mutex.h"
 
 #include <chrono>
 

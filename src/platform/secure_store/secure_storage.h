@@ -3,7 +3,7 @@
 // secure store uses it. Every call is bounded in time; a call that fails or
 // runs out of time throws SecureStorageError.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "shared/appearance/app_appearance_state.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::appearance {
 

@@ -1,7 +1,7 @@
 #include "shared/appearance/app_background_images.h"
 
 #include "shared/assets/app_asset_store.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QImageReader>
 

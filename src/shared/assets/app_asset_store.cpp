@@ -1,7 +1,7 @@
 #include "shared/assets/app_asset_store.h"
 
-#include "shared/core/path_guard.h"
-#include "shared/core/text.h"
+#include "core/path_guard.h"
+#include "core/text.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Reads the application's assets by their "assets/..." path, as bytes or text.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 

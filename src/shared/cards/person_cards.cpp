@@ -5,7 +5,7 @@
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/user_avatar.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

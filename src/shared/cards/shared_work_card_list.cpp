@@ -6,7 +6,7 @@
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/shared_default_work_cover.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 #include "shared/images/image_loader.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "shared/controls/ledger_timestamp.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

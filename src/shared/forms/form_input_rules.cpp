@@ -1,6 +1,6 @@
 #include "shared/forms/form_input_rules.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QTextBoundaryFinder>
 

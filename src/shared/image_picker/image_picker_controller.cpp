@@ -1,7 +1,7 @@
 #include "shared/image_picker/image_picker_controller.h"
 
 #include "l10n/localized_text.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QPointer>
 

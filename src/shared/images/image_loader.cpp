@@ -1,6 +1,6 @@
 #include "shared/images/image_loader.h"
 
-#include "shared/core/path_guard.h"
+#include "core/path_guard.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>

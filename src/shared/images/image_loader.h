@@ -4,7 +4,7 @@
 // cache, local files only from the application's own folders. Requests for
 // one address share one load.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCache>
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 #include "shared/panels/panel_text.h"
 
 #include <QHBoxLayout>

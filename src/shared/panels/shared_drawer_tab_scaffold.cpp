@@ -1,6 +1,6 @@
 #include "shared/panels/shared_drawer_tab_scaffold.h"
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QStackedWidget>
 #include <QTabBar>

@@ -1,6 +1,6 @@
 #include "shared/panels/shared_panel_compact_segment_picker.h"
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 #include "shared/panels/panel_segmented_control.h"
 #include "shared/panels/panel_text.h"
 

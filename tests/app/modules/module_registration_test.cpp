@@ -5,7 +5,7 @@
 #include "app/modular/modules/legacy_migration_app_module.h"
 #include "data/database/app_database.h"
 #include "module_fixtures.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 #include "task_runner.h"
 
 #include <QTemporaryDir>

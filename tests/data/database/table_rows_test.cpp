@@ -2,7 +2,7 @@
 
 #include "database_fixture.h"
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QTest>
 

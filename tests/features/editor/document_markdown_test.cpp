@@ -6,7 +6,7 @@
 #include "features/editor/domain/novel_document_conversion.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -3,7 +3,7 @@
 
 #include "app/shell/app_clipboard_service.h"
 #include "features/invite/data/invite_repository.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QStringList>
 

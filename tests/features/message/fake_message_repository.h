@@ -6,7 +6,7 @@
 
 #include "features/message/data/message_repository.h"
 #include "features/message/domain/message_unread_state.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <deque>
 #include <memory>

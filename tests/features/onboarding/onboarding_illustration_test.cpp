@@ -6,7 +6,7 @@
 #include "features/onboarding/presentation/onboarding_illustration.h"
 #include "features/onboarding/presentation/onboarding_scene_painter.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -10,7 +10,7 @@
 #include "features/settings/data/verified_installer_download.h"
 #include "features/settings/presentation/app_update_dialog.h"
 #include "features/settings/presentation/app_update_installation.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

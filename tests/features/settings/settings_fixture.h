@@ -5,7 +5,7 @@
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/settings/domain/app_settings_state.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 #include "task_runner.h"
 
 #include <QHash>

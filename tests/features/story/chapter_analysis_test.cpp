@@ -4,7 +4,7 @@
 
 #include "features/story/domain/chapter_analysis_status.h"
 #include "features/story/domain/chapter_projection.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QTest>
 

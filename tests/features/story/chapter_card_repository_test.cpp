@@ -8,9 +8,9 @@
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_card_rules.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
-#include "shared/core/app_error.h"
-#include "shared/core/fnv_hash.h"
-#include "shared/core/json.h"
+#include "core/app_error.h"
+#include "core/fnv_hash.h"
+#include "core/json.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 
 #include "features/story/domain/chapter_card_rules.h"
 #include "features/story/domain/open_thread_list.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QTest>
 

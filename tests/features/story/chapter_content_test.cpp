@@ -7,8 +7,8 @@
 #include "data/database/database_error.h"
 #include "features/story/data/chapter_content_location.h"
 #include "features/story/data/chapter_document_errors.h"
-#include "shared/core/app_error.h"
-#include "shared/core/fnv_hash.h"
+#include "core/app_error.h"
+#include "core/fnv_hash.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "data/database/database_error.h"
 #include "data/database/live_query.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QFile>
 #include <QSignalSpy>

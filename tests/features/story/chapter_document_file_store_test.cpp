@@ -4,7 +4,7 @@
 #include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/chapter_document_id.h"
-#include "shared/core/fnv_hash.h"
+#include "core/fnv_hash.h"
 #include "story_metatypes.h"
 #include "story_test_helpers.h"
 

@@ -3,7 +3,7 @@
 #include "features/story/domain/chapter_fact_diff.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
 #include "features/story/domain/story_domain_errors.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QTest>
 

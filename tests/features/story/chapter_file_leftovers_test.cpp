@@ -1,8 +1,8 @@
 #include "test_registry.h"
 
 #include "features/story/data/chapter_document_file_store.h"
-#include "shared/core/atomic_file_writer.h"
-#include "shared/core/file_operations.h"
+#include "core/atomic_file_writer.h"
+#include "core/file_operations.h"
 
 #include <QDir>
 #include <QFile>

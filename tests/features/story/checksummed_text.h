@@ -2,7 +2,7 @@
 // Chapter texts that tell whether they arrived whole: a first line with the
 // body's length and content hash, then the body.
 
-#include "shared/core/fnv_hash.h"
+#include "core/fnv_hash.h"
 
 #include <QRandomGenerator>
 #include <QString>

@@ -2,7 +2,7 @@
 // The real file operations with one chosen step failing: the n-th call of
 // that step throws an I/O error instead of running. Counts every step.
 
-#include "shared/core/file_operations.h"
+#include "core/file_operations.h"
 
 #include <QHash>
 #include <QString>

@@ -8,8 +8,8 @@
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/foreshadowing_entry.h"
 #include "features/story/domain/reader_annotation_store.h"
-#include "shared/core/app_error.h"
-#include "shared/core/json.h"
+#include "core/app_error.h"
+#include "core/json.h"
 
 #include <QTest>
 

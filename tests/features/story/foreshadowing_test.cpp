@@ -8,8 +8,8 @@
 #include "features/story/domain/foreshadowing_matching.h"
 #include "features/story/domain/foreshadowing_suggestion_merge.h"
 #include "features/story/domain/story_domain_errors.h"
-#include "shared/core/app_error.h"
-#include "shared/core/json.h"
+#include "core/app_error.h"
+#include "core/json.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "data/database/database_error.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/published_revision.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QTest>
 

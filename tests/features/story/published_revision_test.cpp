@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "features/story/domain/published_revision.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QHash>
 #include <QTest>

@@ -5,7 +5,7 @@
 
 #include "features/story/data/story_character_profile.h"
 #include "features/story/data/story_graph_drafts.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QTest>
 

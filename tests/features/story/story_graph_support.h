@@ -7,7 +7,7 @@
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/story/data/story_graph_drafts.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <optional>
 

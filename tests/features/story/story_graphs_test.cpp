@@ -6,7 +6,7 @@
 #include "data/database/live_query.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository_errors.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QSignalSpy>
 #include <QTest>

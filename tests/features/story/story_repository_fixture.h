@@ -10,7 +10,7 @@
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/rhythm_range_sync.h"
 #include "features/story/data/story_repository.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 #include "task_runner.h"
 #include "latch.h"
 

@@ -4,8 +4,8 @@
 
 #include "data/database/database_error.h"
 #include "features/story/data/story_repository_errors.h"
-#include "shared/core/json.h"
-#include "shared/core/app_error.h"
+#include "core/json.h"
+#include "core/app_error.h"
 
 #include <QDir>
 #include <QFile>

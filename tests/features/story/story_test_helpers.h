@@ -2,7 +2,7 @@
 // Small helpers that several story tests share: raw chapter file access and
 // the message of the state error a call ends with.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "features/user/domain/user_session_state.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QTest>
 

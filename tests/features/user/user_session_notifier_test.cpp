@@ -8,7 +8,7 @@
 #include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
 #include "features/user/domain/user_auth_error.h"
 #include "platform/preferences/preference_store.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QSignalSpy>
 #include <QTest>

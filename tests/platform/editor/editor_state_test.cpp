@@ -6,7 +6,7 @@
 #include "platform/editor/editor_error.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/node_types.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 #include <QSignalSpy>
 #include <QTest>

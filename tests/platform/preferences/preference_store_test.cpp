@@ -2,7 +2,7 @@
 
 #include "platform/preferences/file_preference_store.h"
 #include "preference_payload.h"
-#include "shared/core/file_operations.h"
+#include "core/file_operations.h"
 
 #include <QDir>
 #include <QFile>

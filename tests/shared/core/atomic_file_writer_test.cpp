@@ -1,8 +1,8 @@
 #include "test_registry.h"
 
-#include "shared/core/atomic_file_writer.h"
-#include "shared/core/file_operations.h"
-#include "shared/core/path_guard.h"
+#include "core/atomic_file_writer.h"
+#include "core/file_operations.h"
+#include "core/path_guard.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "test_registry.h"
 
-#include "shared/core/app_error.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/text.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "shared/core/fnv_hash.h"
+#include "core/fnv_hash.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "test_registry.h"
 
 #include "shared/assets/app_asset_store.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 #include "shared/cards/elided_label.h"
 #include "shared/image_picker/picker_grid.h"
 #include "shared/image_picker/picker_image_cell.h"

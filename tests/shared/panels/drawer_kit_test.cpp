@@ -5,7 +5,7 @@
 
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/cards/elided_label.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 #include "shared/panels/shared_drawer_badges.h"
 #include "shared/panels/shared_drawer_empty.h"
 #include "shared/panels/shared_drawer_record_tile.h"

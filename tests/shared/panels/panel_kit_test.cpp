@@ -6,7 +6,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 #include "shared/panels/panel_segmented_control.h"
 #include "shared/panels/shared_panel_card.h"
 #include "shared/panels/shared_panel_compact_segment_picker.h"

@@ -3,7 +3,7 @@
 #include "app/modular/app_route.h"
 #include "app/modular/app_service_registry.h"
 #include "app/platform/platform_profile.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::app {
 namespace {

@@ -1,6 +1,6 @@
 #include "features/community/domain/community_header_background.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::community {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One academy as the server lists it.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

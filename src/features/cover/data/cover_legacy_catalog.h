@@ -6,7 +6,7 @@
 
 #include "features/cover/domain/cover_legacy_catalog_item.h"
 #include "features/cover/domain/gradient_preset.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/cover/domain/cover_asset_resolver.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <array>
 #include <utility>

@@ -2,7 +2,7 @@
 // One entry of a built-in cover catalogue, in the uniform form every list
 // shares; raw is handed unchanged to the operation that applies the entry.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // A built-in gradient background: one or more gradient layers, optionally
 // blended.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QList>
 #include <QString>

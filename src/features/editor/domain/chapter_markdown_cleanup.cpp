@@ -1,7 +1,7 @@
 #include "features/editor/domain/chapter_markdown_cleanup.h"
 
 #include "features/editor/domain/novel_paragraph_patterns.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QRegularExpression>
 

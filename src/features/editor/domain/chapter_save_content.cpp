@@ -2,7 +2,7 @@
 
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "platform/editor/document.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QLoggingCategory>
 

@@ -2,7 +2,7 @@
 
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>

@@ -4,8 +4,8 @@
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
-#include "shared/core/app_error.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/text.h"
 
 #include <QDebug>
 

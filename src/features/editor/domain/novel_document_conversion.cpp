@@ -4,7 +4,7 @@
 #include "features/editor/domain/novel_paragraph_patterns.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node_types.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::editor {
 

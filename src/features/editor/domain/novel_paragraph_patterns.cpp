@@ -1,6 +1,6 @@
 #include "features/editor/domain/novel_paragraph_patterns.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::editor {
 

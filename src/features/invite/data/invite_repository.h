@@ -3,7 +3,7 @@
 // on every call; the repository keeps none.
 
 #include "features/invite/domain/invite_models.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/invite/data/quillory_invite_repository.h"
 
-#include "shared/core/secure_endpoint.h"
-#include "shared/core/text.h"
+#include "core/secure_endpoint.h"
+#include "core/text.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "features/invite/domain/invite_models.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // What the server's invitation API answers, as immutable values. Texts read
 // from replies are trimmed; an empty text counts as absent.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QDateTime>
 #include <QList>

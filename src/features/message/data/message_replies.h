@@ -4,7 +4,7 @@
 // repository decides what a failure gives its caller.
 
 #include "features/message/domain/message_page.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 
 namespace quillory::message {

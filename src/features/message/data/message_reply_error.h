@@ -1,7 +1,7 @@
 #pragma once
 // A reply of the message service that does not have the expected shape.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::message {
 

@@ -1,6 +1,6 @@
 #include "features/message/data/message_requests.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QUrl>
 

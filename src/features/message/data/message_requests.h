@@ -3,7 +3,7 @@
 // client to send. GET queries go through completeUserId before sending.
 
 #include "features/message/data/message_repository.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "features/message/domain/message_aggregation.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QHash>
 

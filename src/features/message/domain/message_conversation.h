@@ -1,7 +1,7 @@
 #pragma once
 // One private conversation as the conversation list shows it.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

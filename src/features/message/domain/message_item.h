@@ -5,7 +5,7 @@
 #include "features/message/domain/message_event.h"
 #include "features/message/domain/message_payload.h"
 #include "features/message/domain/message_type.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

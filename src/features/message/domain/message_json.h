@@ -2,7 +2,7 @@
 // Readers shared by the message types: the server sends ids and texts as
 // strings or numbers, sometimes under one of two spellings of a key.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

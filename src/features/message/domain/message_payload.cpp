@@ -1,7 +1,7 @@
 #include "features/message/domain/message_payload.h"
 
 #include "features/message/domain/message_json.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::message {
 

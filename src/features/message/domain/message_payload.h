@@ -1,7 +1,7 @@
 #pragma once
 // Optional structured details of a message: who acted, on what, and extra values.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QMap>
 #include <QString>

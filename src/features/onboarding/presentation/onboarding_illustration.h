@@ -5,7 +5,7 @@
 // motion is allowed; otherwise it holds the finished scene.
 
 #include "features/onboarding/presentation/onboarding_illustration_kind.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 #include <QPixmap>
 #include <QTimer>

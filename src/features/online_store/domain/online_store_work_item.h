@@ -1,7 +1,7 @@
 #pragma once
 // One published work as the store lists it.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "features/settings/application/app_settings_notifier.h"
 
 #include "features/settings/data/app_settings_repository.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::settings {
 

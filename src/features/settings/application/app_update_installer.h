@@ -4,7 +4,7 @@
 // that can run the installer have one; the update dialog then offers
 // "install now", elsewhere only the download link.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 #include <QString>

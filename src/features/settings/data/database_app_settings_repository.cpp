@@ -5,7 +5,7 @@
 #include "features/settings/data/app_settings_prefix_query.h"
 #include "features/settings/domain/app_settings_codec.h"
 #include "features/settings/domain/app_settings_keys.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 namespace quillory::settings {
 

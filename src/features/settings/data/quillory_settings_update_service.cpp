@@ -1,9 +1,9 @@
 #include "features/settings/data/quillory_settings_update_service.h"
 
 #include "features/settings/domain/app_version_order.h"
-#include "shared/core/json.h"
-#include "shared/core/secure_endpoint.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/secure_endpoint.h"
+#include "core/text.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -3,7 +3,7 @@
 // what's-new view see it.
 
 #include "features/settings/domain/settings_update_info.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "features/settings/data/verified_installer_download.h"
 
-#include "shared/core/clock.h"
-#include "shared/core/text.h"
+#include "core/clock.h"
+#include "core/text.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 
 #include "features/settings/domain/app_settings_keys.h"
 #include "shared/appearance/app_theme_preset_ids.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "features/settings/domain/app_version_order.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "features/settings/domain/local_author_name.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::settings {
 

@@ -5,7 +5,7 @@
 #include "features/settings/data/quillory_settings_update_service.h"
 #include "features/settings/presentation/app_update_installation.h"
 #include "l10n/app_localizations.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

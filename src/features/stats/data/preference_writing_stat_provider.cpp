@@ -1,7 +1,7 @@
 #include "features/stats/data/preference_writing_stat_provider.h"
 
 #include "platform/preferences/preference_store.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 namespace quillory::stats {
 

@@ -4,7 +4,7 @@
 // metric sums.
 
 #include "features/stats/data/writing_stat_provider.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Failures of book import.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::story {
 

@@ -3,7 +3,7 @@
 #include "features/story/application/book_import_errors.h"
 #include "features/story/data/epub_reader.h"
 #include "features/story/domain/html_plain_text.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QCoroFuture>
 #include <QFile>

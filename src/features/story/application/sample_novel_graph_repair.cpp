@@ -3,7 +3,7 @@
 #include "features/story/data/story_character_profile.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/data/story_repository.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 #include "features/story/domain/work_source_types.h"
 
 #include <QHash>

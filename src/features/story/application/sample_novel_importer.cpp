@@ -15,9 +15,9 @@
 #include "features/story/domain/sample_novel_manifest_normalizer.h"
 #include "features/story/domain/sample_novel_semantic_scanner.h"
 #include "features/story/domain/story_character_role_tier.h"
-#include "shared/core/async_fifo_mutex.h"
-#include "shared/core/clock.h"
-#include "shared/core/text.h"
+#include "core/async_fifo_mutex.h"
+#include "core/clock.h"
+#include "core/text.h"
 #include "features/story/domain/work_source_types.h"
 
 #include <algorithm>

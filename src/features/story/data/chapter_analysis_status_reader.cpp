@@ -1,7 +1,7 @@
 #include "features/story/data/chapter_analysis_status_reader.h"
 
 #include "data/database/app_database.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QHash>
 

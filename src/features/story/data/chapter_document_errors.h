@@ -2,7 +2,7 @@
 // Failures of the chapter file store.
 
 #include "features/story/data/chapter_content_format.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::story {
 

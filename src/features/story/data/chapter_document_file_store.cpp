@@ -1,11 +1,11 @@
 #include "features/story/data/chapter_document_file_store.h"
 
 #include "features/story/data/chapter_document_errors.h"
-#include "shared/core/atomic_file_writer.h"
-#include "shared/core/file_operations.h"
-#include "shared/core/fnv_hash.h"
-#include "shared/core/path_guard.h"
-#include "shared/core/text.h"
+#include "core/atomic_file_writer.h"
+#include "core/file_operations.h"
+#include "core/fnv_hash.h"
+#include "core/path_guard.h"
+#include "core/text.h"
 
 #include <QDir>
 #include <QFileInfo>

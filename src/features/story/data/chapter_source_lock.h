@@ -11,7 +11,7 @@
 // Lock order: the chapter lock first, then a database transaction; never ask
 // for a chapter lock inside a transaction.
 
-#include "shared/core/async_fifo_mutex.h"
+#include "core/async_fifo_mutex.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -3,7 +3,7 @@
 // hostile file cannot exhaust memory. Entry names are only keys here; nothing
 // is written to disk.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "features/story/data/epub_reader.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/foreshadowing_creation.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 namespace quillory::story {
 namespace {

@@ -4,7 +4,7 @@
 // hands it here with the new chapter's storage number (sort order + 1). The
 // rhythm tree model implements it.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 

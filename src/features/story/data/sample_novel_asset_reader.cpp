@@ -1,7 +1,7 @@
 #include "features/story/data/sample_novel_asset_reader.h"
 
-#include "shared/core/path_guard.h"
-#include "shared/core/text.h"
+#include "core/path_guard.h"
+#include "core/text.h"
 
 #include <QFile>
 

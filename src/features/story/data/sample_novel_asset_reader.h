@@ -2,7 +2,7 @@
 // Reads the sample novel's text assets from the application's asset folder
 // by their bundle keys ("assets/model_essays/..."), as strict UTF-8.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QString>
 

@@ -5,8 +5,8 @@
 #include "data/database/app_database.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_repository_errors.h"
-#include "shared/core/app_error.h"
-#include "shared/core/clock.h"
+#include "core/app_error.h"
+#include "core/clock.h"
 #include "features/story/data/story_sql.h"
 
 namespace quillory::story {

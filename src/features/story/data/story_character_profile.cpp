@@ -1,7 +1,7 @@
 #include "features/story/data/story_character_profile.h"
 
 #include "features/story/data/story_repository_errors.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QSet>
 

@@ -6,7 +6,7 @@
 
 #include "data/database/tables.h"
 #include "features/story/domain/story_character_role_tier.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QMap>
 #include <QString>

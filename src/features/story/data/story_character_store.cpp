@@ -4,8 +4,8 @@
 #include "data/database/database_error.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository.h"
-#include "shared/core/app_error.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/text.h"
 
 #include <algorithm>
 

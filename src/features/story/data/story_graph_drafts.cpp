@@ -1,6 +1,6 @@
 #include "features/story/data/story_graph_drafts.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::story {
 

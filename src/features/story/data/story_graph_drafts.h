@@ -1,11 +1,11 @@
 #pragma once
 // The inputs of the block and graph writes, and the bundle of one graph.
-// Payloads are JSON objects (json::Json of shared/core/json.h); they are
+// Payloads are JSON objects (json::Json of core/json.h); they are
 // stored as compact JSON text with their member order kept.
 
 #include "data/database/tables.h"
 #include "features/story/data/world_entry_validator.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 #include <QStringList>

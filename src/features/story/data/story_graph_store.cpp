@@ -4,7 +4,7 @@
 #include "data/database/live_query.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 #include "features/story/data/story_sql.h"
 
 namespace quillory::story {

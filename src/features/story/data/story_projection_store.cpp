@@ -2,7 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "features/story/data/story_repository.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 namespace quillory::story {
 namespace {

@@ -5,7 +5,7 @@
 // (kKeptProjectionsPerChapter); older ones are pruned with each save.
 
 #include "data/database/tables.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "data/database/app_database.h"
 #include "features/story/data/story_repository_errors.h"
-#include "shared/core/clock.h"
-#include "shared/core/json.h"
+#include "core/clock.h"
+#include "core/json.h"
 #include "features/story/data/story_sql.h"
 
 namespace quillory::story {

@@ -19,12 +19,12 @@
 #include "features/story/domain/chapter_projection.h"
 #include "features/story/domain/mixed_language_word_count.h"
 #include "features/story/domain/work_tags.h"
-#include "shared/core/clock.h"
-#include "shared/core/fnv_hash.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/clock.h"
+#include "core/fnv_hash.h"
+#include "core/json.h"
+#include "core/text.h"
 #include "features/story/data/story_sql.h"
-#include "shared/core/uuid_text.h"
+#include "core/uuid_text.h"
 
 
 namespace quillory::story {

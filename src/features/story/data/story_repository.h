@@ -302,7 +302,7 @@ public:
 
     // ---- shared reader of the JSON columns: an object as it is, any other
     // JSON value as an empty object; text that is not JSON throws
-    // StoryJsonFormatError. (json::Json of shared/core/json.h.)
+    // StoryJsonFormatError. (json::Json of core/json.h.)
     static nlohmann::ordered_json decodeObject(const QString& text);
 
 private:

@@ -9,13 +9,13 @@
 #include "features/story/data/workspace_mapping.h"
 #include "features/story/data/workspace_work_removal.h"
 #include "features/story/domain/work_tags.h"
-#include "shared/core/app_error.h"
-#include "shared/core/clock.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/text.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/work_source_types.h"
-#include "shared/core/uuid_text.h"
+#include "core/uuid_text.h"
 
 
 namespace quillory::story {

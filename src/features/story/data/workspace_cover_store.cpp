@@ -2,10 +2,10 @@
 
 #include "data/database/app_database.h"
 #include "features/cover/data/cover_file_storage.h"
-#include "shared/core/app_error.h"
-#include "shared/core/clock.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/text.h"
 
 #include <chrono>
 

@@ -4,9 +4,9 @@
 #include "data/database/tables.h"
 #include "features/settings/domain/app_settings_keys.h"
 #include "features/story/data/chapter_document_store.h"
-#include "shared/core/clock.h"
-#include "shared/core/fnv_hash.h"
-#include "shared/core/json.h"
+#include "core/clock.h"
+#include "core/fnv_hash.h"
+#include "core/json.h"
 
 #include <QDebug>
 

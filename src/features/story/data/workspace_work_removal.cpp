@@ -4,7 +4,7 @@
 #include "data/database/tables.h"
 #include "features/cover/data/cover_file_storage.h"
 #include "features/story/data/chapter_document_store.h"
-#include "shared/core/clock.h"
+#include "core/clock.h"
 
 #include <exception>
 #include <optional>

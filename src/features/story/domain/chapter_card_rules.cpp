@@ -1,8 +1,8 @@
 #include "features/story/domain/chapter_card_rules.h"
 
 #include "features/story/domain/open_thread_list.h"
-#include "shared/core/app_error.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/text.h"
 
 namespace quillory::story {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "data/database/tables.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 #include <QStringList>

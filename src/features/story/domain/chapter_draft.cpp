@@ -1,6 +1,6 @@
 #include "features/story/domain/chapter_draft.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::story {
 namespace {

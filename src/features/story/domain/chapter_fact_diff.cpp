@@ -1,7 +1,7 @@
 #include "features/story/domain/chapter_fact_diff.h"
 
 #include "features/story/domain/story_domain_errors.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QHash>
 

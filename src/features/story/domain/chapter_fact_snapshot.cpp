@@ -1,7 +1,7 @@
 #include "features/story/domain/chapter_fact_snapshot.h"
 
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/text.h"
 
 #include <array>
 #include <limits>

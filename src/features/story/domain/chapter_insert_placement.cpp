@@ -1,6 +1,6 @@
 #include "features/story/domain/chapter_insert_placement.h"
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <algorithm>
 

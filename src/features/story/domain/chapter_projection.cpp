@@ -1,6 +1,6 @@
 #include "features/story/domain/chapter_projection.h"
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 namespace quillory::story {
 namespace {

@@ -1,6 +1,6 @@
 #include "features/story/domain/foreshadowing_annotation_import.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::story {
 

@@ -1,7 +1,7 @@
 #include "features/story/domain/foreshadowing_audit.h"
 
 #include "features/story/domain/foreshadowing_matching.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <array>

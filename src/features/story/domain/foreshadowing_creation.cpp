@@ -1,8 +1,8 @@
 #include "features/story/domain/foreshadowing_creation.h"
 
-#include "shared/core/app_error.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/text.h"
 
 namespace quillory::story {
 

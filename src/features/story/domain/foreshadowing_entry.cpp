@@ -2,8 +2,8 @@
 
 #include "features/story/domain/story_domain_errors.h"
 #include "features/story/domain/story_payload_members.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/text.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "features/story/domain/foreshadowing_matching.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "features/story/domain/foreshadowing_entry.h"
 #include "features/story/domain/story_payload_members.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/text.h"
 
 
 namespace quillory::story {

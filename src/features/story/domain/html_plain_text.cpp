@@ -1,6 +1,6 @@
 #include "features/story/domain/html_plain_text.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>

@@ -1,6 +1,6 @@
 #include "features/story/domain/mixed_language_word_count.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::story {
 namespace {

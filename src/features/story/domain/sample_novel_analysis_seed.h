@@ -7,7 +7,7 @@
 // Chapter numbers are 1-based and ranges inclusive.
 
 #include "features/story/domain/faction_alignment.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QList>
 #include <QString>

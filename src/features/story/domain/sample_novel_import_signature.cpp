@@ -1,6 +1,6 @@
 #include "features/story/domain/sample_novel_import_signature.h"
 
-#include "shared/core/fnv_hash.h"
+#include "core/fnv_hash.h"
 
 namespace quillory::story {
 

@@ -4,8 +4,8 @@
 // strict: a value of the wrong JSON type fails the whole manifest, and a JSON
 // null counts as an absent key.
 
-#include "shared/core/app_error.h"
-#include "shared/core/json.h"
+#include "core/app_error.h"
+#include "core/json.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/story/domain/sample_novel_manifest_normalizer.h"
 
 #include "features/story/domain/sample_novel_semantic_scanner.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "features/story/domain/sample_novel_semantic_scanner.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "features/story/domain/story_character_role_tier.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::story {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Failures of the story rules themselves, apart from storage.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::story {
 

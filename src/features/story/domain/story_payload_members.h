@@ -2,7 +2,7 @@
 // Strict readers of stored payload members: a missing or null member reads
 // as nothing, a member of another JSON type fails with StoryPayloadTypeError.
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QString>
 

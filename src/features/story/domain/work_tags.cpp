@@ -1,7 +1,7 @@
 #include "features/story/domain/work_tags.h"
 
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/text.h"
 
 namespace quillory::story {
 

@@ -1,7 +1,7 @@
 #include "features/story/domain/world_entry_rules.h"
 
 #include "features/story/domain/story_text_length.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::story {
 

@@ -1,13 +1,13 @@
 #include "features/user/application/user_session_controller.h"
 
 #include "features/user/application/user_default_avatar_picker.h"
-#include "shared/core/single_shot_timer.h"
+#include "core/single_shot_timer.h"
 #include "features/user/data/explicit_sign_out_marker.h"
 #include "features/user/data/user_identity_snapshot_store.h"
 #include "features/user/domain/user_auth_error.h"
 #include "features/user/domain/user_identity_snapshot.h"
-#include "shared/core/app_error.h"
-#include "shared/core/text.h"
+#include "core/app_error.h"
+#include "core/text.h"
 
 #include <QPointer>
 #include <QRegularExpression>

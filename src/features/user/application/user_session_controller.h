@@ -8,7 +8,7 @@
 #include "app/modular/app_route_session.h"
 #include "features/user/application/user_auth_repository.h"
 #include "features/user/domain/user_session_state.h"
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "features/user/application/user_session_notifier.h"
 
 #include "features/user/application/user_session_controller.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 namespace quillory::user {
 

@@ -1,7 +1,7 @@
 #include "features/user/data/explicit_sign_out_marker.h"
 
 #include "platform/preferences/preference_store.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QDebug>
 

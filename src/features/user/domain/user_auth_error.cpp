@@ -1,7 +1,7 @@
 #include "features/user/domain/user_auth_error.h"
 
 #include "l10n/localized_text.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::user {
 

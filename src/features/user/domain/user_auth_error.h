@@ -2,7 +2,7 @@
 // The failure of an account request: the server's code and HTTP status, or a
 // client-side localisation key, with the message to fall back on.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "features/user/domain/user_identity_snapshot.h"
 
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/text.h"
 
 namespace quillory::user {
 

@@ -1,6 +1,6 @@
 #include "features/user/domain/user_session_state.h"
 
-#include "shared/core/text.h"
+#include "core/text.h"
 
 namespace quillory::user {
 

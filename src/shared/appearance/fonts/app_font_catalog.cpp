@@ -1,8 +1,8 @@
 #include "shared/appearance/fonts/app_font_catalog.h"
 
 #include "shared/assets/app_asset_store.h"
-#include "shared/core/json.h"
-#include "shared/core/text.h"
+#include "core/json.h"
+#include "core/text.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // The fonts a user can pick, listed in the asset "assets/cover/legacy/data/font.json",
 // and the normalisation of stored font ids.
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 

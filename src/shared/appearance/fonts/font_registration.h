@@ -2,7 +2,7 @@
 // Hands font data to the text engine and makes a catalogue family name draw
 // with what the file registered (its own family names differ from our ids).
 
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QCoroTask>
 

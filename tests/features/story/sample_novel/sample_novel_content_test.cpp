@@ -10,7 +10,7 @@
 #include "features/story/domain/sample_novel_semantic_scanner.h"
 #include "features/story/domain/story_character_role_tier.h"
 #include "features/story/domain/story_text_length.h"
-#include "shared/core/text.h"
+#include "core/text.h"
 
 #include <QFile>
 #include <QRegularExpression>

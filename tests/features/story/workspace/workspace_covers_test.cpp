@@ -2,7 +2,7 @@
 
 #include "workspace_fixture.h"
 
-#include "shared/core/json.h"
+#include "core/json.h"
 
 #include <QTest>
 

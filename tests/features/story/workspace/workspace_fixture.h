@@ -8,7 +8,7 @@
 #include "features/cover/data/cover_file_storage.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "shared/core/app_error.h"
+#include "core/app_error.h"
 
 #include <QMap>
 #include <QSignalSpy>
