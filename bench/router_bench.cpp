@@ -3,7 +3,7 @@
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "app/router/app_router.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "app/shell/app_clipboard_service.h"
+#include "shell/app_clipboard_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

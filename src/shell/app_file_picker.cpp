@@ -1,4 +1,4 @@
-#include "app/shell/app_file_picker.h"
+#include "shell/app_file_picker.h"
 
 #include <QApplication>
 #include <QCoroSignal>

@@ -1,4 +1,4 @@
-#include "app/shell/app_panel.h"
+#include "shell/app_panel.h"
 
 #include "core/app_error.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/app_popover.h"
+#include "shell/app_popover.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

@@ -2,7 +2,7 @@
 // Small titled panels: an alert-style dialog, or on phones (unless a dialog
 // is preferred) a bottom sheet without title.
 
-#include "app/shell/app_sheet.h"
+#include "shell/app_sheet.h"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/shell/app_secure_store.h"
+#include "shell/app_secure_store.h"
 
 #include "platform/secure_store/secure_storage.h"
 

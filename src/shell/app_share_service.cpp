@@ -1,4 +1,4 @@
-#include "app/shell/app_share_service.h"
+#include "shell/app_share_service.h"
 
 #include "core/text.h"
 

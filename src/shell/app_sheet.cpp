@@ -1,4 +1,4 @@
-#include "app/shell/app_sheet.h"
+#include "shell/app_sheet.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // surfaces and wide windows, a bottom sheet on phones. The content closes
 // the sheet with a value through its AppPanel.
 
-#include "app/shell/app_panel.h"
-#include "app/shell/app_surface.h"
+#include "shell/app_panel.h"
+#include "shell/app_surface.h"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/shell/app_surface.h"
+#include "shell/app_surface.h"
 
 #include <QWidget>
 

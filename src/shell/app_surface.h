@@ -3,7 +3,7 @@
 // platform and the theme's target platform. A surface is a phone when it is
 // not a desktop surface and its window is narrower than 760 logical pixels.
 
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 #include <QSizeF>
 

@@ -1,6 +1,6 @@
-#include "app/shell/app_toast_service.h"
+#include "shell/app_toast_service.h"
 
-#include "app/shell/toast_overlay.h"
+#include "shell/toast_overlay.h"
 
 #include <QApplication>
 #include <QTimer>

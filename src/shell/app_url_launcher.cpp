@@ -1,4 +1,4 @@
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_url_launcher.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 namespace quillory::app {
 

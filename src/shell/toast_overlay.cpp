@@ -1,4 +1,4 @@
-#include "app/shell/toast_overlay.h"
+#include "shell/toast_overlay.h"
 
 #include <QApplication>
 #include <QEvent>

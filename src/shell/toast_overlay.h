@@ -2,7 +2,7 @@
 // The layer above a window's content that stacks its toasts at the top
 // centre. It lets every mouse event through to the content below.
 
-#include "app/shell/app_toast_service.h"
+#include "shell/app_toast_service.h"
 
 #include <QFrame>
 #include <QWidget>

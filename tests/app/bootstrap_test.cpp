@@ -7,7 +7,7 @@
 #include "app/modular/app_registry.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "app/shell/shell_services.h"
 
 #include <QCoroSignal>

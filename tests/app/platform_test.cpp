@@ -7,7 +7,7 @@
 #include "app/engine/app_engine.h"
 #include "app/platform/app_hotkey_registry.h"
 #include "app/platform/desktop_platform.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 #include <QSignalSpy>
 #include <QTest>

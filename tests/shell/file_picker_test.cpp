@@ -1,7 +1,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/shell/app_file_picker.h"
+#include "shell/app_file_picker.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/shell/app_secure_store.h"
+#include "shell/app_secure_store.h"
 #include "platform/secure_store/keychain_secure_storage.h"
 
 #include <qt6keychain/keychain.h>

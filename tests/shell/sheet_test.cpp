@@ -3,8 +3,8 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/shell/app_popover.h"
-#include "app/shell/app_sheet.h"
+#include "shell/app_popover.h"
+#include "shell/app_sheet.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
-#include "app/shell/app_toast_service.h"
-#include "app/shell/toast_overlay.h"
+#include "shell/app_toast_service.h"
+#include "shell/toast_overlay.h"
 
 #include <QFileInfo>
 #include <QLabel>

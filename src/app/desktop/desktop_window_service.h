@@ -3,7 +3,7 @@
 // system's minimum size, the title and the hidden title bar.
 
 #include "app/platform/desktop_platform.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 #include <QCoroTask>
 #include <QPoint>

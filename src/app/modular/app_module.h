@@ -2,7 +2,7 @@
 // The contract of a feature module: its manifest, its services, routes, guards
 // and the entries it adds to the settings and account-security pages.
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard shortcuts registered with the platform's hot-key service.
 
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window's fixed values and its preparation at start-up.
 
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "platform/window/desktop_window_control.h"
 
 #include <QSize>

@@ -3,7 +3,7 @@
 #include "app/desktop/desktop_work_route_cache.h"
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 namespace quillory::app {
 namespace {

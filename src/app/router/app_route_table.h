@@ -3,7 +3,7 @@
 // branches in branch order, each in module order, then the top-level routes
 // (the desktop sign-in dialogs). The first route that fits a location wins.
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 #include "app/router/app_location.h"
 #include "app/router/app_route_pattern.h"
 #include "core/app_error.h"

@@ -5,6 +5,7 @@
 // the redirect chain before it is matched.
 
 #include "app/router/app_route_observer.h"
+#include "shell/app_navigator.h"
 #include "app/router/app_route_redirect.h"
 #include "app/router/app_route_table.h"
 
@@ -35,7 +36,7 @@ struct AppRoutePage {
 
 enum class AppNavigation { Go, Push, Pop, Branch };
 
-class AppRouter : public QObject {
+class AppRouter : public QObject, public AppNavigator {
     Q_OBJECT
 
 public:
@@ -68,7 +69,7 @@ public:
     QString currentPath() const;
 
     // Replaces the stack that the location belongs to.
-    void go(const QString& location);
+    void go(const QString& location) override;
     void goNamed(const QString& name, const QHash<QString, QString>& pathParameters = {},
                  const AppQueryParameters& queryParameters = {});
     // Keeps the current page underneath; onClose gets the value the page is
@@ -83,10 +84,10 @@ public:
     QCoro::Task<QVariant> pushNamedForResult(QString name, QHash<QString, QString> pathParameters = {},
                                              AppQueryParameters queryParameters = {});
 
-    bool canPop() const;
-    bool pop(const QVariant& result = {});
+    bool canPop() const override;
+    bool pop(const QVariant& result = {}) override;
     // A pop the page may refuse through the pop approval.
-    bool maybePop();
+    bool maybePop() override;
     void setPopApproval(std::function<bool(const AppRoutePage&)> approval) { popApproval_ = std::move(approval); }
 
     // Shows a branch at its own location; a branch never shown goes to its root.

@@ -2,7 +2,7 @@
 // A description of the device, read once at start; a failed read leaves the
 // platform's fixed labels.
 
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "app/shell/app_link_navigation.h"
 
-#include "app/modular/app_route_session.h"
+#include "shell/app_route_session.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_location.h"
 #include "app/router/app_router.h"
-#include "app/shell/app_toast_service.h"
+#include "shell/app_toast_service.h"
 #include "l10n/localization_scope.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/shell/app_shell_host.h"
 
 #include "app/modular/app_service_registry.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_desktop_shell_frame.h"

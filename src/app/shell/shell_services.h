@@ -2,7 +2,7 @@
 // The bootstrap step "shell-services": the services every screen may use,
 // made once and registered before any feature module.
 
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "app/shell/app_package_info.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "shared/appearance/sheet/app_appearance_sheet_host.h"
+#include "shell/controls/app_appearance_sheet_host.h"
 
-#include "app/shell/app_sheet.h"
+#include "shell/app_sheet.h"
 #include "shared/appearance/app_appearance_choices.h"
 #include "shared/appearance/sheet/shared_appearance_texts.h"
 

@@ -1,7 +1,7 @@
-#include "shared/controls/app_help_icon_button.h"
+#include "shell/controls/app_help_icon_button.h"
 
-#include "app/shell/app_toast_service.h"
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/control_glyphs.h"

@@ -1,6 +1,4 @@
-#include "shared/controls/safe_detail_pop_scope.h"
-
-#include "app/router/app_router.h"
+#include "shell/controls/safe_detail_pop_scope.h"
 
 #include <QKeySequence>
 #include <QMouseEvent>

@@ -3,16 +3,13 @@
 // deep link, say) has nothing below it: going back then goes to a fallback
 // location instead of closing the application's last page.
 
-#include "app/modular/app_route.h"
+#include "shell/app_navigator.h"
+#include "shell/app_route.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-
-namespace quillory::app {
-class AppRouter;
-}
 
 namespace quillory::controls {
 
@@ -24,7 +21,7 @@ struct DetailNavigator {
 
 // What a detail page goes back through: the router when it has one.
 struct DetailBackTarget {
-    app::AppRouter* router = nullptr;
+    app::AppNavigator* router = nullptr;
     DetailNavigator navigator;
 };
 

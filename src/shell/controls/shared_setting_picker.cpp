@@ -1,6 +1,6 @@
-#include "shared/controls/shared_setting_picker.h"
+#include "shell/controls/shared_setting_picker.h"
 
-#include "app/shell/app_sheet.h"
+#include "shell/app_sheet.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/control_glyphs.h"

@@ -1,4 +1,4 @@
-#include "shared/controls/shared_setting_select_tile.h"
+#include "shell/controls/shared_setting_select_tile.h"
 
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"

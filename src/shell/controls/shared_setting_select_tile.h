@@ -3,7 +3,7 @@
 // current value on the right ("—" when there is none) and an expand icon.
 // A choice made in the list is reported while the row is still shown.
 
-#include "shared/controls/shared_setting_picker.h"
+#include "shell/controls/shared_setting_picker.h"
 
 #include <QFrame>
 

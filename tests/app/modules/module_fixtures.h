@@ -1,10 +1,10 @@
 #pragma once
 // Sessions and registries for the module wiring tests.
 
-#include "app/modular/app_route.h"
-#include "app/modular/app_route_session.h"
+#include "shell/app_route.h"
+#include "shell/app_route_session.h"
 #include "app/modular/app_service_registry.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 #include <memory>
 

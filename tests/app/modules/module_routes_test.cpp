@@ -8,9 +8,9 @@
 #include "app/modular/modules/message_route_arguments.h"
 #include "app/modular/modules/reader_route_arguments.h"
 #include "app/not_built.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "app/router/app_route_table.h"
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_url_launcher.h"
 #include "features/onboarding/data/onboarding_store.h"
 #include "platform/preferences/preference_store.h"
 

@@ -3,7 +3,7 @@
 #include "test_registry.h"
 
 #include "app/shell/app_device_info_service.h"
-#include "app/shell/app_secure_store.h"
+#include "shell/app_secure_store.h"
 #include "app/shell/shell_services.h"
 #include "platform/preferences/preference_store.h"
 

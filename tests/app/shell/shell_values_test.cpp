@@ -2,12 +2,12 @@
 #include "test_registry.h"
 
 #include "app/engine/app_engine.h"
-#include "app/shell/app_clipboard_service.h"
+#include "shell/app_clipboard_service.h"
 #include "app/shell/app_deep_link_service.h"
 #include "app/shell/app_device_info_service.h"
 #include "app/shell/app_package_info.h"
-#include "app/shell/app_share_service.h"
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_share_service.h"
+#include "shell/app_url_launcher.h"
 #include "app/shell/shell_services.h"
 
 #include <QClipboard>

@@ -12,14 +12,14 @@
 #include "app/engine/app_engine.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_router.h"
-#include "app/shell/app_surface.h"
+#include "shell/app_surface.h"
 #include "features/onboarding/presentation/onboarding_page.h"
 #include "features/onboarding/presentation/onboarding_pager.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/app_theme_preset_ids.h"
-#include "shared/appearance/sheet/app_appearance_sheet_host.h"
+#include "shell/controls/app_appearance_sheet_host.h"
 #include "shared/controls/shared_panel_colors.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/shell/app_panel.h"
+#include "shell/app_panel.h"
 #include "features/invite/presentation/invite_attribution_sheet.h"
 #include "l10n/localization_scope.h"
 #include "platform/preferences/preference_store.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The clipboard and the invitation client as the first launch uses them.
 
-#include "app/shell/app_clipboard_service.h"
+#include "shell/app_clipboard_service.h"
 #include "features/invite/data/invite_repository.h"
 #include "core/app_error.h"
 

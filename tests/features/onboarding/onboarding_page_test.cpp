@@ -5,8 +5,8 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/onboarding_app_module.h"
-#include "app/platform/platform_profile.h"
-#include "app/shell/app_url_launcher.h"
+#include "shell/platform_profile.h"
+#include "shell/app_url_launcher.h"
 #include "features/onboarding/data/onboarding_store.h"
 #include "features/onboarding/presentation/onboarding_illustration.h"
 #include "features/onboarding/presentation/onboarding_page.h"

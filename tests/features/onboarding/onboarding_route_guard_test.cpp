@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "app/modular/app_service_registry.h"
-#include "features/onboarding/application/onboarding_route_guard.h"
+#include "app/modular/modules/onboarding_route_guard.h"
 #include "features/onboarding/data/onboarding_store.h"
 #include "features/onboarding/domain/onboarding_redirect.h"
 #include "platform/preferences/preference_store.h"

@@ -2,9 +2,9 @@
 #include "test_registry.h"
 #include "update_fakes.h"
 
-#include "app/shell/app_toast_service.h"
-#include "app/shell/app_url_launcher.h"
-#include "app/shell/toast_overlay.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
+#include "shell/toast_overlay.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/presentation/about_update_tile.h"
 

@@ -5,7 +5,7 @@
 #include "test_registry.h"
 #include "update_fakes.h"
 
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_url_launcher.h"
 #include "features/settings/data/quillory_settings_update_service.h"
 #include "features/settings/data/verified_installer_download.h"
 #include "features/settings/presentation/app_update_dialog.h"

@@ -2,7 +2,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "features/settings/data/quillory_settings_update_service.h"
 #include "features/settings/domain/app_version_order.h"
 

@@ -2,7 +2,7 @@
 // Update services for tests: a scripted update client and a secure store
 // that records its writes.
 
-#include "app/shell/app_secure_store.h"
+#include "shell/app_secure_store.h"
 #include "features/settings/data/settings_update_service.h"
 #include "latch.h"
 

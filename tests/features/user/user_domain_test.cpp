@@ -1,7 +1,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/shell/app_secure_store.h"
+#include "shell/app_secure_store.h"
 #include "features/user/data/explicit_sign_out_marker.h"
 #include "features/user/data/secure_user_token_store.h"
 #include "features/user/data/shared_preferences_user_identity_snapshot_store.h"

@@ -2,7 +2,7 @@
 
 #include "../../app/router/router_fixtures.h"
 
-#include "shared/controls/safe_detail_pop_scope.h"
+#include "shell/controls/safe_detail_pop_scope.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -3,13 +3,13 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/shell/app_panel.h"
-#include "app/shell/app_toast_service.h"
-#include "app/shell/app_url_launcher.h"
-#include "app/shell/toast_overlay.h"
+#include "shell/app_panel.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
+#include "shell/toast_overlay.h"
 #include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/app_glass_surface.h"
-#include "shared/controls/app_help_icon_button.h"
+#include "shell/controls/app_help_icon_button.h"
 #include "shared/controls/app_primary_action_button.h"
 #include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_action_bar_decoration.h"
@@ -17,7 +17,7 @@
 #include "shared/controls/shared_agreement_checkbox.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/shared_icon_action_bar_button.h"
-#include "shared/controls/shared_setting_select_tile.h"
+#include "shell/controls/shared_setting_select_tile.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "app/modular/modules/growth_route_guard.h"
 
-#include "app/modular/app_route_session.h"
+#include "shell/app_route_session.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_location.h"
 

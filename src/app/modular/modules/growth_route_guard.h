@@ -2,7 +2,7 @@
 // The growth page needs a signed-in user, but opens while the session is still
 // being restored.
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 
 namespace quillory::app {
 

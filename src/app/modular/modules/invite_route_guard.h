@@ -2,7 +2,7 @@
 // Invitation pages need a signed-in user, except the entry and share pages,
 // which are open to anyone.
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 
 namespace quillory::app {
 

@@ -1,9 +1,9 @@
 #include "app/modular/modules/legacy_migration_app_module.h"
 
-#include "app/modular/app_route_session.h"
+#include "shell/app_route_session.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 #include <QDebug>
 

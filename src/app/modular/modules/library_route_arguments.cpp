@@ -1,8 +1,8 @@
 #include "app/modular/modules/library_route_arguments.h"
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 #include "app/modular/app_service_registry.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "core/text.h"
 
 namespace quillory::app {

@@ -1,6 +1,6 @@
 #include "app/modular/modules/message_route_arguments.h"
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 
 namespace quillory::app {
 

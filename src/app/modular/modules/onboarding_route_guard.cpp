@@ -1,4 +1,4 @@
-#include "features/onboarding/application/onboarding_route_guard.h"
+#include "app/modular/modules/onboarding_route_guard.h"
 
 #include "app/modular/app_service_registry.h"
 #include "features/onboarding/data/onboarding_store.h"

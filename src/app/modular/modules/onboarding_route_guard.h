@@ -2,7 +2,7 @@
 // The first route guard: keeps every location on the introduction until it
 // is finished. The store is looked up in the registry on each navigation.
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 
 namespace quillory::onboarding {
 

@@ -2,7 +2,7 @@
 // The account-security pages need a signed-in user; while the session is
 // still being restored they open.
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 
 namespace quillory::app {
 

@@ -3,7 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/modular/modules/wallet_route_guard.h"
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 
 namespace quillory::app {
 

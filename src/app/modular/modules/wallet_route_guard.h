@@ -2,7 +2,7 @@
 // Wallet and cash-wallet locations need a signed-in user; the cash wallet also
 // needs an identity that may open it, else the credit wallet opens.
 
-#include "app/modular/app_route.h"
+#include "shell/app_route.h"
 
 namespace quillory::app {
 

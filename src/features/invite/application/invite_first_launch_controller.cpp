@@ -1,6 +1,6 @@
 #include "features/invite/application/invite_first_launch_controller.h"
 
-#include "app/shell/app_clipboard_service.h"
+#include "shell/app_clipboard_service.h"
 #include "features/invite/data/invite_repository.h"
 
 #include <QDebug>

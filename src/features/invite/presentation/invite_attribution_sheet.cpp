@@ -1,6 +1,6 @@
 #include "features/invite/presentation/invite_attribution_sheet.h"
 
-#include "app/shell/app_sheet.h"
+#include "shell/app_sheet.h"
 #include "l10n/app_localizations.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "features/onboarding/presentation/onboarding_page.h"
 
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_url_launcher.h"
 #include "features/onboarding/data/onboarding_store.h"
 #include "features/onboarding/presentation/onboarding_backdrop.h"
 #include "features/onboarding/presentation/onboarding_illustration.h"

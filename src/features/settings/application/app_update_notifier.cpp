@@ -1,6 +1,6 @@
 #include "features/settings/application/app_update_notifier.h"
 
-#include "app/shell/app_secure_store.h"
+#include "shell/app_secure_store.h"
 #include "features/settings/data/settings_update_service.h"
 #include "l10n/app_localizations.h"
 

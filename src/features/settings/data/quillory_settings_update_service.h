@@ -7,7 +7,7 @@
 //     QuillorySettingsUpdateService service(apiBase, PlatformProfile::current());
 //     std::optional<SettingsUpdateInfo> release = co_await service.checkForUpdate("1.2.0", "en");
 
-#include "app/platform/platform_profile.h"
+#include "shell/platform_profile.h"
 #include "features/settings/data/settings_update_service.h"
 
 #include <QUrl>

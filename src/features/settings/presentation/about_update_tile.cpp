@@ -1,7 +1,7 @@
 #include "features/settings/presentation/about_update_tile.h"
 
-#include "app/shell/app_toast_service.h"
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
 #include "features/settings/application/app_update_installer.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/settings_update_service.h"

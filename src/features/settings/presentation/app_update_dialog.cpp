@@ -1,6 +1,6 @@
 #include "features/settings/presentation/app_update_dialog.h"
 
-#include "app/shell/app_url_launcher.h"
+#include "shell/app_url_launcher.h"
 #include "features/settings/application/app_update_installer.h"
 #include "features/settings/data/quillory_settings_update_service.h"
 #include "features/settings/presentation/app_update_installation.h"

@@ -5,7 +5,7 @@
 // the signed-in identity for the next start, and tells its listeners
 // (changed) after every change of state.
 
-#include "app/modular/app_route_session.h"
+#include "shell/app_route_session.h"
 #include "features/user/application/user_auth_repository.h"
 #include "features/user/domain/user_session_state.h"
 #include "core/json.h"

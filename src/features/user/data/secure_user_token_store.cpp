@@ -1,6 +1,6 @@
 #include "features/user/data/secure_user_token_store.h"
 
-#include "app/shell/app_secure_store.h"
+#include "shell/app_secure_store.h"
 
 namespace quillory::user {
 

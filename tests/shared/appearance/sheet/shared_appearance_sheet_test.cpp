@@ -8,7 +8,7 @@
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/app_theme_presets.h"
-#include "shared/appearance/sheet/app_appearance_sheet_host.h"
+#include "shell/controls/app_appearance_sheet_host.h"
 #include "shared/appearance/sheet/shared_appearance_card.h"
 #include "shared/appearance/sheet/shared_appearance_sheet.h"
 #include "shared/appearance/sheet/shared_appearance_texts.h"
