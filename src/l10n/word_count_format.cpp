@@ -1,6 +1,6 @@
-#include "features/library/domain/word_count_format.h"
+#include "l10n/word_count_format.h"
 
-namespace quillory::library {
+namespace quillory::l10n {
 
 namespace {
 
@@ -49,4 +49,4 @@ QString formatWordCountCompact(qint64 count, QStringView language) {
     return QString::number(count);
 }
 
-}  // namespace quillory::library
+}  // namespace quillory::l10n

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace quillory::library {
+namespace quillory::l10n {
 
 // 999 → "999", 1234 → "1.2k", 123456 → "12.3w": no unit below a thousand.
 QString formatWordCount(qint64 count);
@@ -16,4 +16,4 @@ QString formatWordCountCompact(qint64 count, QStringView language);
 // One decimal digit, a trailing ".0" dropped: 12.0 → "12", 1.5 → "1.5".
 QString compactDecimal(double value);
 
-}  // namespace quillory::library
+}  // namespace quillory::l10n

@@ -1,4 +1,4 @@
-#include "features/reader/domain/reader_theme_palette.h"
+#include "shared/appearance/reader_theme_palette.h"
 
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme_contrast.h"

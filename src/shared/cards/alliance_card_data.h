@@ -1,16 +1,12 @@
 #pragma once
 // One academy as the shared academy cards show it.
 
-#include "features/community/domain/community_header_background.h"
+#include "shared/cards/community_header_background.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <optional>
-
-namespace quillory::community {
-struct CommunityListItem;
-}
 
 namespace quillory::cards {
 
@@ -28,7 +24,6 @@ struct AllianceCardData {
     std::optional<QString> coverId;
 
     community::CommunityHeaderBackground coverBackground() const;
-    static AllianceCardData fromCommunityItem(const community::CommunityListItem& item);
 };
 
 // Member and work counts on grid cards and list tiles: "1.2万", "1.5k", "2m".

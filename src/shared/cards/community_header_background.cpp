@@ -1,4 +1,4 @@
-#include "features/community/domain/community_header_background.h"
+#include "shared/cards/community_header_background.h"
 
 #include "core/text.h"
 

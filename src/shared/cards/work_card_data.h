@@ -5,10 +5,6 @@
 
 #include <optional>
 
-namespace quillory::online_store {
-struct OnlineStoreWorkItem;
-}
-
 namespace quillory::cards {
 
 enum class WorkCardMode { Grid, List, Swiper };
@@ -26,7 +22,6 @@ struct WorkCardData {
     bool isCollected = false;
     bool isAuthorFollowed = false;
 
-    static WorkCardData fromOnlineStoreItem(const online_store::OnlineStoreWorkItem& item);
     bool operator==(const WorkCardData&) const = default;
 };
 

@@ -1,6 +1,5 @@
 #include "shared/image_picker/shared_image_picker_sheet.h"
 
-#include "features/cover/data/cover_legacy_catalog.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
@@ -80,7 +79,6 @@ SharedImagePickerSheet::SharedImagePickerSheet(SharedImagePickerServices service
                                                QWidget* parent)
     : QWidget(parent),
       services_(services),
-      catalogue_(std::make_unique<cover::CoverLegacyCatalog>(services.assets)),
       controller_(new ImagePickerController(services.photos, std::move(onPicked), std::move(persist), initialSource,
                                             this)),
       initialSource_(std::move(initialSource)) {
@@ -332,9 +330,9 @@ void SharedImagePickerSheet::showSnackBar(const QString& text) {
 
 QCoro::Task<> SharedImagePickerSheet::loadPresets() {
     QPointer<SharedImagePickerSheet> self(this);
-    QList<cover::CoverLegacyCatalogItem> items;
+    QList<PresetPicture> items;
     try {
-        items = co_await catalogue_->loadPictures();
+        items = co_await services_.presets.loadPresetPictures();
     } catch (const AppError&) {
         // The preset grid keeps its progress indicator.
         co_return;
@@ -344,7 +342,7 @@ QCoro::Task<> SharedImagePickerSheet::loadPresets() {
     }
 }
 
-void SharedImagePickerSheet::fillPresets(const QList<cover::CoverLegacyCatalogItem>& items) {
+void SharedImagePickerSheet::fillPresets(const QList<PresetPicture>& items) {
     // The first entry stands for "no picture" and is not offered.
     for (qsizetype i = 1; i < items.size(); ++i) {
         const std::optional<QString> path = items[i].previewAssetPath;

@@ -4,6 +4,7 @@
 // ImagePickerController. It stays open after a pick; the caller closes it.
 
 #include "shared/image_picker/image_picker_controller.h"
+#include "shared/image_picker/preset_picture_source.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -29,11 +30,6 @@ class ImageLoader;
 namespace quillory::cards {
 class ElidedLabel;
 }
-namespace quillory::cover {
-class CoverLegacyCatalog;
-struct CoverLegacyCatalogItem;
-}  // namespace quillory::cover
-
 namespace quillory::image_picker {
 
 class PickerGrid;
@@ -44,6 +40,7 @@ struct SharedImagePickerServices {
     platform::OnlinePhotoSearchClient& photos;
     images::ImageLoader& images;
     const assets::AppAssetStore& assets;
+    PresetPictureSource& presets;
 };
 
 class SharedImagePickerSheet : public QWidget {
@@ -84,12 +81,11 @@ private:
     void maybeLoadMore();
 
     QCoro::Task<> loadPresets();
-    void fillPresets(const QList<cover::CoverLegacyCatalogItem>& items);
+    void fillPresets(const QList<PresetPicture>& items);
     QCoro::Task<> loadPreview(QPointer<PickerImageCell> cell, QString assetPath);
     QCoro::Task<> loadThumbnail(QPointer<PickerImageCell> cell, QString address);
 
     SharedImagePickerServices services_;
-    std::unique_ptr<cover::CoverLegacyCatalog> catalogue_;
     ImagePickerController* controller_;
     QString initialSource_;
     bool opened_ = false;

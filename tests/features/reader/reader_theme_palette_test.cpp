@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "features/reader/domain/reader_theme_palette.h"
+#include "shared/appearance/reader_theme_palette.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme_contrast.h"
 

@@ -2,6 +2,7 @@
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
+#include "features/community/domain/community_alliance_card.h"
 #include "features/community/domain/community_list_item.h"
 #include "shared/cards/alliance_card_data.h"
 #include "shared/cards/card_grid_metrics.h"
@@ -122,7 +123,7 @@ private Q_SLOTS:
             "\"coverSource\":\"CUSTOM\",\"coverId\":\"preset:color:#FF0000\"}"));
         QVERIFY(json);
         const AllianceCardData data =
-            AllianceCardData::fromCommunityItem(quillory::community::CommunityListItem::fromJson(*json));
+            quillory::community::allianceCardData(quillory::community::CommunityListItem::fromJson(*json));
         QCOMPARE(data.workCount, 7);
         QCOMPARE(data.coverSource, QStringLiteral("custom"));
         QCOMPARE(data.coverBackground().kind, CommunityHeaderBackgroundKind::Color);

@@ -2,6 +2,7 @@
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
+#include "features/online_store/domain/online_store_work_card.h"
 #include "features/online_store/domain/online_store_work_item.h"
 #include "shared/cards/card_grid_metrics.h"
 #include "shared/cards/card_tap_surface.h"
@@ -111,13 +112,13 @@ private Q_SLOTS:
             "{\"id\":\"p1\",\"storeItemId\":\"s9\",\"title\":\"T\",\"viewCount\":\"42\",\"isCollected\":true}"));
         QVERIFY(json);
         const WorkCardData data =
-            WorkCardData::fromOnlineStoreItem(quillory::online_store::OnlineStoreWorkItem::fromJson(*json));
+            quillory::online_store::workCardData(quillory::online_store::OnlineStoreWorkItem::fromJson(*json));
         QCOMPARE(data.id, QStringLiteral("s9"));
         QCOMPARE(data.viewCount, 42);
         QVERIFY(data.isCollected);
         QCOMPARE(data.chapterCount, 0);
         const auto noStoreId = quillory::json::parse(QByteArrayView("{\"id\":\"p1\",\"title\":\"T\"}"));
-        QCOMPARE(WorkCardData::fromOnlineStoreItem(quillory::online_store::OnlineStoreWorkItem::fromJson(*noStoreId)).id,
+        QCOMPARE(quillory::online_store::workCardData(quillory::online_store::OnlineStoreWorkItem::fromJson(*noStoreId)).id,
                  QStringLiteral("p1"));
     }
 

@@ -4,6 +4,7 @@
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
+#include "features/cover/data/cover_preset_picture_source.h"
 #include "shared/assets/app_asset_store.h"
 #include "core/json.h"
 #include "shared/cards/elided_label.h"
@@ -86,6 +87,7 @@ private Q_SLOTS:
     // Closing the client's connections first lets the server stop at once.
     void cleanup() {
         sheet_.reset();
+        presets_.reset();
         client_.reset();
         loader_.reset();
         network_.reset();
@@ -284,7 +286,8 @@ private:
         auto persist = [](QByteArray, QString) -> QCoro::Task<std::optional<QString>> {
             co_return QStringLiteral("/stored/cover.jpg");
         };
-        sheet_ = std::make_unique<SharedImagePickerSheet>(SharedImagePickerServices{*client_, *loader_, *assets_},
+        presets_ = std::make_unique<quillory::cover::CoverPresetPictureSource>(*assets_);
+        sheet_ = std::make_unique<SharedImagePickerSheet>(SharedImagePickerServices{*client_, *loader_, *assets_, *presets_},
                                                           onPicked, persist, source);
         sheet_->resize(480, SharedImagePickerSheet::kHeight);
         sheet_->show();
@@ -307,6 +310,7 @@ private:
     std::unique_ptr<ImageLoader> loader_;
     std::unique_ptr<QTemporaryDir> assetDir_;
     std::unique_ptr<FolderAppAssetStore> assets_;
+    std::unique_ptr<quillory::cover::CoverPresetPictureSource> presets_;
     std::unique_ptr<OnlinePhotoSearchClient> client_;
     std::unique_ptr<SharedImagePickerSheet> sheet_;
     QList<Pick> picks_;

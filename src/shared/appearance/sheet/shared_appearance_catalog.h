@@ -2,7 +2,7 @@
 // The themes and background pictures the appearance sheet offers, per scene,
 // and the conversion between theme ids and the reader's theme presets.
 
-#include "features/reader/domain/reader_theme_palette.h"
+#include "shared/appearance/reader_theme_palette.h"
 
 #include <QColor>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "test_registry.h"
 
-#include "features/library/domain/word_count_format.h"
+#include "l10n/word_count_format.h"
 
 #include <QTest>
 
-using namespace quillory::library;
+using namespace quillory::l10n;
 
 class WordCountFormatTest : public QObject {
     Q_OBJECT
