@@ -24,6 +24,9 @@ endif()
 # ccache from serving another clone, so there is none.
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# A layer's sources compile while the layers below it are still being
+# archived; only the links wait for them.
+set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
 # lld links a test executable in a fifth of the time of the default linker.
 include(CheckLinkerFlag)

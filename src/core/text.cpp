@@ -15,6 +15,14 @@ bool isWhitespace(char32_t c) {
     }
 }
 
+QString trimmedEnd(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && isWhitespace(text[end - 1].unicode())) {
+        --end;
+    }
+    return text.first(end).toString();
+}
+
 QStringView trimmedView(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();

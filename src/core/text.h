@@ -27,6 +27,8 @@ bool isWhitespace(char32_t c);
 // Removes leading and trailing white space of isWhitespace.
 QString trimmed(QStringView text);
 QStringView trimmedView(QStringView text);
+// Removes trailing white space only.
+QString trimmedEnd(QStringView text);
 bool isBlank(QStringView text);
 
 // Decodes UTF-8, refusing any invalid byte sequence. A leading byte-order mark

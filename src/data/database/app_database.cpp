@@ -17,8 +17,8 @@
 namespace quillory::database {
 namespace {
 
-QString quoted(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
-QString quoted(const TableInfo& table) { return QLatin1Char('"') + table.name() + QLatin1Char('"'); }
+using database::quotedIdentifier;
+QString quotedIdentifier(const TableInfo& table) { return QLatin1Char('"') + table.name() + QLatin1Char('"'); }
 
 // Awaits one job on the worker. Most statements take microseconds, far less
 // than a trip through the event loop, so the caller first waits a moment
@@ -168,14 +168,14 @@ Statement insertStatement(const TableInfo& table, const char* verb, const Column
     QStringList updates;
     for (const auto& [index, value] : values) {
         const ColumnInfo& column = table.columns()[index];
-        names << quoted(column.name);
+        names << quotedIdentifier(column.name);
         placeholders << QStringLiteral("?");
         if (index != table.primaryKeyIndex()) {
-            updates << quoted(column.name) + QLatin1String(" = excluded.") + quoted(column.name);
+            updates << quotedIdentifier(column.name) + QLatin1String(" = excluded.") + quotedIdentifier(column.name);
         }
         statement.args.push_back(value);
     }
-    statement.sql = QLatin1String(verb) + QLatin1String(" INTO ") + quoted(table);
+    statement.sql = QLatin1String(verb) + QLatin1String(" INTO ") + quotedIdentifier(table);
     if (names.isEmpty()) {
         statement.sql += QLatin1String(" DEFAULT VALUES");
         return statement;
@@ -184,7 +184,7 @@ Statement insertStatement(const TableInfo& table, const char* verb, const Column
                      placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
     if (upsert) {
         statement.sql +=
-            QLatin1String(" ON CONFLICT (") + quoted(table.primaryKey().name) + QLatin1String(") ");
+            QLatin1String(" ON CONFLICT (") + quotedIdentifier(table.primaryKey().name) + QLatin1String(") ");
         statement.sql += updates.isEmpty()
                              ? QLatin1String("DO NOTHING")
                              : QLatin1String("DO UPDATE SET ") + updates.join(QLatin1String(", "));
@@ -311,7 +311,7 @@ QCoro::Task<SqlExecResult> AppDatabase::execute(QString sql, SqlArgs args, Table
 }
 
 QString AppDatabase::selectSql(const TableInfo& table, const QString& clauses) {
-    QString sql = QLatin1String("SELECT ") + table.columnList() + QLatin1String(" FROM ") + quoted(table);
+    QString sql = QLatin1String("SELECT ") + table.columnList() + QLatin1String(" FROM ") + quotedIdentifier(table);
     if (!clauses.trimmed().isEmpty()) {
         sql += QLatin1Char(' ') + clauses;
     }
@@ -349,13 +349,13 @@ QCoro::Task<SqlExecResult> AppDatabase::write(const TableInfo& table, WriteKind 
                     Statement statement;
                     QStringList sets;
                     for (const auto& [index, value] : values) {
-                        sets << quoted(table.columns()[index].name) + QLatin1String(" = ?");
+                        sets << quotedIdentifier(table.columns()[index].name) + QLatin1String(" = ?");
                         statement.args.push_back(value);
                     }
                     if (sets.isEmpty()) {
                         break;
                     }
-                    statement.sql = QLatin1String("UPDATE ") + quoted(table) + QLatin1String(" SET ") +
+                    statement.sql = QLatin1String("UPDATE ") + quotedIdentifier(table) + QLatin1String(" SET ") +
                                     sets.join(QLatin1String(", ")) + whereSql(condition);
                     statement.args.insert(statement.args.end(), conditionArgs.begin(), conditionArgs.end());
                     statements.push_back(std::move(statement));
@@ -395,13 +395,13 @@ QCoro::Task<qint64> AppDatabase::deleteRows(const TableInfo& table, QString cond
     // Foreign keys are not enforced, so a declared cascade is carried out
     // here, children first, in the same step.
     for (const auto& [child, column] : cascadingChildren(table)) {
-        statements.push_back({QLatin1String("DELETE FROM ") + quoted(*child) + QLatin1String(" WHERE ") +
-                                  quoted(column->name) + QLatin1String(" IN (SELECT ") +
-                                  quoted(table.primaryKey().name) + QLatin1String(" FROM ") + quoted(table) +
+        statements.push_back({QLatin1String("DELETE FROM ") + quotedIdentifier(*child) + QLatin1String(" WHERE ") +
+                                  quotedIdentifier(column->name) + QLatin1String(" IN (SELECT ") +
+                                  quotedIdentifier(table.primaryKey().name) + QLatin1String(" FROM ") + quotedIdentifier(table) +
                                   where + QLatin1Char(')'),
                               args});
     }
-    statements.push_back({QLatin1String("DELETE FROM ") + quoted(table) + where, std::move(args)});
+    statements.push_back({QLatin1String("DELETE FROM ") + quotedIdentifier(table) + where, std::move(args)});
     // The parent's own count is the caller's answer.
     std::function<qint64(SqlConnection&)> job = [statements =
                                                      std::move(statements)](SqlConnection& connection) {

@@ -6,9 +6,10 @@
 #include <cstring>
 
 namespace quillory::database {
-namespace {
 
-QString quoted(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
+QString quotedIdentifier(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
+
+namespace {
 
 const char* kindSql(ColumnKind kind) {
     switch (kind) {
@@ -39,7 +40,7 @@ TableInfo::TableInfo(const char* name, const char* rowName, std::span<const Colu
         if (std::strcmp(columns_[i].name, primaryKey) == 0) {
             primaryKey_ = static_cast<int>(i);
         }
-        quotedColumns << quoted(columns_[i].name);
+        quotedColumns << quotedIdentifier(columns_[i].name);
     }
     Q_ASSERT(primaryKey_ >= 0);
     columnList_ = quotedColumns.join(QLatin1String(", "));
@@ -55,7 +56,7 @@ int TableInfo::columnIndex(QStringView sqlName) const {
 }
 
 QString ColumnInfo::definitionSql() const {
-    QString part = quoted(name) + QLatin1Char(' ') + QLatin1String(kindSql(kind));
+    QString part = quotedIdentifier(name) + QLatin1Char(' ') + QLatin1String(kindSql(kind));
     if (!nullable) {
         part += QLatin1String(" NOT NULL");
     }
@@ -73,8 +74,8 @@ QString TableInfo::createSql() const {
     for (const ColumnInfo& column : columns_) {
         parts << column.definitionSql();
     }
-    parts << QLatin1String("PRIMARY KEY (") + quoted(primaryKey().name) + QLatin1Char(')');
-    return QLatin1String("CREATE TABLE IF NOT EXISTS ") + quoted(name_) + QLatin1String(" (") +
+    parts << QLatin1String("PRIMARY KEY (") + quotedIdentifier(primaryKey().name) + QLatin1Char(')');
+    return QLatin1String("CREATE TABLE IF NOT EXISTS ") + quotedIdentifier(name_) + QLatin1String(" (") +
            parts.join(QLatin1String(", ")) + QLatin1String(");");
 }
 

@@ -16,6 +16,9 @@
 
 namespace quillory::database {
 
+// A table or column name in double quotes, as SQL statements spell it.
+QString quotedIdentifier(const char* name);
+
 enum class ColumnKind { Text, Integer, Real };
 
 struct ColumnInfo {

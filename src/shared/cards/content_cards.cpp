@@ -1,5 +1,7 @@
 #include "shared/cards/content_cards.h"
 
+#include "shared/appearance/style_sheet_color.h"
+
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
@@ -18,7 +20,6 @@ namespace quillory::cards {
 
 namespace {
 
-QString css(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 // A rounded ground with optional fill, outline and soft shadow.
 class CardGround : public CardTapSurface {
@@ -231,7 +232,7 @@ QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeParams& params, QWid
     auto* description = new QLabel(params.description, card);
     description->setObjectName(QStringLiteral("noticeDescription"));
     description->setWordWrap(true);
-    description->setStyleSheet(QStringLiteral("color: %1").arg(css(scheme.onSurfaceVariant)));
+    description->setStyleSheet(QStringLiteral("color: %1").arg(appearance::styleSheetColor(scheme.onSurfaceVariant)));
     column->addWidget(description);
     if (!params.chips.isEmpty()) {
         column->addSpacing(6);
@@ -242,7 +243,7 @@ QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeParams& params, QWid
         for (const QString& text : params.chips) {
             chips->add(chip(text,
                             QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 6px 10px;")
-                                .arg(css(chipGround), css(scheme.onSurfaceVariant)),
+                                .arg(appearance::styleSheetColor(chipGround), appearance::styleSheetColor(scheme.onSurfaceVariant)),
                             chips));
         }
         column->addWidget(chips);
@@ -304,7 +305,7 @@ QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileParams& params, 
         for (const QString& tag : params.tags) {
             tags->add(chip(tag,
                            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 6px;")
-                               .arg(css(scheme.surfaceContainerHigh), css(scheme.onSurfaceVariant)),
+                               .arg(appearance::styleSheetColor(scheme.surfaceContainerHigh), appearance::styleSheetColor(scheme.onSurfaceVariant)),
                            tags));
         }
         texts->addWidget(tags);

@@ -1,5 +1,7 @@
 #include "shared/cards/shared_alliance_card_list.h"
 
+#include "shared/appearance/style_sheet_color.h"
+
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/alliance_cover.h"
@@ -25,7 +27,6 @@ QString countWithUnit(const AllianceListOptions& options, qint64 count, const QS
     return formatAllianceCount(count, options.languageCode) + u' ' + l10n::textOf(unitKey);
 }
 
-QString colourCss(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 // An icon and a one-line text on a faint pill.
 QLabel* metaPill(const QString& glyph, const QString& text, const QString& objectName, QWidget* parent) {
@@ -34,15 +35,15 @@ QLabel* metaPill(const QString& glyph, const QString& text, const QString& objec
     pill->setObjectName(objectName);
     pill->setAlignment(Qt::AlignCenter);
     pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 6px;")
-                            .arg(colourCss(appearance::withAlpha(scheme.onSurface, 0.06)),
-                                 colourCss(scheme.onSurfaceVariant)));
+                            .arg(appearance::styleSheetColor(appearance::withAlpha(scheme.onSurface, 0.06)),
+                                 appearance::styleSheetColor(scheme.onSurfaceVariant)));
     return pill;
 }
 
 QLabel* plainMeta(const QString& text, const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(colourCss(cardTheme().scheme().onSurfaceVariant)));
+    label->setStyleSheet(QStringLiteral("color: %1").arg(appearance::styleSheetColor(cardTheme().scheme().onSurfaceVariant)));
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 
 namespace quillory::forms {

@@ -1,5 +1,7 @@
 #include "shared/panels/panel_segmented_control.h"
 
+#include "shared/appearance/style_sheet_color.h"
+
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/panels/panel_text.h"
 
@@ -10,7 +12,6 @@ namespace quillory::panels {
 
 namespace {
 
-QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
 }  // namespace
 
@@ -63,7 +64,7 @@ void PanelSegmentedControl::restyle() {
                                               "border-top-left-radius: %4px; border-bottom-left-radius: %4px; "
                                               "border-top-right-radius: %5px; border-bottom-right-radius: %5px; "
                                               "padding: 0 12px; }")
-                                   .arg(css(fill), css(outline),
+                                   .arg(appearance::styleSheetColor(fill), appearance::styleSheetColor(outline),
                                         index > 0 && !selected ? QStringLiteral("border-left-width: 0; ") : QString(), left,
                                         right));
         segment->setIcon(tintedIcon(icons_[index], selected ? colors_.accent : colors_.text, kIconSize));

@@ -1,5 +1,7 @@
 #include "shared/panels/shared_drawer_tab_scaffold.h"
 
+#include "shared/appearance/style_sheet_color.h"
+
 #include "core/app_error.h"
 
 #include <QStackedWidget>
@@ -14,7 +16,6 @@ namespace quillory::panels {
 
 namespace {
 
-QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
 }  // namespace
 
@@ -42,7 +43,7 @@ SharedDrawerTabScaffold::SharedDrawerTabScaffold(SharedDrawerTabScaffoldParams p
     tabBar_->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none; "
                                           "border-bottom: %3px solid transparent; padding: 10px 12px; } "
                                           "QTabBar::tab:selected { color: %2; border-bottom-color: %2; }")
-                               .arg(css(params.colors.mutedText), css(params.colors.accent))
+                               .arg(appearance::styleSheetColor(params.colors.mutedText), appearance::styleSheetColor(params.colors.accent))
                                .arg(kIndicatorHeight));
     bodies_ = new QStackedWidget(this);
     bodies_->setObjectName(QStringLiteral("drawerTabBodies"));

@@ -6,3 +6,5 @@ set_target_properties(story_crash_writer PROPERTIES AUTOMOC OFF)
 add_dependencies(${QUILLORY_SUITE_TARGET} story_crash_writer)
 target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
   CRASH_WRITER_PATH="$<TARGET_FILE:story_crash_writer>")
+# The import tests build their own e-book archives.
+target_link_libraries(${QUILLORY_SUITE_TARGET} PRIVATE QuaZip::QuaZip)

@@ -16,22 +16,12 @@ QString unifyLineBreaks(QStringView text) {
     return out;
 }
 
-QString trimmedEnd(QStringView text) {
-    qsizetype n = text.size();
-    while (n > 0 && text::isWhitespace(text[n - 1].unicode())) {
-        --n;
-    }
-    return text.first(n).toString();
-}
-
-bool isWhite(QChar c) { return text::isWhitespace(c.unicode()); }
-
 // Runs of white space collapsed to one space, trimmed.
 QString collapsed(QStringView text) {
     QString out;
     bool pendingSpace = false;
     for (const QChar c : text::trimmedView(text)) {
-        if (isWhite(c)) {
+        if (text::isWhitespace(c.unicode())) {
             pendingSpace = true;
             continue;
         }
@@ -74,10 +64,10 @@ std::optional<QString> extractMarkdownHeadingText(QStringView line) {
     while (i < line.size() && line[i] == u'#') {
         ++i;
     }
-    if (i < 1 || i > 6 || i == line.size() || !isWhite(line[i])) {
+    if (i < 1 || i > 6 || i == line.size() || !text::isWhitespace(line[i].unicode())) {
         return std::nullopt;
     }
-    while (i < line.size() && isWhite(line[i])) {
+    while (i < line.size() && text::isWhitespace(line[i].unicode())) {
         ++i;
     }
     for (qsizetype k = i; k < line.size(); ++k) {
@@ -94,7 +84,7 @@ QString preprocessImportContent(QStringView input) {
     bool wroteLine = false;
     for (QString line : lines) {
         line.replace(u'\t', QStringLiteral("  "));
-        line = trimmedEnd(line);
+        line = text::trimmedEnd(line);
         if (text::isBlank(line)) {
             continue;
         }
@@ -133,7 +123,7 @@ QString stripLeadingChapterSummaryFromMarkdown(QStringView summary, QStringView 
     static const QRegularExpression blankLines(QStringLiteral("\\n[ \\t]*\\n+"));
     QStringList blocks = text.split(blankLines);
     for (QString& block : blocks) {
-        block = trimmedEnd(block);
+        block = text::trimmedEnd(block);
     }
     const QString first = blocks.isEmpty() ? QString() : blocks.front();
     const std::optional<QString> heading = extractMarkdownHeadingText(first);

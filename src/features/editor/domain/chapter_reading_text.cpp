@@ -10,7 +10,7 @@ namespace quillory::editor {
 
 namespace {
 
-QRegularExpression compile(QString pattern) {
+QRegularExpression compileReadingPattern(QString pattern) {
     // ECMAScript classes spelled out for the engine.
     pattern.replace(QStringLiteral("\\s"), QString::fromUtf16(text::kWhitespaceClass));
     pattern.replace(QStringLiteral("NAME"), QStringLiteral("[\\x{4e00}-\\x{9fff}A-Za-z0-9_]"));
@@ -82,9 +82,9 @@ QString replaceKeepingWordGaps(QString text, const QRegularExpression& pattern, 
 }
 
 QString markersToNames(QString text) {
-    static const QRegularExpression spacedMention = compile(QStringLiteral("\\s+@(NAME+)\\s+"));
-    static const QRegularExpression mention = compile(QStringLiteral("@(NAME+)"));
-    static const QRegularExpression tag = compile(QStringLiteral("#(NAME+)"));
+    static const QRegularExpression spacedMention = compileReadingPattern(QStringLiteral("\\s+@(NAME+)\\s+"));
+    static const QRegularExpression mention = compileReadingPattern(QStringLiteral("@(NAME+)"));
+    static const QRegularExpression tag = compileReadingPattern(QStringLiteral("#(NAME+)"));
     text = replaceKeepingWordGaps(text, spacedMention);
     text = replaceKeepingWordGaps(text, mention);
     return replaceKeepingWordGaps(text, tag);
@@ -103,13 +103,13 @@ QString readingLine(const Node& node) {
         return text;
     }
     if (node.type() == names::dialogueParagraph) {
-        static const QRegularExpression speaker = compile(QStringLiteral("^@(NAME+)(?=\\s|[(\\x{ff08}])"));
-        static const QRegularExpression note = compile(QStringLiteral("\\s*[(\\x{ff08}][^)]*[)\\x{ff09}]\\s*"));
+        static const QRegularExpression speaker = compileReadingPattern(QStringLiteral("^@(NAME+)(?=\\s|[(\\x{ff08}])"));
+        static const QRegularExpression note = compileReadingPattern(QStringLiteral("\\s*[(\\x{ff08}][^)]*[)\\x{ff09}]\\s*"));
         text = replaceKeepingWordGaps(text, speaker, true);
         text = replaceKeepingWordGaps(text, note);
         return markersToNames(text);
     }
-    static const QRegularExpression leadingMention = compile(QStringLiteral("^@(NAME+)\\s+"));
+    static const QRegularExpression leadingMention = compileReadingPattern(QStringLiteral("^@(NAME+)\\s+"));
     text = replaceKeepingWordGaps(text, leadingMention, true);
     return markersToNames(text);
 }

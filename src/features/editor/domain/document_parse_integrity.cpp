@@ -15,7 +15,7 @@ namespace quillory::editor {
 
 namespace {
 
-QRegularExpression compile(QString pattern) {
+QRegularExpression compileParsePattern(QString pattern) {
     pattern.replace(QStringLiteral("\\s"), QString::fromUtf16(text::kWhitespaceClass));
     pattern.replace(QStringLiteral("\\S"), QString::fromUtf16(text::kNonWhitespaceClass));
     pattern.replace(QStringLiteral("\\d"), QStringLiteral("[0-9]"));
@@ -99,13 +99,13 @@ QString textOutsideCode(const Node& node) {
 }  // namespace
 
 MarkdownStructureCounts MarkdownStructureCounts::measure(QStringView markdown) {
-    static const QRegularExpression headings = compile(QStringLiteral("^\\s{0,3}#{1,6}\\s+\\S"));
-    static const QRegularExpression quotes = compile(QStringLiteral("^\\s{0,3}>\\s+\\S"));
-    static const QRegularExpression ordered = compile(QStringLiteral("^\\s{0,3}\\d+\\.\\s+\\S"));
-    static const QRegularExpression unordered = compile(QStringLiteral("^\\s{0,3}[-*]\\s+\\S"));
+    static const QRegularExpression headings = compileParsePattern(QStringLiteral("^\\s{0,3}#{1,6}\\s+\\S"));
+    static const QRegularExpression quotes = compileParsePattern(QStringLiteral("^\\s{0,3}>\\s+\\S"));
+    static const QRegularExpression ordered = compileParsePattern(QStringLiteral("^\\s{0,3}\\d+\\.\\s+\\S"));
+    static const QRegularExpression unordered = compileParsePattern(QStringLiteral("^\\s{0,3}[-*]\\s+\\S"));
     const QStringList lines = linesOutsideFences(markdown);
-    static const QRegularExpression links = compile(QStringLiteral("(?<!!)\\[[^\\]]+\\]\\(([^)\\r\\n]+)\\)"));
-    static const QRegularExpression bold = compile(QStringLiteral("\\*\\*[^*\\r\\n]+\\*\\*"));
+    static const QRegularExpression links = compileParsePattern(QStringLiteral("(?<!!)\\[[^\\]]+\\]\\(([^)\\r\\n]+)\\)"));
+    static const QRegularExpression bold = compileParsePattern(QStringLiteral("\\*\\*[^*\\r\\n]+\\*\\*"));
     MarkdownStructureCounts counts;
     counts.headings = countLines(headings, lines);
     counts.images = static_cast<int>(extractMarkdownImageSources(markdown).size());
@@ -126,9 +126,9 @@ DocumentParseIntegrityReport detectDocumentParseIntegrityFailure(const Document&
     report.reencoded = MarkdownStructureCounts::measure(encodeEditorDocumentToMarkdown(document, EditorProfile::document));
 
     static const QRegularExpression rawStart =
-        compile(QStringLiteral("^(#{1,6}\\s+|!\\[[^\\]]*\\]\\(|>\\s+|- .+|\\d+\\.\\s+)"));
+        compileParsePattern(QStringLiteral("^(#{1,6}\\s+|!\\[[^\\]]*\\]\\(|>\\s+|- .+|\\d+\\.\\s+)"));
     static const QRegularExpression rawInside =
-        compile(QStringLiteral("\\*\\*[^*\\n]+\\*\\*|(?<!!)\\[[^\\]\\n]+\\]\\([^)\\n]+\\)|!\\[[^\\]\\n]*\\]\\([^)\\n]+\\)"));
+        compileParsePattern(QStringLiteral("\\*\\*[^*\\n]+\\*\\*|(?<!!)\\[[^\\]\\n]+\\]\\([^)\\n]+\\)|!\\[[^\\]\\n]*\\]\\([^)\\n]+\\)"));
     const QStringList lines = linesOutsideFences(source);
     document.walk([&](const Node& node, const Path&) {
         if (node.type() == names::heading) {

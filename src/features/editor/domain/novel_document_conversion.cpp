@@ -8,18 +8,6 @@
 
 namespace quillory::editor {
 
-namespace {
-
-QString trimmedEnd(QStringView text) {
-    qsizetype n = text.size();
-    while (n > 0 && text::isWhitespace(text[n - 1].unicode())) {
-        --n;
-    }
-    return text.first(n).toString();
-}
-
-}  // namespace
-
 Document novelPlainTextToDocument(QStringView input) {
     QString text;
     text.reserve(input.size());
@@ -37,7 +25,7 @@ Document novelPlainTextToDocument(QStringView input) {
     // Split at "\n[ \t]*\n+".
     std::vector<Node> blocks;
     const auto take = [&](qsizetype from, qsizetype to) {
-        const QString block = trimmedEnd(QStringView(text).sliced(from, to - from));
+        const QString block = text::trimmedEnd(QStringView(text).sliced(from, to - from));
         if (!text::isBlank(block)) {
             blocks.push_back(Node::paragraph(block));
         }

@@ -11,8 +11,6 @@ bool isColon(QChar c) { return c == u':' || c == u'：'; }
 bool isQuote(QChar c) { return c == u'“' || c == u'”' || c == u'"' || c == u'\''; }
 bool isOpenParen(QChar c) { return c == u'(' || c == u'（'; }
 bool isCloseParen(QChar c) { return c == u')' || c == u'）'; }
-bool isWhite(QChar c) { return text::isWhitespace(c.unicode()); }
-
 }  // namespace
 
 bool isNovelNameChar(QChar c) {
@@ -38,7 +36,7 @@ bool isSceneParagraphText(QStringView text) {
     while (true) {
         ++i;  // past '#'
         const qsizetype start = i;
-        while (i < n && !isWhite(text[i]) && text[i] != u'#' && !isComma(text[i])) {
+        while (i < n && !text::isWhitespace(text[i].unicode()) && text[i] != u'#' && !isComma(text[i])) {
             ++i;
         }
         if (i == start) {
@@ -94,9 +92,9 @@ bool isDialogueText(QStringView text) {
         }
         return -1;
     };
-    if (isWhite(text[p])) {
+    if (text::isWhitespace(text[p].unicode())) {
         qsizetype q = p;
-        while (q < n && isWhite(text[q])) {
+        while (q < n && text::isWhitespace(text[q].unicode())) {
             ++q;
         }
         // Without a note the tail may start anywhere in (p, q].

@@ -1,5 +1,7 @@
 #include "shared/appearance/sheet/shared_appearance_sheet.h"
 
+#include "shared/appearance/style_sheet_color.h"
+
 #include "shared/appearance/app_appearance_state.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_theme.h"
@@ -30,7 +32,6 @@ constexpr int kOpacitySteps = 20;
 constexpr int kSectionGap = 14;
 constexpr int kCardGap = 10;
 
-QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
 QString cssRgba(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -336,9 +337,9 @@ void SharedAppearanceSheet::refresh() {
             "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"
             "QPushButton#appearanceRestore { color: %1; background: transparent; border: 1px solid %3;"
             " border-radius: 18px; padding: 7px 16px; }")
-            .arg(css(preview.text), css(preview.surface), css(preview.outline), css(panel.surface),
-                 css(panel.outline), css(panel.text), cssRgba(withAlpha(panel.text, 0.04)),
-                 css(panel.mutedText), css(withAlpha(panel.outline, 1.0)), css(panel.accent)));
+            .arg(appearance::styleSheetColor(preview.text), appearance::styleSheetColor(preview.surface), appearance::styleSheetColor(preview.outline), appearance::styleSheetColor(panel.surface),
+                 appearance::styleSheetColor(panel.outline), appearance::styleSheetColor(panel.text), cssRgba(withAlpha(panel.text, 0.04)),
+                 appearance::styleSheetColor(panel.mutedText), appearance::styleSheetColor(withAlpha(panel.outline, 1.0)), appearance::styleSheetColor(panel.accent)));
 
     for (const auto& [id, card] : std::as_const(themeCards_)) {
         card->setSelected(id == selectedThemeId_);
