@@ -523,3 +523,5 @@ void AppRootView::requestFont(const std::optional<QString>& familyId) {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_root_view.cpp"

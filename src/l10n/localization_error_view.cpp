@@ -37,3 +37,5 @@ bool LocalizationErrorView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace quillory::l10n
+
+#include "moc_localization_error_view.cpp"

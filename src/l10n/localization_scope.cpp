@@ -150,3 +150,5 @@ QString LocalizationScope::translate(const QString& key, const TextArgs& args) c
 }
 
 }  // namespace quillory::l10n
+
+#include "moc_localization_scope.cpp"

@@ -346,3 +346,5 @@ void AppPanelLayer::keepFocusInside(QWidget* now) {
 }  // namespace quillory::app
 
 #include "app_panel.moc"
+
+#include "moc_app_panel.cpp"

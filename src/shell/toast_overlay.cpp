@@ -111,3 +111,5 @@ bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
 void ToastOverlay::fitWindow() { setGeometry(parentWidget()->rect()); }
 
 }  // namespace quillory::app
+
+#include "moc_toast_overlay.cpp"

@@ -175,3 +175,5 @@ void DesktopWorkRouteCache::notifyChanged() {
 }
 
 }  // namespace quillory::app
+
+#include "moc_desktop_work_route_cache.cpp"

@@ -71,3 +71,5 @@ void AppAuthModalLayer::runFade(bool in) {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_auth_modal_layer.cpp"

@@ -113,3 +113,5 @@ void AppPageStack::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_page_stack.cpp"

@@ -33,3 +33,5 @@ QString AppRouteErrorPage::pageUnavailableText(const AppRouterTexts& texts) {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_route_error_page.cpp"

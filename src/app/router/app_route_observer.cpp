@@ -1,1 +1,3 @@
 #include "app/router/app_route_observer.h"
+
+#include "moc_app_route_observer.cpp"

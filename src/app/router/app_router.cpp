@@ -275,3 +275,5 @@ void AppRouter::removeRootRoutesAboveFirst() {
 }  // namespace quillory::app
 
 #include "app_router.moc"
+
+#include "moc_app_router.cpp"

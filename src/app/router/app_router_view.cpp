@@ -219,3 +219,5 @@ void AppRouterView::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_router_view.cpp"

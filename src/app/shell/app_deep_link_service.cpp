@@ -15,3 +15,5 @@ QCoro::Task<std::optional<QUrl>> AppDeepLinkService::getInitialLink() {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_deep_link_service.cpp"

@@ -61,3 +61,5 @@ void AppDesktopShellFrame::refresh() {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_desktop_shell_frame.cpp"

@@ -132,3 +132,5 @@ void AppEdgeBackGesture::fire() {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_edge_back_gesture.cpp"

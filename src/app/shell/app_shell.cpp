@@ -96,3 +96,5 @@ void AppShell::placeToolbar() {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_shell.cpp"

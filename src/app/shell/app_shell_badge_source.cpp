@@ -1,1 +1,3 @@
 #include "app/shell/app_shell_badge_source.h"
+
+#include "moc_app_shell_badge_source.cpp"

@@ -111,3 +111,5 @@ void AppShellToolbar::setSelectedPosition(int position) {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_shell_toolbar.cpp"

@@ -38,3 +38,5 @@ AppUtilityNavigator::AppUtilityNavigator(const AppRegistry& modules, std::shared
 AppUtilityNavigator::~AppUtilityNavigator() { delete view_; }
 
 }  // namespace quillory::app
+
+#include "moc_app_utility_navigator.cpp"

@@ -30,3 +30,5 @@ double ShellChromeScope::bottomOverlapOf(const QWidget* widget) {
 }
 
 }  // namespace quillory::app
+
+#include "moc_shell_chrome_scope.cpp"

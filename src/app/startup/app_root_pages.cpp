@@ -76,3 +76,5 @@ void AppBootstrapErrorPage::retranslate() {
 }
 
 }  // namespace quillory::app
+
+#include "moc_app_root_pages.cpp"

@@ -525,3 +525,5 @@ void AppDatabase::publish(const TableChanges& changes) {
 }
 
 }  // namespace quillory::database
+
+#include "moc_app_database.cpp"

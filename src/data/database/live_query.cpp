@@ -44,3 +44,5 @@ void LiveQueryBase::finishRun(std::exception_ptr error) {
 }
 
 }  // namespace quillory::database
+
+#include "moc_live_query.cpp"

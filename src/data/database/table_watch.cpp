@@ -24,3 +24,5 @@ void TableWatch::onTablesChanged(const TableChanges& changes) {
 }
 
 }  // namespace quillory::database
+
+#include "moc_table_watch.cpp"

@@ -130,3 +130,5 @@ void EditorState::removeTextInputInterceptor(TextInputInterceptor* interceptor) 
 }
 
 }  // namespace quillory::editor
+
+#include "moc_editor_state.cpp"

@@ -65,3 +65,5 @@ void AppRootBackground::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::appearance
+
+#include "moc_app_root_background.cpp"

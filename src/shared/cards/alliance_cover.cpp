@@ -166,3 +166,5 @@ void AllianceCover::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::cards
+
+#include "moc_alliance_cover.cpp"

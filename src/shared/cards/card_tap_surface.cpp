@@ -43,3 +43,5 @@ void CardTapSurface::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillory::cards
+
+#include "moc_card_tap_surface.cpp"

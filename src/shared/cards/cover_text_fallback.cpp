@@ -88,3 +88,5 @@ void CoverTextFallback::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::cards
+
+#include "moc_cover_text_fallback.cpp"

@@ -130,3 +130,5 @@ void ElidedLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillory::cards
+
+#include "moc_elided_label.cpp"

@@ -269,3 +269,5 @@ void SharedAllianceCardList::rebuild() {
 }
 
 }  // namespace quillory::cards
+
+#include "moc_shared_alliance_card_list.cpp"

@@ -90,3 +90,5 @@ void SharedDefaultWorkCover::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::cards
+
+#include "moc_shared_default_work_cover.cpp"

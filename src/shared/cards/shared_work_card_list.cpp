@@ -477,3 +477,5 @@ void SharedWorkCardList::rebuild() {
 }
 
 }  // namespace quillory::cards
+
+#include "moc_shared_work_card_list.cpp"

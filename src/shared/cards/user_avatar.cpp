@@ -141,3 +141,5 @@ UserAvatar* createUserCircleAvatar(const QString& name, const QString& avatarUrl
 }
 
 }  // namespace quillory::cards
+
+#include "moc_user_avatar.cpp"

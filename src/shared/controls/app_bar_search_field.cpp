@@ -31,3 +31,5 @@ void AppBarSearchField::showEvent(QShowEvent* event) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_app_bar_search_field.cpp"

@@ -171,3 +171,5 @@ double glassTopBarOffset(const GlassTopBarInsets& insets) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_app_glass_surface.cpp"

@@ -39,3 +39,5 @@ void AppPrimaryActionButton::setOnPressed(std::function<void()> onPressed) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_app_primary_action_button.cpp"

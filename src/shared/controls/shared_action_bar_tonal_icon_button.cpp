@@ -46,3 +46,5 @@ void SharedActionBarTonalIconButton::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_shared_action_bar_tonal_icon_button.cpp"

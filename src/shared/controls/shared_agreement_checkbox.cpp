@@ -73,3 +73,5 @@ void SharedAgreementCheckbox::openLink(const QString& link) const {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_shared_agreement_checkbox.cpp"

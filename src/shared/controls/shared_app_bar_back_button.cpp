@@ -31,3 +31,5 @@ QString SharedAppBarBackButton::backTooltip() {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_shared_app_bar_back_button.cpp"

@@ -71,3 +71,5 @@ bool SharedHorizontalScroll::viewportEvent(QEvent* event) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_shared_horizontal_scroll.cpp"

@@ -42,3 +42,5 @@ void SharedIconActionBarButton::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_shared_icon_action_bar_button.cpp"

@@ -53,3 +53,5 @@ void SharedViewModeIcon::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_view_mode_icon.cpp"

@@ -164,3 +164,5 @@ void ImagePickerController::pickPreset(const QString& previewAssetPath) {
 }
 
 }  // namespace quillory::image_picker
+
+#include "moc_image_picker_controller.cpp"

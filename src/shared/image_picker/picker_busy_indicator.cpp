@@ -46,3 +46,5 @@ void PickerBusyIndicator::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::image_picker
+
+#include "moc_picker_busy_indicator.cpp"

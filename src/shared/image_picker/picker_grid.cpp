@@ -64,3 +64,5 @@ void PickerGrid::placeCells() {
 }
 
 }  // namespace quillory::image_picker
+
+#include "moc_picker_grid.cpp"

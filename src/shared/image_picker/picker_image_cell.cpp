@@ -95,3 +95,5 @@ void PickerImageCell::paintGlyph(QPainter& painter) const {
 }
 
 }  // namespace quillory::image_picker
+
+#include "moc_picker_image_cell.cpp"

@@ -402,3 +402,5 @@ QCoro::Task<> SharedImagePickerSheet::loadThumbnail(QPointer<PickerImageCell> ce
 }
 
 }  // namespace quillory::image_picker
+
+#include "moc_shared_image_picker_sheet.cpp"

@@ -171,3 +171,5 @@ QCoro::Task<QByteArray> ImageLoader::download(QString address) {
 }
 
 }  // namespace quillory::images
+
+#include "moc_image_loader.cpp"

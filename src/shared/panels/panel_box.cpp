@@ -64,3 +64,5 @@ void PanelBox::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::panels
+
+#include "moc_panel_box.cpp"

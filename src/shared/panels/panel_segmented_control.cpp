@@ -72,3 +72,5 @@ void PanelSegmentedControl::restyle() {
 }
 
 }  // namespace quillory::panels
+
+#include "moc_panel_segmented_control.cpp"

@@ -50,3 +50,5 @@ SharedDrawerTextBadge::SharedDrawerTextBadge(const QString& text, const QColor& 
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_drawer_badges.cpp"

@@ -22,3 +22,5 @@ SharedDrawerEmpty::SharedDrawerEmpty(const SharedDrawerColors& colors, const QSt
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_drawer_empty.cpp"

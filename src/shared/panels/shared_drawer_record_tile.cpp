@@ -63,3 +63,5 @@ SharedDrawerRecordTile::SharedDrawerRecordTile(SharedDrawerRecordTileParams para
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_drawer_record_tile.cpp"

@@ -92,3 +92,5 @@ void SharedDrawerTabScaffold::setCurrentIndex(int index) { tabBar_->setCurrentIn
 QWidget* SharedDrawerTabScaffold::currentBody() const { return bodies_->currentWidget(); }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_drawer_tab_scaffold.cpp"

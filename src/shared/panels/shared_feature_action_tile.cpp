@@ -46,3 +46,5 @@ SharedFeatureActionTile::SharedFeatureActionTile(SharedFeatureActionTileParams p
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_feature_action_tile.cpp"

@@ -35,3 +35,5 @@ int SharedFeaturePageBody::heightForWidth(int width) const {
 void SharedFeaturePageBody::resizeEvent(QResizeEvent*) { content_->setGeometry(contentRect(size(), maximumWidth_)); }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_feature_page_body.cpp"

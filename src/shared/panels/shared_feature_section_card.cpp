@@ -31,3 +31,5 @@ SharedFeatureSectionCard::SharedFeatureSectionCard(const QString& title, QWidget
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_feature_section_card.cpp"

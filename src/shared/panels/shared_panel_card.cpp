@@ -56,3 +56,5 @@ SharedPanelCard::SharedPanelCard(const SharedPanelCardParams& params, QWidget* p
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_panel_card.cpp"

@@ -43,3 +43,5 @@ int SharedPanelCompactSegmentPicker::selectedIndex() const { return segments_->s
 void SharedPanelCompactSegmentPicker::setSelectedIndex(int index) { segments_->setSelectedIndex(index); }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_panel_compact_segment_picker.cpp"

@@ -52,3 +52,5 @@ void SharedPanelQuickStepper::press(SharedPanelQuickAdjustAction action) {
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_panel_quick_stepper.cpp"

@@ -53,3 +53,5 @@ SharedPanelSectionTitle::SharedPanelSectionTitle(const QString& text, const cont
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_panel_section_card.cpp"

@@ -45,3 +45,5 @@ SharedPanelSheetBody::SharedPanelSheetBody(QList<QWidget*> children, SharedPanel
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_panel_sheet_body.cpp"

@@ -20,3 +20,5 @@ SharedPanelSliderCard::SharedPanelSliderCard(const controls::SharedPanelColors& 
 }
 
 }  // namespace quillory::panels
+
+#include "moc_shared_panel_slider_card.cpp"

@@ -62,3 +62,5 @@ QCoro::Task<bool> AppHelpIconButton::openArticle() {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_app_help_icon_button.cpp"

@@ -72,3 +72,5 @@ void SafeDetailPopScope::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_safe_detail_pop_scope.cpp"

@@ -87,3 +87,5 @@ void SharedSettingSelectTile::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace quillory::controls
+
+#include "moc_shared_setting_select_tile.cpp"

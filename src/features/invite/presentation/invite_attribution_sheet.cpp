@@ -88,3 +88,5 @@ QCoro::Task<std::optional<bool>> showInviteAttributionSheet(InviteAttributionCan
 }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_attribution_sheet.cpp"

@@ -116,3 +116,5 @@ void MessageUnreadNotifier::publish(const MessageUnreadState& state) {
 }
 
 }  // namespace quillory::message
+
+#include "moc_message_unread_notifier.cpp"

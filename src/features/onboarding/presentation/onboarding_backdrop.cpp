@@ -62,3 +62,5 @@ void OnboardingBackdrop::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::onboarding
+
+#include "moc_onboarding_backdrop.cpp"

@@ -160,3 +160,5 @@ void OnboardingIllustration::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace quillory::onboarding
+
+#include "moc_onboarding_illustration.cpp"

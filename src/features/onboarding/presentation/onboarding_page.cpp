@@ -750,3 +750,5 @@ void OnboardingPage::syncControls() {
 }
 
 }  // namespace quillory::onboarding
+
+#include "moc_onboarding_page.cpp"

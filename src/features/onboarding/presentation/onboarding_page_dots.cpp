@@ -95,3 +95,5 @@ void OnboardingPageDots::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::onboarding
+
+#include "moc_onboarding_page_dots.cpp"

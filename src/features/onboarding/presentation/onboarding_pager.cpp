@@ -110,3 +110,5 @@ void OnboardingPager::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillory::onboarding
+
+#include "moc_onboarding_pager.cpp"

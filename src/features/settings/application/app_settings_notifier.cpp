@@ -118,3 +118,5 @@ QCoro::Task<void> AppSettingsNotifier::clearWorkspaceRootPath() {
 }
 
 }  // namespace quillory::settings
+
+#include "moc_app_settings_notifier.cpp"

@@ -106,3 +106,5 @@ QCoro::Task<void> AppUpdateNotifier::markSeen() {
 }
 
 }  // namespace quillory::settings
+
+#include "moc_app_update_notifier.cpp"

@@ -160,3 +160,5 @@ QCoro::Task<void> AboutUpdateTile::checkNow() {
 }
 
 }  // namespace quillory::settings
+
+#include "moc_about_update_tile.cpp"

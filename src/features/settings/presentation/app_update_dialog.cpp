@@ -156,3 +156,5 @@ QCoro::Task<bool> openReleaseDownloadLink(QString url, const app::AppUrlLauncher
 }
 
 }  // namespace quillory::settings
+
+#include "moc_app_update_dialog.cpp"

@@ -158,3 +158,5 @@ QCoro::Task<void> downloadAndInstallRelease(QWidget* context, SettingsUpdateInfo
 }
 
 }  // namespace quillory::settings
+
+#include "moc_app_update_installation.cpp"

@@ -512,3 +512,5 @@ QCoro::Task<void> StoryWorkspaceRepository::clearTrash() { co_await removal_->cl
 QCoro::Task<void> StoryWorkspaceRepository::pruneExpiredTrashWorks() { co_await removal_->pruneExpiredTrashWorks(); }
 
 }  // namespace quillory::story
+
+#include "moc_story_workspace_repository.cpp"

@@ -568,3 +568,5 @@ void UserSessionController::requireAuthenticated(const QString& message) const {
 }
 
 }  // namespace quillory::user
+
+#include "moc_user_session_controller.cpp"

@@ -143,3 +143,5 @@ UserSessionNotifier& userSessionProvider() {
 }
 
 }  // namespace quillory::user
+
+#include "moc_user_session_notifier.cpp"

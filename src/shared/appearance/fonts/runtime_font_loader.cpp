@@ -101,3 +101,5 @@ void RuntimeFontLoader::settle(const QString& id, const QString& family) {
 }
 
 }  // namespace quillory::appearance
+
+#include "moc_runtime_font_loader.cpp"

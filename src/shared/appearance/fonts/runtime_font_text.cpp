@@ -104,3 +104,5 @@ void RuntimeFontText::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::appearance
+
+#include "moc_runtime_font_text.cpp"

@@ -51,3 +51,5 @@ QCoro::Task<bool> SharedFontChoice::choose(SharedFontSwiperOption option) {
 }
 
 }  // namespace quillory::appearance
+
+#include "moc_shared_font_choice.cpp"

@@ -323,3 +323,5 @@ void SharedFontGrid::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillory::appearance
+
+#include "moc_shared_font_swiper.cpp"

@@ -143,3 +143,5 @@ void checkBadge(QPainter& painter, const QRectF& area, const QColor& fill, const
 }  // namespace SharedAppearanceIcons
 
 }  // namespace quillory::appearance
+
+#include "moc_shared_appearance_card.cpp"

@@ -454,3 +454,5 @@ void SharedAppearanceSheet::restoreDefaults() {
 }
 
 }  // namespace quillory::appearance
+
+#include "moc_shared_appearance_sheet.cpp"
