@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "l10n/l10n_catalogue.h"
@@ -85,7 +86,7 @@ private Q_SLOTS:
 
     void everyLiteralKeyLookedUpByNameIsCatalogued() {
         QStringList unknown;
-        QDirIterator files(QStringLiteral(QUILLORY_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+        QDirIterator files(::quillory::test::sourceFolder() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                            QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());

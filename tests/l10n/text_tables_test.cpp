@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "l10n/l10n_catalogue.h"
@@ -16,7 +17,7 @@ using namespace quillory::l10n;
 
 namespace {
 
-QString sourcePath(const QString& relative) { return QStringLiteral(QUILLORY_SOURCE_DIR "/") + relative; }
+QString sourcePath(const QString& relative) { return ::quillory::test::sourceFolder() + QLatin1Char('/') + relative; }
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

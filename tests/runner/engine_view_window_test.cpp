@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "engine_view_window.h"
@@ -27,7 +28,7 @@ public:
 };
 
 QStringList journal() {
-    QLibrary library(QStringLiteral(FAKE_APP_PATH));
+    QLibrary library(::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")));
     const auto read = reinterpret_cast<const char* (*)()>(library.resolve("fake_app_journal"));
     return read ? QString::fromUtf8(read()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
 }
@@ -48,7 +49,7 @@ class EngineViewWindowTest : public QObject {
 
     RecordingPlatform platform_;
 
-    std::unique_ptr<EngineViewWindow> createWith(const char* mode, const QString& library = QStringLiteral(FAKE_APP_PATH)) {
+    std::unique_ptr<EngineViewWindow> createWith(const char* mode, const QString& library = ::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so"))) {
         qputenv("QUILLORY_FAKE_APP_MODE", mode);
         return std::make_unique<EngineViewWindow>(platform_, projectFor(library));
     }
@@ -80,8 +81,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("library");
         QTest::addColumn<QByteArray>("mode");
         QTest::newRow("missing library") << QStringLiteral("/nonexistent/data/app.so") << QByteArray();
-        QTest::newRow("missing entry") << QStringLiteral(FAKE_APP_NO_ENTRY_PATH) << QByteArray();
-        QTest::newRow("null view") << QStringLiteral(FAKE_APP_PATH) << QByteArray("no_view");
+        QTest::newRow("missing entry") << ::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app_no_entry.so")) << QByteArray();
+        QTest::newRow("null view") << ::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")) << QByteArray("no_view");
     }
     void failsWithoutLibraryEntryOrView() {
         QFETCH(QString, library);

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "data/database/app_database.h"
@@ -77,7 +78,7 @@ struct Installation {
 
     explicit Installation(const QString& library) {
         executable = root.filePath(QStringLiteral("Quillory"));
-        QFile::copy(QStringLiteral(HOST_EXECUTABLE_PATH), executable);
+        QFile::copy(::quillory::test::buildPath(QStringLiteral("Quillory")), executable);
         QDir(root.path()).mkpath(QStringLiteral("data"));
         if (!library.isEmpty()) {
             QFile::copy(library, root.filePath(QStringLiteral("data/app.so")));
@@ -158,7 +159,7 @@ class HostProcessTest : public QObject {
 
 private Q_SLOTS:
     void closingTheWindowExitsZeroFromAnyFolder() {
-        Installation installation(QStringLiteral(FAKE_APP_PATH));
+        Installation installation(::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")));
         const QStringList arguments = {QStringLiteral("first"), QStringLiteral("second arg"),
                                        QStringLiteral("-style"), QStringLiteral("fusion")};
         QCOMPARE(installation.run("close_on_frame", arguments), 0);
@@ -175,9 +176,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("library");
         QTest::addColumn<QByteArray>("mode");
         QTest::newRow("missing library") << QString() << QByteArray();
-        QTest::newRow("missing entry") << QStringLiteral(FAKE_APP_NO_ENTRY_PATH) << QByteArray();
-        QTest::newRow("null view") << QStringLiteral(FAKE_APP_PATH) << QByteArray("no_view");
-        QTest::newRow("fatal start-up report") << QStringLiteral(FAKE_APP_PATH) << QByteArray("fatal_on_redraw");
+        QTest::newRow("missing entry") << ::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app_no_entry.so")) << QByteArray();
+        QTest::newRow("null view") << ::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")) << QByteArray("no_view");
+        QTest::newRow("fatal start-up report") << ::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")) << QByteArray("fatal_on_redraw");
     }
     void failuresExitOne() {
         QFETCH(QString, library);
@@ -195,7 +196,7 @@ private Q_SLOTS:
     }
     void terminationSignalsCloseTheWindowAndExitZero() {
         QFETCH(int, signalNumber);
-        Installation installation(QStringLiteral(FAKE_APP_PATH));
+        Installation installation(::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")));
         QProcess process;
         QVERIFY(installation.startUntilFirstFrame(process, ""));
         QVERIFY(sendSignal(process, signalNumber));
@@ -207,7 +208,7 @@ private Q_SLOTS:
     }
 
     void aSecondSignalDuringTheCloseIsIgnored() {
-        Installation installation(QStringLiteral(FAKE_APP_PATH));
+        Installation installation(::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")));
         QProcess process;
         QVERIFY(installation.startUntilFirstFrame(process, "defer_close"));
         QVERIFY(sendSignal(process, SIGTERM));
@@ -224,7 +225,7 @@ private Q_SLOTS:
     }
 
     void theRealApplicationStopsInOrderOnSigterm() {
-        const QString host = QStringLiteral(HOST_EXECUTABLE_PATH);
+        const QString host = ::quillory::test::buildPath(QStringLiteral("Quillory"));
         const QDir installation = QFileInfo(host).dir();
         QVERIFY(QFileInfo::exists(installation.filePath(QStringLiteral("data/app.so"))));
         QVERIFY(QFileInfo(installation.filePath(QStringLiteral("data/assets"))).isDir());

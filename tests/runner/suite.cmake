@@ -13,7 +13,3 @@ add_dependencies(${QUILLORY_SUITE_TARGET} Quillory)
 add_dependencies(${QUILLORY_SUITE_TARGET} app)
 target_link_libraries(${QUILLORY_SUITE_TARGET} PRIVATE SQLite::SQLite3)
 
-target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
-  FAKE_APP_PATH="$<TARGET_FILE:quillory_fake_app>"
-  FAKE_APP_NO_ENTRY_PATH="$<TARGET_FILE:quillory_fake_app_no_entry>"
-  HOST_EXECUTABLE_PATH="$<TARGET_FILE:Quillory>")

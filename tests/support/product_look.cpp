@@ -1,6 +1,7 @@
 #include "product_look.h"
 
 #include "screenshots.h"
+#include "test_locations.h"
 
 #include "features/settings/domain/app_settings_state.h"
 #include "shared/appearance/app_theme.h"
@@ -26,7 +27,7 @@ namespace {
 
 // The bundled fonts, loaded once per test process as the product loads them.
 appearance::RuntimeFontLoader& productFontLoader() {
-    static assets::FolderAppAssetStore assets(QStringLiteral(QUILLORY_PRODUCT_ASSET_DIR));
+    static assets::FolderAppAssetStore assets(::quillory::test::builtAssetFolder());
     static appearance::AppFontCatalog catalog(assets);
     static appearance::RuntimeFontLoader loader(catalog, assets);
     return loader;

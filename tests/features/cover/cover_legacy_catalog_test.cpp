@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "cover_catalog_fixtures.h"
 #include "task_runner.h"
 #include "test_registry.h"
@@ -139,7 +140,7 @@ private Q_SLOTS:
 
     // Every shipped picture entry after the first names a preview that ships.
     void shippedPicturesHavePreviews() {
-        const FolderAppAssetStore shipped(QStringLiteral(QUILLORY_TEST_ASSET_FOLDER));
+        const FolderAppAssetStore shipped(::quillory::test::builtAssetFolder());
         const auto items = run(CoverLegacyCatalog(shipped).loadPictures());
         QVERIFY(items.size() >= 7);
         for (qsizetype i = 1; i < items.size(); ++i) {

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "product_look.h"
 #include "scoped_product_look.h"
 #include "task_runner.h"
@@ -23,7 +24,7 @@ using quillory::test::run;
 namespace {
 
 struct Screen {
-    Screen() : scope(preferences, l10n::QuilloryAssetLoader(QStringLiteral(QUILLORY_SOURCE_ASSETS))) {
+    Screen() : scope(preferences, l10n::QuilloryAssetLoader(::quillory::test::sourceAssetFolder())) {
         preferences.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
         scope.initialize();
         scope.install();

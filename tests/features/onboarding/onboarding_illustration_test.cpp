@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "product_look.h"
 #include "scoped_product_look.h"
 #include "test_registry.h"
@@ -217,11 +218,11 @@ private Q_SLOTS:
     void reducedMotionShowsTheFinishedScene() {
         QFETCH(OnboardingIllustrationKind, kind);
         FakeClock clock;
-        OnboardingIllustration still(kind, QStringLiteral(QUILLORY_SOURCE_ASSETS), nullptr, clock);
+        OnboardingIllustration still(kind, ::quillory::test::sourceAssetFolder(), nullptr, clock);
         still.resize(300, 210);
         const QImage finished = still.grab().toImage();
 
-        OnboardingIllustration art(kind, QStringLiteral(QUILLORY_SOURCE_ASSETS), nullptr, clock);
+        OnboardingIllustration art(kind, ::quillory::test::sourceAssetFolder(), nullptr, clock);
         art.resize(300, 210);
         art.setReduceMotion(false);
         art.show();
@@ -242,7 +243,7 @@ private Q_SLOTS:
     void pictureKeepsItsProportionsAndIdentity() {
         QCOMPARE(OnboardingIllustration::pictureBox(QRectF(0, 0, 320, 400)), QRectF(0, 88, 320, 224));
         QCOMPARE(OnboardingIllustration::pictureBox(QRectF(0, 0, 600, 210)), QRectF(150, 0, 300, 210));
-        OnboardingIllustration art(OnboardingIllustrationKind::AiCompanion, QStringLiteral(QUILLORY_SOURCE_ASSETS));
+        OnboardingIllustration art(OnboardingIllustrationKind::AiCompanion, ::quillory::test::sourceAssetFolder());
         QCOMPARE(art.objectName(), QStringLiteral("onboarding-art-aiCompanion"));
         QCOMPARE(art.heightForWidth(228), 160);
         QCOMPARE(illustrationLabelKey(OnboardingIllustrationKind::GraphCompanion), QStringLiteral("onboardingArtStory"));
@@ -257,7 +258,7 @@ private Q_SLOTS:
             QWidget page;
             page.resize(640, 448);
             page.setAutoFillBackground(true);
-            OnboardingIllustration art(kind, QStringLiteral(QUILLORY_SOURCE_ASSETS), &page);
+            OnboardingIllustration art(kind, ::quillory::test::sourceAssetFolder(), &page);
             art.resize(page.size());
             QVERIFY(art.hasPicture());
             QVERIFY(QFileInfo::exists(
@@ -269,7 +270,7 @@ private Q_SLOTS:
         page.setAutoFillBackground(true);
         OnboardingBackdrop backdrop(&page, appearance::AppTheme::current()->scheme().tertiary);
         backdrop.resize(page.size());
-        OnboardingIllustration art(OnboardingIllustrationKind::WritingStudio, QStringLiteral(QUILLORY_SOURCE_ASSETS), &page);
+        OnboardingIllustration art(OnboardingIllustrationKind::WritingStudio, ::quillory::test::sourceAssetFolder(), &page);
         art.setGeometry(290, 150, 320, 224);
         QVERIFY(QFileInfo::exists(test::saveProductScreenshot(page, QStringLiteral("onboarding/backdrop"))));
     }

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "product_look.h"
 #include "scoped_product_look.h"
 #include "task_runner.h"
@@ -387,11 +388,11 @@ private Q_SLOTS:
         const test::ScopedProductLook look;
         MemoryPreferenceStore languagePreferences;
         languagePreferences.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        l10n::LocalizationScope scope(languagePreferences, l10n::QuilloryAssetLoader(QStringLiteral(QUILLORY_SOURCE_ASSETS)));
+        l10n::LocalizationScope scope(languagePreferences, l10n::QuilloryAssetLoader(::quillory::test::sourceAssetFolder()));
         scope.initialize();
         scope.install();
         OnboardingPageOptions options;
-        options.assetFolder = QStringLiteral(QUILLORY_SOURCE_ASSETS);
+        options.assetFolder = ::quillory::test::sourceAssetFolder();
         options.presentAsDialog = true;
         PageFixture fixture(options);
         for (OnboardingIllustration* picture : fixture.page->findChildren<OnboardingIllustration*>()) {

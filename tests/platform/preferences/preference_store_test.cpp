@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "platform/preferences/file_preference_store.h"
@@ -175,7 +176,7 @@ private Q_SLOTS:
             const bool fromOutside = round % 2 == 0;
             const int dieAt = fromOutside ? 0 : random.bounded(1, 8 * 6);
             QProcess writer;
-            writer.start(QStringLiteral(PREFERENCE_CRASH_WRITER_PATH), {path, QString::number(dieAt)});
+            writer.start(::quillory::test::buildPath(QStringLiteral("tests/preference_crash_writer")), {path, QString::number(dieAt)});
             QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));
             if (fromOutside) {
                 const int killAfter = random.bounded(1, 10);

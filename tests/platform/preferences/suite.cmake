@@ -4,5 +4,3 @@ target_include_directories(preference_crash_writer PRIVATE ${CMAKE_CURRENT_LIST_
 target_link_libraries(preference_crash_writer PRIVATE app_core quillory_warnings)
 set_target_properties(preference_crash_writer PROPERTIES AUTOMOC OFF)
 add_dependencies(${QUILLORY_SUITE_TARGET} preference_crash_writer)
-target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
-  PREFERENCE_CRASH_WRITER_PATH="$<TARGET_FILE:preference_crash_writer>")

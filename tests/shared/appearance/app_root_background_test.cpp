@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "product_look.h"
@@ -29,7 +30,7 @@ using namespace quillory::appearance;
 
 namespace {
 
-const QString kAssetFolder = QStringLiteral(QUILLORY_TEST_ASSET_FOLDER);
+QString assetFolder() { return ::quillory::test::builtAssetFolder(); }
 constexpr QRgb kCanvas = 0xFF204060;
 constexpr QRgb kLeft = 0xFFFF0000;
 constexpr QRgb kRight = 0xFF0000FF;
@@ -167,7 +168,7 @@ private Q_SLOTS:
     void opacityIsClampedOnRenderedPixels() {
         QFETCH(double, opacity);
         QFETCH(QRgb, left);
-        AppBackgroundImages images(kAssetFolder);
+        AppBackgroundImages images(assetFolder());
         AppRootBackground view(images, nullptr);
         view.setTokens(tokensWith({AppBackgroundKind::Asset, picture_, opacity}));
         const QImage image = render(view, QSize(100, 100));
@@ -175,7 +176,7 @@ private Q_SLOTS:
     }
 
     void pictureCoversTheAreaAndIsCropped() {
-        AppBackgroundImages images(kAssetFolder);
+        AppBackgroundImages images(assetFolder());
         AppRootBackground view(images, nullptr);
         view.setTokens(tokensWith({AppBackgroundKind::Asset, u"  "_qs + picture_ + u" "_qs, 1.0}));
         // Scaled to 100 high, the middle 100 of its 200 columns show: red then blue.
@@ -199,7 +200,7 @@ private Q_SLOTS:
 
     void withoutAPictureOnlyTheCanvasShows() {
         QFETCH(AppBackgroundSpec, background);
-        AppBackgroundImages images(kAssetFolder);
+        AppBackgroundImages images(assetFolder());
         AppRootBackground view(images, nullptr);
         view.setTokens(tokensWith(background));
         const QImage image = render(view, QSize(40, 40));
@@ -211,7 +212,7 @@ private Q_SLOTS:
         // The contrast rule on what is really drawn: each preset's text colour
         // against its canvas with the default picture on top.
         for (const AppThemePreset& preset : AppThemePresets::all()) {
-            AppBackgroundImages images(kAssetFolder);
+            AppBackgroundImages images(assetFolder());
             AppRootBackground view(images, nullptr);
             view.setTokens(preset.tokens);
             const QImage image = render(view, QSize(320, 200));
@@ -235,7 +236,7 @@ private Q_SLOTS:
     }
 
     void screenshotsOfASamplePagePerPreset() {
-        const quillory::assets::FolderAppAssetStore assets(kAssetFolder);
+        const quillory::assets::FolderAppAssetStore assets(assetFolder());
         AppFontCatalog catalog(assets);
         const QStringList families = quillory::test::run(registerApplicationFont(catalog, assets));
         QVERIFY(families.contains(u"LXGW WenKai"_qs));
@@ -249,7 +250,7 @@ private Q_SLOTS:
                                               .highContrast = false};
             const quillory::test::ScopedProductLook look(state);
             const AppTheme theme = AppTheme::fromAppearance(state);
-            AppBackgroundImages images(kAssetFolder);
+            AppBackgroundImages images(assetFolder());
             AppRootBackground root(images, samplePage(theme));
             root.resize(520, 560);
             root.show();

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "local_http_server.h"
 #include "picker_fixtures.h"
 #include "product_look.h"
@@ -238,7 +239,7 @@ private Q_SLOTS:
                 return LocalHttpServer::Response{200, pngBytes(QColor::fromHsv(i * 45, 140, 230)), "image/png", {}};
             });
         }
-        assets_ = std::make_unique<FolderAppAssetStore>(QStringLiteral(QUILLORY_TEST_ASSET_FOLDER));
+        assets_ = std::make_unique<FolderAppAssetStore>(::quillory::test::builtAssetFolder());
         openSheet(ImagePickerController::kPreset, true, false);
         QTRY_VERIFY(sheet_->presetsLoaded());
         QTRY_VERIFY(presetCells().last()->showsPicture());

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "counting_asset_store.h"
@@ -14,7 +15,7 @@
 #include <QTest>
 
 using namespace quillory::appearance;
-using quillory::appearance::test::kAssetFolder;
+using quillory::appearance::test::assetFolder;
 using quillory::appearance::test::kCatalog;
 using quillory::test::CountingAssetStore;
 
@@ -175,7 +176,7 @@ private Q_SLOTS:
     }
 
     void loadCachesOnlySuccess() {
-        CountingAssetStore assets(kAssetFolder);
+        CountingAssetStore assets(assetFolder());
         assets.replace(kCatalog, "{}");
         AppFontCatalog catalog(assets);
         QVERIFY_THROWS_EXCEPTION(FontCatalogError, quillory::test::run(catalog.load()));
@@ -192,7 +193,7 @@ private Q_SLOTS:
     }
 
     void shippedCatalogueHasItsFontsAndPreviews() {
-        const quillory::assets::FolderAppAssetStore assets(kAssetFolder);
+        const quillory::assets::FolderAppAssetStore assets(assetFolder());
         AppFontCatalog catalog(assets);
         const QList<AppFontCatalogEntry> entries = quillory::test::run(catalog.load());
         const QStringList ids = idsOf(entries);
@@ -234,7 +235,7 @@ private Q_SLOTS:
                 }
                 QVERIFY2(ink * 20 > qsizetype(picture.width()) * picture.height(), qPrintable(preview));
                 const QString shot =
-                    QDir(QStringLiteral(QUILLORY_TEST_SCREENSHOT_FOLDER))
+                    QDir(::quillory::test::buildPath(QStringLiteral("screenshots/appearance")))
                         .filePath(u"preview-"_qs + QFileInfo(preview).completeBaseName() + u".png"_qs);
                 QVERIFY(QDir().mkpath(QFileInfo(shot).absolutePath()));
                 QVERIFY(picture.save(shot));

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "counting_asset_store.h"
@@ -15,7 +16,7 @@
 #include <QTest>
 
 using namespace quillory::appearance;
-using quillory::appearance::test::kAssetFolder;
+using quillory::appearance::test::assetFolder;
 using quillory::appearance::test::kCatalog;
 using quillory::test::CountingAssetStore;
 
@@ -72,7 +73,7 @@ private:
 
 private Q_SLOTS:
     void init() {
-        assets_ = std::make_unique<CountingAssetStore>(kAssetFolder);
+        assets_ = std::make_unique<CountingAssetStore>(assetFolder());
         assets_->replace(kCatalog, kTestCatalog);
         assets_->replace(kBrokenFile, QByteArray("this is not a font file").repeated(40));
         catalog_ = std::make_unique<AppFontCatalog>(*assets_);

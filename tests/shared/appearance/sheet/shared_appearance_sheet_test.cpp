@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "product_look.h"
 #include "scoped_product_look.h"
 #include "test_registry.h"
@@ -22,7 +23,7 @@
 #include <QTest>
 
 using namespace quillory::appearance;
-using quillory::appearance::test::kAssetFolder;
+using quillory::appearance::test::assetFolder;
 using quillory::controls::SharedPanelColors;
 
 Q_DECLARE_METATYPE(SharedAppearanceScene)
@@ -126,11 +127,11 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         localization_ = std::make_unique<quillory::l10n::LocalizationScope>(
-            preferences_, quillory::l10n::QuilloryAssetLoader(kAssetFolder),
+            preferences_, quillory::l10n::QuilloryAssetLoader(assetFolder()),
             quillory::l10n::LocaleTag::parse(QStringLiteral("en_US")));
         localization_->install();
         localization_->initialize();
-        images_ = std::make_unique<AppBackgroundImages>(kAssetFolder);
+        images_ = std::make_unique<AppBackgroundImages>(assetFolder());
         // The panel colours above are this preset's; a sheet given no default theme marks the current one.
         look_.emplace(QStringLiteral("classic_light"));
     }
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QTRY_COMPARE(recorder.answers, 2);
         QVERIFY(recorder.calls.isEmpty());
 
-        const QString userPicture = kAssetFolder + QStringLiteral(
+        const QString userPicture = assetFolder() + QStringLiteral(
                                                        "/cover/legacy/images/cover/novel-backgrounds/"
                                                        "readest/sand-texture.webp");
         recorder.pickResult = userPicture;

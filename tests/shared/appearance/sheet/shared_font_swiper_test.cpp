@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "product_look.h"
 #include "scoped_product_look.h"
 #include "test_registry.h"
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 using namespace quillory::appearance;
-using quillory::appearance::test::kAssetFolder;
+using quillory::appearance::test::assetFolder;
 using quillory::controls::SharedPanelColors;
 using quillory::test::CountingAssetStore;
 
@@ -74,7 +75,7 @@ private Q_SLOTS:
     void cleanup() { QTRY_COMPARE(assets_->readsUnderWay(), 0); }
 
     void init() {
-        assets_ = std::make_unique<CountingAssetStore>(kAssetFolder);
+        assets_ = std::make_unique<CountingAssetStore>(assetFolder());
         catalog_ = std::make_unique<AppFontCatalog>(*assets_);
         loader_ = std::make_unique<RuntimeFontLoader>(*catalog_, *assets_);
         entries_ = quillory::test::run(catalog_->load());

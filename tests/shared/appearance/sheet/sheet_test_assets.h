@@ -1,10 +1,11 @@
 #pragma once
 // Where the sheet tests find the built assets.
 
+#include "test_locations.h"
 #include <QString>
 
 namespace quillory::appearance::test {
 
-inline const QString kAssetFolder = QStringLiteral(QUILLORY_TEST_ASSET_FOLDER);
+inline QString assetFolder() { return ::quillory::test::builtAssetFolder(); }
 
 }  // namespace quillory::appearance::test
