@@ -1,191 +1,62 @@
 #include "app/app_root_view.h"
 
-#include "app/diagnostics/app_diagnostics.h"
-#include "app/modular/app_service_registry.h"
-#include "app/router/app_location.h"
-#include "app/router/app_router.h"
 #include "app/router/app_router_texts.h"
 #include "app/router/app_router_view.h"
-#include "app/shell/app_deep_link_resolver.h"
-#include "shell/app_clipboard_service.h"
-#include "app/shell/app_deep_link_service.h"
-#include "app/shell/app_device_info_service.h"
-#include "app/shell/app_package_info.h"
-#include "shell/app_secure_store.h"
-#include "shell/app_toast_service.h"
-#include "shell/app_url_launcher.h"
-#include "app/shell/app_link_navigation.h"
 #include "app/shell/app_shell_host.h"
-#include "shell/toast_overlay.h"
 #include "app/startup/app_root_pages.h"
-#include "app/startup/launch_gate.h"
-#include "features/invite/application/invite_first_launch_controller.h"
-#include "features/invite/data/invite_repository.h"
-#include "features/invite/data/shared_preferences_invite_attribution_store.h"
-#include "features/invite/presentation/invite_attribution_sheet.h"
-#include "features/message/application/message_unread_controller.h"
-#include "features/message/application/message_unread_notifier.h"
-#include "features/message/data/message_repository.h"
-#include "features/settings/application/app_settings_notifier.h"
-#include "features/settings/application/app_update_notifier.h"
-#include "features/settings/data/app_settings_repository.h"
-#include "features/settings/data/settings_update_service.h"
-#include "features/settings/presentation/app_update_dialog.h"
-#include "features/story/data/story_workspace_repository.h"
-#include "features/user/application/user_session_controller.h"
-#include "features/user/application/user_session_notifier.h"
-#include "l10n/app_language.h"
-#include "l10n/localization_scope.h"
-#include "l10n/localized_text.h"
-#include "platform/preferences/preference_store.h"
+#include "features/settings/domain/app_settings_state.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_root_background.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/appearance/fonts/runtime_font_loader.h"
-#include "core/single_shot_timer.h"
-#include "core/text.h"
+#include "shell/toast_overlay.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillory::app {
 
 using settings::AppSettingsState;
 
-struct AppRootView::Payload {
-    AppRuntime runtime;
-    std::shared_ptr<settings::AppSettingsRepository> settingsRepository;
-    AppSettingsState initialSettings;
-};
-
-namespace {
-
-using namespace std::chrono_literals;
-
-constexpr auto kUpdateCheckDelay = 60s;
-
-QCoro::Task<void> disposeDetached(AppRuntime runtime) {
-    try {
-        co_await runtime.dispose();
-    } catch (...) {
-        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("dispose"));
-    }
-}
-
-std::optional<QString> desiredLocaleOf(settings::AppLocaleSetting setting) {
-    switch (setting) {
-        case settings::AppLocaleSetting::Zh:
-            return QStringLiteral("zh");
-        case settings::AppLocaleSetting::En:
-            return QStringLiteral("en");
-        case settings::AppLocaleSetting::System:
-            break;
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<void> runInvitation(std::shared_ptr<invite::InviteFirstLaunchController> controller,
-                                QString accessToken) {
-    co_await controller->runOnce(std::move(accessToken));
-}
-
-}  // namespace
-
 AppRootView::AppRootView(AppRootViewOptions options, QWidget* parent)
     : QWidget(parent),
-      options_(std::move(options)),
-      settings_(options_.settings ? options_.settings : std::make_shared<settings::AppSettingsNotifier>()),
-      session_(options_.session != nullptr ? options_.session : &user::userSessionProvider()),
-      updates_(options_.updates ? options_.updates : std::make_shared<settings::AppUpdateNotifier>()),
-      timer_(options_.timer ? options_.timer : std::make_shared<QtSingleShotTimer>()),
-      backgrounds_(std::make_unique<appearance::AppBackgroundImages>(options_.assetFolder)),
-      resolver_(std::make_unique<AppDeepLinkResolver>()) {
+      assetFolder_(options.assetFolder),
+      backgrounds_(std::make_unique<appearance::AppBackgroundImages>(assetFolder_)),
+      launch_(std::make_unique<AppLaunchController>(std::move(options), *this)) {
     setObjectName(QStringLiteral("appRootView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     showPage(new AppLoadingPage, AppSettingsState::defaultAppearance());
 
-    if (options_.fontLoader != nullptr) {
-        connect(options_.fontLoader, &appearance::RuntimeFontLoader::changed, this, [this] {
-            if (phase_ == Phase::Running) rebuild();
-        });
-    }
-    connect(settings_.get(), &settings::AppSettingsNotifier::changed, this, [this] {
-        if (settingsSeeded_) rebuild();
+    connect(launch_.get(), &AppLaunchController::routerReady, this, &AppRootView::showRouterView);
+    connect(launch_.get(), &AppLaunchController::phaseChanged, this, &AppRootView::showOutcome);
+    connect(launch_.get(), &AppLaunchController::rebuilt, this, [this] {
+        applyTheme(launch_->settingsInForce());
+        Q_EMIT rebuilt();
     });
-    connect(session_, &user::UserSessionNotifier::changed, this, [this] { rebuild(); });
-    initialise(QPointer<AppRootView>(this), options_.modules, options_.bootstrap);
+    launch_->start();
 }
 
 AppRootView::~AppRootView() {
-    // The router's widgets refer to the router: they go first.
+    // The router's widgets refer to the controller's router: they go first.
     delete page_.data();
-    router_.reset();
-    if (payload_) disposeDetached(payload_->runtime);
+    launch_.reset();
 }
 
-std::shared_ptr<AppServiceRegistry> AppRootView::registry() const {
-    return payload_ ? payload_->runtime.registry : nullptr;
-}
-
-const AppSettingsState& AppRootView::settingsInForce() const {
-    if (settingsSeeded_ || !payload_) return settings_->value();
-    return payload_->initialSettings;
-}
-
-QCoro::Task<void> AppRootView::initialise(QPointer<AppRootView> view, std::shared_ptr<const AppRegistry> modules,
-                                          AppBootstrapOptions options) {
-    std::shared_ptr<Payload> payload;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<AppRuntime> booting = modules->bootstrap(std::move(options));
-        AppRuntime runtime = co_await booting;
-        payload = std::make_shared<Payload>();
-        payload->runtime = runtime;
-        payload->settingsRepository = runtime.registry->get<settings::AppSettingsRepository>();
-        QCoro::Task<AppSettingsState> loading = payload->settingsRepository->load();
-        payload->initialSettings = co_await loading;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (view.isNull()) {
-        if (payload) disposeDetached(payload->runtime);
-        co_return;
-    }
-    if (error && payload) disposeDetached(payload->runtime);
-    view->settle(error ? nullptr : std::move(payload), error);
-}
-
-void AppRootView::settle(std::shared_ptr<Payload> payload, std::exception_ptr error) {
-    if (!error) {
-        try {
-            router_ = AppRouter::forShell(*options_.modules, payload->runtime.registry, options_.routeObserver);
-        } catch (...) {
-            error = std::current_exception();
-            disposeDetached(payload->runtime);
-        }
-    }
-    if (error) {
-        // For good: there is no retry, and nothing else starts.
-        failure_ = describeException(error).text;
-        AppDiagnostics::logUncaught(error, QStringLiteral("bootstrap"));
-        phase_ = Phase::Failed;
-        scheduleLaunchRelease();
-        showPage(new AppBootstrapErrorPage(failure_), AppSettingsState::defaultAppearance());
-        Q_EMIT phaseChanged(phase_);
-        return;
-    }
-    payload_ = std::move(payload);
-    phase_ = Phase::Running;
+void AppRootView::showRouterView() {
     AppShellOptions shellOptions;
     shellOptions.texts = localizedRouterTexts();
-    shellOptions.assetFolder = options_.assetFolder;
-    AppRouterView* routerView = createAppRouterView(*router_, std::move(shellOptions));
+    shellOptions.assetFolder = assetFolder_;
+    AppRouterView* routerView = createAppRouterView(*launch_->router(), std::move(shellOptions));
     routerView->setObjectName(QStringLiteral("appRouterView"));
-    showPage(routerView, payload_->initialSettings.appearance);
-    rebuild();
-    Q_EMIT phaseChanged(phase_);
+    // Not seeded yet: these are the loaded settings.
+    showPage(routerView, launch_->settingsInForce().appearance);
+}
+
+void AppRootView::showOutcome(Phase phase) {
+    if (phase == Phase::Failed) {
+        showPage(new AppBootstrapErrorPage(launch_->failureText()), AppSettingsState::defaultAppearance());
+    }
+    Q_EMIT phaseChanged(phase);
 }
 
 void AppRootView::showPage(QWidget* page, const appearance::AppAppearanceState& appearance) {
@@ -207,30 +78,6 @@ void AppRootView::showPage(QWidget* page, const appearance::AppAppearanceState& 
     ToastOverlay::of(window());
 }
 
-void AppRootView::rebuild() {
-    if (phase_ != Phase::Running) return;
-    scheduleLaunchRelease();
-    startSettingsSeed();
-    startSession();
-    startUnreadCounts();
-    startDeepLinks();
-    startInvitation();
-    startUpdateCheck();
-
-    const AppSettingsState& state = settingsInForce();
-    syncInvitation();
-    syncUnreadUser();
-    syncAuthorName(state);
-    syncLocale(desiredLocaleOf(state.localeSetting));
-    const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-    QString locale = scope != nullptr ? scope->currentLocale() : QString();
-    if (locale.isEmpty()) locale = desiredLocaleOf(state.localeSetting).value_or(QStringLiteral("en"));
-    l10n::AppLanguage::setCurrent(l10n::LocaleTag::parse(locale));
-    requestFont(state.appearance.fontFamilyId);
-    applyTheme(state);
-    Q_EMIT rebuilt();
-}
-
 void AppRootView::applyTheme(const AppSettingsState& state) {
     if (appliedAppearance_ == state.appearance && appliedTextScale_ == state.editorFontScale &&
         appearance::AppTheme::current() != nullptr) {
@@ -244,282 +91,6 @@ void AppRootView::applyTheme(const AppSettingsState& state) {
         theme.applyTo(*application);
     }
     if (page_) page_->update();
-}
-
-void AppRootView::afterFrame(std::function<void()> callback) {
-    afterFrame_.push_back(std::move(callback));
-    if (flushScheduled_) return;
-    flushScheduled_ = true;
-    // The zero timer runs once the event loop has painted the pending frame;
-    // a destroyed view takes it along.
-    QTimer::singleShot(0, this, [this] { flushAfterFrame(); });
-}
-
-void AppRootView::flushAfterFrame() {
-    flushScheduled_ = false;
-    std::vector<std::function<void()>> callbacks;
-    callbacks.swap(afterFrame_);
-    for (const std::function<void()>& callback : callbacks) callback();
-}
-
-void AppRootView::scheduleLaunchRelease() {
-    if (launchReleaseScheduled_) return;
-    launchReleaseScheduled_ = true;
-    afterFrame([this] { QTimer::singleShot(0, this, [] { LaunchGate::release(); }); });
-}
-
-void AppRootView::startSettingsSeed() {
-    if (settingsSeeded_ || settingsSeedScheduled_) return;
-    settingsSeedScheduled_ = true;
-    afterFrame([this] {
-        settings_->seed(payload_->settingsRepository, payload_->initialSettings);
-        settingsSeeded_ = true;
-        rebuild();
-    });
-}
-
-void AppRootView::startSession() {
-    // The session controller comes with the account client; until a module
-    // registers it the session stays as it starts (bootstrapping, no user).
-    if (sessionStarted_ || !payload_->runtime.registry->contains<user::UserSessionController>()) return;
-    sessionStarted_ = true;
-    std::shared_ptr<user::UserSessionController> controller =
-        payload_->runtime.registry->get<user::UserSessionController>();
-    afterFrame([this, controller] {
-        session_->init(controller.get());
-        controller->startBackgroundRestore();
-    });
-}
-
-void AppRootView::startUnreadCounts() {
-    AppServiceRegistry& registry = *payload_->runtime.registry;
-    if (unreadStarted_ || !registry.contains<message::MessageRepository>() ||
-        !registry.contains<message::MessageUnreadController>()) {
-        return;
-    }
-    unreadStarted_ = true;
-    std::shared_ptr<message::MessageRepository> repository = registry.get<message::MessageRepository>();
-    std::shared_ptr<message::MessageUnreadController> unread = registry.get<message::MessageUnreadController>();
-    afterFrame([repository, unread] { unread->notifier().init(repository); });
-}
-
-void AppRootView::syncUnreadUser() {
-    if (!unreadStarted_) return;
-    const user::UserSessionState& session = session_->state();
-    std::optional<QString> userId;
-    if (session.isAuthenticated() && session.identity) userId = session.identity->id;
-    if (unreadUserSynced_ && userId == lastUnreadUserId_) return;
-    unreadUserSynced_ = true;
-    lastUnreadUserId_ = userId;
-    std::shared_ptr<message::MessageUnreadController> unread =
-        payload_->runtime.registry->get<message::MessageUnreadController>();
-    afterFrame([unread, userId] { unread->notifier().setUserId(userId); });
-}
-
-void AppRootView::startInvitation() {
-    AppServiceRegistry& registry = *payload_->runtime.registry;
-    if (invitationStarted_ || !registry.contains<invite::InviteRepository>() ||
-        !registry.contains<AppClipboardService>() || !registry.contains<AppDeviceInfoService>() ||
-        !registry.contains<user::UserSessionController>() || !registry.contains<platform::PreferenceStore>()) {
-        return;
-    }
-    invitationStarted_ = true;
-    try {
-        QPointer<AppRootView> view(this);
-        InviteConfirmFn confirm = options_.confirmInvite ? options_.confirmInvite : InviteConfirmFn(&invite::showInviteAttributionSheet);
-        auto ask = [view, confirm](invite::InviteAttributionCandidate candidate)
-            -> QCoro::Task<std::optional<bool>> {
-            if (view.isNull() || view->router_ == nullptr) co_return std::nullopt;
-            QCoro::Task<std::optional<bool>> asking = confirm(std::move(candidate), view->window());
-            co_return co_await asking;
-        };
-        auto report = [view](bool bound) {
-            if (view.isNull() || !view->payload_->runtime.registry->contains<AppToastService>()) return;
-            const std::shared_ptr<AppToastService> toasts = view->payload_->runtime.registry->get<AppToastService>();
-            if (bound) {
-                toasts->showSuccess(l10n::textOf(QStringLiteral("inviteAttributionBoundSuccess")));
-            } else {
-                toasts->showError(l10n::textOf(QStringLiteral("inviteAttributionBoundFailed")));
-            }
-        };
-        // No model hint from the computer's name goes to the server: only a
-        // code the author confirms is used.
-        invitation_ = std::make_shared<invite::InviteFirstLaunchController>(
-            registry.get<invite::InviteRepository>(), registry.get<AppClipboardService>(),
-            invite::SharedPreferencesInviteAttributionStore(*registry.get<platform::PreferenceStore>()),
-            std::move(ask), std::move(report));
-    } catch (...) {
-        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("invite-attribution"));
-        invitation_.reset();
-    }
-}
-
-void AppRootView::syncInvitation() {
-    if (!invitation_ || invitation_->hasStarted()) return;
-    const user::UserSessionState& session = session_->state();
-    if (!session.isAuthenticated() || !session.jwt || text::isBlank(*session.jwt)) return;
-    std::shared_ptr<invite::InviteFirstLaunchController> controller = invitation_;
-    afterFrame([controller, token = *session.jwt] {
-        if (!controller->hasStarted()) runInvitation(controller, token);
-    });
-}
-
-void AppRootView::startUpdateCheck() {
-    AppServiceRegistry& registry = *payload_->runtime.registry;
-    if (updateCheckStarted_ || !registry.contains<settings::SettingsUpdateService>() ||
-        !registry.contains<AppSecureStore>() || !registry.contains<AppPackageInfo>()) {
-        return;
-    }
-    updateCheckStarted_ = true;
-    afterFrame([this] { prepareUpdateCheck(QPointer<AppRootView>(this)); });
-}
-
-QCoro::Task<void> AppRootView::prepareUpdateCheck(QPointer<AppRootView> view) {
-    std::shared_ptr<AppServiceRegistry> registry = view->payload_->runtime.registry;
-    std::shared_ptr<settings::AppUpdateNotifier> updates = view->updates_;
-    try {
-        QCoro::Task<void> restoring = updates->init(registry->get<AppPackageInfo>()->version,
-                                                    registry->get<settings::SettingsUpdateService>(),
-                                                    registry->get<AppSecureStore>());
-        co_await restoring;
-    } catch (...) {
-        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("update-check"));
-        co_return;
-    }
-    if (view.isNull()) co_return;
-    view->timer_->singleShot(kUpdateCheckDelay, view.data(), [view] { offerUpdate(view); });
-}
-
-QCoro::Task<void> AppRootView::offerUpdate(QPointer<AppRootView> view) {
-    std::shared_ptr<settings::AppUpdateNotifier> updates = view->updates_;
-    QCoro::Task<void> checking = updates->checkOnStartup();
-    co_await checking;
-    if (view.isNull() || view->router_ == nullptr || !updates->value().showsDot()) co_return;
-    const settings::AppUpdateState& state = updates->value();
-    const settings::SettingsUpdateInfo release{state.version, state.changelog, state.downloadUrl, state.sha256};
-    AppServiceRegistry& registry = *view->payload_->runtime.registry;
-    std::shared_ptr<const AppUrlLauncher> launcher =
-        registry.contains<AppUrlLauncher>() ? registry.get<AppUrlLauncher>() : std::make_shared<AppUrlLauncher>();
-    UpdateDialogFn show = view->options_.showUpdateDialog;
-    if (!show) {
-        show = [](QWidget* parent, settings::SettingsUpdateInfo info, std::shared_ptr<const AppUrlLauncher> urls) {
-            return settings::showAppUpdateDialog(parent, std::move(info), std::move(urls));
-        };
-    }
-    try {
-        QCoro::Task<void> showing = show(view->window(), release, launcher);
-        co_await showing;
-        QCoro::Task<void> marking = updates->markSeen();
-        co_await marking;
-    } catch (...) {
-        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("update-check"));
-    }
-}
-
-void AppRootView::syncAuthorName(const AppSettingsState& state) {
-    const user::UserSessionState& session = session_->state();
-    if (session.status == user::UserSessionStatus::bootstrapping) return;
-    const QString name = session.isAuthenticated() && session.identity ? text::trimmed(session.identity->displayName)
-                                                                        : QString();
-    const QString current = text::trimmed(state.accountDisplayName);
-    if (name == current || authorSyncPending_) return;
-    authorSyncPending_ = true;
-    QStringList previous{current, text::trimmed(state.penName), QStringLiteral("匿名"), QStringLiteral("anonymous")};
-    afterFrame([this, name, previous] { storeAuthorName(QPointer<AppRootView>(this), name, previous); });
-}
-
-QCoro::Task<void> AppRootView::storeAuthorName(QPointer<AppRootView> view, QString name, QStringList previousNames) {
-    view->authorSyncPending_ = false;
-    std::shared_ptr<settings::AppSettingsNotifier> holder = view->settings_;
-    std::shared_ptr<AppServiceRegistry> registry = view->payload_->runtime.registry;
-    try {
-        QCoro::Task<void> storing = holder->updateAccountDisplayName(name);
-        co_await storing;
-        if (name.isEmpty() || !registry->contains<story::StoryWorkspaceRepository>()) co_return;
-        QCoro::Task<qint64> reauthoring =
-            registry->get<story::StoryWorkspaceRepository>()->syncLocalWorkAuthors(name, previousNames);
-        co_await reauthoring;
-    } catch (...) {
-        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("author-sync"));
-    }
-}
-
-void AppRootView::startDeepLinks() {
-    if (deepLinksStarted_ || !payload_->runtime.registry->contains<AppDeepLinkService>()) return;
-    deepLinksStarted_ = true;
-    afterFrame([this] { followDeepLinks(QPointer<AppRootView>(this)); });
-}
-
-QCoro::Task<void> AppRootView::followDeepLinks(QPointer<AppRootView> view) {
-    std::shared_ptr<AppDeepLinkService> service = view->payload_->runtime.registry->get<AppDeepLinkService>();
-    std::optional<QUrl> initial;
-    try {
-        QCoro::Task<std::optional<QUrl>> reading = service->getInitialLink();
-        initial = co_await reading;
-    } catch (...) {
-        initial.reset();
-    }
-    if (view.isNull()) co_return;
-    if (initial) view->handleLink(*initial);
-    connect(service.get(), &AppDeepLinkService::linkReceived, view.data(),
-            [raw = view.data()](const QUrl& link) { raw->handleLink(link); });
-}
-
-void AppRootView::handleLink(const QUrl& link) {
-    try {
-        const std::optional<QString> location = resolver_->resolve(link);
-        if (!location || !router_) return;
-        const AppQueryParameters parameters = AppLocation::parse(link.toString(QUrl::FullyEncoded)).queryItems();
-        const auto invite = std::find_if(parameters.cbegin(), parameters.cend(),
-                                         [](const auto& item) { return item.first == QLatin1String("invite"); });
-        AppServiceRegistry& registry = *payload_->runtime.registry;
-        if (invite != parameters.cend() && !text::isBlank(invite->second) &&
-            registry.contains<platform::PreferenceStore>()) {
-            invite::SharedPreferencesInviteAttributionStore(*registry.get<platform::PreferenceStore>())
-                .markDeepLinkHandled();
-        }
-        openExternalAppLocation(*router_, *location);
-    } catch (...) {
-        // A link from outside never takes the application down.
-        AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("deep-link"));
-    }
-}
-
-void AppRootView::syncLocale(std::optional<QString> desired) {
-    l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-    if (scope == nullptr) return;
-    QPointer<l10n::LocalizationScope> guarded(scope);
-    if (!desired) {
-        if (!lastAppliedLocale_ && scope->currentLocale() == scope->deviceLocale().language) {
-            followingDevice_ = true;
-            return;
-        }
-        if (followingDevice_) return;
-        followingDevice_ = true;
-        lastAppliedLocale_.reset();
-        afterFrame([guarded] {
-            if (guarded) guarded->resetToDeviceLanguage();
-        });
-        return;
-    }
-    if (desired == lastAppliedLocale_ && !followingDevice_) return;
-    if (scope->currentLocale() != *desired || followingDevice_) {
-        followingDevice_ = false;
-        lastAppliedLocale_ = desired;
-        afterFrame([guarded, locale = *desired] {
-            if (guarded) guarded->setLocale(locale);
-        });
-        return;
-    }
-    lastAppliedLocale_ = desired;
-}
-
-void AppRootView::requestFont(const std::optional<QString>& familyId) {
-    if (options_.fontLoader == nullptr || !familyId) return;
-    const QString id = text::trimmed(*familyId);
-    if (id.isEmpty() || id == lastAppFont_) return;
-    lastAppFont_ = id;
-    options_.fontLoader->ensureFamily(id);
 }
 
 }  // namespace quillory::app

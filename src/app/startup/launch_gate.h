@@ -1,7 +1,8 @@
 #pragma once
 // A hold on the first frame: start-up code may hold it while something must
-// be ready before anything is drawn, and the root view releases it once it
-// has drawn. Nothing holds it today, so the release changes nothing visible.
+// be ready before anything is drawn, and the launch controller releases it
+// once the root view has drawn. Nothing holds it today, so the release
+// changes nothing visible.
 
 namespace quillory::app {
 
