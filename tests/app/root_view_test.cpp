@@ -6,6 +6,7 @@
 #include "fake_single_shot_timer.h"
 #include "router/router_fixtures.h"
 #include "task_runner.h"
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "app/app_main.h"
@@ -238,7 +239,7 @@ private Q_SLOTS:
 
     void theLanguageFollowsTheSetting() {
         platform::MemoryPreferenceStore preferences;
-        l10n::LocalizationScope scope(preferences, l10n::QuilloryAssetLoader(QStringLiteral(QUILLORY_BINARY_DIR "/data/assets")),
+        l10n::LocalizationScope scope(preferences, l10n::QuilloryAssetLoader(::quillory::test::builtAssetFolder()),
                                       l10n::LocaleTag::parse(QStringLiteral("en")));
         scope.install();
         scope.initialize();
@@ -291,7 +292,7 @@ private Q_SLOTS:
     // The product's own start: a fresh profile goes to onboarding.
     void theProductBootsToItsFirstRoute() {
         QStandardPaths::setTestModeEnabled(true);
-        AppEngine engine(HostInfo{.assetFolder = QStringLiteral(QUILLORY_BINARY_DIR "/data/assets"),
+        AppEngine engine(HostInfo{.assetFolder = ::quillory::test::builtAssetFolder(),
                                   .versionRecord = QStringLiteral("6.2.4+600024"),
                                   .internalName = QStringLiteral("Quillory"),
                                   .viewSize = QSize(1280, 720)},

@@ -5,6 +5,7 @@
 
 #include "product_look.h"
 #include "screenshots.h"
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "app/app_main.h"
@@ -56,7 +57,7 @@ private:
     QList<QByteArray> previous_;
 };
 
-const QString kAssets = QStringLiteral(QUILLORY_BINARY_DIR "/data/assets");
+QString builtAssets() { return ::quillory::test::builtAssetFolder(); }
 
 }  // namespace
 
@@ -68,7 +69,7 @@ private:
     void startProduct() {
         profile_ = std::make_unique<TourProfile>();
         engine_ = std::make_unique<app::AppEngine>(
-            app::HostInfo{.assetFolder = kAssets,
+            app::HostInfo{.assetFolder = builtAssets(),
                           .versionRecord = QStringLiteral("6.2.4+600024"),
                           .productName = QStringLiteral("Quillory"),
                           .internalName = QStringLiteral("Quillory"),
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
         // The appearance sheet, through every theme preset.
-        appearance::AppBackgroundImages images(kAssets);
+        appearance::AppBackgroundImages images(builtAssets());
         appearance::AppAppearanceSheetBinding binding;
         binding.current = [this] { return root().settingsInForce().appearance; };
         binding.publish = [this](const appearance::AppAppearanceState& state) {
