@@ -64,15 +64,8 @@ struct Library {
 
     Library() {
         application();
-        WorkspaceStoryOperations operations{
-            .ensureDefaultWritingNorms = [this](QString workId) -> QCoro::Task<void> {
-                co_await story->ensureDefaultWritingNorms(workId);
-            },
-            .deleteChapter = [this](QString chapterId) -> QCoro::Task<void> {
-                co_await story->deleteChapter(chapterId);
-            }};
-        workspace = std::make_shared<StoryWorkspaceRepository>(
-            db, nullptr, story, store, std::make_shared<NoStats>(), std::move(operations));
+        workspace = std::make_shared<StoryWorkspaceRepository>(db, nullptr, story, store,
+                                                               std::make_shared<NoStats>());
         while (workspace->startupPruneRunning()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }

@@ -36,10 +36,10 @@ QString prose(int seed, int units) {
 
 
 void BM_PublishedRevision1000Chapters5Kb(benchmark::State& state) {
-    database::StoryWork work;
+    StoryWorkRecord work;
     work.id = QStringLiteral("w");
     work.title = QStringLiteral("山海");
-    std::vector<database::StoryChapter> chapters(1000);
+    std::vector<StoryChapterRecord> chapters(1000);
     QHash<QString, QString> texts;
     for (int i = 0; i < 1000; ++i) {
         chapters[i].id = QStringLiteral("c%1").arg(i);
@@ -48,16 +48,15 @@ void BM_PublishedRevision1000Chapters5Kb(benchmark::State& state) {
         chapters[i].sortOrder = i;
         texts.insert(chapters[i].id, prose(i, 5000));
     }
-    const ChapterMarkdownReader read =
-        [&texts](const database::StoryChapter& chapter) -> std::optional<QString> {
+    const ChapterMarkdownReader read = [&texts](const StoryChapterRecord& chapter) -> std::optional<QString> {
         return texts.value(chapter.id);
     };
     for (auto _ : state) {
         StoryPublishedRevisionBundle bundle;
         bundle.revision.title = work.title;
         bundle.revision.snapshotJson = json::dumpCompactText(publishedRevisionSnapshot(work, 1000));
-        for (const database::StoryChapter& chapter : chapters) {
-            database::StoryPublishedUnit unit;
+        for (const StoryChapterRecord& chapter : chapters) {
+            StoryPublishedUnitRecord unit;
             unit.chapterId = chapter.id;
             unit.kind = chapter.kind;
             unit.title = chapter.title;

@@ -152,7 +152,7 @@ void NodesForChapter(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         const std::vector<database::StoryGraphNode> nodes =
-            run(library.repository.listGraphNodesForChapter(QStringLiteral("w-c1500")));
+            run(library.repository.graphs().listGraphNodesForChapter(QStringLiteral("w-c1500")));
         found = nodes.size();
         benchmark::DoNotOptimize(found);
     }
@@ -196,7 +196,7 @@ void AnalysisStatuses(benchmark::State& state) {
         ids << QStringLiteral("w-c%1").arg(i);
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run(library.repository.getChapterAnalysisStatuses(ids)));
+        benchmark::DoNotOptimize(run(library.repository.analysisStatuses().getChapterAnalysisStatuses(ids)));
     }
 }
 BENCHMARK(AnalysisStatuses)->Unit(benchmark::kMillisecond)->UseRealTime();

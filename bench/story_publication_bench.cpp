@@ -104,7 +104,8 @@ PublishedLibrary& library() {
 void CreatePublishedRevision1000Chapters5Kb(benchmark::State& state) {
     PublishedLibrary& books = library();
     for (auto _ : state) {
-        const StoryPublishedRevisionBundle bundle = run(books.repository.createPublishedRevision(kWork));
+        const StoryPublishedRevisionBundle bundle =
+            run(books.repository.publications().createPublishedRevision(kWork));
         if (bundle.units.size() != std::size_t(kChapters)) {
             state.SkipWithError("a unit is missing");
         }
@@ -117,11 +118,12 @@ BENCHMARK(CreatePublishedRevision1000Chapters5Kb)
 
 void ReadingContentCheckOfUnchangedWork(benchmark::State& state) {
     PublishedLibrary& books = library();
-    const QString revisionId = run(books.repository.createPublishedRevision(kWork)).revision.id;
+    const QString revisionId =
+        run(books.repository.publications().createPublishedRevision(kWork)).revision.id;
     for (auto _ : state) {
         const StoryPublishedRevisionBundle bundle =
-            run(books.repository.getPublishedRevisionBundle(revisionId));
-        if (run(books.repository.hasReadingContentChanged(bundle, kWork))) {
+            run(books.repository.publications().getPublishedRevisionBundle(revisionId));
+        if (run(books.repository.publications().hasReadingContentChanged(bundle, kWork))) {
             state.SkipWithError("an unchanged work counted as changed");
         }
     }
@@ -130,9 +132,11 @@ BENCHMARK(ReadingContentCheckOfUnchangedWork)->Unit(benchmark::kMillisecond)->Us
 
 void ExportPublishedRevision(benchmark::State& state) {
     PublishedLibrary& books = library();
-    const QString revisionId = run(books.repository.createPublishedRevision(kWork)).revision.id;
+    const QString revisionId =
+        run(books.repository.publications().createPublishedRevision(kWork)).revision.id;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run(books.repository.exportPublishedRevisionMarkdown(revisionId)));
+        benchmark::DoNotOptimize(
+            run(books.repository.publications().exportPublishedRevisionMarkdown(revisionId)));
     }
 }
 BENCHMARK(ExportPublishedRevision)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

@@ -63,11 +63,8 @@ struct Library {
 
     Library() {
         application();
-        WorkspaceStoryOperations operations{
-            .ensureDefaultWritingNorms = [](QString) -> QCoro::Task<void> { co_return; },
-            .deleteChapter = [](QString) -> QCoro::Task<void> { co_return; }};
-        workspace = std::make_unique<StoryWorkspaceRepository>(db, nullptr, story, store, std::make_shared<NoStats>(),
-                                                               std::move(operations));
+        workspace = std::make_unique<StoryWorkspaceRepository>(db, nullptr, story, store,
+                                                               std::make_shared<NoStats>());
         while (workspace->startupPruneRunning()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }

@@ -89,7 +89,8 @@ private Q_SLOTS:
         space.createWork();
         insertChapter(space, QStringLiteral("c"), words, optionalText(hash));
         insertSuggestions(space, QStringLiteral("c"), suggestions);
-        const auto statuses = run(space.repository.getChapterAnalysisStatuses({QStringLiteral("c")}));
+        const auto statuses =
+            run(space.repository.analysisStatuses().getChapterAnalysisStatuses({QStringLiteral("c")}));
         QCOMPARE(statuses.size(), 1u);
         const ChapterAnalysisStatusSnapshot& status = statuses.at(QStringLiteral("c"));
         QCOMPARE(diagnosticName(status.state()), diagnosticName(state));
@@ -115,7 +116,7 @@ private Q_SLOTS:
         ids << QStringLiteral("missing") << QStringLiteral("c0");
 
         const qint64 before = space.db->statementCount();
-        const auto statuses = run(space.repository.getChapterAnalysisStatuses(ids));
+        const auto statuses = run(space.repository.analysisStatuses().getChapterAnalysisStatuses(ids));
         QCOMPARE(space.db->statementCount() - before, 2);
         QCOMPARE(statuses.size(), 50u);
         QVERIFY(!statuses.contains(QStringLiteral("missing")));
@@ -127,7 +128,7 @@ private Q_SLOTS:
         }
 
         const qint64 idle = space.db->statementCount();
-        QVERIFY(run(space.repository.getChapterAnalysisStatuses({})).empty());
+        QVERIFY(run(space.repository.analysisStatuses().getChapterAnalysisStatuses({})).empty());
         QCOMPARE(space.db->statementCount(), idle);
     }
 

@@ -14,8 +14,8 @@ using json::Json;
 
 namespace {
 
-database::StoryChapter chapter(const QString& id, qint64 words, const std::optional<QString>& hash) {
-    database::StoryChapter row;
+StoryChapterRecord chapter(const QString& id, qint64 words, const std::optional<QString>& hash) {
+    StoryChapterRecord row;
     row.id = id;
     row.workId = QStringLiteral("w");
     row.title = QStringLiteral("第一章");
@@ -96,15 +96,15 @@ private Q_SLOTS:
     }
 
     void projectionPayloadInMemberOrder() {
-        database::StoryWork work;
+        StoryWorkRecord work;
         work.id = QStringLiteral("w");
         work.title = QStringLiteral("山海");
         work.primaryGenre = QStringLiteral("xianxia");
-        database::StoryBlock block;
+        StoryBlockRecord block;
         block.id = QStringLiteral("b1");
         block.kind = QStringLiteral("event");
         block.title = QStringLiteral("出山");
-        database::StoryGraphNode node;
+        StoryGraphNodeRecord node;
         node.id = QStringLiteral("n1");
         node.graphId = QStringLiteral("g1");
         node.nodeType = QStringLiteral("beat");

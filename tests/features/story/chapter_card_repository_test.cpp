@@ -65,9 +65,13 @@ struct OneChapter {
                                .openThreads = {QStringLiteral("the letter")}};
     }
 
-    database::StoryChapterCard card() { return *run(space.repository.getChapterCard(chapterId)); }
-    QString fresh() { return versionOf(run(space.repository.getFreshChapterFactSnapshot(chapterId))); }
-    QString previous() { return versionOf(run(space.repository.getPreviousChapterFactSnapshot(chapterId))); }
+    database::StoryChapterCard card() { return *run(space.repository.cards().getChapterCard(chapterId)); }
+    QString fresh() {
+        return versionOf(run(space.repository.cards().getFreshChapterFactSnapshot(chapterId)));
+    }
+    QString previous() {
+        return versionOf(run(space.repository.cards().getPreviousChapterFactSnapshot(chapterId)));
+    }
 };
 
 }  // namespace
@@ -120,9 +124,9 @@ private Q_SLOTS:
                 const QString name = current == hashOf(QStringLiteral("A"))   ? QStringLiteral("A")
                                      : current == hashOf(QStringLiteral("B")) ? QStringLiteral("B")
                                                                               : QStringLiteral("C");
-                run(book.space.repository.saveChapterFactSnapshot(snapshotOf(book.chapterId, name)));
+                run(book.space.repository.cards().saveChapterFactSnapshot(snapshotOf(book.chapterId, name)));
             } else {
-                run(book.space.repository.saveChapterCard(book.cardSave(version)));
+                run(book.space.repository.cards().saveChapterCard(book.cardSave(version)));
             }
         }
         QCOMPARE(book.fresh(), fresh);
@@ -136,7 +140,7 @@ private Q_SLOTS:
         save.signals =
             json::Json{{"mood", "冷"}, {"_chapterFactsV1", "forged"}, {"_previousChapterFactsV1", 1}};
         save.openThreads = {QStringLiteral("信"), QStringLiteral("the key")};
-        run(book.space.repository.saveChapterCard(save));
+        run(book.space.repository.cards().saveChapterCard(save));
 
         const database::StoryChapterCard card = book.card();
         QCOMPARE(card.workId, kWork);
@@ -152,8 +156,9 @@ private Q_SLOTS:
         book.write(QStringLiteral("A"));
         ChapterCardSave save = book.cardSave(QStringLiteral("A"), QStringLiteral("climax"));
         save.openThreads = {QStringLiteral("one"), QStringLiteral("two")};
-        run(book.space.repository.saveChapterCard(save));
-        run(book.space.repository.saveChapterFactSnapshot(snapshotOf(book.chapterId, QStringLiteral("A"))));
+        run(book.space.repository.cards().saveChapterCard(save));
+        run(book.space.repository.cards().saveChapterFactSnapshot(
+            snapshotOf(book.chapterId, QStringLiteral("A"))));
 
         const database::StoryChapterCard card = book.card();
         QCOMPARE(card.functionKind, QStringLiteral("climax"));
@@ -162,7 +167,8 @@ private Q_SLOTS:
 
         // A card of another version is not kept.
         book.write(QStringLiteral("B"));
-        run(book.space.repository.saveChapterFactSnapshot(snapshotOf(book.chapterId, QStringLiteral("B"))));
+        run(book.space.repository.cards().saveChapterFactSnapshot(
+            snapshotOf(book.chapterId, QStringLiteral("B"))));
         const database::StoryChapterCard next = book.card();
         QCOMPARE(next.functionKind, QString());
         QCOMPARE(next.openThreadsJson, QStringLiteral("[]"));
@@ -172,20 +178,21 @@ private Q_SLOTS:
     void refusedSavesWriteNothing() {
         OneChapter book;
         book.write(QStringLiteral("A"));
-        run(book.space.repository.saveChapterFactSnapshot(snapshotOf(book.chapterId, QStringLiteral("A"))));
+        run(book.space.repository.cards().saveChapterFactSnapshot(
+            snapshotOf(book.chapterId, QStringLiteral("A"))));
         const database::StoryChapterCard before = book.card();
         book.space.clock.now += 10;
 
         ChapterCardSave otherVersion = book.cardSave(QStringLiteral("A"));
         otherVersion.factSnapshot = snapshotOf(book.chapterId, QStringLiteral("B"));
-        QCOMPARE(stateErrorOf([&] { run(book.space.repository.saveChapterCard(otherVersion)); }),
+        QCOMPARE(stateErrorOf([&] { run(book.space.repository.cards().saveChapterCard(otherVersion)); }),
                  QStringLiteral("Chapter facts do not match the target card."));
         ChapterCardSave otherChapter = book.cardSave(QStringLiteral("A"));
         otherChapter.factSnapshot = snapshotOf(QStringLiteral("elsewhere"), QStringLiteral("A"));
-        QCOMPARE(stateErrorOf([&] { run(book.space.repository.saveChapterCard(otherChapter)); }),
+        QCOMPARE(stateErrorOf([&] { run(book.space.repository.cards().saveChapterCard(otherChapter)); }),
                  QStringLiteral("Chapter facts do not match the target card."));
         QCOMPARE(stateErrorOf([&] {
-                     run(book.space.repository.saveChapterFactSnapshot(
+                     run(book.space.repository.cards().saveChapterFactSnapshot(
                          snapshotOf(book.chapterId, QStringLiteral("B"))));
                  }),
                  QStringLiteral("Cannot persist facts from an outdated chapter."));
@@ -195,28 +202,28 @@ private Q_SLOTS:
 
     void missingChapterAndCard() {
         OneChapter book;
-        QCOMPARE(run(book.space.repository.getChapterCard(book.chapterId)), std::nullopt);
+        QCOMPARE(run(book.space.repository.cards().getChapterCard(book.chapterId)), std::nullopt);
         QCOMPARE(book.previous(), QString());
         QCOMPARE(book.fresh(), QString());
         const QString missing = QStringLiteral("missing");
         QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(book.space.repository.getFreshChapterFactSnapshot(missing)));
+                                 run(book.space.repository.cards().getFreshChapterFactSnapshot(missing)));
         QVERIFY_THROWS_EXCEPTION(
             database::RowNotFoundError,
-            run(book.space.repository.saveChapterFactSnapshot(snapshotOf(missing, "A"))));
+            run(book.space.repository.cards().saveChapterFactSnapshot(snapshotOf(missing, "A"))));
     }
 
     void signalsThatAreNotJson() {
         OneChapter book;
         book.write(QStringLiteral("A"));
-        run(book.space.repository.saveChapterCard(book.cardSave(QStringLiteral("A"))));
+        run(book.space.repository.cards().saveChapterCard(book.cardSave(QStringLiteral("A"))));
         book.space.sql(QStringLiteral("UPDATE story_chapter_cards SET signals_json = '{broken'"));
 
         QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, book.previous());
         QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, book.fresh());
         QVERIFY_THROWS_EXCEPTION(
             StoryJsonFormatError,
-            run(book.space.repository.saveChapterCard(book.cardSave(QStringLiteral("A")))));
+            run(book.space.repository.cards().saveChapterCard(book.cardSave(QStringLiteral("A")))));
         // A stale card is never decoded.
         book.write(QStringLiteral("B"));
         QCOMPARE(book.fresh(), QString());
@@ -227,15 +234,16 @@ private Q_SLOTS:
         const QString second = book.space.addChapter(kWork);
         book.space.createWork(QStringLiteral("other"));
         const QString foreign = book.space.addChapter(QStringLiteral("other"));
-        run(book.space.repository.saveChapterCard(book.cardSave(QStringLiteral("A"))));
+        run(book.space.repository.cards().saveChapterCard(book.cardSave(QStringLiteral("A"))));
         ChapterCardSave secondSave = book.cardSave(QStringLiteral("A"));
         secondSave.chapterId = second;
-        run(book.space.repository.saveChapterCard(secondSave));
+        run(book.space.repository.cards().saveChapterCard(secondSave));
         ChapterCardSave foreignSave{.workId = QStringLiteral("other"), .chapterId = foreign};
-        run(book.space.repository.saveChapterCard(foreignSave));
+        run(book.space.repository.cards().saveChapterCard(foreignSave));
 
         QStringList ids;
-        for (const database::StoryChapterCard& card : run(book.space.repository.listChapterCards(kWork))) {
+        for (const database::StoryChapterCard& card :
+             run(book.space.repository.cards().listChapterCards(kWork))) {
             ids << card.chapterId;
         }
         ids.sort();
@@ -245,13 +253,13 @@ private Q_SLOTS:
     }
 
     void freshness() {
-        database::StoryChapterCard card;
+        StoryChapterCardRecord card;
         card.contentHash = QStringLiteral("h1");
-        QVERIFY(StoryRepository::chapterCardIsFresh(card, QStringLiteral(" h1 ")));
-        QVERIFY(!StoryRepository::chapterCardIsFresh(card, QStringLiteral("h2")));
-        QVERIFY(!StoryRepository::chapterCardIsFresh(std::nullopt, QStringLiteral("h1")));
+        QVERIFY(chapterCardIsFresh(card, QStringLiteral(" h1 ")));
+        QVERIFY(!chapterCardIsFresh(card, QStringLiteral("h2")));
+        QVERIFY(!chapterCardIsFresh(std::nullopt, QStringLiteral("h1")));
         card.contentHash = QString();
-        QVERIFY(StoryRepository::chapterCardIsFresh(card, std::nullopt));
+        QVERIFY(chapterCardIsFresh(card, std::nullopt));
     }
 
     // The analysis stores its facts while a meta suggestion saves the card of
@@ -266,8 +274,8 @@ private Q_SLOTS:
         // A long query keeps the worker busy, so the first save waits for its
         // read while the second one starts.
         QCoro::Task<database::SqlResult> busy = occupyWorker(*book.space.db);
-        QCoro::Task<void> first = book.space.repository.saveChapterCard(withFacts);
-        QCoro::Task<void> second = book.space.repository.saveChapterCard(meta);
+        QCoro::Task<void> first = book.space.repository.cards().saveChapterCard(withFacts);
+        QCoro::Task<void> second = book.space.repository.cards().saveChapterCard(meta);
         run(std::move(busy));
         run(std::move(first));
         run(std::move(second));
@@ -280,11 +288,11 @@ private Q_SLOTS:
         OneChapter book;
         const ChapterCardSave save = book.cardSave(QStringLiteral("A"));
         auto failing = [&](database::Transaction& tx) -> QCoro::Task<void> {
-            co_await book.space.repository.saveChapterCard(save, &tx);
+            co_await book.space.repository.cards().saveChapterCard(save, &tx);
             throw StateError(QStringLiteral("later step failed"));
         };
         QVERIFY_THROWS_EXCEPTION(StateError, run(book.space.db->transaction(failing)));
-        QCOMPARE(run(book.space.repository.getChapterCard(book.chapterId)), std::nullopt);
+        QCOMPARE(run(book.space.repository.cards().getChapterCard(book.chapterId)), std::nullopt);
     }
 };
 

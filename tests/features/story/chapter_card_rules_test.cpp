@@ -29,8 +29,8 @@ ChapterFactSnapshot snapshot(const QString& hash, const QString& tag = QStringLi
 }
 
 // The card a save wrote, read back as the repository will.
-DecodedChapterCard decoded(const database::StoryChapterCard& row) {
-    return DecodedChapterCard{.row = row, .signals = *json::parse(row.signalsJson)};
+DecodedChapterCard decoded(const StoryChapterCardRecord& row) {
+    return DecodedChapterCard{.card = row, .signals = *json::parse(row.signalsJson)};
 }
 
 // Empty text for no snapshot, else the snapshot's hash.
@@ -50,14 +50,14 @@ std::optional<DecodedChapterCard> card(const QString& hash, const QString& curre
     if (!current.isEmpty()) {
         signals[kChapterFactsSignalKey] = snapshot(current).toJson();
     }
-    database::StoryChapterCard row;
+    StoryChapterCardRecord row;
     row.chapterId = kRulesChapter;
     row.workId = kRulesWork;
     row.functionKind = QStringLiteral("setup");
     row.contentHash = hash;
     row.openThreadsJson = QStringLiteral("[\" one \",{\"description\":\"two\"},\"\",\"three\",\"four\"]");
     row.updatedAt = 1;
-    return DecodedChapterCard{.row = row, .signals = signals};
+    return DecodedChapterCard{.card = row, .signals = signals};
 }
 
 ChapterCardSave save(const QString& hash, bool withFacts) {
@@ -156,7 +156,7 @@ private Q_SLOTS:
                                {kChapterFactsSignalKey, Json{{"forged", true}}},
                                {kPreviousChapterFactsSignalKey, 1}};
         request.openThreads = {QStringLiteral("谁是内鬼")};
-        const database::StoryChapterCard row = nextChapterCard(request, std::nullopt, 1234);
+        const StoryChapterCardRecord row = nextChapterCard(request, std::nullopt, 1234);
         QCOMPARE(row.chapterId, kRulesChapter);
         QCOMPARE(row.workId, kRulesWork);
         QCOMPARE(row.functionKind, QStringLiteral("转折"));
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(row.contentHash, QStringLiteral(" h "));
         QCOMPARE(row.updatedAt, qint64(1234));
 
-        const database::StoryChapterCard again = nextChapterCard(
+        const StoryChapterCardRecord again = nextChapterCard(
             save(QStringLiteral(" h "), false), card(QStringLiteral(" h "), QStringLiteral(" h "), {}), 5);
         QVERIFY(again.signalsJson.endsWith(u"]}}"));
         QVERIFY(again.signalsJson.startsWith(u"{\"_chapterFactsV1\":{\"schemaVersion\":1,"));
@@ -199,7 +199,7 @@ private Q_SLOTS:
     }
 
     void cardFreshness() {
-        const std::optional<database::StoryChapterCard> row = card(QStringLiteral("A"), {}, {})->row;
+        const std::optional<StoryChapterCardRecord> row = card(QStringLiteral("A"), {}, {})->card;
         QVERIFY(chapterCardIsFresh(row, QStringLiteral(" A ")));
         QVERIFY(!chapterCardIsFresh(row, QStringLiteral("B")));
         QVERIFY(!chapterCardIsFresh(row, std::nullopt));
@@ -241,7 +241,7 @@ private Q_SLOTS:
     }
 
     void factSaveKeepsTheCardOfItsVersion() {
-        database::StoryChapter chapter;
+        StoryChapterRecord chapter;
         chapter.id = kRulesChapter;
         chapter.workId = kRulesWork;
         chapter.contentHash = QStringLiteral("A");

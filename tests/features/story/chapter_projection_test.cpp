@@ -129,7 +129,8 @@ private Q_SLOTS:
         // Without a chapter nothing is pruned.
         for (int i = 0; i < 4; ++i) {
             StoryProjectionDraft draft{.workId = kWork, .inputHash = QStringLiteral("x")};
-            const StoryProjection loose = run(space.repository.saveProjection(std::move(draft)));
+            const StoryProjection loose =
+                run(space.repository.projections().saveProjection(std::move(draft)));
             QVERIFY(!loose.chapterId);
             QCOMPARE(loose.payloadJson, QStringLiteral("{}"));
         }

@@ -5,6 +5,7 @@
 
 #include "data/database/database_error.h"
 #include "features/story/application/foreshadowing_annotation_importer.h"
+#include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/foreshadowing_entry.h"
 #include "features/story/domain/reader_annotation_store.h"
@@ -63,9 +64,10 @@ private Q_SLOTS:
     void createdBlockCarriesTheEntry() {
         StoryWorkspace space;
         space.createWork(kWork);
-        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(draftOf(
-            QStringLiteral("  一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门  "),
-            QStringLiteral("c1"), 7)));
+        const database::StoryBlock block =
+            run(space.repository.foreshadowings().createForeshadowingBlock(draftOf(
+                QStringLiteral("  一把生锈的钥匙藏在井底，直到第三十章才会被人想起，而且它打开的并不是门  "),
+                QStringLiteral("c1"), 7)));
 
         QCOMPARE(block.kind, QStringLiteral("foreshadowing"));
         QCOMPARE(block.workId, kWork);
@@ -107,12 +109,13 @@ private Q_SLOTS:
         QFETCH(bool, reused);
         StoryWorkspace space;
         space.createWork(kWork);
-        const database::StoryBlock first = run(space.repository.createForeshadowingBlock(
+        const database::StoryBlock first = run(space.repository.foreshadowings().createForeshadowingBlock(
             draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 7)));
-        const database::StoryBlock second =
-            run(space.repository.createForeshadowingBlock(draftOf(description, chapterId, start)));
+        const database::StoryBlock second = run(space.repository.foreshadowings().createForeshadowingBlock(
+            draftOf(description, chapterId, start)));
         QCOMPARE(second.id == first.id, reused);
-        QCOMPARE(int(run(space.repository.listForeshadowingBlocks(kWork)).size()), reused ? 1 : 2);
+        QCOMPARE(int(run(space.repository.foreshadowings().listForeshadowingBlocks(kWork)).size()),
+                 reused ? 1 : 2);
     }
 
     void concurrentEqualDraftsMakeOneBlock() {
@@ -120,8 +123,10 @@ private Q_SLOTS:
         space.createWork(kWork);
         const ForeshadowingDraft draft = draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 7);
         QCoro::Task<database::SqlResult> busy = occupyWorker(*space.db);
-        QCoro::Task<database::StoryBlock> first = space.repository.createForeshadowingBlock(draft);
-        QCoro::Task<database::StoryBlock> second = space.repository.createForeshadowingBlock(draft);
+        QCoro::Task<database::StoryBlock> first =
+            space.repository.foreshadowings().createForeshadowingBlock(draft);
+        QCoro::Task<database::StoryBlock> second =
+            space.repository.foreshadowings().createForeshadowingBlock(draft);
         run(std::move(busy));
         const QString firstId = run(std::move(first)).id;
         QCOMPARE(run(std::move(second)).id, firstId);
@@ -131,16 +136,17 @@ private Q_SLOTS:
     void creationRefusals() {
         StoryWorkspace space;
         space.createWork(kWork);
-        QVERIFY_THROWS_EXCEPTION(StateError, run(space.repository.createForeshadowingBlock(draftOf(
-                                                 QStringLiteral(" \u3000\n"), QStringLiteral("c1"), 1))));
+        QVERIFY_THROWS_EXCEPTION(StateError,
+                                 run(space.repository.foreshadowings().createForeshadowingBlock(
+                                     draftOf(QStringLiteral(" \u3000\n"), QStringLiteral("c1"), 1))));
         QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 0);
 
-        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(
+        const database::StoryBlock block = run(space.repository.foreshadowings().createForeshadowingBlock(
             draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
         space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = 'not json' WHERE id = ?"),
                   database::sqlArgs(block.id));
         QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError,
-                                 run(space.repository.createForeshadowingBlock(
+                                 run(space.repository.foreshadowings().createForeshadowingBlock(
                                      draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1))));
     }
 
@@ -148,32 +154,32 @@ private Q_SLOTS:
         StoryWorkspace space;
         space.createWork(kWork);
         space.createWork(QStringLiteral("other"));
-        run(space.repository.createForeshadowingBlock(
+        run(space.repository.foreshadowings().createForeshadowingBlock(
             draftOf(QStringLiteral("old"), QStringLiteral("c1"), 1)));
         space.clock.now += 10;
-        run(space.repository.createForeshadowingBlock(
+        run(space.repository.foreshadowings().createForeshadowingBlock(
             draftOf(QStringLiteral("tied a"), QStringLiteral("c1"), 2)));
-        run(space.repository.createForeshadowingBlock(
+        run(space.repository.foreshadowings().createForeshadowingBlock(
             draftOf(QStringLiteral("tied b"), QStringLiteral("c1"), 3)));
         addBlock(space, kWork, QStringLiteral("a character"));
         ForeshadowingDraft foreign = draftOf(QStringLiteral("foreign"), QStringLiteral("c9"), 1);
         foreign.workId = QStringLiteral("other");
-        run(space.repository.createForeshadowingBlock(foreign));
+        run(space.repository.foreshadowings().createForeshadowingBlock(foreign));
 
-        QCOMPARE(titlesOf(run(space.repository.listForeshadowingBlocks(kWork))),
+        QCOMPARE(titlesOf(run(space.repository.foreshadowings().listForeshadowingBlocks(kWork))),
                  QStringList({"tied b", "tied a", "old"}));
     }
 
     void savingAnEntryRewritesItsBlock() {
         StoryWorkspace space;
         space.createWork(kWork);
-        const database::StoryBlock block = run(space.repository.createForeshadowingBlock(
+        const database::StoryBlock block = run(space.repository.foreshadowings().createForeshadowingBlock(
             draftOf(QStringLiteral("the key"), QStringLiteral("c1"), 1)));
         space.sql(
             QStringLiteral("UPDATE story_blocks SET payload_json = json_set(payload_json, '$.extra', 1)"));
-        const database::StoryBlock stored = *run(space.repository.getBlock(block.id));
-        const ForeshadowingEntry entry =
-            ForeshadowingEntry::fromBlock(stored, StoryRepository::decodeObject(stored.payloadJson));
+        const database::StoryBlock stored = *run(space.repository.blocks().getBlock(block.id));
+        const ForeshadowingEntry entry = ForeshadowingEntry::fromBlock(
+            toRecord(stored), StoryRepository::decodeObject(stored.payloadJson));
         QCOMPARE(entry.revision, 1);
         ForeshadowingEntry paid = entry.copyWith(ForeshadowingStatus::PaidOff,
                                                  ForeshadowingAnchor{.chapterId = QStringLiteral("c5")});
@@ -181,10 +187,10 @@ private Q_SLOTS:
         paid.summary = QStringLiteral("The key opens the well.");
         space.clock.now += 50;
 
-        run(space.repository.saveForeshadowingEntry(paid));
-        run(space.repository.saveForeshadowingEntry(paid));
+        run(space.repository.foreshadowings().saveForeshadowingEntry(paid));
+        run(space.repository.foreshadowings().saveForeshadowingEntry(paid));
 
-        const database::StoryBlock saved = *run(space.repository.getBlock(block.id));
+        const database::StoryBlock saved = *run(space.repository.blocks().getBlock(block.id));
         QCOMPARE(saved.revision, 3);
         QCOMPARE(saved.updatedAt, space.clock.now);
         QCOMPARE(saved.title, QStringLiteral("The key"));
@@ -193,14 +199,14 @@ private Q_SLOTS:
         // The whole payload comes from the entry: keys it does not model go.
         QCOMPARE(saved.payloadJson, json::dumpCompactText(paid.toPayload()));
         const ForeshadowingEntry reread =
-            ForeshadowingEntry::fromBlock(saved, StoryRepository::decodeObject(saved.payloadJson));
+            ForeshadowingEntry::fromBlock(toRecord(saved), StoryRepository::decodeObject(saved.payloadJson));
         QCOMPARE(reread.status, ForeshadowingStatus::PaidOff);
         QCOMPARE(reread.payoff->chapterId, QStringLiteral("c5"));
 
         ForeshadowingEntry missing = paid;
         missing.id = QStringLiteral("gone");
         QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(space.repository.saveForeshadowingEntry(missing)));
+                                 run(space.repository.foreshadowings().saveForeshadowingEntry(missing)));
     }
 
     void annotationImport() {
@@ -215,14 +221,15 @@ private Q_SLOTS:
                       ReaderAnnotationType::Highlight),
             underline(QStringLiteral("c3"), 1, QStringLiteral("  "), QStringLiteral(" ")),
         };
-        ForeshadowingAnnotationImporter importer(space.repository, annotations);
+        ForeshadowingAnnotationImporter importer(space.repository.foreshadowings(), annotations);
 
         QCOMPARE(run(importer.importMissing(kWork)), 2);
         QCOMPARE(annotations->loadedWorks, QStringList{kWork});
-        const std::vector<database::StoryBlock> blocks = run(space.repository.listForeshadowingBlocks(kWork));
+        const std::vector<database::StoryBlock> blocks =
+            run(space.repository.foreshadowings().listForeshadowingBlocks(kWork));
         QCOMPARE(titlesOf(blocks), QStringList({"the note", "井底的钥匙"}));
-        const ForeshadowingEntry note =
-            ForeshadowingEntry::fromBlock(blocks[0], StoryRepository::decodeObject(blocks[0].payloadJson));
+        const ForeshadowingEntry note = ForeshadowingEntry::fromBlock(
+            toRecord(blocks[0]), StoryRepository::decodeObject(blocks[0].payloadJson));
         QCOMPARE(note.origin, QStringLiteral("annotation"));
         QCOMPARE(note.plant, (ForeshadowingAnchor{.chapterId = QStringLiteral("c2"),
                                                   .paragraphIndex = 2,
@@ -241,7 +248,7 @@ private Q_SLOTS:
         auto annotations = std::make_shared<FakeAnnotationStore>();
         annotations->annotations = {underline(QStringLiteral("c1"), 1, QStringLiteral("the key"))};
         annotations->failing = true;
-        ForeshadowingAnnotationImporter importer(space.repository, annotations);
+        ForeshadowingAnnotationImporter importer(space.repository.foreshadowings(), annotations);
         QCOMPARE(run(importer.importMissing(kWork)), 0);
         QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 0);
     }

@@ -66,8 +66,8 @@ std::vector<ForeshadowingEntry> entries(const QStringList& shapes) {
     return result;
 }
 
-database::StoryBlock block(const QString& id, const QString& summary, const Json& payload) {
-    database::StoryBlock row;
+StoryBlockRecord block(const QString& id, const QString& summary, const Json& payload) {
+    StoryBlockRecord row;
     row.id = id;
     row.workId = QStringLiteral("w");
     row.kind = QStringLiteral("foreshadowing");
@@ -97,7 +97,7 @@ ReaderAnnotationSnapshot underlineOf(const QString& body, const QString& selecte
 
 // The importer's loop as the repository runs it, over an in-memory list of
 // blocks (newest first): the number of blocks it created.
-int importInto(std::vector<database::StoryBlock>& blocks,
+int importInto(std::vector<StoryBlockRecord>& blocks,
                const std::vector<ReaderAnnotationSnapshot>& annotations) {
     int created = 0;
     for (const ForeshadowingDraft& draft :
@@ -185,7 +185,7 @@ private Q_SLOTS:
     }
 
     void entryFromBlockAndBack() {
-        database::StoryBlock row = block(QStringLiteral("b1"), QStringLiteral("玉佩的来历"), Json::object());
+        StoryBlockRecord row = block(QStringLiteral("b1"), QStringLiteral("玉佩的来历"), Json::object());
         row.title = QStringLiteral("玉佩");
         const Json payload =
             Json{{"status", "resolved"},      {"importance", "main"},
@@ -483,7 +483,7 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         QFETCH(QByteArray, plant);
         QFETCH(bool, found);
-        const std::vector<database::StoryBlock> blocks{
+        const std::vector<StoryBlockRecord> blocks{
             block(QStringLiteral("b1"), summary, Json{{"plant", *json::parse(QByteArrayView(plant))}})};
         const ForeshadowingDraft draft{.workId = QStringLiteral("w"),
                                        .description = QStringLiteral("伏笔"),
@@ -494,7 +494,7 @@ private Q_SLOTS:
     }
 
     void creationWithoutOffsetsMatchesWithoutOffsets() {
-        const std::vector<database::StoryBlock> blocks{
+        const std::vector<StoryBlockRecord> blocks{
             block(QStringLiteral("b1"), QStringLiteral("伏笔"), Json{{"plant", Json{{"chapterId", "c1"}}}})};
         const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"),
                                        .plant = {.chapterId = QStringLiteral("c1")}};
@@ -503,7 +503,7 @@ private Q_SLOTS:
     }
 
     void creationDecodesOnlyMatchingSummaries() {
-        database::StoryBlock broken = block(QStringLiteral("b1"), QStringLiteral("别的"), Json::object());
+        StoryBlockRecord broken = block(QStringLiteral("b1"), QStringLiteral("别的"), Json::object());
         broken.payloadJson = QStringLiteral("{not json");
         const ForeshadowingDraft draft{.description = QStringLiteral("伏笔"),
                                        .plant = {.chapterId = QStringLiteral("c1")}};
@@ -537,7 +537,7 @@ private Q_SLOTS:
             underlineOf(QStringLiteral("玉佩"), QStringLiteral("a"), 4),
             underlineOf(QStringLiteral(" 玉佩"), QStringLiteral("b"), 4),
             underlineOf(QStringLiteral("玉佩"), QStringLiteral("c"), 4, QStringLiteral("c2"))};
-        std::vector<database::StoryBlock> blocks;
+        std::vector<StoryBlockRecord> blocks;
         QCOMPARE(importInto(blocks, annotations), 2);
         QCOMPARE(importInto(blocks, annotations), 0);
         QCOMPARE(blocks.size(), std::size_t(2));

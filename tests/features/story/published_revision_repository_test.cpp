@@ -31,16 +31,18 @@ struct PublishedBook {
         run(space.repository.saveChapterMarkdown(b, QStringLiteral("y")));
     }
 
-    StoryPublishedRevisionBundle publish() { return run(space.repository.createPublishedRevision(kWork)); }
+    StoryPublishedRevisionBundle publish() {
+        return run(space.repository.publications().createPublishedRevision(kWork));
+    }
     std::vector<database::StoryPublishedWork> publishedWorks() {
         return run(space.db->selectRows<database::StoryPublishedWork>());
     }
     qint64 rows(const char* table) { return countRows(space, QLatin1String(table)); }
 };
 
-QStringList titlesOf(const std::vector<database::StoryPublishedUnit>& units) {
+QStringList titlesOf(const std::vector<StoryPublishedUnitRecord>& units) {
     QStringList titles;
-    for (const database::StoryPublishedUnit& unit : units) {
+    for (const StoryPublishedUnitRecord& unit : units) {
         titles << unit.title;
     }
     return titles;
@@ -54,7 +56,8 @@ class PublishedRevisionRepositoryTest : public QObject {
 private Q_SLOTS:
     void revisionsCountUpUnderOnePublishedWork() {
         PublishedBook book;
-        QCOMPARE(run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)), std::nullopt);
+        QCOMPARE(run(book.space.repository.publications().getCurrentPublishedRevisionForWork(kWork)),
+                 std::nullopt);
         book.space.clock.now = 10'000;
 
         const StoryPublishedRevisionBundle first = book.publish();
@@ -97,10 +100,11 @@ private Q_SLOTS:
         QCOMPARE(published[0].currentRevisionId, second.revision.id);
         QCOMPARE(published[0].createdAt, 10'000);
         QCOMPARE(published[0].updatedAt, 20'000);
-        QCOMPARE(run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)), second.revision);
+        QCOMPARE(run(book.space.repository.publications().getCurrentPublishedRevisionForWork(kWork)),
+                 second.revision);
         // The first revision stays as it was.
         const StoryPublishedRevisionBundle kept =
-            run(book.space.repository.getPublishedRevisionBundle(first.revision.id));
+            run(book.space.repository.publications().getPublishedRevisionBundle(first.revision.id));
         QCOMPARE(kept.revision, first.revision);
         QCOMPARE(kept.units, first.units);
         QCOMPARE(book.rows("story_published_units"), 4);
@@ -112,9 +116,9 @@ private Q_SLOTS:
         PublishedBook book;
         QCoro::Task<database::SqlResult> busy = occupyWorker(*book.space.db);
         QCoro::Task<StoryPublishedRevisionBundle> first =
-            book.space.repository.createPublishedRevision(kWork);
+            book.space.repository.publications().createPublishedRevision(kWork);
         QCoro::Task<StoryPublishedRevisionBundle> second =
-            book.space.repository.createPublishedRevision(kWork);
+            book.space.repository.publications().createPublishedRevision(kWork);
         run(std::move(busy));
         const StoryPublishedRevisionBundle one = run(std::move(first));
         const StoryPublishedRevisionBundle two = run(std::move(second));
@@ -123,7 +127,8 @@ private Q_SLOTS:
         QCOMPARE(one.revision.revisionNumber, 1);
         QCOMPARE(two.revision.revisionNumber, 2);
         QCOMPARE(two.revision.publishedWorkId, one.revision.publishedWorkId);
-        QCOMPARE(run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)), two.revision);
+        QCOMPARE(run(book.space.repository.publications().getCurrentPublishedRevisionForWork(kWork)),
+                 two.revision);
         // Publishing goes on working.
         QCOMPARE(book.publish().revision.revisionNumber, 3);
     }
@@ -131,8 +136,8 @@ private Q_SLOTS:
     void unitsOfEveryKindOfChapter() {
         StoryWorkspace space;
         space.createWork(kWork);
-        QCOMPARE(run(space.repository.createPublishedRevision(kWork)).units.size(), 0u);
-        QVERIFY(run(space.repository.getCurrentPublishedRevisionForWork(kWork))
+        QCOMPARE(run(space.repository.publications().createPublishedRevision(kWork)).units.size(), 0u);
+        QVERIFY(run(space.repository.publications().getCurrentPublishedRevisionForWork(kWork))
                     ->snapshotJson.contains(QStringLiteral("\"chapterCount\":0")));
 
         const QString spaced = space.addChapter(kWork);
@@ -142,7 +147,8 @@ private Q_SLOTS:
                   database::sqlArgs(paragraphs));
         const QString preface =
             space.addChapter(kWork, library::NouvraChapterKind::Preface, QStringLiteral("Preface"));
-        const StoryPublishedRevisionBundle bundle = run(space.repository.createPublishedRevision(kWork));
+        const StoryPublishedRevisionBundle bundle =
+            run(space.repository.publications().createPublishedRevision(kWork));
 
         QCOMPARE(bundle.revision.revisionNumber, 2);
         QCOMPARE(bundle.units.size(), 3u);
@@ -170,22 +176,28 @@ private Q_SLOTS:
         PublishedBook book;
         const QString missing = QStringLiteral("missing");
         QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(book.space.repository.createPublishedRevision(missing)));
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(book.space.repository.getPublishedRevisionBundle(missing)));
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(book.space.repository.exportPublishedRevisionMarkdown(missing)));
+                                 run(book.space.repository.publications().createPublishedRevision(missing)));
+        QVERIFY_THROWS_EXCEPTION(
+            database::RowNotFoundError,
+            run(book.space.repository.publications().getPublishedRevisionBundle(missing)));
+        QVERIFY_THROWS_EXCEPTION(
+            database::RowNotFoundError,
+            run(book.space.repository.publications().exportPublishedRevisionMarkdown(missing)));
         const StoryPublishedRevisionBundle bundle = book.publish();
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(book.space.repository.hasReadingContentChanged(bundle, missing)));
+        QVERIFY_THROWS_EXCEPTION(
+            database::RowNotFoundError,
+            run(book.space.repository.publications().hasReadingContentChanged(bundle, missing)));
         // A revision whose published work is gone, and a pointer to no revision.
         book.space.sql(QStringLiteral("UPDATE story_published_works SET current_revision_id = 'gone'"));
-        QCOMPARE(run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)), std::nullopt);
+        QCOMPARE(run(book.space.repository.publications().getCurrentPublishedRevisionForWork(kWork)),
+                 std::nullopt);
         book.space.sql(QStringLiteral("UPDATE story_published_works SET current_revision_id = ''"));
-        QCOMPARE(run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)), std::nullopt);
+        QCOMPARE(run(book.space.repository.publications().getCurrentPublishedRevisionForWork(kWork)),
+                 std::nullopt);
         book.space.sql(QStringLiteral("DELETE FROM story_published_works"));
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(book.space.repository.getPublishedRevisionBundle(bundle.revision.id)));
+        QVERIFY_THROWS_EXCEPTION(
+            database::RowNotFoundError,
+            run(book.space.repository.publications().getPublishedRevisionBundle(bundle.revision.id)));
     }
 
     void twoPublishedWorksOfOneWorkAreRefused() {
@@ -195,8 +207,9 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO story_published_works (id, work_id, title, created_at, updated_at) "
                            "VALUES ('second', ?, 'T', 1, 1)"),
             database::sqlArgs(kWork));
-        QVERIFY_THROWS_EXCEPTION(DuplicatePublishedWorkError,
-                                 run(book.space.repository.getCurrentPublishedRevisionForWork(kWork)));
+        QVERIFY_THROWS_EXCEPTION(
+            DuplicatePublishedWorkError,
+            run(book.space.repository.publications().getCurrentPublishedRevisionForWork(kWork)));
         QVERIFY_THROWS_EXCEPTION(DuplicatePublishedWorkError, book.publish());
         QCOMPARE(book.rows("story_published_revisions"), 1);
     }
@@ -243,21 +256,23 @@ private Q_SLOTS:
         } else if (!change.isEmpty()) {
             book.space.sql(change);
         }
-        const StoryPublishedRevisionBundle bundle = run(repository.getPublishedRevisionBundle(revisionId));
-        QCOMPARE(run(repository.hasReadingContentChanged(bundle, kWork)), changed);
+        const StoryPublishedRevisionBundle bundle =
+            run(repository.publications().getPublishedRevisionBundle(revisionId));
+        QCOMPARE(run(repository.publications().hasReadingContentChanged(bundle, kWork)), changed);
     }
 
     void exportThroughTheRepository() {
         PublishedBook book;
         const QString revisionId = book.publish().revision.id;
-        const QString markdown = run(book.space.repository.exportPublishedRevisionMarkdown(revisionId));
+        const QString markdown =
+            run(book.space.repository.publications().exportPublishedRevisionMarkdown(revisionId));
         QCOMPARE(markdown.split(u'\n'), QStringList({"# T", "", "## A", "", "x", "## B", "", "y"}));
     }
 
     void creationJoinsTheCallersTransaction() {
         PublishedBook book;
         auto failing = [&](database::Transaction& tx) -> QCoro::Task<void> {
-            co_await book.space.repository.createPublishedRevision(kWork, &tx);
+            co_await book.space.repository.publications().createPublishedRevision(kWork, &tx);
             throw StateError(QStringLiteral("later step failed"));
         };
         QVERIFY_THROWS_EXCEPTION(StateError, run(book.space.db->transaction(failing)));

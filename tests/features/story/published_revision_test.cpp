@@ -12,8 +12,8 @@ using json::Json;
 
 namespace {
 
-database::StoryWork work() {
-    database::StoryWork row;
+StoryWorkRecord work() {
+    StoryWorkRecord row;
     row.id = QStringLiteral("w1");
     row.title = QStringLiteral("山海");
     row.summary = QStringLiteral("一部长篇");
@@ -21,8 +21,8 @@ database::StoryWork work() {
     return row;
 }
 
-database::StoryChapter titledChapter(const QString& id, const QString& title, qint64 sortOrder) {
-    database::StoryChapter row;
+StoryChapterRecord titledChapter(const QString& id, const QString& title, qint64 sortOrder) {
+    StoryChapterRecord row;
     row.id = id;
     row.workId = QStringLiteral("w1");
     row.kind = QStringLiteral("chapter");
@@ -31,8 +31,8 @@ database::StoryChapter titledChapter(const QString& id, const QString& title, qi
     return row;
 }
 
-database::StoryPublishedUnit unit(const QString& title, const QString& markdown, qint64 sortOrder = 0) {
-    database::StoryPublishedUnit row;
+StoryPublishedUnitRecord unit(const QString& title, const QString& markdown, qint64 sortOrder = 0) {
+    StoryPublishedUnitRecord row;
     row.title = title;
     row.contentMarkdown = markdown;
     row.sortOrder = sortOrder;
@@ -40,16 +40,16 @@ database::StoryPublishedUnit unit(const QString& title, const QString& markdown,
 }
 
 // A revision of the work above with chapters c1 and c2 as they are now.
-StoryPublishedRevisionBundle bundleOf(const database::StoryWork& source,
-                                      const std::vector<database::StoryChapter>& chapters,
+StoryPublishedRevisionBundle bundleOf(const StoryWorkRecord& source,
+                                      const std::vector<StoryChapterRecord>& chapters,
                                       const QHash<QString, QString>& texts) {
     StoryPublishedRevisionBundle bundle;
     bundle.revision.title = source.title;
     bundle.revision.revisionNumber = 1;
     bundle.revision.snapshotJson =
         json::dumpCompactText(publishedRevisionSnapshot(source, qint64(chapters.size())));
-    for (const database::StoryChapter& row : chapters) {
-        database::StoryPublishedUnit published = unit(row.title, texts.value(row.id), row.sortOrder);
+    for (const StoryChapterRecord& row : chapters) {
+        StoryPublishedUnitRecord published = unit(row.title, texts.value(row.id), row.sortOrder);
         published.chapterId = row.id;
         published.kind = row.kind;
         bundle.units.push_back(published);
@@ -84,7 +84,7 @@ private Q_SLOTS:
     }
 
     void snapshotInMemberOrder() {
-        database::StoryWork source = work();
+        StoryWorkRecord source = work();
         QCOMPARE(
             json::dumpCompactText(publishedRevisionSnapshot(source, 0)),
             QStringLiteral("{\"workId\":\"w1\",\"title\":\"山海\",\"summary\":\"一部长篇\",\"coverRef\":null,"
@@ -94,7 +94,7 @@ private Q_SLOTS:
     }
 
     void exportExample() {
-        database::StoryPublishedRevision revision;
+        StoryPublishedRevisionRecord revision;
         revision.title = QStringLiteral("T");
         const QString text = exportPublishedRevisionMarkdown(
             revision,
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void exportEdges() {
         QFETCH(QString, firstText);
         QFETCH(QString, expected);
-        database::StoryPublishedRevision revision;
+        StoryPublishedRevisionRecord revision;
         revision.title = QStringLiteral("T");
         QCOMPARE(exportPublishedRevisionMarkdown(revision,
                                                  {unit(QStringLiteral("A"), firstText),
@@ -144,8 +144,8 @@ private Q_SLOTS:
     void readingContentChange() {
         QFETCH(QString, change);
         QFETCH(bool, changed);
-        database::StoryWork current = work();
-        std::vector<database::StoryChapter> chapters{
+        StoryWorkRecord current = work();
+        std::vector<StoryChapterRecord> chapters{
             titledChapter(QStringLiteral("c1"), QStringLiteral("一"), 0),
             titledChapter(QStringLiteral("c2"), QStringLiteral("二"), 1)};
         QHash<QString, QString> texts{{QStringLiteral("c1"), QStringLiteral("第一章正文")},
@@ -184,7 +184,7 @@ private Q_SLOTS:
             bundle.revision.snapshotJson = QStringLiteral("[]");
         }
         QStringList reads;
-        const ChapterMarkdownReader read = [&](const database::StoryChapter& row) -> std::optional<QString> {
+        const ChapterMarkdownReader read = [&](const StoryChapterRecord& row) -> std::optional<QString> {
             reads << row.id;
             return texts.contains(row.id) ? std::optional(texts.value(row.id)) : std::nullopt;
         };
@@ -195,15 +195,13 @@ private Q_SLOTS:
     }
 
     void missingTextEqualsEmptyUnit() {
-        const database::StoryWork current = work();
-        const std::vector<database::StoryChapter> chapters{
+        const StoryWorkRecord current = work();
+        const std::vector<StoryChapterRecord> chapters{
             titledChapter(QStringLiteral("c1"), QStringLiteral("一"), 0)};
         const StoryPublishedRevisionBundle bundle = bundleOf(current, chapters, {});
-        const auto none = [](const database::StoryChapter&) -> std::optional<QString> {
-            return std::nullopt;
-        };
+        const auto none = [](const StoryChapterRecord&) -> std::optional<QString> { return std::nullopt; };
         QVERIFY(!hasReadingContentChanged(bundle, current, chapters, none));
-        const auto some = [](const database::StoryChapter&) -> std::optional<QString> {
+        const auto some = [](const StoryChapterRecord&) -> std::optional<QString> {
             return QStringLiteral("x");
         };
         QVERIFY(hasReadingContentChanged(bundle, current, chapters, some));

@@ -75,7 +75,7 @@ private Q_SLOTS:
         draft.gender = QStringLiteral(" Female ");
         draft.tags = {QStringLiteral("river")};
         draft.summary = QStringLiteral("a lamp keeper");
-        const database::StoryBlock created = run(space.repository.saveCharacter(draft, workId));
+        const database::StoryBlock created = run(space.repository.characters().saveCharacter(draft, workId));
         QCOMPARE(created.kind, QStringLiteral("character"));
         QCOMPARE(created.summary, QStringLiteral("a lamp keeper"));
         QCOMPARE(created.sourceRefJson, QStringLiteral("[]"));
@@ -86,7 +86,7 @@ private Q_SLOTS:
                 .toDraft();
         update.mentionCount = 7;
         update.chapterMentionCounts.insert(QStringLiteral("c1"), 7);
-        const database::StoryBlock saved = run(space.repository.saveCharacter(update, workId));
+        const database::StoryBlock saved = run(space.repository.characters().saveCharacter(update, workId));
         QCOMPARE(saved.id, created.id);
         QCOMPARE(saved.revision, created.revision + 1);
         QVERIFY(saved.payloadJson.contains(QString::fromUtf16(kUpdatedCounts)));
@@ -100,13 +100,14 @@ private Q_SLOTS:
             characterDraftOf(QStringLiteral("B"), StoryCharacterRoleTier::temporary),
             characterDraftOf(QStringLiteral("C"), StoryCharacterRoleTier::lead)};
         try {
-            run(space.repository.batchSaveCharacters(std::move(drafts), workId));
+            run(space.repository.characters().batchSaveCharacters(std::move(drafts), workId));
             QFAIL("a temporary character was saved");
         } catch (const StateError& error) {
             QCOMPARE(error.message(),
                      QStringLiteral("Temporary characters are runtime-only and cannot be persisted."));
         }
-        const std::vector<StoryCharacterProfile> saved = run(space.repository.listCharacterProfiles(workId));
+        const std::vector<StoryCharacterProfile> saved =
+            run(space.repository.characters().listCharacterProfiles(workId));
         QCOMPARE(saved.size(), std::size_t{1});
         QCOMPARE(saved.front().name, QStringLiteral("A"));
     }
@@ -120,9 +121,10 @@ private Q_SLOTS:
               characterDraftOf(QStringLiteral("Newer"), StoryCharacterRoleTier::supporting, 1),
               characterDraftOf(QStringLiteral("Lead"), StoryCharacterRoleTier::lead, 0)}) {
             space.clock.now += 10;
-            run(space.repository.saveCharacter(draft, workId));
+            run(space.repository.characters().saveCharacter(draft, workId));
         }
-        const std::vector<StoryCharacterProfile> listed = run(space.repository.listCharacterProfiles(workId));
+        const std::vector<StoryCharacterProfile> listed =
+            run(space.repository.characters().listCharacterProfiles(workId));
         QStringList names;
         for (const StoryCharacterProfile& profile : listed) {
             names << profile.name;
@@ -131,34 +133,37 @@ private Q_SLOTS:
                                      QStringLiteral("Older")}));
 
         const std::optional<database::StoryBlock> found =
-            run(space.repository.findCharacterByName(QStringLiteral("  Many "), workId));
+            run(space.repository.characters().findCharacterByName(QStringLiteral("  Many "), workId));
         QVERIFY(found.has_value());
         QCOMPARE(found->title, QStringLiteral("Many"));
-        QVERIFY(!run(space.repository.findCharacterByName(QStringLiteral("many"), workId)).has_value());
-        QVERIFY(!run(space.repository.findCharacterByName(QStringLiteral("Many"), QStringLiteral("other")))
+        QVERIFY(!run(space.repository.characters().findCharacterByName(QStringLiteral("many"), workId))
+                     .has_value());
+        QVERIFY(!run(space.repository.characters().findCharacterByName(QStringLiteral("Many"),
+                                                                       QStringLiteral("other")))
                      .has_value());
     }
 
     void factionRegionReplacesEveryEdgeIntoTheFaction() {
         StoryWorkspace space;
         const QString workId = space.createWork();
-        const database::StoryGraph graph =
-            run(space.repository.createManualGraph(QStringLiteral("world"), QStringLiteral("World"), workId));
+        const database::StoryGraph graph = run(space.repository.graphs().createManualGraph(
+            QStringLiteral("world"), QStringLiteral("World"), workId));
         StoryGraphEdgeDraft stray{.graphId = graph.id,
                                   .fromNodeId = QStringLiteral("x"),
                                   .toNodeId = QStringLiteral("faction"),
                                   .edgeType = QStringLiteral("ally")};
-        run(space.repository.createGraphEdge(std::move(stray)));
-        run(space.repository.setWorldFactionRegion(QStringLiteral("faction"), graph.id,
-                                                   QStringLiteral("region")));
-        std::vector<database::StoryGraphEdge> edges = run(space.repository.getGraphBundle(graph.id)).edges;
+        run(space.repository.graphs().createGraphEdge(std::move(stray)));
+        run(space.repository.graphs().setWorldFactionRegion(QStringLiteral("faction"), graph.id,
+                                                            QStringLiteral("region")));
+        std::vector<database::StoryGraphEdge> edges =
+            run(space.repository.graphs().getGraphBundle(graph.id)).edges;
         QCOMPARE(edges.size(), std::size_t{1});
         QCOMPARE(edges.front().edgeType, QStringLiteral("contains"));
         QCOMPARE(edges.front().fromNodeId, QStringLiteral("region"));
 
-        run(space.repository.setWorldFactionRegion(QStringLiteral("faction"), graph.id,
-                                                   QStringLiteral("  ")));
-        QVERIFY(run(space.repository.getGraphBundle(graph.id)).edges.empty());
+        run(space.repository.graphs().setWorldFactionRegion(QStringLiteral("faction"), graph.id,
+                                                            QStringLiteral("  ")));
+        QVERIFY(run(space.repository.graphs().getGraphBundle(graph.id)).edges.empty());
     }
 };
 

@@ -57,7 +57,7 @@ inline void insertSuggestion(StoryWorkspace& space, const SuggestionRow& row) {
 inline database::StoryGraph addGraph(StoryWorkspace& space, const QString& workId,
                                      const QString& kind = QStringLiteral("bond")) {
     StoryGraphDraft draft{.workId = workId, .kind = kind, .title = QStringLiteral("Graph")};
-    return run(space.repository.createGraph(std::move(draft)));
+    return run(space.repository.graphs().createGraph(std::move(draft)));
 }
 
 inline database::StoryGraphNode addNode(StoryWorkspace& space, const QString& graphId, const QString& title,
@@ -70,7 +70,7 @@ inline database::StoryGraphNode addNode(StoryWorkspace& space, const QString& gr
                               .title = title,
                               .payload = std::move(payload),
                               .order = order};
-    return run(space.repository.createGraphNode(std::move(draft)));
+    return run(space.repository.graphs().createGraphNode(std::move(draft)));
 }
 
 inline database::StoryGraphEdge addEdge(StoryWorkspace& space, const QString& graphId, const QString& from,
@@ -80,7 +80,7 @@ inline database::StoryGraphEdge addEdge(StoryWorkspace& space, const QString& gr
                               .toNodeId = to,
                               .edgeType = QStringLiteral("has_character"),
                               .label = QStringLiteral("core")};
-    return run(space.repository.createGraphEdge(std::move(draft)));
+    return run(space.repository.graphs().createGraphEdge(std::move(draft)));
 }
 
 inline QStringList titlesOf(const std::vector<database::StoryBlock>& blocks) {
@@ -101,7 +101,7 @@ inline database::StoryBlock addBlock(StoryWorkspace& space, const QString& workI
                           .title = title,
                           .summary = QStringLiteral("Summary of ") + title,
                           .payload = std::move(payload)};
-    return run(space.repository.createBlock(std::move(draft)));
+    return run(space.repository.blocks().createBlock(std::move(draft)));
 }
 
 }  // namespace quillory::story::test

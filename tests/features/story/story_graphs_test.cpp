@@ -71,7 +71,7 @@ private Q_SLOTS:
                               .sourceType = QStringLiteral("ai_analysis"),
                               .sourceRefs = {QStringLiteral("chapter:c1"), QStringLiteral("suggestion:s")},
                               .sourceHash = QStringLiteral("abc")};
-        const StoryBlock block = run(space.repository.createBlock(std::move(draft)));
+        const StoryBlock block = run(space.repository.blocks().createBlock(std::move(draft)));
         QCOMPARE(block.workId, kWork);
         QCOMPARE(block.chapterId, QStringLiteral("c1"));
         QCOMPARE(block.kind, QStringLiteral("character"));
@@ -86,8 +86,8 @@ private Q_SLOTS:
         QCOMPARE(block.revision, 1);
         QCOMPARE(block.createdAt, 7000);
         QCOMPARE(block.updatedAt, 7000);
-        QCOMPARE(run(space.repository.getBlock(block.id)), block);
-        QVERIFY(!run(space.repository.getBlock(QStringLiteral("nope"))));
+        QCOMPARE(run(space.repository.blocks().getBlock(block.id)), block);
+        QVERIFY(!run(space.repository.blocks().getBlock(QStringLiteral("nope"))));
 
         // Absent chapter and hash are NULL; no references store "[]".
         const StoryBlock bare = addBlock(space, kWork, QStringLiteral("Bare"));
@@ -110,7 +110,8 @@ private Q_SLOTS:
         QFETCH(QString, checkedContent);
         StoryWorkspace space;
         space.createWork();
-        run(space.repository.createBlock(worldRule(QStringLiteral("规则"), summary, json::Json::parse(json::toUtf8(payload)))));
+        run(space.repository.blocks().createBlock(
+            worldRule(QStringLiteral("规则"), summary, json::Json::parse(json::toUtf8(payload)))));
         QCOMPARE(space.worldEntryCheck.calls, QStringList{QStringLiteral("规则|") + checkedContent});
     }
 
@@ -118,14 +119,16 @@ private Q_SLOTS:
         StoryWorkspace space;
         space.createWork();
         try {
-            run(space.repository.createBlock(worldRule(QStringLiteral("规则"), QStringLiteral("  "), json::Json::object())));
+            run(space.repository.blocks().createBlock(
+                worldRule(QStringLiteral("规则"), QStringLiteral("  "), json::Json::object())));
             QFAIL("an empty content passed");
         } catch (const StateError& error) {
             QCOMPARE(error.message(), QStringLiteral("标题和内容不能为空"));
         }
         QVERIFY_THROWS_EXCEPTION(
             StoryValueTypeError,
-            run(space.repository.createBlock(worldRule(QStringLiteral("规则"), QStringLiteral("s"), jsonOf("{\"content\":5}")))));
+            run(space.repository.blocks().createBlock(
+                worldRule(QStringLiteral("规则"), QStringLiteral("s"), jsonOf("{\"content\":5}")))));
         // A node of type world_rule gets its block through the same check.
         const database::StoryGraph graph = addGraph(space, kWork, QStringLiteral("world"));
         space.worldEntryCheck.refusedTitles << QStringLiteral("坏");
@@ -138,10 +141,11 @@ private Q_SLOTS:
         // writing norms pass it, an over-long rule does not.
         StoryWorkspace unchecked(true, false);
         unchecked.createWork();
-        run(unchecked.repository.ensureDefaultWritingNorms(kWork));
+        run(unchecked.repository.blocks().ensureDefaultWritingNorms(kWork));
         QCOMPARE(countRows(unchecked, kBlocks), 1);
-        QVERIFY_THROWS_EXCEPTION(StateError, run(unchecked.repository.createBlock(worldRule(
-                                                 QStringLiteral("规则"), QString(201, u'长'), json::Json::object()))));
+        QVERIFY_THROWS_EXCEPTION(
+            StateError, run(unchecked.repository.blocks().createBlock(
+                            worldRule(QStringLiteral("规则"), QString(201, u'长'), json::Json::object()))));
         QCOMPARE(countRows(unchecked, kBlocks), 1);
     }
 
@@ -151,8 +155,9 @@ private Q_SLOTS:
         const StoryBlock block = addBlock(space, kWork, QStringLiteral("Old"), QStringLiteral("c1"),
                                           jsonOf("{\"a\":1}"));
         space.clock.now += 10;
-        run(space.repository.updateBlock(block.id, jsonOf("{\"b\":\"二\",\"a\":2}"), QStringLiteral("New")));
-        StoryBlock updated = *run(space.repository.getBlock(block.id));
+        run(space.repository.blocks().updateBlock(block.id, jsonOf("{\"b\":\"二\",\"a\":2}"),
+                                                  QStringLiteral("New")));
+        StoryBlock updated = *run(space.repository.blocks().getBlock(block.id));
         QCOMPARE(updated.title, QStringLiteral("New"));
         QCOMPARE(updated.summary, block.summary);
         QCOMPARE(updated.payloadJson, QStringLiteral("{\"b\":\"二\",\"a\":2}"));
@@ -161,9 +166,9 @@ private Q_SLOTS:
         QCOMPARE(updated.updatedAt, block.updatedAt + 10);
 
         space.clock.now += 10;
-        run(space.repository.updateBlockRecord(block.id, std::nullopt, QStringLiteral("derived"),
-                                               QStringLiteral("Sum"), std::nullopt));
-        updated = *run(space.repository.getBlock(block.id));
+        run(space.repository.blocks().updateBlockRecord(block.id, std::nullopt, QStringLiteral("derived"),
+                                                        QStringLiteral("Sum"), std::nullopt));
+        updated = *run(space.repository.blocks().getBlock(block.id));
         QCOMPARE(updated.revision, 3);
         QCOMPARE(updated.title, QStringLiteral("New"));
         QCOMPARE(updated.summary, QStringLiteral("Sum"));
@@ -177,43 +182,44 @@ private Q_SLOTS:
 
         // Two updates started together both count.
         auto both = [&]() -> QCoro::Task<void> {
-            QCoro::Task<void> first = space.repository.updateBlock(block.id, jsonOf("{}"));
-            QCoro::Task<void> second = space.repository.updateBlock(block.id, jsonOf("{}"));
+            QCoro::Task<void> first = space.repository.blocks().updateBlock(block.id, jsonOf("{}"));
+            QCoro::Task<void> second = space.repository.blocks().updateBlock(block.id, jsonOf("{}"));
             co_await first;
             co_await second;
         };
         run(both());
-        QCOMPARE(run(space.repository.getBlock(block.id))->revision, 5);
+        QCOMPARE(run(space.repository.blocks().getBlock(block.id))->revision, 5);
 
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(space.repository.updateBlock(QStringLiteral("nope"), jsonOf("{}"))));
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, run(space.repository.blocks().updateBlock(
+                                                                 QStringLiteral("nope"), jsonOf("{}"))));
     }
 
     void worldRuleUpdatesAreChecked() {
         StoryWorkspace space;
         space.createWork();
-        const StoryBlock rule = run(space.repository.createBlock(
+        const StoryBlock rule = run(space.repository.blocks().createBlock(
             worldRule(QStringLiteral("规则"), QStringLiteral("摘要"), json::Json::object())));
         space.worldEntryCheck.calls.clear();
         // A payload without content, no title and no summary: no check.
-        run(space.repository.updateBlock(rule.id, jsonOf("{\"enabled\":false}")));
+        run(space.repository.blocks().updateBlock(rule.id, jsonOf("{\"enabled\":false}")));
         QVERIFY(space.worldEntryCheck.calls.isEmpty());
         // Content given: checked with it and the stored title.
-        run(space.repository.updateBlock(rule.id, jsonOf("{\"content\":\"新内容\"}")));
+        run(space.repository.blocks().updateBlock(rule.id, jsonOf("{\"content\":\"新内容\"}")));
         // A summary alone: checked with the summary.
-        run(space.repository.updateBlockRecord(rule.id, std::nullopt, std::nullopt, QStringLiteral("新摘要"),
-                                               std::nullopt));
+        run(space.repository.blocks().updateBlockRecord(rule.id, std::nullopt, std::nullopt,
+                                                        QStringLiteral("新摘要"), std::nullopt));
         // A title alone: the stored summary.
-        run(space.repository.updateBlockRecord(rule.id, std::nullopt, std::nullopt, std::nullopt,
-                                               QStringLiteral("新规则")));
+        run(space.repository.blocks().updateBlockRecord(rule.id, std::nullopt, std::nullopt, std::nullopt,
+                                                        QStringLiteral("新规则")));
         QCOMPARE(space.worldEntryCheck.calls,
                  (QStringList{QStringLiteral("规则|新内容"), QStringLiteral("规则|新摘要"), QStringLiteral("新规则|新摘要")}));
         space.worldEntryCheck.refusedTitles << QStringLiteral("坏");
-        QVERIFY_THROWS_EXCEPTION(StateError, run(space.repository.updateBlockRecord(rule.id, std::nullopt, std::nullopt,
-                                                                                    std::nullopt, QStringLiteral("坏"))));
-        QVERIFY_THROWS_EXCEPTION(StoryValueTypeError,
-                                 run(space.repository.updateBlock(rule.id, jsonOf("{\"content\":[\"x\"]}"))));
-        const StoryBlock stored = *run(space.repository.getBlock(rule.id));
+        QVERIFY_THROWS_EXCEPTION(
+            StateError, run(space.repository.blocks().updateBlockRecord(rule.id, std::nullopt, std::nullopt,
+                                                                        std::nullopt, QStringLiteral("坏"))));
+        QVERIFY_THROWS_EXCEPTION(StoryValueTypeError, run(space.repository.blocks().updateBlock(
+                                                          rule.id, jsonOf("{\"content\":[\"x\"]}"))));
+        const StoryBlock stored = *run(space.repository.blocks().getBlock(rule.id));
         QCOMPARE(stored.title, QStringLiteral("新规则"));
         QCOMPARE(stored.revision, 5);
     }
@@ -222,8 +228,9 @@ private Q_SLOTS:
         StoryWorkspace space;
         space.createWork();
         // A world rule of another rule type does not count.
-        run(space.repository.createBlock(worldRule(QStringLiteral("规则"), QStringLiteral("s"), jsonOf("{\"ruleType\":\"world\"}"))));
-        const StoryBlock norms = run(space.repository.ensureDefaultWritingNorms(kWork));
+        run(space.repository.blocks().createBlock(
+            worldRule(QStringLiteral("规则"), QStringLiteral("s"), jsonOf("{\"ruleType\":\"world\"}"))));
+        const StoryBlock norms = run(space.repository.blocks().ensureDefaultWritingNorms(kWork));
         QCOMPARE(norms.kind, QStringLiteral("world_rule"));
         QCOMPARE(norms.title, QStringLiteral("AI 写作基础规范"));
         QCOMPARE(norms.summary,
@@ -235,14 +242,14 @@ private Q_SLOTS:
         QCOMPARE(norms.sourceType, QStringLiteral("system"));
         QCOMPARE(norms.sourceRefJson, QStringLiteral("[]"));
         QVERIFY(!norms.chapterId);
-        QCOMPARE(run(space.repository.ensureDefaultWritingNorms(kWork)), norms);
+        QCOMPARE(run(space.repository.blocks().ensureDefaultWritingNorms(kWork)), norms);
 
         // An existing writing rule is returned as it is, whatever its texts.
         StoryWorkspace other;
         other.createWork();
-        const StoryBlock own = run(other.repository.createBlock(
-            worldRule(QStringLiteral("我的规范"), QStringLiteral("s"), jsonOf("{\"ruleType\":\"writing\"}"))));
-        QCOMPARE(run(other.repository.ensureDefaultWritingNorms(kWork)), own);
+        const StoryBlock own = run(other.repository.blocks().createBlock(worldRule(
+            QStringLiteral("我的规范"), QStringLiteral("s"), jsonOf("{\"ruleType\":\"writing\"}"))));
+        QCOMPARE(run(other.repository.blocks().ensureDefaultWritingNorms(kWork)), own);
         QCOMPARE(countRows(other, kBlocks), 1);
     }
 
@@ -275,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(node.sortOrder, 4);
         QCOMPARE(node.createdAt, space.clock.now);
         QVERIFY(node.blockId);
-        const StoryBlock block = *run(space.repository.getBlock(*node.blockId));
+        const StoryBlock block = *run(space.repository.blocks().getBlock(*node.blockId));
         QCOMPARE(block.kind, QStringLiteral("bond_character"));
         QCOMPARE(block.title, QStringLiteral("林远"));
         QCOMPARE(block.workId, kWork);
@@ -285,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(block.payloadJson, QStringLiteral("{\"graphId\":\"%1\",\"nodeType\":\"bond_character\",\"nodePayload\":%2}")
                                         .arg(graph.id, payload));
         QCOMPARE(block.sourceRefJson, QStringLiteral("[\"graph:%1\"]").arg(graph.id));
-        QCOMPARE(run(space.repository.graphIdOfBlock(block)), graph.id);
+        QCOMPARE(run(space.repository.graphs().graphIdOfBlock(block)), graph.id);
     }
 
     void nodesAndEdgesAsGiven() {
@@ -300,7 +307,8 @@ private Q_SLOTS:
         QCOMPARE(backed.blockId, shared.id);
         QCOMPARE(countRows(space, kBlocks), 1);
 
-        const StoryGraphNode raw = run(space.repository.createRawGraphNode(QStringLiteral("any"), QStringLiteral("时间轴")));
+        const StoryGraphNode raw = run(
+            space.repository.graphs().createRawGraphNode(QStringLiteral("any"), QStringLiteral("时间轴")));
         QCOMPARE(raw.nodeType, QStringLiteral("bond_timeline"));
         QCOMPARE(raw.sortOrder, 1);
         QVERIFY(!raw.blockId);
@@ -315,24 +323,25 @@ private Q_SLOTS:
         QCOMPARE(edge.payloadJson, QStringLiteral("{}"));
 
         space.clock.now += 3;
-        const StoryGraphNode moved = run(space.repository.updateGraphNode(backed.id, QStringLiteral("B"), std::nullopt, 9));
+        const StoryGraphNode moved =
+            run(space.repository.graphs().updateGraphNode(backed.id, QStringLiteral("B"), std::nullopt, 9));
         QCOMPARE(moved.label, QStringLiteral("B"));
         QCOMPARE(moved.sortOrder, 9);
         QCOMPARE(moved.payloadJson, QStringLiteral("{}"));
         QCOMPARE(moved.updatedAt, space.clock.now);
-        const StoryGraphNode repaid =
-            run(space.repository.updateGraphNode(backed.id, std::nullopt, jsonOf("{\"z\":1,\"a\":2}"), std::nullopt));
+        const StoryGraphNode repaid = run(space.repository.graphs().updateGraphNode(
+            backed.id, std::nullopt, jsonOf("{\"z\":1,\"a\":2}"), std::nullopt));
         QCOMPARE(repaid.payloadJson, QStringLiteral("{\"z\":1,\"a\":2}"));
         QCOMPARE(repaid.label, QStringLiteral("B"));
 
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
-                                 run(space.repository.updateGraphNode(QStringLiteral("nope"), QStringLiteral("x"),
-                                                                      std::nullopt, std::nullopt)));
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, run(space.repository.graphs().updateGraphNode(
+                                                                 QStringLiteral("nope"), QStringLiteral("x"),
+                                                                 std::nullopt, std::nullopt)));
         QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, addNode(space, QStringLiteral("nope"), QStringLiteral("x")));
         QCOMPARE(countRows(space, kBlocks), 1);
 
-        const database::StoryGraph manual =
-            run(space.repository.createManualGraph(QStringLiteral("world"), QStringLiteral("世界观"), kWork));
+        const database::StoryGraph manual = run(space.repository.graphs().createManualGraph(
+            QStringLiteral("world"), QStringLiteral("世界观"), kWork));
         QCOMPARE(manual.kind, QStringLiteral("world"));
         QCOMPARE(manual.status, QStringLiteral("draft"));
         QCOMPARE(manual.payloadJson, QStringLiteral("{}"));
@@ -345,7 +354,7 @@ private Q_SLOTS:
         const database::StoryGraph first = addGraph(space, kWork);
         space.clock.now = 50;
         const database::StoryGraph earlier = addGraph(space, kWork);
-        QCOMPARE(run(space.repository.listGraphs(kWork)).front().id, earlier.id);
+        QCOMPARE(run(space.repository.graphs().listGraphs(kWork)).front().id, earlier.id);
 
         space.clock.now = 200;
         const StoryGraphNode late = addNode(space, first.id, QStringLiteral("late"), json::Json::object(), 1);
@@ -357,23 +366,24 @@ private Q_SLOTS:
         space.clock.now = 250;
         const database::StoryGraphEdge firstEdge = addEdge(space, first.id, top.id, early.id);
 
-        const StoryGraphBundle bundle = run(space.repository.getGraphBundle(first.id));
+        const StoryGraphBundle bundle = run(space.repository.graphs().getGraphBundle(first.id));
         QCOMPARE(bundle.graph, first);
         QCOMPARE(idsOf(bundle.nodes), (QStringList{top.id, early.id, late.id}));
         QCOMPARE(bundle.edges.size(), 2u);
         QCOMPARE(bundle.edges.front().id, firstEdge.id);
         QCOMPARE(bundle.edges.back().id, second.id);
-        QVERIFY(run(space.repository.getGraphBundle(earlier.id)).nodes.empty());
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, run(space.repository.getGraphBundle(QStringLiteral("nope"))));
+        QVERIFY(run(space.repository.graphs().getGraphBundle(earlier.id)).nodes.empty());
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
+                                 run(space.repository.graphs().getGraphBundle(QStringLiteral("nope"))));
 
-        QCOMPARE(run(space.repository.loadGraphBundleForNode(early.id))->graph.id, first.id);
-        QVERIFY(!run(space.repository.loadGraphBundleForNode(QStringLiteral("nope"))));
+        QCOMPARE(run(space.repository.graphs().loadGraphBundleForNode(early.id))->graph.id, first.id);
+        QVERIFY(!run(space.repository.graphs().loadGraphBundleForNode(QStringLiteral("nope"))));
 
         // Blocks each once; a node without one adds nothing.
         addNode(space, first.id, QStringLiteral("again"), json::Json::object(), 5, *top.blockId);
-        run(space.repository.createRawGraphNode(first.id, QStringLiteral("时间轴")));
-        QCOMPARE(run(space.repository.listGraphBlocks(first.id)).size(), 3u);
-        QVERIFY(run(space.repository.listGraphBlocks(earlier.id)).empty());
+        run(space.repository.graphs().createRawGraphNode(first.id, QStringLiteral("时间轴")));
+        QCOMPARE(run(space.repository.graphs().listGraphBlocks(first.id)).size(), 3u);
+        QVERIFY(run(space.repository.graphs().listGraphBlocks(earlier.id)).empty());
     }
 
     void graphIdOfBlock() {
@@ -381,15 +391,15 @@ private Q_SLOTS:
         space.createWork();
         const database::StoryGraph graph = addGraph(space, kWork);
         const StoryBlock own = addBlock(space, kWork, QStringLiteral("Named"), std::nullopt, jsonOf("{\"graphId\":\"g-x\"}"));
-        QCOMPARE(run(space.repository.graphIdOfBlock(own)), QStringLiteral("g-x"));
+        QCOMPARE(run(space.repository.graphs().graphIdOfBlock(own)), QStringLiteral("g-x"));
         const StoryBlock used = addBlock(space, kWork, QStringLiteral("Used"), std::nullopt, jsonOf("{\"graphId\":\"\"}"));
         addNode(space, graph.id, QStringLiteral("n"), json::Json::object(), 0, used.id);
-        QCOMPARE(run(space.repository.graphIdOfBlock(used)), graph.id);
+        QCOMPARE(run(space.repository.graphs().graphIdOfBlock(used)), graph.id);
         const StoryBlock loose = addBlock(space, kWork, QStringLiteral("Loose"));
-        QVERIFY(!run(space.repository.graphIdOfBlock(loose)));
+        QVERIFY(!run(space.repository.graphs().graphIdOfBlock(loose)));
         StoryBlock broken = loose;
         broken.payloadJson = QStringLiteral("{oops");
-        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, run(space.repository.graphIdOfBlock(broken)));
+        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, run(space.repository.graphs().graphIdOfBlock(broken)));
     }
 
     void deletingANodeRemovesItsEdgesSuggestionsAndBlock() {
@@ -408,7 +418,7 @@ private Q_SLOTS:
         insertSuggestion(space, {.id = QStringLiteral("s-left"), .targetId = left.id});
         insertSuggestion(space, {.id = QStringLiteral("s-block"), .targetId = hub.blockId});
 
-        run(space.repository.deleteGraphNode(hub.id));
+        run(space.repository.graphs().deleteGraphNode(hub.id));
         QVERIFY(!exists(space, kNodes, hub.id));
         QVERIFY(!exists(space, kEdges, out.id));
         QVERIFY(!exists(space, kEdges, in.id));
@@ -420,8 +430,8 @@ private Q_SLOTS:
         QVERIFY(exists(space, kSuggestions, QStringLiteral("s-block")));
         QVERIFY(exists(space, kBlocks, *left.blockId));
 
-        run(space.repository.deleteGraphNode(hub.id));
-        run(space.repository.deleteGraphNode(QStringLiteral("nope")));
+        run(space.repository.graphs().deleteGraphNode(hub.id));
+        run(space.repository.graphs().deleteGraphNode(QStringLiteral("nope")));
     }
 
     void deletingABlockRemovesItsNodesInEveryGraph() {
@@ -440,7 +450,7 @@ private Q_SLOTS:
         insertSuggestion(space, {.id = QStringLiteral("s-node"), .targetId = inBond.id});
         insertSuggestion(space, {.id = QStringLiteral("s-shared"), .targetId = shared.id});
 
-        run(space.repository.deleteBlockCascade(shared.id));
+        run(space.repository.blocks().deleteBlockCascade(shared.id));
         QVERIFY(!exists(space, kBlocks, shared.id));
         QVERIFY(!exists(space, kNodes, inBond.id));
         QVERIFY(!exists(space, kNodes, inWorld.id));
@@ -448,9 +458,9 @@ private Q_SLOTS:
         QVERIFY(exists(space, kEdges, kept.id));
         // Suggestions stay; the other nodes keep their place.
         QCOMPARE(countRows(space, kSuggestions), 2);
-        QCOMPARE(run(space.repository.getGraphBundle(bond.id)).nodes.front().sortOrder, 7);
-        QCOMPARE(run(space.repository.getGraphBundle(world.id)).nodes.front().sortOrder, 3);
-        run(space.repository.deleteBlockCascade(shared.id));
+        QCOMPARE(run(space.repository.graphs().getGraphBundle(bond.id)).nodes.front().sortOrder, 7);
+        QCOMPARE(run(space.repository.graphs().getGraphBundle(world.id)).nodes.front().sortOrder, 3);
+        run(space.repository.blocks().deleteBlockCascade(shared.id));
     }
 
     void nodesForAChapter() {
@@ -487,11 +497,13 @@ private Q_SLOTS:
         addNode(space, foreign.id, QStringLiteral("foreign"), jsonOf("{\"chapterId\":\"c1\"}"), 0);
         addNode(space, foreign.id, QStringLiteral("foreign range"), json::Json::object(), 0, range.id);
         // A node whose block is gone.
-        const StoryGraphNode orphan = run(space.repository.createRawGraphNode(rhythm.id, QStringLiteral("orphan")));
-        run(space.repository.updateGraphNode(orphan.id, std::nullopt, jsonOf("{\"x\":[1]}"), std::nullopt));
+        const StoryGraphNode orphan =
+            run(space.repository.graphs().createRawGraphNode(rhythm.id, QStringLiteral("orphan")));
+        run(space.repository.graphs().updateGraphNode(orphan.id, std::nullopt, jsonOf("{\"x\":[1]}"),
+                                                      std::nullopt));
 
         const auto nodesOf = [&](const QString& chapterId) {
-            return idsOf(run(space.repository.listGraphNodesForChapter(chapterId)));
+            return idsOf(run(space.repository.graphs().listGraphNodesForChapter(chapterId)));
         };
         QCOMPARE(nodesOf(QStringLiteral("c0")), QStringList());
         QCOMPARE(nodesOf(QStringLiteral("c1")), QStringList{named.id});
@@ -501,7 +513,8 @@ private Q_SLOTS:
         QCOMPARE(nodesOf(QStringLiteral("c5")), QStringList());
         QCOMPARE(nodesOf(QStringLiteral("nope")), QStringList());
         // Ordered by sort order.
-        run(space.repository.updateGraphNode(named.id, std::nullopt, jsonOf("{\"chapterId\":\"c3\"}"), 5));
+        run(space.repository.graphs().updateGraphNode(named.id, std::nullopt,
+                                                      jsonOf("{\"chapterId\":\"c3\"}"), 5));
         QCOMPARE(nodesOf(QStringLiteral("c3")), (QStringList{beat.id, named.id}));
 
         // A payload that is not JSON fails as the decoder does.
@@ -516,7 +529,9 @@ private Q_SLOTS:
         const database::StoryGraph graph = addGraph(space, kWork);
         const StoryGraphNode node = addNode(space, graph.id, QStringLiteral("n"));
         space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = 'nope' WHERE id = ?"), database::sqlArgs(*node.blockId));
-        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, run(space.repository.listGraphNodesForChapter(QStringLiteral("c0"))));
+        QVERIFY_THROWS_EXCEPTION(
+            StoryJsonFormatError,
+            run(space.repository.graphs().listGraphNodesForChapter(QStringLiteral("c0"))));
     }
 
     void streamsFollowTheirTables() {
@@ -525,12 +540,12 @@ private Q_SLOTS:
         const database::StoryGraph graph = addGraph(space, kWork);
         const StoryGraphNode first = addNode(space, graph.id, QStringLiteral("first"), json::Json::object(), 1);
         addNode(space, graph.id, QStringLiteral("twin"), json::Json::object(), 2, first.blockId);
-        run(space.repository.createRawGraphNode(graph.id, QStringLiteral("时间轴")));
+        run(space.repository.graphs().createRawGraphNode(graph.id, QStringLiteral("时间轴")));
 
-        auto graphs = space.repository.watchGraphs(kWork);
-        auto nodes = space.repository.watchGraphNodes(graph.id);
-        auto edges = space.repository.watchGraphEdges(graph.id);
-        auto blocks = space.repository.watchGraphBlocks(graph.id);
+        auto graphs = space.repository.graphs().watchGraphs(kWork);
+        auto nodes = space.repository.graphs().watchGraphNodes(graph.id);
+        auto edges = space.repository.graphs().watchGraphEdges(graph.id);
+        auto blocks = space.repository.graphs().watchGraphBlocks(graph.id);
         QTRY_VERIFY(graphs->value() && nodes->value() && edges->value() && blocks->value());
         QCOMPARE(graphs->value()->size(), 1u);
         QCOMPARE(nodes->value()->size(), 3u);
@@ -538,14 +553,14 @@ private Q_SLOTS:
         // The shared block twice, the node without one skipped.
         QCOMPARE(titlesOf(*blocks->value()), (QStringList{QStringLiteral("first"), QStringLiteral("first")}));
 
-        run(space.repository.updateBlock(*first.blockId, jsonOf("{}"), QStringLiteral("renamed")));
+        run(space.repository.blocks().updateBlock(*first.blockId, jsonOf("{}"), QStringLiteral("renamed")));
         QTRY_COMPARE(titlesOf(*blocks->value()), (QStringList{QStringLiteral("renamed"), QStringLiteral("renamed")}));
 
         addEdge(space, graph.id, first.id, first.id);
         QTRY_COMPARE(edges->value()->size(), 1u);
         addGraph(space, kWork);
         QTRY_COMPARE(graphs->value()->size(), 2u);
-        run(space.repository.deleteGraphNode(first.id));
+        run(space.repository.graphs().deleteGraphNode(first.id));
         QTRY_COMPARE(nodes->value()->size(), 2u);
         QTRY_VERIFY(blocks->value()->empty());
         QTRY_VERIFY(edges->value()->empty());

@@ -72,19 +72,10 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>());
 
     auto storyRepository = std::make_shared<story::StoryRepository>(db, documents);
-    story::WorkspaceStoryOperations operations{
-        [storyRepository](QString workId) -> QCoro::Task<void> {
-            QCoro::Task<database::StoryBlock> ensuring = storyRepository->ensureDefaultWritingNorms(std::move(workId));
-            co_await ensuring;
-        },
-        [storyRepository](QString chapterId) -> QCoro::Task<void> {
-            QCoro::Task<void> deleting = storyRepository->deleteChapter(std::move(chapterId));
-            co_await deleting;
-        }};
     auto statistics = std::make_shared<stats::PreferenceWritingStatProvider>(registry.get<platform::PreferenceStore>());
     // No cover storage on this platform yet: the workspace keeps covers off.
-    auto workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, storyRepository, documents,
-                                                                       std::move(statistics), std::move(operations));
+    auto workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, storyRepository,
+                                                                       documents, std::move(statistics));
     QCoro::Task<void> initializing = workspace->initialize();
     co_await initializing;
     registry.registerSingleton(std::move(workspace));

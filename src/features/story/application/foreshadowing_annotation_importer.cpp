@@ -1,6 +1,6 @@
 #include "features/story/application/foreshadowing_annotation_importer.h"
 
-#include "features/story/data/story_repository.h"
+#include "features/story/data/foreshadowing_store.h"
 #include "features/story/domain/foreshadowing_annotation_import.h"
 #include "features/story/domain/reader_annotation_store.h"
 
@@ -11,8 +11,8 @@
 namespace quillory::story {
 
 ForeshadowingAnnotationImporter::ForeshadowingAnnotationImporter(
-    StoryRepository& repository, std::shared_ptr<ReaderAnnotationStore> annotations)
-    : repository_(repository), annotations_(std::move(annotations)) {}
+    ForeshadowingStore& foreshadowings, std::shared_ptr<ReaderAnnotationStore> annotations)
+    : foreshadowings_(foreshadowings), annotations_(std::move(annotations)) {}
 
 QCoro::Task<int> ForeshadowingAnnotationImporter::importMissing(QString workId) {
     std::vector<ReaderAnnotationSnapshot> annotations;
@@ -25,8 +25,10 @@ QCoro::Task<int> ForeshadowingAnnotationImporter::importMissing(QString workId) 
     std::vector<ForeshadowingDraft> drafts = foreshadowingDraftsFromAnnotations(workId, annotations);
     int created = 0;
     for (ForeshadowingDraft& draft : drafts) {
-        const std::vector<database::StoryBlock> before = co_await repository_.listForeshadowingBlocks(workId);
-        const database::StoryBlock block = co_await repository_.createForeshadowingBlock(std::move(draft));
+        const std::vector<database::StoryBlock> before =
+            co_await foreshadowings_.listForeshadowingBlocks(workId);
+        const database::StoryBlock block =
+            co_await foreshadowings_.createForeshadowingBlock(std::move(draft));
         const bool known =
             std::any_of(before.begin(), before.end(),
                         [&block](const database::StoryBlock& listed) { return listed.id == block.id; });

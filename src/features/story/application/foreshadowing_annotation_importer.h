@@ -10,13 +10,13 @@
 
 namespace quillory::story {
 
+class ForeshadowingStore;
 class ReaderAnnotationStore;
-class StoryRepository;
 
 class ForeshadowingAnnotationImporter {
 public:
-    // The repository must outlive the importer.
-    ForeshadowingAnnotationImporter(StoryRepository& repository,
+    // The store must outlive the importer.
+    ForeshadowingAnnotationImporter(ForeshadowingStore& foreshadowings,
                                     std::shared_ptr<ReaderAnnotationStore> annotations);
 
     // The number of foreshadowing blocks created. Annotations that cannot be
@@ -25,7 +25,7 @@ public:
     QCoro::Task<int> importMissing(QString workId);
 
 private:
-    StoryRepository& repository_;
+    ForeshadowingStore& foreshadowings_;
     std::shared_ptr<ReaderAnnotationStore> annotations_;
 };
 

@@ -108,7 +108,7 @@ QCoro::Task<void> ModelEssayGraphRepair::repair(std::optional<ModelEssayAnalysis
 
 QCoro::Task<void> ModelEssayGraphRepair::ensureAnalysisGraphs(const ModelEssayAnalysisSeed& seed,
                                                               const QString& workId) {
-    const std::vector<database::StoryGraph> graphs = co_await story_->listGraphs(workId);
+    const std::vector<database::StoryGraph> graphs = co_await story_->graphs().listGraphs(workId);
     QSet<QString> kinds;
     std::optional<QString> worldGraphId;
     for (const database::StoryGraph& graph : graphs) {
@@ -147,7 +147,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                .title = labels.rhythm,
                                .status = QStringLiteral("draft"),
                                .payload = std::move(graphPayload)};
-    const database::StoryGraph graph = co_await story_->createGraph(std::move(graphDraft));
+    const database::StoryGraph graph = co_await story_->graphs().createGraph(std::move(graphDraft));
 
     StoryBlockDraft bookBlockDraft{.workId = workId,
                                    .chapterId = std::nullopt,
@@ -156,14 +156,15 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                    .summary = seed.rhythmSummary,
                                    .payload = rangePayload("book", 1, chapterCount, 0),
                                    .sourceType = kModelEssaySourceType};
-    const database::StoryBlock bookBlock = co_await story_->createBlock(std::move(bookBlockDraft));
+    const database::StoryBlock bookBlock = co_await story_->blocks().createBlock(std::move(bookBlockDraft));
     StoryGraphNodeDraft bookNodeDraft{.graphId = graph.id,
                                       .blockId = bookBlock.id,
                                       .nodeType = QStringLiteral("rhythm_book"),
                                       .title = work.title,
                                       .payload = nodeSourcePayload("book"),
                                       .order = 0};
-    const database::StoryGraphNode bookNode = co_await story_->createGraphNode(std::move(bookNodeDraft));
+    const database::StoryGraphNode bookNode =
+        co_await story_->graphs().createGraphNode(std::move(bookNodeDraft));
 
     for (qsizetype i = 0; i < seed.rhythmMajors.size(); ++i) {
         const ModelEssayRhythmMajorSeed& major = seed.rhythmMajors.at(i);
@@ -175,7 +176,8 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
             .summary = major.summary,
             .payload = rangePayload("major", major.startChapter, major.endChapter, static_cast<int>(i)),
             .sourceType = kModelEssaySourceType};
-        const database::StoryBlock majorBlock = co_await story_->createBlock(std::move(majorBlockDraft));
+        const database::StoryBlock majorBlock =
+            co_await story_->blocks().createBlock(std::move(majorBlockDraft));
         StoryGraphNodeDraft majorNodeDraft{.graphId = graph.id,
                                            .blockId = majorBlock.id,
                                            .nodeType = QStringLiteral("rhythm_major"),
@@ -183,12 +185,12 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                            .payload = nodeSourcePayload("major"),
                                            .order = i + 1};
         const database::StoryGraphNode majorNode =
-            co_await story_->createGraphNode(std::move(majorNodeDraft));
+            co_await story_->graphs().createGraphNode(std::move(majorNodeDraft));
         StoryGraphEdgeDraft bookEdge{.graphId = graph.id,
                                      .fromNodeId = bookNode.id,
                                      .toNodeId = majorNode.id,
                                      .edgeType = QStringLiteral("book_to_major")};
-        co_await story_->createGraphEdge(std::move(bookEdge));
+        co_await story_->graphs().createGraphEdge(std::move(bookEdge));
 
         for (qsizetype j = 0; j < major.minors.size(); ++j) {
             const ModelEssayRhythmMinorSeed& minor = major.minors.at(j);
@@ -202,7 +204,8 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                             .summary = minor.summary,
                                             .payload = std::move(minorPayload),
                                             .sourceType = kModelEssaySourceType};
-            const database::StoryBlock minorBlock = co_await story_->createBlock(std::move(minorBlockDraft));
+            const database::StoryBlock minorBlock =
+                co_await story_->blocks().createBlock(std::move(minorBlockDraft));
             StoryGraphNodeDraft minorNodeDraft{.graphId = graph.id,
                                                .blockId = minorBlock.id,
                                                .nodeType = QStringLiteral("rhythm_minor"),
@@ -210,12 +213,12 @@ QCoro::Task<void> ModelEssayGraphRepair::createRhythmGraph(const ModelEssayAnaly
                                                .payload = nodeSourcePayload("minor"),
                                                .order = (i + 1) * 100 + j};
             const database::StoryGraphNode minorNode =
-                co_await story_->createGraphNode(std::move(minorNodeDraft));
+                co_await story_->graphs().createGraphNode(std::move(minorNodeDraft));
             StoryGraphEdgeDraft majorEdge{.graphId = graph.id,
                                           .fromNodeId = majorNode.id,
                                           .toNodeId = minorNode.id,
                                           .edgeType = QStringLiteral("major_to_minor")};
-            co_await story_->createGraphEdge(std::move(majorEdge));
+            co_await story_->graphs().createGraphEdge(std::move(majorEdge));
         }
     }
 }
@@ -234,7 +237,7 @@ QCoro::Task<QString> ModelEssayGraphRepair::createWorldGraph(const ModelEssayAna
                                .title = labels.world,
                                .status = QStringLiteral("draft"),
                                .payload = std::move(graphPayload)};
-    const database::StoryGraph graph = co_await story_->createGraph(std::move(graphDraft));
+    const database::StoryGraph graph = co_await story_->graphs().createGraph(std::move(graphDraft));
 
     for (qsizetype i = 0; i < seed.worldRules.size(); ++i) {
         const ModelEssayWorldRuleSeed& rule = seed.worldRules.at(i);
@@ -259,7 +262,7 @@ QCoro::Task<void> ModelEssayGraphRepair::addPowerStages(const ModelEssayAnalysis
     if (seed.powerStages.isEmpty()) {
         co_return;
     }
-    const StoryGraphBundle bundle = co_await story_->getGraphBundle(worldGraphId);
+    const StoryGraphBundle bundle = co_await story_->graphs().getGraphBundle(worldGraphId);
     const QString growth = QStringLiteral("growth");
     QSet<QString> known;
     for (const database::StoryGraphNode& node : bundle.nodes) {
@@ -297,7 +300,7 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
     if (seed.factionRegions.isEmpty()) {
         co_return;
     }
-    const StoryGraphBundle bundle = co_await story_->getGraphBundle(worldGraphId);
+    const StoryGraphBundle bundle = co_await story_->graphs().getGraphBundle(worldGraphId);
     const QString region = QStringLiteral("region");
     const QString faction = QStringLiteral("faction");
     QHash<QString, QString> regionNodes;
@@ -353,7 +356,7 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
                 .sourceRefs = QStringList{kGraphRef + worldGraphId, QStringLiteral("graph_node:") + regionNodeId}};
             const database::StoryGraphNode node = co_await addWorldEntry(std::move(entry));
             std::optional<QString> regionId(regionNodeId);
-            co_await story_->setWorldFactionRegion(node.id, worldGraphId, std::move(regionId));
+            co_await story_->graphs().setWorldFactionRegion(node.id, worldGraphId, std::move(regionId));
             co_await markImportedNodeSource(node.id, node.blockId, std::move(payload));
             ++nextFactionOrder;
         }
@@ -362,7 +365,7 @@ QCoro::Task<void> ModelEssayGraphRepair::addRegionsAndFactions(const ModelEssayA
 
 QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnalysisSeed& seed,
                                                            const QString& workId) {
-    const std::vector<database::StoryGraph> graphs = co_await story_->listGraphs(workId);
+    const std::vector<database::StoryGraph> graphs = co_await story_->graphs().listGraphs(workId);
     const auto rhythm = std::find_if(graphs.begin(), graphs.end(), [](const database::StoryGraph& graph) {
         return graph.kind == kRhythmTree;
     });
@@ -370,7 +373,8 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
         co_return;
     }
     const QString rhythmGraphId = rhythm->id;
-    const std::vector<StoryCharacterProfile> profiles = co_await story_->listCharacterProfiles(workId);
+    const std::vector<StoryCharacterProfile> profiles =
+        co_await story_->characters().listCharacterProfiles(workId);
     if (profiles.empty()) {
         co_return;
     }
@@ -380,7 +384,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
         });
     const StoryCharacterProfile protagonist = lead != profiles.end() ? *lead : profiles.front();
 
-    const StoryGraphBundle rhythmBundle = co_await story_->getGraphBundle(rhythmGraphId);
+    const StoryGraphBundle rhythmBundle = co_await story_->graphs().getGraphBundle(rhythmGraphId);
     QHash<QString, QString> minorByLabel;
     for (const database::StoryGraphNode& node : rhythmBundle.nodes) {
         if (node.nodeType == QStringLiteral("rhythm_minor")) {
@@ -399,7 +403,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
                                .title = labels.growth,
                                .status = QStringLiteral("draft"),
                                .payload = std::move(graphPayload)};
-    const database::StoryGraph graph = co_await story_->createGraph(std::move(graphDraft));
+    const database::StoryGraph graph = co_await story_->graphs().createGraph(std::move(graphDraft));
 
     json::Json protagonistPayload =
         characterPayload(protagonist, kProtagonistColor, QStringLiteral("protagonist"));
@@ -413,7 +417,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
         .sourceType = kModelEssaySourceType,
         .sourceRefs = QStringList{kGraphRef + graph.id, kCharacterRef + protagonist.characterBlockId}};
     const database::StoryBlock protagonistBlock =
-        co_await story_->createBlock(std::move(protagonistBlockDraft));
+        co_await story_->blocks().createBlock(std::move(protagonistBlockDraft));
     StoryGraphNodeDraft protagonistNodeDraft{.graphId = graph.id,
                                              .blockId = protagonistBlock.id,
                                              .nodeType = QStringLiteral("bond_protagonist"),
@@ -421,13 +425,13 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
                                              .payload = std::move(protagonistPayload),
                                              .order = 0};
     const database::StoryGraphNode protagonistNode =
-        co_await story_->createGraphNode(std::move(protagonistNodeDraft));
-    co_await story_->createRawGraphNode(graph.id, labels.timeline);
+        co_await story_->graphs().createGraphNode(std::move(protagonistNodeDraft));
+    co_await story_->graphs().createRawGraphNode(graph.id, labels.timeline);
 
     for (qsizetype i = 0; i < seed.growthCharacters.size(); ++i) {
         const ModelEssayGrowthCharacterSeed& character = seed.growthCharacters.at(i);
         const std::optional<database::StoryBlock> record =
-            co_await story_->findCharacterByName(character.characterName, workId);
+            co_await story_->characters().findCharacterByName(character.characterName, workId);
         if (!record) {
             continue;
         }
@@ -443,20 +447,21 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
             .payload = payload,
             .sourceType = kModelEssaySourceType,
             .sourceRefs = QStringList{kGraphRef + graph.id, kCharacterRef + record->id}};
-        const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
+        const database::StoryBlock block = co_await story_->blocks().createBlock(std::move(blockDraft));
         StoryGraphNodeDraft nodeDraft{.graphId = graph.id,
                                       .blockId = block.id,
                                       .nodeType = QStringLiteral("bond_character"),
                                       .title = character.characterName,
                                       .payload = std::move(payload),
                                       .order = i + 2};
-        const database::StoryGraphNode characterNode = co_await story_->createGraphNode(std::move(nodeDraft));
+        const database::StoryGraphNode characterNode =
+            co_await story_->graphs().createGraphNode(std::move(nodeDraft));
         StoryGraphEdgeDraft characterEdge{.graphId = graph.id,
                                           .fromNodeId = protagonistNode.id,
                                           .toNodeId = characterNode.id,
                                           .edgeType = QStringLiteral("has_character"),
                                           .label = character.role};
-        co_await story_->createGraphEdge(std::move(characterEdge));
+        co_await story_->graphs().createGraphEdge(std::move(characterEdge));
 
         for (qsizetype j = 0; j < character.events.size(); ++j) {
             const ModelEssayGrowthEventSeed& event = character.events.at(j);
@@ -484,7 +489,8 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
                 .sourceType = kModelEssaySourceType,
                 .sourceRefs = QStringList{kCharacterRef + record->id,
                                           QStringLiteral("bond_character:") + characterNode.id}};
-            const database::StoryBlock eventBlock = co_await story_->createBlock(std::move(eventBlockDraft));
+            const database::StoryBlock eventBlock =
+                co_await story_->blocks().createBlock(std::move(eventBlockDraft));
             StoryGraphNodeDraft eventNodeDraft{.graphId = graph.id,
                                                .blockId = eventBlock.id,
                                                .nodeType = QStringLiteral("bond_event"),
@@ -492,12 +498,12 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
                                                .payload = std::move(eventPayload),
                                                .order = (i + 1) * 100 + j};
             const database::StoryGraphNode eventNode =
-                co_await story_->createGraphNode(std::move(eventNodeDraft));
+                co_await story_->graphs().createGraphNode(std::move(eventNodeDraft));
             StoryGraphEdgeDraft eventEdge{.graphId = graph.id,
                                           .fromNodeId = characterNode.id,
                                           .toNodeId = eventNode.id,
                                           .edgeType = QStringLiteral("has_event")};
-            co_await story_->createGraphEdge(std::move(eventEdge));
+            co_await story_->graphs().createGraphEdge(std::move(eventEdge));
         }
     }
 }
@@ -511,14 +517,14 @@ QCoro::Task<database::StoryGraphNode> ModelEssayGraphRepair::addWorldEntry(World
                                .payload = entry.payload,
                                .sourceType = kModelEssaySourceType,
                                .sourceRefs = std::move(entry.sourceRefs)};
-    const database::StoryBlock block = co_await story_->createBlock(std::move(blockDraft));
+    const database::StoryBlock block = co_await story_->blocks().createBlock(std::move(blockDraft));
     StoryGraphNodeDraft nodeDraft{.graphId = entry.graphId,
                                   .blockId = block.id,
                                   .nodeType = kWorldRule,
                                   .title = entry.title,
                                   .payload = std::move(entry.payload),
                                   .order = entry.order};
-    database::StoryGraphNode node = co_await story_->createGraphNode(std::move(nodeDraft));
+    database::StoryGraphNode node = co_await story_->graphs().createGraphNode(std::move(nodeDraft));
     co_return node;
 }
 
@@ -528,7 +534,7 @@ QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId,
     if (!blockId) {
         co_return;
     }
-    const std::optional<database::StoryBlock> block = co_await story_->getBlock(*blockId);
+    const std::optional<database::StoryBlock> block = co_await story_->blocks().getBlock(*blockId);
     if (!block) {
         co_return;
     }
@@ -539,10 +545,10 @@ QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId,
     merged["sourceType"] = utf8(kModelEssaySourceType);
     std::optional<QString> noText;
     std::optional<QString> sourceType(kModelEssaySourceType);
-    co_await story_->updateBlock(*blockId, merged, noText, noText, std::move(sourceType));
+    co_await story_->blocks().updateBlock(*blockId, merged, noText, noText, std::move(sourceType));
     std::optional<json::Json> nodeUpdate(std::move(merged));
     std::optional<qint64> sameOrder;
-    co_await story_->updateGraphNode(std::move(nodeId), noText, std::move(nodeUpdate), sameOrder);
+    co_await story_->graphs().updateGraphNode(std::move(nodeId), noText, std::move(nodeUpdate), sameOrder);
 }
 
 }  // namespace quillory::story

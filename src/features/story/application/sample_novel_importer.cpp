@@ -191,7 +191,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
     }
     if (!drafts.empty()) {
         report(0.4, QStringLiteral("正在导入角色"));
-        co_await story_->batchSaveCharacters(std::move(drafts), workId);
+        co_await story_->characters().batchSaveCharacters(std::move(drafts), workId);
     }
 
     const ModelEssaySemanticScanResult scan =
@@ -230,7 +230,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
     if (!formal.isEmpty() && !chapterIds.isEmpty()) {
         for (const ModelEssayCharacter& character : formal) {
             const std::optional<database::StoryBlock> record =
-                co_await story_->findCharacterByName(character.name, workId);
+                co_await story_->characters().findCharacterByName(character.name, workId);
             if (!record) {
                 continue;
             }
@@ -252,7 +252,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
                     }
                 }
             }
-            co_await story_->saveCharacter(std::move(draft), workId);
+            co_await story_->characters().saveCharacter(std::move(draft), workId);
         }
     }
 

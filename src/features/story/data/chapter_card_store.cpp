@@ -1,6 +1,7 @@
 #include "features/story/data/chapter_card_store.h"
 
 #include "data/database/app_database.h"
+#include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository.h"
 #include "core/clock.h"
 
@@ -15,9 +16,9 @@ using database::Transaction;
 
 const QString kByChapter = QStringLiteral("WHERE chapter_id = ?");
 
-DecodedChapterCard decoded(StoryChapterCard row) {
-    DecodedChapterCard card{.row = std::move(row)};
-    card.signals = StoryRepository::decodeObject(card.row.signalsJson);
+DecodedChapterCard decoded(const StoryChapterCard& row) {
+    DecodedChapterCard card{.card = toRecord(row)};
+    card.signals = StoryRepository::decodeObject(card.card.signalsJson);
     return card;
 }
 
@@ -43,7 +44,7 @@ QCoro::Task<std::optional<DecodedChapterCard>> ChapterCardStore::readDecodedCard
     if (!row) {
         co_return std::nullopt;
     }
-    std::optional<DecodedChapterCard> card(decoded(std::move(*row)));
+    std::optional<DecodedChapterCard> card(decoded(*row));
     co_return card;
 }
 
@@ -53,7 +54,7 @@ QCoro::Task<void> ChapterCardStore::saveChapterCard(ChapterCardSave save, Transa
     // transaction, so a save that runs meanwhile is not overwritten.
     auto upsert = [&](Transaction& tx) -> QCoro::Task<void> {
         const std::optional<DecodedChapterCard> existing = co_await readDecodedCard(save.chapterId, &tx);
-        const StoryChapterCard next = nextChapterCard(save, existing, clock_.nowMs());
+        const StoryChapterCardRecord next = nextChapterCard(save, existing, clock_.nowMs());
         const StoryChapterCardsCompanion values{.chapterId = next.chapterId,
                                                 .workId = next.workId,
                                                 .functionKind = next.functionKind,
@@ -72,12 +73,12 @@ QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getFreshChapte
     auto read = [&](Transaction& tx) -> QCoro::Task<std::optional<ChapterFactSnapshot>> {
         const StoryChapter chapter =
             co_await db.selectSingle<StoryChapter>(QStringLiteral("WHERE id = ?"), sqlArgs(chapterId), &tx);
-        std::optional<StoryChapterCard> row = co_await getChapterCard(chapterId, &tx);
+        const std::optional<StoryChapterCard> row = co_await getChapterCard(chapterId, &tx);
         // A stale card's signals are never decoded.
-        if (!chapterCardIsFresh(row, chapter.contentHash)) {
+        if (!row || !chapterCardIsFresh(toRecord(*row), chapter.contentHash)) {
             co_return std::nullopt;
         }
-        const std::optional<DecodedChapterCard> card(decoded(std::move(*row)));
+        const std::optional<DecodedChapterCard> card(decoded(*row));
         std::optional<ChapterFactSnapshot> snapshot =
             freshChapterFactSnapshot(card, chapter.id, chapter.contentHash);
         co_return snapshot;
@@ -93,7 +94,7 @@ QCoro::Task<void> ChapterCardStore::saveChapterFactSnapshot(ChapterFactSnapshot 
         const StoryChapter chapter = co_await db.selectSingle<StoryChapter>(QStringLiteral("WHERE id = ?"),
                                                                             sqlArgs(snapshot.chapterId), &tx);
         const std::optional<DecodedChapterCard> existing = co_await readDecodedCard(snapshot.chapterId, &tx);
-        ChapterCardSave save = chapterCardSaveForFacts(snapshot, chapter, existing);
+        ChapterCardSave save = chapterCardSaveForFacts(snapshot, toRecord(chapter), existing);
         co_await saveChapterCard(std::move(save), &tx);
     };
     co_await db.transaction(store, outer);

@@ -2,6 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "features/story/data/story_block_store.h"
+#include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/foreshadowing_creation.h"
 #include "core/json.h"
@@ -33,9 +34,9 @@ QCoro::Task<StoryBlock> ForeshadowingStore::createForeshadowingBlock(Foreshadowi
     auto create = [&](Transaction& tx) -> QCoro::Task<StoryBlock> {
         const std::vector<StoryBlock> blocks = co_await listForeshadowingBlocks(draft.workId, &tx);
         const ForeshadowingCreation plan =
-            planForeshadowingCreation(draft, blocks, &StoryRepository::decodeObject);
+            planForeshadowingCreation(draft, toRecords(blocks), &StoryRepository::decodeObject);
         if (plan.existing) {
-            StoryBlock existing = *plan.existing;
+            StoryBlock existing = toRow(*plan.existing);
             co_return existing;
         }
         StoryBlockDraft block{.workId = plan.entry.workId,

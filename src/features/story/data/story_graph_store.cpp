@@ -5,6 +5,7 @@
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository.h"
 #include "core/clock.h"
+#include "core/text.h"
 #include "features/story/data/story_sql.h"
 
 namespace quillory::story {
@@ -275,6 +276,26 @@ QCoro::Task<StoryGraphEdge> StoryGraphStore::createGraphEdge(StoryGraphEdgeDraft
                                           .updatedAt = now};
     co_await db_->insert(values, tx);
     co_return co_await db_->selectSingle<StoryGraphEdge>(sql::kWhereId, sqlArgs(id), tx);
+}
+
+QCoro::Task<void> StoryGraphStore::setWorldFactionRegion(QString factionNodeId, QString graphId,
+                                                         std::optional<QString> regionNodeId,
+                                                         Transaction* outer) {
+    AppDatabase& db = *db_;
+    auto place = [&](Transaction& tx) -> QCoro::Task<void> {
+        co_await db.deleteWhere<StoryGraphEdge>(QStringLiteral("graph_id = ? AND to_node_id = ?"),
+                                                sqlArgs(graphId, factionNodeId), &tx);
+        if (regionNodeId && !text::trimmed(*regionNodeId).isEmpty()) {
+            StoryGraphEdgeDraft edge{.graphId = graphId,
+                                     .fromNodeId = *regionNodeId,
+                                     .toNodeId = factionNodeId,
+                                     .edgeType = QStringLiteral("contains"),
+                                     .label = QString(),
+                                     .payload = json::Json::object()};
+            co_await createGraphEdge(std::move(edge), &tx);
+        }
+    };
+    co_await db.transaction(place, outer);
 }
 
 QCoro::Task<std::vector<StoryGraphNode>> StoryGraphStore::listGraphNodesForChapter(QString chapterId,

@@ -79,6 +79,12 @@ public:
     // Neither node is checked.
     QCoro::Task<database::StoryGraphEdge> createGraphEdge(StoryGraphEdgeDraft draft,
                                                           database::Transaction* tx = nullptr);
+    // Removes every edge of the graph that ends at the faction node, then,
+    // for a region node id that is not blank, adds a "contains" edge to it;
+    // in one transaction.
+    QCoro::Task<void> setWorldFactionRegion(QString factionNodeId, QString graphId,
+                                            std::optional<QString> regionNodeId,
+                                            database::Transaction* tx = nullptr);
     // The nodes of the chapter's work whose payload names the chapter or
     // whose block (of that work) has a chapter range holding the chapter's
     // storage number; by sort order. One query over the work's graphs.

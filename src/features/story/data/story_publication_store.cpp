@@ -1,6 +1,7 @@
 #include "features/story/data/story_publication_store.h"
 
 #include "data/database/app_database.h"
+#include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository_errors.h"
 #include "core/clock.h"
 #include "core/json.h"
@@ -26,7 +27,7 @@ const QString kChaptersInOrder = QStringLiteral("WHERE work_id = ? ORDER BY sort
 }  // namespace
 
 StoryPublicationStore::StoryPublicationStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock,
-                                             IdGenerator newId, ChapterMarkdownReader readMarkdown)
+                                             IdGenerator newId, ChapterRowReader readMarkdown)
     : db_(std::move(db)), clock_(clock), newId_(std::move(newId)), readMarkdown_(std::move(readMarkdown)) {}
 
 QCoro::Task<std::optional<StoryPublishedWork>> StoryPublicationStore::findPublishedWork(QString workId,
@@ -43,10 +44,11 @@ QCoro::Task<std::optional<StoryPublishedWork>> StoryPublicationStore::findPublis
     co_return row;
 }
 
-QCoro::Task<std::vector<StoryPublishedUnit>> StoryPublicationStore::unitsOf(QString revisionId,
-                                                                            Transaction* tx) {
-    co_return co_await db_->selectRows<StoryPublishedUnit>(
+QCoro::Task<std::vector<StoryPublishedUnitRecord>> StoryPublicationStore::unitsOf(QString revisionId,
+                                                                                  Transaction* tx) {
+    const std::vector<StoryPublishedUnit> rows = co_await db_->selectRows<StoryPublishedUnit>(
         QStringLiteral("WHERE revision_id = ? ORDER BY sort_order ASC, rowid ASC"), sqlArgs(revisionId), tx);
+    co_return toRecords(rows);
 }
 
 QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublishedRevision(QString workId,
@@ -75,14 +77,14 @@ QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublished
             sqlArgs(publishedId), &tx);
         const qint64 number = nextPublishedRevisionNumber(std::get<qint64>(counted.rows.at(0).at(0)));
         const QString revisionId = newId_();
-        const StoryPublishedRevisionsCompanion revision{
-            .id = revisionId,
-            .publishedWorkId = publishedId,
-            .workId = workId,
-            .revisionNumber = number,
-            .title = work.title,
-            .snapshotJson = json::dumpCompactText(publishedRevisionSnapshot(work, qint64(chapters.size()))),
-            .createdAt = now};
+        const json::Json snapshot = publishedRevisionSnapshot(toRecord(work), qint64(chapters.size()));
+        const StoryPublishedRevisionsCompanion revision{.id = revisionId,
+                                                        .publishedWorkId = publishedId,
+                                                        .workId = workId,
+                                                        .revisionNumber = number,
+                                                        .title = work.title,
+                                                        .snapshotJson = json::dumpCompactText(snapshot),
+                                                        .createdAt = now};
         co_await db.insert(revision, &tx);
         std::vector<StoryPublishedUnitsCompanion> units;
         units.reserve(chapters.size());
@@ -102,8 +104,9 @@ QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublished
         const StoryPublishedWorksCompanion pointed{.currentRevisionId = revisionId, .updatedAt = now};
         co_await db.update(pointed, sql::kById, sqlArgs(publishedId), &tx);
         StoryPublishedRevisionBundle bundle;
-        bundle.revision =
+        const StoryPublishedRevision stored =
             co_await db.selectSingle<StoryPublishedRevision>(sql::kWhereId, sqlArgs(revisionId), &tx);
+        bundle.revision = toRecord(stored);
         bundle.units = co_await unitsOf(revisionId, &tx);
         co_return bundle;
     };
@@ -115,35 +118,44 @@ QCoro::Task<bool> StoryPublicationStore::hasReadingContentChanged(StoryPublished
     const StoryWork work = co_await db_->selectSingle<StoryWork>(sql::kWhereId, sqlArgs(workId), tx);
     const std::vector<StoryChapter> chapters =
         co_await db_->selectRows<StoryChapter>(kChaptersInOrder, sqlArgs(workId), tx);
-    co_return story::hasReadingContentChanged(bundle, work, chapters, readMarkdown_);
+    const ChapterMarkdownReader read = [this](const StoryChapterRecord& chapter) {
+        return readMarkdown_(toRow(chapter));
+    };
+    co_return story::hasReadingContentChanged(bundle, toRecord(work), toRecords(chapters), read);
 }
 
 QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::getPublishedRevisionBundle(
     QString revisionId, Transaction* tx) {
     StoryPublishedRevisionBundle bundle;
-    bundle.revision = co_await db_->selectSingle<StoryPublishedRevision>(sql::kWhereId, sqlArgs(revisionId), tx);
+    const StoryPublishedRevision revision =
+        co_await db_->selectSingle<StoryPublishedRevision>(sql::kWhereId, sqlArgs(revisionId), tx);
+    bundle.revision = toRecord(revision);
     // A revision without its published work is refused, though the row is not returned.
     co_await db_->selectSingle<StoryPublishedWork>(sql::kWhereId, sqlArgs(bundle.revision.publishedWorkId), tx);
     bundle.units = co_await unitsOf(revisionId, tx);
     co_return bundle;
 }
 
-QCoro::Task<std::optional<StoryPublishedRevision>> StoryPublicationStore::getCurrentPublishedRevisionForWork(
-    QString workId, Transaction* tx) {
+QCoro::Task<std::optional<StoryPublishedRevisionRecord>>
+StoryPublicationStore::getCurrentPublishedRevisionForWork(QString workId, Transaction* tx) {
     const std::optional<StoryPublishedWork> published = co_await findPublishedWork(workId, tx);
     if (!published || published->currentRevisionId.value_or(QString()).isEmpty()) {
         co_return std::nullopt;
     }
-    co_return co_await db_->selectFirst<StoryPublishedRevision>(sql::kWhereId,
-                                                                sqlArgs(*published->currentRevisionId), tx);
+    const std::optional<StoryPublishedRevision> row = co_await db_->selectFirst<StoryPublishedRevision>(
+        sql::kWhereId, sqlArgs(*published->currentRevisionId), tx);
+    if (!row) {
+        co_return std::nullopt;
+    }
+    co_return toRecord(*row);
 }
 
 QCoro::Task<QString> StoryPublicationStore::exportPublishedRevisionMarkdown(QString revisionId,
                                                                             Transaction* tx) {
     const StoryPublishedRevision revision =
         co_await db_->selectSingle<StoryPublishedRevision>(sql::kWhereId, sqlArgs(revisionId), tx);
-    const std::vector<StoryPublishedUnit> units = co_await unitsOf(revisionId, tx);
-    co_return story::exportPublishedRevisionMarkdown(revision, units);
+    const std::vector<StoryPublishedUnitRecord> units = co_await unitsOf(revisionId, tx);
+    co_return story::exportPublishedRevisionMarkdown(toRecord(revision), units);
 }
 
 }  // namespace quillory::story

@@ -29,12 +29,13 @@ namespace quillory::story {
 class StoryPublicationStore {
 public:
     using IdGenerator = std::function<QString()>;
+    using ChapterRowReader = std::function<std::optional<QString>(const database::StoryChapter& chapter)>;
 
     // readMarkdown gives a chapter's stored Markdown, or nothing for a
     // paragraph-JSON chapter or a missing file, and throws on a file it
     // cannot read.
     StoryPublicationStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock, IdGenerator newId,
-                          ChapterMarkdownReader readMarkdown);
+                          ChapterRowReader readMarkdown);
 
     // The next revision with one unit per chapter row in reading order, and
     // the published work pointing at it, all in one transaction. A missing
@@ -49,7 +50,7 @@ public:
     QCoro::Task<StoryPublishedRevisionBundle> getPublishedRevisionBundle(QString revisionId,
                                                                          database::Transaction* tx = nullptr);
     // Nothing for a work never published or a pointer to no revision.
-    QCoro::Task<std::optional<database::StoryPublishedRevision>> getCurrentPublishedRevisionForWork(
+    QCoro::Task<std::optional<StoryPublishedRevisionRecord>> getCurrentPublishedRevisionForWork(
         QString workId, database::Transaction* tx = nullptr);
     // A missing revision: database::RowNotFoundError.
     QCoro::Task<QString> exportPublishedRevisionMarkdown(QString revisionId,
@@ -60,13 +61,12 @@ private:
     // DuplicatePublishedWorkError.
     QCoro::Task<std::optional<database::StoryPublishedWork>> findPublishedWork(QString workId,
                                                                                database::Transaction* tx);
-    QCoro::Task<std::vector<database::StoryPublishedUnit>> unitsOf(QString revisionId,
-                                                                   database::Transaction* tx);
+    QCoro::Task<std::vector<StoryPublishedUnitRecord>> unitsOf(QString revisionId, database::Transaction* tx);
 
     std::shared_ptr<database::AppDatabase> db_;
     const Clock& clock_;
     IdGenerator newId_;
-    ChapterMarkdownReader readMarkdown_;
+    ChapterRowReader readMarkdown_;
 };
 
 }  // namespace quillory::story

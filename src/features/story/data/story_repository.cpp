@@ -1,7 +1,6 @@
 #include "features/story/data/story_repository.h"
 
 #include "data/database/app_database.h"
-#include "data/database/live_query.h"
 #include "features/story/data/chapter_analysis_status_reader.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/chapter_content_location.h"
@@ -14,6 +13,7 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_publication_store.h"
+#include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_insert_placement.h"
 #include "features/story/domain/chapter_projection.h"
@@ -118,6 +118,14 @@ QCoro::Task<StoryWork> StoryRepository::getWorkOrThrow(QString workId, Transacti
 
 QCoro::Task<StoryChapter> StoryRepository::getChapterOrThrow(QString chapterId, Transaction* tx) {
     co_return co_await db_->selectSingle<StoryChapter>(sql::kWhereId, sqlArgs(chapterId), tx);
+}
+
+QCoro::Task<std::optional<StoryWork>> StoryRepository::findWork(QString workId, Transaction* tx) {
+    co_return co_await db_->selectFirst<StoryWork>(sql::kWhereId, sqlArgs(workId), tx);
+}
+
+QCoro::Task<std::optional<StoryChapter>> StoryRepository::findChapter(QString chapterId, Transaction* tx) {
+    co_return co_await db_->selectFirst<StoryChapter>(sql::kWhereId, sqlArgs(chapterId), tx);
 }
 
 QCoro::Task<std::vector<StoryChapter>> StoryRepository::listChapters(QString workId, Transaction* tx) {
@@ -382,233 +390,7 @@ QCoro::Task<void> StoryRepository::deleteChapter(QString chapterId, Transaction*
     co_await db.transaction(remove, outer);
 }
 
-// ---- story blocks
-
-QCoro::Task<database::StoryBlock> StoryRepository::createBlock(StoryBlockDraft draft, Transaction* tx) {
-    return blocks_->createBlock(std::move(draft), tx);
-}
-
-QCoro::Task<void> StoryRepository::updateBlock(QString blockId, json::Json payload, std::optional<QString> title,
-                                               std::optional<QString> summary, std::optional<QString> sourceType,
-                                               Transaction* tx) {
-    return blocks_->updateBlock(std::move(blockId), std::move(payload), std::move(title), std::move(summary),
-                                std::move(sourceType), tx);
-}
-
-QCoro::Task<void> StoryRepository::updateBlockRecord(QString blockId, std::optional<json::Json> payload,
-                                                     std::optional<QString> sourceType,
-                                                     std::optional<QString> summary, std::optional<QString> title,
-                                                     Transaction* tx) {
-    return blocks_->updateBlockRecord(std::move(blockId), std::move(payload), std::move(sourceType),
-                                      std::move(summary), std::move(title), tx);
-}
-
-QCoro::Task<std::optional<database::StoryBlock>> StoryRepository::getBlock(QString blockId, Transaction* tx) {
-    return blocks_->getBlock(std::move(blockId), tx);
-}
-
-QCoro::Task<void> StoryRepository::deleteBlockCascade(QString blockId, Transaction* tx) {
-    return blocks_->deleteBlockCascade(std::move(blockId), tx);
-}
-
-QCoro::Task<database::StoryBlock> StoryRepository::ensureDefaultWritingNorms(QString workId, Transaction* tx) {
-    return blocks_->ensureDefaultWritingNorms(std::move(workId), tx);
-}
-
-// ---- design graphs
-
-QCoro::Task<StoryGraph> StoryRepository::createGraph(StoryGraphDraft draft, Transaction* tx) {
-    return graphs_->createGraph(std::move(draft), tx);
-}
-
-QCoro::Task<StoryGraph> StoryRepository::createManualGraph(QString kind, QString title, QString workId,
-                                                           Transaction* tx) {
-    return graphs_->createManualGraph(std::move(kind), std::move(title), std::move(workId), tx);
-}
-
-QCoro::Task<std::vector<StoryGraph>> StoryRepository::listGraphs(QString workId, Transaction* tx) {
-    return graphs_->listGraphs(std::move(workId), tx);
-}
-
-QCoro::Task<StoryGraphBundle> StoryRepository::getGraphBundle(QString graphId, Transaction* tx) {
-    return graphs_->getGraphBundle(std::move(graphId), tx);
-}
-
-QCoro::Task<std::optional<StoryGraphBundle>> StoryRepository::loadGraphBundleForNode(QString nodeId,
-                                                                                   Transaction* tx) {
-    return graphs_->loadGraphBundleForNode(std::move(nodeId), tx);
-}
-
-QCoro::Task<std::vector<database::StoryBlock>> StoryRepository::listGraphBlocks(QString graphId, Transaction* tx) {
-    return graphs_->listGraphBlocks(std::move(graphId), tx);
-}
-
-QCoro::Task<std::optional<QString>> StoryRepository::graphIdOfBlock(database::StoryBlock block, Transaction* tx) {
-    return graphs_->graphIdOfBlock(std::move(block), tx);
-}
-
-QCoro::Task<database::StoryGraphNode> StoryRepository::createGraphNode(StoryGraphNodeDraft draft, Transaction* tx) {
-    return graphs_->createGraphNode(std::move(draft), tx);
-}
-
-QCoro::Task<database::StoryGraphNode> StoryRepository::createRawGraphNode(QString graphId, QString label,
-                                                                          Transaction* tx) {
-    return graphs_->createRawGraphNode(std::move(graphId), std::move(label), tx);
-}
-
-QCoro::Task<database::StoryGraphNode> StoryRepository::updateGraphNode(QString nodeId, std::optional<QString> label,
-                                                                       std::optional<json::Json> payload,
-                                                                       std::optional<qint64> sortOrder,
-                                                                       Transaction* tx) {
-    return graphs_->updateGraphNode(std::move(nodeId), std::move(label), std::move(payload), sortOrder, tx);
-}
-
-QCoro::Task<void> StoryRepository::deleteGraphNode(QString nodeId, Transaction* tx) {
-    return graphs_->deleteGraphNode(std::move(nodeId), tx);
-}
-
-QCoro::Task<database::StoryGraphEdge> StoryRepository::createGraphEdge(StoryGraphEdgeDraft draft, Transaction* tx) {
-    return graphs_->createGraphEdge(std::move(draft), tx);
-}
-
-QCoro::Task<void> StoryRepository::setWorldFactionRegion(QString factionNodeId, QString graphId,
-                                                        std::optional<QString> regionNodeId, Transaction* outer) {
-    database::AppDatabase& db = *db_;
-    StoryGraphStore& graphs = *graphs_;
-    auto place = [&](Transaction& tx) -> QCoro::Task<void> {
-        co_await db.deleteWhere<database::StoryGraphEdge>(QStringLiteral("graph_id = ? AND to_node_id = ?"),
-                                                          sqlArgs(graphId, factionNodeId), &tx);
-        if (regionNodeId && !text::trimmed(*regionNodeId).isEmpty()) {
-            StoryGraphEdgeDraft edge{.graphId = graphId,
-                                     .fromNodeId = *regionNodeId,
-                                     .toNodeId = factionNodeId,
-                                     .edgeType = QStringLiteral("contains"),
-                                     .label = QString(),
-                                     .payload = json::Json::object()};
-            co_await graphs.createGraphEdge(std::move(edge), &tx);
-        }
-    };
-    co_await db.transaction(place, outer);
-}
-
-QCoro::Task<std::vector<database::StoryGraphNode>> StoryRepository::listGraphNodesForChapter(QString chapterId,
-                                                                                            Transaction* tx) {
-    return graphs_->listGraphNodesForChapter(std::move(chapterId), tx);
-}
-
-StoryRepository::Stream<StoryGraph> StoryRepository::watchGraphs(QString workId) const {
-    return graphs_->watchGraphs(std::move(workId));
-}
-
-StoryRepository::Stream<database::StoryGraphNode> StoryRepository::watchGraphNodes(QString graphId) const {
-    return graphs_->watchGraphNodes(std::move(graphId));
-}
-
-StoryRepository::Stream<database::StoryGraphEdge> StoryRepository::watchGraphEdges(QString graphId) const {
-    return graphs_->watchGraphEdges(std::move(graphId));
-}
-
-StoryRepository::Stream<database::StoryBlock> StoryRepository::watchGraphBlocks(QString graphId) const {
-    return graphs_->watchGraphBlocks(std::move(graphId));
-}
-
-// ---- characters
-
-QCoro::Task<database::StoryBlock> StoryRepository::saveCharacter(StoryCharacterDraft draft, QString workId) {
-    return characters_->saveCharacter(std::move(draft), std::move(workId));
-}
-
-QCoro::Task<std::vector<database::StoryBlock>> StoryRepository::batchSaveCharacters(
-    std::vector<StoryCharacterDraft> drafts, QString workId) {
-    return characters_->batchSaveCharacters(std::move(drafts), std::move(workId));
-}
-
-QCoro::Task<std::optional<database::StoryBlock>> StoryRepository::findCharacterByName(QString name, QString workId) {
-    return characters_->findCharacterByName(std::move(name), std::move(workId));
-}
-
-QCoro::Task<std::vector<StoryCharacterProfile>> StoryRepository::listCharacterProfiles(QString workId) {
-    return characters_->listCharacterProfiles(std::move(workId));
-}
-
-// ---- chapter cards and fact snapshots
-
-QCoro::Task<std::optional<database::StoryChapterCard>> StoryRepository::getChapterCard(QString chapterId,
-                                                                                     Transaction* tx) {
-    return cards_->getChapterCard(std::move(chapterId), tx);
-}
-
-QCoro::Task<std::vector<database::StoryChapterCard>> StoryRepository::listChapterCards(QString workId,
-                                                                                     Transaction* tx) {
-    return cards_->listChapterCards(std::move(workId), tx);
-}
-
-bool StoryRepository::chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
-                                         const std::optional<QString>& contentHash) {
-    return story::chapterCardIsFresh(card, contentHash);
-}
-
-QCoro::Task<void> StoryRepository::saveChapterCard(ChapterCardSave save, Transaction* tx) {
-    return cards_->saveChapterCard(std::move(save), tx);
-}
-
-QCoro::Task<std::optional<ChapterFactSnapshot>> StoryRepository::getFreshChapterFactSnapshot(QString chapterId,
-                                                                                           Transaction* tx) {
-    return cards_->getFreshChapterFactSnapshot(std::move(chapterId), tx);
-}
-
-QCoro::Task<void> StoryRepository::saveChapterFactSnapshot(ChapterFactSnapshot snapshot, Transaction* tx) {
-    return cards_->saveChapterFactSnapshot(std::move(snapshot), tx);
-}
-
-QCoro::Task<std::optional<ChapterFactSnapshot>> StoryRepository::getPreviousChapterFactSnapshot(QString chapterId,
-                                                                                              Transaction* tx) {
-    return cards_->getPreviousChapterFactSnapshot(std::move(chapterId), tx);
-}
-
-// ---- foreshadowing
-
-QCoro::Task<std::vector<database::StoryBlock>> StoryRepository::listForeshadowingBlocks(QString workId,
-                                                                                      Transaction* tx) {
-    return foreshadowings_->listForeshadowingBlocks(std::move(workId), tx);
-}
-
-QCoro::Task<database::StoryBlock> StoryRepository::createForeshadowingBlock(ForeshadowingDraft draft,
-                                                                          Transaction* tx) {
-    return foreshadowings_->createForeshadowingBlock(std::move(draft), tx);
-}
-
-QCoro::Task<void> StoryRepository::saveForeshadowingEntry(ForeshadowingEntry entry, Transaction* tx) {
-    return foreshadowings_->saveForeshadowingEntry(std::move(entry), tx);
-}
-
-// ---- published revisions
-
-QCoro::Task<StoryPublishedRevisionBundle> StoryRepository::createPublishedRevision(QString workId,
-                                                                                  Transaction* tx) {
-    return publications_->createPublishedRevision(std::move(workId), tx);
-}
-
-QCoro::Task<bool> StoryRepository::hasReadingContentChanged(StoryPublishedRevisionBundle bundle, QString workId,
-                                                            Transaction* tx) {
-    return publications_->hasReadingContentChanged(std::move(bundle), std::move(workId), tx);
-}
-
-QCoro::Task<StoryPublishedRevisionBundle> StoryRepository::getPublishedRevisionBundle(QString revisionId,
-                                                                                     Transaction* tx) {
-    return publications_->getPublishedRevisionBundle(std::move(revisionId), tx);
-}
-
-QCoro::Task<std::optional<database::StoryPublishedRevision>> StoryRepository::getCurrentPublishedRevisionForWork(
-    QString workId, Transaction* tx) {
-    return publications_->getCurrentPublishedRevisionForWork(std::move(workId), tx);
-}
-
-QCoro::Task<QString> StoryRepository::exportPublishedRevisionMarkdown(QString revisionId, Transaction* tx) {
-    return publications_->exportPublishedRevisionMarkdown(std::move(revisionId), tx);
-}
-
-// ---- projections and analysis status
+// ---- projections
 
 QCoro::Task<database::StoryProjection> StoryRepository::buildChapterProjection(QString chapterId) {
     const StoryChapter chapter = co_await getChapterOrThrow(chapterId);
@@ -617,22 +399,15 @@ QCoro::Task<database::StoryProjection> StoryRepository::buildChapterProjection(Q
     const std::vector<database::StoryBlock> blocks = co_await db_->selectRows<database::StoryBlock>(
         QStringLiteral("WHERE chapter_id = ?"), sqlArgs(chapterId));
     const std::vector<database::StoryGraphNode> nodes = co_await graphs_->listGraphNodesForChapter(chapterId);
-    StoryProjectionDraft draft{.workId = chapter.workId,
-                               .chapterId = chapter.id,
-                               .kind = QStringLiteral("chapter_context"),
-                               .inputHash = chapterProjectionInputHash(chapter),
-                               .payload = chapterProjectionPayload(work, chapter, markdown, blocks, nodes,
-                                                                   &StoryRepository::decodeObject)};
+    const StoryChapterRecord record = toRecord(chapter);
+    StoryProjectionDraft draft{
+        .workId = chapter.workId,
+        .chapterId = chapter.id,
+        .kind = QStringLiteral("chapter_context"),
+        .inputHash = chapterProjectionInputHash(record),
+        .payload = chapterProjectionPayload(toRecord(work), record, markdown, toRecords(blocks),
+                                            toRecords(nodes), &StoryRepository::decodeObject)};
     co_return co_await projections_->saveProjection(std::move(draft));
-}
-
-QCoro::Task<database::StoryProjection> StoryRepository::saveProjection(StoryProjectionDraft draft, Transaction* tx) {
-    return projections_->saveProjection(std::move(draft), tx);
-}
-
-QCoro::Task<std::map<QString, ChapterAnalysisStatusSnapshot>> StoryRepository::getChapterAnalysisStatuses(
-    QStringList chapterIds, Transaction* tx) {
-    return analysisStatuses_->getChapterAnalysisStatuses(std::move(chapterIds), tx);
 }
 
 // ---- JSON columns

@@ -1,10 +1,13 @@
 #pragma once
 // The one road to the story data: works, chapters and chapter content over
-// the local database and the chapter file store; story blocks, design graphs
-// (story_block_store.h, story_graph_store.h), chapter cards and their fact
-// snapshots (chapter_card_store.h), foreshadowing (foreshadowing_store.h),
-// published revisions (story_publication_store.h), chapter projections and
-// the analysis status of chapters, and chapter deletion.
+// the local database and the chapter file store, chapter deletion and
+// chapter projections. The stores it builds and hands out hold the rest:
+// story blocks (blocks(), story_block_store.h), design graphs (graphs(),
+// story_graph_store.h), characters (characters()), chapter cards and their
+// fact snapshots (cards(), chapter_card_store.h), foreshadowing
+// (foreshadowings()), published revisions (publications(),
+// story_publication_store.h), projections (projections()) and the analysis
+// status of chapters (analysisStatuses()).
 //
 // Chapter content is saved under the chapter's source lock (see
 // chapter_source_lock.h): the file is written atomically first, then the
@@ -20,13 +23,21 @@
 //         co_await repository.saveChapterMarkdown(guard, revise(source.markdown));
 //     };
 //     co_await repository.withChapterSourceLock(chapter.id, review);
+//     const StoryBlock block = co_await repository.blocks().createBlock(draft);
 
 #include "data/database/tables.h"
 #include "features/library/domain/chapter_number_style.h"
 #include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/data/chapter_analysis_status_reader.h"
+#include "features/story/data/chapter_card_store.h"
 #include "features/story/data/chapter_source_lock.h"
+#include "features/story/data/foreshadowing_store.h"
+#include "features/story/data/story_block_store.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_projection_store.h"
+#include "features/story/data/story_publication_store.h"
 #include "features/story/data/world_entry_validator.h"
-#include "features/story/domain/chapter_analysis_status.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -35,7 +46,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,35 +60,12 @@ using Json = nlohmann::ordered_json;
 namespace quillory::database {
 class AppDatabase;
 class Transaction;
-template <class T>
-class LiveQuery;
 }  // namespace quillory::database
 
 namespace quillory::story {
 
-class ChapterAnalysisStatusReader;
-class ChapterCardStore;
 class ChapterDocumentStore;
-class ForeshadowingStore;
 class RhythmRangeSync;
-class StoryBlockStore;
-class StoryCharacterStore;
-class StoryGraphStore;
-class StoryProjectionStore;
-class StoryPublicationStore;
-struct ChapterCardSave;
-struct ChapterFactSnapshot;
-struct ForeshadowingDraft;
-struct ForeshadowingEntry;
-struct StoryBlockDraft;
-struct StoryCharacterDraft;
-struct StoryCharacterProfile;
-struct StoryGraphBundle;
-struct StoryGraphDraft;
-struct StoryGraphEdgeDraft;
-struct StoryGraphNodeDraft;
-struct StoryProjectionDraft;
-struct StoryPublishedRevisionBundle;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -118,9 +105,6 @@ public:
     static inline const QString kSourceChangedMessage =
         QStringLiteral("Chapter source changed while preparing analysis.");
 
-    template <class T>
-    using Stream = std::unique_ptr<database::LiveQuery<std::vector<T>>>;
-
     // Without a rhythm range sync, adding a body chapter to a work that has a
     // rhythm tree stores the chapter and then fails with
     // RhythmRangeSyncUnavailableError; works without one are not affected.
@@ -135,10 +119,15 @@ public:
     StoryRepository(const StoryRepository&) = delete;
     StoryRepository& operator=(const StoryRepository&) = delete;
 
-    // ---- works and chapters. Getters fail with database::RowNotFoundError.
+    // ---- works and chapters. The ...OrThrow getters fail with
+    // database::RowNotFoundError; the find... forms yield nothing instead.
     QCoro::Task<database::StoryWork> createWork(StoryWorkDraft draft);
     QCoro::Task<database::StoryWork> getWorkOrThrow(QString workId, database::Transaction* tx = nullptr);
     QCoro::Task<database::StoryChapter> getChapterOrThrow(QString chapterId, database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<database::StoryWork>> findWork(QString workId,
+                                                             database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<database::StoryChapter>> findChapter(QString chapterId,
+                                                                   database::Transaction* tx = nullptr);
     // Ordered by sort order ascending.
     QCoro::Task<std::vector<database::StoryChapter>> listChapters(QString workId,
                                                                   database::Transaction* tx = nullptr);
@@ -195,110 +184,27 @@ public:
     QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(QString chapterId);
 
     // ---- chapter deletion. In one transaction: the graph nodes backed by
-    // the chapter's blocks (as deleteGraphNode), the chapter's suggestions,
-    // projections, blocks, snapshot rows, card and row, then the work's
-    // totals. Sort orders keep their gap; the files stay on disk. A missing
-    // chapter: database::RowNotFoundError, nothing removed.
+    // the chapter's blocks (as graphs().deleteGraphNode), the chapter's
+    // suggestions, projections, blocks, snapshot rows, card and row, then the
+    // work's totals. Sort orders keep their gap; the files stay on disk. A
+    // missing chapter: database::RowNotFoundError, nothing removed.
     QCoro::Task<void> deleteChapter(QString chapterId, database::Transaction* tx = nullptr);
 
-    // ---- story blocks (story_block_store.h)
-    QCoro::Task<database::StoryBlock> createBlock(StoryBlockDraft draft, database::Transaction* tx = nullptr);
-    QCoro::Task<void> updateBlock(QString blockId, json::Json payload, std::optional<QString> title = std::nullopt,
-                                  std::optional<QString> summary = std::nullopt,
-                                  std::optional<QString> sourceType = std::nullopt,
-                                  database::Transaction* tx = nullptr);
-    QCoro::Task<void> updateBlockRecord(QString blockId, std::optional<json::Json> payload,
-                                        std::optional<QString> sourceType, std::optional<QString> summary,
-                                        std::optional<QString> title, database::Transaction* tx = nullptr);
-    QCoro::Task<std::optional<database::StoryBlock>> getBlock(QString blockId, database::Transaction* tx = nullptr);
-    QCoro::Task<void> deleteBlockCascade(QString blockId, database::Transaction* tx = nullptr);
-    QCoro::Task<database::StoryBlock> ensureDefaultWritingNorms(QString workId, database::Transaction* tx = nullptr);
-
-    // ---- design graphs (story_graph_store.h)
-    QCoro::Task<database::StoryGraph> createGraph(StoryGraphDraft draft, database::Transaction* tx = nullptr);
-    QCoro::Task<database::StoryGraph> createManualGraph(QString kind, QString title, QString workId,
-                                                        database::Transaction* tx = nullptr);
-    QCoro::Task<std::vector<database::StoryGraph>> listGraphs(QString workId, database::Transaction* tx = nullptr);
-    QCoro::Task<StoryGraphBundle> getGraphBundle(QString graphId, database::Transaction* tx = nullptr);
-    QCoro::Task<std::optional<StoryGraphBundle>> loadGraphBundleForNode(QString nodeId,
-                                                                        database::Transaction* tx = nullptr);
-    QCoro::Task<std::vector<database::StoryBlock>> listGraphBlocks(QString graphId,
-                                                                   database::Transaction* tx = nullptr);
-    QCoro::Task<std::optional<QString>> graphIdOfBlock(database::StoryBlock block,
-                                                       database::Transaction* tx = nullptr);
-    QCoro::Task<database::StoryGraphNode> createGraphNode(StoryGraphNodeDraft draft,
-                                                          database::Transaction* tx = nullptr);
-    QCoro::Task<database::StoryGraphNode> createRawGraphNode(QString graphId, QString label,
-                                                             database::Transaction* tx = nullptr);
-    // Absent values keep what is stored.
-    QCoro::Task<database::StoryGraphNode> updateGraphNode(QString nodeId, std::optional<QString> label,
-                                                          std::optional<json::Json> payload,
-                                                          std::optional<qint64> sortOrder,
-                                                          database::Transaction* tx = nullptr);
-    QCoro::Task<void> deleteGraphNode(QString nodeId, database::Transaction* tx = nullptr);
-    QCoro::Task<database::StoryGraphEdge> createGraphEdge(StoryGraphEdgeDraft draft,
-                                                          database::Transaction* tx = nullptr);
-    QCoro::Task<std::vector<database::StoryGraphNode>> listGraphNodesForChapter(QString chapterId,
-                                                                               database::Transaction* tx = nullptr);
-    // Removes every edge of the graph that ends at the faction node, then,
-    // for a region node id that is not blank, adds a "contains" edge to it.
-    QCoro::Task<void> setWorldFactionRegion(QString factionNodeId, QString graphId,
-                                            std::optional<QString> regionNodeId,
-                                            database::Transaction* tx = nullptr);
-    Stream<database::StoryGraph> watchGraphs(QString workId) const;
-    Stream<database::StoryGraphNode> watchGraphNodes(QString graphId) const;
-    Stream<database::StoryGraphEdge> watchGraphEdges(QString graphId) const;
-    Stream<database::StoryBlock> watchGraphBlocks(QString graphId) const;
-
-    // ---- characters (story_character_store.h), in library order
-    QCoro::Task<database::StoryBlock> saveCharacter(StoryCharacterDraft draft, QString workId);
-    QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(std::vector<StoryCharacterDraft> drafts,
-                                                                       QString workId);
-    QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId);
-    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfiles(QString workId);
-
-    // ---- chapter cards and fact snapshots (chapter_card_store.h)
-    QCoro::Task<std::optional<database::StoryChapterCard>> getChapterCard(QString chapterId,
-                                                                          database::Transaction* tx = nullptr);
-    QCoro::Task<std::vector<database::StoryChapterCard>> listChapterCards(QString workId,
-                                                                          database::Transaction* tx = nullptr);
-    static bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
-                                   const std::optional<QString>& contentHash);
-    QCoro::Task<void> saveChapterCard(ChapterCardSave save, database::Transaction* tx = nullptr);
-    QCoro::Task<std::optional<ChapterFactSnapshot>> getFreshChapterFactSnapshot(QString chapterId,
-                                                                               database::Transaction* tx = nullptr);
-    QCoro::Task<void> saveChapterFactSnapshot(ChapterFactSnapshot snapshot, database::Transaction* tx = nullptr);
-    QCoro::Task<std::optional<ChapterFactSnapshot>> getPreviousChapterFactSnapshot(
-        QString chapterId, database::Transaction* tx = nullptr);
-
-    // ---- foreshadowing (foreshadowing_store.h)
-    QCoro::Task<std::vector<database::StoryBlock>> listForeshadowingBlocks(QString workId,
-                                                                           database::Transaction* tx = nullptr);
-    QCoro::Task<database::StoryBlock> createForeshadowingBlock(ForeshadowingDraft draft,
-                                                               database::Transaction* tx = nullptr);
-    QCoro::Task<void> saveForeshadowingEntry(ForeshadowingEntry entry, database::Transaction* tx = nullptr);
-
-    // ---- published revisions (story_publication_store.h)
-    QCoro::Task<StoryPublishedRevisionBundle> createPublishedRevision(QString workId,
-                                                                      database::Transaction* tx = nullptr);
-    QCoro::Task<bool> hasReadingContentChanged(StoryPublishedRevisionBundle bundle, QString workId,
-                                               database::Transaction* tx = nullptr);
-    QCoro::Task<StoryPublishedRevisionBundle> getPublishedRevisionBundle(QString revisionId,
-                                                                         database::Transaction* tx = nullptr);
-    QCoro::Task<std::optional<database::StoryPublishedRevision>> getCurrentPublishedRevisionForWork(
-        QString workId, database::Transaction* tx = nullptr);
-    QCoro::Task<QString> exportPublishedRevisionMarkdown(QString revisionId, database::Transaction* tx = nullptr);
-
-    // ---- projections and analysis status
-    // Stores and yields a projection of the chapter's current state (see
-    // story_projection_store.h). A missing chapter or work:
-    // database::RowNotFoundError; an unreadable file: the file store's error.
+    // ---- projections: stores and yields a projection of the chapter's
+    // current state (see story_projection_store.h). A missing chapter or
+    // work: database::RowNotFoundError; an unreadable file: the file store's error.
     QCoro::Task<database::StoryProjection> buildChapterProjection(QString chapterId);
-    QCoro::Task<database::StoryProjection> saveProjection(StoryProjectionDraft draft,
-                                                          database::Transaction* tx = nullptr);
-    // Two queries for any number of chapters (chapter_analysis_status_reader.h).
-    QCoro::Task<std::map<QString, ChapterAnalysisStatusSnapshot>> getChapterAnalysisStatuses(
-        QStringList chapterIds, database::Transaction* tx = nullptr);
+
+    // ---- the stores beside the repository, each the one home of its operations
+    StoryBlockStore& blocks() { return *blocks_; }
+    StoryGraphStore& graphs() { return *graphs_; }
+    StoryCharacterStore& characters() { return *characters_; }
+    ChapterCardStore& cards() { return *cards_; }
+    ForeshadowingStore& foreshadowings() { return *foreshadowings_; }
+    StoryPublicationStore& publications() { return *publications_; }
+    StoryProjectionStore& projections() { return *projections_; }
+    // Two queries for any number of chapters.
+    ChapterAnalysisStatusReader& analysisStatuses() { return *analysisStatuses_; }
 
     // ---- shared reader of the JSON columns: an object as it is, any other
     // JSON value as an empty object; text that is not JSON throws

@@ -54,9 +54,9 @@ QCoro::Task<std::vector<NouvraWork>> selectWorks(std::shared_ptr<database::AppDa
     co_return works;
 }
 
-QCoro::Task<std::vector<NouvraChapter>> selectChapters(std::shared_ptr<database::AppDatabase> db, QString workId) {
-    const std::vector<StoryChapter> rows = co_await db->selectRows<StoryChapter>(
-        QStringLiteral("WHERE work_id = ? ORDER BY sort_order ASC"), sqlArgs(workId));
+QCoro::Task<std::vector<NouvraChapter>> selectChapters(std::shared_ptr<StoryRepository> story,
+                                                       QString workId) {
+    const std::vector<StoryChapter> rows = co_await story->listChapters(workId);
     std::vector<NouvraChapter> chapters;
     chapters.reserve(rows.size());
     for (const StoryChapter& row : rows) {
@@ -76,20 +76,17 @@ StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::App
                                                    std::shared_ptr<StoryRepository> story,
                                                    std::shared_ptr<ChapterDocumentStore> documents,
                                                    std::shared_ptr<stats::WritingStatProvider> stats,
-                                                   WorkspaceStoryOperations operations, StoryWorkspaceOptions options,
-                                                   QObject* parent)
+                                                   StoryWorkspaceOptions options, QObject* parent)
     : QObject(parent),
       db_(std::move(db)),
       story_(std::move(story)),
       stats_(std::move(stats)),
-      operations_(std::move(operations)),
       clock_(options.clock != nullptr ? *options.clock : SystemClock::instance()),
       devSeed_(options.devSeed),
       platformLocale_(options.platformLocale) {
-    if (!db_ || !story_ || !documents || !stats_ || !operations_.ensureDefaultWritingNorms ||
-        !operations_.deleteChapter) {
+    if (!db_ || !story_ || !documents || !stats_) {
         throw StateError(QStringLiteral("StoryWorkspaceRepository needs its database, story repository, chapter "
-                                        "store, statistics and story operations"));
+                                        "store and statistics"));
     }
     std::function<QString()> newId = options.newId ? std::move(options.newId) : std::function<QString()>(newUuidText);
     snapshots_ = std::make_unique<WorkspaceSnapshotStore>(db_, documents, clock_, std::move(newId));
@@ -120,12 +117,8 @@ StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchWork
     return std::make_unique<database::LiveQuery<std::vector<NouvraWork>>>(*db_, QStringList{kWorksTable}, query);
 }
 
-QCoro::Task<std::optional<StoryWork>> StoryWorkspaceRepository::workRow(QString workId) {
-    co_return co_await db_->selectFirst<StoryWork>(QStringLiteral("WHERE id = ?"), sqlArgs(workId));
-}
-
 QCoro::Task<std::optional<NouvraWork>> StoryWorkspaceRepository::getWork(QString workId) {
-    const std::optional<StoryWork> row = co_await workRow(std::move(workId));
+    const std::optional<StoryWork> row = co_await story_->findWork(std::move(workId));
     if (!row) {
         co_return std::nullopt;
     }
@@ -203,7 +196,7 @@ QCoro::Task<QString> StoryWorkspaceRepository::loadOutlineBookSummary(QString wo
 }
 
 QCoro::Task<void> StoryWorkspaceRepository::updateWorkDraftMetadata(QString workId, WorkDraftMetadata metadata) {
-    const std::optional<StoryWork> row = co_await workRow(workId);
+    const std::optional<StoryWork> row = co_await story_->findWork(workId);
     if (!row) {
         co_return;
     }
@@ -280,19 +273,18 @@ QCoro::Task<qint64> StoryWorkspaceRepository::syncLocalWorkAuthor(QString newAut
 // ---- chapters
 
 QCoro::Task<std::vector<NouvraChapter>> StoryWorkspaceRepository::listChapters(QString workId) {
-    co_return co_await selectChapters(db_, std::move(workId));
+    co_return co_await selectChapters(story_, std::move(workId));
 }
 
 StoryWorkspaceRepository::Stream<NouvraChapter> StoryWorkspaceRepository::watchChapters(QString workId) const {
-    std::shared_ptr<database::AppDatabase> db = db_;
-    auto query = [db, workId] { return selectChapters(db, workId); };
+    std::shared_ptr<StoryRepository> story = story_;
+    auto query = [story, workId] { return selectChapters(story, workId); };
     return std::make_unique<database::LiveQuery<std::vector<NouvraChapter>>>(*db_, QStringList{sql::kChaptersTable},
                                                                              query);
 }
 
 QCoro::Task<std::optional<NouvraChapter>> StoryWorkspaceRepository::getChapter(QString chapterId) {
-    const std::optional<StoryChapter> row =
-        co_await db_->selectFirst<StoryChapter>(QStringLiteral("WHERE id = ?"), sqlArgs(chapterId));
+    const std::optional<StoryChapter> row = co_await story_->findChapter(std::move(chapterId));
     if (!row) {
         co_return std::nullopt;
     }
@@ -303,7 +295,7 @@ QCoro::Task<bool> StoryWorkspaceRepository::countsForWritingStats(QString workId
     if (text::isBlank(workId)) {
         co_return false;
     }
-    const std::optional<StoryWork> row = co_await workRow(workId);
+    const std::optional<StoryWork> row = co_await story_->findWork(workId);
     co_return row.has_value() && isCloudBackupEligibleSourceType(row->sourceType);
 }
 
@@ -349,7 +341,7 @@ QCoro::Task<NouvraChapter> StoryWorkspaceRepository::updateChapterMetadata(QStri
 }
 
 QCoro::Task<void> StoryWorkspaceRepository::deleteChapter(QString chapterId) {
-    co_await operations_.deleteChapter(std::move(chapterId));
+    co_await story_->deleteChapter(std::move(chapterId));
 }
 
 QCoro::Task<std::optional<QString>> StoryWorkspaceRepository::getChapterMarkdownDocument(QString chapterId) {
@@ -499,7 +491,7 @@ QCoro::Task<NouvraWork> StoryWorkspaceRepository::createWork(library::NouvraWork
     if (!library::capabilities(draft.genre).multiChapter) {
         co_await addChapter(kSingleBodyChapterName, created.id);
     }
-    co_await operations_.ensureDefaultWritingNorms(created.id);
+    co_await story_->blocks().ensureDefaultWritingNorms(created.id);
     co_return mapWork(created);
 }
 

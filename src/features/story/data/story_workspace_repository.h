@@ -6,7 +6,7 @@
 // creating works and removing them for good (workspace_work_removal.h).
 // Construction starts the trash expiry in the background.
 //
-//     StoryWorkspaceRepository workspace(db, covers, story, documents, stats, operations);
+//     StoryWorkspaceRepository workspace(db, covers, story, documents, stats);
 //     const NouvraWork work = co_await workspace.createWork(draft);
 //     auto works = workspace.watchRecentWorks();   // then works->value() after LiveQueryBase::updated
 //     co_await workspace.saveChapterMarkdownDocument(chapterId, markdown, {.plainText = text, .wordCount = 150});
@@ -55,15 +55,6 @@ class StoryRepository;
 class WorkspaceCoverStore;
 class WorkspaceWorkRemoval;
 
-// Story operations that live beside StoryRepository in their own files; the
-// module wiring hands them over.
-struct WorkspaceStoryOperations {
-    // The work's default AI writing norms (StoryRepository::ensureDefaultWritingNorms).
-    std::function<QCoro::Task<void>(QString workId)> ensureDefaultWritingNorms;
-    // The chapter with the story data that is its alone (StoryRepository::deleteChapter).
-    std::function<QCoro::Task<void>(QString chapterId)> deleteChapter;
-};
-
 struct StoryWorkspaceOptions {
     // The system clock when null.
     const Clock* clock = nullptr;
@@ -110,12 +101,14 @@ public:
     static inline const QString kSingleBodyChapterName = QStringLiteral("正文");
     static inline const QString kSpecialChaptersMessage = QStringLiteral("This genre does not support special chapters.");
 
-    // `covers` may be null (no cover storage on the platform); the others may not.
+    // `covers` may be null (no cover storage on the platform); the others may
+    // not. Works, chapters, chapter saves and deletion, and the writing norms
+    // go through `story`.
     StoryWorkspaceRepository(std::shared_ptr<database::AppDatabase> db,
                              std::shared_ptr<cover::CoverFileStorage> covers, std::shared_ptr<StoryRepository> story,
                              std::shared_ptr<ChapterDocumentStore> documents,
-                             std::shared_ptr<stats::WritingStatProvider> stats, WorkspaceStoryOperations operations,
-                             StoryWorkspaceOptions options = {}, QObject* parent = nullptr);
+                             std::shared_ptr<stats::WritingStatProvider> stats, StoryWorkspaceOptions options = {},
+                             QObject* parent = nullptr);
     ~StoryWorkspaceRepository() override;
 
     QCoro::Task<void> initialize();
@@ -202,7 +195,6 @@ Q_SIGNALS:
 private:
     QStringList libraryVisibleSourceTypes() const;
     Stream<library::NouvraWork> watchWorks(QString clauses, database::SqlArgs args) const;
-    QCoro::Task<std::optional<database::StoryWork>> workRow(QString workId);
     QCoro::Task<bool> countsForWritingStats(QString workId);
     QCoro::Task<void> updateStatus(QString workId, QString status);
     QCoro::Task<QString> resolveDraftAuthor(const library::NouvraWorkDraft& draft);
@@ -210,7 +202,6 @@ private:
     std::shared_ptr<database::AppDatabase> db_;
     std::shared_ptr<StoryRepository> story_;
     std::shared_ptr<stats::WritingStatProvider> stats_;
-    WorkspaceStoryOperations operations_;
     const Clock& clock_;
     DevSeedConfig devSeed_;
     QLocale platformLocale_;

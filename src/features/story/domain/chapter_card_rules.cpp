@@ -29,7 +29,7 @@ Json stringArray(const QStringList& items) {
 
 }  // namespace
 
-bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
+bool chapterCardIsFresh(const std::optional<StoryChapterCardRecord>& card,
                         const std::optional<QString>& contentHash) {
     return card && card->contentHash == text::trimmed(contentHash.value_or(QString()));
 }
@@ -44,7 +44,7 @@ Json nextChapterCardSignals(const ChapterCardSave& save, const std::optional<Dec
     signals.erase(kPreviousChapterFactsSignalKey);
     if (existing) {
         const Json& old = existing->signals;
-        if (existing->row.contentHash == save.contentHash) {
+        if (existing->card.contentHash == save.contentHash) {
             if (hasMember(old, kPreviousChapterFactsSignalKey)) {
                 signals[kPreviousChapterFactsSignalKey] = old.at(kPreviousChapterFactsSignalKey);
             }
@@ -61,23 +61,23 @@ Json nextChapterCardSignals(const ChapterCardSave& save, const std::optional<Dec
     return signals;
 }
 
-database::StoryChapterCard nextChapterCard(const ChapterCardSave& save,
-                                           const std::optional<DecodedChapterCard>& existing, qint64 nowMs) {
-    database::StoryChapterCard row;
-    row.chapterId = save.chapterId;
-    row.workId = save.workId;
-    row.functionKind = save.functionKind;
-    row.signalsJson = json::dumpCompactText(nextChapterCardSignals(save, existing));
-    row.openThreadsJson = json::dumpCompactText(stringArray(save.openThreads));
-    row.contentHash = save.contentHash;
-    row.updatedAt = nowMs;
-    return row;
+StoryChapterCardRecord nextChapterCard(const ChapterCardSave& save,
+                                       const std::optional<DecodedChapterCard>& existing, qint64 nowMs) {
+    StoryChapterCardRecord card;
+    card.chapterId = save.chapterId;
+    card.workId = save.workId;
+    card.functionKind = save.functionKind;
+    card.signalsJson = json::dumpCompactText(nextChapterCardSignals(save, existing));
+    card.openThreadsJson = json::dumpCompactText(stringArray(save.openThreads));
+    card.contentHash = save.contentHash;
+    card.updatedAt = nowMs;
+    return card;
 }
 
 std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(
     const std::optional<DecodedChapterCard>& card, const QString& chapterId,
     const std::optional<QString>& chapterContentHash) {
-    if (!card || !chapterCardIsFresh(card->row, chapterContentHash)) {
+    if (!card || !chapterCardIsFresh(card->card, chapterContentHash)) {
         return std::nullopt;
     }
     std::optional<ChapterFactSnapshot> snapshot = snapshotAt(card->signals, kChapterFactsSignalKey);
@@ -93,14 +93,14 @@ std::optional<ChapterFactSnapshot> previousChapterFactSnapshot(const std::option
         return std::nullopt;
     }
     std::optional<ChapterFactSnapshot> snapshot = snapshotAt(card->signals, kPreviousChapterFactsSignalKey);
-    if (!snapshot || snapshot->chapterId != chapterId || snapshot->sourceHash == card->row.contentHash) {
+    if (!snapshot || snapshot->chapterId != chapterId || snapshot->sourceHash == card->card.contentHash) {
         return std::nullopt;
     }
     return snapshot;
 }
 
 ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot,
-                                        const database::StoryChapter& chapter,
+                                        const StoryChapterRecord& chapter,
                                         const std::optional<DecodedChapterCard>& existing) {
     if (!snapshot.isFreshFor(chapter.contentHash)) {
         throw StateError(QStringLiteral("Cannot persist facts from an outdated chapter."));
@@ -110,10 +110,10 @@ ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot,
     save.chapterId = snapshot.chapterId;
     save.contentHash = snapshot.sourceHash;
     save.factSnapshot = snapshot;
-    if (existing && existing->row.contentHash == snapshot.sourceHash) {
-        save.functionKind = existing->row.functionKind;
+    if (existing && existing->card.contentHash == snapshot.sourceHash) {
+        save.functionKind = existing->card.functionKind;
         save.signals = existing->signals.is_object() ? existing->signals : Json::object();
-        const std::optional<Json> threads = json::parse(existing->row.openThreadsJson);
+        const std::optional<Json> threads = json::parse(existing->card.openThreadsJson);
         save.openThreads = threads ? readOpenThreadList(*threads) : QStringList();
     }
     return save;

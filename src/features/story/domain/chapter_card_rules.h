@@ -6,11 +6,11 @@
 // previous slot; a save for the same version keeps both (the current one only
 // when no new snapshot comes with it).
 //
-// Everything here is pure: the repository reads the stored card, decodes its
-// signals, asks these rules for the row to write and writes it in one job.
+// Everything here is pure: the card store reads the stored card, decodes its
+// signals, asks these rules for the card to write and writes it in one job.
 
-#include "data/database/tables.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
+#include "features/story/domain/story_records.h"
 #include "core/json.h"
 
 #include <QString>
@@ -25,7 +25,7 @@ inline constexpr const char* kPreviousChapterFactsSignalKey = "_previousChapterF
 
 // A stored card with its signals column decoded to an object.
 struct DecodedChapterCard {
-    database::StoryChapterCard row;
+    StoryChapterCardRecord card;
     json::Json signals = json::Json::object();
 };
 
@@ -44,7 +44,7 @@ struct ChapterCardSave {
 
 // False without a card; else whether its content hash equals the given hash
 // trimmed (absent counts as empty).
-bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
+bool chapterCardIsFresh(const std::optional<StoryChapterCardRecord>& card,
                         const std::optional<QString>& contentHash);
 
 // The signals object a save leaves. A snapshot of another chapter or not
@@ -53,10 +53,10 @@ bool chapterCardIsFresh(const std::optional<database::StoryChapterCard>& card,
 json::Json nextChapterCardSignals(const ChapterCardSave& save,
                                   const std::optional<DecodedChapterCard>& existing);
 
-// The full row to insert or replace, with updatedAt = nowMs; fails as
+// The full card to insert or replace, with updatedAt = nowMs; fails as
 // nextChapterCardSignals does.
-database::StoryChapterCard nextChapterCard(const ChapterCardSave& save,
-                                           const std::optional<DecodedChapterCard>& existing, qint64 nowMs);
+StoryChapterCardRecord nextChapterCard(const ChapterCardSave& save,
+                                       const std::optional<DecodedChapterCard>& existing, qint64 nowMs);
 
 // The snapshot of the chapter's current content, or nothing (stale card,
 // missing or unreadable snapshot, one of another chapter or version).
@@ -74,7 +74,7 @@ std::optional<ChapterFactSnapshot> previousChapterFactSnapshot(const std::option
 // version. A snapshot not fresh for the chapter's hash: StateError "Cannot
 // persist facts from an outdated chapter.".
 ChapterCardSave chapterCardSaveForFacts(const ChapterFactSnapshot& snapshot,
-                                        const database::StoryChapter& chapter,
+                                        const StoryChapterRecord& chapter,
                                         const std::optional<DecodedChapterCard>& existing);
 
 }  // namespace quillory::story

@@ -11,14 +11,14 @@ Json text(const QString& value) { return Json(json::toUtf8(value)); }
 
 }  // namespace
 
-QString chapterProjectionInputHash(const database::StoryChapter& chapter) {
+QString chapterProjectionInputHash(const StoryChapterRecord& chapter) {
     return chapter.contentHash.value_or(QString()) + u':' + QString::number(chapter.revision);
 }
 
-Json chapterProjectionPayload(const database::StoryWork& work, const database::StoryChapter& chapter,
+Json chapterProjectionPayload(const StoryWorkRecord& work, const StoryChapterRecord& chapter,
                               const std::optional<QString>& markdown,
-                              const std::vector<database::StoryBlock>& blocks,
-                              const std::vector<database::StoryGraphNode>& nodes,
+                              const std::vector<StoryBlockRecord>& blocks,
+                              const std::vector<StoryGraphNodeRecord>& nodes,
                               const NodePayloadDecoder& decodePayload) {
     Json workObject = Json::object();
     workObject["id"] = text(work.id);
@@ -37,7 +37,7 @@ Json chapterProjectionPayload(const database::StoryWork& work, const database::S
     content["markdown"] = markdown ? text(*markdown) : Json(nullptr);
 
     Json blockArray = Json::array();
-    for (const database::StoryBlock& block : blocks) {
+    for (const StoryBlockRecord& block : blocks) {
         Json item = Json::object();
         item["id"] = text(block.id);
         item["kind"] = text(block.kind);
@@ -47,7 +47,7 @@ Json chapterProjectionPayload(const database::StoryWork& work, const database::S
     }
 
     Json nodeArray = Json::array();
-    for (const database::StoryGraphNode& node : nodes) {
+    for (const StoryGraphNodeRecord& node : nodes) {
         Json payload = decodePayload(node.payloadJson);
         Json item = Json::object();
         item["id"] = text(node.id);

@@ -4,7 +4,7 @@
 // and the design-graph nodes tied to it.
 
 #include <nlohmann/json_fwd.hpp>
-#include "data/database/tables.h"
+#include "features/story/domain/story_records.h"
 
 #include <QString>
 #include <QStringView>
@@ -18,7 +18,7 @@ namespace quillory::story {
 inline constexpr QStringView kChapterContextProjectionKind = u"chapter_context";
 
 // The chapter's content hash (empty without one), ":" and its revision.
-QString chapterProjectionInputHash(const database::StoryChapter& chapter);
+QString chapterProjectionInputHash(const StoryChapterRecord& chapter);
 
 // Decodes a node's payload column to an object (another JSON value gives an
 // empty object); text that is not JSON throws.
@@ -26,11 +26,11 @@ using NodePayloadDecoder = std::function<nlohmann::ordered_json(const QString& p
 
 // "work", "chapter", "content" ({"markdown": text or null}), "blocks" and
 // "graphNodes", in that order.
-nlohmann::ordered_json chapterProjectionPayload(const database::StoryWork& work,
-                                                const database::StoryChapter& chapter,
+nlohmann::ordered_json chapterProjectionPayload(const StoryWorkRecord& work,
+                                                const StoryChapterRecord& chapter,
                                                 const std::optional<QString>& markdown,
-                                                const std::vector<database::StoryBlock>& blocks,
-                                                const std::vector<database::StoryGraphNode>& nodes,
+                                                const std::vector<StoryBlockRecord>& blocks,
+                                                const std::vector<StoryGraphNodeRecord>& nodes,
                                                 const NodePayloadDecoder& decodePayload);
 
 }  // namespace quillory::story

@@ -7,14 +7,14 @@
 namespace quillory::story {
 
 ForeshadowingCreation planForeshadowingCreation(const ForeshadowingDraft& draft,
-                                                const std::vector<database::StoryBlock>& blocks,
+                                                const std::vector<StoryBlockRecord>& blocks,
                                                 const BlockPayloadDecoder& decodePayload) {
     const QString description = text::trimmed(draft.description);
     if (description.isEmpty()) {
         throw StateError(QStringLiteral("伏笔描述不能为空"));
     }
     ForeshadowingCreation creation;
-    for (const database::StoryBlock& block : blocks) {
+    for (const StoryBlockRecord& block : blocks) {
         if (text::trimmedView(block.summary) != description) {
             continue;
         }

@@ -4,8 +4,8 @@
 // create nothing new.
 
 #include <nlohmann/json_fwd.hpp>
-#include "data/database/tables.h"
 #include "features/story/domain/foreshadowing_entry.h"
+#include "features/story/domain/story_records.h"
 
 #include <QStringList>
 
@@ -23,7 +23,7 @@ using BlockPayloadDecoder = std::function<nlohmann::ordered_json(const QString& 
 
 struct ForeshadowingCreation {
     // When set, the block to yield; nothing is written.
-    std::optional<database::StoryBlock> existing;
+    std::optional<StoryBlockRecord> existing;
     // Otherwise a block of kind "foreshadowing" without chapter, with the
     // entry's title, summary and payload, source type "manual" and these
     // source references.
@@ -34,7 +34,7 @@ struct ForeshadowingCreation {
 // blocks: the work's foreshadowing blocks, newest first. A blank description:
 // StateError "伏笔描述不能为空"; only blocks whose summary matches are decoded.
 ForeshadowingCreation planForeshadowingCreation(const ForeshadowingDraft& draft,
-                                                const std::vector<database::StoryBlock>& blocks,
+                                                const std::vector<StoryBlockRecord>& blocks,
                                                 const BlockPayloadDecoder& decodePayload);
 
 }  // namespace quillory::story

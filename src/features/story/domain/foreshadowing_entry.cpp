@@ -97,7 +97,7 @@ Json ForeshadowingAnchor::toJson() const {
     return object;
 }
 
-ForeshadowingEntry ForeshadowingEntry::fromBlock(const database::StoryBlock& block, const Json& payload) {
+ForeshadowingEntry ForeshadowingEntry::fromBlock(const StoryBlockRecord& block, const Json& payload) {
     ForeshadowingEntry entry;
     entry.id = block.id;
     entry.workId = block.workId;

@@ -4,7 +4,7 @@
 // (schema version 2) holds the rest. Payload readers fail with
 // StoryPayloadTypeError on a value of the wrong type; absent values never fail.
 
-#include "data/database/tables.h"
+#include "features/story/domain/story_records.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -72,8 +72,7 @@ struct ForeshadowingEntry {
 
     // The payload is the block's, already decoded (an empty object when it
     // was not an object).
-    static ForeshadowingEntry fromBlock(const database::StoryBlock& block,
-                                        const nlohmann::ordered_json& payload);
+    static ForeshadowingEntry fromBlock(const StoryBlockRecord& block, const nlohmann::ordered_json& payload);
     nlohmann::ordered_json toPayload() const;
     // Payoff and reason change only when given.
     ForeshadowingEntry copyWith(ForeshadowingStatus newStatus,

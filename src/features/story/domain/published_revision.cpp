@@ -12,7 +12,7 @@ Json optionalText(const std::optional<QString>& value) {
     return value ? Json(json::toUtf8(*value)) : Json(nullptr);
 }
 
-bool rowsDiffer(const database::StoryChapter& chapter, const database::StoryPublishedUnit& unit) {
+bool rowsDiffer(const StoryChapterRecord& chapter, const StoryPublishedUnitRecord& unit) {
     return unit.chapterId != chapter.id || unit.kind != chapter.kind || unit.title != chapter.title;
 }
 
@@ -30,7 +30,7 @@ qint64 publishedUnitWordCount(QStringView markdown) {
     return count;
 }
 
-Json publishedRevisionSnapshot(const database::StoryWork& work, qint64 chapterCount) {
+Json publishedRevisionSnapshot(const StoryWorkRecord& work, qint64 chapterCount) {
     Json object = Json::object();
     object["workId"] = json::toUtf8(work.id);
     object["title"] = json::toUtf8(work.title);
@@ -41,8 +41,8 @@ Json publishedRevisionSnapshot(const database::StoryWork& work, qint64 chapterCo
     return object;
 }
 
-bool hasReadingContentChanged(const StoryPublishedRevisionBundle& bundle, const database::StoryWork& work,
-                              const std::vector<database::StoryChapter>& chapters,
+bool hasReadingContentChanged(const StoryPublishedRevisionBundle& bundle, const StoryWorkRecord& work,
+                              const std::vector<StoryChapterRecord>& chapters,
                               const ChapterMarkdownReader& readMarkdown) {
     const std::optional<Json> snapshot = json::parse(bundle.revision.snapshotJson);
     if (!snapshot || !snapshot->is_object()) {
@@ -70,10 +70,10 @@ bool hasReadingContentChanged(const StoryPublishedRevisionBundle& bundle, const 
     return false;
 }
 
-QString exportPublishedRevisionMarkdown(const database::StoryPublishedRevision& revision,
-                                        const std::vector<database::StoryPublishedUnit>& units) {
+QString exportPublishedRevisionMarkdown(const StoryPublishedRevisionRecord& revision,
+                                        const std::vector<StoryPublishedUnitRecord>& units) {
     QString result = QStringLiteral("# ") + revision.title + u'\n';
-    for (const database::StoryPublishedUnit& unit : units) {
+    for (const StoryPublishedUnitRecord& unit : units) {
         result += QStringLiteral("\n## ") + unit.title + QStringLiteral("\n\n") + unit.contentMarkdown;
     }
     qsizetype end = result.size();

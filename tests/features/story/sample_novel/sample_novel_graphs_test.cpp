@@ -63,7 +63,7 @@ private Q_SLOTS:
         const ModelEssayAnalysisLabels labels = ModelEssayAnalysisLabels::forWorkId(workId);
         run(space.importer->importFromAsset(edition.assetPath));
 
-        const std::vector<database::StoryGraph> graphs = run(space.story->listGraphs(workId));
+        const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         QCOMPARE(graphs.size(), std::size_t{3});
         QSet<QString> kinds;
         for (const database::StoryGraph& graph : graphs) {
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(rhythm.title, labels.rhythm);
         QCOMPARE(payloadOf(rhythm.payloadJson)["plannedChapterCount"].get<qsizetype>(),
                  seed.chapterSummaries.size());
-        const StoryGraphBundle tree = run(space.story->getGraphBundle(rhythm.id));
+        const StoryGraphBundle tree = run(space.story->graphs().getGraphBundle(rhythm.id));
         qsizetype minors = 0;
         for (const ModelEssayRhythmMajorSeed& major : seed.rhythmMajors) {
             minors += major.minors.size();
@@ -86,13 +86,14 @@ private Q_SLOTS:
         QCOMPARE(edgesOfType(tree, QStringLiteral("book_to_major")), seed.rhythmMajors.size());
         QCOMPARE(edgesOfType(tree, QStringLiteral("major_to_minor")), minors);
         QCOMPARE(tree.nodes.front().nodeType, QStringLiteral("rhythm_book"));
-        const database::StoryBlock book = *run(space.story->getBlock(*tree.nodes.front().blockId));
+        const database::StoryBlock book = *run(space.story->blocks().getBlock(*tree.nodes.front().blockId));
         QCOMPARE(book.summary, seed.rhythmSummary);
         QCOMPARE(book.title, space.work(workId)->title);
         QCOMPARE(payloadOf(book.payloadJson)["endChapter"].get<qsizetype>(), seed.chapterSummaries.size());
         for (const database::StoryGraphNode& node : tree.nodes) {
             if (node.nodeType == QStringLiteral("rhythm_major")) {
-                const json::Json payload = payloadOf(run(space.story->getBlock(*node.blockId))->payloadJson);
+                const json::Json payload =
+                    payloadOf(run(space.story->blocks().getBlock(*node.blockId))->payloadJson);
                 QCOMPARE(node.sortOrder, payload["order"].get<qint64>() + 1);
             } else if (node.nodeType == QStringLiteral("rhythm_minor")) {
                 QVERIFY(node.sortOrder >= 100);
@@ -107,7 +108,7 @@ private Q_SLOTS:
         // World graph: rules, stages, regions and factions with region edges.
         const database::StoryGraph& world = graphOfKind(graphs, QStringLiteral("world"));
         QCOMPARE(world.title, labels.world);
-        const StoryGraphBundle worldBundle = run(space.story->getGraphBundle(world.id));
+        const StoryGraphBundle worldBundle = run(space.story->graphs().getGraphBundle(world.id));
         qsizetype factions = 0;
         for (const ModelEssayFactionRegionSeed& region : seed.factionRegions) {
             factions += region.factions.size();
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(edgesOfType(worldBundle, QStringLiteral("contains")), factions);
         QCOMPARE(qsizetype(worldBundle.edges.size()), factions);
         for (const database::StoryGraphNode& node : worldBundle.nodes) {
-            const database::StoryBlock block = *run(space.story->getBlock(*node.blockId));
+            const database::StoryBlock block = *run(space.story->blocks().getBlock(*node.blockId));
             QCOMPARE(block.sourceType, QStringLiteral("model_essay"));
             QVERIFY(block.sourceRefJson.startsWith(QStringLiteral("[\"graph:") + world.id));
             const QString category = textOf(payloadOf(node.payloadJson), "category");
@@ -132,7 +133,7 @@ private Q_SLOTS:
         const json::Json growthPayload = payloadOf(growth.payloadJson);
         QCOMPARE(textOf(growthPayload, "axis"), QStringLiteral("growth"));
         QCOMPARE(textOf(growthPayload, "rhythmGraphId"), rhythm.id);
-        const StoryGraphBundle bond = run(space.story->getGraphBundle(growth.id));
+        const StoryGraphBundle bond = run(space.story->graphs().getGraphBundle(growth.id));
         qsizetype events = 0;
         for (const ModelEssayGrowthCharacterSeed& character : seed.growthCharacters) {
             events += character.events.size();
@@ -142,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(edgesOfType(bond, QStringLiteral("has_event")), events);
         const database::StoryGraphNode& protagonist = bond.nodes.at(0);
         QCOMPARE(protagonist.nodeType, QStringLiteral("bond_protagonist"));
-        const database::StoryBlock protagonistBlock = *run(space.story->getBlock(*protagonist.blockId));
+        const database::StoryBlock protagonistBlock =
+            *run(space.story->blocks().getBlock(*protagonist.blockId));
         QCOMPARE(protagonistBlock.summary, QStringLiteral("人物关系主角：") + protagonist.label);
         QCOMPARE(textOf(growthPayload, "protagonistName"), protagonist.label);
         QCOMPARE(payloadOf(protagonistBlock.payloadJson)["color"].get<qint64>(), Q_INT64_C(4284190191));
@@ -170,15 +172,15 @@ private Q_SLOTS:
         QCOMPARE(space.storyCounts(), before);
 
         // A power stage the author deleted comes back at the next kept import.
-        const std::vector<database::StoryGraph> graphs = run(space.story->listGraphs(workId));
+        const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         const StoryGraphBundle world =
-            run(space.story->getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
+            run(space.story->graphs().getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
         const auto stage =
             std::find_if(world.nodes.begin(), world.nodes.end(), [](const database::StoryGraphNode& node) {
                 return textOf(payloadOf(node.payloadJson), "category") == QStringLiteral("growth");
             });
         QVERIFY(stage != world.nodes.end());
-        run(space.story->deleteGraphNode(stage->id));
+        run(space.story->graphs().deleteGraphNode(stage->id));
         QVERIFY(space.storyCounts() != before);
         QVERIFY(!run(space.importer->importFromAsset(asset)).has_value());
         QCOMPARE(space.storyCounts(), before);
@@ -190,24 +192,24 @@ private Q_SLOTS:
         StoryWorkDraft draft{
             .id = workId, .title = QStringLiteral("mine"), .sourceType = QStringLiteral("model_essay")};
         run(space.story->createWork(std::move(draft)));
-        const database::StoryGraph bond =
-            run(space.story->createManualGraph(QStringLiteral("bond"), QStringLiteral("bonds"), workId));
+        const database::StoryGraph bond = run(
+            space.story->graphs().createManualGraph(QStringLiteral("bond"), QStringLiteral("bonds"), workId));
         const ModelEssayAnalysisSeed seed = ModelEssayAnalysisSeed::fromJson(
             ModelEssayAssetReader(space.assetFolder)
                 .readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
 
         ModelEssayGraphRepair repair(space.story);
         run(repair.repair(seed, workId));
-        const std::vector<database::StoryGraph> graphs = run(space.story->listGraphs(workId));
+        const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         QCOMPARE(graphs.size(), std::size_t{3});
         QCOMPARE(graphOfKind(graphs, QStringLiteral("bond")).id, bond.id);
-        QVERIFY(run(space.story->getGraphBundle(bond.id)).nodes.empty());
+        QVERIFY(run(space.story->graphs().getGraphBundle(bond.id)).nodes.empty());
 
         // Without a seed nothing happens; a missing work ends the repair quietly.
         run(repair.repair(std::nullopt, workId));
         run(repair.repair(seed, QStringLiteral("missing")));
-        QCOMPARE(run(space.story->listGraphs(workId)).size(), std::size_t{3});
-        QVERIFY(run(space.story->listGraphs(QStringLiteral("missing"))).empty());
+        QCOMPARE(run(space.story->graphs().listGraphs(workId)).size(), std::size_t{3});
+        QVERIFY(run(space.story->graphs().listGraphs(QStringLiteral("missing"))).empty());
     }
 
     void seedEntriesAreTakenOncePerTitle() {
@@ -237,11 +239,11 @@ private Q_SLOTS:
 
         ModelEssayGraphRepair repair(space.story);
         run(repair.repair(seed, workId));
-        const std::vector<database::StoryGraph> graphs = run(space.story->listGraphs(workId));
+        const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         // Without characters there is no growth graph.
         QCOMPARE(graphs.size(), std::size_t{2});
         const StoryGraphBundle world =
-            run(space.story->getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
+            run(space.story->graphs().getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
         QStringList entries;
         for (const database::StoryGraphNode& node : world.nodes) {
             const json::Json payload = payloadOf(node.payloadJson);
@@ -264,7 +266,7 @@ private Q_SLOTS:
             world.nodes.begin(), world.nodes.end(),
             [](const database::StoryGraphNode& node) { return node.label == QStringLiteral("甲派"); });
         const json::Json factionPayload =
-            payloadOf(run(space.story->getBlock(*faction->blockId))->payloadJson);
+            payloadOf(run(space.story->blocks().getBlock(*faction->blockId))->payloadJson);
         QCOMPARE(textOf(factionPayload, "alignment"), QStringLiteral("righteous"));
         QCOMPARE(factionPayload["influence"].get<qint64>(), qint64(3));
     }

@@ -147,7 +147,8 @@ private Q_SLOTS:
         QCOMPARE(progress.steps.last(), QStringLiteral("《") + title + QStringLiteral("》已准备完成"));
 
         // Formal characters only, each with its counted mentions.
-        const std::vector<StoryCharacterProfile> cast = run(space.story->listCharacterProfiles(kChineseId));
+        const std::vector<StoryCharacterProfile> cast =
+            run(space.story->characters().listCharacterProfiles(kChineseId));
         QCOMPARE(cast.size(), std::size_t{5});
         QCOMPARE(cast.front().name, QStringLiteral("青禾"));
         QCOMPARE(cast.front().roleTier, StoryCharacterRoleTier::lead);
@@ -166,7 +167,8 @@ private Q_SLOTS:
             }
             QCOMPARE(sum, profile.mentionCount);
         }
-        QVERIFY(!run(space.story->findCharacterByName(QStringLiteral("小豆"), kChineseId)).has_value());
+        QVERIFY(!run(space.story->characters().findCharacterByName(QStringLiteral("小豆"), kChineseId))
+                     .has_value());
 
         // Bodies carry mentions, summaries come from the seed, no writing statistics.
         const std::optional<QString> body =
@@ -294,14 +296,14 @@ private Q_SLOTS:
             run(space.workspace->getChapterMarkdownDocument(chapters.front().id));
         QVERIFY(body->contains(QStringLiteral("@小满 ")));
         const std::vector<StoryCharacterProfile> cast =
-            run(space.story->listCharacterProfiles(QStringLiteral("custom-essay")));
+            run(space.story->characters().listCharacterProfiles(QStringLiteral("custom-essay")));
         QCOMPARE(cast.size(), std::size_t{2});
         QCOMPARE(cast.front().name, QStringLiteral("林舟"));
         QCOMPARE(cast.front().mentionCount, qint64(2));
         QCOMPARE(cast.front().chapterMentionCounts, (QMap<QString, qint64>{{chapters.front().id, 2}}));
         QCOMPARE(cast.back().mentionCount, qint64(0));
         QVERIFY(cast.back().chapterMentionCounts.isEmpty());
-        QVERIFY(run(space.story->listGraphs(QStringLiteral("custom-essay"))).empty());
+        QVERIFY(run(space.story->graphs().listGraphs(QStringLiteral("custom-essay"))).empty());
     }
 
     void singleChapterReusesTheBodyWithoutCharacterSteps() {
@@ -320,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(!chapters.front().summary.has_value());
         QCOMPARE(*run(space.workspace->getChapterMarkdownDocument(chapters.front().id)),
                  QStringLiteral("@小满 笑道：“走吧。”"));
-        QVERIFY(run(space.story->listCharacterProfiles(QStringLiteral("custom-essay"))).empty());
+        QVERIFY(run(space.story->characters().listCharacterProfiles(QStringLiteral("custom-essay"))).empty());
     }
 
     void unreadableManifestWritesNothing() {

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(!run(workspace->getChapterDocument(QStringLiteral("nope"))));
 
         run(workspace->deleteChapter(added.id));
-        QCOMPARE(space.operations, QStringList{QStringLiteral("delete ") + added.id});
+        QVERIFY(!run(workspace->getChapter(added.id)));
     }
 
     void chapterStreamFollowsTheChaptersTable() {

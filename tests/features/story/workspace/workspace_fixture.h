@@ -1,7 +1,7 @@
 #pragma once
 // A workspace repository over a real database and chapter file store in one
 // temporary folder, with a manual clock, counted ids, an in-memory cover
-// storage, recording statistics and recording story operations.
+// storage and recording statistics.
 
 #include "../story_repository_fixture.h"
 
@@ -100,25 +100,15 @@ struct WorkspaceSpace {
         db, store, nullptr, clock, [this] { return QStringLiteral("id-%1").arg(++idCount); });
     std::shared_ptr<MemoryCoverStorage> covers;
     std::shared_ptr<RecordingStats> stats = std::make_shared<RecordingStats>();
-    QStringList operations;
 
     std::unique_ptr<StoryWorkspaceRepository> open(DevSeedProfile profile = DevSeedProfile::None,
                                                    QLocale locale = QLocale(QLocale::English)) {
-        WorkspaceStoryOperations hooks{
-            .ensureDefaultWritingNorms = [this](QString workId) -> QCoro::Task<void> {
-                operations << QStringLiteral("norms ") + workId;
-                co_return;
-            },
-            .deleteChapter = [this](QString chapterId) -> QCoro::Task<void> {
-                operations << QStringLiteral("delete ") + chapterId;
-                co_return;
-            }};
         StoryWorkspaceOptions options{.clock = &clock,
                                       .newId = [this] { return QStringLiteral("s-%1").arg(++idCount); },
                                       .devSeed = DevSeedConfig{.profile = profile},
                                       .platformLocale = locale};
-        auto repository = std::make_unique<StoryWorkspaceRepository>(db, covers, story, store, stats,
-                                                                     std::move(hooks), std::move(options));
+        auto repository =
+            std::make_unique<StoryWorkspaceRepository>(db, covers, story, store, stats, std::move(options));
         StoryWorkspaceRepository* opened = repository.get();
         if (!QTest::qWaitFor([opened] { return !opened->startupPruneRunning(); }, 20000)) {
             throw StateError(QStringLiteral("start-up prune did not finish"));

@@ -236,7 +236,10 @@ private Q_SLOTS:
             QCOMPARE(listed.front().title, QStringLiteral("正文"));
             QCOMPARE(listed.front().kind, library::NouvraChapterKind::Chapter);
         }
-        QCOMPARE(space.operations, QStringList{QStringLiteral("norms ") + work.id});
+        const std::vector<database::StoryBlock> blocks = run(space.db->selectRows<database::StoryBlock>(
+            QStringLiteral("WHERE work_id = ?"), database::sqlArgs(work.id)));
+        QCOMPARE(blocks.size(), std::size_t(1));
+        QCOMPARE(blocks.front().title, StoryBlockStore::kWritingNormsTitle);
         const bool counted = sourceType == u"user";
         QCOMPARE(space.stats->chaptersCreated.size(), counted ? chapters : 0);
         QCOMPARE(run(space.story->getWorkOrThrow(work.id)).sourceType, sourceType);
@@ -256,10 +259,8 @@ private Q_SLOTS:
 
     void missingPartsAreRefused() {
         WorkspaceSpace space;
-        QVERIFY_THROWS_EXCEPTION(StateError, StoryWorkspaceRepository(space.db, space.covers, space.story, space.store,
-                                                                      space.stats, WorkspaceStoryOperations{}));
-        QVERIFY_THROWS_EXCEPTION(StateError, StoryWorkspaceRepository(space.db, space.covers, nullptr, space.store,
-                                                                      space.stats, WorkspaceStoryOperations{}));
+        QVERIFY_THROWS_EXCEPTION(
+            StateError, StoryWorkspaceRepository(space.db, space.covers, nullptr, space.store, space.stats));
     }
 
     void outlineBookSummaryIsTheOldestNonBlankOne() {
