@@ -1,8 +1,10 @@
 # Fails when a file of src/ includes a file of a higher layer. The layers,
 # top to bottom: app, features, shell, shared (with l10n beside it),
-# platform, data, core. KNOWN names a file of the upward includes that are
-# still being moved away, one "<file> -> <include>" a line: those pass, new
-# ones fail, and so does a line that no longer occurs (the list only shrinks).
+# platform, data, core; within the features, presentation, application,
+# data, domain, and a feature's domain includes nothing of src/data. KNOWN
+# names a file of the upward includes that are still being moved away, one
+# "<file> -> <include>" a line: those pass, new ones fail, and so does a line
+# that no longer occurs (the list only shrinks).
 # Run as: cmake -DSOURCE_DIR=<src> [-DKNOWN=<file>] -P check_layer_includes.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -33,6 +35,20 @@ function(layer_rank path out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
+# Within a feature: presentation above application above data above domain.
+function(feature_part_rank path out)
+  if(path MATCHES "^features/[^/]+/presentation/")
+    set(rank 4)
+  elseif(path MATCHES "^features/[^/]+/application/")
+    set(rank 3)
+  elseif(path MATCHES "^features/[^/]+/data/")
+    set(rank 2)
+  else()
+    set(rank 1)
+  endif()
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 set(upward "")
@@ -46,6 +62,15 @@ foreach(source IN LISTS sources)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" target "${line}")
     layer_rank("${target}" to)
     if(to GREATER from)
+      list(APPEND upward "${source} -> ${target}")
+    elseif(from EQUAL 6 AND to EQUAL 6)
+      feature_part_rank("${source}" part_from)
+      feature_part_rank("${target}" part_to)
+      if(part_to GREATER part_from)
+        list(APPEND upward "${source} -> ${target}")
+      endif()
+    elseif(from EQUAL 6 AND to EQUAL 2 AND source MATCHES "^features/[^/]+/domain/")
+      # Domain types are the features' own; the data layer maps rows to them.
       list(APPEND upward "${source} -> ${target}")
     endif()
   endforeach()

@@ -6,7 +6,7 @@
 //     VerifiedInstallerDownload downloads(QDir::tempPath());
 //     const QString file = co_await downloads.download(url, sha256, progress);
 
-#include "features/settings/application/app_update_installer.h"
+#include "features/settings/domain/app_update_installer.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
-#include "features/settings/application/app_update_installer.h"
+#include "features/settings/domain/app_update_installer.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/settings_update_service.h"
 #include "features/settings/presentation/app_update_dialog.h"

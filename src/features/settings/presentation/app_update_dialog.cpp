@@ -1,7 +1,7 @@
 #include "features/settings/presentation/app_update_dialog.h"
 
 #include "shell/app_url_launcher.h"
-#include "features/settings/application/app_update_installer.h"
+#include "features/settings/domain/app_update_installer.h"
 #include "features/settings/data/quillory_settings_update_service.h"
 #include "features/settings/presentation/app_update_installation.h"
 #include "l10n/app_localizations.h"

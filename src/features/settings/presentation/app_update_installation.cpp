@@ -1,6 +1,6 @@
 #include "features/settings/presentation/app_update_installation.h"
 
-#include "features/settings/application/app_update_installer.h"
+#include "features/settings/domain/app_update_installer.h"
 #include "l10n/app_localizations.h"
 
 #include <QCloseEvent>
