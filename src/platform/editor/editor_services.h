@@ -7,14 +7,29 @@
 #include "platform/editor/selection.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
+
+class QObject;
 
 namespace quillory::editor {
+
+// Where a top-level block sits on screen: its edges as fractions of the
+// viewport height (0 the top, 1 the bottom; beyond for parts off screen).
+struct VisibleItem {
+    int index = 0;
+    double leading = 0;
+    double trailing = 0;
+
+    friend bool operator==(const VisibleItem&, const VisibleItem&) = default;
+};
 
 class ScrollService {
 public:
@@ -29,13 +44,25 @@ public:
     // sits, as a fraction of the viewport height.
     virtual void jumpToBlock(int index, double alignment = 0) = 0;
     virtual void jumpToBottom() = 0;
+    // The top-level blocks on screen, in order.
+    virtual std::vector<VisibleItem> visibleItems() const = 0;
+    // Scrolls to an offset over the duration with an ease-out cubic curve.
+    virtual void animateTo(double offset, int durationMs) = 0;
+    // Scrolls so that the node's top edge sits at the fraction of the
+    // viewport height; false when the node is not laid out.
+    virtual bool bringIntoView(const Path& path, double alignment) = 0;
+    // Calls the listener with the new offset whenever it changes, while the
+    // context lives.
+    virtual QMetaObject::Connection onOffsetChanged(QObject* context, std::function<void(double)> listener) = 0;
 };
 
 class SelectionGeometryService {
 public:
     virtual ~SelectionGeometryService() = default;
-    // The text position under a point in the view, when there is one.
+    // The text position nearest to a point in the view, when there is one.
     virtual std::optional<Position> positionAt(const QPointF& point) const = 0;
+    // The text position exactly under a point; empty space hits nothing.
+    virtual std::optional<Position> hitTest(const QPointF& point) const = 0;
     // Rectangles covering the current selection (the caret for a collapsed one).
     virtual QList<QRectF> selectionRects() const = 0;
     // The on-screen rectangle of a node, when it is laid out.

@@ -42,6 +42,7 @@ void EditorState::updateSelection(const std::optional<Selection>& selection, Sel
 }
 
 void EditorState::apply(const Transaction& transaction) {
+    Q_EMIT aboutToApply(transaction);
     TransactionResult result = applyTransaction(document_, transaction.operations);
     std::optional<Selection> next = selection_;
     if (transaction.selectionAfter) {
@@ -84,6 +85,9 @@ void EditorState::apply(const Transaction& transaction) {
         lastInverse_.clear();
     }
     updateSelection(next, transaction.selectionReason, transaction.selectionExtra);
+    if (result.changed) {
+        Q_EMIT transactionCompleted();
+    }
 }
 
 bool EditorState::undo() { return replayHistoryStep(undo_.takeUndo(), TransactionOrigin::Undo); }

@@ -84,7 +84,13 @@ public:
     SelectionGeometryService* selectionGeometryService() const { return geometry_; }
 
 Q_SIGNALS:
+    // Before a transaction is checked or applied: a view with an open input
+    // method composition commits it here, so the composed text comes first.
+    void aboutToApply(const quillory::editor::Transaction& transaction);
     void transactionApplied(const quillory::editor::AppliedTransaction& applied);
+    // After a transaction that changed the document, once its selection is in
+    // place (a view re-syncs its caret even when the selection kept its value).
+    void transactionCompleted();
     void selectionChanged(const quillory::editor::SelectionChange& change);
     void undoStateChanged();
 

@@ -123,9 +123,9 @@ bool closeInlineMarker(EditorState& state, const QString& marker, const QString&
 }
 
 CommandShortcut command(const char* name, const char* keys, const char* macKeys,
-                        std::function<bool(EditorState&)> run) {
+                        std::function<bool(EditorState&)> run, bool worksReadOnly = false) {
     return CommandShortcut{QString::fromLatin1(name), QString::fromLatin1(keys), QString::fromLatin1(macKeys),
-                           std::move(run)};
+                           std::move(run), worksReadOnly};
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ const std::vector<CommandShortcut>& standardCommandShortcuts() {
     static const std::vector<CommandShortcut> shortcuts = {
         command("undo", "ctrl+z", "cmd+z", [](EditorState& s) { return s.undo(); }),
         command("redo", "ctrl+y,ctrl+shift+z", "cmd+shift+z", [](EditorState& s) { return s.redo(); }),
-        command("select all", "ctrl+a", "cmd+a", [](EditorState& s) { return selectAll(s); }),
+        command("select all", "ctrl+a", "cmd+a", [](EditorState& s) { return selectAll(s); }, true),
         command("toggle bold", "ctrl+b", "cmd+b", [](EditorState& s) { return toggleAttribute(s, names::bold); }),
         command("toggle italic", "ctrl+i", "cmd+i", [](EditorState& s) { return toggleAttribute(s, names::italic); }),
         command("toggle underline", "ctrl+u", "cmd+u",
@@ -160,7 +160,7 @@ const std::vector<CommandShortcut>& standardCommandShortcuts() {
         command("delete word forward", "ctrl+delete", "alt+delete",
                 [](EditorState& s) { return deleteForward(s, DeleteUnit::Word); }),
         command("insert soft break", "shift+enter", "shift+enter", [](EditorState& s) { return insertSoftBreak(s); }),
-        command("copy", "ctrl+c", "cmd+c", {}),
+        command("copy", "ctrl+c", "cmd+c", {}, true),
         command("cut", "ctrl+x", "cmd+x", {}),
         command("paste", "ctrl+v", "cmd+v", {}),
         command("paste plain text", "ctrl+shift+v", "cmd+shift+v", {}),

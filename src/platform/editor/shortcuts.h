@@ -24,6 +24,8 @@ struct CommandShortcut {
     // Empty for commands that only the view can carry out (the clipboard);
     // the view runs those itself with the model's copy, cut and paste calls.
     std::function<bool(EditorState&)> run;
+    // Whether it still runs while the view is read-only (it changes no text).
+    bool worksReadOnly = false;
 };
 
 struct CharacterShortcut {

@@ -1,0 +1,807 @@
+#include "platform/editor/view/editor_view.h"
+
+#include "platform/editor/editing_commands.h"
+#include "platform/editor/editor_state.h"
+#include "platform/editor/text_boundaries.h"
+#include "platform/editor/view/default_block_component.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace quillory::editor {
+namespace {
+
+bool isNavigationKey(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Printable text of a key press: no control characters, and no chord with
+// Ctrl or Meta (AltGr text is fine).
+bool isTypedText(const QKeyEvent& event) {
+    const QString text = event.text();
+    if (text.isEmpty() || (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c == QChar(0x200D); });
+}
+
+bool isReturnKey(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier));
+}
+
+}  // namespace
+
+EditorView::EditorView(EditorState& state, QWidget* parent)
+    : QTextEdit(parent),
+      state_(state),
+      decorator_(*document(), guard_),
+      mirror_(*document(), decorator_, guard_),
+      scroll_(*this, mirror_),
+      geometry_(*this, mirror_, state_),
+      autoScroller_(*this, [this](const QPoint& pointer) {
+          // The selection's end follows the pointer as the view scrolls.
+          QTextCursor cursor = textCursor();
+          cursor.setPosition(cursorForPosition(pointer).position(), QTextCursor::KeepAnchor);
+          setTextCursor(cursor);
+      }) {
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::NoFrame);
+    setCommandShortcuts({});
+    setCharacterShortcuts(standardCharacterShortcuts());
+
+    connect(&state_, &EditorState::aboutToApply, this, &EditorView::onAboutToApply);
+    connect(&state_, &EditorState::transactionApplied, this,
+            [this](const AppliedTransaction& applied) { mirror_.apply(applied); });
+    connect(&state_, &EditorState::transactionCompleted, this, &EditorView::syncCursorFromModel);
+    connect(&state_, &EditorState::selectionChanged, this, &EditorView::onModelSelectionChanged);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &EditorView::syncSelectionFromView);
+    connect(this, &QTextEdit::selectionChanged, this, &EditorView::syncSelectionFromView);
+    connect(&decorator_, &BlockDecorator::redecorationRequested, this,
+            [this](quint64 key, const QString& type) { mirror_.redecorate(key, type); });
+    state_.setScrollService(&scroll_);
+    state_.setSelectionGeometryService(&geometry_);
+
+    setEditorStyle(EditorStyle());
+}
+
+EditorView::~EditorView() {
+    disconnect(&state_, nullptr, this, nullptr);
+    if (state_.scrollService() == &scroll_) {
+        state_.setScrollService(nullptr);
+    }
+    if (state_.selectionGeometryService() == &geometry_) {
+        state_.setSelectionGeometryService(nullptr);
+    }
+}
+
+void EditorView::setEditorStyle(const EditorStyle& style) {
+    decorator_.setStyle(style);
+    {
+        MirrorGuard::Scope scope(guard_);
+        document()->setDefaultFont(style.font());
+        document()->setDocumentMargin(0);
+    }
+    applyStyleColors();
+    setCursorWidth(style.cursorWidth);
+    mirror_.render(state_.document());
+    updatePageMargins();
+    if (state_.selection()) {
+        syncCursorFromModel();
+    } else {
+        // Rendering leaves the cursor at the end; a document opens at its top.
+        syncingCursor_ = true;
+        setTextCursor(QTextCursor(document()));
+        syncingCursor_ = false;
+    }
+}
+
+void EditorView::applyStyleColors() {
+    // The caret is drawn in the palette's text colour; every run carries its
+    // own colour, so the palette's text colour is the caret's alone.
+    const EditorStyle& style = editorStyle();
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, style.cursorColor);
+    colors.setColor(QPalette::Highlight, style.selectionColor);
+    colors.setColor(QPalette::HighlightedText, style.textColor);
+    if (colors != palette()) {
+        setPalette(colors);
+    }
+}
+
+bool EditorView::event(QEvent* event) {
+    const bool handled = QTextEdit::event(event);
+    // A style sheet polishes its own palette in; the editor style's colours win.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+        applyStyleColors();
+    }
+    return handled;
+}
+
+void EditorView::setBlockComponent(const QString& nodeType, std::shared_ptr<BlockComponent> component) {
+    decorator_.setComponent(nodeType, std::move(component));
+    mirror_.redecorate(0, nodeType);
+}
+
+void EditorView::setCommandShortcuts(std::vector<CommandShortcut> hostShortcuts) {
+    hostShortcuts_ = std::move(hostShortcuts);
+    std::vector<CommandShortcut> all = hostShortcuts_;
+    all.insert(all.end(), standardCommandShortcuts().begin(), standardCommandShortcuts().end());
+    commands_.setShortcuts(std::move(all));
+}
+
+void EditorView::setCharacterShortcuts(std::vector<CharacterShortcut> shortcuts) {
+    characterShortcuts_ = std::move(shortcuts);
+}
+
+void EditorView::setReadOnlyMode(bool readOnly) {
+    if (readOnly) {
+        commitComposition();
+    }
+    setReadOnly(readOnly);
+    // The caret and keyboard selection stay in read-only mode.
+    setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                     : Qt::TextEditorInteraction);
+}
+
+void EditorView::setContextMenuProvider(std::function<void(QMenu&)> provider) {
+    menuProvider_ = std::move(provider);
+}
+
+// Input -------------------------------------------------------------------
+
+void EditorView::keyPressEvent(QKeyEvent* event) {
+    commitComposition();
+    const CommandShortcut* command = commands_.find(*event);
+    if (!command) {
+        if (event->matches(QKeySequence::Copy)) {
+            command = findCommandShortcut(QStringLiteral("copy"));
+        } else if (event->matches(QKeySequence::Cut)) {
+            command = findCommandShortcut(QStringLiteral("cut"));
+        } else if (event->matches(QKeySequence::Paste)) {
+            command = findCommandShortcut(QStringLiteral("paste"));
+        }
+    }
+    if (command) {
+        if (!isReadOnly() || command->worksReadOnly) {
+            runCommand(*command);
+        }
+        event->accept();
+        return;
+    }
+    if (isNavigationKey(*event)) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (isReturnKey(*event) || isTypedText(*event)) {
+        if (!isReadOnly()) {
+            typeText(isReturnKey(*event) ? QStringLiteral("\n") : event->text());
+        }
+        event->accept();
+        return;
+    }
+    // Everything else (function keys, Escape, Tab) is not the editor's.
+    event->ignore();
+}
+
+void EditorView::runCommand(const CommandShortcut& command) {
+    if (command.run) {
+        if (const std::optional<TextInputDelta> deletion = deletionDelta(command.name); deletion && intercepted(*deletion)) {
+            return;
+        }
+        command.run(state_);
+        return;
+    }
+    if (command.name == QLatin1String("copy")) {
+        copyToClipboard();
+    } else if (command.name == QLatin1String("cut")) {
+        cutToClipboard();
+    } else if (command.name.startsWith(QLatin1String("paste"))) {
+        pasteFromClipboard();
+    }
+}
+
+void EditorView::typeText(const QString& text) {
+    if (!state_.selection() || intercepted(insertionDelta(text))) {
+        return;
+    }
+    if (text.size() == 1 && runCharacterShortcuts(characterShortcuts_, state_, text.front())) {
+        return;
+    }
+    if (text == QLatin1String("\n")) {
+        insertNewLine(state_);
+    } else {
+        insertText(state_, text);
+    }
+}
+
+void EditorView::copyToClipboard() {
+    const ClipboardContent content = copySelection(state_);
+    if (!content.plainText.isEmpty()) {
+        QGuiApplication::clipboard()->setText(content.plainText);
+    }
+}
+
+void EditorView::cutToClipboard() {
+    if (isReadOnly()) {
+        return;
+    }
+    const ClipboardContent content = cutSelection(state_);
+    if (!content.plainText.isEmpty()) {
+        QGuiApplication::clipboard()->setText(content.plainText);
+    }
+}
+
+void EditorView::pasteFromClipboard() {
+    if (isReadOnly()) {
+        return;
+    }
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty()) {
+        pastePlainText(state_, text);
+    }
+}
+
+// Text-input interceptors --------------------------------------------------
+
+bool EditorView::intercepted(const TextInputDelta& delta) const {
+    for (TextInputInterceptor* interceptor : state_.textInputInterceptors()) {
+        bool consumed = false;
+        switch (delta.kind) {
+        case TextInputDelta::Kind::Insert: consumed = interceptor->interceptInsert(delta); break;
+        case TextInputDelta::Kind::Replace: consumed = interceptor->interceptReplace(delta); break;
+        case TextInputDelta::Kind::Delete: consumed = interceptor->interceptDelete(delta); break;
+        case TextInputDelta::Kind::NonText: consumed = interceptor->interceptNonTextUpdate(delta); break;
+        }
+        if (consumed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TextInputDelta EditorView::insertionDelta(const QString& text) const {
+    const Selection selection = state_.selection()->normalized();
+    const Node node = state_.document().nodeAt(selection.start.path);
+    TextInputDelta delta;
+    delta.oldText = node.plainText();
+    delta.text = text;
+    delta.rangeStart = selection.start.offset;
+    delta.rangeEnd = selection.isSingleNode() ? selection.end.offset : static_cast<int>(delta.oldText.size());
+    delta.kind = delta.rangeStart == delta.rangeEnd ? TextInputDelta::Kind::Insert : TextInputDelta::Kind::Replace;
+    return delta;
+}
+
+std::optional<TextInputDelta> EditorView::deletionDelta(const QString& commandName) const {
+    const bool backward = commandName == QLatin1String("backspace") || commandName == QLatin1String("delete word backward");
+    const bool forward = commandName == QLatin1String("delete") || commandName == QLatin1String("delete word forward");
+    if ((!backward && !forward) || !state_.selection() || !state_.selection()->isSingleNode()) {
+        return std::nullopt;
+    }
+    const Selection selection = state_.selection()->normalized();
+    const Node node = state_.document().nodeAt(selection.start.path);
+    if (!node.hasDelta()) {
+        return std::nullopt;
+    }
+    TextInputDelta delta;
+    delta.kind = TextInputDelta::Kind::Delete;
+    delta.oldText = node.plainText();
+    delta.rangeStart = selection.start.offset;
+    delta.rangeEnd = selection.end.offset;
+    if (selection.isCollapsed()) {
+        const bool word = commandName.contains(QLatin1String("word"));
+        if (backward) {
+            delta.rangeStart = word ? boundaries::previousWordStart(delta.oldText, delta.rangeEnd)
+                                    : boundaries::previousGrapheme(delta.oldText, delta.rangeEnd);
+        } else {
+            delta.rangeEnd = word ? boundaries::nextWordEnd(delta.oldText, delta.rangeStart)
+                                  : boundaries::nextGrapheme(delta.oldText, delta.rangeStart);
+        }
+    }
+    // At a block edge the command joins blocks: no text input change.
+    if (delta.rangeStart == delta.rangeEnd) {
+        return std::nullopt;
+    }
+    return delta;
+}
+
+// Input methods ------------------------------------------------------------
+
+void EditorView::inputMethodEvent(QInputMethodEvent* event) {
+    if (isReadOnly() || !state_.selection()) {
+        event->ignore();
+        return;
+    }
+    const bool commits = !event->commitString().isEmpty() || event->replacementLength() > 0;
+    const QString nextPreedit = event->preeditString();
+    if (!isComposing() && !nextPreedit.isEmpty() && !state_.selection()->isCollapsed()) {
+        // A composition over a range replaces it: the range goes first.
+        applyingInput_ = true;
+        deleteSelection(state_);
+        applyingInput_ = false;
+    }
+    const Position caret = state_.selection()->normalized().start;
+    if (commits) {
+        preedit_.clear();
+        clearShownPreedit();
+        if (event->replacementLength() > 0 || state_.selection()->isCollapsed()) {
+            const int length = state_.document().nodeAt(caret.path).textLength();
+            const int from = std::clamp(caret.offset + event->replacementStart(), 0, length);
+            const int to = std::clamp(from + event->replacementLength(), from, length);
+            applyCommit(event->commitString(), from, to);
+        } else {
+            applyCommit(event->commitString(), caret.offset, caret.offset);
+        }
+    }
+    const Position at = state_.selection() ? state_.selection()->normalized().start : caret;
+    if (nextPreedit != preedit_) {
+        // The pre-edit is offered to the interceptors as a composing change;
+        // it never reaches the model.
+        const Node node = state_.document().nodeAt(at.path);
+        TextInputDelta delta;
+        delta.oldText = node.plainText().insert(at.offset, preedit_);
+        delta.text = nextPreedit;
+        delta.rangeStart = at.offset;
+        delta.rangeEnd = at.offset + static_cast<int>(preedit_.size());
+        if (nextPreedit.isEmpty()) {
+            delta.kind = TextInputDelta::Kind::Delete;
+        } else {
+            delta.kind = preedit_.isEmpty() ? TextInputDelta::Kind::Insert : TextInputDelta::Kind::Replace;
+            delta.composingStart = at.offset;
+            delta.composingEnd = at.offset + static_cast<int>(nextPreedit.size());
+        }
+        if (intercepted(delta)) {
+            event->accept();
+            return;
+        }
+    }
+    const bool wasComposing = isComposing();
+    preedit_ = nextPreedit;
+    QInputMethodEvent shown(nextPreedit, event->attributes());
+    QTextEdit::inputMethodEvent(&shown);
+    preeditBlock_ = isComposing() ? textCursor().block() : QTextBlock();
+    if (wasComposing && !isComposing()) {
+        // QTextEdit replaced the block's layout formats with the pre-edit's.
+        mirror_.refreshAt(at.path);
+    }
+    updateToolbarAllowed(toolbarFlagged_);
+    event->accept();
+}
+
+void EditorView::applyCommit(const QString& text, int from, int to) {
+    if (!state_.selection()) {
+        return;
+    }
+    const Selection selection = state_.selection()->normalized();
+    const Path path = selection.start.path;
+    if (from != to || selection.isCollapsed()) {
+        TextInputDelta delta;
+        delta.oldText = state_.document().nodeAt(path).plainText();
+        delta.text = text;
+        delta.rangeStart = from;
+        delta.rangeEnd = to;
+        delta.kind = text.isEmpty()      ? TextInputDelta::Kind::Delete
+                     : from == to        ? TextInputDelta::Kind::Insert
+                                         : TextInputDelta::Kind::Replace;
+        if (intercepted(delta)) {
+            return;
+        }
+    } else if (intercepted(insertionDelta(text))) {
+        return;
+    }
+    applyingInput_ = true;
+    if (from != to) {
+        state_.setSelection(Selection::single(path, from, to), SelectionReason::UiEvent);
+    } else if (selection.isCollapsed() && selection.start.offset != from) {
+        state_.setSelection(Selection::collapsed(path, from), SelectionReason::UiEvent);
+    }
+    if (text.isEmpty()) {
+        deleteSelection(state_);
+    } else {
+        insertText(state_, text);
+    }
+    applyingInput_ = false;
+}
+
+void EditorView::clearShownPreedit() {
+    // Straight on the layout: QTextEdit's own way would first delete the text
+    // its cursor selects.
+    QTextLayout* layout = preeditBlock_.isValid() ? preeditBlock_.layout() : nullptr;
+    if (layout && !layout->preeditAreaText().isEmpty()) {
+        MirrorGuard::Scope scope(guard_);
+        layout->setPreeditArea(-1, QString());
+        document()->markContentsDirty(preeditBlock_.position(), preeditBlock_.length());
+    }
+    preeditBlock_ = QTextBlock();
+}
+
+void EditorView::commitComposition() {
+    if (!isComposing()) {
+        return;
+    }
+    const QString text = std::exchange(preedit_, QString());
+    clearShownPreedit();
+    // The platform input method drops its composition; its text is ours now.
+    QGuiApplication::inputMethod()->reset();
+    const Position caret = state_.selection()->normalized().start;
+    applyCommit(text, caret.offset, caret.offset);
+    mirror_.refreshAt(caret.path);
+}
+
+void EditorView::cancelComposition() {
+    if (!isComposing()) {
+        return;
+    }
+    preedit_.clear();
+    clearShownPreedit();
+    QGuiApplication::inputMethod()->reset();
+    if (state_.selection()) {
+        mirror_.refreshAt(state_.selection()->normalized().start.path);
+    }
+}
+
+// Model and view in step ----------------------------------------------------
+
+void EditorView::onAboutToApply(const Transaction& transaction) {
+    if (!isComposing() || applyingInput_) {
+        return;
+    }
+    // Another change comes while composing: the composed text goes in first,
+    // except before undo and redo, whose steps must find the document as it was.
+    if (transaction.origin == TransactionOrigin::Undo || transaction.origin == TransactionOrigin::Redo) {
+        cancelComposition();
+    } else {
+        commitComposition();
+    }
+}
+
+void EditorView::onModelSelectionChanged(const SelectionChange& change) {
+    if (isComposing() && !applyingInput_ && change.previous && change.selection) {
+        // The selection moved away under a composition: the composed text
+        // goes in where it was composed, and the selection follows it.
+        const QString text = std::exchange(preedit_, QString());
+        clearShownPreedit();
+        QGuiApplication::inputMethod()->reset();
+        const Position at = change.previous->normalized().start;
+        auto shifted = [&](Position position) {
+            if (position.path == at.path && position.offset >= at.offset) {
+                position.offset += static_cast<int>(text.size());
+            }
+            return position;
+        };
+        const Selection target{shifted(change.selection->start), shifted(change.selection->end)};
+        applyingInput_ = true;
+        state_.setSelection(Selection::collapsed(at), SelectionReason::Programmatic);
+        insertText(state_, text);
+        applyingInput_ = false;
+        state_.setSelection(target, change.reason, change.extra);
+        return;
+    }
+    syncCursorFromModel();
+    const std::optional<Selection>& selection = change.selection;
+    mirror_.setCaretPath(selection && selection->isCollapsed() ? std::optional<Path>(selection->start.path)
+                                                               : std::nullopt);
+    updateToolbarAllowed(change.extra.isTrue(selection_extra::disableFloatingToolbar));
+}
+
+void EditorView::updateToolbarAllowed(bool flagged) {
+    toolbarFlagged_ = flagged;
+    const std::optional<Selection>& selection = state_.selection();
+    const bool allowed = selection && !selection->isCollapsed() && !flagged && !isComposing();
+    if (allowed != toolbarAllowed_) {
+        toolbarAllowed_ = allowed;
+        Q_EMIT floatingToolbarAllowedChanged(allowed);
+    }
+}
+
+void EditorView::syncCursorFromModel() {
+    const std::optional<Selection>& selection = state_.selection();
+    QTextCursor cursor = textCursor();
+    if (selection) {
+        const int anchor = mirror_.documentPosition(selection->start);
+        const int position = mirror_.documentPosition(selection->end);
+        if (anchor < 0 || position < 0) {
+            return;
+        }
+        if (cursor.anchor() == anchor && cursor.position() == position) {
+            return;
+        }
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+    } else if (cursor.hasSelection()) {
+        cursor.clearSelection();
+    } else {
+        return;
+    }
+    syncingCursor_ = true;
+    setTextCursor(cursor);
+    syncingCursor_ = false;
+}
+
+void EditorView::syncSelectionFromView() {
+    if (syncingCursor_ || guard_.allowed() || isComposing()) {
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    const std::optional<Position> start = mirror_.positionAt(cursor.anchor());
+    const std::optional<Position> end = mirror_.positionAt(cursor.position());
+    if (!start || !end) {
+        return;
+    }
+    const Selection selection{*start, *end};
+    if (state_.selection() != selection) {
+        state_.setSelection(selection, SelectionReason::UiEvent);
+    }
+}
+
+// Mouse, menus, drag and drop ----------------------------------------------
+
+const ClickRange* EditorView::clickRangeAt(const QPointF& point) const {
+    const std::optional<Position> hit = geometry_.hitTest(point);
+    if (!hit) {
+        return nullptr;
+    }
+    const BlockDecoration* decoration = BlockDecorator::installed(mirror_.blockAt(hit->path));
+    if (!decoration) {
+        return nullptr;
+    }
+    for (const ClickRange& range : decoration->clickRanges) {
+        if (hit->offset >= range.from && hit->offset < range.to) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
+bool EditorView::pointInSelection(const QPointF& point) const {
+    const std::optional<Selection>& selection = state_.selection();
+    const std::optional<Position> hit = geometry_.hitTest(point);
+    if (!selection || selection->isCollapsed() || !hit) {
+        return false;
+    }
+    const Selection normalized = selection->normalized();
+    return !(*hit < normalized.start) && *hit < normalized.end;
+}
+
+void EditorView::mousePressEvent(QMouseEvent* event) {
+    commitComposition();
+    if (event->button() == Qt::LeftButton) {
+        if (const ClickRange* range = clickRangeAt(event->position())) {
+            // The action may redecorate the block, so it runs on a copy.
+            const std::function<void()> action = range->action;
+            clickConsumed_ = true;
+            event->accept();
+            if (action) {
+                action();
+            }
+            return;
+        }
+        if (pointInSelection(event->position())) {
+            // Our own drag start: QTextEdit's would cut the text it moves.
+            dragStart_ = event->position().toPoint();
+            event->accept();
+            return;
+        }
+        mouseSelecting_ = true;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void EditorView::mouseMoveEvent(QMouseEvent* event) {
+    if (clickConsumed_) {
+        event->accept();
+        return;
+    }
+    if (dragStart_) {
+        if ((event->position().toPoint() - *dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragStart_.reset();
+            startTextDrag();
+        }
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseMoveEvent(event);
+    if (mouseSelecting_ && (event->buttons() & Qt::LeftButton)) {
+        autoScroller_.track(event->position().toPoint());
+    }
+}
+
+void EditorView::mouseReleaseEvent(QMouseEvent* event) {
+    autoScroller_.stop();
+    mouseSelecting_ = false;
+    if (clickConsumed_) {
+        clickConsumed_ = false;
+        event->accept();
+        return;
+    }
+    if (dragStart_) {
+        // A click inside the selection without a drag places the caret.
+        dragStart_.reset();
+        if (const std::optional<Position> position = geometry_.positionAt(event->position())) {
+            state_.setSelection(Selection::collapsed(*position), SelectionReason::UiEvent);
+        }
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void EditorView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && clickRangeAt(event->position())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void EditorView::startTextDrag() {
+    QMimeData* data = createMimeDataFromSelection();
+    if (!data || data->text().isEmpty()) {
+        delete data;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    // Only copies: a move out of the view would delete text behind the model's back.
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    drag->deleteLater();
+}
+
+bool EditorView::selectionHoldsOnlyText() const {
+    const std::optional<Selection>& selection = state_.selection();
+    if (!selection) {
+        return false;
+    }
+    const Document& document = state_.document();
+    const std::vector<Path> paths = document.pathsInSelection(*selection);
+    return !paths.empty() &&
+           std::all_of(paths.begin(), paths.end(), [&](const Path& path) { return document.nodeAt(path).hasDelta(); });
+}
+
+void EditorView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    // Never QTextEdit's own menu: its actions edit the document directly.
+    if (!menuProvider_ || !selectionHoldsOnlyText()) {
+        return;
+    }
+    QMenu menu(this);
+    menuProvider_(menu);
+    if (menu.isEmpty()) {
+        return;
+    }
+    state_.raiseKeepFocus();
+    menu.exec(event->globalPos());
+    state_.lowerKeepFocus();
+}
+
+void EditorView::focusOutEvent(QFocusEvent* event) {
+    commitComposition();
+    QTextEdit::focusOutEvent(event);
+}
+
+void EditorView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!isReadOnly() && event->mimeData()->hasText()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void EditorView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!isReadOnly() && event->mimeData()->hasText()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void EditorView::dropEvent(QDropEvent* event) {
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    if (const std::optional<Position> position = geometry_.positionAt(event->position())) {
+        state_.setSelection(Selection::collapsed(*position), SelectionReason::UiEvent);
+        pastePlainText(state_, event->mimeData()->text());
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+bool EditorView::canInsertFromMimeData(const QMimeData* source) const {
+    return !isReadOnly() && source && source->hasText();
+}
+
+void EditorView::insertFromMimeData(const QMimeData* source) {
+    if (canInsertFromMimeData(source)) {
+        pastePlainText(state_, source->text());
+    }
+}
+
+QMimeData* EditorView::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(copySelection(state_).plainText);
+    return data;
+}
+
+// Painting and size -----------------------------------------------------------
+
+void EditorView::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    paintPlaceholders();
+}
+
+void EditorView::paintPlaceholders() {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const double bottom = scroll.y() + viewport()->height();
+    const int first = layout->hitTest(QPointF(0, scroll.y()), Qt::FuzzyHit);
+    QPainter painter(viewport());
+    for (QTextBlock block = document()->findBlock(std::max(0, first)); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() > bottom) {
+            break;
+        }
+        const BlockDecoration* decoration = BlockDecorator::installed(block);
+        if (block.length() > 1 || !decoration || decoration->placeholder.isEmpty() || block.layout()->lineCount() == 0) {
+            continue;
+        }
+        const QTextLine line = block.layout()->lineAt(0);
+        const QTextBlockFormat format = block.blockFormat();
+        const QRectF area(rect.left() + format.leftMargin() + format.textIndent() - scroll.x(),
+                          rect.top() + format.topMargin() + line.y() - scroll.y(),
+                          rect.width() - format.leftMargin() - format.rightMargin(), line.height());
+        QColor color = editorStyle().placeholderColor;
+        color.setAlphaF(static_cast<float>(color.alphaF() * BlockDecorator::shownOpacity(block)));
+        painter.setPen(color);
+        painter.setFont(document()->defaultFont());
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, decoration->placeholder);
+    }
+}
+
+void EditorView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    updatePageMargins();
+}
+
+void EditorView::updatePageMargins() {
+    const EditorStyle& style = editorStyle();
+    QMarginsF margins = style.pageInsets;
+    if (style.maxBodyWidth) {
+        const double side = (viewport()->width() - *style.maxBodyWidth) / 2.0;
+        margins.setLeft(std::max(margins.left(), side));
+        margins.setRight(std::max(margins.right(), side));
+    }
+    mirror_.setPageMargins(margins);
+}
+
+}  // namespace quillory::editor
+
+#include "moc_editor_view.cpp"
