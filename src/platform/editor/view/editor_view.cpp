@@ -122,8 +122,10 @@ void EditorView::setEditorStyle(const EditorStyle& style) {
 }
 
 void EditorView::applyStyleColors() {
-    // The caret is drawn in the palette's text colour; every run carries its
-    // own colour, so the palette's text colour is the caret's alone.
+    // The caret is drawn in the text colour; every run carries its own
+    // colour, so the text colour is the caret's alone. The view's own style
+    // sheet keeps an application style sheet's field look (border, padding,
+    // selection colours) off the page.
     const EditorStyle& style = editorStyle();
     QPalette colors = palette();
     colors.setColor(QPalette::Text, style.cursorColor);
@@ -131,6 +133,15 @@ void EditorView::applyStyleColors() {
     colors.setColor(QPalette::HighlightedText, style.textColor);
     if (colors != palette()) {
         setPalette(colors);
+    }
+    const QString sheet = QStringLiteral(
+                              "QTextEdit { background: transparent; border: none; padding: 0; margin: 0; "
+                              "border-radius: 0; min-height: 0; color: %1; selection-background-color: %2; "
+                              "selection-color: %3; }")
+                              .arg(style.cursorColor.name(QColor::HexArgb), style.selectionColor.name(QColor::HexArgb),
+                                   style.textColor.name(QColor::HexArgb));
+    if (styleSheet() != sheet) {
+        setStyleSheet(sheet);
     }
 }
 
