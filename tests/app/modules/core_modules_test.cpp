@@ -94,7 +94,8 @@ private Q_SLOTS:
         const QStringList names = registry->singletonTypeNames();
         const qsizetype shell = names.indexOf(QStringLiteral("AppShareService"));
         QCOMPARE(names.mid(shell + 1),
-                 QStringList({"AppDatabase", "LibraryWorkspaceCapability", "StoryWorkspaceRepository"}));
+                 QStringList({"AppDatabase", "WritingSessionStore", "LibraryWorkspaceCapability",
+                              "StoryWorkspaceRepository"}));
         QVERIFY(registry->get<LibraryWorkspaceCapability>()->supported);
         const auto db = registry->get<database::AppDatabase>();
         QVERIFY(db->filePath().startsWith(profile.homePath()));

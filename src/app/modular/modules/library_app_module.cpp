@@ -4,6 +4,7 @@
 #include "app/shell/shell_services.h"
 #include "data/database/app_database.h"
 #include "data/database/open_app_database.h"
+#include "features/library/data/writing_session_store.h"
 #include "features/stats/data/preference_writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
@@ -62,6 +63,11 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
             co_return;
         });
     }
+
+    // Where the author last wrote, shared by the library pages, the chapter
+    // editor and the desktop workspace.
+    registry.registerSingleton(
+        std::make_shared<library::WritingSessionStore>(registry.get<platform::PreferenceStore>()));
 
     std::shared_ptr<story::ChapterDocumentStore> documents = story::createPlatformChapterDocumentStore();
     if (!documents) {

@@ -80,18 +80,19 @@ StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::App
     : QObject(parent),
       db_(std::move(db)),
       story_(std::move(story)),
+      documents_(std::move(documents)),
       stats_(std::move(stats)),
       clock_(options.clock != nullptr ? *options.clock : SystemClock::instance()),
       devSeed_(options.devSeed),
       platformLocale_(options.platformLocale) {
-    if (!db_ || !story_ || !documents || !stats_) {
+    if (!db_ || !story_ || !documents_ || !stats_) {
         throw StateError(QStringLiteral("StoryWorkspaceRepository needs its database, story repository, chapter "
                                         "store and statistics"));
     }
     std::function<QString()> newId = options.newId ? std::move(options.newId) : std::function<QString()>(newUuidText);
-    snapshots_ = std::make_unique<WorkspaceSnapshotStore>(db_, documents, clock_, std::move(newId));
+    snapshots_ = std::make_unique<WorkspaceSnapshotStore>(db_, documents_, clock_, std::move(newId));
     covers_ = std::make_unique<WorkspaceCoverStore>(db_, covers, clock_);
-    removal_ = std::make_shared<WorkspaceWorkRemoval>(db_, documents, covers, clock_);
+    removal_ = std::make_shared<WorkspaceWorkRemoval>(db_, documents_, covers, clock_);
     removal_->startBackgroundPrune();
 }
 
@@ -382,8 +383,12 @@ QCoro::Task<void> StoryWorkspaceRepository::saveChapterMarkdownDocument(QString 
 
 // ---- history snapshots
 
-QCoro::Task<void> StoryWorkspaceRepository::saveChapterSnapshot(QString chapterId, QString markdown, QString reason) {
-    co_await snapshots_->saveChapterSnapshot(std::move(chapterId), std::move(markdown), std::move(reason));
+QCoro::Task<ChapterSnapshotSaveOutcome> StoryWorkspaceRepository::saveChapterSnapshot(QString chapterId,
+                                                                                     QString markdown, QString reason) {
+    QCoro::Task<ChapterSnapshotSaveOutcome> saving =
+        snapshots_->saveChapterSnapshot(std::move(chapterId), std::move(markdown), std::move(reason));
+    const ChapterSnapshotSaveOutcome outcome = co_await saving;
+    co_return outcome;
 }
 
 QCoro::Task<std::vector<ChapterSnapshotVersion>> StoryWorkspaceRepository::listChapterSnapshots(QString chapterId) {

@@ -114,6 +114,12 @@ public:
     QCoro::Task<void> initialize();
     bool startupPruneRunning() const;
 
+    // What the repository is built on, for callers that need the lower layers
+    // (the chapter editor copies images through the chapter file store).
+    const std::shared_ptr<StoryRepository>& storyRepository() const { return story_; }
+    const std::shared_ptr<database::AppDatabase>& database() const { return db_; }
+    const std::shared_ptr<ChapterDocumentStore>& chapterDocuments() const { return documents_; }
+
     // ---- works. Streams emit at once and after every change of story_works;
     // newest update first unless noted.
     QCoro::Task<std::optional<library::NouvraWork>> getWork(QString workId);
@@ -160,8 +166,8 @@ public:
     QCoro::Task<void> saveChapterMarkdownDocument(QString chapterId, QString markdown, ChapterMarkdownSave save = {});
 
     // ---- history snapshots
-    QCoro::Task<void> saveChapterSnapshot(QString chapterId, QString markdown,
-                                          QString reason = QStringLiteral("autosave"));
+    QCoro::Task<ChapterSnapshotSaveOutcome> saveChapterSnapshot(QString chapterId, QString markdown,
+                                                                QString reason = QStringLiteral("autosave"));
     QCoro::Task<std::vector<ChapterSnapshotVersion>> listChapterSnapshots(QString chapterId);
     QCoro::Task<std::optional<ChapterSnapshotVersion>> getLatestChapterSnapshotVersion(QString chapterId);
     QCoro::Task<std::optional<QString>> readChapterSnapshotMarkdown(QString snapshotId);
@@ -201,6 +207,7 @@ private:
 
     std::shared_ptr<database::AppDatabase> db_;
     std::shared_ptr<StoryRepository> story_;
+    std::shared_ptr<ChapterDocumentStore> documents_;
     std::shared_ptr<stats::WritingStatProvider> stats_;
     const Clock& clock_;
     DevSeedConfig devSeed_;

@@ -64,19 +64,20 @@ QCoro::Task<int> WorkspaceSnapshotStore::loadSnapshotRetentionCount() {
     co_return retentionCountFromJson(entry ? std::optional<QString>(entry->valueJson) : std::nullopt);
 }
 
-QCoro::Task<void> WorkspaceSnapshotStore::saveChapterSnapshot(QString chapterId, QString markdown, QString reason) {
+QCoro::Task<ChapterSnapshotSaveOutcome> WorkspaceSnapshotStore::saveChapterSnapshot(QString chapterId, QString markdown,
+                                                                                 QString reason) {
     const qint64 now = clock_.nowMs();
     const std::optional<database::StoryChapter> chapter =
         co_await db_->selectFirst<database::StoryChapter>(QStringLiteral("WHERE id = ?"), sqlArgs(chapterId));
     if (!chapter) {
-        co_return;
+        co_return ChapterSnapshotSaveOutcome::ChapterMissing;
     }
     const int retention = co_await loadSnapshotRetentionCount();
     const QString hash = fnv::contentHash(markdown);
     const std::optional<StoryContentSnapshot> newest =
         co_await db_->selectFirst<StoryContentSnapshot>(kNewestOfChapter, sqlArgs(chapterId));
     if (newest && newest->contentHash == hash) {
-        co_return;
+        co_return ChapterSnapshotSaveOutcome::Unchanged;
     }
     const QString snapshotId = newId_();
     const QString workId = chapter->workId;
@@ -86,7 +87,7 @@ QCoro::Task<void> WorkspaceSnapshotStore::saveChapterSnapshot(QString chapterId,
     } catch (const std::exception& error) {
         // A history snapshot is a convenience; the chapter itself is saved elsewhere.
         qWarning().noquote() << "Snapshot file not written:" << error.what();
-        co_return;
+        co_return ChapterSnapshotSaveOutcome::FileNotWritten;
     }
 
     database::AppDatabase& db = *db_;
@@ -124,6 +125,7 @@ QCoro::Task<void> WorkspaceSnapshotStore::saveChapterSnapshot(QString chapterId,
             qWarning().noquote() << "Pruned snapshot file not deleted:" << error.what();
         }
     }
+    co_return ChapterSnapshotSaveOutcome::Stored;
 }
 
 QCoro::Task<std::vector<ChapterSnapshotVersion>> WorkspaceSnapshotStore::listChapterSnapshots(QString chapterId) {

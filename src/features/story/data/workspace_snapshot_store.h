@@ -37,6 +37,9 @@ struct ChapterSnapshotVersion {
     friend bool operator==(const ChapterSnapshotVersion&, const ChapterSnapshotVersion&) = default;
 };
 
+// What a snapshot save did.
+enum class ChapterSnapshotSaveOutcome { Stored, Unchanged, ChapterMissing, FileNotWritten };
+
 class WorkspaceSnapshotStore {
 public:
     using IdGenerator = std::function<QString()>;
@@ -47,8 +50,8 @@ public:
 
     // Silent for a missing chapter, an unchanged text and a snapshot file
     // that cannot be written; a failed transaction is thrown.
-    QCoro::Task<void> saveChapterSnapshot(QString chapterId, QString markdown,
-                                          QString reason = QStringLiteral("autosave"));
+    QCoro::Task<ChapterSnapshotSaveOutcome> saveChapterSnapshot(QString chapterId, QString markdown,
+                                                                QString reason = QStringLiteral("autosave"));
     // Newest first.
     QCoro::Task<std::vector<ChapterSnapshotVersion>> listChapterSnapshots(QString chapterId);
     QCoro::Task<std::optional<ChapterSnapshotVersion>> getLatestChapterSnapshotVersion(QString chapterId);
