@@ -1,5 +1,6 @@
 #include "features/editor/presentation/editor_find_replace_commands.h"
 
+#include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 
 #include <QPointer>
@@ -34,7 +35,18 @@ CommandShortcut findReplaceCommand(const QString& name, const QString& key, bool
 }  // namespace
 
 FindReplaceStyle defaultEditorFindReplaceStyle(const appearance::AppColorScheme& scheme) {
-    return {appearance::withAlpha(scheme.tertiary, 0.28), scheme.primary, scheme.onPrimary};
+    FindReplaceTexts texts;
+    texts.findHint = l10n::textOf(QStringLiteral("editorFindHint"));
+    texts.previousMatch = l10n::textOf(QStringLiteral("editorFindPrevious"));
+    texts.nextMatch = l10n::textOf(QStringLiteral("editorFindNext"));
+    texts.showReplace = l10n::textOf(QStringLiteral("editorFindShowReplace"));
+    texts.close = l10n::textOf(QStringLiteral("editorFindClose"));
+    texts.replaceHint = l10n::textOf(QStringLiteral("editorReplaceHint"));
+    texts.replaceOne = l10n::textOf(QStringLiteral("editorReplaceOne"));
+    texts.replaceOneTip = l10n::textOf(QStringLiteral("editorReplaceOneTip"));
+    texts.replaceAll = l10n::textOf(QStringLiteral("editorReplaceAll"));
+    texts.replaceAllTip = l10n::textOf(QStringLiteral("editorReplaceAllTip"));
+    return {appearance::withAlpha(scheme.tertiary, 0.28), scheme.primary, scheme.onPrimary, std::move(texts)};
 }
 
 std::vector<CommandShortcut> buildEditorFindReplaceCommands(QTextEdit* textEdit,

@@ -49,25 +49,25 @@ FindReplacePanel::FindReplacePanel(EditorState& state, QTextEdit* textEdit, Find
     setFrameShape(QFrame::StyledPanel);
 
     findField_->setObjectName(QStringLiteral("editorFindField"));
-    findField_->setPlaceholderText(tr("Find"));
+    findField_->setPlaceholderText(style_.texts.findHint);
     findField_->setClearButtonEnabled(true);
     count_->setObjectName(QStringLiteral("editorFindCount"));
     count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("000/000")));
     count_->setAlignment(Qt::AlignCenter);
     auto* previous = findReplaceButton(QStringLiteral("editorFindPrevious"), QStringLiteral("\u2191"),
-                                       tr("Previous match"), this);
-    auto* next = findReplaceButton(QStringLiteral("editorFindNext"), QStringLiteral("\u2193"), tr("Next match"), this);
+                                       style_.texts.previousMatch, this);
+    auto* next = findReplaceButton(QStringLiteral("editorFindNext"), QStringLiteral("\u2193"), style_.texts.nextMatch, this);
     auto* toggle = findReplaceButton(QStringLiteral("editorFindToggleReplace"), QStringLiteral("\u21c4"),
-                                     tr("Replace"), this);
-    auto* close = findReplaceButton(QStringLiteral("editorFindClose"), QStringLiteral("\u2715"), tr("Close"), this);
+                                     style_.texts.showReplace, this);
+    auto* close = findReplaceButton(QStringLiteral("editorFindClose"), QStringLiteral("\u2715"), style_.texts.close, this);
 
     replaceRow_->setObjectName(QStringLiteral("editorReplaceRow"));
     replaceField_->setObjectName(QStringLiteral("editorReplaceField"));
-    replaceField_->setPlaceholderText(tr("Replace with"));
-    auto* replaceOne = findReplaceButton(QStringLiteral("editorReplaceOne"), tr("Replace"), tr("Replace this match"),
+    replaceField_->setPlaceholderText(style_.texts.replaceHint);
+    auto* replaceOne = findReplaceButton(QStringLiteral("editorReplaceOne"), style_.texts.replaceOne, style_.texts.replaceOneTip,
                                          replaceRow_);
-    auto* replaceAll = findReplaceButton(QStringLiteral("editorReplaceAll"), tr("Replace all"),
-                                         tr("Replace every match"), replaceRow_);
+    auto* replaceAll = findReplaceButton(QStringLiteral("editorReplaceAll"), style_.texts.replaceAll,
+                                         style_.texts.replaceAllTip, replaceRow_);
 
     auto* findRow = new QHBoxLayout;
     findRow->setSpacing(4);

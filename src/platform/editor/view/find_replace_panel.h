@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -19,10 +20,25 @@ class QToolButton;
 
 namespace quillory::editor {
 
+// The panel's texts; the host gives them in the user's language.
+struct FindReplaceTexts {
+    QString findHint = QStringLiteral("Find");
+    QString previousMatch = QStringLiteral("Previous match");
+    QString nextMatch = QStringLiteral("Next match");
+    QString showReplace = QStringLiteral("Replace");
+    QString close = QStringLiteral("Close");
+    QString replaceHint = QStringLiteral("Replace with");
+    QString replaceOne = QStringLiteral("Replace");
+    QString replaceOneTip = QStringLiteral("Replace this match");
+    QString replaceAll = QStringLiteral("Replace all");
+    QString replaceAllTip = QStringLiteral("Replace every match");
+};
+
 struct FindReplaceStyle {
     QColor matchBackground;
     QColor currentMatchBackground;
     QColor currentMatchForeground;
+    FindReplaceTexts texts;
 };
 
 class FindReplacePanel : public QFrame {
