@@ -300,6 +300,67 @@ private Q_SLOTS:
         QCOMPARE(space.stored(id).trimmed(), QStringLiteral("现在"));
     }
 
+    void destroyingTheBodyMidSaveStoresOnlyWhatWasTaken() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        auto state = space.open(space.config(id));
+        type(*state, QStringLiteral("甲"));
+        const int writesBefore = space.store->writes;
+        // Inside the store: an edit that would need a second pass, then the body goes.
+        space.store->onWrite = [&] {
+            type(*state, QStringLiteral("乙"));
+            state.reset();
+        };
+        QCoro::Task<void> flush = state->flushPendingSave();
+        QVERIFY(QTest::qWaitFor([&] { return flush.isReady(); }, 20000));
+        QVERIFY(!state);
+        run(std::move(flush));
+        space.time.advance(200'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(space.store->writes, writesBefore + 1);
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起甲"));
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+    }
+
+    void destroyingTheBodyMidLoadOrBeforeAFrameChangesNothing() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        const library::ChapterEditorTimers timers{.debounce = &space.time, .delays = &space.time,
+                                                  .clock = &space.time.clock};
+        HeldFrameSurface surface;
+        int reports = 0;
+        const auto count = [&] { ++reports; };
+
+        // A document the decoder leaks syntax from holds the load in its retry delay.
+        const QString leaking = space.addChapter(QStringLiteral("二"), QStringLiteral("前***“引用”**后文"));
+        library::ChapterEditorConfig config = space.config(leaking);
+        config.profile = editor::EditorProfile::document;
+        auto loading = std::make_unique<ChapterEditorContentState>(config, space.sessions, &surface, timers);
+        QObject::connect(loading.get(), &ChapterEditorContentState::loadSucceeded, count);
+        QObject::connect(loading.get(), &ChapterEditorContentState::loadFailed, count);
+        loading->attach();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return space.time.hasPendingAt(ChapterEditorContentState::kDecodeRetryDelay.count()); }, 20000));
+        QVERIFY(!loading->chapter());
+        loading.reset();
+        space.time.advance(1000);
+        QCoreApplication::processEvents();
+        QVERIFY(space.time.pending.empty());
+
+        // A loaded body leaves a mention report for its next frame.
+        auto drawn = std::make_unique<ChapterEditorContentState>(space.config(id), space.sessions, &surface, timers);
+        QObject::connect(drawn.get(), &ChapterEditorContentState::loadSucceeded, count);
+        drawn->attach();
+        QVERIFY(QTest::qWaitFor([&] { return reports == 1; }, 20000));
+        QVERIFY(!surface.frames.empty());
+        drawn.reset();
+        surface.drawFrame();
+        space.time.advance(200'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(reports, 1);
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起"));
+    }
+
     void theFlushRecordsTheWritingPositionFirst() {
         EditorSpace space;
         const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));

@@ -1,8 +1,8 @@
 #pragma once
 // A chapter editor body over a real database and chapter file store in a
 // temporary folder: manual time for every timer and delay, a document store
-// that fails or runs a hook at its writes on request, and a surface that
-// draws its next frame at once.
+// that fails or runs a hook at its writes on request, and surfaces that draw
+// their next frame at once or when told.
 
 #include "../story/story_repository_fixture.h"
 
@@ -174,6 +174,20 @@ public:
     void afterNextFrame(std::function<void()> callback) override { callback(); }
     bool isActiveEditorSurface() const override { return true; }
     bool isMounted() const override { return true; }
+};
+
+// A surface that keeps its frame callbacks until the test draws them.
+class HeldFrameSurface final : public library::ChapterEditorSurface {
+public:
+    editor::ScrollService* scrollService() const override { return nullptr; }
+    void afterNextFrame(std::function<void()> callback) override { frames.push_back(std::move(callback)); }
+    bool isActiveEditorSurface() const override { return true; }
+    bool isMounted() const override { return true; }
+    void drawFrame() {
+        for (const std::function<void()>& callback : std::exchange(frames, {})) callback();
+    }
+
+    std::vector<std::function<void()>> frames;
 };
 
 struct SaveReport {

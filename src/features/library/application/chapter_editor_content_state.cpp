@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -52,6 +53,10 @@ public:
 };
 
 QString contentHashOf(const QString& text) { return fnv::contentHash(text); }
+
+// Taken by every coroutine and deferred callback: the body may be destroyed
+// while a reply or a frame is pending, so each resumption checks it first.
+using Guard = QPointer<ChapterEditorContentState>;
 
 SingleShotTimer& qtDelays() {
     static QtSingleShotTimer timers;
@@ -94,17 +99,18 @@ void ChapterEditorContentState::attach() {
 }
 
 QCoro::Task<void> ChapterEditorContentState::runLoad() {
+    const Guard self(this);
     const int generation = generation_;
     try {
         QCoro::Task<ChapterEditorLoadResult> loading = load();
         const ChapterEditorLoadResult result = co_await loading;
-        if (disposed_ || generation != generation_) co_return;
+        if (!self || disposed_ || generation != generation_) co_return;
         ensureEditorState(result.document);
         Q_EMIT loadSucceeded();
     } catch (const StaleChapterLoad&) {
         // A newer load owns the body.
     } catch (...) {
-        if (!disposed_ && generation == generation_) Q_EMIT loadFailed(errorText(std::current_exception()));
+        if (self && !disposed_ && generation == generation_) Q_EMIT loadFailed(errorText(std::current_exception()));
     }
 }
 
@@ -130,12 +136,14 @@ void ChapterEditorContentState::dispose() {
 }
 
 QCoro::Task<ChapterEditorLoadResult> ChapterEditorContentState::load() {
+    const Guard self(this);
     const int generation = generation_;
     const QString chapterId = config_.chapterId;
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = config_.repository;
     const editor::EditorProfile profile = config_.profile;
-    const auto checkStale = [this, generation, chapterId, repository] {
-        if (disposed_ || generation != generation_ || chapterId != config_.chapterId ||
+    // Also the liveness check after every reply: a body destroyed meanwhile counts as stale.
+    const auto checkStale = [this, self, generation, chapterId, repository] {
+        if (!self || disposed_ || generation != generation_ || chapterId != config_.chapterId ||
             repository != config_.repository) {
             throw StaleChapterLoad();
         }
@@ -184,6 +192,7 @@ QCoro::Task<ChapterEditorLoadResult> ChapterEditorContentState::load() {
             QCoro::Task<editor::Document> decoding =
                 decodeDocumentMarkdownWithRetry(*content, fromMainFile, candidates, summary, checkStale);
             document = co_await decoding;
+            checkStale();
         } else if (content) {
             document = editor::decodeEditorDocumentFromMarkdown(*content, profile);
         } else {
@@ -233,6 +242,7 @@ QCoro::Task<ChapterEditorLoadResult> ChapterEditorContentState::load() {
             throw;
         } catch (...) {
             // The storage position stands in for the display number.
+            if (!self) throw StaleChapterLoad();
         }
         const QString label = chapter.kind == NouvraChapterKind::Chapter && config_.autoChapterNumbering
                                   ? buildChapterNumberLabel(displayNumber, languageCode, config_.chapterNumberStyle)
@@ -327,9 +337,10 @@ QCoro::Task<void> ChapterEditorContentState::refreshExistingCharacterNames(int g
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = config_.repository;
     story::ChapterMentionService* service = mentions_.get();
     const editor::EditorState* state = editor_.get();
+    const Guard self(this);
     const std::vector<story::StoryCharacterProfile> profiles =
         co_await repository->storyRepository()->characters().listCharacterProfiles(workId);
-    if (!isMounted() || disposed_ || generation != generation_ || service != mentions_.get() ||
+    if (!self || !isMounted() || disposed_ || generation != generation_ || service != mentions_.get() ||
         state != editor_.get() || repository != config_.repository || !chapter_ || chapter_->workId != workId) {
         co_return;
     }
@@ -411,10 +422,12 @@ void ChapterEditorContentState::scheduleHistorySnapshot() {
     if (!idleSnapshotTimer_) {
         idleSnapshotTimer_ = debounce_.create(this, [this] {
             if (disposed_) return;
-            auto checkpoint = [this]() -> QCoro::Task<void> {
-                co_await saveHistorySnapshotIfNeeded(false, QStringLiteral("idle_checkpoint"));
+            // Takes the task as a parameter, so its frame owns it rather than this closure.
+            const auto discardOutcome = [](QCoro::Task<HistorySnapshotOutcome> checkpoint) -> QCoro::Task<void> {
+                co_await checkpoint;
             };
-            spawnLogged(checkpoint(), kTag + QStringLiteral("idle checkpoint failed: "));
+            spawnLogged(discardOutcome(saveHistorySnapshotIfNeeded(false, QStringLiteral("idle_checkpoint"))),
+                        kTag + QStringLiteral("idle checkpoint failed: "));
         });
     }
     idleSnapshotTimer_->start(kIdleCheckpointDelay);
@@ -444,19 +457,21 @@ QCoro::Task<void> ChapterEditorContentState::saveRequest() {
     }
     const std::shared_ptr<SharedCompletion> running = activeSave_;
     const int generation = generation_;
+    const Guard self(this);
     try {
         co_await running->wait();
     } catch (...) {
-        if (generation == generation_) throw;
+        if (self && generation == generation_) throw;
         editorLog(QStringLiteral("previous editor session save failed: ") + errorText(std::current_exception()));
     }
-    if (!disposed_ && dirty_) {
+    if (self && !disposed_ && dirty_) {
         QCoro::Task<void> again = saveRequest();
         co_await again;
     }
 }
 
 QCoro::Task<void> ChapterEditorContentState::runSaveLoop(int generation, std::shared_ptr<SharedCompletion> completion) {
+    const Guard self(this);
     std::exception_ptr failure;
     try {
         QCoro::Task<void> loop = performSaveLoop(generation);
@@ -464,7 +479,8 @@ QCoro::Task<void> ChapterEditorContentState::runSaveLoop(int generation, std::sh
     } catch (...) {
         failure = std::current_exception();
     }
-    if (activeSave_ == completion) activeSave_.reset();
+    if (self && activeSave_ == completion) activeSave_.reset();
+    // Even without the body, whoever awaits the save must resume.
     completion->finish(failure);
 }
 
@@ -489,21 +505,24 @@ QCoro::Task<void> ChapterEditorContentState::performSaveLoop(int generation) {
         saving_ = true;
         reportSaveState(true, dirty_, false);
     }
+    const Guard self(this);
+    const QString chapterId = config_.chapterId;
     try {
         for (;;) {
             changedDuringSave_ = false;
             QCoro::Task<void> storing = storeContent(generation);
             co_await storing;
+            if (!self) co_return;
             if (disposed_ || generation != generation_ || !changedDuringSave_) break;
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (isLive(generation)) {
+        if (self && isLive(generation)) {
             saving_ = false;
             dirty_ = true;
             reportSaveState(false, true, true);
         }
-        editorLog(QStringLiteral("save failed chapterId=%1 error=%2").arg(config_.chapterId, errorText(error)));
+        editorLog(QStringLiteral("save failed chapterId=%1 error=%2").arg(chapterId, errorText(error)));
         std::rethrow_exception(error);
     }
     if (isLive(generation)) {
@@ -522,6 +541,7 @@ QCoro::Task<void> ChapterEditorContentState::storeContent(int generation) {
     const editor::EditorProfile profile = config_.profile;
     const QString localTitle = text::trimmed(localTitle_.value_or(QString()));
     const editor::Document document = editor_->document();
+    const Guard self(this);
 
     editor::ChapterSaveContent content;
     try {
@@ -542,7 +562,8 @@ QCoro::Task<void> ChapterEditorContentState::storeContent(int generation) {
     try {
         if (held && !localTitle.isEmpty() && localTitle != held->title) {
             const NouvraChapter renamed = co_await repository->renameChapter(chapterId, localTitle);
-            if (generation == generation_ && chapter_ && chapter_->id == chapterId &&
+            // Like a disposal, destruction still lets the content already taken be stored.
+            if (self && generation == generation_ && chapter_ && chapter_->id == chapterId &&
                 text::trimmed(localTitle_.value_or(QString())) == localTitle) {
                 chapter_ = renamed;
             }
@@ -554,7 +575,7 @@ QCoro::Task<void> ChapterEditorContentState::storeContent(int generation) {
     } catch (...) {
         editorLog(QStringLiteral("repository save failed chapterId=%1 error=%2")
                       .arg(chapterId, errorText(std::current_exception())));
-        if (!disposed_ && generation == generation_) scheduleAutoSave(kRetryDelay);
+        if (self && !disposed_ && generation == generation_) scheduleAutoSave(kRetryDelay);
         throw;
     }
 }
@@ -609,16 +630,20 @@ QString ChapterEditorContentState::persistDocumentMarkdownAssets(const QString& 
 QCoro::Task<void> ChapterEditorContentState::flushPendingSave() {
     if (autosaveTimer_) autosaveTimer_->stop();
     if (positionTimer_) positionTimer_->stop();
+    const Guard self(this);
     QCoro::Task<void> recording = persistWritingPosition(true);
     co_await recording;
-    if (config_.readOnly) co_return;
+    if (!self || config_.readOnly) co_return;
     QCoro::Task<void> saving = saveRequest();
     co_await saving;
-    if (editor_ && !disposed_ && (saving_ || dirty_)) throw StateError(QStringLiteral("chapter_save_incomplete"));
+    if (self && editor_ && !disposed_ && (saving_ || dirty_)) {
+        throw StateError(QStringLiteral("chapter_save_incomplete"));
+    }
 }
 
 QCoro::Task<void> ChapterEditorContentState::waitForActiveSaveToFinish() {
-    for (int step = 0; step < kSaveWaitSteps && saving_; ++step) {
+    const Guard self(this);
+    for (int step = 0; step < kSaveWaitSteps && self && saving_; ++step) {
         co_await delayFor(delays_, kSaveWaitStep);
     }
 }
@@ -667,9 +692,10 @@ QCoro::Task<HistorySnapshotOutcome> ChapterEditorContentState::saveHistorySnapsh
                                                                                           QString reason) {
     if (!editor_ || disposed_ || config_.readOnly || !config_.repository) co_return HistorySnapshotOutcome::Declined;
     const int generation = generation_;
+    const Guard self(this);
     QCoro::Task<void> waiting = waitForActiveSaveToFinish();
     co_await waiting;
-    if (disposed_ || generation != generation_ || !editor_) co_return HistorySnapshotOutcome::Declined;
+    if (!self || disposed_ || generation != generation_ || !editor_) co_return HistorySnapshotOutcome::Declined;
     const QString chapterId = config_.chapterId;
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = config_.repository;
     try {
@@ -689,7 +715,7 @@ QCoro::Task<HistorySnapshotOutcome> ChapterEditorContentState::saveHistorySnapsh
             co_await repository->saveChapterSnapshot(chapterId, markdown, reason);
         switch (saved) {
         case story::ChapterSnapshotSaveOutcome::Stored:
-            if (generation == generation_) baseline_ = Baseline{clock_.nowMs(), hash, words};
+            if (self && generation == generation_) baseline_ = Baseline{clock_.nowMs(), hash, words};
             co_return HistorySnapshotOutcome::Stored;
         case story::ChapterSnapshotSaveOutcome::Unchanged: co_return HistorySnapshotOutcome::Unchanged;
         case story::ChapterSnapshotSaveOutcome::ChapterMissing:
@@ -703,10 +729,12 @@ QCoro::Task<HistorySnapshotOutcome> ChapterEditorContentState::saveHistorySnapsh
 
 QCoro::Task<void> ChapterEditorContentState::restoreSnapshotMarkdown(QString markdown) {
     if (config_.readOnly) co_return;
+    const Guard self(this);
     QCoro::Task<HistorySnapshotOutcome> safety =
         saveHistorySnapshotIfNeeded(true, QStringLiteral("before_restore"));
     const HistorySnapshotOutcome outcome = co_await safety;
     if (outcome == HistorySnapshotOutcome::Failed) throw StateError(QStringLiteral("chapter_safety_snapshot_failed"));
+    if (!self) co_return;
     const editor::Document document =
         config_.profile == editor::EditorProfile::novel
             ? editor::novelPlainTextToDocument(editor::preprocessImportContent(markdown))
@@ -776,13 +804,16 @@ QCoro::Task<void> ChapterEditorContentState::persistWritingPosition(bool force) 
     session.firstVisibleBlock = firstVisible.value_or(path.isEmpty() ? 0 : path.first());
     session.firstVisibleAlignment = std::clamp(alignment, 0.0, 1.0);
     session.updatedAt = clock_.nowMs();
-    QCoro::Task<void> writing = sessions_->write(std::move(session));
+    // The store outlives the body while the write is pending (disposal records one).
+    const std::shared_ptr<WritingSessionStore> sessions = sessions_;
+    QCoro::Task<void> writing = sessions->write(std::move(session));
     co_await writing;
 }
 
 QCoro::Task<void> ChapterEditorContentState::restoreWritingPosition(int generation) {
-    const auto finish = [this, generation] {
-        if (generation == generation_) {
+    const Guard self(this);
+    const auto finish = [this, self, generation] {
+        if (self && generation == generation_) {
             positionRestoring_ = false;
             positionReady_ = true;
         }
@@ -794,9 +825,10 @@ QCoro::Task<void> ChapterEditorContentState::restoreWritingPosition(int generati
         }
         const NouvraChapter held = *chapter_;
         const editor::EditorState* state = editor_.get();
-        const std::optional<WritingSession> session = co_await sessions_->read(held.workId);
+        const std::shared_ptr<WritingSessionStore> sessions = sessions_;
+        const std::optional<WritingSession> session = co_await sessions->read(held.workId);
         const auto changed = [&] {
-            return !isMounted() || generation != generation_ || !chapter_ || chapter_->id != held.id ||
+            return !self || !isMounted() || generation != generation_ || !chapter_ || chapter_->id != held.id ||
                    editor_.get() != state;
         };
         if (changed() || !session || session->chapterId != held.id) {
@@ -876,7 +908,10 @@ void ChapterEditorContentState::notifyMentionsAfterFrame() {
 
 void ChapterEditorContentState::afterNextFrame(std::function<void()> callback) {
     if (surface_) {
-        surface_->afterNextFrame(std::move(callback));
+        // The surface may draw its next frame after this body is gone.
+        surface_->afterNextFrame([self = Guard(this), callback = std::move(callback)] {
+            if (self) callback();
+        });
     } else {
         callback();
     }

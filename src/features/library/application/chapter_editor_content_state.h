@@ -10,7 +10,9 @@
 // Every asynchronous task remembers the editor generation it started in; a
 // runtime reset (chapter switch, disposal) increments it and a task of an
 // older generation changes nothing visible. Neither a chapter switch nor
-// disposal saves: callers flush first.
+// disposal saves: callers flush first. The body may be destroyed while a
+// task waits; the task then ends without touching it, and an awaited save
+// completes as if disposed.
 //
 //     ChapterEditorContentState state(config, sessions, &view);
 //     state.attach();                       // starts the load once
