@@ -283,9 +283,14 @@ QCoro::Task<editor::Document> ChapterEditorContentState::decodeDocumentMarkdownW
         }
         co_await delayFor(delays_, kDecodeRetryDelay);
         checkStale();
-        const std::optional<QString> reread = fromMainFile
-                                                  ? co_await repository->getChapterMarkdownDocument(chapterId)
-                                                  : co_await repository->getLatestChapterSnapshotMarkdown(chapterId);
+        // Not a conditional expression: GCC 12 miscompiles co_await inside one
+        // (the result's temporary is destroyed twice).
+        std::optional<QString> reread;
+        if (fromMainFile) {
+            reread = co_await repository->getChapterMarkdownDocument(chapterId);
+        } else {
+            reread = co_await repository->getLatestChapterSnapshotMarkdown(chapterId);
+        }
         checkStale();
         if (reread && !text::isBlank(*reread)) {
             content = editor::stripLeadingChapterSummaryFromMarkdown(summary,
