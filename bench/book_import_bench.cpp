@@ -1,5 +1,6 @@
 // Whole-book imports: a large TXT and an EPUB with many chapters.
 
+#include "bench_support.h"
 #include "../tests/features/story/epub_fixture.h"
 #include "features/story/application/book_importer_service.h"
 
@@ -17,14 +18,6 @@ using quillory::story::BookImporterService;
 using quillory::story::ImportedBook;
 
 namespace {
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_book_import";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 qint64 peakResidentBytes() {
     rusage usage{};
@@ -54,7 +47,7 @@ QString randomHanzi(QRandomGenerator& random, int units) {
 // About 20 MB of UTF-8 with 5,000 headings, written in pieces so the file is
 // the only large thing in memory before the import.
 void bookOf20MegabytesWith5000Headings(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("长篇.txt"));
     {
@@ -82,7 +75,7 @@ void bookOf20MegabytesWith5000Headings(benchmark::State& state) {
 BENCHMARK(bookOf20MegabytesWith5000Headings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void epubOf500Chapters(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     quillory::test::EpubFixture epub;
     QRandomGenerator random(5);
     QString navPoints;

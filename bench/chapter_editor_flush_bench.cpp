@@ -6,6 +6,7 @@
 // go to a temporary folder in the working folder (QUILLORY_BENCH_DIR to choose
 // another).
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
@@ -39,20 +40,6 @@ using quillory::test::run;
 
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_chapter_editor_flush";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-QString benchFolder() {
-    const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
-                                                                         : QDir::currentPath();
-    return base + QStringLiteral("/chapter-editor-flush-bench-XXXXXX");
-}
-
 double percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
@@ -82,7 +69,7 @@ QString longChapterMarkdown() {
 
 // A loaded body over its own library; the autosave is off so only the flush stores.
 struct LongChapterBody {
-    QTemporaryDir dir{benchFolder()};
+    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("chapter-editor-flush-bench"))};
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
@@ -97,7 +84,7 @@ struct LongChapterBody {
     qint64 characters = 0;
 
     LongChapterBody() {
-        application();
+        quillory::bench::application();
         workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
                                                                       std::make_shared<NoStats>());
         while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -1,6 +1,7 @@
 // The local database from the event loop: a one-row select round trip,
 // 10,000 inserts in one transaction, and 50 live queries after one update.
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/live_query.h"
 #include "data/database/tables.h"
@@ -20,14 +21,6 @@ using namespace quillory::database;
 
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_database";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 StoryWorksCompanion work(int index) {
     return {.id = QStringLiteral("work-%1").arg(index),
             .title = QStringLiteral("Work %1").arg(index),
@@ -44,7 +37,7 @@ QCoro::Task<void> insertMany(AppDatabase& db, int count) {
 }
 
 void SelectOneRowRoundTrip(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     QTemporaryDir dir;
     AppDatabase db(dir.filePath(AppDatabase::fileName()));
     QCoro::waitFor(db.insert(work(1)));
@@ -64,7 +57,7 @@ void SelectOneRowRoundTrip(benchmark::State& state) {
 BENCHMARK(SelectOneRowRoundTrip);
 
 void TenThousandInsertsInOneTransaction(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -80,7 +73,7 @@ void TenThousandInsertsInOneTransaction(benchmark::State& state) {
 BENCHMARK(TenThousandInsertsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 void TenThousandInsertsAsOneBatch(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     std::vector<StoryWorksCompanion> batch;
     for (int i = 0; i < 10000; ++i) {
         batch.push_back(work(i));
@@ -100,7 +93,7 @@ void TenThousandInsertsAsOneBatch(benchmark::State& state) {
 BENCHMARK(TenThousandInsertsAsOneBatch)->Unit(benchmark::kMillisecond);
 
 void FiftyLiveQueriesAfterOneUpdate(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     QTemporaryDir dir;
     AppDatabase db(dir.filePath(AppDatabase::fileName()));
     QCoro::waitFor(insertMany(db, 100));

@@ -6,6 +6,7 @@
 // complete (`KeptImport`). Files and the database go to a temporary folder
 // in the working folder (QUILLORY_BENCH_DIR to choose another).
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/application/sample_novel_importer.h"
@@ -29,14 +30,6 @@ using namespace quillory::story;
 using quillory::test::run;
 
 namespace {
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_sample_novel_import";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 QString benchFolder() {
     const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR")
@@ -63,7 +56,7 @@ struct Library {
     std::unique_ptr<ModelEssayImporter> importer;
 
     Library() {
-        application();
+        quillory::bench::application();
         workspace = std::make_shared<StoryWorkspaceRepository>(db, nullptr, story, store,
                                                                std::make_shared<NoStats>());
         while (workspace->startupPruneRunning()) {

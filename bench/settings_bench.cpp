@@ -1,6 +1,7 @@
 // The settings document over the local database: one save (all 21 keys in
 // one transaction) and one load, from the event loop.
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "features/settings/data/database_app_settings_repository.h"
 #include "features/settings/domain/app_settings_state.h"
@@ -18,16 +19,8 @@ using quillory::database::AppDatabase;
 
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_settings";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 void SaveAllKeys(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     QTemporaryDir dir;
     auto db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
     DatabaseAppSettingsRepository repository(db);
@@ -40,7 +33,7 @@ void SaveAllKeys(benchmark::State& state) {
 BENCHMARK(SaveAllKeys)->Unit(benchmark::kMillisecond);
 
 void LoadDocument(benchmark::State& state) {
-    application();
+    quillory::bench::application();
     QTemporaryDir dir;
     auto db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
     DatabaseAppSettingsRepository repository(db);

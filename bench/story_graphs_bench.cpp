@@ -6,6 +6,7 @@
 // - the analysis status of 2,000 chapters with 10,000 suggestions, 8,000 of
 //   them chapter analyses (`AnalysisStatuses`).
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/story/data/chapter_document_file_store.h"
@@ -26,14 +27,6 @@ using quillory::test::run;
 
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_story_graphs";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 struct Library {
     QTemporaryDir dir;
     std::shared_ptr<database::AppDatabase> db =
@@ -42,7 +35,7 @@ struct Library {
         [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
     StoryRepository repository{db, store};
 
-    Library() { application(); }
+    Library() { quillory::bench::application(); }
 
     void createWork(const QString& id) {
         StoryWorkDraft draft{.id = id, .title = id};

@@ -6,6 +6,7 @@
 // temporary folder in the working folder (QUILLORY_BENCH_DIR to choose
 // another).
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/story/data/chapter_document_file_store.h"
@@ -31,14 +32,6 @@ namespace {
 
 constexpr int kChapters = 1000;
 const QString kWork = QStringLiteral("published");
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_story_publication";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 QString benchFolder() {
     const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR")
@@ -67,7 +60,7 @@ struct PublishedLibrary {
     StoryRepository repository{db, store};
 
     PublishedLibrary() {
-        application();
+        quillory::bench::application();
         StoryWorkDraft draft{.id = kWork, .title = QStringLiteral("山海")};
         run(repository.createWork(std::move(draft)));
         const QString folder = root + QStringLiteral("/works/") + kWork + QStringLiteral("/chapters");

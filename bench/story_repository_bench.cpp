@@ -6,6 +6,7 @@
 // folder (QUILLORY_BENCH_DIR to choose another): a RAM-backed /tmp would hide
 // the cost of fsync.
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/story/data/chapter_document_file_store.h"
@@ -29,25 +30,11 @@ using quillory::test::run;
 
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_story_repository";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 double percentile(const std::vector<double>& values, double fraction) {
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size()))) - 1;
     return sorted[std::min(index, sorted.size() - 1)];
-}
-
-QString benchFolder() {
-    const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
-                                                                         : QDir::currentPath();
-    return base + QStringLiteral("/story-repository-bench-XXXXXX");
 }
 
 // About 200 KB of UTF-8: paragraphs of Chinese prose with English words in them.
@@ -61,14 +48,14 @@ QString chapterText(QChar variant) {
 }
 
 struct Library {
-    QTemporaryDir dir{benchFolder()};
+    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("story-repository-bench"))};
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<ChapterDocumentFileStore> store = std::make_shared<ChapterDocumentFileStore>(
         [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
     StoryRepository repository{db, store};
 
-    Library() { application(); }
+    Library() { quillory::bench::application(); }
 
     QString createWork(const QString& id) {
         StoryWorkDraft draft{.id = id, .title = id};

@@ -5,6 +5,7 @@
 // to a temporary folder in the working folder (QUILLORY_BENCH_DIR to choose
 // another).
 
+#include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/live_query.h"
 #include "data/database/tables.h"
@@ -31,20 +32,6 @@ using quillory::test::run;
 
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_workspace_repository";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-QString benchFolder() {
-    const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
-                                                                         : QDir::currentPath();
-    return base + QStringLiteral("/workspace-repository-bench-XXXXXX");
-}
-
 class NoStats final : public stats::WritingStatProvider {
 public:
     void recordChapterCreated(const QString&) override {}
@@ -52,7 +39,7 @@ public:
 };
 
 struct Library {
-    QTemporaryDir dir{benchFolder()};
+    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("workspace-repository-bench"))};
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
@@ -62,7 +49,7 @@ struct Library {
     std::unique_ptr<StoryWorkspaceRepository> workspace;
 
     Library() {
-        application();
+        quillory::bench::application();
         workspace = std::make_unique<StoryWorkspaceRepository>(db, nullptr, story, store,
                                                                std::make_shared<NoStats>());
         while (workspace->startupPruneRunning()) {

@@ -1,0 +1,27 @@
+#pragma once
+// What the benchmarks share: the Qt application they run under and the
+// folder their temporary files go to.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+
+namespace quillory::bench {
+
+// Created on first use; the event loop that database and file calls need.
+inline QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "quillory_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// A QTemporaryDir template under QUILLORY_BENCH_DIR (else the working folder).
+inline QString benchFolder(const QString& name) {
+    const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
+                                                                         : QDir::currentPath();
+    return base + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+}
+
+}  // namespace quillory::bench
