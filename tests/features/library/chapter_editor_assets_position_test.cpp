@@ -197,6 +197,50 @@ private Q_SLOTS:
         QCOMPARE(run(space.sessions->read(QStringLiteral("w")))->chapterId, id);
     }
 
+    void leavingAParagraphConvertsItInTheNovelProfileOnly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("novel");
+        QTest::addColumn<QString>("expectedType");
+        QTest::newRow("dialogue, novel") << "@张三 说：“走吧”" << true << "dialogue_paragraph";
+        QTest::newRow("scene, novel") << "#夜晚，#街道" << true << "scene_paragraph";
+        QTest::newRow("plain, novel") << "他走了。" << true << "paragraph";
+        QTest::newRow("dialogue, document") << "@张三 说：“走吧”" << false << "paragraph";
+        QTest::newRow("scene, document") << "#旅行" << false << "paragraph";
+    }
+    void leavingAParagraphConvertsItInTheNovelProfileOnly() {
+        QFETCH(QString, text);
+        QFETCH(bool, novel);
+        QFETCH(QString, expectedType);
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起\n\n尾"));
+        library::ChapterEditorConfig config = space.config(id);
+        config.profile = novel ? editor::EditorProfile::novel : editor::EditorProfile::document;
+        auto state = space.open(config);
+        editor::EditorState& editor = *state->editorState();
+        QList<QList<QPair<QString, int>>> counts;
+        connect(state.get(), &ChapterEditorContentState::mentionCountsChanged,
+                [&](const QList<QPair<QString, int>>& characters, const QList<QPair<QString, int>>&) {
+                    counts.append(characters);
+                });
+
+        editor.setSelection(editor::Selection::collapsed({0}, 0));
+        editor::Transaction edit;
+        edit.replaceText({0}, 0, 1, editor::TextDelta(text));
+        editor.apply(edit);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor.document().nodeAt({0}).type(), QStringLiteral("paragraph"));
+
+        editor.setSelection(editor::Selection::collapsed({1}, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(editor.document().nodeAt({0}).type(), expectedType);
+        QCOMPARE(editor.document().nodeAt({0}).plainText(), text);
+        QCOMPARE(editor.selection(), std::optional(editor::Selection::collapsed({1}, 0)));
+        if (novel && text.startsWith(QLatin1Char('@'))) {
+            QVERIFY(!counts.isEmpty());
+            QCOMPARE(counts.last(), (QList<QPair<QString, int>>{{QStringLiteral("张三"), 1}}));
+        }
+    }
+
     void restoringThePositionFindsTheParagraphAndClamps_data() {
         QTest::addColumn<QList<int>>("path");
         QTest::addColumn<qint64>("offset");

@@ -97,6 +97,7 @@ private Q_SLOTS:
             QCOMPARE(error.message(), QStringLiteral("document_parse_integrity_failed"));
         }
         QCOMPARE(snack.count(), 1);
+        QCOMPARE(snack.first().first().toString(), QStringLiteral("Document parse failed"));  // no texts installed
         QVERIFY(state->isDirty());
         QCOMPARE(space.stored(id).trimmed(), kLeaking);
     }

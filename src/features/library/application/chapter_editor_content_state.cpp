@@ -14,6 +14,7 @@
 #include "features/editor/domain/chapter_save_content.h"
 #include "features/editor/domain/document_parse_integrity.h"
 #include "features/editor/domain/novel_document_conversion.h"
+#include "features/editor/domain/novel_paragraph_patterns.h"
 #include "features/library/data/writing_session_store.h"
 #include "features/library/domain/chapter_title_formatter.h"
 #include "features/story/data/chapter_document_store.h"
@@ -22,8 +23,11 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/chapter_numbering.h"
 #include "features/story/domain/mixed_language_word_count.h"
+#include "l10n/app_localizations.h"
 #include "platform/editor/editor_services.h"
 #include "platform/editor/editor_state.h"
+#include "platform/editor/node_types.h"
+#include "platform/editor/transaction.h"
 
 #include <QDebug>
 #include <QDir>
@@ -391,7 +395,11 @@ void ChapterEditorContentState::onTransactionApplied() {
     if (disposed_ || config_.readOnly) return;
     if (!recountTimer_) {
         recountTimer_ = debounce_.create(this, [this] {
-            if (!disposed_ && editor_) wordCount_ = countMixedLanguageWords(editor_->document().plainText());
+            if (disposed_ || !editor_) return;
+            const qint64 words = countMixedLanguageWords(editor_->document().plainText());
+            if (words == wordCount_) return;
+            wordCount_ = words;
+            Q_EMIT wordCountChanged(wordCount_);
         });
     }
     recountTimer_->start(kRecountDelay);
@@ -489,6 +497,11 @@ QCoro::Task<void> ChapterEditorContentState::runSaveLoop(int generation, std::sh
     completion->finish(failure);
 }
 
+QString ChapterEditorContentState::loadFailedText() {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    return texts.languageCode().isEmpty() ? QStringLiteral("Document parse failed") : texts.editorChapterLoadFailed();
+}
+
 bool ChapterEditorContentState::isLive(int generation) const {
     return !disposed_ && isMounted() && generation == generation_;
 }
@@ -502,7 +515,7 @@ QCoro::Task<void> ChapterEditorContentState::performSaveLoop(int generation) {
             saving_ = false;
             dirty_ = true;
             reportSaveState(false, true, true);
-            Q_EMIT snackBarRequested(QStringLiteral("Document parse failed"));
+            Q_EMIT snackBarRequested(loadFailedText());
         }
         throw StateError(QStringLiteral("document_parse_integrity_failed"));
     }
@@ -890,6 +903,7 @@ void ChapterEditorContentState::onSelectionChanged(const editor::SelectionChange
             if (left.isValid() && !text::isBlank(left.plainText())) {
                 mentions_->scanDocument(editor_->document());
                 notifyMentionsAfterFrame();
+                scheduleLeftParagraphConversion(*lastCaretPath_);
             }
         }
         if (selection) {
@@ -899,6 +913,45 @@ void ChapterEditorContentState::onSelectionChanged(const editor::SelectionChange
     } else if (selection) {
         lastCaretPath_ = selection->start.path;
     }
+}
+
+void ChapterEditorContentState::reexamineLastCaretParagraph() {
+    if (lastCaretPath_) scheduleLeftParagraphConversion(*lastCaretPath_);
+}
+
+void ChapterEditorContentState::scheduleLeftParagraphConversion(const QList<int>& path) {
+    if (config_.profile != editor::EditorProfile::novel || config_.readOnly || !editor_) return;
+    const editor::Node left = editor_->document().nodeAt(path);
+    if (!left.isValid() || left.type() != editor::names::paragraph) return;
+    // Queued: the selection change may come from inside a transaction or a key
+    // press the view is still handling; the paragraph is matched by its key.
+    const int generation = generation_;
+    const quint64 key = left.key();
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, path, key] {
+            if (disposed_ || generation != generation_ || !editor_) return;
+            convertParagraph(path, key);
+        },
+        Qt::QueuedConnection);
+}
+
+void ChapterEditorContentState::convertParagraph(const QList<int>& path, quint64 key) {
+    const editor::Node node = editor_->document().nodeAt(path);
+    if (!node.isValid() || node.key() != key || node.type() != editor::names::paragraph) return;
+    const QString text = node.plainText();
+    QString type;
+    if (editor::isDialogueText(text)) {
+        type = editor::names::dialogueParagraph;
+    } else if (editor::isSceneParagraphText(text)) {
+        type = editor::names::sceneParagraph;
+    } else {
+        return;
+    }
+    editor::Transaction transaction(editor::TransactionOrigin::Program);
+    transaction.replaceNode(path, node.withType(type));
+    transaction.selectionExtra = {{editor::selection_extra::doNotAttachTextService, true}};
+    editor_->apply(transaction);
 }
 
 // ---- helpers

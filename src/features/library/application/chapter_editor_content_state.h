@@ -123,6 +123,9 @@ public:
     ~ChapterEditorContentState() override;
 
     static std::chrono::milliseconds autosaveDebounce(int configuredMs);
+    // The text of a chapter that cannot be loaded or, after a failed integrity
+    // check, saved.
+    static QString loadFailedText();
 
     // ---- lifecycle
     // The first attachment starts the load once; the editor is set up when it succeeds.
@@ -153,6 +156,9 @@ public:
     // ---- writing position
     QCoro::Task<void> persistWritingPosition(bool force = false);
     QCoro::Task<void> restoreWritingPosition(int generation);
+    // Focus left the body: the paragraph of the last caret may become a
+    // scene or dialogue paragraph (novel profile).
+    void reexamineLastCaretParagraph();
 
     // ---- what the view and the page read
     editor::EditorState* editorState() const { return editor_.get(); }
@@ -203,6 +209,8 @@ private:
 
     void onTransactionApplied();
     void onSelectionChanged(const editor::SelectionChange& change);
+    void scheduleLeftParagraphConversion(const QList<int>& path);
+    void convertParagraph(const QList<int>& path, quint64 key);
     void scheduleAutoSave(std::optional<std::chrono::milliseconds> delay = std::nullopt);
     void scheduleHistorySnapshot();
     void scheduleWritingPositionSave();
