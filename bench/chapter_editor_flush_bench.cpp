@@ -2,14 +2,23 @@
 // a 3,000-paragraph (150,000-character) chapter after a one-character edit,
 // through the workspace repository with its fsyncs and transaction
 // (`FlushLongChapter`, median_ms / p95_ms / p99_ms), and the recovery draft of
-// the same chapter (`CurrentDraftMarkdownLongChapter`). Files and the database
-// go to a temporary folder in the working folder (QUILLORY_BENCH_DIR to choose
-// another).
+// the same chapter (`CurrentDraftMarkdownLongChapter`); the save preparation
+// on the event loop (encode, plain text, word count, hash) of the long chapter
+// and of a one-million-character one (`SavePreparation/3000`, `/20000`); the
+// caret leaving a paragraph, with the mention rescan and the paragraph
+// conversion, and the word recount (`CaretLeaveRescan`, `WordRecount`); the
+// preference writes during a 10 s typing burst at 100 ms intervals and after
+// it (`PreferenceWritesDuringTypingBurst`, counters `during` and `after`).
+// Files and the database go to a temporary folder in the working folder
+// (QUILLORY_BENCH_DIR to choose another).
 
 #include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
+#include "core/fnv_hash.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
+#include "features/editor/domain/chapter_save_content.h"
+#include "features/story/domain/mixed_language_word_count.h"
 #include "features/library/application/chapter_editor_content_state.h"
 #include "features/library/data/writing_session_store.h"
 #include "features/stats/data/writing_stat_provider.h"
@@ -28,6 +37,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -60,12 +70,37 @@ public:
     bool isMounted() const override { return true; }
 };
 
-QString longChapterMarkdown() {
+// Every fifth paragraph mentions a character, so the rescan has something to count.
+editor::Document longChapterDocument(int paragraphs) {
     std::vector<editor::Node> blocks;
     const QString prose = QStringLiteral("他推开门，看见院子里的雪已经积了很厚一层，远处传来几声狗叫。");  // 30 units
-    for (int i = 0; i < 3000; ++i) blocks.push_back(editor::Node::paragraph(prose + prose.left(20)));
-    return editor::encodeEditorDocumentToMarkdown(editor::Document::fromBlocks(blocks), editor::EditorProfile::novel);
+    for (int i = 0; i < paragraphs; ++i) {
+        const QString lead = i % 5 == 0 ? QStringLiteral("@林川 ") : QString();
+        blocks.push_back(editor::Node::paragraph(lead + prose + prose.left(20 - int(lead.size()))));
+    }
+    return editor::Document::fromBlocks(blocks);
 }
+
+QString longChapterMarkdown() {
+    return editor::encodeEditorDocumentToMarkdown(longChapterDocument(3000), editor::EditorProfile::novel);
+}
+
+// Counts writes; reads come from memory.
+class CountingPreferenceStore final : public platform::PreferenceStore {
+public:
+    std::optional<QVariant> value(const QString& key) const override { return inner_.value(key); }
+    void write(const QString& key, const QVariant& value) override {
+        ++writes;
+        inner_.write(key, value);
+    }
+    void remove(const QString& key) override { inner_.remove(key); }
+    void clear() override { inner_.clear(); }
+
+    int writes = 0;
+
+private:
+    platform::MemoryPreferenceStore inner_;
+};
 
 // A loaded body over its own library; the autosave is off so only the flush stores.
 struct LongChapterBody {
@@ -77,13 +112,14 @@ struct LongChapterBody {
         std::make_shared<story::ChapterDocumentFileStore>([this] { return root; });
     std::shared_ptr<story::StoryRepository> story = std::make_shared<story::StoryRepository>(db, store);
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
-    std::shared_ptr<library::WritingSessionStore> sessions = std::make_shared<library::WritingSessionStore>(
-        std::make_shared<platform::MemoryPreferenceStore>());
+    std::shared_ptr<CountingPreferenceStore> preferences = std::make_shared<CountingPreferenceStore>();
+    std::shared_ptr<library::WritingSessionStore> sessions =
+        std::make_shared<library::WritingSessionStore>(preferences);
     ImmediateSurface surface;
     std::unique_ptr<library::ChapterEditorContentState> body;
     qint64 characters = 0;
 
-    LongChapterBody() {
+    explicit LongChapterBody(bool autosave = false) {
         quillory::bench::application();
         workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
                                                                       std::make_shared<NoStats>());
@@ -98,7 +134,7 @@ struct LongChapterBody {
         library::ChapterEditorConfig config;
         config.repository = workspace;
         config.chapterId = id;
-        config.autosaveEnabled = false;
+        config.autosaveEnabled = autosave;
         body = std::make_unique<library::ChapterEditorContentState>(config, sessions, &surface);
         bool done = false;
         QObject::connect(body.get(), &library::ChapterEditorContentState::loadSucceeded, [&] { done = true; });
@@ -144,5 +180,75 @@ void CurrentDraftMarkdownLongChapter(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(chapter.characters);
 }
 BENCHMARK(CurrentDraftMarkdownLongChapter)->Unit(benchmark::kMillisecond);
+
+void SavePreparation(benchmark::State& state) {
+    quillory::bench::application();
+    const editor::Document document = longChapterDocument(int(state.range(0)));
+    qint64 characters = 0;
+    for (auto _ : state) {
+        const editor::ChapterSaveContent content =
+            editor::chapterSaveContent(document, editor::EditorProfile::novel, u"bench");
+        benchmark::DoNotOptimize(story::countMixedLanguageWords(content.plainText));
+        benchmark::DoNotOptimize(fnv::contentHash(content.markdown));
+        characters = content.plainText.size();
+    }
+    state.counters["chars"] = static_cast<double>(characters);
+}
+BENCHMARK(SavePreparation)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The caret moves from one non-blank paragraph to the next: the whole-document
+// mention rescan and the queued conversion of the paragraph left.
+void CaretLeaveRescan(benchmark::State& state) {
+    LongChapterBody chapter;
+    editor::EditorState& editor = *chapter.body->editorState();
+    int step = 0;
+    for (auto _ : state) {
+        editor.setSelection(editor::Selection::collapsed({++step % 3000}, 0));
+        QCoreApplication::processEvents();
+    }
+    state.counters["chars"] = static_cast<double>(chapter.characters);
+}
+BENCHMARK(CaretLeaveRescan)->Unit(benchmark::kMillisecond);
+
+void WordRecount(benchmark::State& state) {
+    LongChapterBody chapter;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(story::countMixedLanguageWords(chapter.body->editorState()->document().plainText()));
+    }
+    state.counters["chars"] = static_cast<double>(chapter.characters);
+}
+BENCHMARK(WordRecount)->Unit(benchmark::kMillisecond);
+
+// Real timers: the writing position waits for a 350 ms pause, so a burst of
+// typing writes no preference and the pause after it writes one.
+void PreferenceWritesDuringTypingBurst(benchmark::State& state) {
+    LongChapterBody chapter(true);
+    int during = 0;
+    int after = 0;
+    for (auto _ : state) {
+        editor::EditorState& editor = *chapter.body->editorState();
+        editor.setSelection(editor::Selection::collapsed({7}, 10));
+        QCoreApplication::processEvents();
+        run(chapter.body->flushPendingSave());
+        const int before = chapter.preferences->writes;
+        QEventLoop loop;
+        QTimer typing;
+        int keystrokes = 0;
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            chapter.edit(0);
+            if (++keystrokes == 100) loop.quit();
+        });
+        typing.start(100);
+        loop.exec();
+        typing.stop();
+        during = chapter.preferences->writes - before;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        after = chapter.preferences->writes - before - during;
+    }
+    state.counters["during"] = during;
+    state.counters["after"] = after;
+}
+BENCHMARK(PreferenceWritesDuringTypingBurst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
