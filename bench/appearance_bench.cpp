@@ -11,6 +11,8 @@
 #include "shared/assets/app_asset_store.h"
 #include "task_runner.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -22,16 +24,7 @@ using namespace quillory::appearance;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_appearance";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
+QApplication& application() { return quillory::bench::widgetApplication(); }
 
 QString assetFolder() {
     const QString overridden = qEnvironmentVariable("QUILLORY_ASSET_FOLDER");

@@ -2,6 +2,7 @@
 // What the benchmarks share: the Qt application they run under and the
 // folder their temporary files go to.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
@@ -14,6 +15,17 @@ inline QCoreApplication& application() {
     static char name[] = "quillory_bench";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// For benchmarks of widgets: offscreen unless a platform is chosen. A
+// process has one application, so a benchmark uses this or application().
+inline QApplication& widgetApplication() {
+    static int argc = 1;
+    static char name[] = "quillory_widget_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
     return app;
 }
 

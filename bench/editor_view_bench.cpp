@@ -9,6 +9,8 @@
 #include "platform/editor/view/editor_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -20,16 +22,7 @@ using namespace quillory::editor;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_editor_view";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
+QApplication& application() { return quillory::bench::widgetApplication(); }
 
 constexpr int kParagraphLength = 50;
 

@@ -35,7 +35,8 @@ constexpr std::array kNotBuilt = {
                   "AppRouteSession too: the route guards read it), the backend base-URL resolver, check-in, "
                   "upload and avatar repositories"},
     NotBuiltEntry{ModuleServices, "cloud-backup",
-                  "CloudBackupServices: the seven rows, every lookup before anything is made"},
+                  "CloudBackupServices: network preferences, state store, hand-off client, remote "
+                  "repository, coordinator and runtime, every lookup before anything is made"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
@@ -63,7 +64,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "library-search"},
     NotBuiltEntry{Page, "library-genre"},
     NotBuiltEntry{Page, "library-work"},
-    NotBuiltEntry{Page, "library-chapter"},
     NotBuiltEntry{Page, "library-archive"},
     NotBuiltEntry{Page, "library-trash"},
     NotBuiltEntry{Page, "library-model-essays"},

@@ -51,6 +51,13 @@ AppPageStack* AppRouterView::navigator(int branch) const { return navigators_.at
 
 QWidget* AppRouterView::contentOf(quint64 key) const { return contents_.value(key).data(); }
 
+AppRouter* AppRouterView::routerAbove(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (const auto* view = qobject_cast<const AppRouterView*>(w)) return &view->router();
+    }
+    return nullptr;
+}
+
 QWidget* AppRouterView::rootLayerOf(quint64 key) const {
     for (const RootLayer& layer : rootLayers_) {
         if (layer.key == key) {

@@ -52,6 +52,10 @@ public:
     // The widget of a root page: an AppAuthModalLayer for a sign-in dialog.
     QWidget* rootLayerOf(quint64 key) const;
 
+    // The router whose view holds the widget (a page's own, also inside a
+    // utility dialog); none while the widget is not shown by a router.
+    static AppRouter* routerAbove(const QWidget* widget);
+
 Q_SIGNALS:
     // After the widgets follow a navigation: shells update their chrome here.
     void synced();

@@ -2,7 +2,7 @@
 
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/image_picker/picker_busy_indicator.h"
+#include "shared/controls/app_busy_indicator.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +11,7 @@
 namespace quillory::image_picker {
 
 PickerImageCell::PickerImageCell(std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), onTap_(std::move(onTap)), indicator_(new PickerBusyIndicator(24, this)) {
+    : QWidget(parent), onTap_(std::move(onTap)), indicator_(new controls::AppBusyIndicator(24, this)) {
     indicator_->hide();
     setCursor(Qt::PointingHandCursor);
 }

@@ -9,9 +9,11 @@
 
 #include <functional>
 
-namespace quillory::image_picker {
+namespace quillory::controls {
+class AppBusyIndicator;
+}
 
-class PickerBusyIndicator;
+namespace quillory::image_picker {
 
 class PickerImageCell : public QWidget {
     Q_OBJECT
@@ -41,7 +43,7 @@ private:
     QImage image_;
     bool broken_ = false;
     bool busy_ = false;
-    PickerBusyIndicator* indicator_;
+    controls::AppBusyIndicator* indicator_;
 };
 
 }  // namespace quillory::image_picker

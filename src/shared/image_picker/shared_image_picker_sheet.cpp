@@ -7,7 +7,7 @@
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/images/image_loader.h"
-#include "shared/image_picker/picker_busy_indicator.h"
+#include "shared/controls/app_busy_indicator.h"
 #include "shared/image_picker/picker_grid.h"
 #include "shared/image_picker/picker_image_cell.h"
 
@@ -189,7 +189,7 @@ QWidget* SharedImagePickerSheet::buildPresetPage() {
     auto* layout = new QVBoxLayout(presetPage_);
     layout->setContentsMargins(0, 0, 0, 0);
     presetStates_ = new QStackedWidget(presetPage_);
-    presetStates_->addWidget(centred(new PickerBusyIndicator(32)));
+    presetStates_->addWidget(centred(new controls::AppBusyIndicator(32)));
     presetGrid_ = new PickerGrid(kPresetColumns, kGap, 1.0);
     presetGrid_->setObjectName(QStringLiteral("pickerPresetGrid"));
     presetStates_->addWidget(scrollOver(presetGrid_));
@@ -207,7 +207,7 @@ QWidget* SharedImagePickerSheet::buildOnlinePage() {
     onlineMessage_->setAlignment(Qt::AlignCenter);
     onlineMessage_->setWordWrap(true);
     onlineStates_->addWidget(onlineMessage_);
-    onlineBusy_ = centred(new PickerBusyIndicator(32));
+    onlineBusy_ = centred(new controls::AppBusyIndicator(32));
     onlineStates_->addWidget(onlineBusy_);
     onlineGrid_ = new PickerGrid(kOnlineColumns, kGap, kOnlineCellHeightPerWidth);
     onlineGrid_->setObjectName(QStringLiteral("pickerOnlineGrid"));
@@ -302,7 +302,7 @@ void SharedImagePickerSheet::refreshOnlineGrid() {
         loadThumbnail(cell, picture.thumbnailUrl.isEmpty() ? picture.imageUrl : picture.thumbnailUrl);
     }
     if (controller_->hasMore() && !results.isEmpty()) {
-        moreCell_ = centred(new PickerBusyIndicator(20));
+        moreCell_ = centred(new controls::AppBusyIndicator(20));
         moreCell_->setObjectName(QStringLiteral("pickerMoreCell"));
         onlineGrid_->addCell(moreCell_);
     }

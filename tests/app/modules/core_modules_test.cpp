@@ -17,6 +17,8 @@
 #include "app/router/app_route_table.h"
 #include "app/shell/shell_services.h"
 #include "data/database/app_database.h"
+#include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -196,6 +198,9 @@ private Q_SLOTS:
             << std::optional<QString>(QStringLiteral("dragon")) << std::optional<qint64>(12);
         QTest::newRow("offset not a number")
             << "?editorSearchOffset=x" << std::optional<QString>() << std::optional<qint64>();
+        QTest::newRow("offset with a letter")
+            << "?editorSearchOffset=12a" << std::optional<QString>() << std::optional<qint64>();
+        QTest::newRow("offset 42") << "?editorSearchOffset=42" << std::optional<QString>() << std::optional<qint64>(42);
         QTest::newRow("blank search")
             << "?editorSearch=%20" << std::optional<QString>(QString()) << std::optional<qint64>();
     }
@@ -369,6 +374,10 @@ private Q_SLOTS:
             QCOMPARE(std::get<qint64>(version.rows.at(0).at(0)),
                      qint64(database::AppDatabase::schemaVersion));
             QVERIFY(runtime.registry->contains<story::StoryWorkspaceRepository>());
+            // The cloud-backup module comes after the library, so the editors find their registry.
+            const auto editors = runtime.registry->get<cloud_backup::CloudBackupEditorRegistry>();
+            QCOMPARE(runtime.registry->get<cloud_backup::CloudBackupEditorQuiescence>().get(),
+                     static_cast<cloud_backup::CloudBackupEditorQuiescence*>(editors.get()));
             QVERIFY(runtime.registry->get<AppDesktopWindowService>()->state().desktop);
 
             const AppRouteTable table = AppRouteTable::forShell(runtime.modules, *runtime.registry);
@@ -380,6 +389,7 @@ private Q_SLOTS:
             QCOMPARE(first.match->entry->route.name, QStringLiteral("onboarding"));
             quillory::test::run(runtime.dispose());
             QVERIFY(db->isClosed());
+            QVERIFY(editors->isDisposed());
         }
     }
 };

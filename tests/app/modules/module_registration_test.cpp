@@ -4,14 +4,20 @@
 #include "app/modular/modules/cloud_backup_app_module.h"
 #include "app/modular/modules/legacy_migration_app_module.h"
 #include "data/database/app_database.h"
+#include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/story/data/story_workspace_repository.h"
 #include "module_fixtures.h"
 #include "core/app_error.h"
 #include "task_runner.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillory::app;
+using quillory::cloud_backup::CloudBackupEditorQuiescence;
+using quillory::cloud_backup::CloudBackupEditorRegistry;
 
 namespace {
 
@@ -56,6 +62,16 @@ QCoro::Task<void> failAfterRegistering(AppServiceRegistry& registry) {
     QCoro::Task<void> first = settled();
     co_await std::move(first);
     throw quillory::StateError(QStringLiteral("archive factory failed"));
+}
+
+// The module only asks whether a workspace repository is registered.
+void registerWorkspaceStandIn(AppServiceRegistry& registry) {
+    registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
+}
+
+QString stepSeen(const QString& step, const AppServiceRegistry& registry) {
+    return registry.contains<CloudBackupEditorRegistry>() ? step + QStringLiteral(" after the editor registry")
+                                                          : step;
 }
 
 AppRuntime bootstrapLegacy(LegacyMigrationServices services, std::optional<PlatformProfile> profile) {
@@ -172,7 +188,8 @@ private Q_SLOTS:
         QTest::newRow("neither") << false << false << false << QStringList{};
         QTest::newRow("no work repository") << true << false << false << QStringList{};
         QTest::newRow("no database") << false << true << false << QStringList{};
-        QTest::newRow("both") << true << true << false << QStringList{"look up", "register"};
+        QTest::newRow("both") << true << true << false
+                              << QStringList{"look up", "register after the editor registry"};
         QTest::newRow("a lookup fails") << true << true << true << QStringList{"look up"};
     }
     void cloudBackupConditions() {
@@ -186,17 +203,22 @@ private Q_SLOTS:
             registry.registerSingleton(std::make_shared<quillory::database::AppDatabase>(
                 folder.filePath(QStringLiteral("app.sqlite"))));
         }
+        if (workRepository) {
+            registerWorkspaceStandIn(registry);
+        }
         auto seen = std::make_shared<QStringList>();
         CloudBackupServices services;
-        services.hasWorkRepository = [workRepository](AppServiceRegistry&) { return workRepository; };
-        services.lookUpRequired = [seen, lookupsFail](AppServiceRegistry&) {
-            *seen << QStringLiteral("look up");
+        services.hasWorkRepository = [](AppServiceRegistry& target) {
+            return target.contains<quillory::story::StoryWorkspaceRepository>();
+        };
+        services.lookUpRequired = [seen, lookupsFail](AppServiceRegistry& target) {
+            *seen << stepSeen(QStringLiteral("look up"), target);
             if (lookupsFail) {
                 throw quillory::StateError(QStringLiteral("Service not registered: UserSessionController"));
             }
         };
         services.registerRows = [seen](AppServiceRegistry& target) {
-            *seen << QStringLiteral("register");
+            *seen << stepSeen(QStringLiteral("register"), target);
             target.registerSingleton(std::make_shared<LaterMarker>());
         };
         CloudBackupAppModule module(services);
@@ -209,18 +231,51 @@ private Q_SLOTS:
             QCOMPARE(error.message(), QStringLiteral("Service not registered: UserSessionController"));
         }
         QCOMPARE(*seen, steps);
-        QCOMPARE(registry.contains<LaterMarker>(), steps.contains(QStringLiteral("register")));
+        const bool rowsRegistered = steps.size() == 2;
+        QCOMPARE(registry.contains<LaterMarker>(), rowsRegistered);
+        // Nothing is made when a lookup fails, the editor registry included.
+        QCOMPARE(registry.contains<CloudBackupEditorRegistry>(), rowsRegistered);
     }
 
-    void cloudBackupProductModuleRegistersNothingYet() {
+    void cloudBackupProductModuleRegistersTheEditorRegistry_data() {
+        QTest::addColumn<bool>("database");
+        QTest::addColumn<bool>("workRepository");
+        QTest::addColumn<QStringList>("singletons");
+        QTest::newRow("database only") << true << false << QStringList{"AppDatabase"};
+        QTest::newRow("work repository only") << false << true << QStringList{"StoryWorkspaceRepository"};
+        QTest::newRow("both") << true << true
+                              << QStringList{"AppDatabase", "StoryWorkspaceRepository", "CloudBackupEditorRegistry",
+                                             "CloudBackupEditorQuiescence"};
+    }
+    void cloudBackupProductModuleRegistersTheEditorRegistry() {
+        QFETCH(bool, database);
+        QFETCH(bool, workRepository);
+        QFETCH(QStringList, singletons);
         QTemporaryDir folder;
         AppServiceRegistry registry;
-        registry.registerSingleton(
-            std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite"))));
+        if (database) {
+            registry.registerSingleton(
+                std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite"))));
+        }
+        if (workRepository) {
+            registerWorkspaceStandIn(registry);
+        }
         CloudBackupAppModule module;
         QVERIFY(module.servicesPending());
         quillory::test::run(module.registerServices(registry));
-        QCOMPARE(registry.singletonTypeNames(), QStringList({"AppDatabase"}));
+        QCOMPARE(registry.singletonTypeNames(), singletons);
+        if (!registry.contains<CloudBackupEditorRegistry>()) {
+            return;
+        }
+        // One object under both types, disposed with the registry.
+        const auto editors = registry.get<CloudBackupEditorRegistry>();
+        QCOMPARE(registry.get<CloudBackupEditorQuiescence>().get(),
+                 static_cast<CloudBackupEditorQuiescence*>(editors.get()));
+        QSignalSpy changes(editors.get(), &CloudBackupEditorRegistry::changed);
+        quillory::test::run(registry.dispose());
+        QVERIFY(editors->isDisposed());
+        editors->notifyEditorStateChanged(QStringLiteral("work-1"));
+        QCOMPARE(changes.count(), 0);
     }
 };
 

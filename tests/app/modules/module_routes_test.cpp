@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_workspace_repository.h"
+
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"
 #include "app/modular/modules/community_route_arguments.h"
@@ -35,6 +37,8 @@ struct DefaultTable {
         registry.registerSingleton<quillory::platform::PreferenceStore>(preferences);
         registry.registerSingleton(std::make_shared<quillory::onboarding::OnboardingStore>(preferences));
         registry.registerSingleton(std::make_shared<AppUrlLauncher>([](const QUrl&) { return false; }));
+        // Present but empty: the chapter page shows its load failure.
+        registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
         table.emplace(AppRouteTable::forShell(modules.modules(), registry));
     }
 

@@ -14,7 +14,13 @@
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_router.h"
 #include "shell/app_surface.h"
+#include "features/editor/presentation/editor_shell.h"
+#include "features/library/domain/nouvra_work.h"
 #include "features/onboarding/presentation/onboarding_page.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "platform/editor/editor_state.h"
+#include "platform/editor/view/editor_view.h"
+#include "task_runner.h"
 #include "features/onboarding/presentation/onboarding_pager.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "shared/appearance/app_background_images.h"
@@ -23,7 +29,9 @@
 #include "shell/controls/app_appearance_sheet_host.h"
 #include "shared/controls/shared_panel_colors.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,6 +181,27 @@ private Q_SLOTS:
         QTest::keyClick(shownSheet, Qt::Key_Escape);
         QTRY_VERIFY(sheet.isReady());
         seen = step(*window_, QStringLiteral("06-home-after-appearance"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        // A chapter opened by its route: what is typed reaches the chapter file.
+        const auto workspace = root().registry()->get<story::StoryWorkspaceRepository>();
+        library::NouvraWorkDraft draft;
+        draft.title = QStringLiteral("雪夜");
+        const library::NouvraWork work = test::run(workspace->createWork(draft));
+        const library::NouvraChapter chapter = test::run(workspace->addChapter(QStringLiteral("风起"), work.id));
+        test::run(workspace->saveChapterMarkdownDocument(chapter.id, QStringLiteral("他推开门，雪已经积了很厚。")));
+        root().router()->go(QStringLiteral("/library/work/%1/chapter/%2").arg(work.id, chapter.id));
+        editor::EditorShell* shell = nullptr;
+        QTRY_VERIFY((shell = find<editor::EditorShell>(QStringLiteral("chapterEditorShell"))) != nullptr);
+        editor::EditorState& text = shell->view().state();
+        text.setSelection(editor::Selection::collapsed({0}, text.document().nodeAt({0}).textLength()));
+        shell->view().setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("甲乙"));
+        QApplication::sendEvent(&shell->view(), &commit);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            test::run(workspace->getChapterMarkdownDocument(chapter.id)).value_or(QString()).contains(u"甲乙"), 10000);
+        seen = step(*window_, QStringLiteral("07-chapter-editor"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
     }

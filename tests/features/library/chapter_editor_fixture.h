@@ -220,7 +220,7 @@ struct EditorSpace {
                                              .newId = [this] { return QStringLiteral("s-%1").arg(++idCount); }};
         workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
                                                                       std::make_shared<NoStats>(), options);
-        QTest::qWaitFor([this] { return !workspace->startupPruneRunning(); }, 20000);
+        [[maybe_unused]] const bool pruned = QTest::qWaitFor([this] { return !workspace->startupPruneRunning(); }, 20000);
         const database::StoryWorksCompanion row{.id = QStringLiteral("w"), .title = QStringLiteral("Work"),
                                                 .status = QStringLiteral("draft"),
                                                 .sourceType = QStringLiteral("user"), .createdAt = 1,
@@ -258,7 +258,7 @@ struct EditorSpace {
         QSignalSpy loaded(state.get(), &library::ChapterEditorContentState::loadSucceeded);
         QSignalSpy failed(state.get(), &library::ChapterEditorContentState::loadFailed);
         state->attach();
-        QTest::qWaitFor([&] { return !loaded.isEmpty() || !failed.isEmpty(); }, 20000);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !loaded.isEmpty() || !failed.isEmpty(); }, 20000);
         return state;
     }
 

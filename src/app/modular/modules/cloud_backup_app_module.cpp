@@ -3,8 +3,26 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "data/database/app_database.h"
+#include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/story/data/story_workspace_repository.h"
 
 namespace quillory::app {
+namespace {
+
+// One object under two types: the editors and the desktop workspace use all
+// of it, the backup coordinator only the wait. Disposed once.
+void registerCloudBackupEditorRegistry(AppServiceRegistry& registry) {
+    auto editors = std::make_shared<cloud_backup::CloudBackupEditorRegistry>();
+    registry.registerSingleton<cloud_backup::CloudBackupEditorRegistry>(
+        editors, [](cloud_backup::CloudBackupEditorRegistry& opened) -> QCoro::Task<void> {
+            opened.dispose();
+            co_return;
+        });
+    registry.registerSingleton<cloud_backup::CloudBackupEditorQuiescence>(editors);
+}
+
+}  // namespace
 
 AppSettingsContribution cloudBackupSettings() {
     return AppSettingsContribution{
@@ -27,16 +45,22 @@ CloudBackupAppModule::CloudBackupAppModule(CloudBackupServices services)
       services_(std::move(services)) {}
 
 QCoro::Task<void> CloudBackupAppModule::registerServices(AppServiceRegistry& registry) {
-    if (!services_.registerRows || !registry.contains<database::AppDatabase>() ||
-        !services_.hasWorkRepository || !services_.hasWorkRepository(registry)) {
+    if (!registry.contains<database::AppDatabase>()) {
         co_return;
     }
+    const bool rows =
+        services_.registerRows && services_.hasWorkRepository && services_.hasWorkRepository(registry);
     // Every lookup first: a missing account service must not leave half the
     // rows registered, or an adapter watching the network that nobody disposes.
-    if (services_.lookUpRequired) {
+    if (rows && services_.lookUpRequired) {
         services_.lookUpRequired(registry);
     }
-    services_.registerRows(registry);
+    if (registry.contains<story::StoryWorkspaceRepository>()) {
+        registerCloudBackupEditorRegistry(registry);
+    }
+    if (rows) {
+        services_.registerRows(registry);
+    }
 }
 
 std::vector<AppSettingsContribution> CloudBackupAppModule::buildSettingsContributions(

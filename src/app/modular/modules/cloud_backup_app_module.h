@@ -1,7 +1,9 @@
 #pragma once
 // Per-work cloud backup and the desktop-to-phone hand-off. Registered only
-// where the local library exists (the database and the work repository);
-// registering the backup runtime starts the background rechecks.
+// where the local library exists (the database and the work repository):
+// there the editor registry is always made, since the chapter editors and the
+// desktop workspace use it with or without backups; registering the backup
+// runtime starts the background rechecks.
 
 #include "app/modular/declared_app_module.h"
 
@@ -19,8 +21,9 @@ struct CloudBackupServices {
     // Looks up every service the rows are made from; fails before anything is made.
     Step lookUpRequired;
     // Makes and registers the rows in their order: network preferences, state
-    // store, editor registry, hand-off client, remote repository, coordinator,
-    // runtime. The registry disposes them in reverse: the runtime first.
+    // store, hand-off client, remote repository, coordinator, runtime. The
+    // module registers the editor registry just before them, so the rows find
+    // it; the service registry disposes them in reverse: the runtime first.
     Step registerRows;
     std::function<bool(AppServiceRegistry&)> hasCoordinator;
 };

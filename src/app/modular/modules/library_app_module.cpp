@@ -1,15 +1,25 @@
 #include "app/modular/modules/library_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/library_route_arguments.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
 #include "data/database/app_database.h"
 #include "data/database/open_app_database.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/settings/application/app_settings_notifier.h"
 #include "features/library/data/writing_session_store.h"
 #include "features/stats/data/preference_writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/preferences/preference_store.h"
+#include "shell/app_clipboard_service.h"
+#include "shell/app_toast_service.h"
+
+#include <QPointer>
 
 namespace quillory::app {
 namespace {
@@ -18,6 +28,40 @@ bool isBondRoute(const QString& name) { return name.startsWith(QStringLiteral("l
 
 bool supportsFileWorkspace(const AppServiceRegistry& registry) {
     return !registry.contains<LibraryWorkspaceCapability>() || registry.get<LibraryWorkspaceCapability>()->supported;
+}
+
+template <class T>
+std::shared_ptr<T> registeredOrNone(const AppServiceRegistry& registry) {
+    return registry.contains<T>() ? registry.get<T>() : nullptr;
+}
+
+QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    const LibraryChapterEditorArguments route = libraryChapterEditorArguments(context.state, registry);
+    library::LibraryChapterEditorPageArguments arguments;
+    arguments.repository = registry.get<story::StoryWorkspaceRepository>();
+    arguments.clipboard = registeredOrNone<AppClipboardService>(registry);
+    arguments.workId = route.workId;
+    arguments.chapterId = route.chapterId;
+    arguments.cloudBackupRegistry = registeredOrNone<cloud_backup::CloudBackupEditorRegistry>(registry);
+    arguments.desktopMode = route.desktop;
+    arguments.initialAnnotationId = route.annotation;
+    arguments.initialBookmarkId = route.bookmark;
+    arguments.initialSearchQuery = route.search;
+    arguments.initialSearchOffset = route.searchOffset;
+
+    library::LibraryChapterEditorPageServices services;
+    services.settings = registeredOrNone<settings::AppSettingsNotifier>(registry);
+    services.sessions = registeredOrNone<library::WritingSessionStore>(registry);
+    services.database = registeredOrNone<database::AppDatabase>(registry);
+    services.toast = registeredOrNone<AppToastService>(registry);
+    auto page = std::make_shared<QPointer<QWidget>>();
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    auto* built = new library::LibraryChapterEditorPage(std::move(arguments), std::move(services), context.parent);
+    *page = built;
+    return built;
 }
 
 }  // namespace
@@ -89,6 +133,12 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
 
 std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == QStringLiteral("library-chapter")) {
+            route.builder = buildChapterEditorPage;
+            route.available = true;
+        }
+    }
     if (!supportsFileWorkspace(registry)) {
         std::erase_if(routes, [](const AppRouteSpec& route) { return isBondRoute(route.name); });
     }

@@ -26,15 +26,6 @@ QString applicationAssetFolder() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets"));
 }
 
-// The router whose view holds the widget: the page's own one, also inside a
-// utility dialog.
-AppRouter* routerAbove(const QWidget* widget) {
-    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        if (const auto* view = qobject_cast<const AppRouterView*>(w)) return &view->router();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 OnboardingAppModule::OnboardingAppModule()
@@ -61,7 +52,7 @@ QWidget* OnboardingAppModule::buildHome(const AppRouteBuildContext& context) {
     options.assetFolder = applicationAssetFolder();
     auto page = std::make_shared<QPointer<QWidget>>();
     auto navigate = [page](const QString& location) {
-        AppRouter* router = *page != nullptr ? routerAbove(*page) : nullptr;
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
         if (router == nullptr) {
             qWarning("The onboarding page is not shown by a router; it cannot leave for %s", qPrintable(location));
             return;

@@ -67,6 +67,13 @@ SingleShotTimer& qtDelays() {
     return timers;
 }
 
+// Holds nothing of the body: it runs after the body is gone.
+QCoro::Task<void> storeClosedChapter(std::shared_ptr<story::StoryWorkspaceRepository> repository, QString chapterId,
+                                     QString markdown, story::ChapterMarkdownSave save) {
+    co_await repository->saveChapterMarkdownDocument(chapterId, std::move(markdown), std::move(save));
+    editorLog(QStringLiteral("closed chapter saved chapterId=%1").arg(chapterId));
+}
+
 const QRegularExpression& markdownImagePattern() {
     static const QRegularExpression pattern(QStringLiteral(R"(!\[([^\]]*)\]\(([^)\r\n]+)\))"));
     return pattern;
@@ -340,6 +347,15 @@ void ChapterEditorContentState::ensureEditorState(const editor::Document& docume
         restoredFromSnapshot_ = false;
         scheduleAutoSave(std::chrono::milliseconds(0));
     }
+    Q_EMIT editorStateCreated();
+}
+
+void ChapterEditorContentState::dropEditorState() {
+    if (!editor_) return;
+    // Views that hold the state let go of it first.
+    Q_EMIT editorStateAboutToBeDropped();
+    editor_->disconnect(this);
+    editor_.reset();
 }
 
 QCoro::Task<void> ChapterEditorContentState::refreshExistingCharacterNames(int generation, QString workId) {
@@ -371,8 +387,7 @@ void ChapterEditorContentState::resetEditorRuntimeState() {
     idleSnapshotTimer_.reset();
     recountTimer_.reset();
     positionTimer_.reset();
-    if (editor_) editor_->disconnect(this);
-    editor_.reset();
+    dropEditorState();
     mentions_.reset();
     lastCaretPath_.reset();
     lastCaretOffset_ = 0;
@@ -764,8 +779,7 @@ QCoro::Task<void> ChapterEditorContentState::restoreSnapshotMarkdown(QString mar
 
 QCoro::Task<void> ChapterEditorContentState::replaceDocumentFromImport(editor::Document document) {
     if (config_.readOnly || disposed_) co_return;
-    if (editor_) editor_->disconnect(this);
-    editor_.reset();
+    dropEditorState();
     ensureEditorState(editor::normalizeEditorDocument(document, config_.profile));
     if (!editor_) co_return;
     markDirty();
@@ -912,6 +926,26 @@ void ChapterEditorContentState::onSelectionChanged(const editor::SelectionChange
         }
     } else if (selection) {
         lastCaretPath_ = selection->start.path;
+    }
+}
+
+void ChapterEditorContentState::saveDetachedOnClose() {
+    if (!dirty_ || config_.readOnly || disposed_ || !editor_ || !chapter_ || !config_.repository) return;
+    if (config_.profile == editor::EditorProfile::document && parseIntegrityFailed_) return;
+    try {
+        editor::ChapterSaveContent content =
+            editor::chapterSaveContent(editor_->document(), config_.profile, config_.chapterId);
+        if (config_.profile == editor::EditorProfile::document) {
+            content.markdown = persistDocumentMarkdownAssets(content.markdown, *chapter_);
+        }
+        story::ChapterMarkdownSave save{.plainText = content.plainText,
+                                        .wordCount = countMixedLanguageWords(content.plainText),
+                                        .workId = chapter_->workId};
+        spawnLogged(storeClosedChapter(config_.repository, config_.chapterId, content.markdown, std::move(save)),
+                    kTag + QStringLiteral("closed chapter save failed chapterId=") + config_.chapterId + u' ');
+    } catch (...) {
+        editorLog(QStringLiteral("closed chapter save failed chapterId=%1 error=%2")
+                      .arg(config_.chapterId, errorText(std::current_exception())));
     }
 }
 

@@ -156,6 +156,11 @@ public:
     // ---- writing position
     QCoro::Task<void> persistWritingPosition(bool force = false);
     QCoro::Task<void> restoreWritingPosition(int generation);
+    // Scrolling moved the text: record the position after a pause.
+    void scheduleWritingPositionSave();
+    // The body closes without a flush (its page was replaced): one last store
+    // of a dirty, editable document, detached from this body and logged.
+    void saveDetachedOnClose();
     // Focus left the body: the paragraph of the last caret may become a
     // scene or dialogue paragraph (novel profile).
     void reexamineLastCaretParagraph();
@@ -186,6 +191,10 @@ Q_SIGNALS:
     void loadFailed(const QString& message);
     // A snack bar the page shows (a refused save).
     void snackBarRequested(const QString& text);
+    // The editor state exists (after a load, an import or a restore).
+    void editorStateCreated();
+    // The editor state goes right after this (chapter switch, import, disposal).
+    void editorStateAboutToBeDropped();
 
 private:
     struct Baseline {
@@ -207,13 +216,13 @@ private:
     QCoro::Task<void> waitForActiveSaveToFinish();
     QCoro::Task<void> refreshExistingCharacterNames(int generation, QString workId);
 
+    void dropEditorState();
     void onTransactionApplied();
     void onSelectionChanged(const editor::SelectionChange& change);
     void scheduleLeftParagraphConversion(const QList<int>& path);
     void convertParagraph(const QList<int>& path, quint64 key);
     void scheduleAutoSave(std::optional<std::chrono::milliseconds> delay = std::nullopt);
     void scheduleHistorySnapshot();
-    void scheduleWritingPositionSave();
     void markDirty();
     void reportSaveState(bool saving, bool dirty, bool failed);
     void notifyMentionsAfterFrame();

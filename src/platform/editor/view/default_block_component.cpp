@@ -8,8 +8,20 @@
 namespace quillory::editor {
 namespace {
 
-Qt::Alignment alignmentOf(const Attributes& attributes) {
+// Running text takes the style's alignment; code, pictures, rules and table
+// cells keep theirs, so justifying a chapter never spreads a code line.
+bool takesParagraphAlignment(const QString& type) {
+    return type == names::paragraph || type == names::sceneParagraph || type == names::dialogueParagraph ||
+           type == names::heading || type == names::quote || type == names::bulletedList ||
+           type == names::numberedList || type == names::todoList;
+}
+
+// A block's own alignment wins over the style's.
+Qt::Alignment alignmentOf(const Attributes& attributes, Qt::Alignment fallback) {
     const QString align = attributes.text(names::align);
+    if (align == QLatin1String("left")) {
+        return Qt::AlignLeft;
+    }
     if (align == QLatin1String("center")) {
         return Qt::AlignHCenter;
     }
@@ -19,7 +31,7 @@ Qt::Alignment alignmentOf(const Attributes& attributes) {
     if (align == QLatin1String("justify")) {
         return Qt::AlignJustify;
     }
-    return Qt::AlignLeft;
+    return fallback;
 }
 
 QColor colorValue(const Attributes& attributes, const QString& key) {
@@ -74,8 +86,9 @@ BlockDecoration DefaultBlockComponent::decorate(const BlockContext& context) con
     const EditorStyle& style = context.style;
     BlockDecoration decoration;
     QTextBlockFormat& block = decoration.blockFormat;
-    block.setAlignment(alignmentOf(node.attributes()));
     const QString& type = node.type();
+    block.setAlignment(alignmentOf(node.attributes(), takesParagraphAlignment(type) ? style.paragraphAlignment
+                                                                                     : Qt::AlignLeft));
     if (type == names::heading) {
         const int level = std::clamp(node.attributes().value(names::level).is_number_integer()
                                          ? node.attributes().value(names::level).get<int>()

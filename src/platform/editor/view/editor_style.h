@@ -28,6 +28,8 @@ struct EditorStyle {
     std::optional<double> maxBodyWidth;
     // Extra left indent per nesting level.
     double nestingIndent = 24;
+    // How text blocks without an alignment of their own are aligned.
+    Qt::Alignment paragraphAlignment = Qt::AlignLeft;
 
     QColor textColor = QColor(0x2b, 0x2b, 0x2b);
     QColor placeholderColor = QColor(0x9a, 0x9a, 0x9a);

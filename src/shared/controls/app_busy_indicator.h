@@ -1,19 +1,19 @@
 #pragma once
-// A small turning arc: the picker's progress indicator. It turns only while
-// shown.
+// A small turning arc: the progress indicator of pages and pickers. It
+// turns only while shown.
 
 #include <QColor>
 #include <QWidget>
 
 class QTimer;
 
-namespace quillory::image_picker {
+namespace quillory::controls {
 
-class PickerBusyIndicator : public QWidget {
+class AppBusyIndicator : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PickerBusyIndicator(int side, QWidget* parent = nullptr);
+    explicit AppBusyIndicator(int side, QWidget* parent = nullptr);
 
     bool isTurning() const;
 
@@ -28,4 +28,4 @@ private:
     QColor colour_;
 };
 
-}  // namespace quillory::image_picker
+}  // namespace quillory::controls

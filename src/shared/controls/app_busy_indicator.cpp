@@ -1,4 +1,4 @@
-#include "shared/image_picker/picker_busy_indicator.h"
+#include "shared/controls/app_busy_indicator.h"
 
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -8,9 +8,9 @@
 
 #include <chrono>
 
-namespace quillory::image_picker {
+namespace quillory::controls {
 
-PickerBusyIndicator::PickerBusyIndicator(int side, QWidget* parent)
+AppBusyIndicator::AppBusyIndicator(int side, QWidget* parent)
     : QWidget(parent), timer_(new QTimer(this)), colour_(cards::cardTheme().scheme().primary) {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -21,19 +21,19 @@ PickerBusyIndicator::PickerBusyIndicator(int side, QWidget* parent)
     });
 }
 
-bool PickerBusyIndicator::isTurning() const { return timer_->isActive(); }
+bool AppBusyIndicator::isTurning() const { return timer_->isActive(); }
 
-void PickerBusyIndicator::showEvent(QShowEvent* event) {
+void AppBusyIndicator::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     timer_->start();
 }
 
-void PickerBusyIndicator::hideEvent(QHideEvent* event) {
+void AppBusyIndicator::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     timer_->stop();
 }
 
-void PickerBusyIndicator::paintEvent(QPaintEvent*) {
+void AppBusyIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = std::max(2.0, width() / 10.0);
@@ -45,6 +45,6 @@ void PickerBusyIndicator::paintEvent(QPaintEvent*) {
     painter.drawArc(box, -angle_ * 16, 270 * 16);
 }
 
-}  // namespace quillory::image_picker
+}  // namespace quillory::controls
 
-#include "moc_picker_busy_indicator.cpp"
+#include "moc_app_busy_indicator.cpp"

@@ -1,0 +1,40 @@
+#include "features/desktop/application/desktop_writing_mode_controller.h"
+
+namespace quillory::desktop {
+
+void DesktopWritingModeController::setFocusMode(bool on) {
+    if (focusMode_ == on) return;
+    focusMode_ = on;
+    Q_EMIT changed();
+}
+
+void DesktopWritingModeController::setTypewriterMode(bool on) {
+    if (typewriterMode_ == on) return;
+    typewriterMode_ = on;
+    Q_EMIT changed();
+}
+
+void DesktopWritingModeController::onSelectionChanged(bool collapsed) {
+    selectionCollapsed_ = collapsed;
+    if (!collapsed) resetTypingSession();
+}
+
+void DesktopWritingModeController::onEditorFocusChanged(bool focused) {
+    editorFocused_ = focused;
+    if (!focused) resetTypingSession();
+}
+
+void DesktopWritingModeController::recordTypingActivity(int characters) {
+    if (!editorFocused_ || !selectionCollapsed_ || characters <= 0) return;
+    if (characters >= kPasteThreshold) {
+        resetTypingSession();
+        return;
+    }
+    typingStreak_ += characters;
+}
+
+void DesktopWritingModeController::resetTypingSession() { typingStreak_ = 0; }
+
+}  // namespace quillory::desktop
+
+#include "moc_desktop_writing_mode_controller.cpp"

@@ -1,0 +1,319 @@
+#include "features/library/presentation/chapter_editor_content.h"
+
+#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/editor/presentation/editor_find_replace_commands.h"
+#include "features/editor/presentation/editor_floating_toolbar_style.h"
+#include "features/editor/presentation/editor_focus_request.h"
+#include "features/editor/presentation/editor_shell.h"
+#include "features/library/presentation/chapter_editor_style.h"
+#include "platform/editor/editor_state.h"
+#include "platform/editor/selection.h"
+#include "platform/editor/view/editor_view.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/controls/app_busy_indicator.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillory::library {
+
+namespace {
+
+const appearance::AppColorScheme& contentScheme() {
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) return theme->scheme();
+    static const appearance::AppTheme fallback =
+        appearance::AppTheme::fromAppearance(settings::AppSettingsState::defaultAppearance());
+    return fallback.scheme();
+}
+
+QWidget* centredBusyIndicator(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("chapterEditorLoading"));
+    auto* layout = new QVBoxLayout(holder);
+    layout->addStretch();
+    layout->addWidget(new controls::AppBusyIndicator(32, holder), 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return holder;
+}
+
+}  // namespace
+
+std::optional<double> typewriterScrollTarget(double caretCentreY, double editorTop, double editorHeight,
+                                             double offset) {
+    const double delta = caretCentreY - (editorTop + kTypewriterLineFraction * editorHeight);
+    if (std::abs(delta) < kTypewriterTolerance) return std::nullopt;
+    return std::max(0.0, offset + delta);
+}
+
+std::optional<double> nextEditorBarOpacity(double current, double offset, double barHeight) {
+    if (barHeight <= 0) return std::nullopt;
+    const double value = std::clamp(offset / barHeight, 0.0, 1.0);
+    if (value == current) return std::nullopt;
+    // A tolerance below the step, so a twentieth of the bar height counts as a step.
+    const bool step = std::abs(value - current) >= 0.05 - 1e-9;
+    if (step || value == 0.0 || value == 1.0) return value;
+    return std::nullopt;
+}
+
+ChapterEditorContent::ChapterEditorContent(LibraryChapterEditorBody body, QWidget* parent)
+    : QWidget(parent),
+      body_(std::move(body)),
+      focusRequest_(new editor::EditorFocusRequest(this)),
+      layout_(new QStackedLayout(this)),
+      loadingView_(centredBusyIndicator(this)),
+      failedView_(new QLabel(this)),
+      shellHost_(new QWidget(this)),
+      typewriterTimer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("chapterEditorContent"));
+    failedView_->setObjectName(QStringLiteral("chapterEditorLoadFailed"));
+    failedView_->setAlignment(Qt::AlignCenter);
+    failedView_->setWordWrap(true);
+    auto* hostLayout = new QVBoxLayout(shellHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(loadingView_);
+    layout_->addWidget(failedView_);
+    layout_->addWidget(shellHost_);
+
+    typewriterTimer_->setSingleShot(true);
+    typewriterTimer_->setInterval(kTypewriterFollowDelayMs);
+    connect(typewriterTimer_, &QTimer::timeout, this, &ChapterEditorContent::alignCaretToTypewriterLine);
+
+    state_ = std::make_unique<ChapterEditorContentState>(stateConfig(body_), body_.sessions, this, body_.timers);
+    ChapterEditorContentState* state = state_.get();
+    connect(state, &ChapterEditorContentState::titleChanged, this, &ChapterEditorContent::titleChanged);
+    connect(state, &ChapterEditorContentState::wordCountChanged, this, &ChapterEditorContent::wordCountChanged);
+    connect(state, &ChapterEditorContentState::saveStateChanged, this, &ChapterEditorContent::saveStateChanged);
+    connect(state, &ChapterEditorContentState::chapterNumberLabelChanged, this,
+            &ChapterEditorContent::chapterNumberLabelChanged);
+    connect(state, &ChapterEditorContentState::mentionCountsChanged, this,
+            &ChapterEditorContent::mentionCountsChanged);
+    connect(state, &ChapterEditorContentState::snackBarRequested, this, &ChapterEditorContent::snackBarRequested);
+    connect(state, &ChapterEditorContentState::focusRequestCountChanged, focusRequest_,
+            &editor::EditorFocusRequest::request);
+    connect(state, &ChapterEditorContentState::editorStateCreated, this, &ChapterEditorContent::buildShell);
+    connect(state, &ChapterEditorContentState::editorStateAboutToBeDropped, this, &ChapterEditorContent::dropShell);
+    connect(state, &ChapterEditorContentState::loadFailed, this, &ChapterEditorContent::showLoadFailed);
+
+    connectWritingModeController();
+    showLoading();
+}
+
+void ChapterEditorContent::attach() { state_->attach(); }
+
+ChapterEditorContent::~ChapterEditorContent() {
+    closing_ = true;
+    // The shell holds the editor state, which the body state owns.
+    dropShell();
+    state_->dispose();
+    state_.reset();
+}
+
+ChapterEditorConfig ChapterEditorContent::stateConfig(const LibraryChapterEditorBody& body) {
+    ChapterEditorConfig config;
+    config.repository = body.repository;
+    config.chapterId = body.chapterId;
+    config.autosaveEnabled = body.autosaveEnabled;
+    config.autosaveDelayMs = body.autosaveDelayMillis;
+    config.autoChapterNumbering = body.autoChapterNumbering;
+    config.chapterNumberStyle = body.chapterNumberStyle;
+    config.profile = body.editorConfig.profile;
+    config.readOnly = body.readOnly;
+    config.restoreWritingPosition = body.restoreWritingPosition;
+    config.languageCode = body.languageCode;
+    return config;
+}
+
+void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
+    const LibraryChapterEditorBody old = std::exchange(body_, std::move(body));
+    const bool chapterChanged = old.chapterId != body_.chapterId || old.repository != body_.repository;
+    if (chapterChanged) {
+        dropShell();
+        showLoading();
+    }
+    if (old.writingModeController != body_.writingModeController) connectWritingModeController();
+    // A chapter change makes the state drop its editor and load the new chapter.
+    state_->updateConfig(stateConfig(body_));
+    if (!chapterChanged && shell_ != nullptr) {
+        if (shellIdentity() != builtIdentity_ || old.readOnly != body_.readOnly ||
+            old.desktopMode != body_.desktopMode || old.editorConfig.profile != body_.editorConfig.profile) {
+            dropShell();
+            buildShell();
+        } else {
+            restyleShell();
+        }
+    }
+}
+
+QString ChapterEditorContent::shellIdentity() const {
+    return body_.chapterId + u'|' + buildEditorVisualStyleSignature(body_.readerStyle);
+}
+
+editor::ScrollService* ChapterEditorContent::scrollService() const {
+    return shell_ != nullptr ? &shell_->view().scrollService() : nullptr;
+}
+
+void ChapterEditorContent::afterNextFrame(std::function<void()> callback) {
+    // A zero timer runs once the events queued now, the pending paint among them, are done.
+    QTimer::singleShot(0, this, std::move(callback));
+}
+
+bool ChapterEditorContent::isActiveEditorSurface() const { return !closing_ && isVisible(); }
+
+void ChapterEditorContent::showLoading() { layout_->setCurrentWidget(loadingView_); }
+
+void ChapterEditorContent::showLoadFailed(const QString& error) {
+    qDebug().noquote().nospace() << "[LibraryChapterEditor] build chapterId=" << body_.chapterId
+                                 << " rendering load-failed state, error=" << error;
+    failedView_->setText(ChapterEditorContentState::loadFailedText());
+    layout_->setCurrentWidget(failedView_);
+}
+
+editor::EditorStyle ChapterEditorContent::currentStyle() const {
+    return buildChapterEditorStyle(body_.readerStyle, compact_, contentScheme());
+}
+
+void ChapterEditorContent::buildShell() {
+    editor::EditorState* editorState = state_->editorState();
+    if (editorState == nullptr || closing_) return;
+    dropShell();
+    compact_ = width() < kCompactEditorWidth;
+
+    editor::EditorShellOptions options;
+    options.style = currentStyle();
+    options.blockComponents = body_.editorConfig.blockComponents;
+    options.characterShortcuts = body_.editorConfig.characterShortcuts;
+    options.toolbarItems = body_.editorConfig.desktopToolbarItems;
+    options.toolbarStyle = editor::defaultEditorFloatingToolbarStyle(contentScheme());
+    options.onEditorFocusChanged = [this](bool focused) { handleShellFocusChanged(focused); };
+    if (body_.desktopMode) {
+        options.typing.onTextCommitted = [this](int count, bool) {
+            if (body_.writingModeController) body_.writingModeController->recordTypingActivity(count);
+        };
+        options.typing.onTypingReset = [this] {
+            if (body_.writingModeController) body_.writingModeController->resetTypingSession();
+        };
+    }
+
+    shell_ = new editor::EditorShell(*editorState, focusRequest_, std::move(options), shellHost_);
+    shell_->setObjectName(QStringLiteral("chapterEditorShell"));
+    editor::EditorView& view = shell_->view();
+    std::vector<editor::CommandShortcut> commands = editor::buildEditorFindReplaceCommands(&view, contentScheme());
+    view.setCommandShortcuts(std::move(commands));
+    view.setReadOnlyMode(body_.readOnly);
+    shellHost_->layout()->addWidget(shell_);
+    builtIdentity_ = shellIdentity();
+
+    connect(editorState, &editor::EditorState::selectionChanged, shell_,
+            [this](const editor::SelectionChange&) { onEditorSelectionChanged(); });
+    view.scrollService().onOffsetChanged(shell_, [this](double offset) { onScrolled(offset); });
+    layout_->setCurrentWidget(shellHost_);
+}
+
+void ChapterEditorContent::dropShell() {
+    typewriterTimer_->stop();
+    typewriterAligning_ = false;
+    if (shell_ == nullptr) return;
+    // Deleted now: the editor state it holds goes right after this.
+    delete std::exchange(shell_, nullptr);
+    builtIdentity_.clear();
+}
+
+void ChapterEditorContent::restyleShell() {
+    if (shell_ != nullptr) shell_->view().setEditorStyle(currentStyle());
+}
+
+void ChapterEditorContent::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool compact = width() < kCompactEditorWidth;
+    if (compact == compact_) return;
+    compact_ = compact;
+    restyleShell();
+}
+
+void ChapterEditorContent::handleShellFocusChanged(bool focused) {
+    if (body_.writingModeController) body_.writingModeController->onEditorFocusChanged(focused);
+    setEditorFocus(focused, !focused);
+}
+
+void ChapterEditorContent::setEditorFocus(bool focused, bool rescan) {
+    if (editorFocused_ == focused) return;
+    editorFocused_ = focused;
+    Q_EMIT focusChanged(focused);
+    if (!focused && rescan) state_->reexamineLastCaretParagraph();
+}
+
+void ChapterEditorContent::onEditorSelectionChanged() {
+    editor::EditorState* editorState = state_->editorState();
+    if (editorState == nullptr) return;
+    const std::optional<editor::Selection>& selection = editorState->selection();
+    if (body_.writingModeController) {
+        body_.writingModeController->onSelectionChanged(!selection || selection->isCollapsed());
+        if (body_.writingModeController->typewriterMode()) scheduleTypewriterFollow();
+    }
+}
+
+void ChapterEditorContent::connectWritingModeController() {
+    disconnect(writingModeConnection_);
+    if (!body_.writingModeController) return;
+    writingModeConnection_ = connect(body_.writingModeController, &desktop::DesktopWritingModeController::changed,
+                                     this, [this] {
+                                         if (body_.writingModeController &&
+                                             body_.writingModeController->typewriterMode()) {
+                                             scheduleTypewriterFollow();
+                                         } else {
+                                             typewriterTimer_->stop();
+                                         }
+                                     });
+}
+
+void ChapterEditorContent::scheduleTypewriterFollow() {
+    if (!body_.desktopMode || !body_.writingModeController || !body_.writingModeController->typewriterMode() ||
+        state_->editorState() == nullptr || state_->isDisposed()) {
+        return;
+    }
+    typewriterTimer_->start();
+}
+
+void ChapterEditorContent::alignCaretToTypewriterLine() {
+    editor::EditorState* editorState = state_->editorState();
+    if (!isActiveEditorSurface() || editorState == nullptr || state_->isDisposed() || shell_ == nullptr ||
+        typewriterAligning_ || !body_.writingModeController || !body_.writingModeController->typewriterMode()) {
+        return;
+    }
+    const std::optional<editor::Selection>& selection = editorState->selection();
+    if (!selection || !selection->isCollapsed()) return;
+    editor::EditorView& view = shell_->view();
+    const QWidget* box = view.viewport();
+    if (box->height() <= 0) return;
+    const QList<QRectF> rects = view.selectionGeometry().selectionRects();
+    if (rects.isEmpty()) return;
+    // The rectangles are in the viewport's coordinates, whose top is the box's top.
+    const std::optional<double> target =
+        typewriterScrollTarget(rects.first().center().y(), 0, box->height(), view.scrollService().offset());
+    if (!target) return;
+    typewriterAligning_ = true;
+    view.scrollService().animateTo(*target, kTypewriterScrollMs);
+    // The animation cannot report a failure; the flag clears when its time is up.
+    QTimer::singleShot(kTypewriterScrollMs, this, [this] { typewriterAligning_ = false; });
+}
+
+void ChapterEditorContent::onScrolled(double offset) {
+    if (isActiveEditorSurface()) {
+        if (const std::optional<double> next = nextEditorBarOpacity(barOpacity_, offset, kEditorBarHeight)) {
+            barOpacity_ = *next;
+            Q_EMIT barOpacityChanged(barOpacity_);
+        }
+    }
+    state_->scheduleWritingPositionSave();
+}
+
+}  // namespace quillory::library
+
+#include "moc_chapter_editor_content.cpp"

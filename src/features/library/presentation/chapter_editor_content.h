@@ -1,0 +1,176 @@
+#pragma once
+// The chapter editor body: one chapter open in the block editor. It shows a
+// progress indicator while the chapter loads, the load failure as a message,
+// and then the editor shell over the body's state, styled from the reader
+// style. It reports what the state reports, the editor's focus and the
+// opacity of the page's bars while the text scrolls, and on the desktop it
+// feeds the writing-mode controller and follows the caret in typewriter mode.
+//
+// The shell is rebuilt only when the chapter or a shaping reader setting
+// changes (its identity), so ordinary page updates keep the focus, the
+// input-method composition and the scroll position.
+
+#include "features/library/application/chapter_editor_content_state.h"
+#include "features/reader/domain/reader_style_state.h"
+#include "features/settings/domain/app_settings_state.h"
+#include "platform/editor/shortcuts.h"
+#include "platform/editor/view/editor_style.h"
+#include "platform/editor/view/floating_toolbar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QStackedLayout;
+class QTimer;
+
+namespace quillory::app {
+class AppClipboardService;
+}
+
+namespace quillory::desktop {
+class DesktopWritingModeController;
+}
+
+namespace quillory::editor {
+class BlockComponent;
+class EditorFocusRequest;
+class EditorShell;
+}  // namespace quillory::editor
+
+namespace quillory::library {
+
+// What a genre's profile gives the editor.
+struct ChapterEditorProfileConfig {
+    editor::EditorProfile profile = editor::EditorProfile::novel;
+    // Node types without a component use the view's standard text blocks.
+    std::map<QString, std::shared_ptr<editor::BlockComponent>> blockComponents;
+    std::vector<editor::CharacterShortcut> characterShortcuts;
+    std::vector<editor::FloatingToolbarItem> desktopToolbarItems;
+};
+
+// What the page hands the body; a new value may come at any time (setBody).
+struct LibraryChapterEditorBody {
+    std::shared_ptr<story::StoryWorkspaceRepository> repository;
+    QString chapterId;
+    std::shared_ptr<app::AppClipboardService> clipboard;
+    bool autosaveEnabled = true;
+    int autosaveDelayMillis = 800;
+    bool keySoundEnabled = false;
+    settings::EditorKeySoundStyle keySoundStyle = settings::EditorKeySoundStyle::Typewriter;
+    double keySoundVolume = 0.35;
+    reader::ReaderStyleState readerStyle;
+    bool autoChapterNumbering = false;
+    ChapterNumberStyle chapterNumberStyle = ChapterNumberStyle::ChapterArabic;
+    ChapterEditorProfileConfig editorConfig;
+    bool readOnly = false;
+    bool desktopMode = true;
+    bool restoreWritingPosition = false;
+    bool aiEnabled = false;
+    // Desktop only.
+    QPointer<desktop::DesktopWritingModeController> writingModeController;
+    std::shared_ptr<WritingSessionStore> sessions;
+    QString languageCode = QStringLiteral("zh");
+    ChapterEditorTimers timers;
+};
+
+// The caret's distance from the typewriter line (48 % down the editor) that
+// makes the view scroll, and how the scroll runs.
+inline constexpr double kTypewriterLineFraction = 0.48;
+inline constexpr double kTypewriterTolerance = 22;
+inline constexpr int kTypewriterFollowDelayMs = 45;
+inline constexpr int kTypewriterScrollMs = 180;
+// Below this width the editor takes its compact style.
+inline constexpr int kCompactEditorWidth = 760;
+// The height of the page's bars that the scroll fades in.
+inline constexpr double kEditorBarHeight = 56;
+
+// The offset that brings the caret's line to the typewriter line; none when
+// it is within the tolerance.
+std::optional<double> typewriterScrollTarget(double caretCentreY, double editorTop, double editorHeight,
+                                             double offset);
+// The bars' new opacity for a scroll offset; none while the change is below
+// a step of 0.05 and does not reach 0 or 1.
+std::optional<double> nextEditorBarOpacity(double current, double offset, double barHeight);
+
+class ChapterEditorContent : public QWidget, public ChapterEditorSurface {
+    Q_OBJECT
+
+public:
+    explicit ChapterEditorContent(LibraryChapterEditorBody body, QWidget* parent = nullptr);
+    ~ChapterEditorContent() override;
+
+    // Starts the load; connect to the reports first, as a fast database may
+    // answer before the call returns.
+    void attach();
+    void setBody(LibraryChapterEditorBody body);
+    const LibraryChapterEditorBody& body() const { return body_; }
+
+    ChapterEditorContentState& state() const { return *state_; }
+    // Null until the chapter is loaded.
+    editor::EditorShell* shell() const { return shell_; }
+    QString shellIdentity() const;
+    bool isEditorFocused() const { return editorFocused_; }
+    double barOpacity() const { return barOpacity_; }
+    bool isCompact() const { return compact_; }
+
+    // ChapterEditorSurface
+    editor::ScrollService* scrollService() const override;
+    void afterNextFrame(std::function<void()> callback) override;
+    bool isActiveEditorSurface() const override;
+    bool isMounted() const override { return !closing_; }
+
+Q_SIGNALS:
+    void titleChanged(const QString& title);
+    void wordCountChanged(qint64 count);
+    void saveStateChanged(bool saving, bool dirty, bool failed);
+    void chapterNumberLabelChanged(const QString& label);
+    void mentionCountsChanged(const QList<QPair<QString, int>>& characters,
+                              const QList<QPair<QString, int>>& sceneTags);
+    void focusChanged(bool focused);
+    void barOpacityChanged(double opacity);
+    void snackBarRequested(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static ChapterEditorConfig stateConfig(const LibraryChapterEditorBody& body);
+    void showLoading();
+    void showLoadFailed(const QString& error);
+    void buildShell();
+    void dropShell();
+    void restyleShell();
+    editor::EditorStyle currentStyle() const;
+    void handleShellFocusChanged(bool focused);
+    void setEditorFocus(bool focused, bool rescan);
+    void onEditorSelectionChanged();
+    void connectWritingModeController();
+    void scheduleTypewriterFollow();
+    void alignCaretToTypewriterLine();
+    void onScrolled(double offset);
+
+    LibraryChapterEditorBody body_;
+    std::unique_ptr<ChapterEditorContentState> state_;
+    editor::EditorFocusRequest* focusRequest_;
+    QStackedLayout* layout_;
+    QWidget* loadingView_;
+    QLabel* failedView_;
+    QWidget* shellHost_;
+    editor::EditorShell* shell_ = nullptr;
+    QString builtIdentity_;
+    QTimer* typewriterTimer_;
+    QMetaObject::Connection writingModeConnection_;
+    bool compact_ = false;
+    bool editorFocused_ = false;
+    bool typewriterAligning_ = false;
+    bool closing_ = false;
+    double barOpacity_ = 0;
+};
+
+}  // namespace quillory::library

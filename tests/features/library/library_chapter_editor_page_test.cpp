@@ -1,0 +1,340 @@
+#include "test_registry.h"
+
+#include "chapter_editor_fixture.h"
+
+#include "core/shared_completion.h"
+
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/desktop/presentation/desktop_writing_mode_scope.h"
+#include "features/editor/presentation/editor_shell.h"
+#include "features/library/presentation/chapter_editor_content.h"
+#include "features/library/presentation/editor_save_recovery.h"
+#include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/settings/application/app_settings_notifier.h"
+#include "platform/editor/view/editor_view.h"
+#include "shell/app_clipboard_service.h"
+#include "shell/app_navigator.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace quillory;
+using namespace quillory::library_test;
+using cloud_backup::CloudBackupEditorRegistry;
+using cloud_backup::CloudBackupEditorSaveStatus;
+using library::ChapterEditorContent;
+using library::LibraryChapterEditorPage;
+
+namespace {
+
+class PageClipboard final : public app::AppClipboardService {
+public:
+    QCoro::Task<std::optional<QString>> readText() override { co_return copied; }
+    QCoro::Task<app::AppClipboardContent> readContent() override { co_return app::AppClipboardContent{}; }
+    QCoro::Task<void> copyText(QString text) override {
+        copied = text;
+        co_return;
+    }
+    std::optional<QString> copied;
+};
+
+class RecordingNavigator final : public app::AppNavigator {
+public:
+    bool canPop() const override { return poppable; }
+    bool pop(const QVariant& = {}) override {
+        ++pops;
+        return true;
+    }
+    bool maybePop() override { return pop(); }
+    void go(const QString& location) override { locations << location; }
+
+    bool poppable = true;
+    int pops = 0;
+    QStringList locations;
+};
+
+// A page over the real library in its own window.
+struct PageSpace {
+    EditorSpace space;
+    std::shared_ptr<PageClipboard> clipboard = std::make_shared<PageClipboard>();
+    std::shared_ptr<settings::AppSettingsNotifier> settings = std::make_shared<settings::AppSettingsNotifier>();
+    std::shared_ptr<CloudBackupEditorRegistry> registry = std::make_shared<CloudBackupEditorRegistry>();
+    RecordingNavigator navigator;
+    QWidget window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+    QPointer<LibraryChapterEditorPage> page;
+
+    PageSpace() { window.resize(1000, 700); }
+
+    void setAutosave(bool enabled) {
+        settings->seed(nullptr, settings->value().copyWith({.autosaveEnabled = enabled}));
+    }
+
+    library::LibraryChapterEditorPageArguments arguments(const QString& chapterId, bool withRegistry = true) {
+        library::LibraryChapterEditorPageArguments arguments;
+        arguments.repository = space.workspace;
+        arguments.clipboard = clipboard;
+        arguments.workId = QStringLiteral("w");
+        arguments.chapterId = chapterId;
+        if (withRegistry) arguments.cloudBackupRegistry = registry;
+        return arguments;
+    }
+
+    LibraryChapterEditorPage& open(library::LibraryChapterEditorPageArguments arguments, QWidget* parent = nullptr) {
+        library::LibraryChapterEditorPageServices services;
+        services.settings = settings;
+        services.sessions = space.sessions;
+        services.database = space.db;
+        services.navigator = [this] { return &navigator; };
+        services.timers = library::ChapterEditorTimers{.debounce = &space.time, .delays = &space.time,
+                                                       .clock = &space.time.clock};
+        services.barrierTimer = &space.time;
+        page = new LibraryChapterEditorPage(std::move(arguments), std::move(services),
+                                            parent != nullptr ? parent : &window);
+        (parent != nullptr ? parent->layout() : layout)->addWidget(page);
+        window.show();
+        return *page;
+    }
+
+    // The editor is up once the body built its shell.
+    bool waitForEditor() {
+        return QTest::qWaitFor([this] { return page && page->content() && page->content()->shell(); }, 20000);
+    }
+    editor::EditorState& editorState() { return *page->content()->state().editorState(); }
+    void type(const QString& text) {
+        editor::EditorView& view = page->content()->shell()->view();
+        view.setFocus();
+        editorState().setSelection(editor::Selection::collapsed({0}, editorState().document().nodeAt({0}).textLength()));
+        // Chinese text arrives as an input method's commit.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(&view, &commit);
+    }
+    bool settle() { return EditorSpace::settle(page->content()->state()); }
+};
+
+QPushButton* findRecoveryButton(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* button = top->findChild<QPushButton*>(name); button != nullptr && button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class LibraryChapterEditorPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedTextIsSavedAfterTheAutosaveDelay() {
+        PageSpace fixture;
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        fixture.open(fixture.arguments(id));
+        QVERIFY(fixture.waitForEditor());
+        fixture.type(QStringLiteral("甲乙"));
+        QCOMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::dirty);
+        QVERIFY(fixture.page->hasUnsavedChanges());
+
+        fixture.space.time.advance(800);
+        QVERIFY(fixture.settle());
+        QCOMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("起甲乙"));
+        QTRY_COMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::clean);
+    }
+
+    void withAutosaveOffTheRegistryFlushesTheEdit() {
+        PageSpace fixture;
+        fixture.setAutosave(false);
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        fixture.open(fixture.arguments(id));
+        QVERIFY(fixture.waitForEditor());
+        fixture.type(QStringLiteral("甲乙"));
+        fixture.space.time.advance(5000);
+        QCOMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("起"));
+        QCOMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::dirty);
+
+        run(fixture.registry->waitForQuiescence(QStringLiteral("w")));
+        QCOMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("起甲乙"));
+        QCOMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::clean);
+        QCOMPARE(fixture.registry->draftMarkdown(QStringLiteral("w")).value_or(QString()).contains(u"起甲乙"), true);
+    }
+
+    void theGenreChoosesTheProfile_data() {
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<bool>("novel");
+        QTest::newRow("unknown") << "saga" << true;
+        QTest::newRow("long novel") << "long-novel" << true;
+        QTest::newRow("medium short") << "medium-short" << true;
+        QTest::newRow("ebook") << "ebook" << false;
+        QTest::newRow("article") << "article" << false;
+    }
+    void theGenreChoosesTheProfile() {
+        QFETCH(QString, genre);
+        QFETCH(bool, novel);
+        const library::ChapterEditorProfileConfig config = LibraryChapterEditorPage::resolveEditorConfig(genre);
+        QCOMPARE(config.profile, novel ? editor::EditorProfile::novel : editor::EditorProfile::document);
+        if (novel) {
+            // Only the new-line handling stays: "# " typed in prose is prose.
+            QCOMPARE(int(config.characterShortcuts.size()), 1);
+            QCOMPARE(config.characterShortcuts.front().name, editor::shortcut_names::insertNewLine);
+            QVERIFY(config.desktopToolbarItems.empty());
+        } else {
+            QVERIFY(config.characterShortcuts.size() > 1);
+            QVERIFY(!config.desktopToolbarItems.empty());
+        }
+    }
+
+    void aSampleWorkOpensReadOnly() {
+        PageSpace fixture;
+        run(fixture.space.db->update(database::StoryWorksCompanion{.sourceType = QStringLiteral("model_essay")},
+                                     QStringLiteral("id = ?"), database::sqlArgs(QStringLiteral("w"))));
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        const int writesBefore = fixture.space.store->writes;
+        fixture.open(fixture.arguments(id));
+        QVERIFY(fixture.waitForEditor());
+        QTRY_VERIFY(fixture.page->isReadOnly());
+        QTRY_VERIFY(fixture.page->content()->state().config().readOnly);
+        QVERIFY(fixture.waitForEditor());
+        fixture.type(QStringLiteral("甲"));
+        QCOMPARE(fixture.editorState().document().plainText().trimmed(), QStringLiteral("起"));
+        run(fixture.registry->waitForQuiescence(QStringLiteral("w")));
+        QCOMPARE(fixture.space.store->writes, writesBefore);
+    }
+
+    void emptySearchTargetsTurnOffThePositionRestore_data() {
+        QTest::addColumn<std::optional<QString>>("search");
+        QTest::addColumn<std::optional<QString>>("bookmark");
+        QTest::addColumn<bool>("restores");
+        QTest::newRow("no target") << std::optional<QString>() << std::optional<QString>() << true;
+        QTest::newRow("empty search") << std::optional<QString>(QString()) << std::optional<QString>() << false;
+        QTest::newRow("bookmark") << std::optional<QString>() << std::optional<QString>(QStringLiteral("b")) << false;
+    }
+    void emptySearchTargetsTurnOffThePositionRestore() {
+        QFETCH(std::optional<QString>, search);
+        QFETCH(std::optional<QString>, bookmark);
+        QFETCH(bool, restores);
+        PageSpace fixture;
+        library::LibraryChapterEditorPageArguments arguments = fixture.arguments(QStringLiteral("none"));
+        arguments.initialSearchQuery = search;
+        arguments.initialBookmarkId = bookmark;
+        QCOMPARE(arguments.restoresWritingPosition(), restores);
+        fixture.open(arguments);
+        QCOMPARE(fixture.page->currentBody().restoreWritingPosition, restores);
+    }
+
+    void aRestoreShowsOnlyTheIndicatorThenTheRestoredChapter() {
+        PageSpace fixture;
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        SharedCompletion release;
+        QCoro::Task<void> restore = fixture.registry->restoreClosedWork(QStringLiteral("w"), [&]() -> QCoro::Task<void> {
+            co_await fixture.space.workspace->saveChapterMarkdownDocument(id, QStringLiteral("复原"));
+            co_await release.wait();
+        });
+        QVERIFY(fixture.registry->isRestoring(QStringLiteral("w")));
+        fixture.open(fixture.arguments(id));
+        QVERIFY(fixture.page->isShowingRestoreIndicator());
+        QVERIFY(!fixture.page->content());
+        QTRY_COMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("复原"));
+        release.finish();
+        QTRY_VERIFY(restore.isReady());
+        QVERIFY(!fixture.page->isShowingRestoreIndicator());
+        QVERIFY(fixture.waitForEditor());
+        QCOMPARE(fixture.editorState().document().plainText().trimmed(), QStringLiteral("复原"));
+    }
+
+    void aChapterChangeResetsTheReportsAtOnce() {
+        PageSpace fixture;
+        const QString first = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        const QString second = fixture.space.addChapter(QStringLiteral("二"), QStringLiteral("承"));
+        fixture.open(fixture.arguments(first));
+        QVERIFY(fixture.waitForEditor());
+        QTRY_COMPARE(fixture.page->chapterTitle(), QStringLiteral("一"));
+        fixture.type(QStringLiteral("甲"));
+        QTRY_VERIFY(fixture.page->wordCount() > 0 || fixture.page->hasUnsavedChanges());
+        QSignalSpy notified(fixture.registry.get(), &CloudBackupEditorRegistry::changed);
+        struct Shown {
+            QString title;
+            qint64 words;
+            bool unsaved;
+        };
+        std::optional<Shown> shownFirst;
+        connect(fixture.page, &LibraryChapterEditorPage::pageStateChanged, this, [&] {
+            if (!shownFirst) shownFirst = Shown{fixture.page->chapterTitle(), fixture.page->wordCount(),
+                                      fixture.page->hasUnsavedChanges() || fixture.page->isSaving()};
+        });
+
+        // The new chapter may report while the call runs; what shows first is the reset.
+        fixture.page->setArguments(fixture.arguments(second));
+        QVERIFY(shownFirst);
+        QCOMPARE(shownFirst->title, QString());
+        QCOMPARE(shownFirst->words, 0);
+        QVERIFY(!shownFirst->unsaved);
+        QVERIFY(!notified.isEmpty());
+        QVERIFY(fixture.waitForEditor());
+        QTRY_COMPARE(fixture.page->chapterTitle(), QStringLiteral("二"));
+    }
+
+    void theDisplayTitlePutsTheLabelFirst_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("label before title") << "风起" << "第一章" << "第一章 风起";
+        QTest::newRow("title starts with label") << "第一章 风起" << "第一章" << "第一章 风起";
+        QTest::newRow("no label") << " 风起 " << "" << "风起";
+        QTest::newRow("blank title") << "  " << "第一章" << "writerCurrentChapterTitle";
+    }
+    void theDisplayTitlePutsTheLabelFirst() {
+        QFETCH(QString, title);
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        QCOMPARE(LibraryChapterEditorPage::displayChapterTitle(title, label), shown);
+    }
+
+    void leavingWithAHungStoreOffersTheDraft_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("keep editing") << false;
+        QTest::newRow("copy the draft") << true;
+    }
+    void leavingWithAHungStoreOffersTheDraft() {
+        QFETCH(bool, copy);
+        PageSpace fixture;
+        fixture.setAutosave(false);
+        const QString id = fixture.space.addChapter(QStringLiteral("第一章"), QStringLiteral("起"));
+        fixture.open(fixture.arguments(id, false));
+        QVERIFY(fixture.waitForEditor());
+        fixture.type(QStringLiteral("甲"));
+
+        // The chapter's lock is taken elsewhere: the store waits for it.
+        SharedCompletion held;
+        QCoro::Task<void> holding = fixture.space.story->withChapterSourceLock(
+            id, [&](const story::ChapterSourceLockGuard&) -> QCoro::Task<void> { co_await held.wait(); });
+        QCoro::Task<void> leaving = fixture.page->goBack();
+        QVERIFY(!leaving.isReady());
+        // A back gesture meanwhile waits for the same answer.
+        QVERIFY(!fixture.page->allowsPop());
+        fixture.space.time.advance(library::kEditorSaveWaitLimit.count() - 1);
+        QVERIFY(!findRecoveryButton(QString(library::kEditorSaveRecoveryStayName)));
+        fixture.space.time.advance(1);
+        const QString name(copy ? library::kEditorSaveRecoveryCopyName : library::kEditorSaveRecoveryStayName);
+        QPushButton* button = nullptr;
+        QTRY_VERIFY((button = findRecoveryButton(name)) != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(leaving.isReady());
+        QCOMPARE(fixture.navigator.pops, copy ? 1 : 0);
+        QCOMPARE(fixture.clipboard->copied.has_value(), copy);
+        if (copy) QCOMPARE(*fixture.clipboard->copied, QStringLiteral("# 第一章\n\n起甲\n"));
+        held.finish();
+        QTRY_VERIFY(holding.isReady());
+        // The flush goes on after the limit and still stores the text.
+        QVERIFY(fixture.settle());
+        QCOMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("起甲"));
+    }
+};
+
+QUILLORY_TEST_CLASS(LibraryChapterEditorPageTest)
+#include "library_chapter_editor_page_test.moc"
