@@ -18,6 +18,7 @@
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/editor/document.h"
+#include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
 #include "platform/preferences/preference_store.h"
 #include "task_runner.h"

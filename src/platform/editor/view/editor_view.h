@@ -35,6 +35,7 @@ namespace quillory::editor {
 
 class DefaultBlockComponent;
 class EditorState;
+class Transaction;
 struct SelectionChange;
 struct TextInputDelta;
 
