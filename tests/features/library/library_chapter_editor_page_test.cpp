@@ -27,6 +27,7 @@ using namespace quillory::library_test;
 using cloud_backup::CloudBackupEditorRegistry;
 using cloud_backup::CloudBackupEditorSaveStatus;
 using library::ChapterEditorContent;
+using library::ChapterEditorContentState;
 using library::LibraryChapterEditorPage;
 
 namespace {
@@ -69,6 +70,13 @@ struct PageSpace {
     QPointer<LibraryChapterEditorPage> page;
 
     PageSpace() { window.resize(1000, 700); }
+    // A page closed dirty saves detached, with the repository, which reads
+    // this fixture's clock and files: wait until it lets go.
+    ~PageSpace() {
+        delete page.data();
+        [[maybe_unused]] const bool released =
+            QTest::qWaitFor([this] { return space.workspace.use_count() == 1; }, 20000);
+    }
 
     void setAutosave(bool enabled) {
         settings->seed(nullptr, settings->value().copyWith({.autosaveEnabled = enabled}));
@@ -162,6 +170,128 @@ private Q_SLOTS:
         QCOMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("起甲乙"));
         QCOMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::clean);
         QCOMPARE(fixture.registry->draftMarkdown(QStringLiteral("w")).value_or(QString()).contains(u"起甲乙"), true);
+    }
+
+    void aFailedSaveIsClearedByTheNextSave_data() {
+        QTest::addColumn<bool>("byFlush");
+        QTest::newRow("a flush through the registry") << true;
+        QTest::newRow("the autosave retry") << false;
+    }
+    void aFailedSaveIsClearedByTheNextSave() {
+        QFETCH(bool, byFlush);
+        PageSpace fixture;
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        fixture.open(fixture.arguments(id));
+        QVERIFY(fixture.waitForEditor());
+        QList<CloudBackupEditorSaveStatus> statuses;
+        QObject listening;  // goes before the list: the page's closing still reports
+        connect(fixture.registry.get(), &CloudBackupEditorRegistry::changed, &listening,
+                [&] { statuses << fixture.registry->saveStatus(QStringLiteral("w")); });
+        fixture.space.store->failWrites = true;
+        fixture.type(QStringLiteral("甲"));
+        fixture.space.time.advance(800);
+        QVERIFY(fixture.settle());
+        QVERIFY(fixture.page->saveFailed());
+        QCOMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::failed);
+        if (byFlush) {
+            // Still failing: the flush fails and the failure stays.
+            fixture.space.time.advance(0);
+            QVERIFY_THROWS_EXCEPTION(std::exception, run(fixture.registry->waitForQuiescence(QStringLiteral("w"))));
+            QVERIFY(fixture.page->saveFailed());
+        }
+        fixture.space.store->failWrites = false;
+        statuses.clear();
+        if (byFlush) {
+            run(fixture.registry->waitForQuiescence(QStringLiteral("w")));
+        } else {
+            fixture.space.time.advance(ChapterEditorContentState::kRetryDelay.count());
+            QVERIFY(fixture.settle());
+        }
+        QTRY_COMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::clean);
+        QVERIFY(!fixture.page->saveFailed() && !fixture.page->hasUnsavedChanges() && !fixture.page->isSaving());
+        QVERIFY(statuses.contains(CloudBackupEditorSaveStatus::saving));
+        QCOMPARE(statuses.last(), CloudBackupEditorSaveStatus::clean);
+        QCOMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("起甲"));
+    }
+
+    void theRegistrationFollowsTheWork() {
+        PageSpace fixture;
+        const QString first = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        const QString second = fixture.space.addChapter(QStringLiteral("二"), QStringLiteral("承"));
+        fixture.open(fixture.arguments(first));
+        QVERIFY(fixture.waitForEditor());
+        // Another chapter of the same work keeps the one registration.
+        fixture.page->setArguments(fixture.arguments(second));
+        QVERIFY(fixture.waitForEditor());
+        QTRY_VERIFY(fixture.registry->draftMarkdown(QStringLiteral("w")).value_or(QString()).contains(u"承"));
+        QVERIFY(!fixture.registry->draftMarkdown(QStringLiteral("w"))->contains(CloudBackupEditorRegistry::kDraftSeparator));
+        // Another work: unregistered under the old id, registered under the new one.
+        library::LibraryChapterEditorPageArguments other = fixture.arguments(second);
+        other.workId = QStringLiteral("w2");
+        fixture.page->setArguments(other);
+        QVERIFY(!fixture.registry->draftMarkdown(QStringLiteral("w")));
+        QTRY_VERIFY(fixture.registry->draftMarkdown(QStringLiteral("w2")).has_value());
+        // Closing unregisters.
+        delete fixture.page.data();
+        QVERIFY(!fixture.registry->draftMarkdown(QStringLiteral("w2")));
+    }
+
+    void withoutARegistryNothingRegisters() {
+        PageSpace fixture;
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        QCoro::Task<void> restore =
+            fixture.registry->restoreClosedWork(QStringLiteral("w"), []() -> QCoro::Task<void> { co_return; });
+        fixture.open(fixture.arguments(id, false));
+        QVERIFY(fixture.waitForEditor());
+        QVERIFY(!fixture.page->isShowingRestoreIndicator());
+        fixture.type(QStringLiteral("甲"));
+        QCOMPARE(fixture.registry->saveStatus(QStringLiteral("w")), CloudBackupEditorSaveStatus::clean);
+        QVERIFY(!fixture.registry->draftMarkdown(QStringLiteral("w")));
+    }
+
+    void aFlushWithoutABodyCompletesAtOnce() {
+        PageSpace fixture;
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        SharedCompletion release;
+        QCoro::Task<void> restore = fixture.registry->restoreClosedWork(
+            QStringLiteral("w"), [&]() -> QCoro::Task<void> { co_await release.wait(); });
+        fixture.open(fixture.arguments(id));
+        QVERIFY(!fixture.page->content());
+        QCoro::Task<void> flushing = fixture.page->flushForCloudBackup();
+        QVERIFY(flushing.isReady());
+        run(std::move(flushing));
+        release.finish();
+        QTRY_VERIFY(restore.isReady());
+    }
+
+    void aCleanPageLeavesAtOnce_data() {
+        QTest::addColumn<bool>("poppable");
+        QTest::newRow("pops") << true;
+        QTest::newRow("opens the work page") << false;
+    }
+    void aCleanPageLeavesAtOnce() {
+        QFETCH(bool, poppable);
+        PageSpace fixture;
+        fixture.navigator.poppable = poppable;
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        fixture.open(fixture.arguments(id));
+        QVERIFY(fixture.waitForEditor());
+        QVERIFY(fixture.page->allowsPop());
+        QCoro::Task<void> leaving = fixture.page->goBack();
+        QTRY_VERIFY(leaving.isReady());
+        QCOMPARE(fixture.navigator.pops, poppable ? 1 : 0);
+        QCOMPARE(fixture.navigator.locations, poppable ? QStringList() : QStringList{QStringLiteral("/library/work/w")});
+    }
+
+    void aReplacedDirtyPageStillSavesItsText() {
+        PageSpace fixture;
+        fixture.setAutosave(false);
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        fixture.open(fixture.arguments(id));
+        QVERIFY(fixture.waitForEditor());
+        fixture.type(QStringLiteral("甲"));
+        delete fixture.page.data();
+        QTRY_COMPARE(fixture.space.stored(id).trimmed(), QStringLiteral("起甲"));
     }
 
     void theGenreChoosesTheProfile_data() {
@@ -263,7 +393,8 @@ private Q_SLOTS:
             bool unsaved;
         };
         std::optional<Shown> shownFirst;
-        connect(fixture.page, &LibraryChapterEditorPage::pageStateChanged, this, [&] {
+        QObject listening;
+        connect(fixture.page, &LibraryChapterEditorPage::pageStateChanged, &listening, [&] {
             if (!shownFirst) shownFirst = Shown{fixture.page->chapterTitle(), fixture.page->wordCount(),
                                       fixture.page->hasUnsavedChanges() || fixture.page->isSaving()};
         });
