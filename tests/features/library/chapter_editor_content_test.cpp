@@ -6,6 +6,7 @@
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/presentation/chapter_editor_content.h"
 #include "platform/editor/editor_services.h"
+#include "platform/editor/view/block_decorator.h"
 #include "platform/editor/view/editor_view.h"
 
 #include <QLabel>
@@ -47,6 +48,9 @@ struct BodySpace {
         return built;
     }
 };
+
+// Fades end on their value only up to rounding.
+bool isAbout(double value, double expected) { return std::abs(value - expected) < 1e-6; }
 
 QString paragraphs(int count) {
     QStringList blocks;
@@ -181,6 +185,32 @@ private Q_SLOTS:
         content->state().editorState()->setSelection(editor::Selection{{{150}, 0}, {{151}, 1}});
         QTest::qWait(library::kTypewriterFollowDelayMs + library::kTypewriterScrollMs + 50);
         QCOMPARE(view.scrollService().offset(), settled);
+    }
+
+    void focusModeDimsTheBlocksAwayFromTheCaret() {
+        BodySpace body;
+        const QString id = body.space.addChapter(QStringLiteral("一"), paragraphs(5));
+        desktop::DesktopWritingModeController controller;
+        auto content = body.open(id, 900, &controller);
+        editor::EditorView& view = content->shell()->view();
+        const auto opacityOf = [&](int block) {
+            return editor::BlockDecorator::shownOpacity(view.document()->findBlockByNumber(block));
+        };
+        content->state().editorState()->setSelection(editor::Selection::collapsed({2}, 1));
+        QCOMPARE(opacityOf(0), 1.0);
+        controller.setFocusMode(true);
+        QTRY_VERIFY(isAbout(opacityOf(0), library::kFocusDimOpacity));
+        QVERIFY(isAbout(opacityOf(2), 1.0));
+        // The caret moves on: the old block fades out, the new one lights up.
+        content->state().editorState()->setSelection(editor::Selection::collapsed({4}, 0));
+        QTRY_VERIFY(isAbout(opacityOf(4), 1.0));
+        QTRY_VERIFY(isAbout(opacityOf(2), library::kFocusDimOpacity));
+        // A range lights every block it covers.
+        content->state().editorState()->setSelection(editor::Selection{{{1}, 0}, {{3}, 2}});
+        QTRY_VERIFY(isAbout(opacityOf(1), 1.0) && isAbout(opacityOf(2), 1.0) && isAbout(opacityOf(3), 1.0));
+        QTRY_VERIFY(isAbout(opacityOf(0), library::kFocusDimOpacity));
+        controller.setFocusMode(false);
+        QTRY_VERIFY(isAbout(opacityOf(0), 1.0) && isAbout(opacityOf(4), 1.0));
     }
 
     void aFailedLoadShowsTheMessage() {

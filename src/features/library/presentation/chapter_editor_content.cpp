@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace quillory::library {
@@ -138,6 +139,7 @@ void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
         showLoading();
     }
     if (old.writingModeController != body_.writingModeController) connectWritingModeController();
+    syncFocusDimming();
     // A chapter change makes the state drop its editor and load the new chapter.
     state_->updateConfig(stateConfig(body_));
     if (!chapterChanged && shell_ != nullptr) {
@@ -213,6 +215,8 @@ void ChapterEditorContent::buildShell() {
     connect(editorState, &editor::EditorState::selectionChanged, shell_,
             [this](const editor::SelectionChange&) { onEditorSelectionChanged(); });
     view.scrollService().onOffsetChanged(shell_, [this](double offset) { onScrolled(offset); });
+    dimming_ = false;
+    syncFocusDimming();
     layout_->setCurrentWidget(shellHost_);
 }
 
@@ -223,6 +227,8 @@ void ChapterEditorContent::dropShell() {
     // Deleted now: the editor state it holds goes right after this.
     delete std::exchange(shell_, nullptr);
     builtIdentity_.clear();
+    dimming_ = false;
+    litBlocks_.clear();
 }
 
 void ChapterEditorContent::restyleShell() {
@@ -253,9 +259,96 @@ void ChapterEditorContent::onEditorSelectionChanged() {
     editor::EditorState* editorState = state_->editorState();
     if (editorState == nullptr) return;
     const std::optional<editor::Selection>& selection = editorState->selection();
+    if (selection) lastCaretPath_ = selection->start.path;
     if (body_.writingModeController) {
         body_.writingModeController->onSelectionChanged(!selection || selection->isCollapsed());
         if (body_.writingModeController->typewriterMode()) scheduleTypewriterFollow();
+    }
+    if (dimming_) {
+        // Only the blocks that went dark or lit up are drawn again.
+        std::vector<int> lit = focusActiveTopLevelBlocks();
+        std::vector<int> changed;
+        std::set_symmetric_difference(litBlocks_.begin(), litBlocks_.end(), lit.begin(), lit.end(),
+                                      std::back_inserter(changed));
+        // A caret moving inside one block can change which of its children is lit.
+        std::set_intersection(litBlocks_.begin(), litBlocks_.end(), lit.begin(), lit.end(),
+                              std::back_inserter(changed));
+        litBlocks_ = std::move(lit);
+        redecorateTopLevelBlocks(changed);
+    }
+}
+
+bool ChapterEditorContent::focusDimmingWanted() const {
+    return body_.desktopMode && body_.writingModeController && body_.writingModeController->focusMode() &&
+           state_->editorState() != nullptr;
+}
+
+void ChapterEditorContent::syncFocusDimming() {
+    if (shell_ == nullptr) return;
+    const bool wanted = focusDimmingWanted();
+    if (wanted == dimming_) return;
+    dimming_ = wanted;
+    litBlocks_ = wanted ? focusActiveTopLevelBlocks() : std::vector<int>();
+    if (wanted) {
+        shell_->view().setBlockOpacityCap(
+            [this](const editor::Path& path) { return isFocusActiveBlock(path) ? 1.0 : kFocusDimOpacity; },
+            kFocusDimFadeMs);
+    } else {
+        shell_->view().setBlockOpacityCap({}, kFocusDimFadeMs);
+    }
+}
+
+bool ChapterEditorContent::isFocusActiveBlock(const editor::Path& path) const {
+    const editor::EditorState* editorState = state_->editorState();
+    if (editorState == nullptr) return true;
+    const std::optional<editor::Selection>& selection = editorState->selection();
+    const std::optional<editor::Path> current = selection ? std::optional(selection->start.path) : lastCaretPath_;
+    // Without a caret nothing is dimmed.
+    if (!current) return true;
+    if (path == *current || editor::paths::isAncestor(path, *current)) return true;
+    if (selection && !selection->isCollapsed()) {
+        const editor::Selection range = selection->normalized();
+        return !(path < range.start.path) && !(range.end.path < path);
+    }
+    return false;
+}
+
+std::vector<int> ChapterEditorContent::focusActiveTopLevelBlocks() const {
+    const editor::EditorState* editorState = state_->editorState();
+    if (editorState == nullptr) return {};
+    const std::optional<editor::Selection>& selection = editorState->selection();
+    const std::optional<editor::Path> current = selection ? std::optional(selection->start.path) : lastCaretPath_;
+    if (!current || current->isEmpty()) return {};
+    int first = current->first();
+    int last = first;
+    if (selection && !selection->isCollapsed()) {
+        const editor::Selection range = selection->normalized();
+        if (!range.start.path.isEmpty()) first = std::min(first, range.start.path.first());
+        if (!range.end.path.isEmpty()) last = std::max(last, range.end.path.first());
+    }
+    std::vector<int> indices;
+    for (int i = first; i <= last; ++i) indices.push_back(i);
+    return indices;
+}
+
+void ChapterEditorContent::redecorateTopLevelBlocks(const std::vector<int>& indices) {
+    if (shell_ == nullptr) return;
+    editor::EditorView& view = shell_->view();
+    const editor::Document& document = state_->editorState()->document();
+    for (int index : indices) {
+        const editor::Path top{index};
+        const editor::Node node = document.nodeAt(top);
+        if (!node.isValid()) continue;
+        // The block and every block nested in it.
+        std::vector<std::pair<editor::Node, editor::Path>> pending{{node, top}};
+        while (!pending.empty()) {
+            auto [current, path] = std::move(pending.back());
+            pending.pop_back();
+            view.redecorateBlock(path);
+            for (int child = 0; child < current.childCount(); ++child) {
+                pending.push_back({current.child(child), path + editor::Path{child}});
+            }
+        }
     }
 }
 
@@ -264,6 +357,7 @@ void ChapterEditorContent::connectWritingModeController() {
     if (!body_.writingModeController) return;
     writingModeConnection_ = connect(body_.writingModeController, &desktop::DesktopWritingModeController::changed,
                                      this, [this] {
+                                         syncFocusDimming();
                                          if (body_.writingModeController &&
                                              body_.writingModeController->typewriterMode()) {
                                              scheduleTypewriterFollow();

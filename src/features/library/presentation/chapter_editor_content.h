@@ -13,6 +13,7 @@
 #include "features/library/application/chapter_editor_content_state.h"
 #include "features/reader/domain/reader_style_state.h"
 #include "features/settings/domain/app_settings_state.h"
+#include "platform/editor/selection.h"
 #include "platform/editor/shortcuts.h"
 #include "platform/editor/view/editor_style.h"
 #include "platform/editor/view/floating_toolbar.h"
@@ -85,6 +86,9 @@ inline constexpr double kTypewriterLineFraction = 0.48;
 inline constexpr double kTypewriterTolerance = 22;
 inline constexpr int kTypewriterFollowDelayMs = 45;
 inline constexpr int kTypewriterScrollMs = 180;
+// Focus mode: blocks away from the caret fade to this opacity.
+inline constexpr double kFocusDimOpacity = 0.22;
+inline constexpr int kFocusDimFadeMs = 140;
 // Below this width the editor takes its compact style.
 inline constexpr int kCompactEditorWidth = 760;
 // The height of the page's bars that the scroll fades in.
@@ -151,6 +155,11 @@ private:
     void setEditorFocus(bool focused, bool rescan);
     void onEditorSelectionChanged();
     void connectWritingModeController();
+    bool focusDimmingWanted() const;
+    void syncFocusDimming();
+    bool isFocusActiveBlock(const editor::Path& path) const;
+    std::vector<int> focusActiveTopLevelBlocks() const;
+    void redecorateTopLevelBlocks(const std::vector<int>& indices);
     void scheduleTypewriterFollow();
     void alignCaretToTypewriterLine();
     void onScrolled(double offset);
@@ -166,6 +175,10 @@ private:
     QString builtIdentity_;
     QTimer* typewriterTimer_;
     QMetaObject::Connection writingModeConnection_;
+    // Focus dimming: installed on the shell, and the top-level blocks lit last time.
+    bool dimming_ = false;
+    std::vector<int> litBlocks_;
+    std::optional<editor::Path> lastCaretPath_;
     bool compact_ = false;
     bool editorFocused_ = false;
     bool typewriterAligning_ = false;

@@ -75,7 +75,9 @@ QTextCharFormat BlockDecorator::blockCharFormat() const {
 }
 
 BlockDecoration BlockDecorator::decorationFor(const Node& node, const Path& path, bool hasCaret) const {
-    return componentFor(node.type()).decorate(BlockContext{node, path, style_, hasCaret});
+    BlockDecoration decoration = componentFor(node.type()).decorate(BlockContext{node, path, style_, hasCaret});
+    if (opacityCap_) decoration.opacity = std::min(decoration.opacity, opacityCap_(path));
+    return decoration;
 }
 
 QTextBlockFormat BlockDecorator::blockFormat(const BlockDecoration& decoration, const Node& node, int depth) const {
@@ -112,7 +114,7 @@ void BlockDecorator::install(const QTextBlock& block, BlockDecoration decoration
         QVariantAnimation& fade = *installedData->fade;
         fade.setStartValue(from);
         fade.setEndValue(target);
-        fade.setDuration(kFadeMs);
+        fade.setDuration(fadeMs_);
         connect(&fade, &QVariantAnimation::valueChanged, this, [this, block, installedData](const QVariant& value) {
             installedData->shown = value.toDouble();
             applyLayoutFormats(block, true);

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTextBlock>
 
+#include <functional>
 #include <memory>
 
 class QTextDocument;
@@ -31,6 +32,14 @@ public:
     ~BlockDecorator() override;
 
     void setStyle(const EditorStyle& style) { style_ = style; }
+
+    // The host's cap on a block's opacity by its path (focus dimming), and
+    // how long a change of it fades; none: the components decide alone.
+    using OpacityCap = std::function<double(const Path& path)>;
+    void setOpacityCap(OpacityCap cap, int fadeMs) {
+        opacityCap_ = std::move(cap);
+        fadeMs_ = fadeMs;
+    }
     const EditorStyle& style() const { return style_; }
 
     // The component for a node type; null gives the type back to the default.
@@ -68,6 +77,8 @@ private:
     QTextDocument& document_;
     MirrorGuard& guard_;
     EditorStyle style_;
+    OpacityCap opacityCap_;
+    int fadeMs_ = kFadeMs;
     std::shared_ptr<DefaultBlockComponent> default_;
     QHash<QString, std::shared_ptr<BlockComponent>> components_;
 };

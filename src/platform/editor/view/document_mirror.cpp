@@ -378,6 +378,12 @@ void DocumentMirror::redecorate(quint64 nodeKey, const QString& nodeType) {
     });
 }
 
+void DocumentMirror::redecorateAt(const Path& path) {
+    if (!model_.contains(path)) return;
+    MirrorGuard::Scope scope(guard_);
+    refreshBlockAt(path, true);
+}
+
 void DocumentMirror::setPageMargins(const QMarginsF& margins) {
     MirrorGuard::Scope scope(guard_);
     pageMargins_ = margins;

@@ -47,6 +47,8 @@ public:
     // Decorates again the blocks of the node with the key, or with key 0
     // every block of the type (every block for an empty type).
     void redecorate(quint64 nodeKey, const QString& nodeType);
+    // Decorates the block of the node at path again (nothing when there is none).
+    void redecorateAt(const Path& path);
     // The page insets (the root frame's margins).
     void setPageMargins(const QMarginsF& margins);
 

@@ -159,6 +159,11 @@ void EditorView::setBlockComponent(const QString& nodeType, std::shared_ptr<Bloc
     mirror_.redecorate(0, nodeType);
 }
 
+void EditorView::setBlockOpacityCap(std::function<double(const Path& path)> cap, int fadeMs) {
+    decorator_.setOpacityCap(std::move(cap), fadeMs);
+    mirror_.redecorate(0, QString());
+}
+
 void EditorView::setCommandShortcuts(std::vector<CommandShortcut> hostShortcuts) {
     hostShortcuts_ = std::move(hostShortcuts);
     std::vector<CommandShortcut> all = hostShortcuts_;

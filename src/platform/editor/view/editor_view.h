@@ -55,6 +55,12 @@ public:
     void setBlockComponent(const QString& nodeType, std::shared_ptr<BlockComponent> component);
     DefaultBlockComponent& defaultBlockComponent() const { return decorator_.defaultComponent(); }
 
+    // Caps each block's opacity by its path (focus dimming); a change of a
+    // block's cap fades over fadeMs. Redecorates every block; afterwards the
+    // host redecorates the blocks whose cap changed. An empty cap removes it.
+    void setBlockOpacityCap(std::function<double(const Path& path)> cap, int fadeMs);
+    void redecorateBlock(const Path& path) { mirror_.redecorateAt(path); }
+
     // The host's command shortcuts; they are checked before the standard ones.
     void setCommandShortcuts(std::vector<CommandShortcut> hostShortcuts);
     // The character shortcuts typed text passes (standard ones by default).
