@@ -12,6 +12,7 @@
 // Files and the database go to a temporary folder in the working folder
 // (QUILLORY_BENCH_DIR to choose another).
 
+#include "bench_chapter_library.h"
 #include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
@@ -56,12 +57,6 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(index, values.size() - 1)];
 }
 
-class NoStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
-
 class ImmediateSurface final : public library::ChapterEditorSurface {
 public:
     editor::ScrollService* scrollService() const override { return nullptr; }
@@ -104,38 +99,21 @@ private:
 
 // A loaded body over its own library; the autosave is off so only the flush stores.
 struct LongChapterBody {
-    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("chapter-editor-flush-bench"))};
-    QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
-    std::shared_ptr<database::AppDatabase> db =
-        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<story::ChapterDocumentFileStore> store =
-        std::make_shared<story::ChapterDocumentFileStore>([this] { return root; });
-    std::shared_ptr<story::StoryRepository> story = std::make_shared<story::StoryRepository>(db, store);
-    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
+    QCoreApplication& application = quillory::bench::application();
     std::shared_ptr<CountingPreferenceStore> preferences = std::make_shared<CountingPreferenceStore>();
-    std::shared_ptr<library::WritingSessionStore> sessions =
-        std::make_shared<library::WritingSessionStore>(preferences);
+    quillory::bench::BenchChapterLibrary space{QStringLiteral("chapter-editor-flush-bench"), preferences};
     ImmediateSurface surface;
     std::unique_ptr<library::ChapterEditorContentState> body;
     qint64 characters = 0;
 
     explicit LongChapterBody(bool autosave = false) {
-        quillory::bench::application();
-        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                                      std::make_shared<NoStats>());
-        while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        run(db->insert(database::StoryWorksCompanion{.id = QStringLiteral("w"), .title = QStringLiteral("Work"),
-                                                     .status = QStringLiteral("draft"),
-                                                     .sourceType = QStringLiteral("user"), .createdAt = 1,
-                                                     .updatedAt = 1}));
-        const QString id = run(workspace->addChapter(QStringLiteral("长章"), QStringLiteral("w"))).id;
-        run(workspace->saveChapterMarkdownDocument(id, longChapterMarkdown()));
+        const QString id = space.addChapter(QStringLiteral("长章"), longChapterMarkdown());
 
         library::ChapterEditorConfig config;
-        config.repository = workspace;
+        config.repository = space.workspace;
         config.chapterId = id;
         config.autosaveEnabled = autosave;
-        body = std::make_unique<library::ChapterEditorContentState>(config, sessions, &surface);
+        body = std::make_unique<library::ChapterEditorContentState>(config, space.sessions, &surface);
         bool done = false;
         QObject::connect(body.get(), &library::ChapterEditorContentState::loadSucceeded, [&] { done = true; });
         QObject::connect(body.get(), &library::ChapterEditorContentState::loadFailed, [&] { done = true; });

@@ -6,6 +6,7 @@
 // character one. Files and the database go to a temporary folder in the
 // working folder (QUILLORY_BENCH_DIR to choose another).
 
+#include "bench_chapter_library.h"
 #include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
@@ -37,12 +38,6 @@ using quillory::test::run;
 
 namespace {
 
-class OpenBenchStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
-
 // Paragraphs of 50 characters.
 QString chapterOfCharacters(qint64 characters) {
     const QString prose = QStringLiteral("他推开门，看见院子里的雪已经积了很厚一层，远处传来几声狗叫。");  // 30 units
@@ -54,36 +49,19 @@ QString chapterOfCharacters(qint64 characters) {
 }
 
 struct OpenBenchLibrary {
-    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("chapter-editor-open-bench"))};
-    QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
-    std::shared_ptr<database::AppDatabase> db =
-        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<story::ChapterDocumentFileStore> store =
-        std::make_shared<story::ChapterDocumentFileStore>([this] { return root; });
-    std::shared_ptr<story::StoryRepository> story = std::make_shared<story::StoryRepository>(db, store);
-    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
-    std::shared_ptr<library::WritingSessionStore> sessions = std::make_shared<library::WritingSessionStore>(
-        std::make_shared<platform::MemoryPreferenceStore>());
+    QApplication& application = quillory::bench::widgetApplication();
+    quillory::bench::BenchChapterLibrary space{QStringLiteral("chapter-editor-open-bench"),
+                                               std::make_shared<platform::MemoryPreferenceStore>()};
     QString chapterId;
 
-    explicit OpenBenchLibrary(qint64 characters) {
-        quillory::bench::widgetApplication();
-        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                                      std::make_shared<OpenBenchStats>());
-        while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        run(db->insert(database::StoryWorksCompanion{.id = QStringLiteral("w"), .title = QStringLiteral("Work"),
-                                                     .status = QStringLiteral("draft"),
-                                                     .sourceType = QStringLiteral("user"), .createdAt = 1,
-                                                     .updatedAt = 1}));
-        chapterId = run(workspace->addChapter(QStringLiteral("长章"), QStringLiteral("w"))).id;
-        run(workspace->saveChapterMarkdownDocument(chapterId, chapterOfCharacters(characters)));
-    }
+    explicit OpenBenchLibrary(qint64 characters)
+        : chapterId(space.addChapter(QStringLiteral("长章"), chapterOfCharacters(characters))) {}
 
     library::LibraryChapterEditorBody body() const {
         library::LibraryChapterEditorBody body;
-        body.repository = workspace;
+        body.repository = space.workspace;
         body.chapterId = chapterId;
-        body.sessions = sessions;
+        body.sessions = space.sessions;
         body.autosaveEnabled = false;
         return body;
     }
