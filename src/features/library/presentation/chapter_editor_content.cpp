@@ -232,7 +232,11 @@ void ChapterEditorContent::dropShell() {
 }
 
 void ChapterEditorContent::restyleShell() {
-    if (shell_ != nullptr) shell_->view().setEditorStyle(currentStyle());
+    if (shell_ == nullptr) return;
+    // A new style renders the whole mirror again: not for a page update that changed nothing here.
+    const editor::EditorStyle style = currentStyle();
+    if (shell_->view().editorStyle() == style) return;
+    shell_->view().setEditorStyle(style);
 }
 
 void ChapterEditorContent::resizeEvent(QResizeEvent* event) {
