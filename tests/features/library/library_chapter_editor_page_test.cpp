@@ -4,9 +4,9 @@
 
 #include "core/shared_completion.h"
 
+#include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_writing_mode_scope.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/presentation/chapter_editor_content.h"
 #include "features/library/presentation/editor_save_recovery.h"
@@ -96,7 +96,7 @@ struct PageSpace {
         library::LibraryChapterEditorPageServices services;
         services.settings = settings;
         services.sessions = space.sessions;
-        services.database = space.db;
+        services.loadAiEnabled = [this] { return ai::AiPromptConfigStore(space.db).loadAiEnabled(); };
         services.navigator = [this] { return &navigator; };
         services.timers = library::ChapterEditorTimers{.debounce = &space.time, .delays = &space.time,
                                                        .clock = &space.time.clock};
@@ -408,6 +408,21 @@ private Q_SLOTS:
         QVERIFY(!notified.isEmpty());
         QVERIFY(fixture.waitForEditor());
         QTRY_COMPARE(fixture.page->chapterTitle(), QStringLiteral("二"));
+    }
+
+    void thePageTakesTheControllerOfItsWritingModeScope() {
+        PageSpace fixture;
+        const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        desktop::DesktopWritingModeController controller;
+        QWidget scope(&fixture.window);
+        new QVBoxLayout(&scope);
+        fixture.layout->addWidget(&scope);
+        desktop::DesktopWritingModeController::provide(&scope, &controller);
+        fixture.open(fixture.arguments(id), &scope);
+        QVERIFY(fixture.waitForEditor());
+        QCOMPARE(fixture.page->currentBody().writingModeController.data(), &controller);
+        QCOMPARE(fixture.page->content()->body().writingModeController.data(), &controller);
+        delete fixture.page.data();
     }
 
     void theDisplayTitlePutsTheLabelFirst_data() {

@@ -7,6 +7,7 @@
 #include "app/shell/shell_services.h"
 #include "data/database/app_database.h"
 #include "data/database/open_app_database.h"
+#include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -53,7 +54,9 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     library::LibraryChapterEditorPageServices services;
     services.settings = registeredOrNone<settings::AppSettingsNotifier>(registry);
     services.sessions = registeredOrNone<library::WritingSessionStore>(registry);
-    services.database = registeredOrNone<database::AppDatabase>(registry);
+    if (std::shared_ptr<database::AppDatabase> db = registeredOrNone<database::AppDatabase>(registry)) {
+        services.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
+    }
     services.toast = registeredOrNone<AppToastService>(registry);
     auto page = std::make_shared<QPointer<QWidget>>();
     services.navigator = [page]() -> AppNavigator* {

@@ -11,8 +11,10 @@ namespace quillory::ai {
 AiPromptConfigStore::AiPromptConfigStore(std::shared_ptr<database::AppDatabase> db) : db_(std::move(db)) {}
 
 QCoro::Task<bool> AiPromptConfigStore::loadAiEnabled() const {
+    // Held by the frame: a store is a small value that may be gone before the reply.
+    const std::shared_ptr<database::AppDatabase> db = db_;
     try {
-        const std::optional<database::AppSettingsEntry> row = co_await db_->selectFirst<database::AppSettingsEntry>(
+        const std::optional<database::AppSettingsEntry> row = co_await db->selectFirst<database::AppSettingsEntry>(
             QStringLiteral("WHERE key = ?"), database::sqlArgs(QStringLiteral("ai.enabled")));
         if (!row) co_return true;
         const std::optional<json::Json> value = json::parse(row->valueJson);

@@ -1,6 +1,28 @@
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 
+#include <QPointer>
+#include <QVariant>
+
 namespace quillory::desktop {
+
+namespace {
+
+// A dynamic property, so a widget can be a scope without a class of its own.
+constexpr const char* kScopeProperty = "quilloryWritingModeController";
+
+}  // namespace
+
+void DesktopWritingModeController::provide(QObject* scope, DesktopWritingModeController* controller) {
+    scope->setProperty(kScopeProperty, QVariant::fromValue(QPointer<QObject>(controller)));
+}
+
+DesktopWritingModeController* DesktopWritingModeController::maybeOf(const QObject* object) {
+    for (const QObject* o = object; o != nullptr; o = o->parent()) {
+        const QVariant offered = o->property(kScopeProperty);
+        if (offered.isValid()) return qobject_cast<DesktopWritingModeController*>(offered.value<QPointer<QObject>>());
+    }
+    return nullptr;
+}
 
 void DesktopWritingModeController::setFocusMode(bool on) {
     if (focusMode_ == on) return;

@@ -16,6 +16,12 @@ public:
 
     using QObject::QObject;
 
+    // The workspace offers its controller to every page below scope (a
+    // widget); a page finds the nearest one through its parents. None
+    // takes the offer back.
+    static void provide(QObject* scope, DesktopWritingModeController* controller);
+    static DesktopWritingModeController* maybeOf(const QObject* object);
+
     bool focusMode() const { return focusMode_; }
     bool typewriterMode() const { return typewriterMode_; }
     void setFocusMode(bool on);

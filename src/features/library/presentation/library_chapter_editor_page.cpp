@@ -3,9 +3,7 @@
 #include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
-#include "features/ai/data/ai_prompt_config_store.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_writing_mode_scope.h"
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/domain/nouvra_work.h"
@@ -254,7 +252,7 @@ bool LibraryChapterEditorPage::event(QEvent* event) {
 }
 
 void LibraryChapterEditorPage::updateWritingModeController() {
-    desktop::DesktopWritingModeController* found = desktop::DesktopWritingModeScope::maybeOf(this);
+    desktop::DesktopWritingModeController* found = desktop::DesktopWritingModeController::maybeOf(this);
     if (found == writingModeController_) return;
     writingModeController_ = found;
     refresh();
@@ -316,8 +314,8 @@ QCoro::Task<void> LibraryChapterEditorPage::runLoadWorkSettings(int generation) 
 
 QCoro::Task<void> LibraryChapterEditorPage::runLoadAiEnabled(int generation) {
     const Guard self(this);
-    if (!services_.database) co_return;
-    const bool enabled = co_await ai::AiPromptConfigStore(services_.database).loadAiEnabled();
+    if (!services_.loadAiEnabled) co_return;
+    const bool enabled = co_await services_.loadAiEnabled();
     if (!self || generation != settingsGeneration_ || enabled == aiEnabled_) co_return;
     aiEnabled_ = enabled;
     refresh();

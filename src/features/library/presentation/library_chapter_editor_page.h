@@ -33,10 +33,6 @@ class AppNavigator;
 class AppToastService;
 }  // namespace quillory::app
 
-namespace quillory::database {
-class AppDatabase;
-}
-
 namespace quillory::reader {
 class ReaderStyleController;
 }
@@ -70,8 +66,8 @@ struct LibraryChapterEditorPageArguments {
 struct LibraryChapterEditorPageServices {
     std::shared_ptr<settings::AppSettingsNotifier> settings;
     std::shared_ptr<WritingSessionStore> sessions;
-    // The database the AI switch is read from; none leaves the switch on.
-    std::shared_ptr<database::AppDatabase> database;
+    // Reads the AI switch (true when unreadable); none leaves it on.
+    std::function<QCoro::Task<bool>()> loadAiEnabled;
     std::shared_ptr<const app::AppToastService> toast;
     // The router that shows the page; asked when the page leaves.
     std::function<app::AppNavigator*()> navigator;
