@@ -35,6 +35,12 @@ void paintGlyph(QPainter& painter, ControlGlyph glyph) {
     case ControlGlyph::Check:
         painter.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19, 7.5)}));
         break;
+    case ControlGlyph::Copy:
+        // Two overlapping sheets.
+        painter.drawRoundedRect(QRectF(9, 9, 11, 11), 2, 2);
+        painter.drawPolyline(QPolygonF({QPointF(15, 5.5), QPointF(15, 5), QPointF(14, 4), QPointF(6, 4), QPointF(4, 6),
+                                        QPointF(4, 14), QPointF(5, 15), QPointF(5.5, 15)}));
+        break;
     }
 }
 

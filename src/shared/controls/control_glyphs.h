@@ -7,7 +7,7 @@
 
 namespace quillory::controls {
 
-enum class ControlGlyph { Search, Back, Help, ExpandMore, Check };
+enum class ControlGlyph { Search, Back, Help, ExpandMore, Check, Copy };
 
 // A square icon of side logical pixels in colour.
 QIcon controlGlyphIcon(ControlGlyph glyph, const QColor& colour, int side);

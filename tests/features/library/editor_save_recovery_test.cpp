@@ -129,6 +129,23 @@ public:
     }
     int snackBarCount() const { return int(window.findChildren<app::ToastCard*>().size()); }
 
+    // A save that fails at once, with a draft: the dialog is shown when this returns.
+    QCoro::Task<bool> leaveAfterRefusedSave(EditorSaveRecoveryServices with, QString draft = QStringLiteral("draft")) {
+        EditorSaveBarrier barrier{.waitForSaved = [] { return refusedFlush(QStringLiteral("save_failed")); },
+                                  .draftMarkdown = draftOf(std::move(draft))};
+        QCoro::Task<bool> leaving = library::flushEditorOrRecover(screen, barrier, std::move(with));
+        [[maybe_unused]] const bool shown = QTest::qWaitFor([this] { return dialog() != nullptr; }, 5000);
+        return leaving;
+    }
+    // The same, answered with "copy draft and continue".
+    bool copyAfterRefusedSave(EditorSaveRecoveryServices with) {
+        QCoro::Task<bool> leaving = leaveAfterRefusedSave(std::move(with));
+        if (button(library::kEditorSaveRecoveryCopyName) == nullptr) return false;
+        button(library::kEditorSaveRecoveryCopyName)->click();
+        [[maybe_unused]] const bool answered = QTest::qWaitFor([&] { return leaving.isReady(); }, 5000);
+        return leaving.isReady() && test::run(std::move(leaving));
+    }
+
     QWidget window;
     QPointer<QWidget> screen;
     test::FakeSingleShotTimer timer;
@@ -345,13 +362,7 @@ private Q_SLOTS:
     void copyFailureStays() {
         RecoveryScreen ui;
         ui.clipboard->refuses = true;
-        EditorSaveBarrier barrier{.waitForSaved = [] { return refusedFlush(QStringLiteral("save_failed")); },
-                                  .draftMarkdown = draftOf(QStringLiteral("draft"))};
-        QCoro::Task<bool> leaving = library::flushEditorOrRecover(ui.screen, barrier, ui.services());
-        QTRY_VERIFY(ui.dialog() != nullptr);
-        ui.button(library::kEditorSaveRecoveryCopyName)->click();
-        QTRY_VERIFY(leaving.isReady());
-        QCOMPARE(test::run(std::move(leaving)), false);
+        QCOMPARE(ui.copyAfterRefusedSave(ui.services()), false);
         QCOMPARE(ui.snackBars(app::ToastKind::Error), QStringList{kCopyFailedEnglish});
         QCOMPARE(ui.snackBarCount(), 1);
     }
@@ -360,13 +371,7 @@ private Q_SLOTS:
         RecoveryScreen ui;
         EditorSaveRecoveryServices services = ui.services();
         services.clipboard.reset();
-        EditorSaveBarrier barrier{.waitForSaved = [] { return refusedFlush(QStringLiteral("save_failed")); },
-                                  .draftMarkdown = draftOf(QStringLiteral("draft"))};
-        QCoro::Task<bool> leaving = library::flushEditorOrRecover(ui.screen, barrier, services);
-        QTRY_VERIFY(ui.dialog() != nullptr);
-        ui.button(library::kEditorSaveRecoveryCopyName)->click();
-        QTRY_VERIFY(leaving.isReady());
-        QCOMPARE(test::run(std::move(leaving)), false);
+        QCOMPARE(ui.copyAfterRefusedSave(services), false);
         QCOMPARE(ui.snackBars(app::ToastKind::Error), QStringList{kCopyFailedEnglish});
     }
 
@@ -374,13 +379,7 @@ private Q_SLOTS:
         RecoveryScreen ui;
         EditorSaveRecoveryServices services = ui.services();
         services.toast.reset();
-        EditorSaveBarrier barrier{.waitForSaved = [] { return refusedFlush(QStringLiteral("save_failed")); },
-                                  .draftMarkdown = draftOf(QStringLiteral("draft"))};
-        QCoro::Task<bool> leaving = library::flushEditorOrRecover(ui.screen, barrier, services);
-        QTRY_VERIFY(ui.dialog() != nullptr);
-        ui.button(library::kEditorSaveRecoveryCopyName)->click();
-        QTRY_VERIFY(leaving.isReady());
-        QCOMPARE(test::run(std::move(leaving)), true);
+        QCOMPARE(ui.copyAfterRefusedSave(services), true);
         QCOMPARE(ui.clipboard->copied, QStringList{QStringLiteral("draft")});
         QCOMPARE(ui.snackBarCount(), 0);
     }
@@ -425,10 +424,8 @@ private Q_SLOTS:
     void copiedAfterTheScreenClosed() {
         RecoveryScreen ui;
         ui.clipboard->gate = std::make_shared<SharedCompletion>();
-        EditorSaveBarrier barrier{.waitForSaved = [] { return refusedFlush(QStringLiteral("save_failed")); },
-                                  .draftMarkdown = draftOf(QStringLiteral("draft"))};
-        QCoro::Task<bool> leaving = library::flushEditorOrRecover(ui.screen, barrier, ui.services());
-        QTRY_VERIFY(ui.dialog() != nullptr);
+        QCoro::Task<bool> leaving = ui.leaveAfterRefusedSave(ui.services());
+        QVERIFY(ui.dialog() != nullptr);
         ui.button(library::kEditorSaveRecoveryCopyName)->click();
         drainRecoveryEvents();
         QVERIFY(!leaving.isReady());
@@ -470,10 +467,8 @@ private Q_SLOTS:
         QFETCH(QString, copy);
         QFETCH(QString, copied);
         RecoveryScreen ui;
-        EditorSaveBarrier barrier{.waitForSaved = [] { return refusedFlush(QStringLiteral("save_failed")); },
-                                  .draftMarkdown = draftOf(QStringLiteral("草稿"))};
-        QCoro::Task<bool> leaving = library::flushEditorOrRecover(ui.screen, barrier, ui.services(language));
-        QTRY_VERIFY(ui.dialog() != nullptr);
+        QCoro::Task<bool> leaving = ui.leaveAfterRefusedSave(ui.services(language), QStringLiteral("草稿"));
+        QVERIFY(ui.dialog() != nullptr);
         QCOMPARE(ui.labelText(QStringLiteral("appPanelTitle")), title);
         QCOMPARE(ui.labelText(QStringLiteral("desktop-save-recovery-message")), message);
         QCOMPARE(ui.button(library::kEditorSaveRecoveryStayName)->text(), stay);

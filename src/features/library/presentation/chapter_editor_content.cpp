@@ -263,6 +263,7 @@ void ChapterEditorContent::onEditorSelectionChanged() {
     editor::EditorState* editorState = state_->editorState();
     if (editorState == nullptr) return;
     const std::optional<editor::Selection>& selection = editorState->selection();
+    const std::optional<editor::Path> previousCaret = lastCaretPath_;
     if (selection) lastCaretPath_ = selection->start.path;
     if (body_.writingModeController) {
         body_.writingModeController->onSelectionChanged(!selection || selection->isCollapsed());
@@ -274,10 +275,13 @@ void ChapterEditorContent::onEditorSelectionChanged() {
         std::vector<int> changed;
         std::set_symmetric_difference(litBlocks_.begin(), litBlocks_.end(), lit.begin(), lit.end(),
                                       std::back_inserter(changed));
-        // A caret moving inside one block can change which of its children is lit.
-        std::set_intersection(litBlocks_.begin(), litBlocks_.end(), lit.begin(), lit.end(),
-                              std::back_inserter(changed));
+        // Inside a block with nested blocks the caret can light another child.
+        for (const std::optional<editor::Path>& caret : {previousCaret, lastCaretPath_}) {
+            if (caret && caret->size() > 1) changed.push_back(caret->first());
+        }
         litBlocks_ = std::move(lit);
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         redecorateTopLevelBlocks(changed);
     }
 }

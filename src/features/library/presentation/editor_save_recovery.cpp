@@ -5,6 +5,7 @@
 #include "core/single_shot_timer.h"
 #include "core/text.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/control_glyphs.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_panel.h"
 #include "shell/app_popover.h"
@@ -16,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,30 +74,14 @@ std::optional<QString> readRecoveryDraft(const EditorSaveBarrier& barrier) {
     }
 }
 
-// Two overlapping sheets on a 24 by 24 grid, drawn so it takes the button's
-// text colour in either state.
-QPixmap recoveryCopyGlyph(const QColor& colour, int side) {
-    constexpr qreal kRatio = 2.0;  // sharp on high-density screens
-    QPixmap pixmap(side * static_cast<int>(kRatio), side * static_cast<int>(kRatio));
-    pixmap.setDevicePixelRatio(kRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 24.0, side / 24.0);
-    painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(9, 9, 11, 11), 2, 2);
-    painter.drawPolyline(QPolygonF({QPointF(15, 5.5), QPointF(15, 5), QPointF(14, 4), QPointF(6, 4), QPointF(4, 6),
-                                    QPointF(4, 14), QPointF(5, 15), QPointF(5.5, 15)}));
-    painter.end();
-    return pixmap;
-}
-
 QIcon recoveryCopyIcon(const QPalette& palette, int side) {
     QIcon icon;
     // A filled button's label is the palette's text on the accent.
-    icon.addPixmap(recoveryCopyGlyph(palette.color(QPalette::Active, QPalette::HighlightedText), side), QIcon::Normal);
-    icon.addPixmap(recoveryCopyGlyph(palette.color(QPalette::Disabled, QPalette::ButtonText), side), QIcon::Disabled);
+    const auto glyph = [side](const QColor& colour) {
+        return controls::controlGlyphIcon(controls::ControlGlyph::Copy, colour, side).pixmap(QSize(side, side), 2.0);
+    };
+    icon.addPixmap(glyph(palette.color(QPalette::Active, QPalette::HighlightedText)), QIcon::Normal);
+    icon.addPixmap(glyph(palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
     return icon;
 }
 
