@@ -144,6 +144,7 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
     card_ = new PanelCard(options_.form, this);
     card_->setObjectName(QStringLiteral("appPanelCard"));
     card_->setProperty("contentKey", options_.contentKey);
+    if (options_.palette) card_->setPalette(*options_.palette);
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -154,7 +155,7 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
         handle->setFixedSize(32, 4);
         handle->setAutoFillBackground(true);
         QPalette handlePalette = handle->palette();
-        handlePalette.setColor(QPalette::Window, mutedText(palette()));
+        handlePalette.setColor(QPalette::Window, mutedText(card_->palette()));
         handle->setPalette(handlePalette);
         column->addSpacing(22);
         column->addWidget(handle, 0, Qt::AlignHCenter);
@@ -170,7 +171,7 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
         auto* close = new QToolButton(card_);
         close->setObjectName(QStringLiteral("appPanelClose"));
         close->setAutoRaise(true);
-        close->setIcon(closeIcon(mutedText(palette())));
+        close->setIcon(closeIcon(mutedText(card_->palette())));
         close->setIconSize(QSize(18, 18));
         close->setToolTip(QCoreApplication::translate("QPlatformTheme", "Close"));
         connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
@@ -247,8 +248,10 @@ void AppPanelLayer::placeCard() {
     if (options_.fixedMaxHeight) maxHeight = std::min(maxHeight, *options_.fixedMaxHeight);
 
     if (options_.form == AppPanelForm::Dialog) {
-        const int cardWidth = std::max(0, std::min(int(options_.maxWidth), width - 2 * kDialogHorizontalInset));
-        maxHeight = std::min(maxHeight, height - 2 * kDialogVerticalInset);
+        const QMargins insets = options_.dialogInsets.value_or(
+            QMargins(kDialogHorizontalInset, kDialogVerticalInset, kDialogHorizontalInset, kDialogVerticalInset));
+        const int cardWidth = std::max(0, std::min(int(options_.maxWidth), width - insets.left() - insets.right()));
+        maxHeight = std::min(maxHeight, height - insets.top() - insets.bottom());
         minHeight = std::min(minHeight, maxHeight);
         const int cardHeight = std::clamp(desiredFor(cardWidth), minHeight, std::max(minHeight, maxHeight));
         card_->setGeometry((width - cardWidth) / 2, (height - cardHeight) / 2, cardWidth, cardHeight);

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QMargins>
+#include <QPalette>
 #include <QVariant>
 #include <QWidget>
 
@@ -40,6 +41,10 @@ struct AppPanelOptions {
     bool enableDrag = false;      // bottom sheet only
     QMargins contentPadding;
     QString contentKey;
+    // The card's colours, inherited by the content; the window's when none.
+    std::optional<QPalette> palette;
+    // The dialog's distance from the window's edges; the toolkit's usual insets when none.
+    std::optional<QMargins> dialogInsets;
 };
 
 class AppPanelLayer;

@@ -192,6 +192,12 @@ QFont AppTheme::font(const QFont& base) const {
     return result;
 }
 
+AppTheme AppTheme::withScheme(const AppColorScheme& scheme) const {
+    AppTheme recoloured = *this;
+    recoloured.scheme_ = scheme;
+    return recoloured;
+}
+
 AppTheme AppTheme::withTextScale(double scale) const {
     AppTheme scaled = *this;
     if (!(scale > 0) || scale == textScale_) return scaled;

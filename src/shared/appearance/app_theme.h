@@ -55,6 +55,8 @@ public:
 
     // Every text of the theme scaled linearly (the font-scale setting); 1.0 is unscaled.
     AppTheme withTextScale(double scale) const;
+    // The same theme over other colours; tokens, texts and metrics stay.
+    AppTheme withScheme(const AppColorScheme& scheme) const;
     double textScale() const { return textScale_; }
 
     // Sets palette, style sheet and font; the theme becomes current().

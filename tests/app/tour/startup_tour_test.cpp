@@ -16,6 +16,9 @@
 #include "shell/app_surface.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
+#include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/library/presentation/reader_editor_more_menu.h"
+#include "shell/app_panel.h"
 #include "features/onboarding/presentation/onboarding_page.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/editor/editor_state.h"
@@ -32,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +207,31 @@ private Q_SLOTS:
             test::run(workspace->getChapterMarkdownDocument(chapter.id)).value_or(QString()).contains(u"甲乙"), 10000);
         seen = step(*window_, QStringLiteral("07-chapter-editor"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        // Its versions, reached through the chapter's more-actions menu.
+        test::run(workspace->saveChapterSnapshot(chapter.id, QStringLiteral("他推开门。"), QStringLiteral("autosave")));
+        auto* page = find<library::LibraryChapterEditorPage>(QStringLiteral("library-chapter-editor-page"));
+        QVERIFY(page != nullptr);
+        QCoro::Task<void> more = page->openDesktopChapterMoreActions(std::nullopt);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        test::saveProductScreenshot(*menu, QStringLiteral("tour/08-chapter-more-actions"));
+        const QList<QAction*> entries = menu->actions();
+        const auto history = std::find_if(entries.begin(), entries.end(), [](QAction* entry) {
+            return library::ReaderEditorMoreAction(entry->data().toInt()) ==
+                   library::ReaderEditorMoreAction::historyVersions;
+        });
+        QVERIFY(history != entries.end());
+        menu->setActiveAction(*history);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QWidget* tile = nullptr;
+        QTRY_VERIFY((tile = find<QWidget>(QStringLiteral("reader-editor-history-tile"))) != nullptr);
+        seen = step(*window_, QStringLiteral("09-chapter-version-history"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* dialog = find<app::AppPanelLayer>(QStringLiteral("desktop-chapter-options-dialog"));
+        QVERIFY(dialog != nullptr);
+        dialog->dismiss();
+        QTRY_VERIFY(more.isReady());
 
     }
 

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "chapter_editor_fixture.h"
+#include "chapter_editor_page_fixture.h"
 
 #include "core/shared_completion.h"
 
@@ -31,99 +31,6 @@ using library::ChapterEditorContentState;
 using library::LibraryChapterEditorPage;
 
 namespace {
-
-class PageClipboard final : public app::AppClipboardService {
-public:
-    QCoro::Task<std::optional<QString>> readText() override { co_return copied; }
-    QCoro::Task<app::AppClipboardContent> readContent() override { co_return app::AppClipboardContent{}; }
-    QCoro::Task<void> copyText(QString text) override {
-        copied = text;
-        co_return;
-    }
-    std::optional<QString> copied;
-};
-
-class RecordingNavigator final : public app::AppNavigator {
-public:
-    bool canPop() const override { return poppable; }
-    bool pop(const QVariant& = {}) override {
-        ++pops;
-        return true;
-    }
-    bool maybePop() override { return pop(); }
-    void go(const QString& location) override { locations << location; }
-
-    bool poppable = true;
-    int pops = 0;
-    QStringList locations;
-};
-
-// A page over the real library in its own window.
-struct PageSpace {
-    EditorSpace space;
-    std::shared_ptr<PageClipboard> clipboard = std::make_shared<PageClipboard>();
-    std::shared_ptr<settings::AppSettingsNotifier> settings = std::make_shared<settings::AppSettingsNotifier>();
-    std::shared_ptr<CloudBackupEditorRegistry> registry = std::make_shared<CloudBackupEditorRegistry>();
-    RecordingNavigator navigator;
-    QWidget window;
-    QVBoxLayout* layout = new QVBoxLayout(&window);
-    QPointer<LibraryChapterEditorPage> page;
-
-    PageSpace() { window.resize(1000, 700); }
-    // A page closed dirty saves detached, with the repository, which reads
-    // this fixture's clock and files: wait until it lets go.
-    ~PageSpace() {
-        delete page.data();
-        [[maybe_unused]] const bool released =
-            QTest::qWaitFor([this] { return space.workspace.use_count() == 1; }, 20000);
-    }
-
-    void setAutosave(bool enabled) {
-        settings->seed(nullptr, settings->value().copyWith({.autosaveEnabled = enabled}));
-    }
-
-    library::LibraryChapterEditorPageArguments arguments(const QString& chapterId, bool withRegistry = true) {
-        library::LibraryChapterEditorPageArguments arguments;
-        arguments.repository = space.workspace;
-        arguments.clipboard = clipboard;
-        arguments.workId = QStringLiteral("w");
-        arguments.chapterId = chapterId;
-        if (withRegistry) arguments.cloudBackupRegistry = registry;
-        return arguments;
-    }
-
-    LibraryChapterEditorPage& open(library::LibraryChapterEditorPageArguments arguments, QWidget* parent = nullptr) {
-        library::LibraryChapterEditorPageServices services;
-        services.settings = settings;
-        services.sessions = space.sessions;
-        services.loadAiEnabled = [this] { return ai::AiPromptConfigStore(space.db).loadAiEnabled(); };
-        services.navigator = [this] { return &navigator; };
-        services.timers = library::ChapterEditorTimers{.debounce = &space.time, .delays = &space.time,
-                                                       .clock = &space.time.clock};
-        services.barrierTimer = &space.time;
-        page = new LibraryChapterEditorPage(std::move(arguments), std::move(services),
-                                            parent != nullptr ? parent : &window);
-        (parent != nullptr ? parent->layout() : layout)->addWidget(page);
-        window.show();
-        return *page;
-    }
-
-    // The editor is up once the body built its shell.
-    bool waitForEditor() {
-        return QTest::qWaitFor([this] { return page && page->content() && page->content()->shell(); }, 20000);
-    }
-    editor::EditorState& editorState() { return *page->content()->state().editorState(); }
-    void type(const QString& text) {
-        editor::EditorView& view = page->content()->shell()->view();
-        view.setFocus();
-        editorState().setSelection(editor::Selection::collapsed({0}, editorState().document().nodeAt({0}).textLength()));
-        // Chinese text arrives as an input method's commit.
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(&view, &commit);
-    }
-    bool settle() { return EditorSpace::settle(page->content()->state()); }
-};
 
 QPushButton* findRecoveryButton(const QString& name) {
     for (QWidget* top : QApplication::topLevelWidgets()) {

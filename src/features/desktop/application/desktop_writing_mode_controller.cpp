@@ -57,6 +57,31 @@ void DesktopWritingModeController::recordTypingActivity(int characters) {
 
 void DesktopWritingModeController::resetTypingSession() { typingStreak_ = 0; }
 
+void DesktopWritingModeController::registerChapterTools(ChapterTools tools, QObject* owner) {
+    toolsOwner_ = owner;
+    buildInfoPanel_ = std::move(tools.buildInfoPanel);
+    requestMoreActions_ = std::move(tools.requestMoreActions);
+    Q_EMIT chapterToolsChanged();
+}
+
+void DesktopWritingModeController::unregisterChapterTools(const QObject* owner) {
+    if (owner == nullptr || owner != toolsOwner_) return;
+    toolsOwner_ = nullptr;
+    buildInfoPanel_ = {};
+    requestMoreActions_ = {};
+    Q_EMIT chapterToolsChanged();
+}
+
+QWidget* DesktopWritingModeController::buildChapterInfoPanel(QWidget* parent) const {
+    // An owner that went without unregistering lends nothing.
+    if (!toolsOwner_ || !buildInfoPanel_) return nullptr;
+    return buildInfoPanel_(parent);
+}
+
+void DesktopWritingModeController::requestChapterMoreActions(std::optional<QRect> anchor) const {
+    if (toolsOwner_ && requestMoreActions_) requestMoreActions_(anchor);
+}
+
 }  // namespace quillory::desktop
 
 #include "moc_desktop_writing_mode_controller.cpp"

@@ -1,9 +1,18 @@
 #pragma once
 // The desktop workspace's writing modes as the chapter editor sees them: the
 // focus-mode and typewriter-mode flags, and the editor's focus, caret and
-// typing streak that automatic immersion counts on.
+// typing streak that automatic immersion counts on. The open chapter also
+// lends the workspace its tools here: the chapter info panel and the
+// more-actions menu of the workspace's right rail.
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
 
 namespace quillory::desktop {
 
@@ -37,8 +46,32 @@ public:
     void recordTypingActivity(int characters);
     void resetTypingSession();
 
+    // What the open chapter page lends the workspace.
+    struct ChapterTools {
+        // Builds the chapter info panel under parent; null for none.
+        std::function<QWidget*(QWidget* parent)> buildInfoPanel;
+        std::function<void()> openAnnotations;
+        // The point, in screen coordinates, where the author pressed the
+        // rail's control; none when no point is known.
+        std::function<void(std::optional<QRect> anchor)> requestMoreActions;
+        std::function<void()> openSearch;
+        std::function<void()> openSummary;
+        std::function<void()> openBrightness;
+        std::function<void()> openTypeset;
+    };
+    // Replaces any earlier registration; only the panel builder and the
+    // more-actions request are kept, for the owner.
+    void registerChapterTools(ChapterTools tools, QObject* owner);
+    // Forgets the tools when owner registered them; otherwise nothing.
+    void unregisterChapterTools(const QObject* owner);
+    QObject* chapterToolsOwner() const { return toolsOwner_; }
+    QWidget* buildChapterInfoPanel(QWidget* parent) const;
+    void requestChapterMoreActions(std::optional<QRect> anchor) const;
+
 Q_SIGNALS:
     void changed();
+    // A page registered or took back its chapter tools.
+    void chapterToolsChanged();
 
 private:
     bool focusMode_ = false;
@@ -46,6 +79,9 @@ private:
     bool editorFocused_ = false;
     bool selectionCollapsed_ = true;
     int typingStreak_ = 0;
+    QPointer<QObject> toolsOwner_;
+    std::function<QWidget*(QWidget*)> buildInfoPanel_;
+    std::function<void(std::optional<QRect>)> requestMoreActions_;
 };
 
 }  // namespace quillory::desktop

@@ -1,11 +1,19 @@
 #include "features/library/presentation/chapter_editor_content.h"
 
+#include "core/app_error.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/editor/domain/chapter_markdown_cleanup.h"
+#include "features/editor/domain/chapter_markdown_codec.h"
+#include "features/editor/domain/chapter_reading_text.h"
+#include "features/editor/domain/novel_document_conversion.h"
 #include "features/editor/presentation/editor_find_replace_commands.h"
 #include "features/editor/presentation/editor_floating_toolbar_style.h"
 #include "features/editor/presentation/editor_focus_request.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/presentation/chapter_editor_style.h"
+#include "features/library/presentation/chapter_editor_transfer_dialogs.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/selection.h"
 #include "platform/editor/view/editor_view.h"
@@ -88,7 +96,10 @@ ChapterEditorContent::ChapterEditorContent(LibraryChapterEditorBody body, QWidge
 
     state_ = std::make_unique<ChapterEditorContentState>(stateConfig(body_), body_.sessions, this, body_.timers);
     ChapterEditorContentState* state = state_.get();
-    connect(state, &ChapterEditorContentState::titleChanged, this, &ChapterEditorContent::titleChanged);
+    connect(state, &ChapterEditorContentState::titleChanged, this, [this](const QString& title) {
+        reportedTitle_ = title;
+        Q_EMIT titleChanged(title);
+    });
     connect(state, &ChapterEditorContentState::wordCountChanged, this, &ChapterEditorContent::wordCountChanged);
     connect(state, &ChapterEditorContentState::saveStateChanged, this, &ChapterEditorContent::saveStateChanged);
     connect(state, &ChapterEditorContentState::chapterNumberLabelChanged, this,
@@ -137,6 +148,7 @@ void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
     if (chapterChanged) {
         dropShell();
         showLoading();
+        reportedTitle_.clear();
     }
     if (old.writingModeController != body_.writingModeController) connectWritingModeController();
     syncFocusDimming();
@@ -414,6 +426,106 @@ void ChapterEditorContent::onScrolled(double offset) {
         }
     }
     state_->scheduleWritingPositionSave();
+}
+
+// ---- text in and out
+
+QString ChapterEditorContent::currentChapterTitle() const {
+    if (!reportedTitle_.isEmpty()) return reportedTitle_;
+    const std::optional<NouvraChapter>& chapter = state_->chapter();
+    return chapter ? chapter->title : QString();
+}
+
+std::function<void(const QString&)> ChapterEditorContent::snackBarRelay() {
+    return [self = QPointer<ChapterEditorContent>(this)](const QString& text) {
+        if (self) Q_EMIT self->snackBarRequested(text);
+    };
+}
+
+QCoro::Task<void> ChapterEditorContent::importContent() {
+    // Without a loaded editor there is nothing to keep a snapshot of, and a
+    // chapter that failed to load must not be overwritten.
+    if (state_->config().readOnly || state_->editorState() == nullptr) co_return;
+    const QPointer<ChapterEditorContent> self(this);
+    const int generation = state_->generation();
+    QCoro::Task<std::optional<QString>> asking = showChapterImportDialog(this, body_.clipboard, snackBarRelay());
+    const std::optional<QString> text = co_await asking;
+    if (!self || !text || state_->generation() != generation) co_return;
+
+    // The snapshot is the only copy of the text about to go: without it nothing is replaced.
+    HistorySnapshotOutcome outcome = HistorySnapshotOutcome::Failed;
+    try {
+        QCoro::Task<HistorySnapshotOutcome> safety =
+            state_->saveHistorySnapshotIfNeeded(true, QStringLiteral("before_import"));
+        outcome = co_await safety;
+    } catch (...) {
+        qWarning().noquote().nospace() << "[LibraryChapterEditor] import safety snapshot failed chapterId="
+                                       << body_.chapterId
+                                       << " error=" << describeException(std::current_exception()).text;
+    }
+    if (!self || state_->generation() != generation) co_return;
+    if (outcome == HistorySnapshotOutcome::Failed) {
+        Q_EMIT errorRequested(l10n::AppLocalizations::of().editorSafetySnapshotFailed());
+        co_return;
+    }
+    const editor::Document document =
+        state_->config().profile == editor::EditorProfile::novel
+            ? editor::novelPlainTextToDocument(editor::preprocessImportContent(*text))
+            : editor::decodeEditorDocumentFromMarkdown(editor::sanitizeEditorMarkdown(*text),
+                                                       editor::EditorProfile::document);
+    QCoro::Task<void> replacing = state_->replaceDocumentFromImport(document);
+    co_await replacing;
+}
+
+QCoro::Task<void> ChapterEditorContent::exportPlainText() {
+    const editor::EditorState* editorState = state_->editorState();
+    if (editorState == nullptr) co_return;
+    QCoro::Task<void> showing = showExport(l10n::AppLocalizations::of().exportTextTitle(),
+                                           editor::collectPreviewText(editorState->document()));
+    co_await showing;
+}
+
+QCoro::Task<void> ChapterEditorContent::exportMarkdown() {
+    const editor::EditorState* editorState = state_->editorState();
+    if (editorState == nullptr) co_return;
+    const editor::EditorProfile profile = state_->config().profile;
+    QString markdown = editor::encodeEditorDocumentToMarkdown(editorState->document(), profile);
+    // Every line of a novel stands as its own paragraph.
+    if (profile == editor::EditorProfile::novel) markdown = editor::preprocessImportContent(markdown);
+    QCoro::Task<void> showing = showExport(l10n::AppLocalizations::of().markdownExportTitle(), markdown);
+    co_await showing;
+}
+
+QCoro::Task<void> ChapterEditorContent::showExport(QString title, QString text) {
+    QCoro::Task<void> showing =
+        showChapterExportView(this, std::move(title), std::move(text), body_.clipboard, snackBarRelay());
+    co_await showing;
+}
+
+QCoro::Task<void> ChapterEditorContent::renameChapter() {
+    if (state_->config().readOnly || !body_.repository) co_return;
+    const QPointer<ChapterEditorContent> self(this);
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = body_.repository;
+    const QString chapterId = body_.chapterId;
+    const QString languageCode = body_.languageCode;
+    QCoro::Task<std::optional<QString>> asking = showChapterRenameSheet(this, currentChapterTitle());
+    const std::optional<QString> title = co_await asking;
+    if (!self || !title) co_return;
+    QString failure;
+    try {
+        QCoro::Task<NouvraChapter> renaming = repository->renameChapter(chapterId, *title);
+        const NouvraChapter renamed = co_await renaming;
+        // The page may have moved to another chapter meanwhile.
+        if (self && body_.chapterId == chapterId && body_.repository == repository) {
+            state_->syncChapterTitle(renamed.title);
+        }
+        co_return;
+    } catch (...) {
+        failure = describeException(std::current_exception()).text;
+    }
+    qWarning().noquote().nospace() << "[LibraryChapterEditor] rename failed chapterId=" << chapterId
+                                   << " error=" << failure;
+    if (self) Q_EMIT errorRequested(chapterRenameFailedText(languageCode, failure));
 }
 
 }  // namespace quillory::library

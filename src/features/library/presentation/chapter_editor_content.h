@@ -129,6 +129,18 @@ public:
     bool isActiveEditorSurface() const override;
     bool isMounted() const override { return !closing_; }
 
+    // Text in and out and the title; each completes when its panel is done
+    // and what the answer started has ended.
+    // Once the editor exists and not in read-only mode: the import dialog,
+    // then the content replaced behind a safety snapshot; without the
+    // snapshot nothing changes.
+    QCoro::Task<void> importContent();
+    // Once the editor exists, also in read-only mode.
+    QCoro::Task<void> exportPlainText();
+    QCoro::Task<void> exportMarkdown();
+    // Not in read-only mode: the rename sheet, then the repository's rename.
+    QCoro::Task<void> renameChapter();
+
 Q_SIGNALS:
     void titleChanged(const QString& title);
     void wordCountChanged(qint64 count);
@@ -139,6 +151,8 @@ Q_SIGNALS:
     void focusChanged(bool focused);
     void barOpacityChanged(double opacity);
     void snackBarRequested(const QString& text);
+    // An error toast the page shows.
+    void errorRequested(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -163,6 +177,9 @@ private:
     void scheduleTypewriterFollow();
     void alignCaretToTypewriterLine();
     void onScrolled(double offset);
+    QString currentChapterTitle() const;
+    std::function<void(const QString&)> snackBarRelay();
+    QCoro::Task<void> showExport(QString title, QString text);
 
     LibraryChapterEditorBody body_;
     std::unique_ptr<ChapterEditorContentState> state_;
@@ -173,6 +190,8 @@ private:
     QWidget* shellHost_;
     editor::EditorShell* shell_ = nullptr;
     QString builtIdentity_;
+    // The title the state last reported for the open chapter.
+    QString reportedTitle_;
     QTimer* typewriterTimer_;
     QMetaObject::Connection writingModeConnection_;
     // Focus dimming: installed on the shell, and the top-level blocks lit last time.

@@ -7,11 +7,17 @@
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/domain/nouvra_work.h"
+#include "features/library/application/chapter_snapshot_history.h"
+#include "features/library/presentation/chapter_editor_transfer_dialogs.h"
+#include "features/library/presentation/desktop_chapter_editor_header.h"
 #include "features/library/presentation/desktop_editor_save_barrier.h"
+#include "features/library/presentation/reader_editor_history_sheet.h"
 #include "features/reader/application/reader_style_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
+#include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shell/app_navigator.h"
@@ -19,6 +25,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QUrl>
@@ -52,6 +59,31 @@ QCoro::Task<void> flushContentPendingSave(QPointer<ChapterEditorContent> content
     co_await content->state().flushPendingSave();
 }
 
+QCoro::Task<bool> renameOnPage(Guard page, QString title) {
+    if (!page) co_return false;
+    co_return co_await page->renameDesktopChapterTitle(std::move(title));
+}
+
+QCoro::Task<void> openMoreActionsOnPage(Guard page, std::optional<QRect> anchor) {
+    if (!page) co_return;
+    co_await page->openDesktopChapterMoreActions(anchor);
+}
+
+QCoro::Task<void> openSummaryOnPage(Guard page) {
+    if (!page) co_return;
+    co_await page->openChapterSummarySheet();
+}
+
+QCoro::Task<void> openTitleSheetOnPage(Guard page) {
+    if (!page) co_return;
+    co_await page->openTitleGenerationSheet();
+}
+
+QString pageErrorText(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
+    return QString::fromUtf8(error.what());
+}
+
 QWidget* pageBusyView(QWidget* parent) {
     auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("chapterEditorRestoring"));
@@ -71,6 +103,7 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
       services_(std::move(services)),
       styleController_(std::make_unique<reader::ReaderStyleController>(pageStartingStyle())),
       layout_(nullptr),
+      column_(nullptr),
       restoringView_(nullptr),
       bodyHost_(nullptr),
       clockTimer_(new QTimer(this)) {
@@ -83,8 +116,9 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     }
     setAutoFillBackground(true);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
     auto* stackHost = new QWidget(this);
     layout_ = new QStackedLayout(stackHost);
     restoringView_ = pageBusyView(stackHost);
@@ -94,7 +128,7 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(restoringView_);
     layout_->addWidget(bodyHost_);
-    column->addWidget(stackHost);
+    column_->addWidget(stackHost, 1);
 
     registerWithRegistry();
     if (services_.settings) {
@@ -114,6 +148,7 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
 }
 
 LibraryChapterEditorPage::~LibraryChapterEditorPage() {
+    if (toolsController_) toolsController_->unregisterChapterTools(this);
     unregisterFromRegistry();
     clockTimer_->stop();
     if (content_) {
@@ -144,6 +179,7 @@ void LibraryChapterEditorPage::setArguments(LibraryChapterEditorPageArguments ar
     if (workChanged || old.cloudBackupRegistry != arguments_.cloudBackupRegistry) registerWithRegistry();
     if (chapterChanged) loadWorkSettings();
     refresh();
+    if (old.desktopMode != arguments_.desktopMode) registerDesktopChapterTools();
     changed();
 }
 
@@ -241,9 +277,13 @@ void LibraryChapterEditorPage::connectContent() {
         changed();
     });
     connect(content, &ChapterEditorContent::snackBarRequested, this, &LibraryChapterEditorPage::showEditorSnackBar);
+    connect(content, &ChapterEditorContent::errorRequested, this, &LibraryChapterEditorPage::showErrorToast);
 }
 
-void LibraryChapterEditorPage::changed() { Q_EMIT pageStateChanged(); }
+void LibraryChapterEditorPage::changed() {
+    syncDesktopHeader();
+    Q_EMIT pageStateChanged();
+}
 
 bool LibraryChapterEditorPage::event(QEvent* event) {
     const bool handled = QWidget::event(event);
@@ -254,8 +294,11 @@ bool LibraryChapterEditorPage::event(QEvent* event) {
 void LibraryChapterEditorPage::updateWritingModeController() {
     desktop::DesktopWritingModeController* found = desktop::DesktopWritingModeController::maybeOf(this);
     if (found == writingModeController_) return;
+    if (toolsController_ && toolsController_ != found) toolsController_->unregisterChapterTools(this);
+    toolsController_ = nullptr;
     writingModeController_ = found;
     refresh();
+    registerDesktopChapterTools();
 }
 
 // ---- the editor's configuration and title
@@ -463,6 +506,10 @@ bool LibraryChapterEditorPage::allowsPop() {
     return false;
 }
 
+void LibraryChapterEditorPage::showErrorToast(const QString& message) {
+    if (services_.toast) services_.toast->showError(message);
+}
+
 void LibraryChapterEditorPage::showEditorSnackBar(const QString& message) {
     if (!services_.toast) return;
     const std::shared_ptr<const app::AppToastService> toast = services_.toast;
@@ -477,6 +524,304 @@ void LibraryChapterEditorPage::dismissEditorFocusForOverlay() {
     }
 }
 
+// ---- desktop header
+
+QString LibraryChapterEditorPage::desktopHeaderName() const {
+    return QStringLiteral("desktop-editor-header-") + arguments_.workId + u'-' + arguments_.chapterId;
+}
+
+void LibraryChapterEditorPage::syncDesktopHeader() {
+    if (column_ == nullptr) return;
+    const QString name = desktopHeaderName();
+    if (header_ != nullptr && (!arguments_.desktopMode || header_->objectName() != name)) {
+        // Another chapter gets a header of its own; an edit in progress goes with the old one.
+        header_->hide();
+        header_->deleteLater();
+        header_ = nullptr;
+    }
+    if (!arguments_.desktopMode) return;
+
+    const Guard self(this);
+    DesktopChapterEditorHeaderValues values;
+    values.title = chapterTitle_.isEmpty() ? l10n::AppLocalizations::of().writerCurrentChapterTitle() : chapterTitle_;
+    values.numberLabel = chapterNumberLabel_;
+    const reader::ReaderStyleState& style = styleController_->state();
+    values.leftInset = style.marginLeft;
+    values.rightInset = style.marginRight;
+    values.wordCount = wordCount_;
+    values.saving = isSaving_;
+    values.dirty = hasUnsavedChanges_;
+    values.failed = saveFailed_;
+    values.readOnly = isReadOnly_;
+    values.rename = [self](QString title) { return renameOnPage(self, std::move(title)); };
+    values.retry = [self] {
+        if (self && self->content_) self->content_->state().saveDocument();
+    };
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) values.background = theme->scheme().surface;
+    values.languageCode = l10n::AppLocalizations::of().languageCode();
+
+    if (header_ == nullptr) {
+        header_ = new DesktopChapterEditorHeader(std::move(values), this);
+        header_->setObjectName(name);
+        column_->insertWidget(0, header_);
+        return;
+    }
+    header_->setValues(std::move(values));
+}
+
+QCoro::Task<bool> LibraryChapterEditorPage::renameDesktopChapterTitle(QString title) {
+    const QString trimmed = text::trimmed(title);
+    if (trimmed.isEmpty() || isReadOnly_) co_return false;
+    const Guard self(this);
+    const QString workId = arguments_.workId;
+    const QString chapterId = arguments_.chapterId;
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = arguments_.repository;
+    const auto stale = [&] { return !self || self->arguments_.workId != workId || self->arguments_.chapterId != chapterId; };
+    try {
+        if (content_) co_await flushContentPendingSave(content_);
+        if (stale()) co_return false;
+        if (!repository) throw StateError(QStringLiteral("No chapter store"));
+        const NouvraChapter renamed = co_await repository->renameChapter(chapterId, trimmed);
+        if (stale()) co_return false;
+        if (content_) content_->state().syncChapterTitle(renamed.title);
+        co_return true;
+    } catch (const std::exception& error) {
+        if (!self) co_return false;
+        showErrorToast(chapterRenameFailedText(l10n::AppLocalizations::of().languageCode(), pageErrorText(error)));
+    }
+    co_return false;
+}
+
+// ---- chapter tools and the more-actions menu
+
+void LibraryChapterEditorPage::registerDesktopChapterTools() {
+    desktop::DesktopWritingModeController* controller = writingModeController_;
+    if (controller == nullptr) return;
+    if (!arguments_.desktopMode) {
+        controller->unregisterChapterTools(this);
+        toolsController_ = nullptr;
+        return;
+    }
+    const Guard self(this);
+    desktop::DesktopWritingModeController::ChapterTools tools;
+    // The page has no drawer to lend yet: the workspace shows no chapter info panel.
+    tools.requestMoreActions = [self](std::optional<QRect> anchor) {
+        spawnLogged(openMoreActionsOnPage(self, anchor), kPageTag + QStringLiteral("more actions failed: "));
+    };
+    if (offersChapterSummary()) {
+        tools.openSummary = [self] {
+            spawnLogged(openSummaryOnPage(self), kPageTag + QStringLiteral("chapter summary failed: "));
+        };
+    }
+    controller->registerChapterTools(std::move(tools), this);
+    toolsController_ = controller;
+}
+
+bool LibraryChapterEditorPage::offersMoreAction(ReaderEditorMoreAction action) const {
+    switch (action) {
+    case ReaderEditorMoreAction::toggleBookmark:
+    case ReaderEditorMoreAction::settings:
+    case ReaderEditorMoreAction::themePanel:
+    case ReaderEditorMoreAction::typesetPanel:
+        // Their sheets and the bookmark store are not on this page yet.
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::vector<ReaderEditorMoreMenuItem> LibraryChapterEditorPage::moreMenuItems() const {
+    return readerEditorMoreMenuItems(isChapterBookmarked(), isReadOnly_, resolvePalette(),
+                                     [this](ReaderEditorMoreAction action) { return offersMoreAction(action); });
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::openDesktopChapterMoreActions(std::optional<QRect> anchor) {
+    if (!arguments_.desktopMode || !isVisible()) co_return;
+    const Guard self(this);
+    QWidget* root = window();
+    QMenu* menu = buildReaderEditorMoreMenu(moreMenuItems(), resolvePalette(), root);
+    std::optional<QPoint> point;
+    if (anchor) point = root->mapFromGlobal(anchor->topLeft());
+    QCoro::Task<std::optional<ReaderEditorMoreAction>> choosing = showReaderEditorMoreMenu(menu, root, point);
+    const std::optional<ReaderEditorMoreAction> chosen = co_await choosing;
+    if (!self || !chosen || !isVisible()) co_return;
+    co_await handleEditorMoreAction(*chosen);
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::handleEditorMoreAction(ReaderEditorMoreAction action) {
+    const QPointer<ChapterEditorContent> content = content_;
+    const QString failure = kPageTag + QStringLiteral("chapter action failed: ");
+    switch (action) {
+    case ReaderEditorMoreAction::rename:
+        if (content) spawnLogged(content->renameChapter(), failure);
+        break;
+    case ReaderEditorMoreAction::exportMarkdown:
+        if (content) spawnLogged(content->exportMarkdown(), failure);
+        break;
+    case ReaderEditorMoreAction::exportText:
+        if (content) spawnLogged(content->exportPlainText(), failure);
+        break;
+    case ReaderEditorMoreAction::importContent:
+        if (content) spawnLogged(content->importContent(), failure);
+        break;
+    case ReaderEditorMoreAction::historyVersions:
+        co_await showHistoryVersionsSheet();
+        break;
+    case ReaderEditorMoreAction::toggleBookmark:
+    case ReaderEditorMoreAction::settings:
+    case ReaderEditorMoreAction::themePanel:
+    case ReaderEditorMoreAction::typesetPanel:
+        // Not offered by this page (offersMoreAction).
+        break;
+    }
+}
+
+// ---- sheets
+
+reader::ReaderThemePalette LibraryChapterEditorPage::resolvePalette() const {
+    const reader::ReaderThemePreset preset = styleController_->state().themePreset;
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
+        return reader::ReaderThemePalette::fromReaderTheme(preset, theme->scheme());
+    }
+    return reader::ReaderThemePalette::fromPreset(preset);
+}
+
+QCoro::Task<std::optional<QVariant>> LibraryChapterEditorPage::showReaderEditorPanelSheet(
+    app::AppPanelContent content, ReaderEditorPanelSheetOptions options) {
+    dismissEditorFocusForOverlay();
+    QCoro::Task<std::optional<QVariant>> showing = library::showReaderEditorPanelSheet(
+        this, arguments_.desktopMode, resolvePalette(), std::move(content), options);
+    co_return co_await showing;
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::showHistoryVersionsSheet() {
+    const Guard self(this);
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = arguments_.repository;
+    if (!repository) co_return;
+    const QString chapterId = arguments_.chapterId;
+    const controls::SharedPanelColors colors = ReaderEditorPanelColorMapping::panel(resolvePalette());
+    std::function<QCoro::Task<ReaderEditorSnapshotHistoryBundle>()> loader = [repository, chapterId] {
+        return loadSnapshotHistoryBundle(repository, chapterId);
+    };
+    // Named tasks: temporaries inside a co_await expression are not safe with this compiler.
+    QCoro::Task<std::optional<QVariant>> listing = showReaderEditorPanelSheet(
+        [colors, loader](app::AppPanel& panel) -> QWidget* {
+            return new ReaderEditorHistorySheet(colors, loader, panel, nullptr);
+        },
+        {.isScrollControlled = false, .maxHeightFactor = 0.88});
+    const std::optional<QVariant> chosen = co_await listing;
+    if (!self || !chosen || !chosen->canConvert<ReaderEditorSnapshotItem>() || !content_) co_return;
+    const ReaderEditorSnapshotItem item = chosen->value<ReaderEditorSnapshotItem>();
+
+    const std::optional<QString> markdown = co_await repository->readChapterSnapshotMarkdown(item.version.snapshotId);
+    if (!self) co_return;
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    if (!markdown || text::isBlank(*markdown)) {
+        showEditorSnackBar(texts.editorVersionHistoryRestoreFailed());
+        co_return;
+    }
+    QCoro::Task<std::optional<QVariant>> previewing = showReaderEditorPanelSheet(
+        [colors, item, text = *markdown](app::AppPanel& panel) -> QWidget* {
+            return new ReaderEditorHistoryPreviewSheet(colors, item, text, panel, nullptr);
+        },
+        {.isScrollControlled = true, .maxHeightFactor = 0.88});
+    const std::optional<QVariant> confirmed = co_await previewing;
+    if (!self || !confirmed || !confirmed->toBool()) co_return;
+    const QPointer<ChapterEditorContent> content = content_;
+    // A sample chapter restores nothing, so it hears of no success either.
+    if (!content || content->state().config().readOnly) co_return;
+    try {
+        co_await content->state().restoreSnapshotMarkdown(*markdown);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << kPageTag + QStringLiteral("version restore failed:") << pageErrorText(error);
+        if (self) showEditorSnackBar(texts.editorVersionHistoryRestoreFailed());
+        co_return;
+    }
+    if (self) showEditorSnackBar(texts.editorVersionHistoryRestoreSuccess());
+}
+
+void LibraryChapterEditorPage::reloadEditorContent() {
+    if (!content_) return;
+    // Everything was flushed before the sheets opened: the stored chapter is the newer one.
+    dropContent();
+    refresh();
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::openChapterSummarySheet() {
+    const std::function<QCoro::Task<void>(ChapterDetailSheetRequest)> openDetail = services_.sheets.chapterDetail;
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = arguments_.repository;
+    if (!openDetail || !repository) co_return;
+    const Guard self(this);
+    dismissEditorFocusForOverlay();
+    if (content_) co_await flushContentPendingSave(content_);
+    if (!self) co_return;
+    const QString workId = arguments_.workId;
+    const QString chapterId = arguments_.chapterId;
+    database::StoryChapter chapter = co_await repository->storyRepository()->getChapterOrThrow(chapterId);
+    if (!self) co_return;
+
+    struct Flags {
+        bool changed = false;
+        bool prose = false;
+    };
+    const auto flags = std::make_shared<Flags>();
+    ChapterDetailSheetRequest request;
+    request.context = this;
+    request.chapter = std::make_shared<const database::StoryChapter>(std::move(chapter));
+    request.repository = repository;
+    request.workId = workId;
+    request.onChanged = [flags] { flags->changed = true; };
+    request.onOpenProse = [flags](QString) { flags->prose = true; };
+    request.showEditProseAction = false;
+    if (services_.sheets.chapterTitleContent) {
+        request.onGenerateTitle = [self] {
+            spawnLogged(openTitleSheetOnPage(self), kPageTag + QStringLiteral("title sheet failed: "));
+        };
+    }
+    QCoro::Task<void> detail = openDetail(std::move(request));
+    co_await detail;
+    if (!self) co_return;
+    if (flags->prose) {
+        const auto openProse = services_.sheets.chapterProse;
+        if (openProse) {
+            QCoro::Task<void> prose = openProse(this, chapterId, workId);
+            co_await prose;
+        }
+        if (self) self->reloadEditorContent();
+    } else if (flags->changed) {
+        reloadEditorContent();
+    }
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::openTitleGenerationSheet() {
+    const auto buildContent = services_.sheets.chapterTitleContent;
+    if (!buildContent) co_return;
+    const Guard self(this);
+    const app::AppSurfaceContext context = app::AppSurfaceContext::of(this);
+    const double fraction = app::appSheetContentHeightFraction(context);
+    app::AppSheetConfig config;
+    config.title = QString();
+    config.maxWidth = 620;
+    config.showDragHandle = true;
+    config.showHeader = false;
+    config.maxHeightFraction = fraction;
+    config.minHeightFraction = fraction;
+    config.contentKey = QStringLiteral("chapter-title-generation-sheet");
+    config.isDismissible = true;
+    config.enableDrag = true;
+    const QString workId = arguments_.workId;
+    const QString chapterId = arguments_.chapterId;
+    const auto onApplied = [self](QString title) {
+        if (self && self->content_) self->content_->state().syncChapterTitle(title);
+    };
+    QCoro::Task<std::optional<QVariant>> showing = app::AppSheet::show(
+        context, std::move(config), [buildContent, workId, chapterId, onApplied](app::AppPanel& panel) -> QWidget* {
+            return buildContent(workId, chapterId, onApplied, panel);
+        });
+    co_await showing;
+}
+
 }  // namespace quillory::library
+
 
 #include "moc_library_chapter_editor_page.cpp"

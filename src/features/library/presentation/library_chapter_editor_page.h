@@ -10,6 +10,8 @@
 
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/library/presentation/chapter_editor_content.h"
+#include "features/library/presentation/reader_editor_more_menu.h"
+#include "features/library/presentation/reader_editor_panel_sheet.h"
 #include "shell/app_route.h"
 
 #include <QDateTime>
@@ -22,6 +24,7 @@
 
 class QStackedLayout;
 class QTimer;
+class QVBoxLayout;
 
 namespace quillory {
 class SingleShotTimer;
@@ -30,8 +33,13 @@ class SingleShotTimer;
 namespace quillory::app {
 class AppClipboardService;
 class AppNavigator;
+class AppPanel;
 class AppToastService;
 }  // namespace quillory::app
+
+namespace quillory::database {
+struct StoryChapter;
+}
 
 namespace quillory::reader {
 class ReaderStyleController;
@@ -63,6 +71,33 @@ struct LibraryChapterEditorPageArguments {
     }
 };
 
+// What the page asks of the chapter detail sheet it opens.
+struct ChapterDetailSheetRequest {
+    QWidget* context = nullptr;
+    std::shared_ptr<const database::StoryChapter> chapter;
+    std::shared_ptr<story::StoryWorkspaceRepository> repository;
+    QString workId;
+    // Each time the sheet reloaded the chapter after a change.
+    std::function<void()> onChanged;
+    // The sheet closed itself to have the chapter's prose written.
+    std::function<void(QString chapterId)> onOpenProse;
+    // The sheet closed itself to propose titles; none hides that action.
+    std::function<void()> onGenerateTitle;
+    bool showEditProseAction = true;
+};
+
+// The sheets of other features that the page opens; none leaves them out.
+struct ChapterEditorSheetOpeners {
+    // Completes when the sheet closes.
+    std::function<QCoro::Task<void>(ChapterDetailSheetRequest)> chapterDetail;
+    std::function<QCoro::Task<void>(QWidget* context, QString chapterId, QString workId)> chapterProse;
+    // The content of the title sheet; it stores an applied title itself and
+    // reports it through onApplied before it closes.
+    std::function<QWidget*(QString workId, QString chapterId, std::function<void(QString)> onApplied,
+                           app::AppPanel& panel)>
+        chapterTitleContent;
+};
+
 struct LibraryChapterEditorPageServices {
     std::shared_ptr<settings::AppSettingsNotifier> settings;
     std::shared_ptr<WritingSessionStore> sessions;
@@ -76,7 +111,10 @@ struct LibraryChapterEditorPageServices {
     // Injectable time for the body and the save barrier (tests).
     ChapterEditorTimers timers;
     SingleShotTimer* barrierTimer = nullptr;
+    ChapterEditorSheetOpeners sheets;
 };
+
+class DesktopChapterEditorHeader;
 
 class LibraryChapterEditorPage : public QWidget, public app::AppRoutePopGuard {
     Q_OBJECT
@@ -125,6 +163,33 @@ public:
     // Drops the keyboard focus before a sheet or drawer opens over the page.
     void dismissEditorFocusForOverlay();
 
+    // ---- desktop header and chapter tools
+    // Null outside desktop mode.
+    DesktopChapterEditorHeader* desktopHeader() const { return header_; }
+    // True when the chapter was renamed: flushes, renames, shows the new title.
+    QCoro::Task<bool> renameDesktopChapterTitle(QString title);
+    // Lends the desktop workspace the chapter tools, or takes them back
+    // outside desktop mode.
+    void registerDesktopChapterTools();
+    // The more-actions menu at anchor (screen coordinates); desktop only.
+    QCoro::Task<void> openDesktopChapterMoreActions(std::optional<QRect> anchor);
+    std::vector<ReaderEditorMoreMenuItem> moreMenuItems() const;
+    bool offersMoreAction(ReaderEditorMoreAction action) const;
+    QCoro::Task<void> handleEditorMoreAction(ReaderEditorMoreAction action);
+    bool isChapterBookmarked() const { return false; }
+
+    // ---- sheets
+    reader::ReaderThemePalette resolvePalette() const;
+    // Every option sheet of the page opens here; none when dismissed.
+    QCoro::Task<std::optional<QVariant>> showReaderEditorPanelSheet(app::AppPanelContent content,
+                                                                    ReaderEditorPanelSheetOptions options = {});
+    QCoro::Task<void> showHistoryVersionsSheet();
+    bool offersChapterSummary() const { return bool(services_.sheets.chapterDetail); }
+    QCoro::Task<void> openChapterSummarySheet();
+    QCoro::Task<void> openTitleGenerationSheet();
+    // A fresh body that loads the chapter again from storage.
+    void reloadEditorContent();
+
     // AppRoutePopGuard: a back gesture leaves only through goBack.
     bool allowsPop() override;
 
@@ -157,12 +222,19 @@ private:
     void leave();
     void notifyRegistry();
     void changed();
+    void syncDesktopHeader();
+    void showErrorToast(const QString& message);
+    QString desktopHeaderName() const;
 
     LibraryChapterEditorPageArguments arguments_;
     LibraryChapterEditorPageServices services_;
     std::unique_ptr<reader::ReaderStyleController> styleController_;
     QPointer<desktop::DesktopWritingModeController> writingModeController_;
+    // The controller that holds the page's chapter tools, if any.
+    QPointer<desktop::DesktopWritingModeController> toolsController_;
     QStackedLayout* layout_;
+    QVBoxLayout* column_;
+    DesktopChapterEditorHeader* header_ = nullptr;
     QWidget* restoringView_;
     QWidget* bodyHost_;
     QPointer<ChapterEditorContent> content_;
