@@ -768,13 +768,16 @@ QCoro::Task<void> ChapterEditorContentState::restoreSnapshotMarkdown(QString mar
     const HistorySnapshotOutcome outcome = co_await safety;
     if (outcome == HistorySnapshotOutcome::Failed) throw StateError(QStringLiteral("chapter_safety_snapshot_failed"));
     if (!self) co_return;
-    const editor::Document document =
-        config_.profile == editor::EditorProfile::novel
-            ? editor::novelPlainTextToDocument(editor::preprocessImportContent(markdown))
-            : editor::decodeEditorDocumentFromMarkdown(editor::sanitizeEditorMarkdown(markdown),
-                                                       editor::EditorProfile::document);
-    QCoro::Task<void> replacing = replaceDocumentFromImport(document);
+    QCoro::Task<void> replacing = replaceDocumentFromImport(documentFromText(markdown));
     co_await replacing;
+}
+
+editor::Document ChapterEditorContentState::documentFromText(const QString& text) const {
+    if (config_.profile == editor::EditorProfile::novel) {
+        return editor::novelPlainTextToDocument(editor::preprocessImportContent(text));
+    }
+    return editor::decodeEditorDocumentFromMarkdown(editor::sanitizeEditorMarkdown(text),
+                                                    editor::EditorProfile::document);
 }
 
 QCoro::Task<void> ChapterEditorContentState::replaceDocumentFromImport(editor::Document document) {

@@ -152,6 +152,8 @@ public:
     // A failed safety snapshot changes nothing: StateError "chapter_safety_snapshot_failed".
     QCoro::Task<void> restoreSnapshotMarkdown(QString markdown);
     QCoro::Task<void> replaceDocumentFromImport(editor::Document document);
+    // Imported or restored text as a document of the chapter's profile.
+    editor::Document documentFromText(const QString& text) const;
 
     // ---- writing position
     QCoro::Task<void> persistWritingPosition(bool force = false);

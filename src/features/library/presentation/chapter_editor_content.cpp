@@ -5,7 +5,6 @@
 #include "features/editor/domain/chapter_markdown_cleanup.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/domain/chapter_reading_text.h"
-#include "features/editor/domain/novel_document_conversion.h"
 #include "features/editor/presentation/editor_find_replace_commands.h"
 #include "features/editor/presentation/editor_floating_toolbar_style.h"
 #include "features/editor/presentation/editor_focus_request.h"
@@ -468,12 +467,7 @@ QCoro::Task<void> ChapterEditorContent::importContent() {
         Q_EMIT errorRequested(l10n::AppLocalizations::of().editorSafetySnapshotFailed());
         co_return;
     }
-    const editor::Document document =
-        state_->config().profile == editor::EditorProfile::novel
-            ? editor::novelPlainTextToDocument(editor::preprocessImportContent(*text))
-            : editor::decodeEditorDocumentFromMarkdown(editor::sanitizeEditorMarkdown(*text),
-                                                       editor::EditorProfile::document);
-    QCoro::Task<void> replacing = state_->replaceDocumentFromImport(document);
+    QCoro::Task<void> replacing = state_->replaceDocumentFromImport(state_->documentFromText(*text));
     co_await replacing;
 }
 
