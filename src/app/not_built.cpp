@@ -28,8 +28,7 @@ constexpr std::array kNotBuilt = {
                   "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
                   "registered before; the cover storage for the workspace repository"},
     NotBuiltEntry{ModuleServices, "reader",
-                  "ReaderMessageRouteResolver contribution; ReaderLocalStateRepository only when none is "
-                  "registered; the routes read their services once, when built"},
+                  "ReaderMessageRouteResolver contribution; the routes read their services once, when built"},
     NotBuiltEntry{ModuleServices, "user",
                   "UserAuthFeatureConfig, token store, auth repository, session controller (registered as "
                   "AppRouteSession too: the route guards read it), the backend base-URL resolver, check-in, "

@@ -46,7 +46,7 @@ void paintGlyph(QPainter& painter, ControlGlyph glyph) {
 
 }  // namespace
 
-QIcon controlGlyphIcon(ControlGlyph glyph, const QColor& colour, int side) {
+QIcon strokedGlyphIcon(const QColor& colour, int side, const std::function<void(QPainter&)>& paint) {
     constexpr qreal kRatio = 2.0;  // sharp on high-density screens
     QPixmap pixmap(side * static_cast<int>(kRatio), side * static_cast<int>(kRatio));
     pixmap.setDevicePixelRatio(kRatio);
@@ -56,9 +56,13 @@ QIcon controlGlyphIcon(ControlGlyph glyph, const QColor& colour, int side) {
     painter.scale(side / 24.0, side / 24.0);
     painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    paintGlyph(painter, glyph);
+    paint(painter);
     painter.end();
     return QIcon(pixmap);
+}
+
+QIcon controlGlyphIcon(ControlGlyph glyph, const QColor& colour, int side) {
+    return strokedGlyphIcon(colour, side, [glyph](QPainter& painter) { paintGlyph(painter, glyph); });
 }
 
 QIcon tintedIcon(const QIcon& icon, const QColor& colour, int side) {

@@ -10,6 +10,7 @@
 #include "app/modular/modules/desktop_app_module.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/library_route_arguments.h"
+#include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/settings_app_module.h"
 #include "app/modular/modules/user_app_module.h"
 #include "app/platform/app_hotkey_registry.h"
@@ -17,11 +18,14 @@
 #include "app/router/app_route_table.h"
 #include "app/shell/shell_services.h"
 #include "data/database/app_database.h"
+#include "data/database/tables.h"
 #include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/reader/data/reader_local_state_repository.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/domain/reader_annotation_store.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QFileInfo>
@@ -72,6 +76,14 @@ QStringList itemLine(const AppSettingsContribution& section) {
     return items;
 }
 
+// The reader-state migration marker's value; empty while there is none.
+QString readerMarkerIn(database::AppDatabase& db) {
+    const std::optional<database::AppSettingsEntry> row =
+        quillory::test::run(db.selectFirst<database::AppSettingsEntry>(
+            QStringLiteral("WHERE key = ?"), database::sqlArgs(reader::kReaderRemoteStoreMigrationKey.toString())));
+    return row ? row->valueJson : QString();
+}
+
 AccountSecurityContributionItem securityItem(const char* id, int order) {
     return AccountSecurityContributionItem{QString::fromUtf8(id), {}, {}, {}, {}, order};
 }
@@ -82,7 +94,7 @@ Q_DECLARE_METATYPE(library::NouvraGenre)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
-// What the library, settings, desktop and user modules register, route and
+// What the library, settings, desktop, user and reader modules register, route and
 // contribute, and the product's own bootstrap over a fresh profile.
 class CoreModulesTest : public QObject {
     Q_OBJECT
@@ -357,6 +369,64 @@ private Q_SLOTS:
                       "user-change-password",
                       "user.security|userSecurityTitle|userSecurityDescription|verified_user_outlined|"
                       "user-security"}));
+    }
+
+    void readerRegistersOneStoreOverTheWorkspaceDatabase_data() {
+        QTest::addColumn<bool>("workspace");
+        QTest::addColumn<bool>("storeBefore");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("over the workspace") << true << false
+                                            << QStringList{"ReaderLocalStateRepository", "ReaderAnnotationStore"}
+                                            << u"true"_qs;
+        QTest::newRow("a store registered before is kept") << true << true << QStringList{"ReaderAnnotationStore"}
+                                                           << QString();
+        QTest::newRow("no workspace") << false << false << QStringList{} << QString();
+    }
+    void readerRegistersOneStoreOverTheWorkspaceDatabase() {
+        QFETCH(bool, workspace);
+        QFETCH(bool, storeBefore);
+        QFETCH(QStringList, added);
+        QFETCH(QString, marker);
+        FreshProductProfile profile;
+        auto registry = shellRegistry(profile);
+        LibraryAppModule library;
+        if (workspace) {
+            quillory::test::run(library.registerServices(*registry));
+        }
+        std::shared_ptr<reader::ReaderLocalStateRepository> earlier;
+        if (storeBefore) {
+            earlier = std::make_shared<reader::MemoryReaderLocalStateRepository>();
+            registry->registerSingleton(earlier);
+        }
+        const QStringList before = registry->singletonTypeNames();
+        ReaderAppModule module;
+        quillory::test::run(module.registerServices(*registry));
+        QCOMPARE(registry->singletonTypeNames().mid(before.size()), added);
+        QVERIFY(module.servicesPending());
+        if (!workspace) {
+            return;
+        }
+        const auto store = registry->get<reader::ReaderLocalStateRepository>();
+        if (earlier) {
+            QCOMPARE(store, earlier);
+        } else {
+            QVERIFY(dynamic_cast<reader::DatabaseReaderLocalStateRepository*>(store.get()) != nullptr);
+        }
+        // Started without waiting; it lands in the workspace's database.
+        const auto db = registry->get<story::StoryWorkspaceRepository>()->database();
+        if (!marker.isEmpty()) {
+            QTRY_COMPARE(readerMarkerIn(*db), marker);
+        }
+        reader::ReaderAnnotationSnapshot annotation;
+        annotation.id = u"a1"_qs;
+        annotation.workId = u"w1"_qs;
+        annotation.chapterId = u"c1"_qs;
+        quillory::test::run(store->upsertAnnotation(annotation));
+        const auto view = registry->get<story::ReaderAnnotationStore>();
+        QCOMPARE(quillory::test::run(view->loadAnnotations(u"w1"_qs)).size(), std::size_t(1));
+        QCOMPARE(readerMarkerIn(*db), marker);
+        quillory::test::run(registry->dispose());
     }
 
     // The product's bootstrap, first on a fresh profile and then warm.

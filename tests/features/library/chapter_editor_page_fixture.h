@@ -9,6 +9,7 @@
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/presentation/chapter_editor_content.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/reader/data/reader_local_state_repository.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "platform/editor/view/editor_view.h"
 #include "shell/app_clipboard_service.h"
@@ -62,6 +63,9 @@ struct PageSpace {
     QWidget window;
     QVBoxLayout* layout = new QVBoxLayout(&window);
     QPointer<library::LibraryChapterEditorPage> page;
+    // The store the reader shares, over the same database.
+    std::shared_ptr<reader::ReaderLocalStateRepository> readerState =
+        std::make_shared<reader::DatabaseReaderLocalStateRepository>(space.db, space.time.clock);
     // Toasts stay until the test ends.
     std::shared_ptr<const app::AppToastService> toast = std::make_shared<app::AppToastService>(
         [this] { return &window; }, [](QObject*, std::chrono::milliseconds, std::function<void()>) {});
@@ -94,6 +98,8 @@ struct PageSpace {
                                             std::function<void(library::LibraryChapterEditorPageServices&)> with = {}) {
         library::LibraryChapterEditorPageServices services;
         services.toast = toast;
+        services.readerState = readerState;
+        services.clock = &space.time.clock;
         services.settings = settings;
         services.sessions = space.sessions;
         services.loadAiEnabled = [this] { return ai::AiPromptConfigStore(space.db).loadAiEnabled(); };

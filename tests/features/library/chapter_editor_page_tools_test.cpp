@@ -131,9 +131,9 @@ private Q_SLOTS:
         QTest::addColumn<Actions>("expected");
         using A = ReaderEditorMoreAction;
         QTest::newRow("editable") << false
-                                  << Actions{A::rename, A::exportMarkdown, A::exportText, A::importContent,
-                                             A::historyVersions};
-        QTest::newRow("sample") << true << Actions{A::exportMarkdown, A::exportText};
+                                  << Actions{A::toggleBookmark, A::rename,         A::exportMarkdown,
+                                             A::exportText,     A::importContent,  A::historyVersions};
+        QTest::newRow("sample") << true << Actions{A::toggleBookmark, A::exportMarkdown, A::exportText};
     }
     void thePageOffersWhatItCanRun() {
         QFETCH(bool, sample);

@@ -170,6 +170,28 @@ private Q_SLOTS:
                  QStringList({"tied b", "tied a", "old"}));
     }
 
+    void entriesAreReadFromTheBlocks() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        const database::StoryBlock kept = run(space.repository.foreshadowings().createForeshadowingBlock(
+            draftOf(QStringLiteral("kept"), QStringLiteral("c1"), 4)));
+        space.clock.now += 10;
+        const database::StoryBlock broken = run(space.repository.foreshadowings().createForeshadowingBlock(
+            draftOf(QStringLiteral("broken"), QStringLiteral("c1"), 6)));
+        run(space.db->update(database::StoryBlocksCompanion{.payloadJson = QStringLiteral("{not json")},
+                             QStringLiteral("id = ?"), database::sqlArgs(broken.id)));
+
+        const std::vector<ForeshadowingEntry> entries =
+            run(space.repository.foreshadowings().listForeshadowingEntries(kWork));
+        QCOMPARE(int(entries.size()), 2);
+        // A broken payload costs its thread the anchors, not the others their place.
+        QCOMPARE(entries[0].id, broken.id);
+        QVERIFY(!entries[0].plant);
+        QCOMPARE(entries[1].id, kept.id);
+        QVERIFY(entries[1].plant);
+        QCOMPARE(entries[1].plant->startOffset, std::optional<qint64>(4));
+    }
+
     void savingAnEntryRewritesItsBlock() {
         StoryWorkspace space;
         space.createWork(kWork);

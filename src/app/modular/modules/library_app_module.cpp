@@ -9,6 +9,7 @@
 #include "data/database/open_app_database.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/library/data/writing_session_store.h"
@@ -58,6 +59,11 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
         services.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
     }
     services.toast = registeredOrNone<AppToastService>(registry);
+    // Shared with the reader when it registered its store; else this page's own.
+    services.readerState = registeredOrNone<reader::ReaderLocalStateRepository>(registry);
+    if (!services.readerState) {
+        services.readerState = std::make_shared<reader::MemoryReaderLocalStateRepository>();
+    }
     auto page = std::make_shared<QPointer<QWidget>>();
     services.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;

@@ -37,6 +37,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <exception>
 
 namespace quillory::library {
@@ -989,6 +991,190 @@ void ChapterEditorContentState::convertParagraph(const QList<int>& path, quint64
     transaction.replaceNode(path, node.withType(type));
     transaction.selectionExtra = {{editor::selection_extra::doNotAttachTextService, true}};
     editor_->apply(transaction);
+}
+
+// ---- the reader's positions in the editor
+
+std::optional<QString> ChapterEditorContentState::readerSearchSourceText() const {
+    if (!editor_ || disposed_) return std::nullopt;
+    return editor::collectReaderText(editor_->document());
+}
+
+bool ChapterEditorContentState::isRevealLive(int generation, int serial, const editor::EditorState* state) const {
+    return !disposed_ && isMounted() && generation == generation_ && serial == revealSerial_ && state != nullptr &&
+           editor_.get() == state;
+}
+
+QCoro::Task<void> ChapterEditorContentState::revealEditorNodeRange(editor::ReaderNodeRange range,
+                                                                  editor::SelectionReason reason,
+                                                                  editor::Attributes extra) {
+    if (!editor_ || disposed_) co_return;
+    const Guard self(this);
+    const int generation = generation_;
+    const int serial = ++revealSerial_;
+    const editor::EditorState* state = editor_.get();
+    if (!range.path.isEmpty() && surface_ != nullptr) {
+        if (editor::ScrollService* scroll = surface_->scrollService()) {
+            const int block = range.path.first();
+            const std::optional<std::pair<int, int>> visible = scroll->visibleRange();
+            if (!visible || block < visible->first || block > visible->second) scroll->jumpToBlock(block);
+        }
+    }
+    co_await delayFor(delays_, kRevealLayoutDelay);
+    if (!self || !isRevealLive(generation, serial, state)) co_return;
+    if (surface_ != nullptr &&
+        surface_->animateNodeIntoView(range.path, kRevealViewportFraction, kRevealScrollDuration)) {
+        co_await delayFor(delays_, kRevealScrollDuration);
+        if (!self || !isRevealLive(generation, serial, state)) co_return;
+    }
+    // The text may have changed while the view scrolled.
+    const editor::Node node = range.path.isEmpty() ? editor::Node() : editor_->document().nodeAt(range.path);
+    if (!node.isValid()) co_return;
+    const int length = node.textLength();
+    const int start = std::clamp(range.start, 0, length);
+    const int end = std::clamp(range.end.value_or(start), start, length);
+    const editor::Selection selection = start < end ? editor::Selection::single(range.path, start, end)
+                                                    : editor::Selection::collapsed(range.path, start);
+    editor_->setSelection(selection, reason, extra);
+}
+
+QCoro::Task<void> ChapterEditorContentState::revealSearchRange(editor::ReaderNodeRange range) {
+    // A search hit is shown, not edited: no toolbar, no text input.
+    const editor::Attributes extra{{editor::selection_extra::disableFloatingToolbar, true},
+                                   {editor::selection_extra::disableMobileToolbar, true},
+                                   {editor::selection_extra::doNotAttachTextService, true}};
+    QCoro::Task<void> revealing =
+        revealEditorNodeRange(std::move(range), editor::SelectionReason::SearchHighlight, extra);
+    co_await revealing;
+}
+
+QCoro::Task<bool> ChapterEditorContentState::revealSearchLocator(reader::ReaderTextLocator locator, QString query) {
+    if (!editor_ || disposed_ || locator.chapterId != config_.chapterId) co_return false;
+    const std::optional<editor::ReaderNodeRange> range =
+        editor::findNodeRangeByReaderLocator(editor_->document(), locator);
+    if (!range) {
+        QCoro::Task<bool> searching = revealSearchQuery(std::move(query));
+        const bool found = co_await searching;
+        co_return found;
+    }
+    QCoro::Task<void> revealing = revealSearchRange(*range);
+    co_await revealing;
+    co_return true;
+}
+
+QCoro::Task<bool> ChapterEditorContentState::revealSearchQuery(QString query) {
+    if (!editor_ || disposed_) co_return false;
+    const std::optional<editor::ReaderNodeRange> range = editor::findNodeTextMatch(editor_->document(), query);
+    if (!range) co_return false;
+    QCoro::Task<void> revealing = revealSearchRange(*range);
+    co_await revealing;
+    co_return true;
+}
+
+QCoro::Task<void> ChapterEditorContentState::revealBookmark(reader::ReaderBookmarkSnapshot bookmark) {
+    if (!editor_ || disposed_) co_return;
+    std::optional<editor::ReaderNodeRange> range;
+    if (bookmark.locator && bookmark.locator->chapterId == config_.chapterId) {
+        range = editor::findNodeRangeByReaderLocator(editor_->document(), *bookmark.locator);
+    }
+    if (range) {
+        QCoro::Task<void> revealing = revealEditorNodeRange(*range, editor::SelectionReason::UiEvent);
+        co_await revealing;
+        co_return;
+    }
+    QCoro::Task<void> scrolling = revealBookmarkScrollOffset(bookmark.scrollOffset);
+    co_await scrolling;
+}
+
+QCoro::Task<void> ChapterEditorContentState::revealBookmarkScrollOffset(double value) {
+    if (!editor_ || disposed_ || surface_ == nullptr) co_return;
+    editor::ScrollService* scroll = surface_->scrollService();
+    if (scroll == nullptr) co_return;
+    ++revealSerial_;
+    const int count = editor_->document().blockCount();
+    if (count > 0) {
+        const double wanted = std::isnan(value) || value < 0 ? 0.0 : std::floor(value);
+        // A bookmark made in a longer version of the chapter shows its end.
+        const int index = wanted >= count - 1 ? count - 1 : int(wanted);
+        const std::optional<std::pair<int, int>> visible = scroll->visibleRange();
+        if (!visible || index < visible->first || index > visible->second) scroll->jumpToBlock(index);
+    }
+    co_await delayFor(delays_, kRevealLayoutDelay);
+}
+
+QCoro::Task<void> ChapterEditorContentState::revealReaderAnnotation(reader::ReaderAnnotationSnapshot annotation) {
+    if (!editor_ || disposed_ || annotation.chapterId != config_.chapterId) co_return;
+    const editor::Document document = editor_->document();
+    const reader::ReaderAnchor& anchor = annotation.anchor;
+    std::optional<editor::ReaderNodeRange> range;
+    if (anchor.locator) range = editor::findNodeRangeByReaderLocator(document, *anchor.locator);
+    if (!range) {
+        // The text moved on: the paragraph and offsets the reader saw.
+        const std::optional<editor::Path> path =
+            editor::findNodeByReaderParagraphIndex(document, anchor.paragraphIndex);
+        if (!path) co_return;
+        const auto toOffset = [](qint64 value) { return int(std::clamp<qint64>(value, 0, INT_MAX)); };
+        const int start = toOffset(anchor.selectionStart);
+        const int end = toOffset(anchor.selectionEnd);
+        range = editor::ReaderNodeRange{*path, start, start < end ? std::optional<int>(end) : std::nullopt};
+    }
+    QCoro::Task<void> revealing = revealEditorNodeRange(*range, editor::SelectionReason::UiEvent);
+    co_await revealing;
+}
+
+double ChapterEditorContentState::bookmarkScrollOffset() const {
+    if (!editor_ || disposed_ || surface_ == nullptr) return 0;
+    const editor::ScrollService* scroll = surface_->scrollService();
+    if (scroll == nullptr) return 0;
+    if (const std::optional<std::pair<int, int>> visible = scroll->visibleRange()) return visible->first;
+    return scroll->offset();
+}
+
+std::optional<reader::ReaderTextLocator> ChapterEditorContentState::bookmarkLocator() const {
+    if (!editor_ || disposed_) return std::nullopt;
+    const editor::Document& document = editor_->document();
+    if (const std::optional<editor::Selection>& selection = editor_->selection()) {
+        std::optional<reader::ReaderTextLocator> locator = editor::buildBookmarkLocatorForNode(
+            document, selection->start.path, selection->start.offset, config_.chapterId);
+        if (locator) return locator;
+    }
+    const double offset = bookmarkScrollOffset();
+    const qint64 index = offset > 0 ? qint64(std::floor(offset)) : 0;
+    const std::optional<editor::Path> candidate = editor::findBookmarkCandidateNode(document, index);
+    if (!candidate) return std::nullopt;
+    return editor::buildBookmarkLocatorForNode(document, *candidate, 0, config_.chapterId);
+}
+
+QCoro::Task<void> ChapterEditorContentState::createReaderAnnotationFromSelection(reader::ReaderAnnotationType type,
+                                                                                std::optional<QString> hint) {
+    if (!editor_ || disposed_ || !isMounted()) co_return;
+    const Guard self(this);
+    const int generation = generation_;
+    const std::optional<editor::ResolvedReaderAnnotationSelection> resolved =
+        editor::resolveReaderAnnotationSelection(editor_->document(), editor_->selection(), config_.chapterId);
+    if (!resolved) {
+        Q_EMIT snackBarRequested(l10n::AppLocalizations::of().editorSelectionSingleParagraphOnly());
+        co_return;
+    }
+    // Held here: the page may hand new hooks while the composer is open.
+    const ChapterEditorAnnotationHooks hooks = annotationHooks_;
+    EditorReaderAnnotationDraft draft{type, resolved->selectedText, QString(), resolved->anchor};
+    if (type != reader::ReaderAnnotationType::highlight) {
+        if (!hooks.showComposer) co_return;
+        const EditorAnnotationComposerRequest request{resolved->selectedText, type, std::move(hint), false};
+        QCoro::Task<std::optional<EditorAnnotationComposerAnswer>> asking = hooks.showComposer(request);
+        const std::optional<EditorAnnotationComposerAnswer> answer = co_await asking;
+        // The anchor belongs to the chapter the selection was made in.
+        if (!answer || !self || disposed_ || !isMounted() || generation != generation_) co_return;
+        draft.type = answer->type;
+        draft.body = text::trimmed(answer->text);
+        const bool needsBody =
+            draft.type == reader::ReaderAnnotationType::note || draft.type == reader::ReaderAnnotationType::thought;
+        if (needsBody && draft.body.isEmpty()) co_return;
+    }
+    if (!hooks.saveDraft) co_return;
+    QCoro::Task<void> saving = hooks.saveDraft(std::move(draft));
+    co_await saving;
 }
 
 // ---- helpers

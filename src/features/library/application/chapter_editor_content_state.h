@@ -5,7 +5,9 @@
 // loop that keeps storing while edits arrive, flushes on demand, takes idle
 // and safety history snapshots, restores and records the writing position,
 // and reports title, word count, save state, mention counts and the number
-// label through its signals.
+// label through its signals. It also shows in the editor what the reader
+// points at (search hits, bookmarks, annotations), and makes bookmark
+// locators and annotation drafts from the caret and the selection.
 //
 // Every asynchronous task remembers the editor generation it started in; a
 // runtime reset (chapter switch, disposal) increments it and a task of an
@@ -19,12 +21,15 @@
 //     co_await state.flushPendingSave();    // before leaving the chapter
 
 #include "features/editor/domain/editor_profile.h"
+#include "features/editor/domain/reader_text_mapping.h"
 #include "features/library/domain/chapter_history_snapshot_policy.h"
 #include "features/library/domain/chapter_number_style.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/story/data/workspace_snapshot_store.h"
+#include "features/reader/domain/reader_state_records.h"
 #include "features/story/domain/chapter_mention_service.h"
 #include "platform/editor/document.h"
+#include "platform/editor/selection.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -85,6 +90,42 @@ public:
     // Mounted, on the current route and not in a hidden tab.
     virtual bool isActiveEditorSurface() const = 0;
     virtual bool isMounted() const = 0;
+    // Scrolls over the duration with an ease-out cubic curve so that the
+    // node's top edge sits at the fraction of the viewport height; false
+    // when the node is not laid out (a surface without a view never is).
+    virtual bool animateNodeIntoView(const editor::Path& /*path*/, double /*fraction*/,
+                                     std::chrono::milliseconds /*duration*/) {
+        return false;
+    }
+};
+
+// What an annotation made in the editor hands the page, which stores it.
+struct EditorReaderAnnotationDraft {
+    reader::ReaderAnnotationType type = reader::ReaderAnnotationType::note;
+    QString selectedText;
+    QString body;
+    reader::ReaderAnchor anchor;
+};
+
+// What the annotation composer opens with, and what the author chose.
+struct EditorAnnotationComposerRequest {
+    QString selectedText;
+    reader::ReaderAnnotationType initialType = reader::ReaderAnnotationType::note;
+    std::optional<QString> hint;
+    bool allowDelete = false;
+};
+
+struct EditorAnnotationComposerAnswer {
+    reader::ReaderAnnotationType type = reader::ReaderAnnotationType::note;
+    QString text;
+};
+
+// The page's part in making an annotation; without them nothing is made.
+struct ChapterEditorAnnotationHooks {
+    std::function<QCoro::Task<void>(EditorReaderAnnotationDraft)> saveDraft;
+    // Nothing when the author cancelled.
+    std::function<QCoro::Task<std::optional<EditorAnnotationComposerAnswer>>(EditorAnnotationComposerRequest)>
+        showComposer;
 };
 
 // Every delay of the body, injectable so tests drive time by hand.
@@ -116,6 +157,11 @@ public:
     static constexpr std::chrono::milliseconds kDecodeRetryDelay{80};
     static constexpr int kDecodeAttempts = 3;
     static constexpr qint64 kMaxImageCopyBytes = 25LL * 1024 * 1024;
+    // A reveal waits for the layout after the jump, then scrolls the node's
+    // top to 28 % of the viewport.
+    static constexpr std::chrono::milliseconds kRevealLayoutDelay{24};
+    static constexpr std::chrono::milliseconds kRevealScrollDuration{220};
+    static constexpr double kRevealViewportFraction = 0.28;
 
     ChapterEditorContentState(ChapterEditorConfig config, std::shared_ptr<WritingSessionStore> sessions,
                               ChapterEditorSurface* surface, ChapterEditorTimers timers = {},
@@ -166,6 +212,36 @@ public:
     // Focus left the body: the paragraph of the last caret may become a
     // scene or dialogue paragraph (novel profile).
     void reexamineLastCaretParagraph();
+
+    // ---- the reader's positions in the editor
+    // Each answers false or nothing, and does nothing, while there is no
+    // editor state. A reveal that finds its target jumps the block into the
+    // list, waits for the layout, scrolls the node to 28 % of the viewport
+    // and selects the range; a newer reveal takes over from an older one.
+    // Anything else leaves the selection and scroll position alone.
+    std::optional<QString> readerSearchSourceText() const;
+    // False for another chapter's locator, without trying the query; else
+    // the query when the locator no longer resolves.
+    QCoro::Task<bool> revealSearchLocator(reader::ReaderTextLocator locator, QString query);
+    QCoro::Task<bool> revealSearchQuery(QString query);
+    // The locator's range, else the stored block index.
+    QCoro::Task<void> revealBookmark(reader::ReaderBookmarkSnapshot bookmark);
+    // A block index (not pixels): negative is the first block, beyond the
+    // end the last.
+    QCoro::Task<void> revealBookmarkScrollOffset(double value);
+    // The anchor's locator, else its paragraph index and offsets.
+    QCoro::Task<void> revealReaderAnnotation(reader::ReaderAnnotationSnapshot annotation);
+    // Where a bookmark made now points: the caret's paragraph, else the first
+    // paragraph on screen.
+    std::optional<reader::ReaderTextLocator> bookmarkLocator() const;
+    // The first visible top-level block, else the offset in pixels; 0 without a view.
+    double bookmarkScrollOffset() const;
+    // A highlight goes to the page at once; any other type through the
+    // composer first (a note or thought left empty is dropped). A selection
+    // beyond one paragraph, or of white space only, asks for a snack bar.
+    QCoro::Task<void> createReaderAnnotationFromSelection(reader::ReaderAnnotationType type,
+                                                          std::optional<QString> hint = std::nullopt);
+    void setAnnotationHooks(ChapterEditorAnnotationHooks hooks) { annotationHooks_ = std::move(hooks); }
 
     // ---- what the view and the page read
     editor::EditorState* editorState() const { return editor_.get(); }
@@ -231,6 +307,10 @@ private:
     void syncLocalChapterTitle(const NouvraChapter& chapter);
     void afterNextFrame(std::function<void()> callback);
     bool isMounted() const;
+    QCoro::Task<void> revealEditorNodeRange(editor::ReaderNodeRange range, editor::SelectionReason reason,
+                                            editor::Attributes extra = {});
+    QCoro::Task<void> revealSearchRange(editor::ReaderNodeRange range);
+    bool isRevealLive(int generation, int serial, const editor::EditorState* state) const;
     bool isLive(int generation) const;
     QString encodeForDraft(const editor::Document& document) const;
 
@@ -269,6 +349,10 @@ private:
     std::unique_ptr<RestartableTimer> recountTimer_;
     std::unique_ptr<RestartableTimer> positionTimer_;
     std::unique_ptr<RestartableTimer> idleSnapshotTimer_;
+
+    ChapterEditorAnnotationHooks annotationHooks_;
+    // Counts reveals, so a newer one stops an older one that still waits.
+    int revealSerial_ = 0;
 };
 
 }  // namespace quillory::library

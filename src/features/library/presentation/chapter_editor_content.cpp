@@ -94,6 +94,7 @@ ChapterEditorContent::ChapterEditorContent(LibraryChapterEditorBody body, QWidge
     connect(typewriterTimer_, &QTimer::timeout, this, &ChapterEditorContent::alignCaretToTypewriterLine);
 
     state_ = std::make_unique<ChapterEditorContentState>(stateConfig(body_), body_.sessions, this, body_.timers);
+    state_->setAnnotationHooks(body_.annotationHooks);
     ChapterEditorContentState* state = state_.get();
     connect(state, &ChapterEditorContentState::titleChanged, this, [this](const QString& title) {
         reportedTitle_ = title;
@@ -151,6 +152,7 @@ void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
     }
     if (old.writingModeController != body_.writingModeController) connectWritingModeController();
     syncFocusDimming();
+    state_->setAnnotationHooks(body_.annotationHooks);
     // A chapter change makes the state drop its editor and load the new chapter.
     state_->updateConfig(stateConfig(body_));
     if (!chapterChanged && shell_ != nullptr) {
@@ -178,6 +180,18 @@ void ChapterEditorContent::afterNextFrame(std::function<void()> callback) {
 }
 
 bool ChapterEditorContent::isActiveEditorSurface() const { return !closing_ && isVisible(); }
+
+bool ChapterEditorContent::animateNodeIntoView(const editor::Path& path, double fraction,
+                                               std::chrono::milliseconds duration) {
+    if (shell_ == nullptr || closing_) return false;
+    editor::EditorView& view = shell_->view();
+    // In the viewport's coordinates, so the offset moves by the rectangle's distance from the line.
+    const std::optional<QRectF> rect = view.selectionGeometry().nodeRect(path);
+    if (!rect) return false;
+    const double target = view.scrollService().offset() + rect->top() - fraction * view.viewport()->height();
+    view.scrollService().animateTo(std::max(0.0, target), int(duration.count()));
+    return true;
+}
 
 void ChapterEditorContent::showLoading() { layout_->setCurrentWidget(loadingView_); }
 

@@ -78,6 +78,8 @@ struct LibraryChapterEditorBody {
     std::shared_ptr<WritingSessionStore> sessions;
     QString languageCode = QStringLiteral("zh");
     ChapterEditorTimers timers;
+    // How the page stores an annotation made from a selection.
+    ChapterEditorAnnotationHooks annotationHooks;
 };
 
 // The caret's distance from the typewriter line (48 % down the editor) that
@@ -128,6 +130,8 @@ public:
     void afterNextFrame(std::function<void()> callback) override;
     bool isActiveEditorSurface() const override;
     bool isMounted() const override { return !closing_; }
+    bool animateNodeIntoView(const editor::Path& path, double fraction,
+                             std::chrono::milliseconds duration) override;
 
     // Text in and out and the title; each completes when its panel is done
     // and what the answer started has ended.

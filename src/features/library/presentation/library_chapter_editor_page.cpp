@@ -7,7 +7,11 @@
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/domain/nouvra_work.h"
+#include "core/clock.h"
 #include "features/library/application/chapter_snapshot_history.h"
+#include "features/library/domain/foreshadowing_marks.h"
+#include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_annotation_composer_sheet.h"
 #include "features/library/presentation/chapter_editor_transfer_dialogs.h"
 #include "features/library/presentation/desktop_chapter_editor_header.h"
 #include "features/library/presentation/desktop_editor_save_barrier.h"
@@ -79,6 +83,17 @@ QCoro::Task<void> openTitleSheetOnPage(Guard page) {
     co_await page->openTitleGenerationSheet();
 }
 
+QCoro::Task<void> saveDraftOnPage(Guard page, EditorReaderAnnotationDraft draft) {
+    if (!page) co_return;
+    co_await page->saveReaderAnnotationDraft(std::move(draft));
+}
+
+QCoro::Task<std::optional<EditorAnnotationComposerAnswer>> composerOnPage(Guard page,
+                                                                         EditorAnnotationComposerRequest request) {
+    if (!page) co_return std::nullopt;
+    co_return co_await page->showReaderAnnotationComposerForEditorSelection(std::move(request));
+}
+
 QString pageErrorText(const std::exception& error) {
     if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
     return QString::fromUtf8(error.what());
@@ -136,6 +151,7 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     }
     connect(styleController_.get(), &reader::ReaderStyleController::changed, this, [this] { refresh(); });
     loadWorkSettings();
+    loadReadingState();
 
     clockTimer_->setInterval(kClockIntervalMs);
     connect(clockTimer_, &QTimer::timeout, this, [this] {
@@ -172,12 +188,18 @@ void LibraryChapterEditorPage::setArguments(LibraryChapterEditorPageArguments ar
         wordCount_ = 0;
         chapterTitle_.clear();
         chapterNumberLabel_.clear();
+        bookmarks_.clear();
+        bookmarked_ = false;
+        chapterAnnotations_.clear();
         // Shown before the body reports the new chapter, which may happen within this call.
         changed();
         if (arguments_.cloudBackupRegistry) arguments_.cloudBackupRegistry->notifyEditorStateChanged(arguments_.workId);
     }
     if (workChanged || old.cloudBackupRegistry != arguments_.cloudBackupRegistry) registerWithRegistry();
-    if (chapterChanged) loadWorkSettings();
+    if (chapterChanged) {
+        loadWorkSettings();
+        loadReadingState();
+    }
     refresh();
     if (old.desktopMode != arguments_.desktopMode) registerDesktopChapterTools();
     changed();
@@ -213,6 +235,13 @@ LibraryChapterEditorBody LibraryChapterEditorPage::makeBody() const {
     const QString language = l10n::AppLocalizations::of().languageCode();
     if (!language.isEmpty()) body.languageCode = language;
     body.timers = services_.timers;
+    const Guard self(const_cast<LibraryChapterEditorPage*>(this));
+    body.annotationHooks.saveDraft = [self](EditorReaderAnnotationDraft draft) {
+        return saveDraftOnPage(self, std::move(draft));
+    };
+    body.annotationHooks.showComposer = [self](EditorAnnotationComposerRequest request) {
+        return composerOnPage(self, std::move(request));
+    };
     return body;
 }
 
@@ -620,10 +649,11 @@ void LibraryChapterEditorPage::registerDesktopChapterTools() {
 bool LibraryChapterEditorPage::offersMoreAction(ReaderEditorMoreAction action) const {
     switch (action) {
     case ReaderEditorMoreAction::toggleBookmark:
+        return services_.readerState != nullptr;
     case ReaderEditorMoreAction::settings:
     case ReaderEditorMoreAction::themePanel:
     case ReaderEditorMoreAction::typesetPanel:
-        // Their sheets and the bookmark store are not on this page yet.
+        // Their sheets are not on this page yet.
         return false;
     default:
         return true;
@@ -667,7 +697,11 @@ QCoro::Task<void> LibraryChapterEditorPage::handleEditorMoreAction(ReaderEditorM
     case ReaderEditorMoreAction::historyVersions:
         co_await showHistoryVersionsSheet();
         break;
-    case ReaderEditorMoreAction::toggleBookmark:
+    case ReaderEditorMoreAction::toggleBookmark: {
+        QCoro::Task<bool> toggling = reportFailure(toggleChapterBookmark(), QStringLiteral("bookmark toggle"));
+        co_await toggling;
+        break;
+    }
     case ReaderEditorMoreAction::settings:
     case ReaderEditorMoreAction::themePanel:
     case ReaderEditorMoreAction::typesetPanel:
@@ -819,6 +853,279 @@ QCoro::Task<void> LibraryChapterEditorPage::openTitleGenerationSheet() {
             return buildContent(workId, chapterId, onApplied, panel);
         });
     co_await showing;
+}
+
+// ---- bookmarks and annotations
+
+qint64 LibraryChapterEditorPage::nowMs() const {
+    return (services_.clock != nullptr ? *services_.clock : SystemClock::instance()).nowMs();
+}
+
+qint64 LibraryChapterEditorPage::nextAnnotationMs() {
+    lastAnnotationMs_ = std::max(nowMs(), lastAnnotationMs_ + 1);
+    return lastAnnotationMs_;
+}
+
+QCoro::Task<bool> LibraryChapterEditorPage::reportFailure(QCoro::Task<void> task, QString what) {
+    const Guard self(this);
+    try {
+        co_await task;
+        co_return true;
+    } catch (const std::exception& error) {
+        const QString text = pageErrorText(error);
+        qWarning().noquote() << kPageTag + what + QStringLiteral(" failed:") << text;
+        if (self) showErrorToast(text);
+    }
+    co_return false;
+}
+
+QString LibraryChapterEditorPage::chapterBookmarkId() const {
+    return arguments_.workId + QStringLiteral("::") + arguments_.chapterId;
+}
+
+void LibraryChapterEditorPage::loadReadingState() {
+    ++readingStateGeneration_;
+    if (!services_.readerState) return;
+    spawnLogged(loadReaderBookmarks(), kPageTag + QStringLiteral("bookmarks failed: "));
+    spawnLogged(loadReaderAnnotations(), kPageTag + QStringLiteral("annotations failed: "));
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::loadReaderBookmarks() {
+    const std::shared_ptr<reader::ReaderLocalStateRepository> store = services_.readerState;
+    if (!store) co_return;
+    const Guard self(this);
+    const int generation = readingStateGeneration_;
+    QCoro::Task<std::vector<reader::ReaderBookmarkSnapshot>> loading = store->loadBookmarks(arguments_.workId);
+    std::vector<reader::ReaderBookmarkSnapshot> bookmarks = co_await loading;
+    if (!self || generation != readingStateGeneration_) co_return;
+    bookmarks_ = std::move(bookmarks);
+    bookmarked_ = std::any_of(bookmarks_.begin(), bookmarks_.end(), [this](const reader::ReaderBookmarkSnapshot& b) {
+        return b.chapterId == arguments_.chapterId;
+    });
+    changed();
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::toggleChapterBookmark() {
+    const std::shared_ptr<reader::ReaderLocalStateRepository> store = services_.readerState;
+    if (!store) co_return;
+    const Guard self(this);
+    const QString workId = arguments_.workId;
+    std::vector<reader::ReaderBookmarkSnapshot> ofChapter;
+    for (const reader::ReaderBookmarkSnapshot& bookmark : bookmarks_) {
+        if (bookmark.chapterId == arguments_.chapterId) ofChapter.push_back(bookmark);
+    }
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    if (ofChapter.empty()) {
+        reader::ReaderBookmarkSnapshot bookmark;
+        bookmark.id = chapterBookmarkId();
+        bookmark.workId = workId;
+        bookmark.chapterId = arguments_.chapterId;
+        bookmark.chapterTitle = buildCurrentDisplayChapterTitle();
+        bookmark.createdAt = nowMs();
+        if (content_) {
+            bookmark.scrollOffset = content_->state().bookmarkScrollOffset();
+            bookmark.locator = content_->state().bookmarkLocator();
+        }
+        QCoro::Task<void> saving = store->upsertBookmark(std::move(bookmark));
+        co_await saving;
+        if (!self) co_return;
+        co_await loadReaderBookmarks();
+        if (self) showEditorSnackBar(texts.writerBookmarkAdded());
+        co_return;
+    }
+    // The reader may have marked the chapter under ids of its own: all of them go.
+    for (const reader::ReaderBookmarkSnapshot& bookmark : ofChapter) {
+        QCoro::Task<void> removing = store->removeBookmark(bookmark.id, workId);
+        co_await removing;
+    }
+    if (!self) co_return;
+    co_await loadReaderBookmarks();
+    if (self) showEditorSnackBar(texts.writerBookmarkRemoved());
+}
+
+void LibraryChapterEditorPage::revealBookmarkFromDrawer(const reader::ReaderBookmarkSnapshot& bookmark) {
+    if (!content_) return;
+    spawnLogged(content_->state().revealBookmark(bookmark), kPageTag + QStringLiteral("bookmark reveal failed: "));
+}
+
+void LibraryChapterEditorPage::revealReaderAnnotationFromDrawer(const reader::ReaderAnnotationSnapshot& annotation) {
+    if (!content_) return;
+    spawnLogged(content_->state().revealReaderAnnotation(annotation),
+                kPageTag + QStringLiteral("annotation reveal failed: "));
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::loadReaderAnnotations() {
+    const std::shared_ptr<reader::ReaderLocalStateRepository> store = services_.readerState;
+    if (!store) co_return;
+    const Guard self(this);
+    const int generation = readingStateGeneration_;
+    QCoro::Task<std::vector<reader::ReaderAnnotationSnapshot>> loading = store->loadAnnotations(arguments_.workId);
+    const std::vector<reader::ReaderAnnotationSnapshot> annotations = co_await loading;
+    if (!self || generation != readingStateGeneration_) co_return;
+    chapterAnnotations_.clear();
+    for (const reader::ReaderAnnotationSnapshot& annotation : annotations) {
+        if (annotation.chapterId == arguments_.chapterId) chapterAnnotations_.push_back(annotation);
+    }
+    changed();
+    co_await loadForeshadowings();
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::loadForeshadowings() {
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = arguments_.repository;
+    if (!repository || !repository->storyRepository()) co_return;
+    const Guard self(this);
+    const int generation = readingStateGeneration_;
+    std::vector<story::ForeshadowingEntry> threads;
+    try {
+        QCoro::Task<std::vector<story::ForeshadowingEntry>> listing =
+            repository->storyRepository()->foreshadowings().listForeshadowingEntries(arguments_.workId);
+        threads = co_await listing;
+    } catch (const std::exception& error) {
+        // Marks are a help, not the text: without them the chapter reads as before.
+        qDebug().noquote() << kPageTag + QStringLiteral("foreshadowing marks unavailable:") << pageErrorText(error);
+        co_return;
+    }
+    if (!self || generation != readingStateGeneration_) co_return;
+    std::vector<reader::ReaderAnnotationSnapshot> kept;
+    for (const reader::ReaderAnnotationSnapshot& annotation : chapterAnnotations_) {
+        if (!isForeshadowingMarkId(annotation.id)) kept.push_back(annotation);
+    }
+    std::vector<reader::ReaderAnnotationSnapshot> marks =
+        buildForeshadowingMarks(arguments_.chapterId, chapterTitle_, threads, kept, arguments_.workId);
+    kept.insert(kept.end(), std::make_move_iterator(marks.begin()), std::make_move_iterator(marks.end()));
+    chapterAnnotations_ = std::move(kept);
+    changed();
+}
+
+QString LibraryChapterEditorPage::readerAnnotationTypeLabel(reader::ReaderAnnotationType type) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    switch (type) {
+    case reader::ReaderAnnotationType::note:
+        return texts.writerAnnotationTypeNote();
+    case reader::ReaderAnnotationType::thought:
+        return texts.writerAnnotationTypeThought();
+    case reader::ReaderAnnotationType::highlight:
+        return texts.writerAnnotationTypeHighlight();
+    case reader::ReaderAnnotationType::underline:
+        return texts.writerAnnotationTypeUnderline();
+    }
+    return {};
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::saveReaderAnnotationDraft(EditorReaderAnnotationDraft draft) {
+    const std::shared_ptr<reader::ReaderLocalStateRepository> store = services_.readerState;
+    if (!store) co_return;
+    const Guard self(this);
+    const qint64 now = nextAnnotationMs();
+    reader::ReaderAnnotationSnapshot annotation;
+    annotation.id = QStringLiteral("editor-annotation-") + arguments_.chapterId + u'-' + QString::number(now);
+    annotation.workId = arguments_.workId;
+    annotation.chapterId = arguments_.chapterId;
+    annotation.chapterTitle = buildCurrentDisplayChapterTitle();
+    annotation.anchor = draft.anchor;
+    annotation.selectedText = draft.selectedText;
+    annotation.body = draft.body;
+    annotation.type = draft.type;
+    if (draft.type == reader::ReaderAnnotationType::highlight) annotation.highlightColor = kEditorHighlightColor.toString();
+    annotation.createdAt = now;
+    annotation.updatedAt = now;
+    QCoro::Task<bool> saving = reportFailure(store->upsertAnnotation(annotation), QStringLiteral("saving an annotation"));
+    const bool saved = co_await saving;
+    if (!self || !saved) co_return;
+    std::vector<reader::ReaderAnnotationSnapshot> list{annotation};
+    for (const reader::ReaderAnnotationSnapshot& other : chapterAnnotations_) {
+        if (other.id != annotation.id) list.push_back(other);
+    }
+    chapterAnnotations_ = std::move(list);
+    changed();
+    if (services_.toast) {
+        services_.toast->showSuccess(
+            l10n::AppLocalizations::of().writerAnnotationAdded(readerAnnotationTypeLabel(draft.type)));
+    }
+}
+
+QCoro::Task<std::optional<reader::ReaderAnnotationComposerResult>> LibraryChapterEditorPage::showAnnotationComposer(
+    reader::ReaderAnnotationComposerInput input) {
+    const controls::SharedPanelColors colors = ReaderEditorPanelColorMapping::panel(resolvePalette());
+    QCoro::Task<std::optional<QVariant>> showing = showReaderEditorPanelSheet(
+        [colors, input](app::AppPanel& panel) -> QWidget* {
+            return new reader::ReaderAnnotationComposerSheet(colors, input, panel);
+        },
+        {.isScrollControlled = true});
+    co_return reader::readerAnnotationComposerResultOf(co_await showing);
+}
+
+QCoro::Task<std::optional<EditorAnnotationComposerAnswer>>
+LibraryChapterEditorPage::showReaderAnnotationComposerForEditorSelection(EditorAnnotationComposerRequest request) {
+    reader::ReaderAnnotationComposerInput input;
+    input.selectedText = request.selectedText;
+    input.initialType = request.initialType;
+    input.hintText = request.hint;
+    input.allowDelete = request.allowDelete;
+    QCoro::Task<std::optional<reader::ReaderAnnotationComposerResult>> showing = showAnnotationComposer(input);
+    const std::optional<reader::ReaderAnnotationComposerResult> result = co_await showing;
+    if (!result || result->remove) co_return std::nullopt;
+    co_return EditorAnnotationComposerAnswer{.type = result->type, .text = result->body};
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::openReaderAnnotationEditorFromText(
+    reader::ReaderAnnotationSnapshot annotation) {
+    if (isForeshadowingMarkId(annotation.id)) {
+        showEditorSnackBar(annotation.body);
+        co_return;
+    }
+    const Guard self(this);
+    QCoro::Task<std::optional<ReaderAnnotationEditResult>> asking = showSharedAnnotationComposer(annotation);
+    const std::optional<ReaderAnnotationEditResult> result = co_await asking;
+    if (!self || !result) co_return;
+    QCoro::Task<void> applying = applyReaderAnnotationEditResult(std::move(annotation), *result);
+    QCoro::Task<bool> reported = reportFailure(std::move(applying), QStringLiteral("editing an annotation"));
+    co_await reported;
+}
+
+QCoro::Task<std::optional<ReaderAnnotationEditResult>> LibraryChapterEditorPage::showSharedAnnotationComposer(
+    reader::ReaderAnnotationSnapshot annotation) {
+    reader::ReaderAnnotationComposerInput input;
+    input.selectedText = text::isBlank(annotation.selectedText) ? annotation.chapterTitle : annotation.selectedText;
+    input.initialBody = annotation.body;
+    input.initialType = annotation.type;
+    input.allowDelete = true;
+    QCoro::Task<std::optional<reader::ReaderAnnotationComposerResult>> showing = showAnnotationComposer(input);
+    const std::optional<reader::ReaderAnnotationComposerResult> result = co_await showing;
+    if (!result) co_return std::nullopt;
+    co_return ReaderAnnotationEditResult{
+        .action = result->remove ? ReaderAnnotationEditResult::Action::remove : ReaderAnnotationEditResult::Action::save,
+        .type = result->type,
+        .text = result->body};
+}
+
+reader::ReaderAnnotationSnapshot LibraryChapterEditorPage::copyReaderAnnotationWithEditResult(
+    const reader::ReaderAnnotationSnapshot& annotation, const ReaderAnnotationEditResult& result, qint64 now) {
+    reader::ReaderAnnotationSnapshot copy = annotation;
+    copy.body = result.text;
+    copy.type = result.type;
+    if (result.type == reader::ReaderAnnotationType::highlight) {
+        if (!copy.highlightColor) copy.highlightColor = kEditorHighlightColor.toString();
+    } else {
+        copy.highlightColor.reset();
+    }
+    copy.updatedAt = now;
+    return copy;
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::applyReaderAnnotationEditResult(reader::ReaderAnnotationSnapshot annotation,
+                                                                          ReaderAnnotationEditResult result) {
+    const std::shared_ptr<reader::ReaderLocalStateRepository> store = services_.readerState;
+    if (!store) co_return;
+    const Guard self(this);
+    if (result.action == ReaderAnnotationEditResult::Action::remove) {
+        QCoro::Task<void> removing = store->removeAnnotation(annotation.id, annotation.workId);
+        co_await removing;
+    } else {
+        QCoro::Task<void> saving = store->upsertAnnotation(copyReaderAnnotationWithEditResult(annotation, result, nowMs()));
+        co_await saving;
+    }
+    if (self) co_await loadReaderAnnotations();
 }
 
 }  // namespace quillory::library

@@ -9,6 +9,7 @@
 // chapter is saved or its draft is copied.
 
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/reader/domain/reader_state_records.h"
 #include "features/library/presentation/chapter_editor_content.h"
 #include "features/library/presentation/reader_editor_more_menu.h"
 #include "features/library/presentation/reader_editor_panel_sheet.h"
@@ -27,6 +28,7 @@ class QTimer;
 class QVBoxLayout;
 
 namespace quillory {
+class Clock;
 class SingleShotTimer;
 }
 
@@ -42,6 +44,9 @@ struct StoryChapter;
 }
 
 namespace quillory::reader {
+struct ReaderAnnotationComposerInput;
+struct ReaderAnnotationComposerResult;
+class ReaderLocalStateRepository;
 class ReaderStyleController;
 }
 
@@ -112,7 +117,21 @@ struct LibraryChapterEditorPageServices {
     ChapterEditorTimers timers;
     SingleShotTimer* barrierTimer = nullptr;
     ChapterEditorSheetOpeners sheets;
+    // The reading state the reader shares: bookmarks and annotations.
+    std::shared_ptr<reader::ReaderLocalStateRepository> readerState;
+    // Injectable time of bookmarks and annotations (tests).
+    const Clock* clock = nullptr;
 };
+
+// How the author answered the composer of an existing annotation.
+struct ReaderAnnotationEditResult {
+    enum class Action { save, remove };
+    Action action = Action::save;
+    reader::ReaderAnnotationType type = reader::ReaderAnnotationType::note;
+    QString text;
+};
+
+inline constexpr QStringView kEditorHighlightColor = u"#FFF1A8";
 
 class DesktopChapterEditorHeader;
 
@@ -176,7 +195,33 @@ public:
     std::vector<ReaderEditorMoreMenuItem> moreMenuItems() const;
     bool offersMoreAction(ReaderEditorMoreAction action) const;
     QCoro::Task<void> handleEditorMoreAction(ReaderEditorMoreAction action);
-    bool isChapterBookmarked() const { return false; }
+    bool isChapterBookmarked() const { return bookmarked_; }
+
+    // ---- bookmarks and annotations, shared with the reader
+    // "<work>::<chapter>".
+    QString chapterBookmarkId() const;
+    const std::vector<reader::ReaderBookmarkSnapshot>& readerBookmarks() const { return bookmarks_; }
+    // The open chapter's stored annotations, then its foreshadowing marks.
+    const std::vector<reader::ReaderAnnotationSnapshot>& chapterAnnotations() const { return chapterAnnotations_; }
+    QCoro::Task<void> loadReaderBookmarks();
+    // Adds the chapter's bookmark, or removes every bookmark of the chapter.
+    QCoro::Task<void> toggleChapterBookmark();
+    QCoro::Task<void> loadReaderAnnotations();
+    QCoro::Task<void> loadForeshadowings();
+    QCoro::Task<void> saveReaderAnnotationDraft(EditorReaderAnnotationDraft draft);
+    QCoro::Task<std::optional<EditorAnnotationComposerAnswer>> showReaderAnnotationComposerForEditorSelection(
+        EditorAnnotationComposerRequest request);
+    // A tap on annotated text: a mark shows what it marks, others open the composer.
+    QCoro::Task<void> openReaderAnnotationEditorFromText(reader::ReaderAnnotationSnapshot annotation);
+    QCoro::Task<std::optional<ReaderAnnotationEditResult>> showSharedAnnotationComposer(
+        reader::ReaderAnnotationSnapshot annotation);
+    QCoro::Task<void> applyReaderAnnotationEditResult(reader::ReaderAnnotationSnapshot annotation,
+                                                      ReaderAnnotationEditResult result);
+    static reader::ReaderAnnotationSnapshot copyReaderAnnotationWithEditResult(
+        const reader::ReaderAnnotationSnapshot& annotation, const ReaderAnnotationEditResult& result, qint64 now);
+    static QString readerAnnotationTypeLabel(reader::ReaderAnnotationType type);
+    void revealBookmarkFromDrawer(const reader::ReaderBookmarkSnapshot& bookmark);
+    void revealReaderAnnotationFromDrawer(const reader::ReaderAnnotationSnapshot& annotation);
 
     // ---- sheets
     reader::ReaderThemePalette resolvePalette() const;
@@ -223,6 +268,14 @@ private:
     void notifyRegistry();
     void changed();
     void syncDesktopHeader();
+    void loadReadingState();
+    QCoro::Task<std::optional<reader::ReaderAnnotationComposerResult>> showAnnotationComposer(
+        reader::ReaderAnnotationComposerInput input);
+    qint64 nowMs() const;
+    // Unique within the page: a second annotation in the same millisecond takes the next one.
+    qint64 nextAnnotationMs();
+    // True when task ran through; a failure is logged and shown.
+    QCoro::Task<bool> reportFailure(QCoro::Task<void> task, QString what);
     void showErrorToast(const QString& message);
     QString desktopHeaderName() const;
 
@@ -260,6 +313,11 @@ private:
     bool isReadOnly_ = false;
     bool aiEnabled_ = true;
     bool editorFocused_ = false;
+    std::vector<reader::ReaderBookmarkSnapshot> bookmarks_;
+    bool bookmarked_ = false;
+    std::vector<reader::ReaderAnnotationSnapshot> chapterAnnotations_;
+    qint64 lastAnnotationMs_ = 0;
+    int readingStateGeneration_ = 0;
     QList<QPair<QString, int>> characterMentionCounts_;
     QList<QPair<QString, int>> sceneTagCounts_;
     QDateTime now_ = QDateTime::currentDateTime();

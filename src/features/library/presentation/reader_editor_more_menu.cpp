@@ -1,5 +1,7 @@
 #include "features/library/presentation/reader_editor_more_menu.h"
 
+#include "features/library/presentation/reader_editor_glyphs.h"
+
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/style_sheet_color.h"
@@ -7,8 +9,6 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,90 +48,28 @@ QString moreMenuLabel(Action action, bool bookmarked) {
     return {};
 }
 
-// Drawn on a 24 by 24 grid with a 2-pixel round pen.
-void paintMoreMenuGlyph(QPainter& painter, Action action, bool bookmarked) {
+ReaderEditorGlyph moreMenuGlyph(Action action, bool bookmarked) {
     switch (action) {
     case Action::toggleBookmark:
-        painter.drawPolyline(QPolygonF({QPointF(6, 21), QPointF(6, 4), QPointF(18, 4), QPointF(18, 21),
-                                        QPointF(12, 16.5), QPointF(6, 21)}));
-        painter.drawLine(QPointF(9.5, 10), QPointF(14.5, 10));
-        if (!bookmarked) painter.drawLine(QPointF(12, 7.5), QPointF(12, 12.5));
-        break;
+        return bookmarked ? ReaderEditorGlyph::bookmarkRemove : ReaderEditorGlyph::bookmarkAdd;
     case Action::rename:
-        painter.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(15.5, 5), QPointF(19, 8.5),
-                                       QPointF(8.5, 19)}));
-        painter.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
-        break;
+        return ReaderEditorGlyph::pencil;
     case Action::settings:
-        for (const auto& [y, knob] : {std::pair{6.0, 15.0}, std::pair{12.0, 8.0}, std::pair{18.0, 13.0}}) {
-            painter.drawLine(QPointF(4, y), QPointF(20, y));
-            painter.drawEllipse(QPointF(knob, y), 1.8, 1.8);
-        }
-        break;
-    case Action::themePanel: {
-        QPainterPath palette;
-        palette.moveTo(12, 3.5);
-        palette.cubicTo(6.5, 3.5, 3.5, 7.5, 3.5, 12);
-        palette.cubicTo(3.5, 17, 7.5, 20.5, 12, 20.5);
-        palette.cubicTo(13.5, 20.5, 14, 19.2, 13.2, 18);
-        palette.cubicTo(12.4, 16.8, 13, 15.2, 14.8, 15.2);
-        palette.lineTo(17, 15.2);
-        palette.cubicTo(19.2, 15.2, 20.5, 13.8, 20.5, 11.5);
-        palette.cubicTo(20.5, 7, 16.8, 3.5, 12, 3.5);
-        painter.drawPath(palette);
-        painter.drawPoint(QPointF(8, 11));
-        painter.drawPoint(QPointF(11, 7.5));
-        painter.drawPoint(QPointF(15.5, 8.5));
-        break;
-    }
+        return ReaderEditorGlyph::sliders;
+    case Action::themePanel:
+        return ReaderEditorGlyph::palette;
     case Action::typesetPanel:
-        painter.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(3.5, 5), QPointF(13.5, 5), QPointF(13.5, 7)}));
-        painter.drawLine(QPointF(8.5, 5), QPointF(8.5, 19));
-        painter.drawLine(QPointF(14, 12), QPointF(20.5, 12));
-        painter.drawLine(QPointF(17.25, 12), QPointF(17.25, 19));
-        break;
+        return ReaderEditorGlyph::textFields;
     case Action::exportMarkdown:
-        painter.drawLine(QPointF(12, 4), QPointF(12, 15));
-        painter.drawPolyline(QPolygonF({QPointF(7.5, 10.5), QPointF(12, 15), QPointF(16.5, 10.5)}));
-        painter.drawLine(QPointF(5, 20), QPointF(19, 20));
-        break;
+        return ReaderEditorGlyph::download;
     case Action::exportText:
-        painter.drawPolygon(QPolygonF({QPointF(6, 3.5), QPointF(14, 3.5), QPointF(18.5, 8), QPointF(18.5, 20.5),
-                                       QPointF(6, 20.5)}));
-        painter.drawLine(QPointF(9, 12.5), QPointF(15.5, 12.5));
-        painter.drawLine(QPointF(9, 16.5), QPointF(15.5, 16.5));
-        break;
+        return ReaderEditorGlyph::document;
     case Action::importContent:
-        painter.drawLine(QPointF(12, 16), QPointF(12, 5));
-        painter.drawPolyline(QPolygonF({QPointF(7.5, 9.5), QPointF(12, 5), QPointF(16.5, 9.5)}));
-        painter.drawLine(QPointF(5, 20), QPointF(19, 20));
-        break;
-    case Action::historyVersions: {
-        QPainterPath clock;
-        clock.arcMoveTo(QRectF(3.5, 3.5, 17, 17), 200);
-        clock.arcTo(QRectF(3.5, 3.5, 17, 17), 200, -320);
-        painter.drawPath(clock);
-        painter.drawPolyline(QPolygonF({QPointF(2.5, 9.5), QPointF(4.2, 14.5), QPointF(8.5, 12)}));
-        painter.drawPolyline(QPolygonF({QPointF(12, 8), QPointF(12, 12.5), QPointF(15, 14.5)}));
-        break;
+        return ReaderEditorGlyph::upload;
+    case Action::historyVersions:
+        return ReaderEditorGlyph::history;
     }
-    }
-}
-
-QIcon moreMenuIcon(Action action, bool bookmarked, const QColor& colour) {
-    constexpr int side = kReaderEditorMoreMenuIconSize;
-    constexpr qreal ratio = 2.0;  // sharp on high-density screens
-    QPixmap pixmap(int(side * ratio), int(side * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 24.0, side / 24.0);
-    painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    paintMoreMenuGlyph(painter, action, bookmarked);
-    painter.end();
-    return QIcon(pixmap);
+    return ReaderEditorGlyph::document;
 }
 
 bool moreMenuShown(Action action, bool readOnly) {
@@ -156,7 +94,9 @@ std::vector<ReaderEditorMoreMenuItem> readerEditorMoreMenuItems(
     std::vector<ReaderEditorMoreMenuItem> items;
     for (Action action : kOrder) {
         if (!moreMenuShown(action, readOnly) || (offered && !offered(action))) continue;
-        items.push_back({action, moreMenuLabel(action, bookmarked), moreMenuIcon(action, bookmarked, palette.text)});
+        items.push_back({action, moreMenuLabel(action, bookmarked),
+                         readerEditorGlyphIcon(moreMenuGlyph(action, bookmarked), palette.text,
+                                               kReaderEditorMoreMenuIconSize)});
     }
     return items;
 }

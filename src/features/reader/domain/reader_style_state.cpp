@@ -13,6 +13,17 @@ T readerStyleChangedOr(const std::optional<T>& change, const T& held) {
     return change ? *change : held;
 }
 
+template <typename Enum, std::size_t Count>
+std::optional<Enum> readerStyleEnumByName(QStringView name, const Enum (&values)[Count],
+                                          QString (*nameOf)(Enum)) {
+    for (const Enum value : values) {
+        if (name == nameOf(value)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ReaderStyleState ReaderStyleState::copyWith(const ReaderStyleChanges& changes) const {
@@ -65,6 +76,54 @@ QString readerTextAlignName(ReaderTextAlign align) {
     }
     Q_UNREACHABLE();
     return {};
+}
+
+QString readerProgressModeName(ReaderProgressMode mode) {
+    switch (mode) {
+    case ReaderProgressMode::percentage: return QStringLiteral("percentage");
+    case ReaderProgressMode::chapterPage: return QStringLiteral("chapterPage");
+    case ReaderProgressMode::remainingPages: return QStringLiteral("remainingPages");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+QString readerBackgroundTextureName(ReaderBackgroundTexture texture) {
+    switch (texture) {
+    case ReaderBackgroundTexture::none: return QStringLiteral("none");
+    case ReaderBackgroundTexture::paper: return QStringLiteral("paper");
+    case ReaderBackgroundTexture::parchment: return QStringLiteral("parchment");
+    case ReaderBackgroundTexture::linen: return QStringLiteral("linen");
+    case ReaderBackgroundTexture::sand: return QStringLiteral("sand");
+    case ReaderBackgroundTexture::concrete: return QStringLiteral("concrete");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+std::optional<ReaderFontFamilyPreset> readerFontFamilyPresetByName(QStringView name) {
+    static constexpr ReaderFontFamilyPreset kValues[] = {
+        ReaderFontFamilyPreset::system, ReaderFontFamilyPreset::readingSerif, ReaderFontFamilyPreset::modernSans};
+    return readerStyleEnumByName(name, kValues, &readerFontFamilyPresetName);
+}
+
+std::optional<ReaderTextAlign> readerTextAlignByName(QStringView name) {
+    static constexpr ReaderTextAlign kValues[] = {ReaderTextAlign::left, ReaderTextAlign::center,
+                                                  ReaderTextAlign::right, ReaderTextAlign::justify};
+    return readerStyleEnumByName(name, kValues, &readerTextAlignName);
+}
+
+std::optional<ReaderProgressMode> readerProgressModeByName(QStringView name) {
+    static constexpr ReaderProgressMode kValues[] = {
+        ReaderProgressMode::percentage, ReaderProgressMode::chapterPage, ReaderProgressMode::remainingPages};
+    return readerStyleEnumByName(name, kValues, &readerProgressModeName);
+}
+
+std::optional<ReaderBackgroundTexture> readerBackgroundTextureByName(QStringView name) {
+    static constexpr ReaderBackgroundTexture kValues[] = {
+        ReaderBackgroundTexture::none,  ReaderBackgroundTexture::paper, ReaderBackgroundTexture::parchment,
+        ReaderBackgroundTexture::linen, ReaderBackgroundTexture::sand,  ReaderBackgroundTexture::concrete};
+    return readerStyleEnumByName(name, kValues, &readerBackgroundTextureName);
 }
 
 double normalizeReaderParagraphSpacingEm(double value) {

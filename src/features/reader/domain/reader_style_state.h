@@ -7,6 +7,7 @@
 #include "shared/appearance/reader_theme_palette.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -98,6 +99,13 @@ struct ReaderStyleChanges {
 
 QString readerFontFamilyPresetName(ReaderFontFamilyPreset preset);
 QString readerTextAlignName(ReaderTextAlign align);
+QString readerProgressModeName(ReaderProgressMode mode);
+QString readerBackgroundTextureName(ReaderBackgroundTexture texture);
+// The value whose name equals the text exactly; none for any other text.
+std::optional<ReaderFontFamilyPreset> readerFontFamilyPresetByName(QStringView name);
+std::optional<ReaderTextAlign> readerTextAlignByName(QStringView name);
+std::optional<ReaderProgressMode> readerProgressModeByName(QStringView name);
+std::optional<ReaderBackgroundTexture> readerBackgroundTextureByName(QStringView name);
 
 // Stored spacings were once pixels: a value that is not finite gives 1.0, up
 // to 4 is clamped to 0..2, above 4 up to 14 px gives 1.0, to 22 px 1.5, else 2.0.

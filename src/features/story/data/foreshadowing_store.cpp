@@ -3,6 +3,7 @@
 #include "data/database/app_database.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_record_mapping.h"
+#include "features/story/data/story_repository_errors.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/foreshadowing_creation.h"
 #include "core/json.h"
@@ -26,6 +27,24 @@ QCoro::Task<std::vector<StoryBlock>> ForeshadowingStore::listForeshadowingBlocks
     co_return co_await db_->selectRows<StoryBlock>(
         QStringLiteral("WHERE work_id = ? AND kind = ? ORDER BY created_at DESC, rowid DESC"),
         sqlArgs(workId, kForeshadowingBlockKind.toString()), tx);
+}
+
+QCoro::Task<std::vector<ForeshadowingEntry>> ForeshadowingStore::listForeshadowingEntries(QString workId,
+                                                                                          Transaction* tx) {
+    QCoro::Task<std::vector<StoryBlock>> listing = listForeshadowingBlocks(std::move(workId), tx);
+    const std::vector<StoryBlock> blocks = co_await listing;
+    std::vector<ForeshadowingEntry> entries;
+    entries.reserve(blocks.size());
+    for (const StoryBlock& block : blocks) {
+        json::Json payload = json::Json::object();
+        try {
+            payload = StoryRepository::decodeObject(block.payloadJson);
+        } catch (const StoryJsonFormatError&) {
+            // One broken payload leaves its thread without anchors, not the list empty.
+        }
+        entries.push_back(ForeshadowingEntry::fromBlock(toRecord(block), payload));
+    }
+    co_return entries;
 }
 
 QCoro::Task<StoryBlock> ForeshadowingStore::createForeshadowingBlock(ForeshadowingDraft draft,

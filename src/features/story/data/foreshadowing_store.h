@@ -29,6 +29,10 @@ public:
     // Newest creation first.
     QCoro::Task<std::vector<database::StoryBlock>> listForeshadowingBlocks(
         QString workId, database::Transaction* tx = nullptr);
+    // The same blocks read as entries; a payload that is not a JSON object,
+    // or not JSON at all, gives an entry without anchors.
+    QCoro::Task<std::vector<ForeshadowingEntry>> listForeshadowingEntries(QString workId,
+                                                                         database::Transaction* tx = nullptr);
     // The work's block with the same description planted at the same chapter
     // and start offset, or a new one; the look-up and the creation are one
     // transaction, so two equal drafts make one block. A blank description:

@@ -1,0 +1,276 @@
+#include "features/reader/data/reader_local_state_repository.h"
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+#include "features/reader/domain/reader_style_document.h"
+
+#include <algorithm>
+
+namespace quillory::reader {
+namespace {
+
+// Nothing when the row holds text that is not JSON.
+std::optional<json::Json> readerStoreParsed(const std::optional<QString>& valueJson) {
+    if (!valueJson) {
+        return std::nullopt;
+    }
+    return json::parse(*valueJson);
+}
+
+template <typename Entry>
+void readerStoreRemoveId(std::vector<Entry>& entries, const QString& id) {
+    std::erase_if(entries, [&id](const Entry& entry) { return entry.id == id; });
+}
+
+// The entry first, then the others of another id.
+template <typename Entry>
+std::vector<Entry> readerStoreWithFirst(Entry entry, std::vector<Entry> others) {
+    readerStoreRemoveId(others, entry.id);
+    std::vector<Entry> list;
+    list.reserve(others.size() + 1);
+    list.push_back(std::move(entry));
+    std::move(others.begin(), others.end(), std::back_inserter(list));
+    return list;
+}
+
+story::ReaderAnnotationType readerStoreStoryType(ReaderAnnotationType type) {
+    switch (type) {
+        case ReaderAnnotationType::note:
+            return story::ReaderAnnotationType::Note;
+        case ReaderAnnotationType::thought:
+            return story::ReaderAnnotationType::Thought;
+        case ReaderAnnotationType::highlight:
+            return story::ReaderAnnotationType::Highlight;
+        case ReaderAnnotationType::underline:
+            return story::ReaderAnnotationType::Underline;
+    }
+    Q_UNREACHABLE();
+    return story::ReaderAnnotationType::Note;
+}
+
+}  // namespace
+
+QString readerProgressKey(const QString& workId) { return QStringLiteral("reader.progress.") + workId; }
+
+QString readerBookmarksKey(const QString& workId) { return QStringLiteral("reader.bookmarks.") + workId; }
+
+QString readerAnnotationsKey(const QString& workId) { return QStringLiteral("reader.annotations.") + workId; }
+
+// ---- database ----
+
+DatabaseReaderLocalStateRepository::DatabaseReaderLocalStateRepository(
+    std::shared_ptr<database::AppDatabase> db)
+    : DatabaseReaderLocalStateRepository(std::move(db), SystemClock::instance()) {}
+
+DatabaseReaderLocalStateRepository::DatabaseReaderLocalStateRepository(
+    std::shared_ptr<database::AppDatabase> db, const Clock& clock)
+    : db_(std::move(db)), clock_(clock) {}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::saveValue(QString key, QString valueJson) {
+    const database::AppSettingsEntriesCompanion values{
+        .key = std::move(key), .valueJson = std::move(valueJson), .updatedAt = clock_.nowMs()};
+    co_await db_->insertOrReplace(values);
+}
+
+QCoro::Task<std::optional<QString>> DatabaseReaderLocalStateRepository::loadValue(QString key) {
+    const std::optional<database::AppSettingsEntry> row =
+        co_await db_->selectFirst<database::AppSettingsEntry>(QStringLiteral("WHERE key = ?"),
+                                                              database::sqlArgs(key));
+    if (!row) {
+        co_return std::nullopt;
+    }
+    std::optional<QString> value(row->valueJson);
+    co_return value;
+}
+
+QCoro::Task<std::optional<ReaderStyleState>> DatabaseReaderLocalStateRepository::loadStyle() {
+    const std::optional<QString> text = co_await loadValue(kReaderStyleKey.toString());
+    const std::optional<json::Json> document = readerStoreParsed(text);
+    if (!document) {
+        co_return std::nullopt;
+    }
+    co_return readerStyleStateFromDocument(*document);
+}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::saveStyle(ReaderStyleState style) {
+    QCoro::Task<void> saving =
+        saveValue(kReaderStyleKey.toString(), json::dumpCompactText(readerStyleDocumentToJson(style)));
+    co_await saving;
+}
+
+QCoro::Task<std::optional<ReaderProgressSnapshot>> DatabaseReaderLocalStateRepository::loadProgress(
+    QString workId) {
+    const std::optional<QString> text = co_await loadValue(readerProgressKey(workId));
+    const std::optional<json::Json> value = readerStoreParsed(text);
+    if (!value) {
+        co_return std::nullopt;
+    }
+    co_return readerProgressFromJson(*value, workId);
+}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::saveProgress(ReaderProgressSnapshot progress) {
+    QCoro::Task<void> saving =
+        saveValue(readerProgressKey(progress.workId), json::dumpCompactText(readerProgressToJson(progress)));
+    co_await saving;
+}
+
+QCoro::Task<std::vector<ReaderBookmarkSnapshot>> DatabaseReaderLocalStateRepository::loadBookmarks(
+    QString workId) {
+    const std::optional<QString> text = co_await loadValue(readerBookmarksKey(workId));
+    const std::optional<json::Json> value = readerStoreParsed(text);
+    if (!value) {
+        co_return std::vector<ReaderBookmarkSnapshot>();
+    }
+    co_return readerBookmarksFromJson(*value, workId);
+}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::upsertBookmark(ReaderBookmarkSnapshot bookmark) {
+    const QString workId = bookmark.workId;
+    std::vector<ReaderBookmarkSnapshot> loaded = co_await loadBookmarks(workId);
+    std::vector<ReaderBookmarkSnapshot> list = readerStoreWithFirst(std::move(bookmark), std::move(loaded));
+    sortReaderBookmarksNewestFirst(list);
+    QCoro::Task<void> saving =
+        saveValue(readerBookmarksKey(workId), json::dumpCompactText(readerBookmarksToJson(list)));
+    co_await saving;
+}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::removeBookmark(QString bookmarkId, QString workId) {
+    std::vector<ReaderBookmarkSnapshot> list = co_await loadBookmarks(workId);
+    readerStoreRemoveId(list, bookmarkId);
+    QCoro::Task<void> saving =
+        saveValue(readerBookmarksKey(workId), json::dumpCompactText(readerBookmarksToJson(list)));
+    co_await saving;
+}
+
+QCoro::Task<std::vector<ReaderAnnotationSnapshot>> DatabaseReaderLocalStateRepository::loadAnnotations(
+    QString workId) {
+    const std::optional<QString> text = co_await loadValue(readerAnnotationsKey(workId));
+    const std::optional<json::Json> value = readerStoreParsed(text);
+    if (!value) {
+        co_return std::vector<ReaderAnnotationSnapshot>();
+    }
+    co_return readerAnnotationsFromJson(*value, workId);
+}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::upsertAnnotation(ReaderAnnotationSnapshot annotation) {
+    const QString workId = annotation.workId;
+    std::vector<ReaderAnnotationSnapshot> loaded = co_await loadAnnotations(workId);
+    std::vector<ReaderAnnotationSnapshot> list =
+        readerStoreWithFirst(std::move(annotation), std::move(loaded));
+    sortReaderAnnotationsNewestFirst(list);
+    QCoro::Task<void> saving =
+        saveValue(readerAnnotationsKey(workId), json::dumpCompactText(readerAnnotationsToJson(list)));
+    co_await saving;
+}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::removeAnnotation(QString annotationId, QString workId) {
+    std::vector<ReaderAnnotationSnapshot> list = co_await loadAnnotations(workId);
+    readerStoreRemoveId(list, annotationId);
+    QCoro::Task<void> saving =
+        saveValue(readerAnnotationsKey(workId), json::dumpCompactText(readerAnnotationsToJson(list)));
+    co_await saving;
+}
+
+QCoro::Task<void> DatabaseReaderLocalStateRepository::migrateObsoleteRemoteStoreKeys() {
+    const std::optional<QString> marker = co_await loadValue(kReaderRemoteStoreMigrationKey.toString());
+    if (marker) {
+        co_return;
+    }
+    QCoro::Task<void> saving = saveValue(kReaderRemoteStoreMigrationKey.toString(), QStringLiteral("true"));
+    co_await saving;
+}
+
+// ---- memory ----
+
+QCoro::Task<std::optional<ReaderStyleState>> MemoryReaderLocalStateRepository::loadStyle() {
+    std::optional<ReaderStyleState> style = style_;
+    co_return style;
+}
+
+QCoro::Task<void> MemoryReaderLocalStateRepository::saveStyle(ReaderStyleState style) {
+    style_ = std::move(style);
+    co_return;
+}
+
+QCoro::Task<std::optional<ReaderProgressSnapshot>> MemoryReaderLocalStateRepository::loadProgress(
+    QString workId) {
+    const auto found = progress_.constFind(workId);
+    if (found == progress_.constEnd()) {
+        co_return std::nullopt;
+    }
+    std::optional<ReaderProgressSnapshot> progress(*found);
+    co_return progress;
+}
+
+QCoro::Task<void> MemoryReaderLocalStateRepository::saveProgress(ReaderProgressSnapshot progress) {
+    const QString workId = progress.workId;
+    progress_.insert(workId, std::move(progress));
+    co_return;
+}
+
+QCoro::Task<std::vector<ReaderBookmarkSnapshot>> MemoryReaderLocalStateRepository::loadBookmarks(
+    QString workId) {
+    std::vector<ReaderBookmarkSnapshot> copy = bookmarks_.value(workId);
+    co_return copy;
+}
+
+QCoro::Task<void> MemoryReaderLocalStateRepository::upsertBookmark(ReaderBookmarkSnapshot bookmark) {
+    std::vector<ReaderBookmarkSnapshot>& list = bookmarks_[bookmark.workId];
+    list = readerStoreWithFirst(std::move(bookmark), std::move(list));
+    co_return;
+}
+
+QCoro::Task<void> MemoryReaderLocalStateRepository::removeBookmark(QString bookmarkId, QString workId) {
+    readerStoreRemoveId(bookmarks_[workId], bookmarkId);
+    co_return;
+}
+
+QCoro::Task<std::vector<ReaderAnnotationSnapshot>> MemoryReaderLocalStateRepository::loadAnnotations(
+    QString workId) {
+    std::vector<ReaderAnnotationSnapshot> copy = annotations_.value(workId);
+    co_return copy;
+}
+
+QCoro::Task<void> MemoryReaderLocalStateRepository::upsertAnnotation(ReaderAnnotationSnapshot annotation) {
+    std::vector<ReaderAnnotationSnapshot>& list = annotations_[annotation.workId];
+    list = readerStoreWithFirst(std::move(annotation), std::move(list));
+    co_return;
+}
+
+QCoro::Task<void> MemoryReaderLocalStateRepository::removeAnnotation(QString annotationId, QString workId) {
+    readerStoreRemoveId(annotations_[workId], annotationId);
+    co_return;
+}
+
+// ---- the story side's view ----
+
+story::ReaderAnnotationSnapshot toStoryReaderAnnotation(const ReaderAnnotationSnapshot& annotation) {
+    story::ReaderAnnotationSnapshot converted;
+    converted.chapterId = annotation.chapterId;
+    converted.anchor.paragraphIndex = annotation.anchor.paragraphIndex;
+    converted.anchor.selectionStart = annotation.anchor.selectionStart;
+    converted.anchor.selectionEnd = annotation.anchor.selectionEnd;
+    converted.selectedText = annotation.selectedText;
+    converted.body = annotation.body;
+    converted.type = readerStoreStoryType(annotation.type);
+    return converted;
+}
+
+ReaderStoryAnnotationStore::ReaderStoryAnnotationStore(std::shared_ptr<ReaderLocalStateRepository> store)
+    : store_(std::move(store)) {}
+
+QCoro::Task<std::vector<story::ReaderAnnotationSnapshot>> ReaderStoryAnnotationStore::loadAnnotations(
+    QString workId) {
+    // Held by the frame, so the store outlives the read even if this view goes.
+    const std::shared_ptr<ReaderLocalStateRepository> store = store_;
+    const std::vector<ReaderAnnotationSnapshot> annotations = co_await store->loadAnnotations(workId);
+    std::vector<story::ReaderAnnotationSnapshot> converted;
+    converted.reserve(annotations.size());
+    std::transform(annotations.begin(), annotations.end(), std::back_inserter(converted),
+                   toStoryReaderAnnotation);
+    co_return converted;
+}
+
+}  // namespace quillory::reader
