@@ -176,7 +176,9 @@ private Q_SLOTS:
         const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
         fixture.open(fixture.arguments(id));
         QTRY_COMPARE(controller.chapterToolsOwner(), fixture.page.data());
-        QCOMPARE(controller.buildChapterInfoPanel(&fixture.window), nullptr);
+        // The workspace shows the page's drawer as its chapter info panel.
+        std::unique_ptr<QWidget> panel(controller.buildChapterInfoPanel(nullptr));
+        QVERIFY(panel != nullptr);
 
         // Another owner cannot take the page's tools back.
         QObject stranger;

@@ -8,13 +8,17 @@
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/domain/nouvra_work.h"
 #include "core/clock.h"
+#include "core/timer_delay.h"
 #include "features/library/application/chapter_snapshot_history.h"
+#include "features/library/application/chapter_work_search.h"
 #include "features/library/domain/foreshadowing_marks.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_annotation_composer_sheet.h"
 #include "features/library/presentation/chapter_editor_transfer_dialogs.h"
 #include "features/library/presentation/desktop_chapter_editor_header.h"
 #include "features/library/presentation/desktop_editor_save_barrier.h"
+#include "features/library/presentation/reader_editor_drawer_panel.h"
+#include "features/library/presentation/reader_editor_modal_drawer.h"
 #include "features/library/presentation/reader_editor_history_sheet.h"
 #include "features/reader/application/reader_style_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -29,10 +33,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace quillory::library {
@@ -94,6 +100,21 @@ QCoro::Task<std::optional<EditorAnnotationComposerAnswer>> composerOnPage(Guard 
     co_return co_await page->showReaderAnnotationComposerForEditorSelection(std::move(request));
 }
 
+QCoro::Task<void> editAnnotationOnPage(Guard page, reader::ReaderAnnotationSnapshot annotation) {
+    if (!page) co_return;
+    QCoro::Task<std::optional<ReaderAnnotationEditResult>> asking = page->showSharedAnnotationComposer(annotation);
+    const std::optional<ReaderAnnotationEditResult> result = co_await asking;
+    if (!page || !result) co_return;
+    QCoro::Task<void> applying = page->applyReaderAnnotationEditResult(std::move(annotation), *result);
+    co_await applying;
+}
+
+QCoro::Task<void> revealHitOnPage(Guard page, ChapterWorkSearchHit hit) {
+    if (!page) co_return;
+    QCoro::Task<void> revealing = page->revealSearchResultFromDrawer(std::move(hit));
+    co_await revealing;
+}
+
 QString pageErrorText(const std::exception& error) {
     if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
     return QString::fromUtf8(error.what());
@@ -143,7 +164,12 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(restoringView_);
     layout_->addWidget(bodyHost_);
-    column_->addWidget(stackHost, 1);
+    auto* bodyRow = new QWidget(this);
+    bodyRow_ = new QHBoxLayout(bodyRow);
+    bodyRow_->setContentsMargins(0, 0, 0, 0);
+    bodyRow_->setSpacing(0);
+    bodyRow_->addWidget(stackHost, 1);
+    column_->addWidget(bodyRow, 1);
 
     registerWithRegistry();
     if (services_.settings) {
@@ -152,6 +178,7 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     connect(styleController_.get(), &reader::ReaderStyleController::changed, this, [this] { refresh(); });
     loadWorkSettings();
     loadReadingState();
+    startInitialReveals(true, true, true);
 
     clockTimer_->setInterval(kClockIntervalMs);
     connect(clockTimer_, &QTimer::timeout, this, [this] {
@@ -201,6 +228,16 @@ void LibraryChapterEditorPage::setArguments(LibraryChapterEditorPageArguments ar
         loadReadingState();
     }
     refresh();
+    if (chapterChanged) {
+        startInitialReveals(true, true, true);
+    } else if (old.initialAnnotationId != arguments_.initialAnnotationId) {
+        startInitialReveals(true, false, false);
+    } else if (old.initialBookmarkId != arguments_.initialBookmarkId) {
+        startInitialReveals(false, true, false);
+    } else if (old.initialSearchQuery != arguments_.initialSearchQuery ||
+               old.initialSearchOffset != arguments_.initialSearchOffset) {
+        startInitialReveals(false, false, true);
+    }
     if (old.desktopMode != arguments_.desktopMode) registerDesktopChapterTools();
     changed();
 }
@@ -259,6 +296,7 @@ void LibraryChapterEditorPage::refresh() {
         ensureContent();
     }
     layout_->setCurrentWidget(bodyHost_);
+    syncDrawerPlacement();
 }
 
 void LibraryChapterEditorPage::ensureContent() {
@@ -312,6 +350,11 @@ void LibraryChapterEditorPage::connectContent() {
 void LibraryChapterEditorPage::changed() {
     syncDesktopHeader();
     Q_EMIT pageStateChanged();
+}
+
+void LibraryChapterEditorPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    syncDrawerPlacement();
 }
 
 bool LibraryChapterEditorPage::event(QEvent* event) {
@@ -633,7 +676,10 @@ void LibraryChapterEditorPage::registerDesktopChapterTools() {
     }
     const Guard self(this);
     desktop::DesktopWritingModeController::ChapterTools tools;
-    // The page has no drawer to lend yet: the workspace shows no chapter info panel.
+    // The workspace's own chapter tree stands in for the contents tab.
+    tools.buildInfoPanel = [self](QWidget* parent) -> QWidget* {
+        return self ? self->buildReaderEditorDrawer(true, kDrawerBookmarksTab, false, parent) : nullptr;
+    };
     tools.requestMoreActions = [self](std::optional<QRect> anchor) {
         spawnLogged(openMoreActionsOnPage(self, anchor), kPageTag + QStringLiteral("more actions failed: "));
     };
@@ -1126,6 +1172,240 @@ QCoro::Task<void> LibraryChapterEditorPage::applyReaderAnnotationEditResult(read
         co_await saving;
     }
     if (self) co_await loadReaderAnnotations();
+}
+
+// ---- targets given in the route
+
+SingleShotTimer& LibraryChapterEditorPage::delays() const {
+    static QtSingleShotTimer qtTimers;
+    return services_.timers.delays != nullptr ? *services_.timers.delays : qtTimers;
+}
+
+bool LibraryChapterEditorPage::isEditorReady() const {
+    // A body still loading its chapter would take the request and find nothing.
+    return content_ && content_->state().editorState() != nullptr;
+}
+
+void LibraryChapterEditorPage::startInitialReveals(bool annotation, bool bookmark, bool search) {
+    const QString failure = kPageTag + QStringLiteral("initial reveal failed: ");
+    if (annotation) spawnLogged(revealInitialAnnotationWhenReady(), failure);
+    if (bookmark) spawnLogged(revealInitialBookmarkWhenReady(), failure);
+    if (search) spawnLogged(revealInitialSearchQueryWhenReady(), failure);
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::revealInitialAnnotationWhenReady() {
+    const std::optional<QString> wanted = arguments_.initialAnnotationId;
+    const std::shared_ptr<reader::ReaderLocalStateRepository> store = services_.readerState;
+    if (!wanted || wanted->isEmpty() || !store) co_return;
+    const Guard self(this);
+    QCoro::Task<std::vector<reader::ReaderAnnotationSnapshot>> loading = store->loadAnnotations(arguments_.workId);
+    const std::vector<reader::ReaderAnnotationSnapshot> annotations = co_await loading;
+    if (!self) co_return;
+    const auto found = std::find_if(annotations.begin(), annotations.end(),
+                                    [&](const reader::ReaderAnnotationSnapshot& a) { return a.id == *wanted; });
+    if (found == annotations.end() || found->chapterId != arguments_.chapterId) co_return;
+    const reader::ReaderAnnotationSnapshot annotation = *found;
+    for (int attempt = 0; attempt < kInitialRevealAttempts && self; ++attempt) {
+        if (arguments_.initialAnnotationId != wanted) co_return;
+        if (isEditorReady()) {
+            QCoro::Task<void> revealing = content_->state().revealReaderAnnotation(annotation);
+            co_await revealing;
+            co_return;
+        }
+        co_await delayFor(delays(), kInitialRevealPause);
+    }
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::revealInitialBookmarkWhenReady() {
+    const std::optional<QString> wanted = arguments_.initialBookmarkId;
+    const std::shared_ptr<reader::ReaderLocalStateRepository> store = services_.readerState;
+    if (!wanted || wanted->isEmpty() || !store) co_return;
+    const Guard self(this);
+    QCoro::Task<std::vector<reader::ReaderBookmarkSnapshot>> loading = store->loadBookmarks(arguments_.workId);
+    const std::vector<reader::ReaderBookmarkSnapshot> bookmarks = co_await loading;
+    if (!self) co_return;
+    const auto found = std::find_if(bookmarks.begin(), bookmarks.end(),
+                                    [&](const reader::ReaderBookmarkSnapshot& b) { return b.id == *wanted; });
+    if (found == bookmarks.end() || found->chapterId != arguments_.chapterId) co_return;
+    const reader::ReaderBookmarkSnapshot bookmark = *found;
+    for (int attempt = 0; attempt < kInitialRevealAttempts && self; ++attempt) {
+        if (arguments_.initialBookmarkId != wanted) co_return;
+        if (isEditorReady()) {
+            QCoro::Task<void> revealing = content_->state().revealBookmark(bookmark);
+            co_await revealing;
+            co_return;
+        }
+        co_await delayFor(delays(), kInitialRevealPause);
+    }
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::revealInitialSearchQueryWhenReady() {
+    const std::optional<QString> wanted = arguments_.initialSearchQuery;
+    const std::optional<qint64> offset = arguments_.initialSearchOffset;
+    if (!wanted || wanted->isEmpty()) co_return;
+    const Guard self(this);
+    for (int attempt = 0; attempt < kInitialRevealAttempts && self; ++attempt) {
+        if (arguments_.initialSearchQuery != wanted || arguments_.initialSearchOffset != offset) co_return;
+        if (isEditorReady()) {
+            QCoro::Task<std::optional<reader::ReaderTextLocator>> locating = buildInitialSearchLocator(*wanted);
+            const std::optional<reader::ReaderTextLocator> locator = co_await locating;
+            if (!self || !isEditorReady()) co_return;
+            QCoro::Task<bool> revealing = locator ? content_->state().revealSearchLocator(*locator, *wanted)
+                                                  : content_->state().revealSearchQuery(*wanted);
+            const bool revealed = co_await revealing;
+            if (revealed || !self) co_return;
+        }
+        co_await delayFor(delays(), kInitialRevealPause);
+    }
+}
+
+QCoro::Task<std::optional<reader::ReaderTextLocator>> LibraryChapterEditorPage::buildInitialSearchLocator(
+    QString searchText) {
+    const std::optional<qint64> offset = arguments_.initialSearchOffset;
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = arguments_.repository;
+    if (!offset || *offset < 0 || !repository) co_return std::nullopt;
+    const QString chapterId = arguments_.chapterId;
+    QCoro::Task<std::optional<QString>> reading = repository->getChapterMarkdownDocument(chapterId);
+    const std::optional<QString> stored = co_await reading;
+    co_return buildReaderEditorSearchLocator(chapterId, *offset, searchText, stored.value_or(QString()));
+}
+
+// ---- the drawer
+
+ReaderEditorDrawerPanel* LibraryChapterEditorPage::buildReaderEditorDrawer(bool embedded, int tab,
+                                                                           bool showContentsTab, QWidget* parent) {
+    const Guard self(this);
+    ReaderEditorDrawerPanelParams params;
+    params.repository = arguments_.repository;
+    params.readerState = services_.readerState;
+    params.colors = ReaderEditorDrawerColors::fromPalette(resolvePalette());
+    params.workId = arguments_.workId;
+    params.chapterId = arguments_.chapterId;
+    params.autoChapterNumbering = autoChapterNumbering_;
+    params.chapterNumberStyle = chapterNumberStyle_;
+    params.liveSourceText = [self]() -> std::optional<QString> {
+        if (!self || !self->content_) return std::nullopt;
+        return self->content_->state().readerSearchSourceText();
+    };
+    params.initialTab = tab;
+    params.embedded = embedded;
+    params.showContentsTab = showContentsTab;
+    params.closeDrawerIfNeeded = [self, embedded] {
+        if (self && !embedded) self->closeDrawerIfNeeded();
+    };
+    params.editAnnotation = [self](reader::ReaderAnnotationSnapshot annotation) {
+        return editAnnotationOnPage(self, std::move(annotation));
+    };
+    params.revealAnnotation = [self](reader::ReaderAnnotationSnapshot annotation) {
+        if (self) self->revealReaderAnnotationFromDrawer(annotation);
+    };
+    params.openAnnotationChapter = [self](reader::ReaderAnnotationSnapshot annotation) {
+        if (self) self->openChapter(annotation.chapterId, {{QStringLiteral("editorAnnotation"), annotation.id}});
+    };
+    params.revealBookmark = [self](reader::ReaderBookmarkSnapshot bookmark) {
+        if (self) self->revealBookmarkFromDrawer(bookmark);
+    };
+    params.openBookmarkChapter = [self](reader::ReaderBookmarkSnapshot bookmark) {
+        if (self) self->openChapter(bookmark.chapterId, {{QStringLiteral("editorBookmark"), bookmark.id}});
+    };
+    params.revealSearchResult = [self](ChapterWorkSearchHit hit) { return revealHitOnPage(self, std::move(hit)); };
+    params.openSearchResultChapter = [self](ChapterWorkSearchHit hit) {
+        if (!self) return;
+        self->openChapter(hit.chapterId, {{QStringLiteral("editorSearch"), hit.searchText},
+                                          {QStringLiteral("editorSearchOffset"), QString::number(hit.offset)}});
+    };
+    params.selectChapter = [self](QString chapterId) {
+        if (self) self->openChapter(chapterId);
+    };
+    params.timers = services_.timers.debounce;
+    auto* panel = new ReaderEditorDrawerPanel(std::move(params), parent);
+    return panel;
+}
+
+ReaderEditorDrawerPanel* LibraryChapterEditorPage::dockedDrawer() const { return dockedDrawer_; }
+ReaderEditorModalDrawer* LibraryChapterEditorPage::modalDrawer() const { return modalDrawer_; }
+
+void LibraryChapterEditorPage::syncDrawerPlacement() {
+    if (bodyRow_ == nullptr) return;
+    // The desktop workspace shows the drawer in its chapter info panel instead.
+    const bool docked = !arguments_.desktopMode && readerEditorDrawerDocks(drawerPinned_, width());
+    const QString wanted = ReaderEditorDrawerPanel::identity(true, drawerTab_);
+    if (dockedDrawer_ && (!docked || dockedDrawer_->objectName() != wanted)) {
+        delete dockedDrawer_.data();
+    }
+    if (!docked) {
+        delete dockDivider_;
+        dockDivider_ = nullptr;
+        return;
+    }
+    if (!dockedDrawer_) {
+        dockedDrawer_ = buildReaderEditorDrawer(true, drawerTab_, true, bodyRow_->parentWidget());
+        dockedDrawer_->setFixedWidth(kReaderEditorDrawerWidth);
+        bodyRow_->insertWidget(0, dockedDrawer_);
+    }
+    if (dockDivider_ == nullptr) {
+        dockDivider_ = new QWidget(bodyRow_->parentWidget());
+        dockDivider_->setObjectName(QStringLiteral("reader-editor-drawer-divider"));
+        dockDivider_->setFixedWidth(1);
+        dockDivider_->setAutoFillBackground(true);
+        QPalette colours = dockDivider_->palette();
+        QColor line = resolvePalette().text;
+        line.setAlphaF(0.12f);
+        colours.setColor(QPalette::Window, line);
+        dockDivider_->setPalette(colours);
+        bodyRow_->insertWidget(1, dockDivider_);
+    }
+}
+
+void LibraryChapterEditorPage::openReaderEditorDrawer(int tab) {
+    if (content_) content_->state().saveDocument();
+    dismissEditorFocusForOverlay();
+    const bool docked = !arguments_.desktopMode && readerEditorDrawerDocks(drawerPinned_, width());
+    drawerTab_ = tab;
+    syncDrawerPlacement();
+    if (docked || arguments_.desktopMode) return;
+    closeDrawerIfNeeded();
+    ReaderEditorDrawerPanel* panel = buildReaderEditorDrawer(false, tab, true, nullptr);
+    modalDrawer_ = new ReaderEditorModalDrawer(this, panel, panel->params().colors.background);
+    // What the drawer changed shows in the text once it closes.
+    connect(modalDrawer_, &ReaderEditorModalDrawer::closed, this, [this] {
+        spawnLogged(loadReaderAnnotations(), kPageTag + QStringLiteral("annotations failed: "));
+    });
+}
+
+void LibraryChapterEditorPage::toggleDrawerMode() {
+    dismissEditorFocusForOverlay();
+    drawerPinned_ = !drawerPinned_;
+    closeDrawerIfNeeded();
+    syncDrawerPlacement();
+    changed();
+}
+
+void LibraryChapterEditorPage::closeDrawerIfNeeded() {
+    if (modalDrawer_) modalDrawer_->close();
+}
+
+void LibraryChapterEditorPage::openChapter(const QString& chapterId, const QList<QPair<QString, QString>>& query) {
+    closeDrawerIfNeeded();
+    app::AppNavigator* navigator = services_.navigator ? services_.navigator() : nullptr;
+    if (navigator == nullptr) return;
+    const auto encoded = [](const QString& part) { return QString::fromUtf8(QUrl::toPercentEncoding(part)); };
+    QString location = QStringLiteral("/library/work/") + encoded(arguments_.workId) + QStringLiteral("/chapter/") +
+                       encoded(chapterId);
+    if (!query.isEmpty()) {
+        QStringList pairs;
+        for (const auto& [key, value] : query) pairs << key + u'=' + encoded(value);
+        location += u'?' + pairs.join(u'&');
+    }
+    navigator->go(location);
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::revealSearchResultFromDrawer(ChapterWorkSearchHit hit) {
+    if (!content_) co_return;
+    const Guard self(this);
+    QCoro::Task<bool> revealing = content_->state().revealSearchLocator(hit.locator, hit.searchText);
+    const bool revealed = co_await revealing;
+    if (self && !revealed) showEditorSnackBar(l10n::AppLocalizations::of().writerSearchNotFoundInCurrentBody());
 }
 
 }  // namespace quillory::library

@@ -19,12 +19,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QStackedLayout;
 class QTimer;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace quillory {
@@ -134,6 +136,9 @@ struct ReaderAnnotationEditResult {
 inline constexpr QStringView kEditorHighlightColor = u"#FFF1A8";
 
 class DesktopChapterEditorHeader;
+class ReaderEditorDrawerPanel;
+class ReaderEditorModalDrawer;
+struct ChapterWorkSearchHit;
 
 class LibraryChapterEditorPage : public QWidget, public app::AppRoutePopGuard {
     Q_OBJECT
@@ -223,6 +228,33 @@ public:
     void revealBookmarkFromDrawer(const reader::ReaderBookmarkSnapshot& bookmark);
     void revealReaderAnnotationFromDrawer(const reader::ReaderAnnotationSnapshot& annotation);
 
+    // ---- the drawer: contents, bookmarks, annotations, search
+    // The panel for the tab (0 contents .. 3 search); embedded beside the page
+    // or in the desktop workspace, else for the modal drawer.
+    ReaderEditorDrawerPanel* buildReaderEditorDrawer(bool embedded, int tab, bool showContentsTab, QWidget* parent);
+    // Saves, drops the focus, then docks the drawer on that tab or opens it modally.
+    void openReaderEditorDrawer(int tab);
+    void toggleDrawerMode();
+    bool isDrawerPinned() const { return drawerPinned_; }
+    int drawerTab() const { return drawerTab_; }
+    // Null unless docked / open.
+    ReaderEditorDrawerPanel* dockedDrawer() const;
+    ReaderEditorModalDrawer* modalDrawer() const;
+    void closeDrawerIfNeeded();
+    // Replaces the location with the chapter, carrying what to reveal there.
+    void openChapter(const QString& chapterId, const QList<QPair<QString, QString>>& query = {});
+    QCoro::Task<void> revealSearchResultFromDrawer(ChapterWorkSearchHit hit);
+
+    // ---- targets given in the route: each waits for the editor, a while
+    static constexpr int kInitialRevealAttempts = 24;
+    static constexpr std::chrono::milliseconds kInitialRevealPause{100};
+    QCoro::Task<void> revealInitialAnnotationWhenReady();
+    QCoro::Task<void> revealInitialBookmarkWhenReady();
+    QCoro::Task<void> revealInitialSearchQueryWhenReady();
+    // The hit at the route's offset in the chapter's stored text; none without
+    // an offset or when the text there no longer matches.
+    QCoro::Task<std::optional<reader::ReaderTextLocator>> buildInitialSearchLocator(QString searchText);
+
     // ---- sheets
     reader::ReaderThemePalette resolvePalette() const;
     // Every option sheet of the page opens here; none when dismissed.
@@ -249,6 +281,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     LibraryChapterEditorBody makeBody() const;
@@ -269,6 +302,11 @@ private:
     void changed();
     void syncDesktopHeader();
     void loadReadingState();
+    void syncDrawerPlacement();
+    void startInitialReveals(bool annotation, bool bookmark, bool search);
+    // The body has a document to reveal in.
+    bool isEditorReady() const;
+    SingleShotTimer& delays() const;
     QCoro::Task<std::optional<reader::ReaderAnnotationComposerResult>> showAnnotationComposer(
         reader::ReaderAnnotationComposerInput input);
     qint64 nowMs() const;
@@ -287,6 +325,12 @@ private:
     QPointer<desktop::DesktopWritingModeController> toolsController_;
     QStackedLayout* layout_;
     QVBoxLayout* column_;
+    QHBoxLayout* bodyRow_ = nullptr;
+    QPointer<ReaderEditorDrawerPanel> dockedDrawer_;
+    QWidget* dockDivider_ = nullptr;
+    QPointer<ReaderEditorModalDrawer> modalDrawer_;
+    bool drawerPinned_ = false;
+    int drawerTab_ = 0;
     DesktopChapterEditorHeader* header_ = nullptr;
     QWidget* restoringView_;
     QWidget* bodyHost_;
