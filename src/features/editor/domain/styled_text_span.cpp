@@ -1,0 +1,136 @@
+#include "features/editor/domain/styled_text_span.h"
+
+namespace quillory::editor {
+
+namespace {
+
+template <typename T>
+void spanInherit(std::optional<T>& own, const std::optional<T>& parent) {
+    if (!own) own = parent;
+}
+
+void spanAppendPlainText(const StyledTextSpan& span, QString& out) {
+    if (!span.isTextSpan()) return;
+    if (span.text) out += *span.text;
+    for (const StyledTextSpan& child : span.children) spanAppendPlainText(child, out);
+}
+
+int spanTextLength(const StyledTextSpan& span) {
+    if (!span.isTextSpan()) return 0;
+    int length = span.text ? int(span.text->size()) : 0;
+    for (const StyledTextSpan& child : span.children) length += spanTextLength(child);
+    return length;
+}
+
+struct SpanFlattener {
+    FlattenedStyledText out;
+
+    void addFormat(int offset, int length, const SpanTextStyle& style) {
+        if (length <= 0 || style.isEmpty()) return;
+        if (!out.formats.empty()) {
+            SpanFormatRange& last = out.formats.back();
+            if (last.offset + last.length == offset && last.style == style) {
+                last.length += length;
+                return;
+            }
+        }
+        out.formats.push_back(SpanFormatRange{offset, length, style});
+    }
+
+    void addClick(int offset, int length, const std::optional<SpanTapTarget>& target) {
+        if (length <= 0 || !target) return;
+        if (!out.clickRanges.empty()) {
+            SpanClickRange& last = out.clickRanges.back();
+            if (last.offset + last.length == offset && last.target == *target) {
+                last.length += length;
+                return;
+            }
+        }
+        out.clickRanges.push_back(SpanClickRange{offset, length, *target});
+    }
+
+    void visit(const StyledTextSpan& span, const SpanTextStyle& inherited,
+               const std::optional<SpanTapTarget>& inheritedTarget) {
+        if (!span.isTextSpan()) return;
+        const SpanTextStyle style = span.style.inheriting(inherited);
+        const std::optional<SpanTapTarget> target = span.tapTarget ? span.tapTarget : inheritedTarget;
+        if (span.text && !span.text->isEmpty()) {
+            const int offset = int(out.text.size());
+            out.text += *span.text;
+            addFormat(offset, int(span.text->size()), style);
+            addClick(offset, int(span.text->size()), target);
+        }
+        for (const StyledTextSpan& child : span.children) visit(child, style, target);
+    }
+};
+
+}  // namespace
+
+bool SpanTextStyle::isEmpty() const { return *this == SpanTextStyle{}; }
+
+SpanTextStyle SpanTextStyle::inheriting(const SpanTextStyle& parent) const {
+    SpanTextStyle merged = *this;
+    if (fontSize) {
+        // An own size is absolute: the parent's factor no longer applies.
+    } else {
+        merged.fontSize = parent.fontSize;
+        if (parent.fontSizeFactor) {
+            merged.fontSizeFactor = fontSizeFactor.value_or(1.0) * *parent.fontSizeFactor;
+        }
+    }
+    spanInherit(merged.color, parent.color);
+    spanInherit(merged.backgroundColor, parent.backgroundColor);
+    spanInherit(merged.fontWeight, parent.fontWeight);
+    spanInherit(merged.decoration, parent.decoration);
+    spanInherit(merged.decorationStyle, parent.decorationStyle);
+    spanInherit(merged.decorationColor, parent.decorationColor);
+    spanInherit(merged.decorationThickness, parent.decorationThickness);
+    return merged;
+}
+
+StyledTextSpan StyledTextSpan::run(const QString& text, const SpanTextStyle& style) {
+    StyledTextSpan span;
+    span.text = text;
+    span.style = style;
+    return span;
+}
+
+StyledTextSpan StyledTextSpan::withChildren(std::vector<StyledTextSpan> children, const SpanTextStyle& style) {
+    StyledTextSpan span;
+    span.style = style;
+    span.children = std::move(children);
+    return span;
+}
+
+StyledTextSpan StyledTextSpan::inlineBox(double width) {
+    StyledTextSpan span;
+    span.kind = Kind::inlineBox;
+    span.boxWidth = width;
+    return span;
+}
+
+QString StyledTextSpan::toPlainText() const {
+    QString out;
+    out.reserve(textLength());
+    spanAppendPlainText(*this, out);
+    return out;
+}
+
+int StyledTextSpan::textLength() const { return spanTextLength(*this); }
+
+StyledTextSpan spanWithTextInLeaves(const StyledTextSpan& span) {
+    if (!span.isTextSpan() || !span.hasChildren() || !span.text || span.text->isEmpty()) return span;
+    StyledTextSpan moved = span;
+    moved.text.reset();
+    moved.children.insert(moved.children.begin(), StyledTextSpan::run(*span.text));
+    return moved;
+}
+
+FlattenedStyledText flattenStyledTextSpan(const StyledTextSpan& span) {
+    SpanFlattener flattener;
+    flattener.out.text.reserve(span.textLength());
+    flattener.visit(span, SpanTextStyle{}, std::nullopt);
+    return std::move(flattener.out);
+}
+
+}  // namespace quillory::editor
