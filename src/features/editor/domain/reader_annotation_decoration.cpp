@@ -1,6 +1,7 @@
 #include "features/editor/domain/reader_annotation_decoration.h"
 
 #include "core/text.h"
+#include "features/editor/domain/reader_text_mapping.h"
 #include "features/reader/domain/reader_annotation_visuals.h"
 
 #include <algorithm>
@@ -9,35 +10,7 @@ namespace quillory::editor {
 
 namespace {
 
-// The reader's source text joins paragraphs with one blank line; stored
-// locators count in it, so the chapter text here must too.
-const QString kAnnDecoParagraphSeparator = QStringLiteral("\n\n");
-
-
 using reader::ReaderAnnotationSnapshot;
-
-// A node's contribution to the reader text; nothing when its text is blank.
-struct AnnDecoParagraphText {
-    QStringView trimmed;
-    int lead = 0;
-};
-
-std::optional<AnnDecoParagraphText> annDecoParagraphText(const QString& raw) {
-    const QStringView trimmed = text::trimmedView(raw);
-    if (trimmed.isEmpty()) return std::nullopt;
-    return AnnDecoParagraphText{trimmed, int(trimmed.data() - raw.constData())};
-}
-
-// Pre-order from the root itself, as the reader text is defined.
-void annDecoWalkFromRoot(const Document& document, const std::function<void(const Node&, const Path&)>& visit) {
-    visit(document.root(), Path{});
-    document.walk([&](const Node& node, const Path& path) {
-        visit(node, path);
-        return true;
-    });
-}
-
-QString annDecoNodeText(const Node& node) { return node.hasDelta() ? node.plainText() : QString(); }
 
 struct AnnDecoLocalRange {
     int start = 0;
@@ -188,25 +161,7 @@ ReaderAnnotationParagraphAnchor ReaderAnnotationParagraphAnchor::copyWith(
 
 std::optional<ReaderAnnotationParagraphAnchor> readerAnnotationParagraphAnchorForNode(const Document& document,
                                                                                      const Path& path) {
-    QString buffer;
-    int counter = 0;
-    std::optional<ReaderAnnotationParagraphAnchor> found;
-    annDecoWalkFromRoot(document, [&](const Node& node, const Path& at) {
-        const QString raw = annDecoNodeText(node);
-        const std::optional<AnnDecoParagraphText> paragraph = annDecoParagraphText(raw);
-        if (!paragraph) return;
-        if (!buffer.isEmpty()) buffer += kAnnDecoParagraphSeparator;
-        if (at == path) {
-            const int start = int(buffer.size());
-            found = ReaderAnnotationParagraphAnchor{counter, start, start + int(paragraph->trimmed.size()),
-                                                    paragraph->lead, QString()};
-        }
-        buffer += paragraph->trimmed;
-        ++counter;
-    });
-    if (!found) return std::nullopt;
-    found->chapterText = buffer;
-    return found;
+    return ReaderAnnotationParagraphAnchors(document).anchorFor(path);
 }
 
 std::optional<ReaderAnnotationTextRange> ReaderAnnotationTextRange::rangeFromLocator(
@@ -273,17 +228,13 @@ QString buildEditorAnnotationRenderSignature(const std::vector<ReaderAnnotationS
 }
 
 ReaderAnnotationParagraphAnchors::ReaderAnnotationParagraphAnchors(const Document& document) : document_(document) {
-    int counter = 0;
-    annDecoWalkFromRoot(document, [&](const Node& node, const Path& at) {
-        const QString raw = annDecoNodeText(node);
-        const std::optional<AnnDecoParagraphText> paragraph = annDecoParagraphText(raw);
-        if (!paragraph) return;
-        if (!chapterText_.isEmpty()) chapterText_ += kAnnDecoParagraphSeparator;
-        const int start = int(chapterText_.size());
-        entries_.insert(at, Entry{counter, start, start + int(paragraph->trimmed.size()), paragraph->lead});
-        chapterText_ += paragraph->trimmed;
-        ++counter;
-    });
+    // The same text the editor's locators and the reader's offsets count in.
+    ReaderTextLayout layout = layoutReaderText(document);
+    chapterText_ = std::move(layout.text);
+    for (const ReaderParagraph& paragraph : layout.paragraphs) {
+        const int start = int(paragraph.base);
+        entries_.insert(paragraph.path, Entry{paragraph.index, start, start + paragraph.length, paragraph.lead});
+    }
 }
 
 std::optional<ReaderAnnotationParagraphAnchor> ReaderAnnotationParagraphAnchors::anchorFor(const Path& path) const {

@@ -18,7 +18,7 @@ ReaderMappingWalk readerMappingWalk(const Document& document) {
     ReaderMappingWalk walk;
     QStringList texts;
     qint64 base = 0;
-    document.walk([&](const Node& node, const Path& path) {
+    const auto visit = [&](const Node& node, const Path& path) {
         if (!node.hasDelta()) return true;
         const QString raw = node.plainText();
         const QStringView trimmed = text::trimmedView(raw);
@@ -28,7 +28,10 @@ ReaderMappingWalk readerMappingWalk(const Document& document) {
         texts << trimmed.toString();
         base += trimmed.size() + 2;
         return true;
-    });
+    };
+    // Pre-order from the root itself.
+    visit(document.root(), Path{});
+    document.walk(visit);
     walk.text = texts.join(QStringLiteral("\n\n"));
     return walk;
 }
@@ -58,6 +61,11 @@ reader::ReaderTextLocator readerMappingLocator(const ReaderSelectionSource& sour
 int readerTextLead(QStringView raw) {
     const QStringView trimmed = text::trimmedView(raw);
     return trimmed.isEmpty() ? 0 : int(trimmed.data() - raw.data());
+}
+
+ReaderTextLayout layoutReaderText(const Document& document) {
+    ReaderMappingWalk walk = readerMappingWalk(document);
+    return {std::move(walk.text), std::move(walk.paragraphs)};
 }
 
 std::vector<ReaderParagraph> collectReaderParagraphs(const Document& document) {

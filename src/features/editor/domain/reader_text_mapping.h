@@ -38,6 +38,13 @@ struct ReaderParagraph {
     qint64 toRawOffset(qint64 reader) const { return reader - base + lead; }
 };
 
+// The reader text with where each contributing node lies in it.
+struct ReaderTextLayout {
+    QString text;
+    std::vector<ReaderParagraph> paragraphs;
+};
+ReaderTextLayout layoutReaderText(const Document& document);
+
 // Raw offsets in a node's plain text; no end means a caret.
 struct ReaderNodeRange {
     Path path;
