@@ -186,6 +186,8 @@ private Q_SLOTS:
         fixture.open(fixture.arguments(id));
         QVERIFY(fixture.waitForEditor());
         QTRY_COMPARE(int(fixture.page->chapterAnnotations().size()), 1);
+        // The body draws them on its paragraphs.
+        QCOMPARE(int(fixture.page->content()->body().readerAnnotations.size()), 1);
 
         const QPointer<LibraryChapterEditorPage> page = fixture.page;
         auto* tab = new library::ReaderEditorAnnotationsTab(
@@ -207,6 +209,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editing.isReady());
         QTRY_VERIFY(!tab->isLoading() && tab->annotations().empty());
         QVERIFY(fixture.page->chapterAnnotations().empty());
+        QVERIFY(fixture.page->content()->body().readerAnnotations.empty());
         QVERIFY(run(fixture.readerState->loadAnnotations("w")).empty());
     }
 

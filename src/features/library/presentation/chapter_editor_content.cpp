@@ -9,6 +9,7 @@
 #include "features/editor/presentation/editor_floating_toolbar_style.h"
 #include "features/editor/presentation/editor_focus_request.h"
 #include "features/editor/presentation/editor_shell.h"
+#include "features/editor/presentation/novel_block_components.h"
 #include "features/library/presentation/chapter_editor_style.h"
 #include "features/library/presentation/chapter_editor_transfer_dialogs.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -162,6 +163,7 @@ void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
             buildShell();
         } else {
             restyleShell();
+            syncNovelBlocks();
         }
     }
 }
@@ -214,7 +216,7 @@ void ChapterEditorContent::buildShell() {
 
     editor::EditorShellOptions options;
     options.style = currentStyle();
-    options.blockComponents = body_.editorConfig.blockComponents;
+    options.blockComponents = blockComponentsFor(*editorState);
     options.characterShortcuts = body_.editorConfig.characterShortcuts;
     options.toolbarItems = body_.editorConfig.desktopToolbarItems;
     options.toolbarStyle = editor::defaultEditorFloatingToolbarStyle(contentScheme());
@@ -245,12 +247,46 @@ void ChapterEditorContent::buildShell() {
     layout_->setCurrentWidget(shellHost_);
 }
 
+std::map<QString, std::shared_ptr<editor::BlockComponent>> ChapterEditorContent::blockComponentsFor(
+    editor::EditorState& state) {
+    novelBlocks_.clear();
+    if (body_.editorConfig.profile != editor::EditorProfile::novel || !body_.editorConfig.blockComponents.empty()) {
+        return body_.editorConfig.blockComponents;
+    }
+    // Each shell gets blocks of its own: they follow one editor's selection.
+    std::map<QString, std::shared_ptr<editor::BlockComponent>> components = editor::defaultNovelBlockComponents();
+    annotationCache_ = std::make_shared<editor::ReaderAnnotationDecorationCache>();
+    for (const auto& [type, component] : components) {
+        auto novel = std::dynamic_pointer_cast<editor::NovelTextBlockComponent>(component);
+        if (!novel) continue;
+        novel->attachEditorState(&state);
+        novel->setAnnotationCache(annotationCache_);
+        novelBlocks_.push_back(std::move(novel));
+    }
+    syncNovelBlocks();
+    return components;
+}
+
+void ChapterEditorContent::syncNovelBlocks() {
+    const QPointer<ChapterEditorContent> self(this);
+    for (const std::shared_ptr<editor::NovelTextBlockComponent>& block : novelBlocks_) {
+        if (auto* paragraph = dynamic_cast<editor::NovelParagraphBlockComponentBuilder*>(block.get())) {
+            paragraph->setTextIndent(body_.readerStyle.textIndentEnabled, int(body_.readerStyle.textIndent));
+        }
+        block->setReaderAnnotations(body_.readerAnnotations);
+        block->setOnOpenAnnotationFromText([self](const reader::ReaderAnnotationSnapshot& annotation) {
+            if (self && self->body_.openAnnotation) self->body_.openAnnotation(annotation);
+        });
+    }
+}
+
 void ChapterEditorContent::dropShell() {
     typewriterTimer_->stop();
     typewriterAligning_ = false;
     if (shell_ == nullptr) return;
     // Deleted now: the editor state it holds goes right after this.
     delete std::exchange(shell_, nullptr);
+    novelBlocks_.clear();
     builtIdentity_.clear();
     dimming_ = false;
     litBlocks_.clear();

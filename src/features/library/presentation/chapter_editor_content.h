@@ -40,6 +40,8 @@ class DesktopWritingModeController;
 
 namespace quillory::editor {
 class BlockComponent;
+class NovelTextBlockComponent;
+class ReaderAnnotationDecorationCache;
 class EditorFocusRequest;
 class EditorShell;
 }  // namespace quillory::editor
@@ -80,6 +82,10 @@ struct LibraryChapterEditorBody {
     ChapterEditorTimers timers;
     // How the page stores an annotation made from a selection.
     ChapterEditorAnnotationHooks annotationHooks;
+    // The open chapter's annotations and foreshadowing marks, drawn on its paragraphs.
+    std::vector<reader::ReaderAnnotationSnapshot> readerAnnotations;
+    // A tap on an annotated passage.
+    std::function<void(const reader::ReaderAnnotationSnapshot&)> openAnnotation;
 };
 
 // The caret's distance from the typewriter line (48 % down the editor) that
@@ -166,6 +172,8 @@ private:
     void showLoading();
     void showLoadFailed(const QString& error);
     void buildShell();
+    std::map<QString, std::shared_ptr<editor::BlockComponent>> blockComponentsFor(editor::EditorState& state);
+    void syncNovelBlocks();
     void dropShell();
     void restyleShell();
     editor::EditorStyle currentStyle() const;
@@ -194,6 +202,9 @@ private:
     QWidget* shellHost_;
     editor::EditorShell* shell_ = nullptr;
     QString builtIdentity_;
+    // The novel profile's paragraph blocks of the shell, with their shared annotation table.
+    std::vector<std::shared_ptr<editor::NovelTextBlockComponent>> novelBlocks_;
+    std::shared_ptr<editor::ReaderAnnotationDecorationCache> annotationCache_;
     // The title the state last reported for the open chapter.
     QString reportedTitle_;
     QTimer* typewriterTimer_;

@@ -279,6 +279,12 @@ LibraryChapterEditorBody LibraryChapterEditorPage::makeBody() const {
     body.annotationHooks.showComposer = [self](EditorAnnotationComposerRequest request) {
         return composerOnPage(self, std::move(request));
     };
+    body.readerAnnotations = chapterAnnotations_;
+    body.openAnnotation = [self](const reader::ReaderAnnotationSnapshot& annotation) {
+        if (!self) return;
+        spawnLogged(self->openReaderAnnotationEditorFromText(annotation),
+                    kPageTag + QStringLiteral("annotation failed: "));
+    };
     return body;
 }
 
@@ -1012,6 +1018,7 @@ QCoro::Task<void> LibraryChapterEditorPage::loadReaderAnnotations() {
     for (const reader::ReaderAnnotationSnapshot& annotation : annotations) {
         if (annotation.chapterId == arguments_.chapterId) chapterAnnotations_.push_back(annotation);
     }
+    refresh();
     changed();
     co_await loadForeshadowings();
 }
@@ -1040,6 +1047,7 @@ QCoro::Task<void> LibraryChapterEditorPage::loadForeshadowings() {
         buildForeshadowingMarks(arguments_.chapterId, chapterTitle_, threads, kept, arguments_.workId);
     kept.insert(kept.end(), std::make_move_iterator(marks.begin()), std::make_move_iterator(marks.end()));
     chapterAnnotations_ = std::move(kept);
+    refresh();
     changed();
 }
 
@@ -1083,6 +1091,7 @@ QCoro::Task<void> LibraryChapterEditorPage::saveReaderAnnotationDraft(EditorRead
         if (other.id != annotation.id) list.push_back(other);
     }
     chapterAnnotations_ = std::move(list);
+    refresh();
     changed();
     if (services_.toast) {
         services_.toast->showSuccess(
