@@ -105,15 +105,7 @@ struct DecoratedHeadingWalk {
     int remaining = 0;
     int level = 1;
 
-    StyledTextSpan walk(const StyledTextSpan& original) {
-        if (!original.isTextSpan()) return original;
-        const StyledTextSpan span = spanWithTextInLeaves(original);
-        if (span.hasChildren()) {
-            StyledTextSpan out = span;
-            for (StyledTextSpan& child : out.children) child = walk(child);
-            return out;
-        }
-        if (!span.text || span.text->isEmpty()) return span;
+    StyledTextSpan leaf(const StyledTextSpan& span) {
         const QString& text = *span.text;
         const int hidden = std::min(remaining, int(text.size()));
         remaining -= hidden;
@@ -306,7 +298,7 @@ StyledTextSpan buildDialogueDecoratedTextSpan(const QString& text, const SpanTex
 
 StyledTextSpan decorateHeadingSpanTree(const StyledTextSpan& span, int prefixLength, int level) {
     DecoratedHeadingWalk walk{std::max(0, prefixLength), level};
-    return walk.walk(span);
+    return mapStyledTextLeaves(span, [&walk](const StyledTextSpan& leaf) { return walk.leaf(leaf); });
 }
 
 }  // namespace quillory::editor

@@ -93,15 +93,7 @@ struct AnnDecoLeafWalk {
     ReaderAnnotationTaps taps;
     int cursor = 0;
 
-    StyledTextSpan walk(const StyledTextSpan& original) {
-        if (!original.isTextSpan()) return original;
-        const StyledTextSpan span = spanWithTextInLeaves(original);
-        if (span.hasChildren()) {
-            StyledTextSpan out = span;
-            for (StyledTextSpan& child : out.children) child = walk(child);
-            return out;
-        }
-        if (!span.text || span.text->isEmpty()) return span;
+    StyledTextSpan leaf(const StyledTextSpan& span) {
         const QString& text = *span.text;
         const int n = int(text.size());
         const int a = cursor;
@@ -147,7 +139,7 @@ StyledTextSpan annDecoDecorate(const std::vector<ReaderAnnotationSnapshot>& anno
     std::stable_sort(ranges.begin(), ranges.end(),
                      [](const AnnDecoPlacement& x, const AnnDecoPlacement& y) { return x.start < y.start; });
     AnnDecoLeafWalk walk{ranges, taps};
-    return walk.walk(span);
+    return mapStyledTextLeaves(span, [&walk](const StyledTextSpan& leaf) { return walk.leaf(leaf); });
 }
 
 }  // namespace

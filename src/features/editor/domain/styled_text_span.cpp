@@ -126,6 +126,18 @@ StyledTextSpan spanWithTextInLeaves(const StyledTextSpan& span) {
     return moved;
 }
 
+StyledTextSpan mapStyledTextLeaves(const StyledTextSpan& original,
+                                   const std::function<StyledTextSpan(const StyledTextSpan&)>& leaf) {
+    if (!original.isTextSpan()) return original;
+    StyledTextSpan span = spanWithTextInLeaves(original);
+    if (span.hasChildren()) {
+        for (StyledTextSpan& child : span.children) child = mapStyledTextLeaves(child, leaf);
+        return span;
+    }
+    if (!span.text || span.text->isEmpty()) return span;
+    return leaf(span);
+}
+
 FlattenedStyledText flattenStyledTextSpan(const StyledTextSpan& span) {
     SpanFlattener flattener;
     flattener.out.text.reserve(span.textLength());

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,11 @@ struct StyledTextSpan {
 // The same span with an own text moved into a leading child run, so a walk
 // sees text only in leaves; a span without both is returned as it is.
 StyledTextSpan spanWithTextInLeaves(const StyledTextSpan& span);
+
+// The span rebuilt with each leaf that holds text replaced by leaf(it), in
+// text order; other spans stay as they are.
+StyledTextSpan mapStyledTextLeaves(const StyledTextSpan& span,
+                                   const std::function<StyledTextSpan(const StyledTextSpan&)>& leaf);
 
 // A run of the plain text with its fully inherited style; empty styles are
 // left out and neighbours with equal styles are joined.
