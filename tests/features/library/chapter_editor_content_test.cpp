@@ -187,6 +187,50 @@ private Q_SLOTS:
         QCOMPARE(view.scrollService().offset(), settled);
     }
 
+    void clickingAnAnnotatedPassageOpensItAndKeepsTheCaret() {
+        BodySpace space;
+        const QString chapterId = space.space.addChapter(QStringLiteral("一"), QStringLiteral("风起长安\n\n雨落江南"));
+        reader::ReaderAnnotationSnapshot annotation;
+        annotation.id = QStringLiteral("a1");
+        annotation.chapterId = annotation.anchor.chapterId = chapterId;
+        annotation.anchor.paragraphIndex = 0;
+        annotation.anchor.selectionStart = 2;
+        annotation.anchor.selectionEnd = 4;
+        annotation.type = reader::ReaderAnnotationType::highlight;
+        QStringList opened;
+        library::LibraryChapterEditorBody body;
+        body.repository = space.space.workspace;
+        body.chapterId = chapterId;
+        body.sessions = space.space.sessions;
+        body.autosaveEnabled = false;
+        body.readerAnnotations = {annotation};
+        body.openAnnotation = [&opened](const reader::ReaderAnnotationSnapshot& a) { opened << a.id; };
+        body.timers = library::ChapterEditorTimers{.debounce = &space.space.time, .delays = &space.space.time,
+                                                   .clock = &space.space.time.clock};
+        ChapterEditorContent content(body, &space.window);
+        content.resize(800, 500);
+        space.window.resize(800, 500);
+        space.window.show();
+        content.show();
+        content.attach();
+        QVERIFY(QTest::qWaitFor([&] { return content.shell() != nullptr; }, 20000));
+        editor::EditorView& view = content.shell()->view();
+        editor::EditorState& state = *content.state().editorState();
+        // Where the third character starts, measured with the caret there; the
+        // passage's colours do not move the text.
+        state.setSelection(editor::Selection::collapsed({0}, 2));
+        QTest::qWait(30);
+        const QList<QRectF> caret = view.selectionGeometry().selectionRects();
+        QVERIFY(!caret.isEmpty());
+        const editor::Selection away = editor::Selection::collapsed({1}, 1);
+        state.setSelection(away);
+        QTest::qWait(30);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          QPointF(caret.front().left() + 6, caret.front().center().y()).toPoint());
+        QCOMPARE(opened, QStringList{QStringLiteral("a1")});
+        QCOMPARE(state.selection(), std::optional<editor::Selection>(away));
+    }
+
     void focusModeDimsTheBlocksAwayFromTheCaret() {
         BodySpace body;
         const QString id = body.space.addChapter(QStringLiteral("一"), paragraphs(5));

@@ -92,6 +92,30 @@ private Q_SLOTS:
         QVERIFY(saved.payloadJson.contains(QString::fromUtf16(kUpdatedCounts)));
     }
 
+    void scopesKeepTheirTiersInLibraryOrder() {
+        StoryWorkspace space;
+        const QString workId = space.createWork();
+        for (const StoryCharacterDraft& draft :
+             {characterDraftOf(QStringLiteral("Side"), StoryCharacterRoleTier::supporting, 5),
+              characterDraftOf(QStringLiteral("Second"), StoryCharacterRoleTier::secondaryLead, 0),
+              characterDraftOf(QStringLiteral("Lead"), StoryCharacterRoleTier::lead, 0)}) {
+            space.clock.now += 10;
+            run(space.repository.characters().saveCharacter(draft, workId));
+        }
+        const auto namesIn = [&](StoryCharacterReferenceScope scope) {
+            QStringList names;
+            for (const StoryCharacterProfile& profile :
+                 run(space.repository.characters().listCharacterProfilesForScope(scope, workId))) {
+                names << profile.name;
+            }
+            return names;
+        };
+        QCOMPARE(namesIn(StoryCharacterReferenceScope::formal),
+                 (QStringList{QStringLiteral("Lead"), QStringLiteral("Second"), QStringLiteral("Side")}));
+        QCOMPARE(namesIn(StoryCharacterReferenceScope::core),
+                 (QStringList{QStringLiteral("Lead"), QStringLiteral("Second")}));
+    }
+
     void temporaryCharactersAreRefused() {
         StoryWorkspace space;
         const QString workId = space.createWork();

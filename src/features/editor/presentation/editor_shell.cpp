@@ -296,7 +296,7 @@ void EditorShell::syncInterceptor() {
 
 void EditorShell::updateToolbar() {
     const std::optional<Selection>& selection = state_.selection();
-    if (options_.toolbarItems.empty() || !view_->floatingToolbarAllowed() || !selection || selection->isCollapsed()) {
+    if (toolbar_->items().empty() || !view_->floatingToolbarAllowed() || !selection || selection->isCollapsed()) {
         if (!toolbar_->isMenuShown()) {
             toolbar_->hide();
         }

@@ -108,6 +108,24 @@ void paintToolbarGlyph(QPainter& painter, EditorToolbarGlyph glyph, const QColor
         painter.drawRoundedRect(QRectF(-9, -3.5, 9, 7), 3.5, 3.5);
         painter.drawRoundedRect(QRectF(0, -3.5, 9, 7), 3.5, 3.5);
         break;
+    case EditorToolbarGlyph::Sparkle: {
+        // A four-pointed star with a small one beside it.
+        const auto star = [](QPointF centre, qreal radius) {
+            QPainterPath path;
+            const qreal waist = radius * 0.28;
+            path.moveTo(centre + QPointF(0, -radius));
+            path.quadTo(centre + QPointF(waist, -waist), centre + QPointF(radius, 0));
+            path.quadTo(centre + QPointF(waist, waist), centre + QPointF(0, radius));
+            path.quadTo(centre + QPointF(-waist, waist), centre + QPointF(-radius, 0));
+            path.quadTo(centre + QPointF(-waist, -waist), centre + QPointF(0, -radius));
+            return path;
+        };
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPath(star(QPointF(10, 13), 8));
+        painter.drawPath(star(QPointF(18.5, 5.5), 3.5));
+        break;
+    }
     }
 }
 

@@ -23,6 +23,7 @@ enum class EditorToolbarGlyph {
     TextColor,
     Highlight,
     Link,
+    Sparkle,
 };
 
 // A square icon of side logical pixels in colour.

@@ -247,6 +247,8 @@ public:
     editor::EditorState* editorState() const { return editor_.get(); }
     const ChapterEditorConfig& config() const { return config_; }
     const std::optional<NouvraChapter>& chapter() const { return chapter_; }
+    // The open chapter's mention and scene-tag counts; null before the first scan.
+    const story::ChapterMentionService* mentions() const { return mentions_.get(); }
     int generation() const { return generation_; }
     bool isDisposed() const { return disposed_; }
     bool isDirty() const { return dirty_; }

@@ -1,6 +1,7 @@
 #include "features/library/presentation/chapter_editor_content.h"
 
 #include "core/app_error.h"
+#include "core/spawn_logged.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/editor/domain/chapter_markdown_cleanup.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
@@ -9,19 +10,28 @@
 #include "features/editor/presentation/editor_floating_toolbar_style.h"
 #include "features/editor/presentation/editor_focus_request.h"
 #include "features/editor/presentation/editor_shell.h"
+#include "features/editor/presentation/novel_ai_menu.h"
 #include "features/editor/presentation/novel_block_components.h"
+#include "features/library/application/foreshadowing_payoff_binding.h"
+#include "features/library/presentation/chapter_desktop_typing_triggers.h"
 #include "features/library/presentation/chapter_editor_style.h"
 #include "features/library/presentation/chapter_editor_transfer_dialogs.h"
+#include "features/library/presentation/chapter_selection_actions.h"
+#include "features/library/presentation/foreshadowing_payoff_picker.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/selection.h"
+#include "platform/editor/view/editor_context_menu.h"
 #include "platform/editor/view/editor_view.h"
+#include "platform/editor/view/slash_command_menu.h"
+#include "shell/app_panel.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 
 #include <QDebug>
 #include <QLabel>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -114,6 +124,19 @@ ChapterEditorContent::ChapterEditorContent(LibraryChapterEditorBody body, QWidge
     connect(state, &ChapterEditorContentState::editorStateAboutToBeDropped, this, &ChapterEditorContent::dropShell);
     connect(state, &ChapterEditorContentState::loadFailed, this, &ChapterEditorContent::showLoadFailed);
 
+    typingTriggers_ = std::make_unique<ChapterDesktopTypingTriggers>(
+        *state_, *this, this,
+        ChapterDesktopTypingTriggers::Hooks{
+            .enabled = [this] { return typingTriggersWanted(); },
+            .isBlockLaidOut =
+                [this](const editor::Path& path) {
+                    return shell_ != nullptr && shell_->view().selectionGeometry().nodeRect(path).has_value();
+                },
+            .resetTypingSession =
+                [this] {
+                    if (body_.writingModeController) body_.writingModeController->resetTypingSession();
+                }});
+
     connectWritingModeController();
     showLoading();
 }
@@ -124,6 +147,7 @@ ChapterEditorContent::~ChapterEditorContent() {
     closing_ = true;
     // The shell holds the editor state, which the body state owns.
     dropShell();
+    typingTriggers_.reset();
     state_->dispose();
     state_.reset();
 }
@@ -154,6 +178,7 @@ void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
     if (old.writingModeController != body_.writingModeController) connectWritingModeController();
     syncFocusDimming();
     state_->setAnnotationHooks(body_.annotationHooks);
+    typingTriggers_->setLanguageCode(body_.languageCode);
     // A chapter change makes the state drop its editor and load the new chapter.
     state_->updateConfig(stateConfig(body_));
     if (!chapterChanged && shell_ != nullptr) {
@@ -164,8 +189,171 @@ void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
         } else {
             restyleShell();
             syncNovelBlocks();
+            if (old.aiEnabled != body_.aiEnabled || static_cast<bool>(old.aiPanel) != static_cast<bool>(body_.aiPanel)) {
+                installSelectionTools();
+            }
         }
     }
+}
+
+ChapterSelectionFacts ChapterEditorContent::selectionFacts() const {
+    return {state_->chapter().has_value() && state_->editorState() != nullptr, body_.aiEnabled && bool(body_.aiPanel),
+            body_.desktopMode};
+}
+
+ChapterSelectionHandlers ChapterEditorContent::selectionHandlers() {
+    const QPointer<ChapterEditorContent> self(this);
+    ChapterSelectionHandlers handlers;
+    handlers.openAiMenu = [self](editor::EditorState&) {
+        if (self) self->openSelectionAiMenu();
+    };
+    handlers.createAnnotation = [self](reader::ReaderAnnotationType type, std::optional<QString> hint) {
+        if (!self) return;
+        spawnLogged(self->state_->createReaderAnnotationFromSelection(type, std::move(hint)),
+                    QStringLiteral("[LibraryChapterEditor] annotation failed: "));
+    };
+    handlers.bindPayoff = [self](editor::EditorState&) {
+        if (self) self->bindForeshadowingPayoff();
+    };
+    handlers.cut = [self](editor::EditorState&) {
+        if (self && self->shell_) self->shell_->view().cutToClipboard();
+    };
+    handlers.copy = [self](editor::EditorState&) {
+        if (self && self->shell_) self->shell_->view().copyToClipboard();
+    };
+    handlers.paste = [self](editor::EditorState&) {
+        if (self && self->shell_) self->shell_->view().pasteFromClipboard();
+    };
+    return handlers;
+}
+
+std::vector<editor::CharacterShortcut> ChapterEditorContent::shellCharacterShortcuts() {
+    std::vector<editor::CharacterShortcut> shortcuts = body_.editorConfig.characterShortcuts;
+    if (!typingTriggersWanted()) return shortcuts;
+    const std::vector<editor::CharacterShortcut> triggers = typingTriggers_->shortcuts();
+    shortcuts.insert(shortcuts.end(), triggers.begin(), triggers.end());
+    if (!body_.aiEnabled || !body_.aiPanel || slashMenu_.isNull()) return shortcuts;
+    editor::EditorView* view = &shell_->view();
+    editor::CharacterShortcut slash = slashMenu_->characterShortcut([view] {
+        const QList<QRectF> caret = view->selectionGeometry().selectionRects();
+        return caret.isEmpty() ? QRect() : caret.front().toAlignedRect();
+    });
+    const QPointer<ChapterEditorContent> self(this);
+    slash.run = [self, run = std::move(slash.run)](editor::EditorState& state) {
+        if (self && self->body_.writingModeController) self->body_.writingModeController->resetTypingSession();
+        return run(state);
+    };
+    shortcuts.push_back(std::move(slash));
+    return shortcuts;
+}
+
+void ChapterEditorContent::installSelectionTools() {
+    editor::EditorState* editorState = state_->editorState();
+    if (shell_ == nullptr || editorState == nullptr) return;
+    editor::EditorView& view = shell_->view();
+    delete slashMenu_.data();
+    if (typingTriggersWanted() && body_.aiEnabled && body_.aiPanel) {
+        slashMenu_ = new editor::SlashCommandMenu(*editorState, &view,
+                                                  editor::NovelAiMenu::desktopSlashItems(aiMenuContext()),
+                                                  view.viewport());
+        slashMenu_->setObjectName(QStringLiteral("chapterEditorAiSlashMenu"));
+    }
+    view.setCharacterShortcuts(shellCharacterShortcuts());
+    typingTriggers_->attach(typingTriggersWanted() ? editorState : nullptr);
+
+    const bool selectionItems = body_.desktopMode && !body_.readOnly;
+    shell_->toolbar().setItems(selectionItems ? chapterDesktopSelectionToolbarItems(selectionFacts(), selectionHandlers())
+                                              : body_.editorConfig.desktopToolbarItems);
+    const QPointer<ChapterEditorContent> self(this);
+    view.setContextMenuProvider([self](QMenu& menu) {
+        if (!self || self->state_->editorState() == nullptr) return;
+        editor::EditorState& state = *self->state_->editorState();
+        editor::EditorContextMenu::fill(menu, state,
+                                        chapterSelectionMenu(self->selectionFacts(), self->selectionHandlers(), state));
+    });
+}
+
+editor::NovelAiMenuContext ChapterEditorContent::aiMenuContext() {
+    editor::NovelAiMenuContext context;
+    context.workId = state_->chapter() ? state_->chapter()->workId : QString();
+    context.chapterId = body_.chapterId;
+    context.repository = body_.repository;
+    context.state = state_->editorState();
+    context.launchPanel = body_.aiPanel;
+    const QPointer<ChapterEditorContent> self(this);
+    context.messenger = [self](const QString& text, std::optional<std::chrono::milliseconds>) {
+        if (self) Q_EMIT self->snackBarRequested(text);
+    };
+    context.overlay = this;
+    context.chinese = body_.languageCode == u"zh";
+    context.afterNextFrame = [self](std::function<void()> callback) {
+        if (self) self->afterNextFrame(std::move(callback));
+    };
+    context.isBlockLaidOut = [self](const editor::Path& path) {
+        return self && self->shell_ != nullptr && self->shell_->view().selectionGeometry().nodeRect(path).has_value();
+    };
+    return context;
+}
+
+void ChapterEditorContent::openSelectionAiMenu() {
+    if (!state_->chapter() || state_->editorState() == nullptr) return;
+    spawnLogged(showSelectionAiSheet(), QStringLiteral("[LibraryChapterEditor] AI menu failed: "));
+}
+
+QCoro::Task<void> ChapterEditorContent::showSelectionAiSheet() {
+    const QPointer<ChapterEditorContent> self(this);
+    const QPointer<editor::EditorState> editorState = state_->editorState();
+    // The editor keeps its selection and focus while the sheet is open.
+    editorState->raiseKeepFocus();
+    app::AppPanelOptions options;
+    options.form = app::AppPanelForm::BottomSheet;
+    options.name = QStringLiteral("appSheet");
+    options.contentPadding = QMargins(16, 16, 16, 16);
+    options.contentKey = QStringLiteral("chapterEditorAiSheet");
+    const editor::NovelAiMenuContext context = aiMenuContext();
+    std::function<QWidget*(app::AppPanel&)> content = [context](app::AppPanel&) -> QWidget* {
+        return new editor::NovelAiMenu(context);
+    };
+    QCoro::Task<std::optional<QVariant>> sheet = app::AppPanel::open(this, std::move(options), std::move(content));
+    co_await sheet;
+    if (self) {
+        afterNextFrame([editorState] {
+            if (editorState) editorState->lowerKeepFocus();
+        });
+    } else if (editorState) {
+        editorState->lowerKeepFocus();
+    }
+}
+
+void ChapterEditorContent::bindForeshadowingPayoff() {
+    editor::EditorState* editorState = state_->editorState();
+    if (!state_->chapter() || editorState == nullptr || !isVisible()) return;
+    const QPointer<ChapterEditorContent> self(this);
+    ForeshadowingPayoffHooks hooks;
+    hooks.isShown = [self] { return self && !self->closing_ && self->isVisible(); };
+    hooks.pick = [self](std::vector<story::ForeshadowingEntry> entries)
+        -> QCoro::Task<std::optional<story::ForeshadowingEntry>> {
+        return showForeshadowingPayoffPicker(self.data(), std::move(entries));
+    };
+    hooks.showSnackBar = [self](const QString& text) {
+        if (self) self->afterNextFrame([self, text] {
+            if (self && self->isVisible()) Q_EMIT self->snackBarRequested(text);
+        });
+    };
+    hooks.showError = [self](const QString& text) {
+        if (self) Q_EMIT self->errorRequested(text);
+    };
+    hooks.onAnnotationsChanged = [self] {
+        if (self && self->body_.onAnnotationsChanged) self->body_.onAnnotationsChanged();
+    };
+    spawnLogged(library::bindForeshadowingPayoff(body_.repository->storyRepository(), body_.chapterId,
+                                                 state_->chapter()->workId, editorState->document(),
+                                                 editorState->selection(), std::move(hooks)),
+                QStringLiteral("[LibraryChapterEditor] payoff binding failed: "));
+}
+
+bool ChapterEditorContent::typingTriggersWanted() const {
+    return body_.desktopMode && body_.editorConfig.profile == editor::EditorProfile::novel && !body_.readOnly;
 }
 
 QString ChapterEditorContent::shellIdentity() const {
@@ -217,8 +405,7 @@ void ChapterEditorContent::buildShell() {
     editor::EditorShellOptions options;
     options.style = currentStyle();
     options.blockComponents = blockComponentsFor(*editorState);
-    options.characterShortcuts = body_.editorConfig.characterShortcuts;
-    options.toolbarItems = body_.editorConfig.desktopToolbarItems;
+    typingTriggers_->setLanguageCode(body_.languageCode);
     options.toolbarStyle = editor::defaultEditorFloatingToolbarStyle(contentScheme());
     options.onEditorFocusChanged = [this](bool focused) { handleShellFocusChanged(focused); };
     if (body_.desktopMode) {
@@ -238,6 +425,7 @@ void ChapterEditorContent::buildShell() {
     view.setReadOnlyMode(body_.readOnly);
     shellHost_->layout()->addWidget(shell_);
     builtIdentity_ = shellIdentity();
+    installSelectionTools();
 
     connect(editorState, &editor::EditorState::selectionChanged, shell_,
             [this](const editor::SelectionChange&) { onEditorSelectionChanged(); });
@@ -283,6 +471,7 @@ void ChapterEditorContent::syncNovelBlocks() {
 void ChapterEditorContent::dropShell() {
     typewriterTimer_->stop();
     typewriterAligning_ = false;
+    if (typingTriggers_) typingTriggers_->attach(nullptr);
     if (shell_ == nullptr) return;
     // Deleted now: the editor state it holds goes right after this.
     delete std::exchange(shell_, nullptr);

@@ -10,6 +10,7 @@
 // changes (its identity), so ordinary page updates keep the focus, the
 // input-method composition and the scroll position.
 
+#include "features/ai/presentation/ai_panel_launcher.h"
 #include "features/library/application/chapter_editor_content_state.h"
 #include "features/reader/domain/reader_style_state.h"
 #include "features/settings/domain/app_settings_state.h"
@@ -17,6 +18,7 @@
 #include "platform/editor/shortcuts.h"
 #include "platform/editor/view/editor_style.h"
 #include "platform/editor/view/floating_toolbar.h"
+#include "platform/editor/view/mobile_toolbar_item.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,9 +46,15 @@ class NovelTextBlockComponent;
 class ReaderAnnotationDecorationCache;
 class EditorFocusRequest;
 class EditorShell;
+class SlashCommandMenu;
+struct NovelAiMenuContext;
 }  // namespace quillory::editor
 
 namespace quillory::library {
+
+class ChapterDesktopTypingTriggers;
+struct ChapterSelectionFacts;
+struct ChapterSelectionHandlers;
 
 // What a genre's profile gives the editor.
 struct ChapterEditorProfileConfig {
@@ -55,6 +63,8 @@ struct ChapterEditorProfileConfig {
     std::map<QString, std::shared_ptr<editor::BlockComponent>> blockComponents;
     std::vector<editor::CharacterShortcut> characterShortcuts;
     std::vector<editor::FloatingToolbarItem> desktopToolbarItems;
+    // For a touch presentation; the desktop shell shows none.
+    std::vector<editor::MobileToolbarItem> mobileToolbarItems;
 };
 
 // What the page hands the body; a new value may come at any time (setBody).
@@ -75,6 +85,8 @@ struct LibraryChapterEditorBody {
     bool desktopMode = true;
     bool restoreWritingPosition = false;
     bool aiEnabled = false;
+    // Opens the AI writing panel for the editor's AI actions.
+    ai::AiPanelLauncher aiPanel;
     // Desktop only.
     QPointer<desktop::DesktopWritingModeController> writingModeController;
     std::shared_ptr<WritingSessionStore> sessions;
@@ -86,6 +98,8 @@ struct LibraryChapterEditorBody {
     std::vector<reader::ReaderAnnotationSnapshot> readerAnnotations;
     // A tap on an annotated passage.
     std::function<void(const reader::ReaderAnnotationSnapshot&)> openAnnotation;
+    // The body changed the annotations or foreshadowing threads: the page reloads them.
+    std::function<void()> onAnnotationsChanged;
 };
 
 // The caret's distance from the typewriter line (48 % down the editor) that
@@ -126,6 +140,9 @@ public:
     ChapterEditorContentState& state() const { return *state_; }
     // Null until the chapter is loaded.
     editor::EditorShell* shell() const { return shell_; }
+    ChapterDesktopTypingTriggers& typingTriggers() const { return *typingTriggers_; }
+    // What the AI menu of this chapter runs with.
+    editor::NovelAiMenuContext aiMenuContext();
     QString shellIdentity() const;
     bool isEditorFocused() const { return editorFocused_; }
     double barOpacity() const { return barOpacity_; }
@@ -172,6 +189,16 @@ private:
     void showLoading();
     void showLoadFailed(const QString& error);
     void buildShell();
+    // Desktop novel editing that may change the text.
+    bool typingTriggersWanted() const;
+    ChapterSelectionFacts selectionFacts() const;
+    ChapterSelectionHandlers selectionHandlers();
+    // The shortcuts, toolbar items and menus that follow the body's facts.
+    void installSelectionTools();
+    std::vector<editor::CharacterShortcut> shellCharacterShortcuts();
+    void openSelectionAiMenu();
+    QCoro::Task<void> showSelectionAiSheet();
+    void bindForeshadowingPayoff();
     std::map<QString, std::shared_ptr<editor::BlockComponent>> blockComponentsFor(editor::EditorState& state);
     void syncNovelBlocks();
     void dropShell();
@@ -195,12 +222,15 @@ private:
 
     LibraryChapterEditorBody body_;
     std::unique_ptr<ChapterEditorContentState> state_;
+    std::unique_ptr<ChapterDesktopTypingTriggers> typingTriggers_;
     editor::EditorFocusRequest* focusRequest_;
     QStackedLayout* layout_;
     QWidget* loadingView_;
     QLabel* failedView_;
     QWidget* shellHost_;
     editor::EditorShell* shell_ = nullptr;
+    // The AI slash menu of the shell, while installed.
+    QPointer<editor::SlashCommandMenu> slashMenu_;
     QString builtIdentity_;
     // The novel profile's paragraph blocks of the shell, with their shared annotation table.
     std::vector<std::shared_ptr<editor::NovelTextBlockComponent>> novelBlocks_;

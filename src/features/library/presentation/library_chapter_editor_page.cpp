@@ -5,6 +5,8 @@
 #include "core/text.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
+#include "features/editor/presentation/novel_ai_menu.h"
+#include "features/editor/presentation/novel_toolbar/novel_toolbar_items.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/domain/nouvra_work.h"
 #include "core/clock.h"
@@ -267,6 +269,7 @@ LibraryChapterEditorBody LibraryChapterEditorPage::makeBody() const {
     body.desktopMode = arguments_.desktopMode;
     body.restoreWritingPosition = arguments_.restoresWritingPosition();
     body.aiEnabled = aiEnabled();
+    body.aiPanel = services_.aiPanel;
     body.writingModeController = arguments_.desktopMode ? writingModeController_ : nullptr;
     body.sessions = services_.sessions;
     const QString language = l10n::AppLocalizations::of().languageCode();
@@ -284,6 +287,20 @@ LibraryChapterEditorBody LibraryChapterEditorPage::makeBody() const {
         if (!self) return;
         spawnLogged(self->openReaderAnnotationEditorFromText(annotation),
                     kPageTag + QStringLiteral("annotation failed: "));
+    };
+    if (body.editorConfig.profile == editor::EditorProfile::novel) {
+        editor::NovelToolbarCallbacks callbacks;
+        for (const auto& [tag, count] : sceneTagCounts_) callbacks.sceneTags << tag;
+        callbacks.aiMenuBuilder = [self](editor::EditorState&, editor::MobileToolbarMenuHost&,
+                                         QWidget* parent) -> QWidget* {
+            if (!self || !self->content_) return nullptr;
+            return new editor::NovelAiMenu(self->content_->aiMenuContext(), parent);
+        };
+        body.editorConfig.mobileToolbarItems = editor::buildNovelMobileToolbarItems(
+            body.aiEnabled, std::move(callbacks), arguments_.chapterId, arguments_.workId);
+    }
+    body.onAnnotationsChanged = [self] {
+        if (self) spawnLogged(self->loadReaderAnnotations(), kPageTag + QStringLiteral("annotations failed: "));
     };
     return body;
 }

@@ -113,8 +113,9 @@ struct LibraryChapterEditorPageServices {
     std::shared_ptr<const app::AppToastService> toast;
     // The router that shows the page; asked when the page leaves.
     std::function<app::AppNavigator*()> navigator;
-    // Set once an AI panel can run the editor's AI actions.
-    bool aiPanelAvailable = false;
+    // Opens the AI writing panel for the editor's AI actions; while none is
+    // given the AI switch reads off.
+    ai::AiPanelLauncher aiPanel;
     // Injectable time for the body and the save barrier (tests).
     ChapterEditorTimers timers;
     SingleShotTimer* barrierTimer = nullptr;
@@ -165,7 +166,7 @@ public:
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
     bool saveFailed() const { return saveFailed_; }
     bool isReadOnly() const { return isReadOnly_; }
-    bool aiEnabled() const { return aiEnabled_ && services_.aiPanelAvailable; }
+    bool aiEnabled() const { return aiEnabled_ && static_cast<bool>(services_.aiPanel); }
     bool isEditorFocused() const { return editorFocused_; }
     bool isShowingRestoreIndicator() const;
     const QDateTime& now() const { return now_; }

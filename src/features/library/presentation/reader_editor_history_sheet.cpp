@@ -8,6 +8,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/panels/content_height_scroll_area.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
 
@@ -125,23 +126,6 @@ QLabel* historyWrappedText(const QString& text, int pixelSize, int weight, const
 void revealHistoryParts(std::initializer_list<QWidget*> widgets) {
     for (QWidget* widget : widgets) widget->show();
 }
-
-// The tiles' column: as tall as the tiles at the width it is given, so a
-// short history needs no scrolling; the panel's own limit cuts a long one.
-class HistoryTileScroll final : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-    bool hasHeightForWidth() const override { return widget() != nullptr && widget()->hasHeightForWidth(); }
-    int heightForWidth(int width) const override {
-        return widget() != nullptr ? widget()->heightForWidth(width) : QScrollArea::heightForWidth(width);
-    }
-    QSize sizeHint() const override {
-        if (widget() == nullptr) return QScrollArea::sizeHint();
-        const QSize content = widget()->sizeHint();
-        return {content.width(), hasHeightForWidth() ? heightForWidth(content.width()) : content.height()};
-    }
-};
 
 }  // namespace
 
@@ -275,7 +259,7 @@ void ReaderEditorHistorySheet::showHistory(const ReaderEditorSnapshotHistoryBund
         return;
     }
 
-    auto* scroll = new HistoryTileScroll(this);
+    auto* scroll = new panels::ContentHeightScrollArea(this);
     scroll->setObjectName(QStringLiteral("reader-editor-history-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

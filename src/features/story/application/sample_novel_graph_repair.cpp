@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcRepair, "quillory.story.sample_graphs")
 const QString kRhythmTree = QStringLiteral("rhythm_tree");
 const QString kWorld = QStringLiteral("world");
 const QString kBond = QStringLiteral("bond");
-const QString kWorldRule = QStringLiteral("world_rule");
+const QString kRepairWorldRule = QStringLiteral("world_rule");
 const QString kGraphRef = QStringLiteral("graph:");
 const QString kCharacterRef = QStringLiteral("character:");
 constexpr qint64 kProtagonistColor = 4284190191;  // opaque FF5B8DEF
@@ -44,7 +44,7 @@ QString categoryOf(const database::StoryGraphNode& node) {
 }
 
 bool isEntryOf(const database::StoryGraphNode& node, const QString& category) {
-    return node.nodeType == kWorldRule && categoryOf(node) == category;
+    return node.nodeType == kRepairWorldRule && categoryOf(node) == category;
 }
 
 qint64 nextOrderOf(const std::vector<database::StoryGraphNode>& nodes, const QString& category) {
@@ -511,7 +511,7 @@ QCoro::Task<void> ModelEssayGraphRepair::createGrowthGraph(const ModelEssayAnaly
 QCoro::Task<database::StoryGraphNode> ModelEssayGraphRepair::addWorldEntry(WorldEntry entry) {
     StoryBlockDraft blockDraft{.workId = entry.workId,
                                .chapterId = std::nullopt,
-                               .kind = kWorldRule,
+                               .kind = kRepairWorldRule,
                                .title = entry.title,
                                .summary = entry.content,
                                .payload = entry.payload,
@@ -520,7 +520,7 @@ QCoro::Task<database::StoryGraphNode> ModelEssayGraphRepair::addWorldEntry(World
     const database::StoryBlock block = co_await story_->blocks().createBlock(std::move(blockDraft));
     StoryGraphNodeDraft nodeDraft{.graphId = entry.graphId,
                                   .blockId = block.id,
-                                  .nodeType = kWorldRule,
+                                  .nodeType = kRepairWorldRule,
                                   .title = entry.title,
                                   .payload = std::move(entry.payload),
                                   .order = entry.order};

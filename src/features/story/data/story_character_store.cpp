@@ -122,4 +122,12 @@ QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharact
     co_return profiles;
 }
 
+QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharacterProfilesForScope(
+    StoryCharacterReferenceScope scope, QString workId) {
+    std::vector<StoryCharacterProfile> profiles = co_await listCharacterProfiles(std::move(workId));
+    std::erase_if(profiles,
+                  [scope](const StoryCharacterProfile& profile) { return !roleTierBelongsToScope(profile.roleTier, scope); });
+    co_return profiles;
+}
+
 }  // namespace quillory::story

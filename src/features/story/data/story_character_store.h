@@ -37,6 +37,9 @@ public:
     QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId);
     QCoro::Task<std::vector<database::StoryBlock>> listCharacterBlocks(QString workId);
     QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfiles(QString workId);
+    // Those of listCharacterProfiles whose tier belongs to the scope, same order.
+    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfilesForScope(StoryCharacterReferenceScope scope,
+                                                                                QString workId);
 
 private:
     std::shared_ptr<database::AppDatabase> db_;

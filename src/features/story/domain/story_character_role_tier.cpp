@@ -49,4 +49,14 @@ StoryCharacterRoleTier storyCharacterRoleTierFromStorageValue(const std::optiona
 
 bool isFormalRoleTier(StoryCharacterRoleTier tier) { return tier != StoryCharacterRoleTier::temporary; }
 
+bool roleTierBelongsToScope(StoryCharacterRoleTier tier, StoryCharacterReferenceScope scope) {
+    switch (scope) {
+        case StoryCharacterReferenceScope::formal:
+            return isFormalRoleTier(tier);
+        case StoryCharacterReferenceScope::core:
+            return tier == StoryCharacterRoleTier::lead || tier == StoryCharacterRoleTier::secondaryLead;
+    }
+    return false;
+}
+
 }  // namespace quillory::story

@@ -11,10 +11,14 @@
 namespace quillory::story {
 
 enum class StoryCharacterRoleTier { lead, secondaryLead, supporting, temporary };
+// Which characters a reference list offers: formal (lead, secondary lead,
+// supporting) or core (lead and secondary lead).
+enum class StoryCharacterReferenceScope { formal, core };
 
 QString storyCharacterRoleTierStorageValue(StoryCharacterRoleTier tier);
 // Ignores case, "_", "-" and white space; empty or unknown text reads as supporting.
 StoryCharacterRoleTier storyCharacterRoleTierFromStorageValue(const std::optional<QString>& value);
 bool isFormalRoleTier(StoryCharacterRoleTier tier);
+bool roleTierBelongsToScope(StoryCharacterRoleTier tier, StoryCharacterReferenceScope scope);
 
 }  // namespace quillory::story

@@ -70,6 +70,11 @@ public:
     // stay; keys, input methods, paste, cut and drop change nothing.
     void setReadOnlyMode(bool readOnly);
 
+    // The clipboard commands, for hosts' menus.
+    void copyToClipboard();
+    void cutToClipboard();
+    void pasteFromClipboard();
+
     // Fills the context menu; shown only when every selected block holds text.
     void setContextMenuProvider(std::function<void(QMenu&)> provider);
 
@@ -111,9 +116,6 @@ protected:
 private:
     void runCommand(const CommandShortcut& command);
     void typeText(const QString& text);
-    void copyToClipboard();
-    void cutToClipboard();
-    void pasteFromClipboard();
     // Applies a commit of the input method (or of the pre-edit on its own)
     // replacing [from, to) of the caret's block: one transaction.
     void applyCommit(const QString& text, int from, int to);

@@ -116,6 +116,13 @@ void FloatingToolbar::openMenu(int index) {
     setMenuShown(true);
 }
 
+void FloatingToolbar::setItems(std::vector<FloatingToolbarItem> items) {
+    items_ = std::move(items);
+    openMenuIndex_ = -1;
+    setMenuShown(false);
+    rebuild();
+}
+
 void FloatingToolbar::closeMenu() {
     if (openMenuIndex_ != -1) {
         openMenuIndex_ = -1;

@@ -78,6 +78,8 @@ public:
 
     // Builds the buttons again from the items and the current state.
     void rebuild();
+    // New items (the host's facts changed); an open item menu closes.
+    void setItems(std::vector<FloatingToolbarItem> items);
     const std::vector<FloatingToolbarItem>& items() const { return items_; }
 
 Q_SIGNALS:

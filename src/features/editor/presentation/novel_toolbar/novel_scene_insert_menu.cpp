@@ -1,0 +1,297 @@
+#include "features/editor/presentation/novel_toolbar/novel_scene_insert_menu.h"
+
+#include "features/editor/presentation/novel_toolbar/novel_toolbar_menu_panel.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/controls/control_glyphs.h"
+#include "shared/panels/panel_text.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quillory::editor {
+namespace {
+
+constexpr int kSceneMenuIconSide = 20;
+constexpr int kSceneMenuChipSpacing = 8;
+constexpr double kSceneMenuCardRadius = 16;
+
+enum class NovelSceneGroupIcon { Sparkle, Clock };
+
+struct NovelSceneGroup {
+    QString title;
+    QString hint;
+    NovelSceneGroupIcon icon;
+    QStringList tags;
+};
+
+std::vector<NovelSceneGroup> novelSceneGroups(const QStringList& sceneTags, const QString& languageCode) {
+    std::vector<NovelSceneGroup> groups;
+    if (!sceneTags.isEmpty()) {
+        groups.push_back({l10n::textOf(QStringLiteral("i18nSceneTemporary")),
+                          l10n::textOf(QStringLiteral("i18nSceneTemporaryHint")), NovelSceneGroupIcon::Sparkle,
+                          sceneTags});
+    }
+    groups.push_back({l10n::textOf(QStringLiteral("i18nSceneTime")), l10n::textOf(QStringLiteral("i18nSceneTimeHint")),
+                      NovelSceneGroupIcon::Clock, NovelSceneInsertMenu::timePresetsForLanguage(languageCode)});
+    return groups;
+}
+
+QIcon novelSceneGroupIcon(NovelSceneGroupIcon icon, const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, kSceneMenuIconSide, [icon](QPainter& painter) {
+        switch (icon) {
+        case NovelSceneGroupIcon::Sparkle: {
+            // A four-pointed star with a small one beside it.
+            QPainterPath star;
+            star.moveTo(10, 3);
+            star.quadTo(11, 10, 17, 11);
+            star.quadTo(11, 12, 10, 19);
+            star.quadTo(9, 12, 3, 11);
+            star.quadTo(9, 10, 10, 3);
+            star.moveTo(18.5, 15);
+            star.quadTo(19, 18, 21, 18.5);
+            star.quadTo(19, 19, 18.5, 22);
+            star.quadTo(18, 19, 16, 18.5);
+            star.quadTo(18, 18, 18.5, 15);
+            painter.drawPath(star);
+            break;
+        }
+        case NovelSceneGroupIcon::Clock: {
+            QPainterPath clock;
+            clock.addEllipse(QPointF(12, 12), 9, 9);
+            clock.moveTo(12, 7);
+            clock.lineTo(12, 12);
+            clock.lineTo(15.5, 14);
+            painter.drawPath(clock);
+            break;
+        }
+        }
+    });
+}
+
+// Lays its items out left to right and starts a new row where one does not fit.
+class NovelSceneChipFlowLayout : public QLayout {
+public:
+    explicit NovelSceneChipFlowLayout(int spacing) : spacing_(spacing) { setContentsMargins(0, 0, 0, 0); }
+    ~NovelSceneChipFlowLayout() override {
+        while (QLayoutItem* item = takeAt(0)) {
+            delete item;
+        }
+    }
+
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        if (index < 0 || index >= count()) {
+            return nullptr;
+        }
+        QLayoutItem* item = items_[static_cast<std::size_t>(index)];
+        items_.erase(items_.begin() + index);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (const QLayoutItem* item : items_) {
+            size = size.expandedTo(item->minimumSize());
+        }
+        const QMargins margins = contentsMargins();
+        return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    // The height the items take in rect's width; places them when apply is set.
+    int arrange(const QRect& rect, bool apply) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        int x = area.x();
+        int y = area.y();
+        int rowHeight = 0;
+        for (QLayoutItem* item : items_) {
+            const QSize size = item->sizeHint();
+            if (x > area.x() && x + size.width() > area.right() + 1) {
+                x = area.x();
+                y += rowHeight + spacing_;
+                rowHeight = 0;
+            }
+            if (apply) {
+                item->setGeometry(QRect(QPoint(x, y), size.boundedTo(area.size().expandedTo(QSize(0, size.height())))));
+            }
+            x += size.width() + spacing_;
+            rowHeight = std::max(rowHeight, size.height());
+        }
+        const QMargins margins = contentsMargins();
+        return y + rowHeight - rect.y() + margins.bottom();
+    }
+
+    std::vector<QLayoutItem*> items_;
+    int spacing_;
+};
+
+// A pill showing "#" and its tag.
+class NovelSceneTagChip : public QAbstractButton {
+public:
+    NovelSceneTagChip(const QString& tag, QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("novelSceneTagChip"));
+        setProperty("sceneTag", tag);
+        setText(QLatin1Char('#') + tag);
+        setFont(panels::panelFont(font(), 14, 500));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 2 * kPadding, metrics.height() + 12};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = palette().color(QPalette::Highlight);
+        const double fill = isDown() ? 0.20 : underMouse() ? 0.14 : 0.08;
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(appearance::withAlpha(accent, 0.28), 1));
+        painter.setBrush(appearance::withAlpha(accent, fill));
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    static constexpr int kPadding = 12;
+};
+
+// The number of tags in a group, on a small tinted pill.
+class NovelSceneCountBadge : public QLabel {
+public:
+    NovelSceneCountBadge(int count, QWidget* parent) : QLabel(QString::number(count), parent) {
+        setObjectName(QStringLiteral("novelSceneGroupCount"));
+        setAlignment(Qt::AlignCenter);
+        setFont(panels::panelFont(font(), 12, 600));
+        setContentsMargins(8, 2, 8, 2);
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, colours.color(QPalette::Highlight));
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(appearance::withAlpha(palette().color(QPalette::Highlight), 0.12));
+            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+// One group: icon, title over hint and the count, then its chips in rows.
+class NovelSceneGroupCard : public QWidget {
+public:
+    NovelSceneGroupCard(const NovelSceneGroup& group, const std::function<void(const QString&)>& onPicked,
+                        QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("novelSceneGroupCard"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 12, 14, 14);
+        column->setSpacing(12);
+
+        auto* header = new QHBoxLayout;
+        header->setSpacing(10);
+        auto* icon = new QLabel(this);
+        icon->setPixmap(novelSceneGroupIcon(group.icon, palette().color(QPalette::Highlight))
+                            .pixmap(QSize(kSceneMenuIconSide, kSceneMenuIconSide)));
+        header->addWidget(icon, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel* title = panels::panelLabel(group.title, panels::kSmallTitlePixelSize, 600,
+                                           palette().color(QPalette::Text), this);
+        title->setObjectName(QStringLiteral("novelSceneGroupTitle"));
+        QLabel* hint = panels::panelLabel(group.hint, 12, 400, palette().color(QPalette::PlaceholderText), this);
+        hint->setObjectName(QStringLiteral("novelSceneGroupHint"));
+        hint->setWordWrap(true);
+        texts->addWidget(title);
+        texts->addWidget(hint);
+        header->addLayout(texts, 1);
+        header->addWidget(new NovelSceneCountBadge(static_cast<int>(group.tags.size()), this), 0, Qt::AlignTop);
+        column->addLayout(header);
+
+        auto* chips = new NovelSceneChipFlowLayout(kSceneMenuChipSpacing);
+        for (const QString& tag : group.tags) {
+            auto* chip = new NovelSceneTagChip(tag, this);
+            QObject::connect(chip, &QAbstractButton::clicked, chip, [onPicked, tag] { onPicked(tag); });
+            chips->addWidget(chip);
+        }
+        column->addLayout(chips);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.setBrush(palette().color(QPalette::AlternateBase));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSceneMenuCardRadius,
+                                kSceneMenuCardRadius);
+    }
+};
+
+}  // namespace
+
+NovelSceneInsertMenu::NovelSceneInsertMenu(QStringList sceneTags, std::function<void(const QString& tag)> onPicked,
+                                           QString languageCode, QWidget* parent)
+    : QWidget(parent) {
+    auto* content = new QWidget;
+    auto* cards = new QVBoxLayout(content);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(12);
+    for (const NovelSceneGroup& group : novelSceneGroups(sceneTags, languageCode)) {
+        cards->addWidget(new NovelSceneGroupCard(group, onPicked, content));
+    }
+    cards->addStretch(1);
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    panel_ = new NovelToolbarMenuPanel(content, QMargins(12, 12, 12, 12), true, scrollKey(), this);
+    frame->addWidget(panel_);
+}
+
+QStringList NovelSceneInsertMenu::timePresetsForLanguage(const QString& languageCode) {
+    if (languageCode == QStringLiteral("zh")) {
+        return {QStringLiteral("凌晨"), QStringLiteral("清晨"), QStringLiteral("早晨"), QStringLiteral("上午"),
+                QStringLiteral("正午"), QStringLiteral("午后"), QStringLiteral("傍晚"), QStringLiteral("入夜"),
+                QStringLiteral("深夜"), QStringLiteral("片刻后"), QStringLiteral("一炷香后"), QStringLiteral("次日")};
+    }
+    return {QStringLiteral("Before dawn"), QStringLiteral("At daybreak"),   QStringLiteral("Morning"),
+            QStringLiteral("Late morning"), QStringLiteral("Noon"),         QStringLiteral("Afternoon"),
+            QStringLiteral("Evening"),      QStringLiteral("Nightfall"),    QStringLiteral("Late night"),
+            QStringLiteral("Moments later"), QStringLiteral("A while later"), QStringLiteral("The next day")};
+}
+
+}  // namespace quillory::editor
+
+#include "moc_novel_scene_insert_menu.cpp"
