@@ -51,6 +51,10 @@ public:
 
     // Applies a transaction; see the class comment.
     void apply(const Transaction& transaction);
+    // Lets a view commit an open input-method composition now (aboutToApply
+    // with an empty transaction), so a check made next sees the document the
+    // following transaction will meet.
+    void commitPendingInput() { Q_EMIT aboutToApply(Transaction(TransactionOrigin::Program)); }
 
     bool canUndo() const { return undo_.canUndo(); }
     bool canRedo() const { return undo_.canRedo(); }

@@ -266,6 +266,34 @@ private Q_SLOTS:
         QVERIFY(!plan.applied);
     }
 
+    // A view commits an open composition when asked before the check: the
+    // composed text counts as a change and is never overwritten.
+    void textComposedWhileApplyingRefuses_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("replace") << "replace" << kChapterChanged;
+        QTest::newRow("continue") << "continue" << kCaretUnsafe;
+        QTest::newRow("hint") << "hint" << kCaretUnsafe;
+    }
+    void textComposedWhileApplyingRefuses() {
+        QFETCH(QString, mode);
+        QFETCH(QString, reason);
+        EditorState state(chapter());
+        EditorAiApplyPlan plan = planFor(mode, state);
+        bool composing = true;
+        QObject::connect(&state, &EditorState::aboutToApply, &state, [&](const Transaction&) {
+            if (!std::exchange(composing, false)) return;
+            Transaction commit;
+            commit.insertText(Path{1}, 0, QStringLiteral("composed"));
+            state.apply(commit);
+        });
+        const EditorAiApplyResult result = applyPlan(plan, mode, state, QStringLiteral("New words"));
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, std::optional<QString>(reason));
+        QVERIFY(state.document().nodeAt(Path{1}).plainText().startsWith(QStringLiteral("composed")));
+        QVERIFY(!state.document().plainText().contains(QStringLiteral("New words")));
+    }
+
     // A caret move or bold text leaves the texts and paths, so the result still goes in.
     void unrelatedChangeStillApplies_data() {
         QTest::addColumn<QString>("mode");

@@ -186,6 +186,8 @@ EditorAiApplyResult EditorAiTextAnchor::apply(const QString& chapterId, EditorSt
     if (scope == ai::AiPanelInputScope::chapter) {
         return EditorAiApplyResult::refused(QStringLiteral("Whole-chapter replacement is not format-safe yet."));
     }
+    // Composed text goes in before the check, not between it and the edit.
+    state.commitPendingInput();
     const Document& document = state.document();
     if (this->chapterId != chapterId || signature != documentSignature(document)) {
         return EditorAiApplyResult::refused(kAiAnchorChapterChanged);
@@ -205,6 +207,7 @@ EditorAiApplyResult EditorAiTextAnchor::apply(const QString& chapterId, EditorSt
 EditorAiApplyResult EditorAiTextAnchor::insertParagraph(const QString& chapterId, EditorState& state,
                                                         const QString& result) const {
     const QStringList pieces = aiAnchorNormalizeParagraphs(result);
+    state.commitPendingInput();
     const std::optional<Node> block = validateAiAnchorCaret(*this, chapterId, state.document());
     if (!block) return EditorAiApplyResult::refused(kAiAnchorCaretUnsafe);
     if (pieces.isEmpty()) {
@@ -232,6 +235,7 @@ EditorAiApplyResult EditorAiTextAnchor::insertParagraph(const QString& chapterId
 EditorAiApplyResult EditorAiTextAnchor::insertInline(const QString& chapterId, EditorState& state,
                                                      const QString& result) const {
     const QString line = aiAnchorJoinedLine(result);
+    state.commitPendingInput();
     if (!validateAiAnchorCaret(*this, chapterId, state.document())) {
         return EditorAiApplyResult::refused(kAiAnchorCaretUnsafe);
     }
