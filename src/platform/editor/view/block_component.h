@@ -11,12 +11,15 @@
 
 #include <QColor>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
 #include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace quillory::editor {
 
@@ -45,10 +48,22 @@ struct ClickRange {
     std::function<void()> action;
 };
 
+// A press inside rect (in the block rectangle's coordinates, origin at its
+// top left) runs the action instead of moving the caret: a list's check box.
+struct BlockHitArea {
+    QRectF rect;
+    std::function<void()> action;
+};
+
 struct BlockDecoration {
     QTextBlockFormat blockFormat;
     std::vector<LayoutFormatRange> formats;
     std::vector<ClickRange> clickRanges;
+    std::vector<BlockHitArea> hitAreas;
+    // Drawn by the view after the text, over the block's rectangle in the
+    // viewport's coordinates (list markers, check boxes, pictures). Blocks
+    // make room for what they draw with their block format's margins.
+    std::function<void(QPainter& painter, const QRectF& blockRect)> paint;
     // Painted in an empty text block; never part of the document.
     QString placeholder;
     double opacity = 1.0;

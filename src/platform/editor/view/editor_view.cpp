@@ -594,6 +594,27 @@ const ClickRange* EditorView::clickRangeAt(const QPointF& point) const {
     return nullptr;
 }
 
+const BlockHitArea* EditorView::hitAreaAt(const QPointF& point) const {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int position = layout->hitTest(point + scroll, Qt::FuzzyHit);
+    if (position < 0) {
+        return nullptr;
+    }
+    const QTextBlock block = document()->findBlock(position);
+    const BlockDecoration* decoration = BlockDecorator::installed(block);
+    if (!decoration || decoration->hitAreas.empty()) {
+        return nullptr;
+    }
+    const QPointF inBlock = point + scroll - layout->blockBoundingRect(block).topLeft();
+    for (const BlockHitArea& area : decoration->hitAreas) {
+        if (area.rect.contains(inBlock)) {
+            return &area;
+        }
+    }
+    return nullptr;
+}
+
 bool EditorView::pointInSelection(const QPointF& point) const {
     const std::optional<Selection>& selection = state_.selection();
     const std::optional<Position> hit = geometry_.hitTest(point);
@@ -607,6 +628,15 @@ bool EditorView::pointInSelection(const QPointF& point) const {
 void EditorView::mousePressEvent(QMouseEvent* event) {
     commitComposition();
     if (event->button() == Qt::LeftButton) {
+        if (const BlockHitArea* area = hitAreaAt(event->position())) {
+            const std::function<void()> action = area->action;
+            clickConsumed_ = true;
+            event->accept();
+            if (action) {
+                action();
+            }
+            return;
+        }
         if (const ClickRange* range = clickRangeAt(event->position())) {
             // The action may redecorate the block, so it runs on a copy.
             const std::function<void()> action = range->action;
@@ -668,7 +698,7 @@ void EditorView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void EditorView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && clickRangeAt(event->position())) {
+    if (event->button() == Qt::LeftButton && (hitAreaAt(event->position()) || clickRangeAt(event->position()))) {
         event->accept();
         return;
     }
@@ -771,10 +801,10 @@ QMimeData* EditorView::createMimeDataFromSelection() const {
 
 void EditorView::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
-    paintPlaceholders();
+    paintBlockExtras();
 }
 
-void EditorView::paintPlaceholders() {
+void EditorView::paintBlockExtras() {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const double bottom = scroll.y() + viewport()->height();
@@ -786,6 +816,12 @@ void EditorView::paintPlaceholders() {
             break;
         }
         const BlockDecoration* decoration = BlockDecorator::installed(block);
+        if (decoration && decoration->paint) {
+            painter.save();
+            painter.setOpacity(BlockDecorator::shownOpacity(block));
+            decoration->paint(painter, rect.translated(-scroll));
+            painter.restore();
+        }
         if (block.length() > 1 || !decoration || decoration->placeholder.isEmpty() || block.layout()->lineCount() == 0) {
             continue;
         }

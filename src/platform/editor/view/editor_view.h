@@ -38,6 +38,7 @@ class EditorState;
 class Transaction;
 struct SelectionChange;
 struct TextInputDelta;
+struct BlockHitArea;
 
 class EditorView : public QTextEdit {
     Q_OBJECT
@@ -134,7 +135,9 @@ private:
     void updateToolbarAllowed(bool flagged);
     void updatePageMargins();
     void applyStyleColors();
-    void paintPlaceholders();
+    // Placeholders of empty blocks and what decorations draw themselves.
+    void paintBlockExtras();
+    const BlockHitArea* hitAreaAt(const QPointF& point) const;
     const ClickRange* clickRangeAt(const QPointF& point) const;
     bool selectionHoldsOnlyText() const;
     bool pointInSelection(const QPointF& point) const;
