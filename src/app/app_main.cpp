@@ -84,6 +84,9 @@ void AppMain::showRootView() {
     options.modules = std::make_shared<const AppRegistry>(buildDefaultAppRegistry());
     options.bootstrap.shell = shellEnvironment();
     options.bootstrap.shell.preferences = preferences_;
+    options.bootstrap.shell.fontCatalog = fontCatalog_.get();
+    options.bootstrap.shell.fontLoader = fontLoader_.get();
+    options.bootstrap.shell.assets = assets_.get();
     options.assetFolder = assetFolder;
     options.fontLoader = fontLoader_.get();
 

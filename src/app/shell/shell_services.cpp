@@ -3,6 +3,9 @@
 #include "app/desktop/desktop_work_route_cache.h"
 #include "app/engine/app_engine.h"
 #include "app/modular/app_service_registry.h"
+#include "shared/appearance/fonts/app_font_catalog.h"
+#include "shared/assets/app_asset_store.h"
+#include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shell/app_clipboard_service.h"
 #include "app/shell/app_deep_link_service.h"
 #include "app/shell/app_device_info_service.h"
@@ -71,6 +74,9 @@ QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> regi
                                         ShellEnvironment environment) {
     const QString assetFolder = environment.assetFolder;
     platform::DesktopWindowControl* const windowControl = environment.windowControl;
+    appearance::AppFontCatalog* const fontCatalog = environment.fontCatalog;
+    appearance::RuntimeFontLoader* const fontLoader = environment.fontLoader;
+    assets::AppAssetStore* const assets = environment.assets;
     QCoro::Task<ShellServiceBundle> creating = ShellServices::create(std::move(environment));
     const ShellServiceBundle bundle = co_await creating;
 
@@ -81,6 +87,16 @@ QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> regi
         // Not owned: an empty owner with the pointer aliased in.
         registry->registerSingleton(std::shared_ptr<platform::DesktopWindowControl>(
             std::shared_ptr<platform::DesktopWindowControl>(), windowControl));
+    }
+    if (fontCatalog != nullptr && fontLoader != nullptr) {
+        registry->registerSingleton(
+            std::shared_ptr<appearance::AppFontCatalog>(std::shared_ptr<appearance::AppFontCatalog>(), fontCatalog));
+        registry->registerSingleton(std::shared_ptr<appearance::RuntimeFontLoader>(
+            std::shared_ptr<appearance::RuntimeFontLoader>(), fontLoader));
+    }
+    if (assets != nullptr) {
+        registry->registerSingleton(
+            std::shared_ptr<assets::AppAssetStore>(std::shared_ptr<assets::AppAssetStore>(), assets));
     }
     if (bundle.platformProfile->isDesktopBuild()) {
         registry->registerSingleton<DesktopWorkRouteCache>(

@@ -10,6 +10,15 @@
 
 #include <memory>
 
+namespace quillory::assets {
+class AppAssetStore;
+}
+
+namespace quillory::appearance {
+class AppFontCatalog;
+class RuntimeFontLoader;
+}  // namespace quillory::appearance
+
 namespace quillory::platform {
 class DesktopWindowControl;
 class PreferenceStore;
@@ -45,6 +54,11 @@ struct ShellEnvironment {
     // The main window's control, owned by the application's start-up and
     // outliving the registry; registered without ownership when set.
     platform::DesktopWindowControl* windowControl = nullptr;
+    // The font catalogue and its loader, owned by the start-up and outliving
+    // the registry; registered without ownership when set.
+    appearance::AppFontCatalog* fontCatalog = nullptr;
+    appearance::RuntimeFontLoader* fontLoader = nullptr;
+    assets::AppAssetStore* assets = nullptr;
 
     static ShellEnvironment forHost(const HostInfo& host);
 };

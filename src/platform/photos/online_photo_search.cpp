@@ -119,6 +119,37 @@ OnlinePhotoPage parsePixabay(const json::Json& body) {
     return page;
 }
 
+// The editor search reads its fields strictly: a member of another type than
+// the service documents makes the reply unusable.
+class EditorPhotoShapeError {};
+
+std::optional<QString> editorPhotoText(const json::Json* object, const char* key) {
+    if (object == nullptr || object->is_null()) return std::nullopt;
+    if (!object->is_object()) throw EditorPhotoShapeError();
+    const json::Json* value = memberAt(*object, key);
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    if (!value->is_string()) throw EditorPhotoShapeError();
+    return QString::fromStdString(value->get<std::string>());
+}
+
+QList<EditorPhotoResult> parseEditorPhotos(const json::Json& body) {
+    QList<EditorPhotoResult> results;
+    const json::Json* list = memberAt(body, "results");
+    if (list == nullptr || list->is_null()) return results;
+    if (!list->is_array()) throw EditorPhotoShapeError();
+    for (const json::Json& entry : *list) {
+        if (!entry.is_object()) throw EditorPhotoShapeError();
+        const json::Json* urls = memberAt(entry, "urls");
+        EditorPhotoResult result;
+        result.regularUrl = editorPhotoText(urls, "regular").value_or(QString());
+        const std::optional<QString> small = editorPhotoText(urls, "small");
+        result.previewUrl = text::trimmed(small ? *small : editorPhotoText(urls, "thumb").value_or(QString()));
+        result.authorName = editorPhotoText(memberAt(entry, "user"), "name").value_or(QStringLiteral("Unsplash"));
+        if (!result.regularUrl.isEmpty()) results.append(result);
+    }
+    return results;
+}
+
 bool isUnreservedByte(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~';
@@ -216,6 +247,57 @@ QCoro::Task<OnlinePhotoPage> OnlinePhotoSearchClient::search(PhotoProvider provi
                                photoProviderName(provider) + QStringLiteral(" sent a reply that is not a JSON object"));
     }
     co_return provider == PhotoProvider::Unsplash ? parseUnsplash(parsed) : parsePixabay(parsed);
+}
+
+QUrl OnlinePhotoSearchClient::editorPhotoSearchUrl(const QString& accessKey, const QString& query) const {
+    QUrl url = endpoints_.unsplash;
+    url.setPath(QStringLiteral("/search/photos"));
+    const QList<std::pair<const char*, QString>> parameters{{"client_id", text::trimmed(accessKey)},
+                                                             {"query", text::trimmed(query)},
+                                                             {"order_by", QStringLiteral("popular")},
+                                                             {"page", QStringLiteral("1")},
+                                                             {"per_page", QStringLiteral("18")}};
+    QStringList pairs;
+    for (const auto& [name, value] : parameters) {
+        pairs << QLatin1String(name) + u'=' + formEncode(value);
+    }
+    url.setQuery(pairs.join(u'&'), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<QList<EditorPhotoResult>> OnlinePhotoSearchClient::searchEditorPhotos(QString accessKey, QString query) {
+    const QString provider = photoProviderName(PhotoProvider::Unsplash);
+    if (text::isBlank(accessKey) || !isSecureEndpoint(endpoints_.unsplash)) {
+        throw PhotoSearchError(PhotoSearchError::Kind::NotConfigured, provider + QStringLiteral(" has no access key configured"));
+    }
+    const QUrl address = editorPhotoSearchUrl(accessKey, query);
+    std::unique_ptr<QNetworkReply> reply(network_.get(QNetworkRequest(address)));
+    QNetworkReply* pending = reply.get();
+    co_await pending;
+    const int status = httpStatus(*reply);
+    if (status == 0) {
+        // Transport texts may quote the address, and with it the key.
+        QString reason = reply->errorString();
+        reason.replace(address.toString(), QStringLiteral("the photo service"));
+        reason.replace(address.toString(QUrl::FullyEncoded), QStringLiteral("the photo service"));
+        throw PhotoSearchError(PhotoSearchError::Kind::Network, reason);
+    }
+    if (status != 200) {
+        throw PhotoSearchError(PhotoSearchError::Kind::ProviderRefused, QStringLiteral("%1 %2").arg(provider).arg(status),
+                               status);
+    }
+    const QByteArray body = reply->readAll();
+    const json::Json parsed = json::Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        throw PhotoSearchError(PhotoSearchError::Kind::Network, provider + QStringLiteral(" sent a reply that is not a JSON object"));
+    }
+    QList<EditorPhotoResult> results;
+    try {
+        results = parseEditorPhotos(parsed);
+    } catch (const EditorPhotoShapeError&) {
+        throw PhotoSearchError(PhotoSearchError::Kind::Network, provider + QStringLiteral(" sent a result of another shape"));
+    }
+    co_return results;
 }
 
 QCoro::Task<QByteArray> OnlinePhotoSearchClient::downloadPicture(QString imageUrl) {

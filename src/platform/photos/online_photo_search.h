@@ -43,6 +43,15 @@ struct OnlinePhotoHit {
     friend bool operator==(const OnlinePhotoHit&, const OnlinePhotoHit&) = default;
 };
 
+// One photo of the editor's image insert search.
+struct EditorPhotoResult {
+    QString regularUrl;  // never empty; the photo that is inserted
+    QString previewUrl;  // smaller version for the result grid; may be empty
+    QString authorName;  // "Unsplash" when the service names nobody
+
+    friend bool operator==(const EditorPhotoResult&, const EditorPhotoResult&) = default;
+};
+
 struct OnlinePhotoPage {
     QList<OnlinePhotoHit> hits;  // entries without a usable picture address dropped
     qint64 total = 0;
@@ -79,6 +88,15 @@ public:
     // ProviderRefused for any status but 200, Network for transport and parse
     // failures.
     QCoro::Task<OnlinePhotoPage> search(PhotoProvider provider, QString query, int page);
+
+    // The editor's image insert search on the first service: one page of 18
+    // popular photos. The key is the setting's value at the time of the call.
+    QUrl editorPhotoSearchUrl(const QString& accessKey, const QString& query) const;
+    // Throws PhotoSearchError: NotConfigured without a key or a secure
+    // endpoint (nothing is sent), ProviderRefused with the message
+    // "Unsplash <status>" for any status but 200, Network for transport
+    // failures and replies of another shape.
+    QCoro::Task<QList<EditorPhotoResult>> searchEditorPhotos(QString accessKey, QString query);
 
     // The bytes of a picture that decodes as an image and is at most
     // kMaxPictureBytes long; PhotoSearchError (Download) otherwise.

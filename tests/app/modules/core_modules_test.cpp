@@ -108,7 +108,7 @@ private Q_SLOTS:
         const QStringList names = registry->singletonTypeNames();
         const qsizetype shell = names.indexOf(QStringLiteral("AppShareService"));
         QCOMPARE(names.mid(shell + 1),
-                 QStringList({"AppDatabase", "WritingSessionStore", "LibraryWorkspaceCapability",
+                 QStringList({"AppDatabase", "WritingSessionStore", "LibraryWorkspaceCapability", "ImageLoader",
                               "StoryWorkspaceRepository"}));
         QVERIFY(registry->get<LibraryWorkspaceCapability>()->supported);
         const auto db = registry->get<database::AppDatabase>();

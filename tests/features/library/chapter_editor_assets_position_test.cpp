@@ -2,6 +2,8 @@
 
 #include "chapter_editor_fixture.h"
 
+#include "features/editor/data/editor_local_cover_image.h"
+#include "features/editor/presentation/document/document_image_menu.h"
 #include "features/library/data/writing_session.h"
 #include "platform/editor/editor_services.h"
 
@@ -157,6 +159,32 @@ private Q_SLOTS:
         QFile file(copy);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), pngBytes());
+    }
+
+    void anInsertedLocalImageIsStoredUnderTheChaptersAssets() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        library::ChapterEditorConfig config = space.config(id);
+        config.profile = editor::EditorProfile::document;
+        auto state = space.open(config);
+        QVERIFY(state->editorState());
+        const std::optional<QString> picture =
+            editor::saveEditorLocalCoverImagePlatform(pngBytes(), space.store->rootFolder(), space.time.clock);
+        QVERIFY(picture.has_value());
+        QVERIFY(picture->contains(QStringLiteral("/editor_covers/cover_")));
+        state->editorState()->setSelection(editor::Selection::collapsed({0}, 1));
+        QVERIFY(editor::insertDocumentImageBlock(*state->editorState(), *picture));
+        run(state->flushPendingSave());
+
+        const QString stored = space.stored(id);
+        const QString assets = space.store->rootFolder() + QStringLiteral("/works/w/chapter_assets/") + id + u'/';
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral(R"(!\[[^\]]*\]\(([^)]+)\))")).match(stored);
+        QVERIFY2(match.hasMatch(), qPrintable(stored));
+        QVERIFY2(match.captured(1).startsWith(assets), qPrintable(stored));
+        QFile copy(match.captured(1));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), pngBytes());
     }
 
     // A store that succeeds while the view is off screen leaves the body dirty;

@@ -130,10 +130,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sample");
         QTest::addColumn<Actions>("expected");
         using A = ReaderEditorMoreAction;
+        // The fixture gives the settings but no background pictures or fonts.
         QTest::newRow("editable") << false
-                                  << Actions{A::toggleBookmark, A::rename,         A::exportMarkdown,
-                                             A::exportText,     A::importContent,  A::historyVersions};
-        QTest::newRow("sample") << true << Actions{A::toggleBookmark, A::exportMarkdown, A::exportText};
+                                  << Actions{A::toggleBookmark, A::rename,        A::settings,        A::exportMarkdown,
+                                             A::exportText,     A::importContent, A::historyVersions};
+        QTest::newRow("sample") << true
+                                << Actions{A::toggleBookmark, A::settings, A::exportMarkdown, A::exportText};
     }
     void thePageOffersWhatItCanRun() {
         QFETCH(bool, sample);

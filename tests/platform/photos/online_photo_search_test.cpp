@@ -193,6 +193,57 @@ private Q_SLOTS:
             PhotoSearchError,
             quillory::test::run(client().downloadPicture(server_->baseUrl().toString() + QStringLiteral("/big.png"))));
     }
+
+    void editorSearchSendsTheExactRequest() {
+        server_->route(QStringLiteral("GET"), QStringLiteral("/search/photos"), answer(200, photo_fixtures::kEmptyUnsplash));
+        auto photos = client();
+        quillory::test::run(photos.searchEditorPhotos(QStringLiteral(" abc123 "), QStringLiteral("  sea side ")));
+        QCOMPARE(server_->requests().size(), 1);
+        QCOMPARE(server_->requests()[0].target,
+                 QStringLiteral("/search/photos?client_id=abc123&query=sea+side&order_by=popular&page=1&per_page=18"));
+    }
+
+    void editorSearchMapsResults() {
+        server_->route(QStringLiteral("GET"), QStringLiteral("/search/photos"), answer(200, photo_fixtures::kUnsplashEntries));
+        const auto results = quillory::test::run(client().searchEditorPhotos(kUnsplashKey, QStringLiteral("sea")));
+        QCOMPARE(results.size(), 5);
+        QCOMPARE(results[0], (EditorPhotoResult{QStringLiteral("https://img/1"), QStringLiteral("https://img/1t"), QStringLiteral("Mei")}));
+        QCOMPARE(results[1].authorName, QStringLiteral("Unsplash"));
+        QCOMPARE(results[1].previewUrl, QString());
+    }
+
+    void editorSearchFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("401") << 401 << QByteArray("{}") << "Unsplash 401";
+        QTest::newRow("invalid json") << 200 << QByteArray("{oops") << "Unsplash sent a reply that is not a JSON object";
+        QTest::newRow("other shape") << 200 << QByteArray(R"({"results":[{"urls":{"regular":7}}]})")
+                                     << "Unsplash sent a result of another shape";
+        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":{}})")
+                                            << "Unsplash sent a result of another shape";
+    }
+    void editorSearchFailures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        server_->route(QStringLiteral("GET"), QStringLiteral("/search/photos"), answer(status, body));
+        try {
+            quillory::test::run(client().searchEditorPhotos(kUnsplashKey, QStringLiteral("sea")));
+            QFAIL("no failure");
+        } catch (const PhotoSearchError& error) {
+            QCOMPARE(error.message(), message);
+            QVERIFY(!error.message().contains(kUnsplashKey));
+        }
+    }
+
+    void editorSearchSendsNothingWithoutAKeyOrOverPlainHttp() {
+        server_->route(QStringLiteral("GET"), QStringLiteral("/search/photos"), answer(200, photo_fixtures::kEmptyUnsplash));
+        QVERIFY_THROWS_EXCEPTION(PhotoSearchError, quillory::test::run(client().searchEditorPhotos(QStringLiteral("  "), QStringLiteral("sea"))));
+        OnlinePhotoSearchClient plain(*network_, {}, {QUrl(QStringLiteral("http://example.com")), server_->baseUrl()});
+        QVERIFY_THROWS_EXCEPTION(PhotoSearchError, quillory::test::run(plain.searchEditorPhotos(kUnsplashKey, QStringLiteral("sea"))));
+        QVERIFY(server_->requests().isEmpty());
+    }
 };
 
 QUILLORY_TEST_CLASS(OnlinePhotoSearchTest)

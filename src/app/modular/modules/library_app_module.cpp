@@ -9,6 +9,7 @@
 #include "data/database/open_app_database.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/cover/application/cover_font_service.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -18,10 +19,20 @@
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_background_images.h"
+#include "shared/appearance/fonts/app_font_catalog.h"
+#include "shared/assets/app_asset_store.h"
+#include "shared/images/image_loader.h"
+#include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shell/app_clipboard_service.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_toast_service.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QNetworkAccessManager>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace quillory::app {
 namespace {
@@ -63,6 +74,16 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     services.readerState = registeredOrNone<reader::ReaderLocalStateRepository>(registry);
     if (!services.readerState) {
         services.readerState = std::make_shared<reader::MemoryReaderLocalStateRepository>();
+    }
+    services.preferences = registeredOrNone<platform::PreferenceStore>(registry);
+    services.imageLoader = registeredOrNone<images::ImageLoader>(registry);
+    services.fonts = registeredOrNone<cover::CoverFontService>(registry);
+    services.assetStore = registeredOrNone<assets::AppAssetStore>(registry);
+    services.filePicker = registeredOrNone<AppFilePicker>(registry);
+    services.fontLoader = registeredOrNone<appearance::RuntimeFontLoader>(registry);
+    if (std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry)) {
+        services.assetFolder = assets->path;
+        services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(assets->path);
     }
     auto page = std::make_shared<QPointer<QWidget>>();
     services.navigator = [page]() -> AppNavigator* {
@@ -137,6 +158,31 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
                                                                        documents, std::move(statistics));
     QCoro::Task<void> initializing = workspace->initialize();
     co_await initializing;
+    // Pictures of document chapters: web addresses, and files of the workspace only.
+    if (!registry.contains<images::ImageLoader>()) {
+        auto network = std::make_shared<QNetworkAccessManager>();
+        const QString cache =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
+        registry.registerSingleton(std::shared_ptr<images::ImageLoader>(
+            new images::ImageLoader(*network, {documents->rootFolder()}, cache),
+            [network](images::ImageLoader* loader) { delete loader; }));
+    }
+    // The fonts the writing screen offers, loaded on demand.
+    if (registry.contains<appearance::AppFontCatalog>() && registry.contains<appearance::RuntimeFontLoader>() &&
+        !registry.contains<cover::CoverFontService>()) {
+        auto fonts = std::make_shared<cover::CoverFontService>(*registry.get<appearance::AppFontCatalog>(),
+                                                                *registry.get<appearance::RuntimeFontLoader>());
+        bool listed = true;
+        try {
+            QCoro::Task<void> listing = fonts->initialize();
+            co_await listing;
+        } catch (const std::exception& error) {
+            // Without the list the typesetting sheet stays out of the menus.
+            qWarning().noquote() << "[LibraryModule] font list unavailable:" << error.what();
+            listed = false;
+        }
+        if (listed) registry.registerSingleton(std::move(fonts));
+    }
     registry.registerSingleton(std::move(workspace));
 }
 

@@ -35,39 +35,6 @@ QString toolbarItemAttributeText(const EditorState& state, const QString& key) {
     return value.is_string() ? text::trimmed(QString::fromStdString(value.get<std::string>())) : QString();
 }
 
-bool toolbarItemBlockIs(const EditorState& state, const QString& type, std::optional<int> level = std::nullopt) {
-    const Node node = nodeAtSelectionStart(state);
-    if (!node.isValid() || node.type() != type) {
-        return false;
-    }
-    const json::Json& stored = node.attributes().value(names::level);
-    return !level || (stored.is_number() && stored.get<int>() == *level);
-}
-
-// Turns the selected blocks into the type, or back into paragraphs when the
-// block at the selection's start already has it; only the text, children
-// and block colour are kept.
-void toolbarItemToggleBlockType(EditorState& state, const QString& type, std::optional<int> level = std::nullopt) {
-    if (!state.selection()) {
-        return;
-    }
-    const QString target = toolbarItemBlockIs(state, type, level) ? names::paragraph : type;
-    formatNodes(
-        state, state.selection()->normalized(),
-        [&](const Node& node) {
-            Attributes attributes;
-            if (node.attributes().contains(names::blockBgColor)) {
-                attributes = attributes.with(names::blockBgColor, node.attributes().value(names::blockBgColor));
-            }
-            if (target == names::heading && level) {
-                attributes = attributes.with(names::level, *level);
-            }
-            return node.withType(target).withAttributes(attributes).withDelta(node.hasDelta() ? node.delta()
-                                                                                                : TextDelta());
-        },
-        toolbarItemExtra());
-}
-
 QToolButton* toolbarItemButton(const FloatingToolbarButtonContext& context, EditorToolbarGlyph glyph,
                                const QString& tooltip) {
     auto* button = new QToolButton;
@@ -96,8 +63,15 @@ FloatingToolbarItem toolbarActionItem(const QString& id, int group, EditorToolba
 FloatingToolbarItem toolbarBlockItem(const QString& id, int group, EditorToolbarGlyph glyph, const char* tooltip,
                                      const QString& type, std::optional<int> level = std::nullopt) {
     return toolbarActionItem(
-        id, group, glyph, tooltip, [type, level](const EditorState& state) { return toolbarItemBlockIs(state, type, level); },
-        [type, level](EditorState& state) { toolbarItemToggleBlockType(state, type, level); });
+        id, group, glyph, tooltip,
+        [type, level](const EditorState& state) {
+            return state.selection() && blockAtSelectionStartIs(state, *state.selection(), type, level);
+        },
+        [type, level](EditorState& state) {
+            if (state.selection()) {
+                toggleBlockType(state, *state.selection(), type, level);
+            }
+        });
 }
 
 FloatingToolbarItem toolbarStyleItem(const QString& id, EditorToolbarGlyph glyph, const char* tooltip,
@@ -213,6 +187,34 @@ const QStringList& editorHighlightColorSwatches() {
     static const QStringList swatches{QStringLiteral("#FFF3B0"), QStringLiteral("#D7F0C2"), QStringLiteral("#DCEBFF"),
                                       QStringLiteral("#F7D9FF")};
     return swatches;
+}
+
+bool blockAtSelectionStartIs(const EditorState& state, const Selection& selection, const QString& type,
+                             std::optional<int> level) {
+    const Node node = state.document().nodeAt(selection.start.path);
+    if (!node.isValid() || node.type() != type) {
+        return false;
+    }
+    const json::Json& stored = node.attributes().value(names::level);
+    return !level || (stored.is_number() && stored.get<int>() == *level);
+}
+
+bool toggleBlockType(EditorState& state, const Selection& selection, const QString& type, std::optional<int> level) {
+    const QString target = blockAtSelectionStartIs(state, selection, type, level) ? names::paragraph : type;
+    return formatNodes(
+        state, selection.normalized(),
+        [&](const Node& node) {
+            Attributes attributes;
+            if (node.attributes().contains(names::blockBgColor)) {
+                attributes = attributes.with(names::blockBgColor, node.attributes().value(names::blockBgColor));
+            }
+            if (target == names::heading && level) {
+                attributes = attributes.with(names::level, *level);
+            }
+            return node.withType(target).withAttributes(attributes).withDelta(node.hasDelta() ? node.delta()
+                                                                                                : TextDelta());
+        },
+        toolbarItemExtra());
 }
 
 std::vector<FloatingToolbarItem> defaultEditorDesktopToolbarItems() {

@@ -8,9 +8,13 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace quillory::editor {
+
+class EditorState;
+struct Selection;
 
 namespace toolbar_item_ids {
 inline const QString paragraph = QStringLiteral("editor.paragraph");
@@ -35,5 +39,18 @@ const QStringList& editorTextColorSwatches();
 const QStringList& editorHighlightColorSwatches();
 
 std::vector<FloatingToolbarItem> defaultEditorDesktopToolbarItems();
+
+// True when the block at the selection's start has the type and, when a
+// level is given, that "level".
+bool blockAtSelectionStartIs(const EditorState& state, const Selection& selection, const QString& type,
+                             std::optional<int> level = std::nullopt);
+
+// Turns the selected blocks into the type (a heading with the level), or back
+// into paragraphs when the block at the selection's start already has it.
+// Only the text, the children and "bgColor" are kept; alignment, list number
+// and check mark go. One transaction that keeps the selection and does not
+// re-attach the text input; false when the selection covers no block.
+bool toggleBlockType(EditorState& state, const Selection& selection, const QString& type,
+                     std::optional<int> level = std::nullopt);
 
 }  // namespace quillory::editor

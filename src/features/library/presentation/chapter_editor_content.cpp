@@ -1,11 +1,14 @@
 #include "features/library/presentation/chapter_editor_content.h"
 
 #include "core/app_error.h"
+#include "core/clock.h"
 #include "core/spawn_logged.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/editor/domain/chapter_markdown_cleanup.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/domain/chapter_reading_text.h"
+#include "features/editor/presentation/document/document_image_action_menu.h"
+#include "features/editor/presentation/document/document_image_block.h"
 #include "features/editor/presentation/editor_find_replace_commands.h"
 #include "features/editor/presentation/editor_floating_toolbar_style.h"
 #include "features/editor/presentation/editor_focus_request.h"
@@ -18,6 +21,7 @@
 #include "features/library/presentation/chapter_editor_transfer_dialogs.h"
 #include "features/library/presentation/chapter_selection_actions.h"
 #include "features/library/presentation/foreshadowing_payoff_picker.h"
+#include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
@@ -426,6 +430,15 @@ void ChapterEditorContent::buildShell() {
     shellHost_->layout()->addWidget(shell_);
     builtIdentity_ = shellIdentity();
     installSelectionTools();
+    if (imageBlocks_) {
+        editor::DocumentImageActionServices services;
+        services.filePicker = body_.filePicker.get();
+        services.clipboard = body_.clipboard.get();
+        services.toasts = body_.toast.get();
+        services.clock = body_.timers.clock != nullptr ? body_.timers.clock : &SystemClock::instance();
+        services.workspaceFolder = body_.repository ? body_.repository->chapterDocuments()->rootFolder() : QString();
+        imageHover_ = new editor::DocumentImageHoverController(view, imageBlocks_, std::move(services), shell_);
+    }
 
     connect(editorState, &editor::EditorState::selectionChanged, shell_,
             [this](const editor::SelectionChange&) { onEditorSelectionChanged(); });
@@ -438,8 +451,18 @@ void ChapterEditorContent::buildShell() {
 std::map<QString, std::shared_ptr<editor::BlockComponent>> ChapterEditorContent::blockComponentsFor(
     editor::EditorState& state) {
     novelBlocks_.clear();
-    if (body_.editorConfig.profile != editor::EditorProfile::novel || !body_.editorConfig.blockComponents.empty()) {
-        return body_.editorConfig.blockComponents;
+    imageBlocks_.reset();
+    if (!body_.editorConfig.blockComponents.empty()) return body_.editorConfig.blockComponents;
+    if (body_.editorConfig.profile == editor::EditorProfile::document) {
+        if (!body_.imageLoader) return {};
+        std::map<QString, std::shared_ptr<editor::BlockComponent>> components =
+            editor::buildDocumentBlockComponentBuilders(*body_.imageLoader);
+        for (const auto& [type, component] : components) {
+            if (auto images = std::dynamic_pointer_cast<editor::DocumentImageBlockComponentBuilder>(component)) {
+                imageBlocks_ = std::move(images);
+            }
+        }
+        return components;
     }
     // Each shell gets blocks of its own: they follow one editor's selection.
     std::map<QString, std::shared_ptr<editor::BlockComponent>> components = editor::defaultNovelBlockComponents();
@@ -476,6 +499,7 @@ void ChapterEditorContent::dropShell() {
     // Deleted now: the editor state it holds goes right after this.
     delete std::exchange(shell_, nullptr);
     novelBlocks_.clear();
+    imageBlocks_.reset();
     builtIdentity_.clear();
     dimming_ = false;
     litBlocks_.clear();

@@ -34,6 +34,12 @@ class QTimer;
 
 namespace quillory::app {
 class AppClipboardService;
+class AppFilePicker;
+class AppToastService;
+}  // namespace quillory::app
+
+namespace quillory::images {
+class ImageLoader;
 }
 
 namespace quillory::desktop {
@@ -47,6 +53,8 @@ class ReaderAnnotationDecorationCache;
 class EditorFocusRequest;
 class EditorShell;
 class SlashCommandMenu;
+class DocumentImageBlockComponentBuilder;
+class DocumentImageHoverController;
 struct NovelAiMenuContext;
 }  // namespace quillory::editor
 
@@ -100,6 +108,10 @@ struct LibraryChapterEditorBody {
     std::function<void(const reader::ReaderAnnotationSnapshot&)> openAnnotation;
     // The body changed the annotations or foreshadowing threads: the page reloads them.
     std::function<void()> onAnnotationsChanged;
+    // Document chapters: the pictures' loader and what the image actions use.
+    std::shared_ptr<images::ImageLoader> imageLoader;
+    std::shared_ptr<app::AppFilePicker> filePicker;
+    std::shared_ptr<const app::AppToastService> toast;
 };
 
 // The caret's distance from the typewriter line (48 % down the editor) that
@@ -231,6 +243,9 @@ private:
     editor::EditorShell* shell_ = nullptr;
     // The AI slash menu of the shell, while installed.
     QPointer<editor::SlashCommandMenu> slashMenu_;
+    // A document chapter's pictures and the action strip over the hovered one.
+    std::shared_ptr<editor::DocumentImageBlockComponentBuilder> imageBlocks_;
+    QPointer<editor::DocumentImageHoverController> imageHover_;
     QString builtIdentity_;
     // The novel profile's paragraph blocks of the shell, with their shared annotation table.
     std::vector<std::shared_ptr<editor::NovelTextBlockComponent>> novelBlocks_;

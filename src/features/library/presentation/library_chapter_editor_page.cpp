@@ -3,7 +3,11 @@
 #include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
+#include "features/cover/application/cover_font_service.h"
+#include "features/cover/application/pick_cover_image.h"
+#include "features/editor/data/editor_local_cover_image.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/editor/presentation/document/document_editor_config.h"
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
 #include "features/editor/presentation/novel_ai_menu.h"
 #include "features/editor/presentation/novel_toolbar/novel_toolbar_items.h"
@@ -19,17 +23,25 @@
 #include "features/library/presentation/chapter_editor_transfer_dialogs.h"
 #include "features/library/presentation/desktop_chapter_editor_header.h"
 #include "features/library/presentation/desktop_editor_save_barrier.h"
+#include "features/library/presentation/reader_editor_background.h"
+#include "features/library/presentation/reader_editor_brightness_sheet.h"
 #include "features/library/presentation/reader_editor_drawer_panel.h"
 #include "features/library/presentation/reader_editor_modal_drawer.h"
 #include "features/library/presentation/reader_editor_history_sheet.h"
+#include "features/library/presentation/reader_editor_typeset_sheet.h"
+#include "features/library/presentation/reader_editor_writing_settings_sheet.h"
 #include "features/reader/application/reader_style_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_repository.h"
+#include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
+#include "shared/appearance/fonts/runtime_font_loader.h"
+#include "shared/appearance/fonts/shared_font_swiper.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_navigator.h"
 #include "shell/app_toast_service.h"
 
@@ -53,12 +65,6 @@ using cloud_backup::CloudBackupEditorSaveStatus;
 const QString kPageTag = QStringLiteral("[LibraryChapterEditorPage] ");
 
 // The page's own starting style: the reader's default with two columns.
-reader::ReaderStyleState pageStartingStyle() {
-    reader::ReaderStyleState style;
-    style.maxColumnCount = 2;
-    return style;
-}
-
 // Coroutines of their own, not coroutine lambdas: a lambda's captures die
 // with the function object, a coroutine's parameters live in its frame.
 QCoro::Task<void> flushPageForCloudBackup(Guard page) {
@@ -70,6 +76,8 @@ QCoro::Task<void> flushContentPendingSave(QPointer<ChapterEditorContent> content
     if (!content) co_return;
     co_await content->state().flushPendingSave();
 }
+
+QCoro::Task<std::optional<QString>> noBackgroundImage() { co_return std::nullopt; }
 
 QCoro::Task<bool> renameOnPage(Guard page, QString title) {
     if (!page) co_return false;
@@ -139,20 +147,16 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     : QWidget(parent),
       arguments_(std::move(arguments)),
       services_(std::move(services)),
-      styleController_(std::make_unique<reader::ReaderStyleController>(pageStartingStyle())),
+      styleController_(std::make_unique<reader::ReaderStyleController>(ReaderEditorStyleStore::startingStyle())),
+      styleStore_(services_.preferences),
       layout_(nullptr),
       column_(nullptr),
       restoringView_(nullptr),
       bodyHost_(nullptr),
       clockTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("library-chapter-editor-page"));
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
-        // The desktop page sits on the application's surface colour.
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, theme->scheme().surface);
-        setPalette(colours);
-    }
-    setAutoFillBackground(true);
+    // The background paints the page; it stays below every other child.
+    background_ = new ReaderEditorBackground(services_.backgroundImages, this);
 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +181,10 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     if (services_.settings) {
         connect(services_.settings.get(), &settings::AppSettingsNotifier::changed, this, [this] { refresh(); });
     }
-    connect(styleController_.get(), &reader::ReaderStyleController::changed, this, [this] { refresh(); });
+    connect(styleController_.get(), &reader::ReaderStyleController::changed, this,
+            [this] { handleReaderStyleChanged(); });
+    loadReaderStyle();
+    applyPageLook();
     loadWorkSettings();
     loadReadingState();
     startInitialReveals(true, true, true);
@@ -299,6 +306,18 @@ LibraryChapterEditorBody LibraryChapterEditorPage::makeBody() const {
         body.editorConfig.mobileToolbarItems = editor::buildNovelMobileToolbarItems(
             body.aiEnabled, std::move(callbacks), arguments_.chapterId, arguments_.workId);
     }
+    body.imageLoader = services_.imageLoader;
+    body.filePicker = services_.filePicker;
+    body.toast = services_.toast;
+    if (body.editorConfig.profile == editor::EditorProfile::document) {
+        editor::DocumentToolbarMenus menus;
+        menus.aiMenu = [self](editor::EditorState&, editor::MobileToolbarMenuHost&, QWidget* parent) -> QWidget* {
+            if (!self || !self->content_) return nullptr;
+            return new editor::NovelAiMenu(self->content_->aiMenuContext(), parent);
+        };
+        body.editorConfig.mobileToolbarItems = editor::DocumentEditorConfig::mobileToolbarItems(
+            body.aiEnabled, std::move(menus), arguments_.chapterId, arguments_.workId, services_.assetFolder);
+    }
     body.onAnnotationsChanged = [self] {
         if (self) spawnLogged(self->loadReaderAnnotations(), kPageTag + QStringLiteral("annotations failed: "));
     };
@@ -377,6 +396,8 @@ void LibraryChapterEditorPage::changed() {
 
 void LibraryChapterEditorPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    background_->setGeometry(rect());
+    background_->lower();
     syncDrawerPlacement();
 }
 
@@ -410,8 +431,8 @@ ChapterEditorProfileConfig LibraryChapterEditorPage::resolveEditorConfig(const Q
         return config;
     }
     config.profile = editor::EditorProfile::document;
-    config.characterShortcuts = editor::standardCharacterShortcuts();
-    config.desktopToolbarItems = editor::defaultEditorDesktopToolbarItems();
+    config.characterShortcuts = editor::DocumentEditorConfig::characterShortcutEvents();
+    config.desktopToolbarItems = editor::DocumentEditorConfig::desktopToolbarItems();
     return config;
 }
 
@@ -711,6 +732,16 @@ void LibraryChapterEditorPage::registerDesktopChapterTools() {
             spawnLogged(openSummaryOnPage(self), kPageTag + QStringLiteral("chapter summary failed: "));
         };
     }
+    if (offersMoreAction(ReaderEditorMoreAction::themePanel)) {
+        tools.openBrightness = [self] {
+            if (self) spawnLogged(self->showBrightnessSheet(), kPageTag + QStringLiteral("brightness sheet failed: "));
+        };
+    }
+    if (offersMoreAction(ReaderEditorMoreAction::typesetPanel)) {
+        tools.openTypeset = [self] {
+            if (self) spawnLogged(self->showTypesetSheet(), kPageTag + QStringLiteral("typeset sheet failed: "));
+        };
+    }
     controller->registerChapterTools(std::move(tools), this);
     toolsController_ = controller;
 }
@@ -720,10 +751,11 @@ bool LibraryChapterEditorPage::offersMoreAction(ReaderEditorMoreAction action) c
     case ReaderEditorMoreAction::toggleBookmark:
         return services_.readerState != nullptr;
     case ReaderEditorMoreAction::settings:
+        return services_.settings != nullptr;
     case ReaderEditorMoreAction::themePanel:
+        return services_.backgroundImages != nullptr;
     case ReaderEditorMoreAction::typesetPanel:
-        // Their sheets are not on this page yet.
-        return false;
+        return services_.fonts != nullptr;
     default:
         return true;
     }
@@ -771,15 +803,64 @@ QCoro::Task<void> LibraryChapterEditorPage::handleEditorMoreAction(ReaderEditorM
         co_await toggling;
         break;
     }
-    case ReaderEditorMoreAction::settings:
-    case ReaderEditorMoreAction::themePanel:
-    case ReaderEditorMoreAction::typesetPanel:
-        // Not offered by this page (offersMoreAction).
+    case ReaderEditorMoreAction::settings: {
+        QCoro::Task<void> showing = showEditorSettingsSheet();
+        co_await showing;
         break;
+    }
+    case ReaderEditorMoreAction::themePanel: {
+        QCoro::Task<void> showing = showBrightnessSheet();
+        co_await showing;
+        break;
+    }
+    case ReaderEditorMoreAction::typesetPanel: {
+        QCoro::Task<void> showing = showTypesetSheet();
+        co_await showing;
+        break;
+    }
     }
 }
 
 // ---- sheets
+
+void LibraryChapterEditorPage::loadReaderStyle() {
+    const std::optional<reader::ReaderStyleState> stored = styleStore_.loadStyle();
+    if (!stored) return;
+    // Notifies, and so writes the entry back, only when it differs.
+    styleController_->updateState(*stored);
+    spawnLogged(ensureCustomFontReady(stored->customFontFamily), kPageTag + QStringLiteral("font failed: "));
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::ensureCustomFontReady(std::optional<QString> family) {
+    const std::shared_ptr<appearance::RuntimeFontLoader> loader = services_.fontLoader;
+    if (!loader || !family) co_return;
+    const Guard self(this);
+    QCoro::Task<std::optional<QString>> loading = loader->ensureFamily(std::move(family));
+    const std::optional<QString> loaded = co_await loading;
+    if (!loaded || !self) co_return;
+    self->refresh();
+}
+
+void LibraryChapterEditorPage::handleReaderStyleChanged() {
+    applyPageLook();
+    refresh();
+    styleStore_.saveStyle(styleController_->state());
+}
+
+void LibraryChapterEditorPage::applyPageLook() {
+    const appearance::AppTheme* current = appearance::AppTheme::current();
+    const reader::ReaderThemePalette palette = resolvePalette();
+    std::optional<QColor> overrideColor;
+    if (current != nullptr) {
+        const appearance::AppTheme theme = readerEditorPageTheme(*current, palette);
+        QPalette colours = theme.palette();
+        colours.setColor(QPalette::Window, palette.background);
+        setPalette(colours);
+        // The desktop layout sits on the application's surface and shows no picture.
+        if (arguments_.desktopMode) overrideColor = current->scheme().surface;
+    }
+    background_->setLook(styleController_->state(), palette, overrideColor);
+}
 
 reader::ReaderThemePalette LibraryChapterEditorPage::resolvePalette() const {
     const reader::ReaderThemePreset preset = styleController_->state().themePreset;
@@ -795,6 +876,85 @@ QCoro::Task<std::optional<QVariant>> LibraryChapterEditorPage::showReaderEditorP
     QCoro::Task<std::optional<QVariant>> showing = library::showReaderEditorPanelSheet(
         this, arguments_.desktopMode, resolvePalette(), std::move(content), options);
     co_return co_await showing;
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::showTypesetSheet() {
+    const std::shared_ptr<cover::CoverFontService> fonts = services_.fonts;
+    if (!fonts) co_return;
+    const Guard self(this);
+    const appearance::SharedFontCardContext cards{services_.assetStore.get(), services_.fontLoader.get(),
+                                                  l10n::AppLocalizations::of().languageCode()};
+    const reader::ReaderThemePalette palette = resolvePalette();
+    const reader::ReaderStyleState style = styleController_->state();
+    QCoro::Task<std::optional<QVariant>> showing = showReaderEditorPanelSheet(
+        [self, fonts, cards, palette, style](app::AppPanel&) -> QWidget* {
+            auto* sheet = new ReaderEditorTypesetSheet(*fonts, cards, palette, style);
+            QObject::connect(sheet, &ReaderEditorTypesetSheet::styleChanged, sheet,
+                             [self](const reader::ReaderStyleState& changed) {
+                                 if (self) self->styleController_->updateState(changed);
+                             });
+            return sheet;
+        },
+        {.isScrollControlled = true});
+    co_await showing;
+}
+
+QCoro::Task<std::optional<QString>> LibraryChapterEditorPage::pickWriterBackgroundImage() {
+    const std::shared_ptr<app::AppFilePicker> picker = services_.filePicker;
+    if (!picker || !arguments_.repository) co_return std::nullopt;
+    const QString workspace = arguments_.repository->chapterDocuments()->rootFolder();
+    const Clock* clock = services_.clock != nullptr ? services_.clock : &SystemClock::instance();
+    QCoro::Task<std::optional<cover::CoverPickedImage>> picking = cover::pickCoverImage(*picker);
+    const std::optional<cover::CoverPickedImage> picked = co_await picking;
+    if (!picked) co_return std::nullopt;
+    // A blank answer tells the sheet the copy failed.
+    co_return editor::saveEditorLocalCoverImagePlatform(picked->bytes, workspace, *clock).value_or(QString());
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::showBrightnessSheet() {
+    const std::shared_ptr<appearance::AppBackgroundImages> images = services_.backgroundImages;
+    if (!images) co_return;
+    const Guard self(this);
+    const reader::ReaderThemePalette palette = resolvePalette();
+    const reader::ReaderStyleState style = styleController_->state();
+    ReaderEditorBackgroundPicker pick = [self]() -> QCoro::Task<std::optional<QString>> {
+        return self ? self->pickWriterBackgroundImage() : noBackgroundImage();
+    };
+    ReaderEditorSheetMessage showError = [self](const QString& text) {
+        if (self) self->showEditorSnackBar(text);
+    };
+    QCoro::Task<std::optional<QVariant>> showing = showReaderEditorPanelSheet(
+        [self, images, palette, style, pick, showError](app::AppPanel&) -> QWidget* {
+            auto* sheet = new ReaderEditorBrightnessSheet(*images, palette, style, pick, showError);
+            QObject::connect(sheet, &ReaderEditorBrightnessSheet::styleChanged, sheet,
+                             [self](const reader::ReaderStyleState& changed) {
+                                 if (self) self->styleController_->updateState(changed);
+                             });
+            return sheet;
+        },
+        {.isScrollControlled = true});
+    co_await showing;
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::showEditorSettingsSheet() {
+    const std::shared_ptr<settings::AppSettingsNotifier> settings = services_.settings;
+    if (!settings) co_return;
+    const Guard self(this);
+    const reader::ReaderThemePalette palette = resolvePalette();
+    const reader::ReaderStyleState style = styleController_->state();
+    const bool desktop = arguments_.desktopMode;
+    QCoro::Task<std::optional<QVariant>> showing = showReaderEditorPanelSheet(
+        [self, settings, desktop, palette, style](app::AppPanel&) -> QWidget* {
+            // No typing-sound engine yet: the preview plays nothing.
+            auto* sheet = new ReaderEditorWritingSettingsSheet(*settings, desktop, palette, style, {});
+            QObject::connect(sheet, &ReaderEditorWritingSettingsSheet::styleChanged, sheet,
+                             [self](const reader::ReaderStyleState& changed) {
+                                 if (self) self->styleController_->updateState(changed);
+                             });
+            return sheet;
+        },
+        {.isScrollControlled = true, .maxHeightFactor = 0.64});
+    co_await showing;
 }
 
 QCoro::Task<void> LibraryChapterEditorPage::showHistoryVersionsSheet() {

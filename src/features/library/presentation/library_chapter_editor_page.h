@@ -10,6 +10,7 @@
 
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/reader/domain/reader_state_records.h"
+#include "features/library/data/reader_editor_style_store.h"
 #include "features/library/presentation/chapter_editor_content.h"
 #include "features/library/presentation/reader_editor_more_menu.h"
 #include "features/library/presentation/reader_editor_panel_sheet.h"
@@ -37,6 +38,7 @@ class SingleShotTimer;
 namespace quillory::app {
 class AppClipboardService;
 class AppNavigator;
+class AppFilePicker;
 class AppPanel;
 class AppToastService;
 }  // namespace quillory::app
@@ -55,6 +57,27 @@ class ReaderStyleController;
 namespace quillory::settings {
 class AppSettingsNotifier;
 }
+
+namespace quillory::platform {
+class PreferenceStore;
+}
+
+namespace quillory::images {
+class ImageLoader;
+}
+
+namespace quillory::cover {
+class CoverFontService;
+}
+
+namespace quillory::assets {
+class AppAssetStore;
+}
+
+namespace quillory::appearance {
+class AppBackgroundImages;
+class RuntimeFontLoader;
+}  // namespace quillory::appearance
 
 namespace quillory::library {
 
@@ -124,6 +147,20 @@ struct LibraryChapterEditorPageServices {
     std::shared_ptr<reader::ReaderLocalStateRepository> readerState;
     // Injectable time of bookmarks and annotations (tests).
     const Clock* clock = nullptr;
+    // Where the page keeps its reading style; none keeps the starting style.
+    std::shared_ptr<platform::PreferenceStore> preferences;
+    // Loads a custom font's family before the text is drawn in it.
+    std::shared_ptr<appearance::RuntimeFontLoader> fontLoader;
+    // Background pictures; none shows no picture.
+    std::shared_ptr<appearance::AppBackgroundImages> backgroundImages;
+    // Pictures of document chapters and the file dialog of their image actions.
+    std::shared_ptr<images::ImageLoader> imageLoader;
+    std::shared_ptr<app::AppFilePicker> filePicker;
+    // The copied "assets" folder that "assets/..." paths point into.
+    QString assetFolder;
+    // The fonts the typesetting sheet offers, with the assets their cards preview.
+    std::shared_ptr<cover::CoverFontService> fonts;
+    std::shared_ptr<assets::AppAssetStore> assetStore;
 };
 
 // How the author answered the composer of an existing annotation.
@@ -137,6 +174,7 @@ struct ReaderAnnotationEditResult {
 inline constexpr QStringView kEditorHighlightColor = u"#FFF1A8";
 
 class DesktopChapterEditorHeader;
+class ReaderEditorBackground;
 class ReaderEditorDrawerPanel;
 class ReaderEditorModalDrawer;
 struct ChapterWorkSearchHit;
@@ -258,6 +296,18 @@ public:
 
     // ---- sheets
     reader::ReaderThemePalette resolvePalette() const;
+    // The stored style, read once at the start; a usable one replaces the starting style.
+    void loadReaderStyle();
+    QCoro::Task<void> ensureCustomFontReady(std::optional<QString> family);
+    void handleReaderStyleChanged();
+    // The page theme and the background from the current style.
+    void applyPageLook();
+    // The style sheets; each change goes to the style controller at once.
+    QCoro::Task<void> showTypesetSheet();
+    QCoro::Task<void> showBrightnessSheet();
+    QCoro::Task<void> showEditorSettingsSheet();
+    // A picked picture stored in the workspace; blank when it could not be stored.
+    QCoro::Task<std::optional<QString>> pickWriterBackgroundImage();
     // Every option sheet of the page opens here; none when dismissed.
     QCoro::Task<std::optional<QVariant>> showReaderEditorPanelSheet(app::AppPanelContent content,
                                                                     ReaderEditorPanelSheetOptions options = {});
@@ -321,6 +371,8 @@ private:
     LibraryChapterEditorPageArguments arguments_;
     LibraryChapterEditorPageServices services_;
     std::unique_ptr<reader::ReaderStyleController> styleController_;
+    ReaderEditorStyleStore styleStore_;
+    ReaderEditorBackground* background_ = nullptr;
     QPointer<desktop::DesktopWritingModeController> writingModeController_;
     // The controller that holds the page's chapter tools, if any.
     QPointer<desktop::DesktopWritingModeController> toolsController_;

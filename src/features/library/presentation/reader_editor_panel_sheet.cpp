@@ -48,6 +48,28 @@ appearance::AppTheme readerEditorPanelTheme(const appearance::AppTheme& base,
     return base.withScheme(scheme);
 }
 
+appearance::AppTheme readerEditorPageTheme(const appearance::AppTheme& base,
+                                           const reader::ReaderThemePalette& palette) {
+    using appearance::withAlpha;
+    appearance::AppColorScheme scheme = base.scheme();
+    scheme.surface = palette.background;
+    scheme.background = palette.background;
+    scheme.onSurface = palette.text;
+    scheme.onBackground = palette.text;
+    scheme.primary = palette.accent;
+    // The toolkit's estimate: a dark accent takes white text.
+    const QColor& accent = palette.accent;
+    const double luminance = 0.299 * accent.redF() + 0.587 * accent.greenF() + 0.114 * accent.blueF();
+    scheme.onPrimary = luminance < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    scheme.onSurfaceVariant = withAlpha(palette.text, 0.78);
+    scheme.outlineVariant = withAlpha(palette.text, 0.18);
+    scheme.surfaceContainerLow = withAlpha(palette.text, 0.04);
+    scheme.surfaceContainer = withAlpha(palette.text, 0.06);
+    scheme.surfaceContainerHighest = withAlpha(palette.text, 0.10);
+    scheme.primaryContainer = withAlpha(palette.accent, 0.18);
+    return base.withScheme(scheme);
+}
+
 app::AppPanelOptions readerEditorPanelOptions(bool desktopMode, const ReaderEditorPanelSheetOptions& options,
                                               const reader::ReaderThemePalette& palette) {
     app::AppPanelOptions panel;

@@ -36,6 +36,13 @@ controls::SharedPanelColors panel(const reader::ReaderThemePalette& palette);
 appearance::AppTheme readerEditorPanelTheme(const appearance::AppTheme& base,
                                             const reader::ReaderThemePalette& palette);
 
+// The theme around everything the page shows: the palette's background as
+// the surface, its text and accent, the text at 78 %, 18 %, 4 %, 6 % and 10 %
+// for the variant, outline and container roles, the accent at 18 % as the
+// primary container.
+appearance::AppTheme readerEditorPageTheme(const appearance::AppTheme& base,
+                                           const reader::ReaderThemePalette& palette);
+
 app::AppPanelOptions readerEditorPanelOptions(bool desktopMode, const ReaderEditorPanelSheetOptions& options,
                                               const reader::ReaderThemePalette& palette);
 

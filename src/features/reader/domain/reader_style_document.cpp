@@ -81,44 +81,42 @@ Json readerStyleDocumentTextJson(const std::optional<QString>& text) {
     return text ? Json(json::toUtf8(*text)) : Json(nullptr);
 }
 
-ReaderStyleState readerStyleDocumentRead(const Json& d) {
+ReaderStyleState readerStyleDocumentRead(const Json& d, const ReaderStyleState& m) {
     ReaderStyleState s;
-    s.themePreset =
-        readerThemePresetByName(readerStyleDocumentText(d, "themePreset"), ReaderThemePreset::freshMorning);
+    s.themePreset = readerThemePresetByName(readerStyleDocumentText(d, "themePreset"), m.themePreset);
     s.fontFamilyPreset = readerStyleDocumentEnum(d, "fontFamilyPreset", &readerFontFamilyPresetByName,
-                                                 ReaderFontFamilyPreset::readingSerif);
+                                                 m.fontFamilyPreset);
     s.customFontFamily = readerStyleDocumentCustomFont(d);
-    s.fontSize = readerStyleDocumentReal(d, "fontSize", 18.0);
-    s.lineHeight = readerStyleDocumentReal(d, "lineHeight", 1.72);
+    s.fontSize = readerStyleDocumentReal(d, "fontSize", m.fontSize);
+    s.lineHeight = readerStyleDocumentReal(d, "lineHeight", m.lineHeight);
     s.paragraphSpacing =
-        normalizeReaderParagraphSpacingEm(readerStyleDocumentReal(d, "paragraphSpacing", 1.0));
-    s.horizontalPadding = readerStyleDocumentReal(d, "horizontalPadding", 28.0);
-    s.immersive = readerStyleDocumentBool(d, "immersive", true);
-    s.marginTop = readerStyleDocumentReal(d, "marginTop", 96.0);
-    s.marginBottom = readerStyleDocumentReal(d, "marginBottom", 132.0);
-    s.marginLeft = readerStyleDocumentReal(d, "marginLeft", 28.0);
-    s.marginRight = readerStyleDocumentReal(d, "marginRight", 28.0);
-    s.letterSpacing = readerStyleDocumentReal(d, "letterSpacing", 0.0);
-    s.wordSpacing = readerStyleDocumentReal(d, "wordSpacing", 0.0);
-    s.fontWeight = readerStyleDocumentReal(d, "fontWeight", 400.0);
-    s.textAlign = readerStyleDocumentEnum(d, "textAlign", &readerTextAlignByName, ReaderTextAlign::justify);
-    s.textIndent = readerStyleDocumentReal(d, "textIndent", 2.0);
-    s.textIndentEnabled = readerStyleDocumentBool(d, "textIndentEnabled", false);
-    s.maxColumnCount = readerStyleDocumentInt(d, "maxColumnCount", 1);
+        normalizeReaderParagraphSpacingEm(readerStyleDocumentReal(d, "paragraphSpacing", m.paragraphSpacing));
+    s.horizontalPadding = readerStyleDocumentReal(d, "horizontalPadding", m.horizontalPadding);
+    s.immersive = readerStyleDocumentBool(d, "immersive", m.immersive);
+    s.marginTop = readerStyleDocumentReal(d, "marginTop", m.marginTop);
+    s.marginBottom = readerStyleDocumentReal(d, "marginBottom", m.marginBottom);
+    s.marginLeft = readerStyleDocumentReal(d, "marginLeft", m.marginLeft);
+    s.marginRight = readerStyleDocumentReal(d, "marginRight", m.marginRight);
+    s.letterSpacing = readerStyleDocumentReal(d, "letterSpacing", m.letterSpacing);
+    s.wordSpacing = readerStyleDocumentReal(d, "wordSpacing", m.wordSpacing);
+    s.fontWeight = readerStyleDocumentReal(d, "fontWeight", m.fontWeight);
+    s.textAlign = readerStyleDocumentEnum(d, "textAlign", &readerTextAlignByName, m.textAlign);
+    s.textIndent = readerStyleDocumentReal(d, "textIndent", m.textIndent);
+    s.textIndentEnabled = readerStyleDocumentBool(d, "textIndentEnabled", m.textIndentEnabled);
+    s.maxColumnCount = readerStyleDocumentInt(d, "maxColumnCount", m.maxColumnCount);
     s.backgroundTexture = readerStyleDocumentEnum(d, "backgroundTexture", &readerBackgroundTextureByName,
-                                                  ReaderBackgroundTexture::none);
+                                                  m.backgroundTexture);
     s.backgroundImagePath = readerStyleDocumentText(d, "backgroundImagePath");
-    s.backgroundOpacity = readerStyleDocumentReal(d, "backgroundOpacity", 0.15);
-    s.pageBrightness = readerStyleDocumentReal(d, "pageBrightness", 1.0);
-    s.showHeader = readerStyleDocumentBool(d, "showHeader", true);
-    s.showFooter = readerStyleDocumentBool(d, "showFooter", true);
-    s.progressMode =
-        readerStyleDocumentEnum(d, "progressMode", &readerProgressModeByName, ReaderProgressMode::percentage);
-    s.ttsRate = readerStyleDocumentReal(d, "ttsRate", 0.5);
+    s.backgroundOpacity = readerStyleDocumentReal(d, "backgroundOpacity", m.backgroundOpacity);
+    s.pageBrightness = readerStyleDocumentReal(d, "pageBrightness", m.pageBrightness);
+    s.showHeader = readerStyleDocumentBool(d, "showHeader", m.showHeader);
+    s.showFooter = readerStyleDocumentBool(d, "showFooter", m.showFooter);
+    s.progressMode = readerStyleDocumentEnum(d, "progressMode", &readerProgressModeByName, m.progressMode);
+    s.ttsRate = readerStyleDocumentReal(d, "ttsRate", m.ttsRate);
     s.ttsVoiceName = readerStyleDocumentText(d, "ttsVoiceName");
-    s.ttsHighlightEnabled = readerStyleDocumentBool(d, "ttsHighlightEnabled", false);
-    s.headerFontSize = readerStyleDocumentReal(d, "headerFontSize", 13.0);
-    s.footerFontSize = readerStyleDocumentReal(d, "footerFontSize", 11.0);
+    s.ttsHighlightEnabled = readerStyleDocumentBool(d, "ttsHighlightEnabled", m.ttsHighlightEnabled);
+    s.headerFontSize = readerStyleDocumentReal(d, "headerFontSize", m.headerFontSize);
+    s.footerFontSize = readerStyleDocumentReal(d, "footerFontSize", m.footerFontSize);
     return s;
 }
 
@@ -160,12 +158,29 @@ Json readerStyleDocumentToJson(const ReaderStyleState& s) {
     return d;
 }
 
+ReaderStyleState readerStoredStyleDefaults() {
+    ReaderStyleState m;
+    m.themePreset = ReaderThemePreset::freshMorning;
+    m.fontFamilyPreset = ReaderFontFamilyPreset::readingSerif;
+    m.fontSize = 18.0;
+    m.lineHeight = 1.72;
+    m.marginTop = 96.0;
+    m.marginBottom = 132.0;
+    m.letterSpacing = 0.0;
+    m.maxColumnCount = 1;
+    return m;
+}
+
 std::optional<ReaderStyleState> readerStyleStateFromDocument(const Json& document) {
+    return readerStyleStateFromDocument(document, readerStoredStyleDefaults());
+}
+
+std::optional<ReaderStyleState> readerStyleStateFromDocument(const Json& document, const ReaderStyleState& missing) {
     if (!document.is_object()) {
         return std::nullopt;
     }
     try {
-        return readerStyleDocumentRead(document);
+        return readerStyleDocumentRead(document, missing);
     } catch (const ReaderStyleDocumentUnreadable&) {
         return std::nullopt;
     } catch (const Json::exception&) {

@@ -27,5 +27,11 @@ namespace quillory::reader {
 nlohmann::ordered_json readerStyleDocumentToJson(const ReaderStyleState& state);
 // None when the document is unreadable; never throws.
 std::optional<ReaderStyleState> readerStyleStateFromDocument(const nlohmann::ordered_json& document);
+// The same with the values a missing or wrongly typed member takes given
+// (themePreset: the theme of an unknown name); customFontFamily keeps its rule.
+std::optional<ReaderStyleState> readerStyleStateFromDocument(const nlohmann::ordered_json& document,
+                                                             const ReaderStyleState& missing);
+// The reader's own: freshMorning, readingSerif, 18, 1.72, margins 96 and 132, spacing 0, one column.
+ReaderStyleState readerStoredStyleDefaults();
 
 }  // namespace quillory::reader
