@@ -37,6 +37,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_chrome_metrics.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/appearance/fonts/shared_font_swiper.h"
@@ -176,6 +177,7 @@ LibraryChapterEditorPage::LibraryChapterEditorPage(LibraryChapterEditorPageArgum
     bodyRow_->setSpacing(0);
     bodyRow_->addWidget(stackHost, 1);
     column_->addWidget(bodyRow, 1);
+    buildReaderChrome();
 
     registerWithRegistry();
     if (services_.settings) {
@@ -220,7 +222,7 @@ void LibraryChapterEditorPage::setArguments(LibraryChapterEditorPageArguments ar
         isSaving_ = false;
         hasUnsavedChanges_ = false;
         saveFailed_ = false;
-        editorFocused_ = false;
+        chrome_.setEditorFocused(false);
         wordCount_ = 0;
         chapterTitle_.clear();
         chapterNumberLabel_.clear();
@@ -339,6 +341,7 @@ void LibraryChapterEditorPage::refresh() {
     }
     layout_->setCurrentWidget(bodyHost_);
     syncDrawerPlacement();
+    syncReaderChrome();
 }
 
 void LibraryChapterEditorPage::ensureContent() {
@@ -380,17 +383,14 @@ void LibraryChapterEditorPage::connectContent() {
                 changed();
             });
     connect(content, &ChapterEditorContent::saveStateChanged, this, &LibraryChapterEditorPage::applySaveState);
-    connect(content, &ChapterEditorContent::focusChanged, this, [this](bool focused) {
-        if (focused == editorFocused_) return;
-        editorFocused_ = focused;
-        changed();
-    });
+    connect(content, &ChapterEditorContent::focusChanged, this, &LibraryChapterEditorPage::handleEditorFocusChanged);
     connect(content, &ChapterEditorContent::snackBarRequested, this, &LibraryChapterEditorPage::showEditorSnackBar);
     connect(content, &ChapterEditorContent::errorRequested, this, &LibraryChapterEditorPage::showErrorToast);
 }
 
 void LibraryChapterEditorPage::changed() {
     syncDesktopHeader();
+    syncReaderChrome();
     Q_EMIT pageStateChanged();
 }
 
@@ -399,6 +399,7 @@ void LibraryChapterEditorPage::resizeEvent(QResizeEvent* event) {
     background_->setGeometry(rect());
     background_->lower();
     syncDrawerPlacement();
+    syncReaderChrome();
 }
 
 bool LibraryChapterEditorPage::event(QEvent* event) {
@@ -638,6 +639,124 @@ void LibraryChapterEditorPage::dismissEditorFocusForOverlay() {
     if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && isAncestorOf(focused)) {
         focused->clearFocus();
     }
+    restoreFullEditorChrome();
+}
+
+// ---- reader-style chrome
+
+void LibraryChapterEditorPage::handleEditorFocusChanged(bool focused) {
+    chromeChanged(chrome_.setEditorFocused(focused));
+}
+
+void LibraryChapterEditorPage::handleEditorMenuVisibilityChanged(bool visible) {
+    chromeChanged(chrome_.setEditorMenuVisible(visible));
+}
+
+void LibraryChapterEditorPage::handleKeyboardVisibilityChanged(bool visible) {
+    chromeChanged(chrome_.setKeyboardVisible(visible));
+}
+
+void LibraryChapterEditorPage::handleEditorInputDismissed() { restoreFullEditorChrome(); }
+
+void LibraryChapterEditorPage::restoreFullEditorChrome() { chromeChanged(chrome_.restoreFullChrome()); }
+
+void LibraryChapterEditorPage::chromeChanged(bool changedState) {
+    if (changedState) changed();
+}
+
+void LibraryChapterEditorPage::buildReaderChrome() {
+    const Guard self(this);
+    ReaderEditorTopBarActions top;
+    top.back = [self] {
+        if (self) spawnLogged(self->goBack(), kPageTag + QStringLiteral("leaving failed: "));
+    };
+    top.summary = [self] {
+        if (self) spawnLogged(self->openChapterSummarySheet(), kPageTag + QStringLiteral("summary sheet failed: "));
+    };
+    top.more = [self](QWidget* anchor) {
+        if (self) {
+            spawnLogged(self->openReaderEditorMoreMenu(anchor), kPageTag + QStringLiteral("chapter action failed: "));
+        }
+    };
+    topBar_ = new ReaderEditorTopBar(std::move(top), this);
+    editingHeader_ = new ReaderEditorEditingHeader(this);
+    ReaderEditorBottomBarActions bottom;
+    const auto openTab = [self](int tab) {
+        return [self, tab] {
+            if (self) self->openReaderEditorDrawer(tab);
+        };
+    };
+    bottom.toc = openTab(kDrawerContentsTab);
+    bottom.annotations = openTab(kDrawerAnnotationsTab);
+    bottom.search = openTab(kDrawerSearchTab);
+    bottom.theme = [self] {
+        if (self) spawnLogged(self->showBrightnessSheet(), kPageTag + QStringLiteral("brightness sheet failed: "));
+    };
+    bottom.typeset = [self] {
+        if (self) spawnLogged(self->showTypesetSheet(), kPageTag + QStringLiteral("typeset sheet failed: "));
+    };
+    bottom.togglePin = [self] {
+        if (self) self->toggleDrawerMode();
+    };
+    bottomBar_ = new ReaderEditorBottomBar(std::move(bottom), this);
+}
+
+void LibraryChapterEditorPage::syncReaderChrome() {
+    if (topBar_ == nullptr) return;
+    const bool desktop = arguments_.desktopMode;
+    const reader::ReaderThemePalette palette = resolvePalette();
+    const editor::EditorSaveStatus status = editor::editorSaveStatusOf(isSaving_, hasUnsavedChanges_);
+    const bool chromeShown = chrome_.chromeShown(desktop);
+    const double topInset = chrome_.topInset(desktop);
+    const int toolbarHeight = qRound(appearance::AppChromeMetrics::current().topBarHeight);
+
+    topBar_->layOut(width(), topInset, toolbarHeight, chromeShown);
+    topBar_->setValues(buildCurrentDisplayChapterTitle(), wordCount_, status, palette);
+    const QString title =
+        chapterTitle_.isEmpty() ? l10n::AppLocalizations::of().writerCurrentChapterTitle() : chapterTitle_;
+    editingHeader_->layOut(width(), topInset, chrome_.editingHeaderShown(desktop));
+    editingHeader_->setValues(readerEditorHeaderLeadingLabel(chapterNumberLabel_, title),
+                              formatReaderEditorHeaderTime(now_), wordCount_, status, palette);
+    bottomBar_->setValues(palette, drawerPinned_, width() >= ReaderEditorBottomBar::kPinMinPageWidth);
+    bottomBar_->layOut(width(), height(), chromeShown);
+    for (QWidget* view : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(editingHeader_),
+                          static_cast<QWidget*>(bottomBar_)}) {
+        view->setVisible(!desktop);
+        if (!desktop) view->raise();
+    }
+
+    const bool wantsButton = !desktop && !chromeShown;
+    if (floatingButton_ && (!wantsButton || floatingButton_->colours() != palette)) {
+        // Later: the button may be the one that asked for the chrome.
+        floatingButton_->hide();
+        floatingButton_->deleteLater();
+        floatingButton_ = nullptr;
+    }
+    if (wantsButton && !floatingButton_) {
+        const Guard self(this);
+        floatingButton_ = new ReaderEditorFloatingChromeButton(
+            palette, [self] { if (self) self->dismissEditorFocusForOverlay(); }, this);
+        floatingButton_->show();
+    }
+    if (floatingButton_) {
+        floatingButton_->layOut(size());
+        floatingButton_->raise();
+    }
+    bodyHost_->layout()->setContentsMargins(chrome_.bodyInset(desktop, toolbarHeight));
+}
+
+QCoro::Task<void> LibraryChapterEditorPage::openReaderEditorMoreMenu(QPointer<QWidget> anchor) {
+    if (!anchor || !isVisible()) co_return;
+    const Guard self(this);
+    QWidget* root = window();
+    QMenu* menu = buildReaderEditorMoreMenu(moreMenuItems(), resolvePalette(), root);
+    // Below the button, its right edge on the button's.
+    const QPoint point =
+        anchor->mapTo(root, anchor->rect().bottomRight()) + QPoint(kReaderEditorMoreMenuAnchorGap, 0);
+    QCoro::Task<std::optional<ReaderEditorMoreAction>> choosing = showReaderEditorMoreMenu(menu, root, point);
+    const std::optional<ReaderEditorMoreAction> chosen = co_await choosing;
+    if (!self || !chosen || !isVisible()) co_return;
+    co_await handleEditorMoreAction(*chosen);
 }
 
 // ---- desktop header

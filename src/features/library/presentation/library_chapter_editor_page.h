@@ -12,6 +12,7 @@
 #include "features/reader/domain/reader_state_records.h"
 #include "features/library/data/reader_editor_style_store.h"
 #include "features/library/presentation/chapter_editor_content.h"
+#include "features/library/presentation/reader_editor_chrome.h"
 #include "features/library/presentation/reader_editor_more_menu.h"
 #include "features/library/presentation/reader_editor_panel_sheet.h"
 #include "shell/app_route.h"
@@ -205,7 +206,7 @@ public:
     bool saveFailed() const { return saveFailed_; }
     bool isReadOnly() const { return isReadOnly_; }
     bool aiEnabled() const { return aiEnabled_ && static_cast<bool>(services_.aiPanel); }
-    bool isEditorFocused() const { return editorFocused_; }
+    bool isEditorFocused() const { return chrome_.editorFocused; }
     bool isShowingRestoreIndicator() const;
     const QDateTime& now() const { return now_; }
     const QList<QPair<QString, int>>& characterMentionCounts() const { return characterMentionCounts_; }
@@ -223,8 +224,19 @@ public:
     QCoro::Task<void> goBack();
     // A transient message over the page, after the next frame, if still shown.
     void showEditorSnackBar(const QString& message);
-    // Drops the keyboard focus before a sheet or drawer opens over the page.
+    // Drops the keyboard focus before a sheet or drawer opens over the page,
+    // and brings the full reader chrome back.
     void dismissEditorFocusForOverlay();
+
+    // ---- reader-style chrome (kept out of view in desktop mode)
+    const ReaderEditorChromeState& chromeState() const { return chrome_; }
+    void handleEditorFocusChanged(bool focused);
+    void handleEditorMenuVisibilityChanged(bool visible);
+    // Whether an on-screen keyboard covers the page; none does on desktop systems.
+    void handleKeyboardVisibilityChanged(bool visible);
+    // The body reports that its input was dismissed.
+    void handleEditorInputDismissed();
+    void restoreFullEditorChrome();
 
     // ---- desktop header and chapter tools
     // Null outside desktop mode.
@@ -367,6 +379,11 @@ private:
     QCoro::Task<bool> reportFailure(QCoro::Task<void> task, QString what);
     void showErrorToast(const QString& message);
     QString desktopHeaderName() const;
+    void buildReaderChrome();
+    // Places the chrome views for the state and gives the body its inset.
+    void syncReaderChrome();
+    void chromeChanged(bool changedState);
+    QCoro::Task<void> openReaderEditorMoreMenu(QPointer<QWidget> anchor);
 
     LibraryChapterEditorPageArguments arguments_;
     LibraryChapterEditorPageServices services_;
@@ -409,7 +426,11 @@ private:
     bool saveFailed_ = false;
     bool isReadOnly_ = false;
     bool aiEnabled_ = true;
-    bool editorFocused_ = false;
+    ReaderEditorChromeState chrome_;
+    ReaderEditorTopBar* topBar_ = nullptr;
+    ReaderEditorEditingHeader* editingHeader_ = nullptr;
+    ReaderEditorBottomBar* bottomBar_ = nullptr;
+    QPointer<ReaderEditorFloatingChromeButton> floatingButton_;
     std::vector<reader::ReaderBookmarkSnapshot> bookmarks_;
     bool bookmarked_ = false;
     std::vector<reader::ReaderAnnotationSnapshot> chapterAnnotations_;

@@ -1,13 +1,17 @@
 #include "platform/editor/view/document_mirror.h"
 
 #include "platform/editor/editor_state.h"
+#include "platform/editor/node_types.h"
 #include "platform/editor/view/block_decorator.h"
+#include "platform/editor/view/default_block_component.h"
 #include "platform/editor/view/mirror_guard.h"
 #include "platform/editor/view/mirror_properties.h"
 
+#include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 
 namespace quillory::editor {
 namespace {
@@ -58,6 +62,34 @@ Path mirrorRelativePath(const Node& top, int index) {
 
 int blockEnd(const QTextBlock& block) { return block.position() + block.length() - 1; }
 
+bool mirrorInTable(const QTextBlock& block) { return block.isValid() && QTextCursor(block).currentTable() != nullptr; }
+
+int mirrorIntAttribute(const Node& node, const QString& key) {
+    const json::Json& value = node.attributes().value(key);
+    return value.is_number_integer() ? value.get<int>() : -1;
+}
+
+// Tables at the top level are laid out as a grid when their cells come row
+// by row and fill it; any other shape keeps one block after another.
+std::optional<QSize> mirrorTableGrid(const Node& node) {
+    if (node.type() != names::table) {
+        return std::nullopt;
+    }
+    const int cols = mirrorIntAttribute(node, names::colsLen);
+    const int rows = mirrorIntAttribute(node, names::rowsLen);
+    if (cols <= 0 || rows <= 0 || cols * rows != node.childCount()) {
+        return std::nullopt;
+    }
+    for (int i = 0; i < node.childCount(); ++i) {
+        const Node& cell = node.child(i);
+        if (cell.type() != names::tableCell || mirrorIntAttribute(cell, names::rowPosition) != i / cols ||
+            mirrorIntAttribute(cell, names::colPosition) != i % cols) {
+            return std::nullopt;
+        }
+    }
+    return QSize(cols, rows);
+}
+
 }  // namespace
 
 DocumentMirror::DocumentMirror(QTextDocument& document, BlockDecorator& decorator, MirrorGuard& guard)
@@ -102,6 +134,7 @@ void DocumentMirror::render(const Document& document) {
     editBlock.beginEditBlock();
     setPageMargins(pageMargins_);
     insertTopLevel(0, model_.blockCount());
+    tidySpareBlock();
     editBlock.endEditBlock();
 }
 
@@ -111,6 +144,7 @@ void DocumentMirror::apply(const AppliedTransaction& applied) {
     editBlock.beginEditBlock();
     // Each operation patches the document as the earlier ones left it.
     Node root = applied.before.root();
+    bool structural = false;
     for (const Operation& operation : applied.transaction.operations) {
         OperationResult step = applyOperation(root, operation);
         if (!step.changed) {
@@ -119,9 +153,43 @@ void DocumentMirror::apply(const AppliedTransaction& applied) {
         root = std::move(step.root);
         model_ = Document(root);
         patch(operation);
+        structural = structural || !(std::holds_alternative<EditText>(operation) ||
+                                     std::holds_alternative<FormatText>(operation));
     }
     model_ = applied.after;
+    if (structural) {
+        tidySpareBlock();
+        renumberLists();
+    }
     editBlock.endEditBlock();
+}
+
+void DocumentMirror::renumberLists() {
+    // Numbers count along siblings, so an insert, a removal or a changed
+    // type moves the numbers of items the patch itself did not touch.
+    if (&decorator_.componentFor(names::numberedList) != &decorator_.defaultComponent()) {
+        return;
+    }
+    const std::function<void(const Node&, const Path&)> visit = [&](const Node& parent, const Path& parentPath) {
+        int ordinal = 0;
+        for (int i = 0; i < parent.childCount(); ++i) {
+            const Node& child = parent.child(i);
+            const Path path = paths::child(parentPath, i);
+            if (child.type() == names::numberedList) {
+                ordinal = i > 0 && parent.child(i - 1).type() == names::numberedList ? ordinal + 1
+                                                                                     : numberedListOrdinal(parent, i);
+                const QTextBlock block = blockAt(path);
+                if (block.isValid() &&
+                    block.blockFormat().property(DefaultBlockComponent::listOrdinalProperty) != QVariant(ordinal)) {
+                    refreshBlock(block, true);
+                }
+            }
+            if (child.childCount() > 0) {
+                visit(child, path);
+            }
+        }
+    };
+    visit(model_.root(), Path{});
 }
 
 void DocumentMirror::patch(const Operation& operation) {
@@ -138,8 +206,11 @@ void DocumentMirror::patch(const Operation& operation) {
         return;  // the page's own attributes are not drawn
     }
     if (std::holds_alternative<UpdateAttributes>(operation)) {
-        refreshBlockAt(path, false);
-        return;
+        // A table's or a cell's attributes decide its grid: laid out anew.
+        if (path.size() > 2 || model_.root().child(path.first()).type() != names::table) {
+            refreshBlockAt(path, false);
+            return;
+        }
     }
     if (path.size() == 1) {
         if (const auto* insert = std::get_if<InsertNodes>(&operation)) {
@@ -231,6 +302,15 @@ void DocumentMirror::removeTopLevel(int index, int count) {
     refreshNeighbours(first - 1, first);
 }
 
+void DocumentMirror::tidySpareBlock() {
+    // The spare block after a final table may be a node's emptied block: it
+    // draws nothing of it.
+    if (!blockCounts_.empty() && document_.blockCount() > firstBlocks_.back() &&
+        mirrorInTable(document_.findBlockByNumber(firstBlocks_.back() - 1))) {
+        document_.lastBlock().setUserData(nullptr);
+    }
+}
+
 void DocumentMirror::refreshNeighbours(int before, int after) {
     // A split or a join may hand a neighbour's format and decoration to the
     // block next to it; both neighbours are set from their nodes again.
@@ -246,42 +326,42 @@ void DocumentMirror::insertBlocks(int blockNumber, const std::vector<Item>& item
         return;
     }
     std::vector<QTextBlockFormat> formats;
+    std::vector<QTextCharFormat> charFormats;
     std::vector<BlockDecoration> decorations;
     formats.reserve(items.size());
+    charFormats.reserve(items.size());
     decorations.reserve(items.size());
-    for (const Item& item : items) {
+    bool inGrid = false;
+    int gridEnd = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.depth == 0) {
+            inGrid = mirrorTableGrid(item.node).has_value();
+            gridEnd = static_cast<int>(i) + mirrorBlockCount(item.node);
+        }
+        const bool gridPart = inGrid && static_cast<int>(i) < gridEnd;
         decorations.push_back(decorator_.decorationFor(item.node, item.path, caretPath_ == item.path));
-        formats.push_back(decorator_.blockFormat(decorations.back(), item.node, item.depth));
+        formats.push_back(formatFor(decorations.back(), item.node, item.path, gridPart));
+        charFormats.push_back(charFormatFor(item.node, gridPart && item.depth <= 1));
     }
-    const QTextCharFormat blockChar = decorator_.blockCharFormat();
-    QTextCursor cursor(&document_);
-    const bool empty = blockCounts_.empty();
-    if (empty || blockNumber > 0) {
-        std::size_t i = 0;
-        if (empty) {
-            // The document's one empty block takes the first item.
-            cursor.setPosition(0);
-            cursor.setBlockFormat(formats[0]);
-            cursor.setBlockCharFormat(blockChar);
-            insertRuns(cursor, items[0].node, items[0].node.delta());
-            i = 1;
+    // Runs of plain blocks, and each grid table on its own.
+    int number = blockNumber;
+    int present = firstBlocks_.back();
+    std::size_t from = 0;
+    while (from < items.size()) {
+        std::size_t to = from + 1;
+        if (const std::optional<QSize> grid = mirrorTableGrid(items[from].node); grid && items[from].depth == 0) {
+            to = from + static_cast<std::size_t>(mirrorBlockCount(items[from].node));
+            insertGridTable(number, present, *grid, items, formats, charFormats, from, to);
         } else {
-            cursor.setPosition(blockEnd(document_.findBlockByNumber(blockNumber - 1)));
+            while (to < items.size() && !(items[to].depth == 0 && mirrorTableGrid(items[to].node))) {
+                ++to;
+            }
+            insertPlainBlocks(number, present, items, formats, charFormats, from, to);
         }
-        for (; i < items.size(); ++i) {
-            cursor.insertBlock(formats[i], blockChar);
-            insertRuns(cursor, items[i].node, items[i].node.delta());
-        }
-    } else {
-        // At the very front: the old first block's content moves behind the
-        // new blocks (its format is set again with the neighbours).
-        const QTextBlockFormat following = document_.firstBlock().blockFormat();
-        cursor.setPosition(0);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            insertRuns(cursor, items[i].node, items[i].node.delta());
-            cursor.insertBlock(i + 1 < items.size() ? formats[i + 1] : following, blockChar);
-        }
-        QTextCursor(document_.firstBlock()).setBlockFormat(formats[0]);
+        number += static_cast<int>(to - from);
+        present += static_cast<int>(to - from);
+        from = to;
     }
     QTextBlock block = document_.findBlockByNumber(blockNumber);
     for (std::size_t i = 0; i < items.size() && block.isValid(); ++i, block = block.next()) {
@@ -289,7 +369,182 @@ void DocumentMirror::insertBlocks(int blockNumber, const std::vector<Item>& item
     }
 }
 
+void DocumentMirror::insertPlainBlocks(int blockNumber, int present, const std::vector<Item>& items,
+                                       const std::vector<QTextBlockFormat>& formats,
+                                       const std::vector<QTextCharFormat>& charFormats, std::size_t from,
+                                       std::size_t to) {
+    QTextCursor cursor(&document_);
+    const QTextBlock at = document_.findBlockByNumber(blockNumber);
+    const bool spare = at.isValid() && blockNumber == present;
+    if (spare || (blockNumber > 0 && !mirrorInTable(document_.findBlockByNumber(blockNumber - 1)))) {
+        std::size_t i = from;
+        if (spare) {
+            // The empty document's one block, or the one Qt keeps after a
+            // table that ends the document, takes the first item.
+            cursor.setPosition(at.position());
+            cursor.setBlockFormat(formats[i]);
+            cursor.setBlockCharFormat(charFormats[i]);
+            insertRuns(cursor, items[i].node, items[i].node.delta());
+            ++i;
+        } else {
+            cursor.setPosition(blockEnd(document_.findBlockByNumber(blockNumber - 1)));
+        }
+        for (; i < to; ++i) {
+            cursor.insertBlock(formats[i], charFormats[i]);
+            insertRuns(cursor, items[i].node, items[i].node.delta());
+        }
+        return;
+    }
+    // In front of the block at blockNumber (the document's first, or the
+    // one after a table): its content moves behind the new blocks.
+    const QTextBlockFormat following = at.blockFormat();
+    const QTextCharFormat followingChar = at.charFormat();
+    cursor.setPosition(at.position());
+    for (std::size_t i = from; i < to; ++i) {
+        insertRuns(cursor, items[i].node, items[i].node.delta());
+        cursor.insertBlock(i + 1 < to ? formats[i + 1] : following, i + 1 < to ? charFormats[i + 1] : followingChar);
+    }
+    QTextCursor first(document_.findBlockByNumber(blockNumber));
+    first.setBlockFormat(formats[from]);
+    first.setBlockCharFormat(charFormats[from]);
+}
+
+void DocumentMirror::insertGridTable(int blockNumber, int present, const QSize& grid, const std::vector<Item>& items,
+                                     const std::vector<QTextBlockFormat>& formats,
+                                     const std::vector<QTextCharFormat>& charFormats, std::size_t from,
+                                     std::size_t to) {
+    // The table's own block stays before the frame; Qt keeps a block after
+    // a frame, which is the next node's block or, at the document's end, a
+    // spare one that stands for nothing.
+    QTextCursor cursor(&document_);
+    const QTextBlock at = document_.findBlockByNumber(blockNumber);
+    QTextTable* table = nullptr;
+    if (at.isValid() && blockNumber < present) {
+        // Qt splits the following block: the front part becomes the table's
+        // block, and the part behind the frame loses its formats.
+        const QTextBlockFormat following = at.blockFormat();
+        const QTextCharFormat followingChar = at.charFormat();
+        cursor.setPosition(at.position());
+        table = cursor.insertTable(grid.height(), grid.width(), tableFormat(grid.width()));
+        QTextCursor behind(&document_);
+        behind.setPosition(table->lastPosition() + 1);
+        behind.setBlockFormat(following);
+        behind.setBlockCharFormat(followingChar);
+        QTextCursor own(document_.findBlockByNumber(blockNumber));
+        own.setBlockFormat(formats[from]);
+        own.setBlockCharFormat(charFormats[from]);
+    } else {
+        insertPlainBlocks(blockNumber, present, items, formats, charFormats, from, from + 1);
+        cursor.setPosition(blockEnd(document_.findBlockByNumber(blockNumber)));
+        table = cursor.insertTable(grid.height(), grid.width(), tableFormat(grid.width()));
+    }
+    const EditorStyle& style = decorator_.style();
+    std::size_t i = from + 1;
+    for (int cellIndex = 0; cellIndex < grid.width() * grid.height() && i < to; ++cellIndex) {
+        QTextTableCell cell = table->cellAt(cellIndex / grid.width(), cellIndex % grid.width());
+        if (cellIndex < grid.width()) {
+            QTextTableCellFormat header = cell.format().toTableCellFormat();
+            header.setBackground(style.codeBackground);
+            cell.setFormat(header);
+        }
+        // The cell's first block keeps its character format: it holds the
+        // cell's own format.
+        QTextCursor inCell = cell.firstCursorPosition();
+        inCell.setBlockFormat(formats[i]);
+        insertRuns(inCell, items[i].node, items[i].node.delta());
+        const int depth = items[i].depth;
+        for (++i; i < to && items[i].depth > depth; ++i) {
+            inCell.insertBlock(formats[i], charFormats[i]);
+            insertRuns(inCell, items[i].node, items[i].node.delta());
+        }
+    }
+}
+
+QTextTableFormat DocumentMirror::tableFormat(int columns) const {
+    const EditorStyle& style = decorator_.style();
+    QColor border = style.placeholderColor;
+    border.setAlphaF(0.55f);
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderBrush(border);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(std::round(style.fontPixelSize * 0.45));
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints(
+        QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
+    format.setLeftMargin(style.paragraphInsets.left());
+    format.setRightMargin(style.paragraphInsets.right());
+    format.setTopMargin(style.paragraphInsets.top() + 4);
+    format.setBottomMargin(style.paragraphInsets.bottom() + 4);
+    return format;
+}
+
+QTextBlockFormat DocumentMirror::formatFor(const BlockDecoration& decoration, const Node& node, const Path& path,
+                                           bool inGrid) const {
+    const int depth = static_cast<int>(path.size()) - 1;
+    QTextBlockFormat format = decorator_.blockFormat(decoration, node, depth);
+    if (depth == 0 && node.textLength() == 0 && path.first() > 0 &&
+        mirrorTableGrid(model_.root().child(path.first() - 1))) {
+        // Qt lays an empty block right after a table one line too high, over
+        // the table's end (the view draws it a line lower): it takes one line
+        // more room below.
+        format.setBottomMargin(format.bottomMargin() + QFontMetricsF(decorator_.style().font()).height());
+    }
+    if (inGrid && depth > 0) {
+        // A cell's content starts at the cell's edge, not nested twice.
+        const double nested = std::min(depth, 2) * decorator_.style().nestingIndent;
+        format.setLeftMargin(std::max(0.0, format.leftMargin() - nested));
+        format.setBottomMargin(std::min(format.bottomMargin(), 4.0));
+    }
+    return format;
+}
+
+QTextCharFormat DocumentMirror::charFormatFor(const Node& node, bool gridStructure) const {
+    QTextCharFormat format = decorator_.blockCharFormat();
+    if (gridStructure && !node.hasDelta()) {
+        // The table's and the cells' own empty blocks take no room.
+        format.setProperty(QTextFormat::FontPixelSize, 1);
+    }
+    return format;
+}
+
+bool DocumentMirror::inGridTable(const Path& path) const {
+    if (path.size() < 2 || path.first() >= model_.blockCount()) {
+        return false;
+    }
+    return mirrorTableGrid(model_.root().child(path.first())).has_value();
+}
+
 void DocumentMirror::removeBlocks(int firstBlock, int count) {
+    if (count <= 0) {
+        return;
+    }
+    // Tables go first, frame and all: removing across a frame's edge would
+    // join the blocks around it. Qt takes the block before the frame with
+    // it, unless the frame ends the document.
+    std::vector<QTextTable*> tables;
+    QTextBlock block = document_.findBlockByNumber(firstBlock);
+    for (int i = 0; i < count && block.isValid(); ++i, block = block.next()) {
+        if (QTextTable* table = QTextCursor(block).currentTable();
+            table && std::find(tables.begin(), tables.end(), table) == tables.end()) {
+            tables.push_back(table);
+        }
+    }
+    const int before = document_.blockCount();
+    // A table that ends the document leaves the spare block behind it, which
+    // then goes like a node's block.
+    const QTextBlock lastBlock = document_.lastBlock();
+    const bool spareLeft = !tables.empty() && lastBlock.blockNumber() >= firstBlocks_.back() &&
+                           document_.findBlock(tables.back()->lastPosition() + 1) == lastBlock;
+    for (QTextTable* table : tables) {
+        table->removeRows(0, table->rows());
+    }
+    count -= before - document_.blockCount();
+    if (spareLeft) {
+        count += 1;
+    }
     if (count <= 0) {
         return;
     }
@@ -299,12 +554,22 @@ void DocumentMirror::removeBlocks(int firstBlock, int count) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
         cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(decorator_.blockCharFormat());
         document_.firstBlock().setUserData(nullptr);
         return;
     }
+    const QTextBlock first = document_.findBlockByNumber(firstBlock);
     const QTextBlock last = document_.findBlockByNumber(firstBlock + count - 1);
+    if (firstBlock > 0 && mirrorInTable(first.previous())) {
+        // Behind a table: the frame's end stays, and so does one block after
+        // it (the next node's, or an empty spare at the document's end).
+        cursor.setPosition(first.position());
+        cursor.setPosition(last.next().isValid() ? last.next().position() : blockEnd(last), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return;
+    }
     if (firstBlock > 0) {
-        cursor.setPosition(blockEnd(document_.findBlockByNumber(firstBlock - 1)));
+        cursor.setPosition(blockEnd(first.previous()));
         cursor.setPosition(blockEnd(last), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         return;
@@ -327,9 +592,17 @@ void DocumentMirror::refreshBlock(const QTextBlock& block, bool relayout) {
     }
     const Node node = model_.nodeAt(*path);
     BlockDecoration decoration = decorator_.decorationFor(node, *path, caretPath_ == *path);
-    const QTextBlockFormat format = decorator_.blockFormat(decoration, node, static_cast<int>(path->size()) - 1);
+    const int depth = static_cast<int>(path->size()) - 1;
+    const bool inGrid = depth == 0 ? mirrorTableGrid(node).has_value() : inGridTable(*path);
+    const QTextBlockFormat format = formatFor(decoration, node, *path, inGrid);
     if (block.blockFormat() != format) {
         QTextCursor(block).setBlockFormat(format);
+    }
+    // Joins and splits hand blocks each other's empty-line formats.
+    // A grid cell's first block keeps its character format: the cell's own.
+    if (const QTextCharFormat charFormat = charFormatFor(node, inGrid && depth <= 1);
+        !(inGrid && node.type() == names::tableCell) && block.charFormat() != charFormat) {
+        QTextCursor(block).setBlockCharFormat(charFormat);
     }
     decorator_.install(block, std::move(decoration), relayout);
 }
@@ -459,7 +732,12 @@ int DocumentMirror::documentPosition(const Position& position) const {
 }
 
 std::optional<Position> DocumentMirror::positionAt(int documentPosition) const {
-    const QTextBlock block = document_.findBlock(documentPosition);
+    QTextBlock block = document_.findBlock(documentPosition);
+    if (block.isValid() && !blockCounts_.empty() && block.blockNumber() >= firstBlocks_.back()) {
+        // The spare block after a table that ends the document: its last cell.
+        block = document_.findBlockByNumber(firstBlocks_.back() - 1);
+        documentPosition = blockEnd(block);
+    }
     const std::optional<Path> path = pathOf(block);
     if (!path) {
         return std::nullopt;

@@ -6,13 +6,20 @@
 // each applied transaction patches it (text edits and formats inside a block
 // in place, structural operations by re-rendering the affected top-level
 // blocks), and a change made anywhere else counts as a guard violation.
+// A top-level table whose cells fill its grid row by row is laid out as a
+// QTextTable: its own empty block stays before the frame and each cell's
+// blocks sit in their grid cell, still one block per node in order. When
+// such a table ends the document, Qt keeps one spare empty block after it
+// that stands for no node.
 
 #include "platform/editor/document.h"
 #include "platform/editor/operation.h"
 
 #include <QMarginsF>
 #include <QMetaObject>
+#include <QSize>
 #include <QTextBlock>
+#include <QTextTableFormat>
 
 #include <optional>
 #include <vector>
@@ -23,6 +30,7 @@ class QTextDocument;
 namespace quillory::editor {
 
 struct AppliedTransaction;
+struct BlockDecoration;
 class BlockDecorator;
 class MirrorGuard;
 
@@ -81,6 +89,23 @@ private:
     void removeTopLevel(int index, int count);
     // Inserts blocks so the first lands at blockNumber.
     void insertBlocks(int blockNumber, const std::vector<Item>& items);
+    // Inserts items [from, to) so the first lands at blockNumber; present is
+    // the number of node blocks in the document now.
+    void insertPlainBlocks(int blockNumber, int present, const std::vector<Item>& items,
+                           const std::vector<QTextBlockFormat>& formats, const std::vector<QTextCharFormat>& charFormats,
+                           std::size_t from, std::size_t to);
+    // A top-level table (items [from, to)) as a QTextTable: its own empty
+    // block before the frame, then each cell's blocks in its grid cell.
+    void insertGridTable(int blockNumber, int present, const QSize& grid, const std::vector<Item>& items,
+                         const std::vector<QTextBlockFormat>& formats, const std::vector<QTextCharFormat>& charFormats,
+                         std::size_t from, std::size_t to);
+    QTextTableFormat tableFormat(int columns) const;
+    QTextBlockFormat formatFor(const BlockDecoration& decoration, const Node& node, const Path& path, bool inGrid) const;
+    QTextCharFormat charFormatFor(const Node& node, bool gridStructure) const;
+    // Whether the node at path lies inside a table laid out as a grid.
+    bool inGridTable(const Path& path) const;
+    void renumberLists();
+    void tidySpareBlock();
     void removeBlocks(int firstBlock, int count);
     void refreshNeighbours(int before, int after);
     void insertRuns(QTextCursor& cursor, const Node& node, const TextDelta& delta);

@@ -17,7 +17,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 
 namespace quillory::editor {
 namespace {
@@ -46,6 +48,19 @@ bool isTypedText(const QKeyEvent& event) {
         return false;
     }
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c == QChar(0x200D); });
+}
+
+// A block's rectangle for what decorations draw and take presses in. Qt
+// reports an empty block right after a table at the table's right edge and
+// one line too high (the mirror gives it that line more room below).
+QRectF editorViewBlockRect(QTextDocument& document, const QTextBlock& block) {
+    QRectF rect = document.documentLayout()->blockBoundingRect(block);
+    if (block.length() == 1 && !QTextCursor(block).currentTable() && block.previous().isValid() &&
+        QTextCursor(block.previous()).currentTable()) {
+        rect.moveLeft(document.rootFrame()->frameFormat().leftMargin());
+        rect.translate(0, rect.height());
+    }
+    return rect;
 }
 
 bool isReturnKey(const QKeyEvent& event) {
@@ -86,6 +101,7 @@ EditorView::EditorView(EditorState& state, QWidget* parent)
             [this](quint64 key, const QString& type) { mirror_.redecorate(key, type); });
     state_.setScrollService(&scroll_);
     state_.setSelectionGeometryService(&geometry_);
+    decorator_.defaultComponent().attachEditorState(&state_);
 
     setEditorStyle(EditorStyle());
 }
@@ -595,6 +611,10 @@ const ClickRange* EditorView::clickRangeAt(const QPointF& point) const {
 }
 
 const BlockHitArea* EditorView::hitAreaAt(const QPointF& point) const {
+    // Hit areas change the document (a check box); read-only they are text.
+    if (isReadOnly()) {
+        return nullptr;
+    }
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int position = layout->hitTest(point + scroll, Qt::FuzzyHit);
@@ -606,7 +626,7 @@ const BlockHitArea* EditorView::hitAreaAt(const QPointF& point) const {
     if (!decoration || decoration->hitAreas.empty()) {
         return nullptr;
     }
-    const QPointF inBlock = point + scroll - layout->blockBoundingRect(block).topLeft();
+    const QPointF inBlock = point + scroll - editorViewBlockRect(*document(), block).topLeft();
     for (const BlockHitArea& area : decoration->hitAreas) {
         if (area.rect.contains(inBlock)) {
             return &area;
@@ -811,7 +831,7 @@ void EditorView::paintBlockExtras() {
     const int first = layout->hitTest(QPointF(0, scroll.y()), Qt::FuzzyHit);
     QPainter painter(viewport());
     for (QTextBlock block = document()->findBlock(std::max(0, first)); block.isValid(); block = block.next()) {
-        const QRectF rect = layout->blockBoundingRect(block);
+        const QRectF rect = editorViewBlockRect(*document(), block);
         if (rect.top() > bottom) {
             break;
         }

@@ -5,6 +5,8 @@
 #include "platform/editor/view/mirror_properties.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QTextDocument>
 
 namespace quillory::editor::test {
@@ -49,6 +51,10 @@ QString mirrorDifference(const EditorView& view) {
         if (!format.hasProperty(mirror_properties::nodeType)) {
             if (document.blockCount() == 1 && block.length() == 1 && state.document().blockCount() == 0) {
                 continue;  // the empty document's one block stands for nothing
+            }
+            if (!block.next().isValid() && block.length() == 1 && block.previous().isValid() &&
+                QTextCursor(block.previous()).currentTable()) {
+                continue;  // nor does the one Qt keeps after a table that ends the document
             }
         }
         ProjectedBlock projected;
