@@ -10,6 +10,7 @@
 #include "platform/editor/node_types.h"
 #include "platform/editor/selection_queries.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/controls/flow_layout.h"
 #include "shared/panels/panel_text.h"
 
 #include <QAbstractButton>
@@ -51,76 +52,6 @@ bool aaMenuApplyText(EditorState& state, const Selection& selection, const QStri
     const json::Json stored = value ? json::Json(value->toStdString()) : json::Json();
     return formatText(state, selection, Attributes{{key, stored}}, documentToolbarSelectionExtra());
 }
-
-// Lays its items out left to right and starts a new row where one does not fit.
-class DocumentAaFlowLayout : public QLayout {
-public:
-    explicit DocumentAaFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~DocumentAaFlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) {
-            delete item;
-        }
-    }
-
-    void addItem(QLayoutItem* item) override { items_.push_back(item); }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem* itemAt(int index) const override {
-        return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override {
-        if (index < 0 || index >= count()) {
-            return nullptr;
-        }
-        QLayoutItem* item = items_[static_cast<std::size_t>(index)];
-        items_.erase(items_.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override {
-        int width = 0;
-        for (const QLayoutItem* item : items_) {
-            width += item->sizeHint().width() + kAaMenuSpacing;
-        }
-        width = std::max(0, width - kAaMenuSpacing);
-        return {width, heightForWidth(width)};
-    }
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : items_) {
-            size = size.expandedTo(item->minimumSize());
-        }
-        return size;
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    int arrange(const QRect& rect, bool apply) const {
-        int x = rect.x();
-        int y = rect.y();
-        int rowHeight = 0;
-        for (QLayoutItem* item : items_) {
-            const QSize size = item->sizeHint();
-            if (x > rect.x() && x + size.width() > rect.right() + 1) {
-                x = rect.x();
-                y += rowHeight + kAaMenuSpacing;
-                rowHeight = 0;
-            }
-            if (apply) {
-                item->setGeometry(QRect(QPoint(x, y), size));
-            }
-            x += size.width() + kAaMenuSpacing;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight - rect.y();
-    }
-
-    std::vector<QLayoutItem*> items_;
-};
 
 // A 40 by 40 rounded button holding an icon, a colour dot or the colour reset
 // mark; selected: the highlight colour with a 2-pixel border.
@@ -327,7 +258,7 @@ QAbstractButton* DocumentAaMenu::addIconButton(QWidget* row, const QString& name
 
 QWidget* DocumentAaMenu::buildInlineRow(QWidget* parent) {
     auto* row = new QWidget(parent);
-    new DocumentAaFlowLayout(row);
+    new controls::FlowLayout(kAaMenuSpacing, row);
     const auto style = [&](const QString& name, EditorToolbarIcon icon, const QString& key) {
         addIconButton(
             row, name, icon, [this, key] { return isInlineAttributeSelected(*state_, selection_, key); },
@@ -346,7 +277,7 @@ QWidget* DocumentAaMenu::buildInlineRow(QWidget* parent) {
 
 QWidget* DocumentAaMenu::buildBlockRow(QWidget* parent) {
     auto* row = new QWidget(parent);
-    new DocumentAaFlowLayout(row);
+    new controls::FlowLayout(kAaMenuSpacing, row);
     const auto block = [&](const QString& name, EditorToolbarIcon icon, const QString& type,
                            std::optional<int> level) {
         addIconButton(
@@ -363,7 +294,7 @@ QWidget* DocumentAaMenu::buildBlockRow(QWidget* parent) {
 
 QWidget* DocumentAaMenu::buildAlignmentRow(QWidget* parent) {
     auto* row = new QWidget(parent);
-    new DocumentAaFlowLayout(row);
+    new controls::FlowLayout(kAaMenuSpacing, row);
     const auto align = [&](const QString& name, EditorToolbarIcon icon, const QString& value) {
         addIconButton(
             row, name, icon, [this, value] { return isAlignmentSelected(*state_, selection_, value); },
@@ -388,7 +319,7 @@ QWidget* DocumentAaMenu::buildColorSection(QWidget* parent) {
 // Object names: "documentAaColor_<key>_none" and "documentAaColor_<key>_<RRGGBB>".
 void DocumentAaMenu::addColorRow(QWidget* section, const QString& key, const QStringList& swatches) {
     auto* row = new QWidget(section);
-    new DocumentAaFlowLayout(row);
+    new controls::FlowLayout(kAaMenuSpacing, row);
     QStringList choices{QString()};
     choices.append(swatches);
     for (const QString& colour : choices) {

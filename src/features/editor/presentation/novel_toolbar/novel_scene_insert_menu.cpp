@@ -4,6 +4,7 @@
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/controls/control_glyphs.h"
+#include "shared/controls/flow_layout.h"
 #include "shared/panels/panel_text.h"
 
 #include <QAbstractButton>
@@ -77,74 +78,6 @@ QIcon novelSceneGroupIcon(NovelSceneGroupIcon icon, const QColor& colour) {
         }
     });
 }
-
-// Lays its items out left to right and starts a new row where one does not fit.
-class NovelSceneChipFlowLayout : public QLayout {
-public:
-    explicit NovelSceneChipFlowLayout(int spacing) : spacing_(spacing) { setContentsMargins(0, 0, 0, 0); }
-    ~NovelSceneChipFlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) {
-            delete item;
-        }
-    }
-
-    void addItem(QLayoutItem* item) override { items_.push_back(item); }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem* itemAt(int index) const override {
-        return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override {
-        if (index < 0 || index >= count()) {
-            return nullptr;
-        }
-        QLayoutItem* item = items_[static_cast<std::size_t>(index)];
-        items_.erase(items_.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : items_) {
-            size = size.expandedTo(item->minimumSize());
-        }
-        const QMargins margins = contentsMargins();
-        return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    // The height the items take in rect's width; places them when apply is set.
-    int arrange(const QRect& rect, bool apply) const {
-        const QRect area = rect.marginsRemoved(contentsMargins());
-        int x = area.x();
-        int y = area.y();
-        int rowHeight = 0;
-        for (QLayoutItem* item : items_) {
-            const QSize size = item->sizeHint();
-            if (x > area.x() && x + size.width() > area.right() + 1) {
-                x = area.x();
-                y += rowHeight + spacing_;
-                rowHeight = 0;
-            }
-            if (apply) {
-                item->setGeometry(QRect(QPoint(x, y), size.boundedTo(area.size().expandedTo(QSize(0, size.height())))));
-            }
-            x += size.width() + spacing_;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        const QMargins margins = contentsMargins();
-        return y + rowHeight - rect.y() + margins.bottom();
-    }
-
-    std::vector<QLayoutItem*> items_;
-    int spacing_;
-};
 
 // A pill showing "#" and its tag.
 class NovelSceneTagChip : public QAbstractButton {
@@ -240,7 +173,7 @@ public:
         header->addWidget(new NovelSceneCountBadge(static_cast<int>(group.tags.size()), this), 0, Qt::AlignTop);
         column->addLayout(header);
 
-        auto* chips = new NovelSceneChipFlowLayout(kSceneMenuChipSpacing);
+        auto* chips = new controls::FlowLayout(kSceneMenuChipSpacing);
         for (const QString& tag : group.tags) {
             auto* chip = new NovelSceneTagChip(tag, this);
             QObject::connect(chip, &QAbstractButton::clicked, chip, [onPicked, tag] { onPicked(tag); });
