@@ -6,10 +6,12 @@
 #include "core/json.h"
 #include "features/library/data/reader_editor_style_store.h"
 #include "features/library/presentation/reader_editor_background.h"
+#include "features/library/presentation/reader_editor_brightness_sheet.h"
 #include "features/library/presentation/reader_editor_writing_settings_sheet.h"
 #include "features/reader/application/reader_style_controller.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_appearance_state.h"
+#include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_theme.h"
 
 #include <QSlider>
@@ -135,6 +137,26 @@ private Q_SLOTS:
         QCOMPARE(page.styleController().state().marginLeft, 72.0);
         QCOMPARE(page.styleController().state().marginRight, 72.0);
         QCOMPARE(ReaderEditorStyleStore(preferences).loadStyle()->marginLeft, 72.0);
+        fixture.openPanel()->dismiss();
+        test::run(std::move(showing));
+    }
+
+    void theThemeSheetOpensFromTheMenuAndTheTools() {
+        library_test::PageSpace fixture;
+        const QString id = fixture.space.addChapter(QStringLiteral("风起"), QStringLiteral("雪。"));
+        library::LibraryChapterEditorPage& page = fixture.open(
+            fixture.arguments(id), nullptr, [](library::LibraryChapterEditorPageServices& services) {
+                services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(QString());
+            });
+        QVERIFY(fixture.waitForEditor());
+        QVERIFY(page.offersMoreAction(library::ReaderEditorMoreAction::themePanel));
+        QVERIFY(!page.offersMoreAction(library::ReaderEditorMoreAction::typesetPanel));
+        QCoro::Task<void> showing = page.handleEditorMoreAction(library::ReaderEditorMoreAction::themePanel);
+        QTRY_VERIFY(fixture.openPanel() != nullptr);
+        auto* sheet = fixture.openPanel()->findChild<library::ReaderEditorBrightnessSheet*>();
+        QVERIFY(sheet != nullptr);
+        sheet->setBrightness(0.6);
+        QCOMPARE(page.styleController().state().pageBrightness, 0.6);
         fixture.openPanel()->dismiss();
         test::run(std::move(showing));
     }
