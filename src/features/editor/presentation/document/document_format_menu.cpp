@@ -75,23 +75,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPalette& colours = palette();
-        const QColor highlight = colours.color(QPalette::Highlight);
         const bool selected = isChecked();
-        const double border = selected ? 2 : 1;
-        const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-        painter.setPen(QPen(selected ? highlight : colours.color(QPalette::Mid), border));
-        painter.setBrush(selected && face_ == Face::Icon ? appearance::withAlpha(highlight, 0.18)
-                                                         : colours.color(QPalette::Base));
-        painter.drawRoundedRect(box, kAaMenuCornerRadius, kAaMenuCornerRadius);
+        const QColor faceInk =
+            paintDocumentMenuButtonFrame(painter, *this, selected, face_ == Face::Icon, kAaMenuCornerRadius);
         const QPointF centre = QRectF(rect()).center();
-        const QColor ink = colours.color(QPalette::ButtonText);
+        const QColor ink = palette().color(QPalette::ButtonText);
         switch (face_) {
         case Face::Icon: {
             const QPixmap pixmap =
-                editorToolbarIconPixmap(icon_, assetFolder_, selected ? highlight : ink, kAaMenuIconSide,
-                                        devicePixelRatioF());
+                editorToolbarIconPixmap(icon_, assetFolder_, faceInk, kAaMenuIconSide, devicePixelRatioF());
             painter.drawPixmap(centre - QPointF(kAaMenuIconSide / 2.0, kAaMenuIconSide / 2.0), pixmap);
             break;
         }

@@ -5,7 +5,6 @@
 #include "platform/editor/editor_state.h"
 #include "platform/editor/format_commands.h"
 #include "platform/editor/node_types.h"
-#include "shared/appearance/app_color_scheme.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -60,16 +59,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPalette& colours = palette();
-        const QColor highlight = colours.color(QPalette::Highlight);
-        const bool selected = isChecked();
-        const double border = selected ? 2 : 1;
-        const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-        painter.setPen(QPen(selected ? highlight : colours.color(QPalette::Mid), border));
-        painter.setBrush(selected ? appearance::withAlpha(highlight, 0.18) : colours.color(QPalette::Base));
-        painter.drawRoundedRect(box, kListTableCornerRadius, kListTableCornerRadius);
-        const QColor ink = selected ? highlight : colours.color(QPalette::ButtonText);
+        const QColor ink = paintDocumentMenuButtonFrame(painter, *this, isChecked(), true, kListTableCornerRadius);
         const int textWidth = fontMetrics().horizontalAdvance(text());
         const double left = (width() - (kListTableIconSide + kListTableMenuSpacing + textWidth)) / 2.0;
         const QPixmap pixmap =

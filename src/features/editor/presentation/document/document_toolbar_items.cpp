@@ -11,6 +11,7 @@
 #include "shared/appearance/app_color_scheme.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -151,6 +152,19 @@ QWidget* buildMenuSurface(QWidget* content, QWidget* parent) {
     column->setSpacing(0);
     column->addWidget(content);
     return surface;
+}
+
+QColor paintDocumentMenuButtonFrame(QPainter& painter, const QWidget& button, bool selected, bool tinted,
+                                    double radius) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = button.palette();
+    const QColor highlight = colours.color(QPalette::Highlight);
+    const double border = selected ? 2 : 1;
+    const QRectF box = QRectF(button.rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    painter.setPen(QPen(selected ? highlight : colours.color(QPalette::Mid), border));
+    painter.setBrush(selected && tinted ? appearance::withAlpha(highlight, 0.18) : colours.color(QPalette::Base));
+    painter.drawRoundedRect(box, radius, radius);
+    return selected ? highlight : colours.color(QPalette::ButtonText);
 }
 
 }  // namespace quillory::editor

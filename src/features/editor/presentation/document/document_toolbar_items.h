@@ -10,12 +10,14 @@
 #include "platform/editor/selection.h"
 #include "platform/editor/view/mobile_toolbar_item.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 namespace quillory::editor {
@@ -52,5 +54,12 @@ Attributes documentToolbarSelectionExtra();
 // Puts a menu's content on a surface as wide as the toolbar, in the toolbar's
 // background colour, with 8 logical pixels inside on every side.
 QWidget* buildMenuSurface(QWidget* content, QWidget* parent);
+
+// The rounded frame of a menu's checkable button: a 1-pixel border in the
+// palette's mid colour, or 2 pixels in its highlight when selected, over
+// the base colour or (tinted and selected) the highlight at 18 %. Answers
+// the ink the face takes.
+QColor paintDocumentMenuButtonFrame(QPainter& painter, const QWidget& button, bool selected, bool tinted,
+                                    double radius);
 
 }  // namespace quillory::editor
