@@ -4,7 +4,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
-#include "app/shell/shell_chrome_scope.h"
+#include "shell/shell_chrome_scope.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>

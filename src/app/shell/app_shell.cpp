@@ -5,7 +5,7 @@
 #include "app/shell/app_shell_badge_source.h"
 #include "app/shell/app_shell_tabs.h"
 #include "app/shell/app_shell_toolbar.h"
-#include "app/shell/shell_chrome_scope.h"
+#include "shell/shell_chrome_scope.h"
 
 #include <QDir>
 #include <QResizeEvent>

@@ -1,5 +1,6 @@
 #include "shared/cards/elided_label.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -18,6 +19,7 @@ ElidedLabel::ElidedLabel(QString text, int maxLines, QWidget* parent)
 
 void ElidedLabel::setText(QString text) {
     text_ = std::move(text);
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -81,16 +83,32 @@ QStringList ElidedLabel::linesFor(int width) const {
 
 QStringList ElidedLabel::visibleLines() const { return linesFor(width()); }
 
+void ElidedLabel::forgetMeasures() {
+    sizeHint_.reset();
+    heightForWidth_.reset();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) forgetMeasures();
+    QWidget::changeEvent(event);
+}
+
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_), metrics.height()};
+    if (!sizeHint_) {
+        const QFontMetrics metrics(font());
+        sizeHint_ = QSize(metrics.horizontalAdvance(text_), metrics.height());
+    }
+    return *sizeHint_;
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
 
 int ElidedLabel::heightForWidth(int width) const {
-    const auto lines = static_cast<int>(linesFor(width).size());
-    return QFontMetrics(font()).height() * std::max(1, lines);
+    if (!heightForWidth_ || heightForWidth_->first != width) {
+        const auto lines = static_cast<int>(linesFor(width).size());
+        heightForWidth_ = std::pair(width, QFontMetrics(font()).height() * std::max(1, lines));
+    }
+    return heightForWidth_->second;
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

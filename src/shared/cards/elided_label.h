@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace quillory::cards {
 
@@ -32,10 +34,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    void changeEvent(QEvent* event) override;
+
 private:
     QStringList linesFor(int width) const;
+    void forgetMeasures();
 
     QString text_;
+    // Layouts ask for the same measures many times; shaping the text once is enough.
+    mutable std::optional<QSize> sizeHint_;
+    mutable std::optional<std::pair<int, int>> heightForWidth_;
     int maxLines_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     std::function<void()> onTap_;

@@ -7,6 +7,7 @@
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/modular/modules/cover_route_arguments.h"
 #include "app/modular/modules/invite_route_arguments.h"
+#include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/message_route_arguments.h"
 #include "app/modular/modules/reader_route_arguments.h"
 #include "app/not_built.h"
@@ -98,6 +99,24 @@ private Q_SLOTS:
         QCOMPARE(shell.table->byName(QStringLiteral("call-list"))->branch, 3);
         QCOMPARE(shell.table->byName(QStringLiteral("wallet-home"))->branch, 4);
         QCOMPARE(shell.table->byName(QStringLiteral("message-center"))->branch, 4);
+    }
+
+    void libraryRoutesWithoutStorageShowTheUnsupportedPage() {
+        AppServiceRegistry registry;
+        registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>(
+            LibraryWorkspaceCapability{false, LibraryWorkspaceCapability::kStoreUnavailable}));
+        LibraryAppModule module;
+        const std::vector<AppRouteSpec> routes = module.buildRoutes(registry);
+        const AppRouteState state;
+        for (const QString& name : {QStringLiteral("library"), QStringLiteral("library-trash")}) {
+            const auto route = std::find_if(routes.begin(), routes.end(),
+                                            [&name](const AppRouteSpec& spec) { return spec.name == name; });
+            QVERIFY2(route != routes.end(), qPrintable(name));
+            QVERIFY(route->available);
+            QWidget parent;
+            QWidget* page = route->builder(AppRouteBuildContext{&parent, registry, state});
+            QCOMPARE(page->objectName(), QStringLiteral("library-storage-unsupported-page"));
+        }
     }
 
     void adminPagesCarryTheServerAnswers() {

@@ -18,7 +18,7 @@
 #include "app/shell/app_shell_host.h"
 #include "app/shell/app_shell_toolbar.h"
 #include "app/shell/app_utility_navigator.h"
-#include "app/shell/shell_chrome_scope.h"
+#include "shell/shell_chrome_scope.h"
 
 #include <QFile>
 #include <QFrame>

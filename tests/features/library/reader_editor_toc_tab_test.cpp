@@ -6,6 +6,7 @@
 
 #include "data/database/app_database.h"
 #include "features/library/presentation/reader_editor_toc_tab.h"
+#include "l10n/app_localizations.h"
 #include "l10n/word_count_format.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/elided_label.h"

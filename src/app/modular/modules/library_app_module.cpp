@@ -12,6 +12,7 @@
 #include "features/cover/application/cover_font_service.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/library/data/writing_session_store.h"
 #include "features/stats/data/preference_writing_stat_provider.h"
@@ -196,6 +197,12 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
     }
     if (!supportsFileWorkspace(registry)) {
         std::erase_if(routes, [](const AppRouteSpec& route) { return isBondRoute(route.name); });
+        for (AppRouteSpec& route : routes) {
+            route.builder = [](const AppRouteBuildContext& context) -> QWidget* {
+                return new library::LibraryStorageUnsupportedPage(context.parent);
+            };
+            route.available = true;
+        }
     }
     return routes;
 }

@@ -4,36 +4,18 @@
 #include "features/story/data/epub_reader.h"
 #include "features/story/domain/html_plain_text.h"
 #include "core/text.h"
+#include "core/thread_pool_future.h"
 
 #include <QCoroFuture>
 #include <QFile>
 #include <QFuture>
-#include <QPromise>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <memory>
 
 namespace quillory::story {
 
 namespace {
-
-// Runs work on the global pool; its result or exception comes back to the awaiting coroutine.
-template <class Work>
-QFuture<ImportedBook> runOnPool(Work work) {
-    auto promise = std::make_shared<QPromise<ImportedBook>>();
-    QFuture<ImportedBook> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
 
 QString withoutLastExtension(const QString& name) {
     static const QRegularExpression extension(QStringLiteral("\\.[^.]+$"));
@@ -113,7 +95,7 @@ QCoro::Task<ImportedBook> BookImporterService::importTxt(QString path) const {
         bytes = QByteArray();  // keeps the peak near the text and its chapters
         return parseTxtContent(name, content);
     };
-    QFuture<ImportedBook> future = runOnPool(std::move(work));
+    QFuture<ImportedBook> future = runOnThreadPool<ImportedBook>(std::move(work));
     co_return co_await future;
 }
 
@@ -124,7 +106,7 @@ QCoro::Task<ImportedBook> BookImporterService::importTxtBytes(QByteArray bytes, 
         bytes = QByteArray();
         return parseTxtContent(titleSource, content);
     };
-    QFuture<ImportedBook> future = runOnPool(std::move(work));
+    QFuture<ImportedBook> future = runOnThreadPool<ImportedBook>(std::move(work));
     co_return co_await future;
 }
 
@@ -152,7 +134,7 @@ QCoro::Task<ImportedBook> BookImporterService::importEpubBytes(QByteArray bytes,
     auto work = [service = *this, bytes = std::move(bytes)]() mutable {
         return service.readEpub(std::move(bytes));
     };
-    QFuture<ImportedBook> future = runOnPool(std::move(work));
+    QFuture<ImportedBook> future = runOnThreadPool<ImportedBook>(std::move(work));
     co_return co_await future;
 }
 

@@ -442,6 +442,8 @@ QCoro::Task<std::optional<QByteArray>> StoryWorkspaceRepository::readWorkCoverIm
     co_return co_await covers_->readWorkCoverImageBytes(std::move(workId));
 }
 
+bool StoryWorkspaceRepository::hasCoverStorage() const { return covers_->hasStorage(); }
+
 QCoro::Task<std::optional<QByteArray>> StoryWorkspaceRepository::readWorkCoverThumbnailBytes(QString workId) {
     co_return co_await covers_->readWorkCoverThumbnailBytes(std::move(workId));
 }

@@ -175,6 +175,8 @@ public:
     QCoro::Task<int> loadSnapshotRetentionCount();
 
     // ---- covers
+    // False where the platform keeps no cover files: nothing reads covers then.
+    bool hasCoverStorage() const;
     QCoro::Task<std::optional<database::StoryWorkCover>> getWorkCoverIndex(QString workId);
     QCoro::Task<database::StoryWorkCover> saveWorkCover(QString coverId, QString designJson, QByteArray imagePng,
                                                         QByteArray thumbnailPng, QString workId,

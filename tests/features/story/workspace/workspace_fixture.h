@@ -51,6 +51,7 @@ public:
     }
     std::optional<QByteArray> readBinaryAsset(const QString& coverId, cover::CoverAssetKind kind,
                                               const QString& workId) override {
+        ++reads;
         const QString path = resolveRef(coverId, kind, workId).relativePath;
         return files.contains(path) ? std::optional<QByteArray>(files.value(path)) : std::nullopt;
     }
@@ -65,6 +66,7 @@ public:
 
     QMap<QString, QByteArray> files;
     QStringList deleted;
+    int reads = 0;
 
 private:
     QString root_;

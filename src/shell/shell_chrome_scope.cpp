@@ -1,4 +1,4 @@
-#include "app/shell/shell_chrome_scope.h"
+#include "shell/shell_chrome_scope.h"
 
 #include <QWidget>
 

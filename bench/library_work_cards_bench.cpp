@@ -1,0 +1,173 @@
+// Library work cards: a grid of 1,000 cards of works without covers built and
+// laid out (nothing is read), and 200 cards whose stored thumbnails (PNG,
+// 256 by 384) are read, decoded and drawn, from building to the first frame
+// with every picture in it.
+
+#include "bench_support.h"
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+#include "features/cover/data/cover_file_storage.h"
+#include "features/library/domain/nouvra_work.h"
+#include "features/library/presentation/library_work_card.h"
+#include "features/stats/data/writing_stat_provider.h"
+#include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "core/json.h"
+#include "task_runner.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHash>
+#include <QImage>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace quillory;
+
+namespace {
+
+class BenchCoverFiles final : public cover::CoverFileStorage {
+public:
+    cover::CoverAssetRef resolveRef(const QString& coverId, cover::CoverAssetKind kind, const QString& workId) override {
+        const QString relative = QStringLiteral("covers/%1/%2.%3").arg(workId, coverId).arg(int(kind));
+        return {QStringLiteral("/bench/") + relative, relative};
+    }
+    cover::CoverStorageBundle saveCoverBundle(const QString& coverId, const QString& designJson,
+                                              const QByteArray& imagePng, const QByteArray& thumbnailPng,
+                                              const QString& workId) override {
+        cover::CoverStorageBundle bundle{resolveRef(coverId, cover::CoverAssetKind::DesignJson, workId),
+                                         resolveRef(coverId, cover::CoverAssetKind::ImagePng, workId),
+                                         resolveRef(coverId, cover::CoverAssetKind::ThumbnailPng, workId)};
+        files_[bundle.design.relativePath] = designJson.toUtf8();
+        files_[bundle.image.relativePath] = imagePng;
+        files_[bundle.thumbnail.relativePath] = thumbnailPng;
+        return bundle;
+    }
+    std::optional<QString> readDesignJson(const QString& coverId, const QString& workId) override {
+        const auto bytes = readBinaryAsset(coverId, cover::CoverAssetKind::DesignJson, workId);
+        return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
+    }
+    std::optional<QByteArray> readBinaryAsset(const QString& coverId, cover::CoverAssetKind kind,
+                                              const QString& workId) override {
+        const auto found = files_.constFind(resolveRef(coverId, kind, workId).relativePath);
+        return found == files_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
+    }
+    void deleteCover(const QString&, const QString&) override {}
+
+private:
+    QHash<QString, QByteArray> files_;
+};
+
+class BenchNoStats final : public stats::WritingStatProvider {
+public:
+    void recordChapterCreated(const QString&) override {}
+    void recordWordCount(qint64, qint64, const QString&) override {}
+};
+
+QByteArray thumbnailPng(int seed) {
+    QImage image(256, 384, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = qRgb((x + seed * 7) % 256, (y + seed) % 256, (x ^ y) % 256);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+library::NouvraWork benchWork(int index) {
+    library::NouvraWork work;
+    work.id = QStringLiteral("w%1").arg(index);
+    work.title = QStringLiteral("Harbour Lights, volume %1").arg(index);
+    work.wordCount = 1234 * index;
+    work.chapterCount = index % 40;
+    work.summary = QStringLiteral("A lamp-keeper walks the cliff road each night and learns whose names the lamps burn on.");
+    return work;
+}
+
+// The cards in a three-column grid inside a scroll view of a desktop window.
+struct BenchCardGrid {
+    QScrollArea view;
+    QWidget* grid = new QWidget;
+    std::vector<library::LibraryWorkCard*> cards;
+
+    BenchCardGrid(const std::vector<library::NouvraWork>& works, const library::LibraryCoverServices& services) {
+        auto* layout = new QGridLayout(grid);
+        layout->setSpacing(16);
+        cards.reserve(works.size());
+        for (std::size_t i = 0; i < works.size(); ++i) {
+            auto* card = new library::LibraryWorkCard(works[i], library::NouvraGenre::LongNovel, services,
+                                                      {.onTap = [] {}});
+            layout->addWidget(card, int(i / 3), int(i % 3));
+            cards.push_back(card);
+        }
+        view.setWidgetResizable(true);
+        view.setWidget(grid);
+        view.resize(1280, 800);
+        layout->activate();
+    }
+};
+
+void BM_LibraryCardGridWithoutCovers(benchmark::State& state) {
+    bench::widgetApplication();
+    std::vector<library::NouvraWork> works;
+    for (int i = 0; i < 1000; ++i) works.push_back(benchWork(i));
+    for (auto _ : state) {
+        auto grid = std::make_unique<BenchCardGrid>(works, library::LibraryCoverServices{});
+        benchmark::DoNotOptimize(grid->grid->sizeHint());
+        state.PauseTiming();
+        grid.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LibraryCardGridWithoutCovers)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LibraryCardsWithStoredThumbnails(benchmark::State& state) {
+    bench::widgetApplication();
+    QTemporaryDir dir(bench::benchFolder(QStringLiteral("library-cards")));
+    auto db = std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
+    const QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
+    auto store = std::make_shared<story::ChapterDocumentFileStore>([root] { return root; });
+    auto story = std::make_shared<story::StoryRepository>(db, store);
+    auto workspace = std::make_shared<story::StoryWorkspaceRepository>(
+        db, std::make_shared<BenchCoverFiles>(), story, store, std::make_shared<BenchNoStats>());
+    while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::vector<library::NouvraWork> works;
+    for (int i = 0; i < 200; ++i) {
+        const QString id = QStringLiteral("w%1").arg(i);
+        test::run(db->insert(database::StoryWorksCompanion{.id = id, .title = benchWork(i).title,
+                                                           .status = QStringLiteral("draft"),
+                                                           .sourceType = QStringLiteral("user"), .createdAt = 1,
+                                                           .updatedAt = 1}));
+        const QByteArray png = thumbnailPng(i);
+        test::run(workspace->saveWorkCover(QStringLiteral("c%1").arg(i), QStringLiteral("{}"), png, png, id,
+                                           json::Json::object()));
+        works.push_back(*test::run(workspace->getWork(id)));
+    }
+    const library::LibraryCoverServices services{.repository = workspace};
+    for (auto _ : state) {
+        auto grid = std::make_unique<BenchCardGrid>(works, services);
+        grid->view.show();
+        const auto allShown = [&grid] {
+            return std::all_of(grid->cards.begin(), grid->cards.end(), [](library::LibraryWorkCard* card) {
+                return card->cover()->cover()->view() == library::LibraryCoverView::storedPicture;
+            });
+        };
+        while (!allShown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        benchmark::DoNotOptimize(grid->view.grab());
+        state.PauseTiming();
+        grid.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LibraryCardsWithStoredThumbnails)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
