@@ -56,6 +56,12 @@ public:
         const auto found = files_.constFind(resolveRef(coverId, kind, workId).relativePath);
         return found == files_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
     }
+    cover::CoverAssetRef saveBinaryAsset(const QByteArray& bytes, const QString& coverId, cover::CoverAssetKind kind,
+                                         const QString& workId) override {
+        const cover::CoverAssetRef ref = resolveRef(coverId, kind, workId);
+        files_[ref.relativePath] = bytes;
+        return ref;
+    }
     void deleteCover(const QString&, const QString&) override {}
 
 private:

@@ -26,7 +26,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "library",
                   "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
-                  "registered before; the cover storage for the workspace repository"},
+                  "registered before"},
     NotBuiltEntry{ModuleServices, "reader",
                   "ReaderMessageRouteResolver contribution; the routes read their services once, when built"},
     NotBuiltEntry{ModuleServices, "user",
@@ -187,7 +187,6 @@ constexpr std::array kNotBuilt = {
                   "declared only while a PublisherOrganizationRepository is registered"},
     NotBuiltEntry{Page, "call-detail"},
     NotBuiltEntry{Page, "stats-home"},
-    NotBuiltEntry{Implementation, "CoverFileStorage"},
 };
 
 const char* kindName(NotBuiltKind kind) {

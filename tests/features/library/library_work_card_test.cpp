@@ -194,7 +194,8 @@ private Q_SLOTS:
         const NouvraGenre genres[] = {NouvraGenre::MediumShort, NouvraGenre::Ebook, NouvraGenre::Article};
         int index = 0;
         for (const NouvraGenre genre : genres) {
-            NouvraWork work = cardWork(QStringLiteral("w%1").arg(index), QStringLiteral("Harbour Lights %1").arg(++index),
+            ++index;
+            NouvraWork work = cardWork(QStringLiteral("w%1").arg(index), QStringLiteral("Harbour Lights %1").arg(index),
                                        800 * index * index, index);
             if (index == 2) work.summary.clear();
             if (index == 3) work.typeTag = QStringLiteral("mystery");

@@ -10,6 +10,7 @@
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/application/cover_font_service.h"
+#include "features/cover/data/disk_cover_file_storage.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
@@ -154,9 +155,11 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
 
     auto storyRepository = std::make_shared<story::StoryRepository>(db, documents);
     auto statistics = std::make_shared<stats::PreferenceWritingStatProvider>(registry.get<platform::PreferenceStore>());
-    // No cover storage on this platform yet: the workspace keeps covers off.
-    auto workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, storyRepository,
-                                                                       documents, std::move(statistics));
+    std::shared_ptr<cover::CoverFileStorage> covers = cover::createPlatformCoverStorage();
+    // Shared with what packs or restores cover files besides the workspace.
+    if (covers) registry.registerSingleton<cover::CoverFileStorage>(covers);
+    auto workspace = std::make_shared<story::StoryWorkspaceRepository>(db, covers, storyRepository, documents,
+                                                                       std::move(statistics));
     QCoro::Task<void> initializing = workspace->initialize();
     co_await initializing;
     // Pictures of document chapters: web addresses, and files of the workspace only.

@@ -39,6 +39,10 @@ public:
     virtual std::optional<QString> readDesignJson(const QString& coverId, const QString& workId) = 0;
     virtual std::optional<QByteArray> readBinaryAsset(const QString& coverId, CoverAssetKind kind,
                                                       const QString& workId) = 0;
+    // Writes one file atomically, bytes unchanged; the background picture is
+    // saved this way and referred to by the ref's absolute path.
+    virtual CoverAssetRef saveBinaryAsset(const QByteArray& bytes, const QString& coverId, CoverAssetKind kind,
+                                          const QString& workId) = 0;
     // Deletes the files of all four kinds that exist; the folder stays.
     virtual void deleteCover(const QString& coverId, const QString& workId) = 0;
 };

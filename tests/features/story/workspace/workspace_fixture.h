@@ -55,6 +55,12 @@ public:
         const QString path = resolveRef(coverId, kind, workId).relativePath;
         return files.contains(path) ? std::optional<QByteArray>(files.value(path)) : std::nullopt;
     }
+    cover::CoverAssetRef saveBinaryAsset(const QByteArray& bytes, const QString& coverId, cover::CoverAssetKind kind,
+                                         const QString& workId) override {
+        const cover::CoverAssetRef ref = resolveRef(coverId, kind, workId);
+        files[ref.relativePath] = bytes;
+        return ref;
+    }
     void deleteCover(const QString& coverId, const QString& workId) override {
         deleted << coverId;
         for (const cover::CoverAssetKind kind :

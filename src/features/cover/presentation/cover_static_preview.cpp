@@ -1,0 +1,237 @@
+#include "features/cover/presentation/cover_static_preview.h"
+
+#include "core/spawn_logged.h"
+#include "features/cover/application/cover_font_service.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace quillory::cover {
+namespace {
+
+constexpr QRgb kCoverDefaultPageColour = 0xFFF8F1E7;
+constexpr const char* kCoverDefaultTextFamily = "lxgwwenkai";
+
+const json::Json& coverStyleMember(const json::Json& style, const char* key) {
+    static const json::Json missing;
+    if (!style.is_object()) return missing;
+    const auto found = style.find(key);
+    return found == style.end() ? missing : *found;
+}
+
+std::optional<QString> coverStyleText(const json::Json& style, const char* key) {
+    const json::Json& value = coverStyleMember(style, key);
+    return value.is_string() ? std::optional<QString>(json::toQString(value.get<std::string>())) : std::nullopt;
+}
+
+bool coverStyleTrue(const json::Json& style, const char* key) {
+    const json::Json& value = coverStyleMember(style, key);
+    return value.is_boolean() && value.get<bool>();
+}
+
+// The font a text layer names, when the font service has it loaded.
+std::optional<QString> coverLoadedFamily(const QString& code) {
+    CoverFontService* fonts = CoverFontService::shared();
+    if (fonts == nullptr) return std::nullopt;
+    const std::optional<CoverFontItem> item = fonts->getFontByCode(code);
+    return item && item->isCached ? item->fontFamily : std::nullopt;
+}
+
+// Centre at (W/2 + x·W, H/2 + y·H); rotation, then the scales about the centre.
+void placeCoverLayer(QPainter& painter, const CoverLayoutTransform& transform, const QSizeF& page) {
+    painter.translate(page.width() / 2 + transform.x * page.width(), page.height() / 2 + transform.y * page.height());
+    painter.scale(transform.scaleX.value_or(transform.scale), transform.scaleY.value_or(transform.scale));
+    painter.rotate(transform.rotation);
+}
+
+void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QSizeF& page) {
+    const json::Json& style = layer.style;
+    QString text = layer.text;
+    if (coverStyleTrue(style, "upper")) text = text.toUpper();
+    const QString family = coverStyleText(style, "fontFamily").value_or(QString());
+    qDebug().noquote() << QStringLiteral("CoverStaticPreview._buildTextLayer: layer=") + layer.slot
+                       << (text.size() > 20 ? text.left(20) + QStringLiteral("...") : text) << family
+                       << coverStyleText(style, "fill").value_or(QString());
+    if (text.isEmpty()) return;
+    QFont font(QString::fromLatin1(kCoverDefaultTextFamily));
+    if (!family.isEmpty()) {
+        if (const std::optional<QString> loaded = coverLoadedFamily(family)) font.setFamily(*loaded);
+    }
+    const double size = asDouble(coverStyleMember(style, "fontSize")).value_or(14);
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setBold(coverStyleTrue(style, "bold"));
+    const QString align = coverStyleText(style, "textAlign").value_or(QString());
+    const Qt::Alignment horizontal = align == u"center" ? Qt::AlignHCenter
+                                     : align == u"right" ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+    const QFontMetricsF metrics(font);
+    // No width limit: lines break only at the text's own line breaks.
+    const QStringList lines = text.split(u'\n');
+    double width = 0;
+    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+    const double height = metrics.height() * lines.size();
+    painter.save();
+    placeCoverLayer(painter, layer.layout.transform, page);
+    painter.setFont(font);
+    painter.setPen(QColor(0xFF000000));
+    painter.drawText(QRectF(-width / 2, -height / 2, width, height), int(horizontal | Qt::AlignTop), text);
+    painter.restore();
+}
+
+void paintCoverLayer(QPainter& painter, const CoverLayerModel& layer, const QSizeF& page) {
+    if (!layerBase(layer).layout.show) return;
+    if (const auto* text = std::get_if<CoverTextItem>(&layer)) paintCoverTextLayer(painter, *text, page);
+}
+
+std::optional<double> designDimension(const CoverDesignDraft& draft, const CoverPageModel& page, bool width) {
+    const auto of = [width](const std::optional<CoverDesignInfo>& info) {
+        return info ? (width ? info->width : info->height) : std::nullopt;
+    };
+    if (const std::optional<double> own = of(draft.design)) return own;
+    return of(page.design);
+}
+
+}  // namespace
+
+CoverStaticPreview::CoverStaticPreview(CoverDesignDraft draft, QWidget* parent)
+    : QWidget(parent), draft_(std::move(draft)) {
+    setObjectName(QStringLiteral("cover-static-preview"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    requestFonts();
+}
+
+void CoverStaticPreview::setDraft(CoverDesignDraft draft) {
+    draft_ = std::move(draft);
+    requestFonts();
+    updateGeometry();
+    update();
+}
+
+QSizeF CoverStaticPreview::designSizeOf(const CoverDesignDraft& draft) {
+    const CoverPageModel* page = draft.currentPage();
+    if (page == nullptr) return {};
+    return {designDimension(draft, *page, true).value_or(CoverSpec::kWidth),
+            designDimension(draft, *page, false).value_or(CoverSpec::kHeight)};
+}
+
+std::optional<QColor> CoverStaticPreview::parseColor(const json::Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    QString text = json::toQString(value.get<std::string>());
+    if (text.isEmpty()) return std::nullopt;
+    const qsizetype hash = text.indexOf(u'#');
+    if (hash >= 0) text.remove(hash, 1);
+    if (text.size() == 6) text.prepend(QStringLiteral("FF"));
+    if (text.size() != 8) return std::nullopt;
+    bool ok = false;
+    const uint argb = text.toUInt(&ok, 16);
+    if (!ok) return std::nullopt;
+    return QColor::fromRgba(argb);
+}
+
+void CoverStaticPreview::paintPage(QPainter& painter, const CoverDesignDraft& draft) {
+    const CoverPageModel* page = draft.currentPage();
+    if (page == nullptr) return;
+    const QSizeF size = designSizeOf(draft);
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const std::optional<CoverLayerModel>& background = page->slot(CoverSlot::background);
+    if (!background) {
+        painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(kCoverDefaultPageColour));
+    } else if (layerBase(*background).layout.show) {
+        const json::Json& colour = coverStyleMember(layerBase(*background).style, "color");
+        const std::optional<QColor> fill =
+            colour.is_object() && colour.contains("hex") ? parseColor(colour["hex"]) : std::nullopt;
+        painter.fillRect(QRectF(QPointF(0, 0), size), fill.value_or(QColor::fromRgba(kCoverDefaultPageColour)));
+    }
+    for (const CoverLayerModel& layer : page->bgItems) paintCoverLayer(painter, layer, size);
+    for (const CoverSlot slot :
+         {CoverSlot::banner, CoverSlot::title, CoverSlot::subtitle, CoverSlot::author, CoverSlot::section}) {
+        if (const std::optional<CoverLayerModel>& layer = page->slot(slot)) paintCoverLayer(painter, *layer, size);
+    }
+    painter.restore();
+}
+
+QByteArray CoverStaticPreview::capturePngBytes(const CoverDesignDraft& draft, double pixelRatio) {
+    const QSizeF size = designSizeOf(draft);
+    if (size.isEmpty() || pixelRatio <= 0) throw CoverCaptureError(kBoundaryNotReady);
+    QImage image(QSize(int(std::ceil(size.width() * pixelRatio)), int(std::ceil(size.height() * pixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.scale(pixelRatio, pixelRatio);
+        paintPage(painter, draft);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || bytes.isEmpty()) throw CoverCaptureError(kPngExportFailed);
+    return bytes;
+}
+
+QSize CoverStaticPreview::sizeHint() const {
+    const QSizeF size = designSizeOf(draft_);
+    return size.isEmpty() ? QSize(0, 0) : size.toSize();
+}
+
+int CoverStaticPreview::heightForWidth(int width) const {
+    const QSizeF size = designSizeOf(draft_);
+    return size.isEmpty() ? 0 : int(std::lround(width * size.height() / size.width()));
+}
+
+void CoverStaticPreview::paintEvent(QPaintEvent*) {
+    const QSizeF size = designSizeOf(draft_);
+    if (size.isEmpty()) return;
+    // The largest box of the page's shape, centred, with the page scaled into it.
+    const double scale = std::min(width() / size.width(), height() / size.height());
+    QPainter painter(this);
+    painter.translate((width() - size.width() * scale) / 2, (height() - size.height() * scale) / 2);
+    painter.scale(scale, scale);
+    paintPage(painter, draft_);
+}
+
+namespace {
+
+QCoro::Task<void> loadCoverPreviewFont(QPointer<CoverStaticPreview> preview, QString code) {
+    CoverFontService* fonts = CoverFontService::shared();
+    if (fonts == nullptr) co_return;
+    QCoro::Task<std::optional<QString>> loading = fonts->getOrLoadFontFamilyByCode(code);
+    const std::optional<QString> family = co_await loading;
+    if (preview && family) preview->update();
+}
+
+}  // namespace
+
+void CoverStaticPreview::requestFonts() {
+    CoverFontService* fonts = CoverFontService::shared();
+    const CoverPageModel* page = draft_.currentPage();
+    if (fonts == nullptr || page == nullptr) return;
+    std::vector<const CoverLayerModel*> layers;
+    for (const CoverLayerModel& layer : page->bgItems) layers.push_back(&layer);
+    for (const std::optional<CoverLayerModel>& layer : page->slots) {
+        if (layer) layers.push_back(&*layer);
+    }
+    for (const CoverLayerModel* layer : layers) {
+        const std::optional<QString> code = coverStyleText(layerBase(*layer).style, "fontFamily");
+        if (!code || code->isEmpty()) continue;
+        const std::optional<CoverFontItem> item = fonts->getFontByCode(*code);
+        if (!item || item->isCached) continue;
+        spawnLogged(loadCoverPreviewFont(QPointer<CoverStaticPreview>(this), *code),
+                    QStringLiteral("[CoverStaticPreview] font load failed: "));
+    }
+}
+
+}  // namespace quillory::cover
+
+#include "moc_cover_static_preview.cpp"

@@ -1,0 +1,115 @@
+#include "test_registry.h"
+
+#include "../story/workspace/workspace_fixture.h"
+
+#include "features/cover/domain/cover_default_draft_factory.h"
+#include "features/cover/domain/cover_design_draft.h"
+#include "features/library/presentation/library_work_cover_generator.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::library;
+using quillory::story::test::WorkspaceSpace;
+using quillory::test::run;
+
+namespace {
+
+const QString kGeneratorAnonymous = QStringLiteral("Anonymous writer");
+
+struct GeneratorSpace {
+    WorkspaceSpace space;
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
+    LibraryWorkCoverGenerator generator{workspace, nullptr, [] { return kGeneratorAnonymous; }};
+
+    GeneratorSpace() { space.insertWork(QStringLiteral("w"), 100); }
+
+    cover::CoverDesignDraft storedDesign() {
+        return cover::CoverLegacyJsonAdapter::fromJsonString(
+            run(workspace->readWorkCoverDesignJson(QStringLiteral("w"))).value_or(QString()));
+    }
+    QString titleText() {
+        const cover::CoverDesignDraft draft = storedDesign();
+        const auto& title = draft.currentPage()->slot(cover::CoverSlot::title);
+        return title ? std::get<cover::CoverTextItem>(*title).text : QString();
+    }
+    QString authorText() {
+        const cover::CoverDesignDraft draft = storedDesign();
+        const auto& author = draft.currentPage()->slot(cover::CoverSlot::author);
+        return author ? std::get<cover::CoverTextItem>(*author).text : QString();
+    }
+};
+
+}  // namespace
+
+class LibraryWorkCoverGeneratorTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aWorkWithoutDesignGetsTheDefaultCover() {
+        GeneratorSpace covers;
+        run(covers.generator.generateCover(QStringLiteral("w"), QStringLiteral("雪夜")));
+        QCOMPARE(covers.titleText(), QStringLiteral("雪夜"));
+        QCOMPARE(covers.authorText(), kGeneratorAnonymous);
+        QCOMPARE(covers.storedDesign().author.value_or(QStringLiteral("unset")), QString());
+        const QByteArray image = run(covers.workspace->readWorkCoverImageBytes(QStringLiteral("w"))).value_or(QByteArray());
+        const QByteArray thumbnail =
+            run(covers.workspace->readWorkCoverThumbnailBytes(QStringLiteral("w"))).value_or(QByteArray());
+        QVERIFY(!image.isEmpty());
+        QCOMPARE(thumbnail, image);
+        QCOMPARE(QImage::fromData(image).size(), QSize(300, 400));
+        const std::optional<library::NouvraWork> work = run(covers.workspace->getWork(QStringLiteral("w")));
+        QVERIFY(!work->coverUri.isEmpty());
+        QVERIFY(run(covers.workspace->getWorkCoverIndex(QStringLiteral("w")))->coverId.startsWith(u"w_"));
+    }
+
+    void anEditRetitlesAndKeepsTheRest() {
+        GeneratorSpace covers;
+        const QString stored = QStringLiteral(R"({"design":{"width":300,"height":400},"currentCover":{)"
+          R"("background":{"layout":{"transform":{"x":0,"y":0}},"style":{"color":{"hex":"#223344"}}},)"
+          R"("title":{"layout":{"transform":{"x":0,"y":-0.2}},"style":{"fontSize":60,"bold":true},"text":"Old"},)"
+          R"("bgItems":[{"layout":{"transform":{"x":0.1,"y":0.1}},"style":{"shape":"ring"}}]},"keepMe":1})");
+        run(covers.workspace->saveWorkCover(QStringLiteral("c1"), stored, "i", "t", QStringLiteral("w"),
+                                            json::Json::object()));
+        const QString title = QStringLiteral("The Lamps That Burn on Names Along the Cloud Road");
+        run(covers.generator.generateCover(QStringLiteral("w"), title));
+        const cover::CoverDesignDraft draft = covers.storedDesign();
+        const cover::CoverPageModel& page = *draft.currentPage();
+        const auto& titleLayer = std::get<cover::CoverTextItem>(*page.slot(cover::CoverSlot::title));
+        QCOMPARE(titleLayer.text, title);
+        const double fitted = cover::CoverDefaultDraftFactory::calcTitleFontSizeForBounds(title, 60, 400, 300);
+        QCOMPARE(cover::asDouble(titleLayer.style["fontSize"]).value_or(0), fitted);
+        QVERIFY(fitted < 60);
+        QVERIFY(cover::layerBase(*page.slot(cover::CoverSlot::background)).style["color"]["hex"] == "#223344");
+        QCOMPARE(page.bgItems.size(), std::size_t(1));
+        QVERIFY(draft.rawExtra.contains("keepMe"));
+        QVERIFY(run(covers.workspace->getWorkCoverIndex(QStringLiteral("w")))->coverId.startsWith(u"c1_"));
+    }
+
+    void aStoredDesignThatIsNotJsonBecomesTheDefault() {
+        GeneratorSpace covers;
+        run(covers.workspace->saveWorkCover(QStringLiteral("c1"), QStringLiteral("{not json"), "i", "t",
+                                            QStringLiteral("w"), json::Json::object()));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^LibraryNewWorkPage: 旧封面设计稿解析失败，回退默认稿: .+")));
+        run(covers.generator.generateCover(QStringLiteral("w"), QStringLiteral("Harbour")));
+        QCOMPARE(covers.titleText(), QStringLiteral("Harbour"));
+        QCOMPARE(covers.authorText(), kGeneratorAnonymous);
+    }
+
+    void aRandomTemplateWithoutCatalogueIsTheDefault() {
+        GeneratorSpace covers;
+        const cover::CoverDesignDraft draft =
+            run(covers.generator.buildRandomImageTemplateCoverDraft(QStringLiteral("Harbour")));
+        QCOMPARE(cover::CoverLegacyJsonAdapter::toJsonString(draft),
+                 cover::CoverLegacyJsonAdapter::toJsonString(covers.generator.defaultCoverDraft(QStringLiteral("Harbour"))));
+    }
+
+    void coverIdsAreTheWorkAndTheMoment() {
+        const QString id = LibraryWorkCoverGenerator::newCoverId(QStringLiteral("w9"));
+        QVERIFY(QRegularExpression(QStringLiteral("^w9_\\d{16}$")).match(id).hasMatch());
+    }
+};
+
+QUILLORY_TEST_CLASS(LibraryWorkCoverGeneratorTest)
+#include "library_work_cover_generator_test.moc"
