@@ -1,12 +1,12 @@
 // Library work cards: a grid of 1,000 cards of works without covers built and
 // laid out (nothing is read), and 200 cards whose stored thumbnails (PNG,
-// 256 by 384) are read, decoded and drawn, from building to the first frame
-// with every picture in it.
+// 256 by 384, in cover files on disk) are read, decoded and drawn, from
+// building to the first frame with every picture in it.
 
 #include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/cover/data/disk_cover_file_storage.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_card.h"
 #include "features/stats/data/writing_stat_provider.h"
@@ -19,7 +19,6 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QGridLayout>
-#include <QHash>
 #include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -29,44 +28,6 @@
 using namespace quillory;
 
 namespace {
-
-class BenchCoverFiles final : public cover::CoverFileStorage {
-public:
-    cover::CoverAssetRef resolveRef(const QString& coverId, cover::CoverAssetKind kind, const QString& workId) override {
-        const QString relative = QStringLiteral("covers/%1/%2.%3").arg(workId, coverId).arg(int(kind));
-        return {QStringLiteral("/bench/") + relative, relative};
-    }
-    cover::CoverStorageBundle saveCoverBundle(const QString& coverId, const QString& designJson,
-                                              const QByteArray& imagePng, const QByteArray& thumbnailPng,
-                                              const QString& workId) override {
-        cover::CoverStorageBundle bundle{resolveRef(coverId, cover::CoverAssetKind::DesignJson, workId),
-                                         resolveRef(coverId, cover::CoverAssetKind::ImagePng, workId),
-                                         resolveRef(coverId, cover::CoverAssetKind::ThumbnailPng, workId)};
-        files_[bundle.design.relativePath] = designJson.toUtf8();
-        files_[bundle.image.relativePath] = imagePng;
-        files_[bundle.thumbnail.relativePath] = thumbnailPng;
-        return bundle;
-    }
-    std::optional<QString> readDesignJson(const QString& coverId, const QString& workId) override {
-        const auto bytes = readBinaryAsset(coverId, cover::CoverAssetKind::DesignJson, workId);
-        return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
-    }
-    std::optional<QByteArray> readBinaryAsset(const QString& coverId, cover::CoverAssetKind kind,
-                                              const QString& workId) override {
-        const auto found = files_.constFind(resolveRef(coverId, kind, workId).relativePath);
-        return found == files_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
-    }
-    cover::CoverAssetRef saveBinaryAsset(const QByteArray& bytes, const QString& coverId, cover::CoverAssetKind kind,
-                                         const QString& workId) override {
-        const cover::CoverAssetRef ref = resolveRef(coverId, kind, workId);
-        files_[ref.relativePath] = bytes;
-        return ref;
-    }
-    void deleteCover(const QString&, const QString&) override {}
-
-private:
-    QHash<QString, QByteArray> files_;
-};
 
 class BenchNoStats final : public stats::WritingStatProvider {
 public:
@@ -143,7 +104,8 @@ void BM_LibraryCardsWithStoredThumbnails(benchmark::State& state) {
     auto store = std::make_shared<story::ChapterDocumentFileStore>([root] { return root; });
     auto story = std::make_shared<story::StoryRepository>(db, store);
     auto workspace = std::make_shared<story::StoryWorkspaceRepository>(
-        db, std::make_shared<BenchCoverFiles>(), story, store, std::make_shared<BenchNoStats>());
+        db, std::make_shared<cover::DiskCoverFileStorage>([root] { return root; }), story, store,
+        std::make_shared<BenchNoStats>());
     while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::vector<library::NouvraWork> works;
     for (int i = 0; i < 200; ++i) {

@@ -130,6 +130,17 @@ private:
     QString rest_;
 };
 
+// The card's tappable part; it answers taps only with an action.
+cards::CardTapSurface* libraryCardUpperPart(const QString& key, std::function<void()> onTap, QWidget* card) {
+    auto* upper = new cards::CardTapSurface(card);
+    upper->setObjectName(key);
+    if (onTap) {
+        upper->setOnTap(std::move(onTap));
+        upper->setCursor(Qt::PointingHandCursor);
+    }
+    return upper;
+}
+
 QStringList workCardBadgeLabels(const NouvraWork& work, NouvraGenre genre) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     QStringList labels;
@@ -153,13 +164,8 @@ LibraryWorkCard::LibraryWorkCard(const NouvraWork& work, NouvraGenre genre, Libr
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    auto* upper = new cards::CardTapSurface(this);
-    upper->setObjectName(QStringLiteral("library-work-card-tap"));
-    if (options.onTap) {
-        upper->setOnTap(std::move(options.onTap));
-        upper->setCursor(Qt::PointingHandCursor);
-    }
+    cards::CardTapSurface* upper =
+        libraryCardUpperPart(QStringLiteral("library-work-card-tap"), std::move(options.onTap), this);
     auto* row = new QHBoxLayout(upper);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
@@ -195,13 +201,8 @@ LibraryFeaturedWorkCard::LibraryFeaturedWorkCard(const NouvraWork& work, NouvraG
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    auto* upper = new cards::CardTapSurface(this);
-    upper->setObjectName(QStringLiteral("library-featured-card-tap"));
-    if (options.onTap) {
-        upper->setOnTap(std::move(options.onTap));
-        upper->setCursor(Qt::PointingHandCursor);
-    }
+    cards::CardTapSurface* upper =
+        libraryCardUpperPart(QStringLiteral("library-featured-card-tap"), std::move(options.onTap), this);
     auto* row = new QHBoxLayout(upper);
     row->setContentsMargins(16, 16, 16, 14);
     row->setSpacing(16);
