@@ -7,6 +7,7 @@
 #include "app/not_built.h"
 #include "app/platform/desktop_platform.h"
 #include "app/shell/shell_services.h"
+#include "core/uncaught_failure.h"
 #include "features/settings/domain/app_settings_state.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
@@ -32,6 +33,8 @@ AppMain::~AppMain() { delete rootView_.data(); }
 AppRootView* AppMain::rootView() const { return rootView_.data(); }
 
 void AppMain::start() {
+    // Failures that features leave uncaught reach the diagnostics log.
+    setUncaughtFailureHandler(&AppDiagnostics::logUncaught);
     // The host attaches the view right after the engine starts; the window
     // control binds to that window, so the sequence waits one turn.
     QTimer::singleShot(0, engine_.view(), [this] { run(); });

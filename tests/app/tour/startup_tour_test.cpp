@@ -12,6 +12,7 @@
 #include "app/app_root_view.h"
 #include "app/engine/app_engine.h"
 #include "app/modular/app_service_registry.h"
+#include "app/router/app_page_stack.h"
 #include "app/router/app_router.h"
 #include "shell/app_surface.h"
 #include "features/editor/presentation/editor_shell.h"
@@ -116,6 +117,13 @@ private:
         if (!QFileInfo::exists(path)) return name + QStringLiteral(": no picture at ") + path;
         const QStringList problems = test::illegibleButtons(shown);
         return problems.isEmpty() ? QString() : name + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+    }
+
+    // No page of any navigator is still sliding in or out.
+    bool pagesAtRest() {
+        const QList<app::AppPageStack*> stacks = window_->findChildren<app::AppPageStack*>();
+        return std::all_of(stacks.begin(), stacks.end(),
+                           [](const app::AppPageStack* stack) { return stack->transition() == nullptr; });
     }
 
     bool slideSettled(int index) {
@@ -233,6 +241,25 @@ private Q_SLOTS:
         dialog->dismiss();
         QTRY_VERIFY(more.isReady());
 
+        // The library's list pages and the mine page, each by its route.
+        const std::pair<const char*, const char*> listPages[] = {
+            {"/library/genre/long-novel", "library-genre-page"}, {"/library/archive", "library-archive-page"},
+            {"/library/trash", "library-trash-page"},           {"/search", "library-search-page"},
+            {"/library/model-essays", "library-model-essays-page"}, {"/mine", "library-mine-page"}};
+        int number = 10;
+        for (const auto& [location, name] : listPages) {
+            root().router()->go(QString::fromLatin1(location));
+            QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QString::fromLatin1(name)) != nullptr, 15000);
+            if (QString::fromLatin1(name) == u"library-model-essays-page") {
+                // The first visit imports the sample novel before it lists it.
+                QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QStringLiteral("work-card-essay-shushan-en")) != nullptr ||
+                                             find<QWidget>(QStringLiteral("work-card-essay-shushan")) != nullptr,
+                                         30000);
+            }
+            QTRY_VERIFY(pagesAtRest());
+            seen = step(*window_, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
     }
 
     // The engine's view goes first, then the registry closes the database

@@ -85,7 +85,8 @@ struct AiMenuSpace {
     // Runs the action; a chapter result dialog that opens is closed.
     void run(AiFunctionType action) {
         QCoro::Task<void> running = NovelAiMenu::runAction(context(), action);
-        QTest::qWaitFor([&] { return running.isReady() || openDialog() != nullptr; }, 5000);
+        [[maybe_unused]] const bool settled =
+            QTest::qWaitFor([&] { return running.isReady() || openDialog() != nullptr; }, 5000);
         if (app::AppPanelLayer* dialog = openDialog()) {
             dialogShown = true;
             dialog->dismiss();

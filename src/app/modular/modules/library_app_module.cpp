@@ -5,6 +5,7 @@
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
+#include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
 #include "data/database/open_app_database.h"
 #include "features/ai/data/ai_prompt_config_store.h"
@@ -12,11 +13,17 @@
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/data/disk_cover_file_storage.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "features/library/presentation/library_archive_page.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/library/presentation/library_model_essay_list_page.h"
+#include "features/library/presentation/library_search_page.h"
+#include "features/library/presentation/library_genre_page.h"
+#include "features/library/presentation/library_trash_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/library/data/writing_session_store.h"
 #include "features/stats/data/preference_writing_stat_provider.h"
+#include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -92,6 +99,121 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
     };
     auto* built = new library::LibraryChapterEditorPage(std::move(arguments), std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+// What the trash, archive and genre pages are given; the navigator and the
+// pushes go through the router above the page once it is built.
+library::LibraryListPageServices libraryListRouteServices(AppServiceRegistry& registry,
+                                                         const std::shared_ptr<QPointer<QWidget>>& page) {
+    library::LibraryListPageServices services;
+    services.covers.repository = registry.get<story::StoryWorkspaceRepository>();
+    services.covers.imageLoader = registeredOrNone<images::ImageLoader>(registry);
+    if (std::shared_ptr<platform::PreferenceStore> preferences = registeredOrNone<platform::PreferenceStore>(registry)) {
+        // The registry keeps its singletons for longer than any page.
+        services.covers.coverPreferences = preferences.get();
+    }
+    if (std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry)) {
+        services.covers.assetFolder = assets->path;
+    }
+    services.settings = registeredOrNone<settings::AppSettingsNotifier>(registry);
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    services.pushRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("library-list-page"));
+        }
+    };
+    return services;
+}
+
+template <class Page, class... Arguments>
+QWidget* buildLibraryListPage(const AppRouteBuildContext& context, Arguments... arguments) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new Page(libraryListRouteServices(context.registry, page), arguments..., context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildLibraryTrashRoutePage(const AppRouteBuildContext& context) {
+    return buildLibraryListPage<library::LibraryTrashPage>(context);
+}
+
+QWidget* buildLibraryArchiveRoutePage(const AppRouteBuildContext& context) {
+    return buildLibraryListPage<library::LibraryArchivePage>(context);
+}
+
+QWidget* buildLibraryGenreRoutePage(const AppRouteBuildContext& context) {
+    // Any other text, a missing one included, reads as a long novel.
+    const library::NouvraGenre genre =
+        library::nouvraGenreFromStorage(context.state.pathParameter(QStringLiteral("genre")));
+    return buildLibraryListPage<library::LibraryGenrePage>(context, genre);
+}
+
+QWidget* buildModelEssayListPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.get<story::StoryWorkspaceRepository>();
+    const std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry);
+    const QString assetFolder = assets ? assets->path : QString();
+    const std::shared_ptr<platform::PreferenceStore> preferences = registeredOrNone<platform::PreferenceStore>(registry);
+    library::LibraryModelEssayListPageInputs inputs;
+    inputs.covers = {.repository = workspace,
+                     .imageLoader = registeredOrNone<images::ImageLoader>(registry),
+                     .coverPreferences = preferences.get(),
+                     .assetFolder = assetFolder};
+    // A new importer for each page; it normalises the manifest it reads.
+    const std::shared_ptr<database::AppDatabase> db = registeredOrNone<database::AppDatabase>(registry);
+    if (db && workspace) {
+        inputs.importer = std::make_unique<story::ModelEssayImporter>(db, workspace->storyRepository(), workspace,
+                                                                      story::ModelEssayAssetReader(assetFolder));
+    }
+    auto page = std::make_shared<QPointer<QWidget>>();
+    inputs.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    inputs.pushNamed = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("library-model-essays"));
+        }
+    };
+    auto* built = new library::LibraryModelEssayListPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildLibrarySearchPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    library::LibrarySearchPageServices services;
+    services.repository = registry.get<story::StoryWorkspaceRepository>();
+    services.preferences = registeredOrNone<platform::PreferenceStore>(registry);
+    services.imageLoader = registeredOrNone<images::ImageLoader>(registry);
+    if (std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry)) {
+        services.assetFolder = assets->path;
+    }
+    auto page = std::make_shared<QPointer<QWidget>>();
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    services.openWork = [page](const QString& workId) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(QStringLiteral("library-work"), {{QStringLiteral("workId"), workId}});
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("library-search"));
+        }
+    };
+    auto* built = new library::LibrarySearchPage(std::move(services), context.parent);
     *page = built;
     return built;
 }
@@ -193,8 +315,25 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
 std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
     for (AppRouteSpec& route : routes) {
+        if (route.name == QStringLiteral("library-search")) {
+            route.builder = buildLibrarySearchPage;
+            route.available = true;
+        }
+        if (route.name == QStringLiteral("library-model-essays")) {
+            route.builder = buildModelEssayListPage;
+            route.available = true;
+        }
         if (route.name == QStringLiteral("library-chapter")) {
             route.builder = buildChapterEditorPage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-trash")) {
+            route.builder = buildLibraryTrashRoutePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-archive")) {
+            route.builder = buildLibraryArchiveRoutePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-genre")) {
+            route.builder = buildLibraryGenreRoutePage;
             route.available = true;
         }
     }

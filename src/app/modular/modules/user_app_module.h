@@ -14,6 +14,7 @@ class UserAppModule final : public DeclaredAppModule {
 public:
     UserAppModule();
 
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<std::shared_ptr<AppRouteGuard>> buildRouteGuards() override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };

@@ -202,8 +202,9 @@ NovelAiMenu::NovelAiMenu(NovelAiMenuContext context, QWidget* parent) : QWidget(
             if (!self) return;
             // The menu stays open while the action runs.
             spawnLogged(
-                [](QPointer<NovelAiMenu> menu, NovelAiMenuContext context, AiFunctionType chosen) -> QCoro::Task<void> {
-                    co_await runAction(std::move(context), chosen);
+                [](QPointer<NovelAiMenu> menu, NovelAiMenuContext menuContext,
+                   AiFunctionType chosen) -> QCoro::Task<void> {
+                    co_await runAction(std::move(menuContext), chosen);
                     if (menu) Q_EMIT menu->actionFinished(chosen);
                 }(self, self->context_, action),
                 QStringLiteral("[NovelAiMenu] action failed: "));

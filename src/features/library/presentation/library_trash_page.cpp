@@ -1,0 +1,153 @@
+#include "features/library/presentation/library_trash_page.h"
+
+#include "core/uncaught_failure.h"
+#include "features/library/presentation/library_work_list_body.h"
+#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/application/app_settings_notifier.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
+#include "shared/cards/card_theme.h"
+#include "shared/cards/content_cards.h"
+#include "shared/controls/control_glyphs.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quillory::library {
+namespace {
+
+const QString kTrashPageFailureTag = QStringLiteral("library-trash-page");
+
+// A broom: the handle, the head and its bristles.
+QIcon trashPageSweepIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, 24, [](QPainter& painter) {
+        painter.drawLine(QPointF(19, 3), QPointF(12.5, 11.5));
+        QPainterPath head;
+        head.moveTo(10, 10);
+        head.lineTo(15, 14);
+        head.lineTo(11, 21);
+        head.lineTo(4, 15.5);
+        head.closeSubpath();
+        painter.drawPath(head);
+        painter.drawLine(QPointF(7.5, 18.2), QPointF(10, 14.5));
+    });
+}
+
+// A bin with a clock: works leave on their own after a while.
+QIcon trashPageAutoDeleteIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, 24, [](QPainter& painter) {
+        painter.drawLine(QPointF(3, 6), QPointF(13, 6));
+        painter.drawLine(QPointF(6.5, 6), QPointF(6.5, 4));
+        painter.drawLine(QPointF(6.5, 4), QPointF(9.5, 4));
+        painter.drawLine(QPointF(9.5, 4), QPointF(9.5, 6));
+        QPainterPath bin;
+        bin.moveTo(4.5, 6);
+        bin.lineTo(5.5, 19);
+        bin.lineTo(10, 19);
+        painter.drawPath(bin);
+        painter.drawLine(QPointF(11.5, 6), QPointF(11.2, 10));
+        painter.drawEllipse(QPointF(16, 16), 5, 5);
+        painter.drawLine(QPointF(16, 13.5), QPointF(16, 16));
+        painter.drawLine(QPointF(16, 16), QPointF(17.8, 17.2));
+    });
+}
+
+QCoro::Task<void> trashPageClearTrash(QPointer<QWidget> page,
+                                      std::shared_ptr<story::StoryWorkspaceRepository> repository) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    QCoro::Task<bool> asking = confirmLibraryDeletion(page.data(), QStringLiteral("library-confirm-clear-trash"),
+                                                      texts.trashClearAll(), texts.trashClearConfirmBody());
+    const bool confirmed = co_await asking;
+    if (!confirmed || !repository) co_return;
+    // The list empties through its stream; a failure stops where it happened.
+    QCoro::Task<void> clearing = repository->clearTrash();
+    co_await clearing;
+}
+
+}  // namespace
+
+LibraryTrashPage::LibraryTrashPage(LibraryListPageServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+    setObjectName(QStringLiteral("library-trash-page"));
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const QColor onSurface = cards::cardTheme().scheme().onSurface;
+
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("library-trash-actions"));
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(libraryListBarButton(QStringLiteral("library-trash-clear"), texts.trashClearAll(),
+                                        trashPageSweepIcon(onSurface), [this] {
+                                            spawnReported(trashPageClearTrash(this, services_.covers.repository),
+                                                          kTrashPageFailureTag);
+                                        }));
+    row->addWidget(new LibraryViewModeButton(services_.settings, actions));
+
+    LibraryPageFrameSettings frame = libraryListFrameSettings(LibraryPageKind::trash, services_);
+    frame.scrolls = false;
+    frame.body = buildBody();
+    frame.trailingAction = actions;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new LibraryPageFrame(std::move(frame), this));
+}
+
+QWidget* LibraryTrashPage::buildBody() {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("library-trash-body"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 12, 16, 24);
+    column->setSpacing(0);
+
+    if (services_.settings && services_.settings->value().showTrashRetentionNoticeCard) {
+        notice_ = new QWidget(body);
+        notice_->setObjectName(QStringLiteral("library-trash-notice"));
+        auto* holder = new QVBoxLayout(notice_);
+        holder->setContentsMargins(0, 0, 0, 16);
+        cards::OneTimePageNoticeParams params;
+        params.icon = trashPageAutoDeleteIcon(cards::cardTheme().scheme().primary);
+        params.title = texts.trashRetentionNoticeTitle();
+        params.description = texts.trashRetentionNoticeBody();
+        params.chips = {texts.trashRetentionNoticeScope()};
+        params.onClose = [settings = services_.settings] {
+            spawnReported(settings->updateShowTrashRetentionNoticeCard(), kTrashPageFailureTag);
+        };
+        holder->addWidget(cards::createOneTimePageNoticeCard(params, notice_));
+        column->addWidget(notice_);
+        connect(services_.settings.get(), &settings::AppSettingsNotifier::changed, this,
+                [this](const settings::AppSettingsState& state) {
+                    if (!state.showTrashRetentionNoticeCard) hideNotice();
+                });
+    }
+
+    // Only the list scrolls; the notice stays above it.
+    auto* scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("library-trash-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    list_ = libraryListBody(services_, LibraryWorkListMode::trash);
+    list_->setAutoFillBackground(false);
+    scroll->setWidget(list_);
+    column->addWidget(scroll, 1);
+    return body;
+}
+
+void LibraryTrashPage::hideNotice() {
+    if (notice_ == nullptr) return;
+    notice_->hide();
+    notice_->deleteLater();
+    notice_ = nullptr;
+}
+
+}  // namespace quillory::library
+
+#include "moc_library_trash_page.cpp"

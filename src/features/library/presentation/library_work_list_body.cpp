@@ -1,0 +1,350 @@
+#include "features/library/presentation/library_work_list_body.h"
+
+#include "core/uncaught_failure.h"
+#include "features/library/presentation/library_labels.h"
+#include "features/library/presentation/library_work_badge.h"
+#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
+#include "shared/cards/card_theme.h"
+#include "shared/cards/shared_work_card_list.h"
+#include "shared/controls/control_glyphs.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillory::library {
+namespace {
+
+const QString kWorkListFailureTag = QStringLiteral("library-work-list");
+
+// The entries a card's menu offers.
+enum class WorkListActionSet { none, active, archive, trash };
+
+WorkListActionSet workListActionSetFor(LibraryWorkListMode mode) {
+    switch (mode) {
+    case LibraryWorkListMode::active: return WorkListActionSet::active;
+    case LibraryWorkListMode::archive: return WorkListActionSet::archive;
+    case LibraryWorkListMode::trash: return WorkListActionSet::trash;
+    case LibraryWorkListMode::staticList: return WorkListActionSet::none;
+    }
+    return WorkListActionSet::none;
+}
+
+// What the menu entries run, each with the card's work id; only those of the set are bound.
+struct WorkListOperations {
+    std::function<void(const QString&)> archive;
+    std::function<void(const QString&)> restore;
+    std::function<void(const QString&)> moveToTrash;
+    std::function<void(const QString&)> deletePermanently;
+};
+
+QCoro::Task<void> workListDeletePermanently(QPointer<QWidget> anchor,
+                                            std::shared_ptr<story::StoryWorkspaceRepository> repository,
+                                            QString workId) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    QCoro::Task<bool> asking = confirmLibraryDeletion(anchor.data(), QStringLiteral("library-confirm-delete-work"),
+                                                      texts.actionDeletePermanently(),
+                                                      texts.workDeletePermanentlyConfirmBody());
+    const bool confirmed = co_await asking;
+    if (!confirmed) co_return;
+    QCoro::Task<void> deleting = repository->permanentlyDeleteWork(workId);
+    co_await deleting;
+}
+
+WorkListOperations workListOperationsFor(WorkListActionSet set,
+                                         const std::shared_ptr<story::StoryWorkspaceRepository>& repository,
+                                         QWidget* anchor) {
+    WorkListOperations operations;
+    if (!repository || set == WorkListActionSet::none) return operations;
+    // Failures are not the list's to show: they go to the diagnostics log.
+    using Step = QCoro::Task<void> (story::StoryWorkspaceRepository::*)(QString);
+    auto bind = [repository](Step step) {
+        return [repository, step](const QString& workId) {
+            spawnReported(((*repository).*step)(workId), kWorkListFailureTag);
+        };
+    };
+    switch (set) {
+    case WorkListActionSet::active:
+        operations.archive = bind(&story::StoryWorkspaceRepository::archiveWork);
+        operations.moveToTrash = bind(&story::StoryWorkspaceRepository::deleteWork);
+        break;
+    case WorkListActionSet::archive:
+        operations.restore = bind(&story::StoryWorkspaceRepository::unarchiveWork);
+        operations.moveToTrash = bind(&story::StoryWorkspaceRepository::deleteWork);
+        break;
+    case WorkListActionSet::trash:
+        operations.restore = bind(&story::StoryWorkspaceRepository::restoreWork);
+        operations.deletePermanently = [repository, owner = QPointer<QWidget>(anchor)](const QString& workId) {
+            spawnReported(workListDeletePermanently(owner, repository, workId), kWorkListFailureTag);
+        };
+        break;
+    case WorkListActionSet::none: break;
+    }
+    return operations;
+}
+
+QString workListEmptyMessage(const LibraryWorkListBodyInputs& inputs, const l10n::AppLocalizations& texts) {
+    switch (inputs.mode) {
+    case LibraryWorkListMode::active:
+        return texts.noGenreWorks(genreLabel(texts, inputs.genre.value_or(NouvraGenre::LongNovel)));
+    case LibraryWorkListMode::archive: return texts.noArchiveWorks();
+    case LibraryWorkListMode::trash: return texts.trashEmpty();
+    case LibraryWorkListMode::staticList: return texts.modelEssaysDescription();
+    }
+    return {};
+}
+
+// The cards' records in the works' order, and the works by id for the card builders.
+struct WorkListCards {
+    QList<cards::WorkCardData> items;
+    QHash<QString, NouvraWork> works;
+};
+
+WorkListCards mapLibraryWorks(const std::vector<NouvraWork>& works, const l10n::AppLocalizations& texts) {
+    WorkListCards mapped;
+    mapped.items.reserve(qsizetype(works.size()));
+    mapped.works.reserve(qsizetype(works.size()));
+    for (const NouvraWork& work : works) {
+        cards::WorkCardData data;
+        data.id = work.id;
+        data.title = work.title;
+        // Articles are read by their title alone.
+        if (work.genre != storageValue(NouvraGenre::Article)) {
+            data.summary = work.summary.isEmpty() ? texts.noIntro() : work.summary;
+        }
+        data.chapterCount = int(work.chapterCount);
+        mapped.items.append(data);
+        mapped.works.insert(work.id, work);
+    }
+    return mapped;
+}
+
+// A horizontal ellipsis.
+QIcon workListMoreIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, 20, [](QPainter& painter) {
+        painter.setBrush(painter.pen().color());
+        painter.setPen(Qt::NoPen);
+        for (const qreal x : {5.5, 12.0, 18.5}) painter.drawEllipse(QPointF(x, 12), 2, 2);
+    });
+}
+
+// A card's menu: the "more" button and the popup with the set's two entries.
+QToolButton* workListMenuButton(const QString& workId, WorkListActionSet set, const WorkListOperations& operations) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    auto* button = new QToolButton;
+    button->setObjectName(QStringLiteral("library-work-actions"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(36, 36);
+    button->setIconSize(QSize(20, 20));
+    button->setIcon(workListMoreIcon(cards::cardTheme().scheme().onSurfaceVariant));
+    button->setToolTip(texts.libraryMenu());
+    button->setAccessibleName(texts.libraryMenu());
+
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("library-work-actions-menu"));
+    auto add = [menu, workId](const QString& key, const QString& label, const std::function<void(const QString&)>& run) {
+        QAction* action = menu->addAction(label);
+        action->setObjectName(key);
+        QObject::connect(action, &QAction::triggered, menu, [run, workId] {
+            if (run) run(workId);
+        });
+    };
+    switch (set) {
+    case WorkListActionSet::active:
+        add(QStringLiteral("work-action-archive"), texts.actionArchiveWork(), operations.archive);
+        add(QStringLiteral("work-action-trash"), texts.actionMoveToTrash(), operations.moveToTrash);
+        break;
+    case WorkListActionSet::archive:
+        add(QStringLiteral("work-action-restore"), texts.actionRestoreWork(), operations.restore);
+        add(QStringLiteral("work-action-trash"), texts.actionMoveToTrash(), operations.moveToTrash);
+        break;
+    case WorkListActionSet::trash:
+        add(QStringLiteral("work-action-restore"), texts.actionRestoreWork(), operations.restore);
+        add(QStringLiteral("work-action-delete"), texts.actionDeletePermanently(), operations.deletePermanently);
+        break;
+    case WorkListActionSet::none: break;
+    }
+    QObject::connect(button, &QToolButton::clicked, menu,
+                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+    return button;
+}
+
+}  // namespace
+
+struct LibraryWorkListBody::State {
+    LibraryWorkListBodyInputs inputs;
+    WorkListActionSet actionSet = WorkListActionSet::none;
+    WorkListOperations operations;
+    story::StoryWorkspaceRepository::Stream<NouvraWork> stream;
+    std::vector<NouvraWork> shown;
+    WorkListCards cards;
+    QLabel* count = nullptr;
+    QVBoxLayout* column = nullptr;
+    // The empty-state box or the cards.
+    QWidget* content = nullptr;
+
+    cards::SharedWorkCardListOptions cardOptions() const;
+    // The count line and the box or cards of the works shown.
+    void redraw(QWidget* owner);
+    QWidget* buildCover(const cards::WorkCardData& data) const;
+    QWidget* buildMenu(const cards::WorkCardData& data) const;
+};
+
+QWidget* LibraryWorkListBody::State::buildCover(const cards::WorkCardData& data) const {
+    const auto found = cards.works.constFind(data.id);
+    if (found == cards.works.cend()) return nullptr;
+    auto* cover = new LibraryWorkCover(inputs.services,
+                                       LibraryWorkCoverInputs::of(*found, nouvraGenreFromStorage(found->genre)));
+    cover->setObjectName(QStringLiteral("library-work-cover"));
+    return cover;
+}
+
+QWidget* LibraryWorkListBody::State::buildMenu(const cards::WorkCardData& data) const {
+    if (actionSet == WorkListActionSet::none) return nullptr;
+    return workListMenuButton(data.id, actionSet, operations);
+}
+
+cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() const {
+    cards::SharedWorkCardListOptions options;
+    options.imageLoader = inputs.services.imageLoader.get();
+    options.onTap = [open = inputs.onOpenWork](const cards::WorkCardData& data) {
+        if (open) open(data.id);
+    };
+    options.keyBuilder = [](const cards::WorkCardData& data) -> std::optional<QString> {
+        return QStringLiteral("work-card-") + data.id;
+    };
+    // The builders run only while the list is drawn, inside the body's lifetime.
+    options.coverBuilder = [this](const cards::WorkCardData& data) { return buildCover(data); };
+    const bool grid = inputs.gridView && inputs.mode != LibraryWorkListMode::staticList;
+    if (grid) {
+        options.mode = cards::WorkCardMode::Grid;
+        options.gridColumns = 2;
+        options.caption = cards::WorkCardGridCaption::Compact;
+        options.metaTextBuilder = [](const cards::WorkCardData& data) -> std::optional<QString> {
+            const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+            return chapterCountText(texts, data.chapterCount, texts.languageCode() == QStringLiteral("zh"));
+        };
+        options.cornerBuilder = [this](const cards::WorkCardData& data) { return buildMenu(data); };
+    } else {
+        options.mode = cards::WorkCardMode::List;
+        options.metaBuilder = [this](const cards::WorkCardData& data) -> QWidget* {
+            const auto found = cards.works.constFind(data.id);
+            if (found == cards.works.cend()) return nullptr;
+            const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+            QStringList tags;
+            if (found->isModelEssay) tags << texts.navModelEssays();
+            tags << texts.libraryWorkProgressChapters(found->currentChapter, found->chapterCount);
+            auto* strip = new LibraryBadgeStrip(tags);
+            strip->setObjectName(QStringLiteral("library-work-meta-tags"));
+            return strip;
+        };
+        options.actionsBuilder = [this](const cards::WorkCardData& data) { return buildMenu(data); };
+    }
+    return options;
+}
+
+LibraryWorkListBody::LibraryWorkListBody(LibraryWorkListBodyInputs inputs, QWidget* parent)
+    : QWidget(parent), state_(std::make_unique<State>()) {
+    setObjectName(QStringLiteral("library-work-list-body"));
+    State& state = *state_;
+    state.inputs = std::move(inputs);
+    state.actionSet = workListActionSetFor(state.inputs.mode);
+    state.operations = workListOperationsFor(state.actionSet, state.inputs.services.repository, this);
+
+    state.column = new QVBoxLayout(this);
+    state.column->setContentsMargins(0, 0, 0, 0);
+    state.column->setSpacing(0);
+    state.count = new QLabel(this);
+    state.count->setObjectName(QStringLiteral("library-work-count"));
+    state.count->setProperty("appText", QStringLiteral("bodySmall"));
+    QPalette colours = state.count->palette();
+    colours.setColor(QPalette::WindowText, cards::cardTheme().scheme().onSurfaceVariant);
+    state.count->setPalette(colours);
+    state.column->addWidget(state.count);
+    state.column->addSpacing(16);
+    // Keeps the cards at the top when the body is given more height than they need.
+    state.column->addStretch(1);
+
+    const std::shared_ptr<story::StoryWorkspaceRepository>& repository = state.inputs.services.repository;
+    if (state.inputs.mode == LibraryWorkListMode::staticList) {
+        state.shown = std::move(state.inputs.works);
+        state.inputs.works.clear();
+    } else if (repository) {
+        switch (state.inputs.mode) {
+        case LibraryWorkListMode::active:
+            // The genre is the caller's to give; a long novel stands in when it is missing.
+            state.stream = repository->watchWorksByGenre(state.inputs.genre.value_or(NouvraGenre::LongNovel));
+            break;
+        case LibraryWorkListMode::archive: state.stream = repository->watchArchivedWorks(); break;
+        case LibraryWorkListMode::trash: state.stream = repository->watchTrashWorks(); break;
+        case LibraryWorkListMode::staticList: break;
+        }
+    }
+    if (state.stream) {
+        auto* stream = state.stream.get();
+        const auto take = [this, stream] {
+            // A failed run keeps what the list shows; the next change runs it again.
+            if (stream->error() || !stream->value()) return;
+            state_->shown = *stream->value();
+            state_->redraw(this);
+            Q_EMIT worksShown();
+        };
+        connect(stream, &database::LiveQueryBase::updated, this, take);
+        // The first run may have finished inside the stream's creation; its
+        // list is drawn from the event loop, where the body can be watched.
+        if (stream->completedRuns() > 0) QMetaObject::invokeMethod(this, take, Qt::QueuedConnection);
+    }
+    state.redraw(this);
+}
+
+LibraryWorkListBody::~LibraryWorkListBody() {
+    // The cards' builders read the state; they go first.
+    delete state_->content;
+}
+
+LibraryWorkListMode LibraryWorkListBody::mode() const { return state_->inputs.mode; }
+
+bool LibraryWorkListBody::gridView() const { return state_->inputs.gridView; }
+
+void LibraryWorkListBody::setGridView(bool gridView) {
+    if (state_->inputs.gridView == gridView) return;
+    state_->inputs.gridView = gridView;
+    if (state_->inputs.mode != LibraryWorkListMode::staticList) state_->redraw(this);
+}
+
+void LibraryWorkListBody::setWorks(std::vector<NouvraWork> works) {
+    if (state_->inputs.mode != LibraryWorkListMode::staticList) return;
+    state_->shown = std::move(works);
+    state_->redraw(this);
+    Q_EMIT worksShown();
+}
+
+const std::vector<NouvraWork>& LibraryWorkListBody::shownWorks() const { return state_->shown; }
+
+void LibraryWorkListBody::State::redraw(QWidget* owner) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    count->setText(texts.libraryWorkCountSummary(qint64(shown.size())));
+    cards = mapLibraryWorks(shown, texts);
+    delete content;
+    if (shown.empty()) {
+        content = new LibraryEmptyState(workListEmptyMessage(inputs, texts), owner);
+    } else {
+        auto* list = new cards::SharedWorkCardList(cardOptions(), owner);
+        list->setObjectName(QStringLiteral("library-work-cards"));
+        list->setItems(cards.items);
+        content = list;
+    }
+    // Below the count line and its gap, above the stretch.
+    column->insertWidget(2, content);
+}
+
+}  // namespace quillory::library
+
+#include "moc_library_work_list_body.cpp"

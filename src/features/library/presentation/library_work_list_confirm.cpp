@@ -1,0 +1,73 @@
+#include "features/library/presentation/library_work_list_confirm.h"
+
+#include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
+#include "shell/app_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillory::library {
+namespace {
+
+QWidget* workListConfirmContent(const QString& body, app::AppPanel& panel) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    auto* text = new QLabel(body, content);
+    text->setObjectName(QStringLiteral("library-confirm-body"));
+    text->setWordWrap(true);
+    text->setProperty("appText", QStringLiteral("bodyMedium"));
+    column->addWidget(text);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(texts.cancel(), content);
+    cancel->setObjectName(QString(kLibraryConfirmCancelName));
+    cancel->setFlat(true);  // the theme's text button
+    auto* confirm = new QPushButton(texts.actionDeletePermanently(), content);
+    confirm->setObjectName(QString(kLibraryConfirmDeleteName));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+
+    app::AppPanel* handle = &panel;
+    QObject::connect(cancel, &QPushButton::clicked, content, [handle] { handle->close(false); });
+    QObject::connect(confirm, &QPushButton::clicked, content, [handle] { handle->close(true); });
+    return content;
+}
+
+}  // namespace
+
+QCoro::Task<bool> confirmLibraryDeletion(QWidget* anchor, QString contentKey, QString title, QString body) {
+    const QPointer<QWidget> owner(anchor);
+    if (owner.isNull()) co_return false;
+    app::AppPanelOptions options;
+    options.form = app::AppPanelForm::Dialog;
+    options.name = QStringLiteral("appPopover");
+    options.contentKey = std::move(contentKey);
+    options.showAlertTitle = true;
+    options.title = std::move(title);
+    options.maxWidth = 420;
+    options.contentPadding = QMargins(24, 16, 24, 20);
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
+    const std::function<QWidget*(app::AppPanel&)> content = [body, owner](app::AppPanel& panel) -> QWidget* {
+        QWidget* built = workListConfirmContent(body, panel);
+        // The question belongs to the list that asked it and goes, unanswered, with it.
+        app::AppPanel* handle = &panel;
+        QObject::connect(owner.data(), &QObject::destroyed, built, [handle] { handle->close(); });
+        return built;
+    };
+    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
+    const std::optional<QVariant> answer = co_await opening;
+    co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool() && !owner.isNull();
+}
+
+}  // namespace quillory::library
