@@ -3,37 +3,21 @@
 // 256 by 384, in cover files on disk) are read, decoded and drawn, from
 // building to the first frame with every picture in it.
 
-#include "bench_support.h"
-#include "data/database/app_database.h"
-#include "data/database/tables.h"
-#include "features/cover/data/disk_cover_file_storage.h"
+#include "bench_library_workspace.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_card.h"
-#include "features/stats/data/writing_stat_provider.h"
-#include "features/story/data/chapter_document_file_store.h"
-#include "features/story/data/story_repository.h"
-#include "features/story/data/story_workspace_repository.h"
 #include "core/json.h"
-#include "task_runner.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QImage>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace quillory;
 
 namespace {
-
-class BenchNoStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
 
 QByteArray thumbnailPng(int seed) {
     QImage image(256, 384, QImage::Format_RGB32);
@@ -98,28 +82,17 @@ BENCHMARK(BM_LibraryCardGridWithoutCovers)->Unit(benchmark::kMillisecond)->Itera
 
 void BM_LibraryCardsWithStoredThumbnails(benchmark::State& state) {
     bench::widgetApplication();
-    QTemporaryDir dir(bench::benchFolder(QStringLiteral("library-cards")));
-    auto db = std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    const QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
-    auto store = std::make_shared<story::ChapterDocumentFileStore>([root] { return root; });
-    auto story = std::make_shared<story::StoryRepository>(db, store);
-    auto workspace = std::make_shared<story::StoryWorkspaceRepository>(
-        db, std::make_shared<cover::DiskCoverFileStorage>([root] { return root; }), story, store,
-        std::make_shared<BenchNoStats>());
-    while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::BenchLibraryWorkspace space(QStringLiteral("library-cards"));
     std::vector<library::NouvraWork> works;
     for (int i = 0; i < 200; ++i) {
         const QString id = QStringLiteral("w%1").arg(i);
-        test::run(db->insert(database::StoryWorksCompanion{.id = id, .title = benchWork(i).title,
-                                                           .status = QStringLiteral("draft"),
-                                                           .sourceType = QStringLiteral("user"), .createdAt = 1,
-                                                           .updatedAt = 1}));
+        space.insertWork(id, benchWork(i).title);
         const QByteArray png = thumbnailPng(i);
-        test::run(workspace->saveWorkCover(QStringLiteral("c%1").arg(i), QStringLiteral("{}"), png, png, id,
+        test::run(space.workspace->saveWorkCover(QStringLiteral("c%1").arg(i), QStringLiteral("{}"), png, png, id,
                                            json::Json::object()));
-        works.push_back(*test::run(workspace->getWork(id)));
+        works.push_back(*test::run(space.workspace->getWork(id)));
     }
-    const library::LibraryCoverServices services{.repository = workspace};
+    const library::LibraryCoverServices services{.repository = space.workspace};
     for (auto _ : state) {
         auto grid = std::make_unique<BenchCardGrid>(works, services);
         grid->view.show();

@@ -3,7 +3,7 @@
 // from a card's menu of that list until the archive list, open beside it,
 // shows the work first.
 
-#include "bench_support.h"
+#include "bench_library_workspace.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/library/presentation/library_work_list_body.h"
@@ -27,12 +27,6 @@
 using namespace quillory;
 
 namespace {
-
-class WorkListBenchNoStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
 
 QCoro::Task<void> fillWorkListBench(database::AppDatabase& db, database::Transaction& tx) {
     for (int i = 0; i < 1200; ++i) {
@@ -65,7 +59,7 @@ struct WorkListBenchSpace {
     WorkListBenchSpace() {
         auto story = std::make_shared<story::StoryRepository>(db, store);
         workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                                      std::make_shared<WorkListBenchNoStats>());
+                                                                      std::make_shared<bench::LibraryBenchNoStats>());
         while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         database::AppDatabase* target = db.get();
         auto fill = [target](database::Transaction& tx) { return fillWorkListBench(*target, tx); };

@@ -22,7 +22,7 @@ LibraryGenrePage::LibraryGenrePage(LibraryListPageServices services, NouvraGenre
     row->setSpacing(0);
     row->addWidget(new LibraryViewModeButton(services_.settings, actions));
     row->addSpacing(4);
-    row->addWidget(libraryListBarButton(QStringLiteral("library-genre-create"), texts.createWork(),
+    row->addWidget(libraryBarButton(QStringLiteral("library-genre-create"), texts.createWork(),
                                         libraryGlyphIcon(LibraryGlyph::add, cards::cardTheme().scheme().onSurface, 24),
                                         [this] { openNewWork(); }));
 

@@ -62,24 +62,6 @@ LibraryWorkListBody* libraryListBody(const LibraryListPageServices& services, Li
     return body;
 }
 
-QToolButton* libraryListBarButton(const QString& key, const QString& tooltip, const QIcon& icon,
-                                  std::function<void()> onPressed) {
-    auto* button = new QToolButton;
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(controls::SharedAppBarBackButton::kStandardSide,
-                         controls::SharedAppBarBackButton::kStandardSide);
-    button->setIconSize(QSize(24, 24));
-    button->setIcon(icon);
-    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(onPressed)] {
-        if (action) action();
-    });
-    return button;
-}
-
 LibraryViewModeButton::LibraryViewModeButton(std::shared_ptr<settings::AppSettingsNotifier> settings,
                                              QWidget* parent)
     : QToolButton(parent),

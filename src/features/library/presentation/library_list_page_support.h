@@ -53,9 +53,7 @@ LibraryPageFrameSettings libraryListFrameSettings(LibraryPageKind kind, const Li
 LibraryWorkListBody* libraryListBody(const LibraryListPageServices& services, LibraryWorkListMode mode,
                                      std::optional<NouvraGenre> genre = std::nullopt);
 
-// A round icon button of the frame's bar.
-QToolButton* libraryListBarButton(const QString& key, const QString& tooltip, const QIcon& icon,
-                                  std::function<void()> onPressed);
+
 
 // The grid/list switch: it shows the layout a press switches to and stores
 // the opposite of preferGridView, which every page watching it follows.

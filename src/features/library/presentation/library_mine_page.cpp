@@ -1,5 +1,7 @@
 #include "features/library/presentation/library_mine_page.h"
 
+#include "features/library/presentation/library_bar_button.h"
+
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_glyphs.h"
@@ -302,21 +304,6 @@ protected:
         painter.drawEllipse(QPointF(width() / 2.0 + 8, height() / 2.0 - 8), 4, 4);
     }
 };
-
-QToolButton* libraryMineBarButton(QToolButton* button, const QString& key, const QString& tooltip, const QIcon& icon,
-                                  std::function<void()> onPressed) {
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(controls::SharedAppBarBackButton::kStandardSide,
-                         controls::SharedAppBarBackButton::kStandardSide);
-    button->setIconSize(QSize(24, 24));
-    button->setIcon(icon);
-    QObject::connect(button, &QToolButton::clicked, button, std::move(onPressed));
-    return button;
-}
 
 // The bar's row over the glass, in the chrome surface colour.
 class LibraryMineBarRow final : public QWidget {
@@ -801,14 +788,14 @@ void LibraryMinePage::syncChrome() {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(4, 0, 4, 0);
         layout->setSpacing(0);
-        homeButton_ = libraryMineBarButton(
+        homeButton_ = styleLibraryBarButton(
             new QToolButton, QStringLiteral("mine-author-home-button"), texts.communityAuthorProfileTitle(),
             libraryGlyphIcon(LibraryGlyph::home, ink, 24), [this] {
                 const std::optional<user::UserIdentity>& identity = services_.session->state().identity;
                 open(QStringLiteral("community-author-profile"),
                      {{QStringLiteral("authorId"), identity ? text::trimmed(identity->id) : QString()}});
             });
-        settingsButton_ = libraryMineBarButton(new LibraryMineSettingsButton, QStringLiteral("mine-settings-button"),
+        settingsButton_ = styleLibraryBarButton(new LibraryMineSettingsButton, QStringLiteral("mine-settings-button"),
                                                texts.settingsTitle(), libraryGlyphIcon(LibraryGlyph::settings, ink, 24),
                                                [this] { open(QStringLiteral("settings")); });
         layout->addWidget(homeButton_, 0, Qt::AlignVCenter);

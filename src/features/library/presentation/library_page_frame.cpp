@@ -1,5 +1,7 @@
 #include "features/library/presentation/library_page_frame.h"
 
+#include "features/library/presentation/library_bar_button.h"
+
 #include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_navigation_rail.h"
 #include "features/library/presentation/library_page_metrics.h"
@@ -31,24 +33,6 @@ constexpr int kFrameTitleGap = 16;
 constexpr int kFrameFloatingMargin = 16;
 
 int frameBarHeight() { return int(std::lround(controls::glassTopBarOffset({}))); }
-
-QToolButton* frameIconButton(const QString& key, const QString& tooltip, const QIcon& icon,
-                             std::function<void()> onPressed) {
-    auto* button = new QToolButton;
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(controls::SharedAppBarBackButton::kStandardSide,
-                         controls::SharedAppBarBackButton::kStandardSide);
-    button->setIconSize(QSize(24, 24));
-    button->setIcon(icon);
-    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(onPressed)] {
-        if (action) action();
-    });
-    return button;
-}
 
 QIcon frameGlyph(LibraryGlyph glyph) { return libraryGlyphIcon(glyph, cards::cardTheme().scheme().onSurface, 24); }
 
@@ -199,7 +183,7 @@ QWidget* LibraryPageFrame::buildBar(LibraryPageFrameSettings& settings) {
 
     QWidget* leading = nullptr;
     if (home) {
-        leading = frameIconButton(
+        leading = libraryBarButton(
             QStringLiteral("library-frame-search"), texts.librarySearch(),
             controls::controlGlyphIcon(controls::ControlGlyph::Search, cards::cardTheme().scheme().onSurface, 24),
             std::move(settings.searchAction));
@@ -220,17 +204,17 @@ QWidget* LibraryPageFrame::buildBar(LibraryPageFrameSettings& settings) {
     if (home) {
         addAction(settings.createMenu != nullptr
                       ? settings.createMenu
-                      : frameIconButton(QStringLiteral("library-frame-add"), texts.createWork(),
+                      : libraryBarButton(QStringLiteral("library-frame-add"), texts.createWork(),
                                         frameGlyph(LibraryGlyph::add), std::move(settings.moreAction)));
     } else if (settings.trailingAction == nullptr) {
         if (settings.showHome) {
-            addAction(frameIconButton(QStringLiteral("library-frame-home"), texts.navHome(),
+            addAction(libraryBarButton(QStringLiteral("library-frame-home"), texts.navHome(),
                                       frameGlyph(LibraryGlyph::home), std::move(settings.homeAction)));
         }
         if (settings.showMore && settings.moreMenu != nullptr) {
             addAction(settings.moreMenu);
         } else if (settings.showMore && settings.moreAction) {
-            addAction(frameIconButton(QStringLiteral("library-frame-more"), texts.libraryMenu(),
+            addAction(libraryBarButton(QStringLiteral("library-frame-more"), texts.libraryMenu(),
                                       frameGlyph(LibraryGlyph::more), std::move(settings.moreAction)));
         }
         if (!settings.showHome && !settings.showMore) {

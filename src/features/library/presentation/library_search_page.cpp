@@ -1,5 +1,7 @@
 #include "features/library/presentation/library_search_page.h"
 
+#include "features/library/presentation/library_bar_button.h"
+
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "data/database/live_query.h"
@@ -152,20 +154,11 @@ QWidget* LibrarySearchPage::buildBar() {
     connect(field_, &controls::AppBarSearchField::submitted, this, &LibrarySearchPage::commitSearch);
     row->addWidget(field_, 1, Qt::AlignVCenter);
 
-    auto* clear = new QToolButton(bar);
-    clear->setObjectName(QStringLiteral("library-search-clear-history"));
-    const QString tooltip = l10n::textOf(QStringLiteral("i18nLibraryClearSearch"));
-    clear->setToolTip(tooltip);
-    clear->setAccessibleName(tooltip);
-    clear->setAutoRaise(true);
-    clear->setCursor(Qt::PointingHandCursor);
-    clear->setFixedSize(controls::SharedAppBarBackButton::kStandardSide,
-                        controls::SharedAppBarBackButton::kStandardSide);
-    clear->setIconSize(QSize(24, 24));
-    clear->setIcon(libraryGlyphIcon(LibraryGlyph::trash, cards::cardTheme().scheme().onSurface, 24));
-    connect(clear, &QToolButton::clicked, this, [this] {
-        if (historyStore_) afterWrite(historyStore_->clear());
-    });
+    QToolButton* clear = libraryBarButton(
+        QStringLiteral("library-search-clear-history"), l10n::textOf(QStringLiteral("i18nLibraryClearSearch")),
+        libraryGlyphIcon(LibraryGlyph::trash, cards::cardTheme().scheme().onSurface, 24), [this] {
+            if (historyStore_) afterWrite(historyStore_->clear());
+        });
     row->addWidget(clear, 0, Qt::AlignVCenter);
     clearButton_ = clear;
     return bar;

@@ -81,7 +81,7 @@ LibraryTrashPage::LibraryTrashPage(LibraryListPageServices services, QWidget* pa
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(libraryListBarButton(QStringLiteral("library-trash-clear"), texts.trashClearAll(),
+    row->addWidget(libraryBarButton(QStringLiteral("library-trash-clear"), texts.trashClearAll(),
                                         trashPageSweepIcon(onSurface), [this] {
                                             spawnReported(trashPageClearTrash(this, services_.covers.repository),
                                                           kTrashPageFailureTag);
