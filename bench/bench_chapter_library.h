@@ -4,10 +4,10 @@
 // the benchmark's Qt application.
 
 #include "bench_support.h"
+#include "bench_writing_stats.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/library/data/writing_session_store.h"
-#include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -21,12 +21,6 @@
 #include <memory>
 
 namespace quillory::bench {
-
-class NoWritingStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
 
 struct BenchChapterLibrary {
     QTemporaryDir dir;
@@ -42,8 +36,7 @@ struct BenchChapterLibrary {
     // The work "w", with the writing sessions in the given preferences.
     BenchChapterLibrary(const QString& folderName, std::shared_ptr<platform::PreferenceStore> preferences)
         : dir(benchFolder(folderName)), sessions(std::make_shared<library::WritingSessionStore>(preferences)) {
-        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                                      std::make_shared<NoWritingStats>());
+        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store, memoryWritingStats());
         while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         test::run(db->insert(database::StoryWorksCompanion{.id = QStringLiteral("w"), .title = QStringLiteral("Work"),
                                                            .status = QStringLiteral("draft"),

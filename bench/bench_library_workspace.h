@@ -4,10 +4,10 @@
 // after the benchmark's Qt application.
 
 #include "bench_support.h"
+#include "bench_writing_stats.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/cover/data/disk_cover_file_storage.h"
-#include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -21,12 +21,6 @@
 
 namespace quillory::bench {
 
-class LibraryBenchNoStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
-
 struct BenchLibraryWorkspace {
     QTemporaryDir dir;
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
@@ -36,11 +30,13 @@ struct BenchLibraryWorkspace {
         std::make_shared<story::ChapterDocumentFileStore>([root = root] { return root; });
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
 
-    explicit BenchLibraryWorkspace(const QString& folderName) : dir(benchFolder(folderName)) {
+    explicit BenchLibraryWorkspace(const QString& folderName,
+                                   std::shared_ptr<stats::WritingStatProvider> statistics = memoryWritingStats())
+        : dir(benchFolder(folderName)) {
         auto story = std::make_shared<story::StoryRepository>(db, store);
         workspace = std::make_shared<story::StoryWorkspaceRepository>(
             db, std::make_shared<cover::DiskCoverFileStorage>([root = root] { return root; }), story, store,
-            std::make_shared<LibraryBenchNoStats>());
+            std::move(statistics));
         while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 

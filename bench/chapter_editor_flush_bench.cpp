@@ -84,6 +84,7 @@ QString longChapterMarkdown() {
 class CountingPreferenceStore final : public platform::PreferenceStore {
 public:
     std::optional<QVariant> value(const QString& key) const override { return inner_.value(key); }
+    QStringList keys() const override { return inner_.keys(); }
     void write(const QString& key, const QVariant& value) override {
         ++writes;
         inner_.write(key, value);

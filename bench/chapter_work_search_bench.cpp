@@ -99,7 +99,7 @@ void ColdSearch(benchmark::State& state) {
         auto files = std::make_shared<story::ChapterDocumentFileStore>([&space] { return space.root; });
         auto story = std::make_shared<story::StoryRepository>(db, files);
         auto workspace = std::make_shared<story::StoryWorkspaceRepository>(
-            db, nullptr, story, files, std::make_shared<quillory::bench::NoWritingStats>());
+            db, nullptr, story, files, quillory::bench::memoryWritingStats());
         while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         dropFromPageCache(space.dir.path());
         QElapsedTimer timer;

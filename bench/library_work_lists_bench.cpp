@@ -7,7 +7,6 @@
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/library/presentation/library_work_list_body.h"
-#include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -59,7 +58,7 @@ struct WorkListBenchSpace {
     WorkListBenchSpace() {
         auto story = std::make_shared<story::StoryRepository>(db, store);
         workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                                      std::make_shared<bench::LibraryBenchNoStats>());
+                                                                      bench::memoryWritingStats());
         while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         database::AppDatabase* target = db.get();
         auto fill = [target](database::Transaction& tx) { return fillWorkListBench(*target, tx); };

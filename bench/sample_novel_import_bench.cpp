@@ -7,8 +7,8 @@
 // in the working folder (QUILLORY_BENCH_DIR to choose another).
 
 #include "bench_support.h"
+#include "bench_writing_stats.h"
 #include "data/database/app_database.h"
-#include "features/stats/data/writing_stat_provider.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/sample_novel_asset_reader.h"
@@ -38,12 +38,6 @@ QString benchFolder() {
     return base + QStringLiteral("/sample-novel-import-bench-XXXXXX");
 }
 
-class NoStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
-
 struct Library {
     QTemporaryDir dir{benchFolder()};
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
@@ -58,7 +52,7 @@ struct Library {
     Library() {
         quillory::bench::application();
         workspace = std::make_shared<StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                               std::make_shared<NoStats>());
+                                                               quillory::bench::memoryWritingStats());
         while (workspace->startupPruneRunning()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }

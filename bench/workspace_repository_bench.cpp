@@ -6,10 +6,10 @@
 // another).
 
 #include "bench_support.h"
+#include "bench_writing_stats.h"
 #include "data/database/app_database.h"
 #include "data/database/live_query.h"
 #include "data/database/tables.h"
-#include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -32,12 +32,6 @@ using quillory::test::run;
 
 namespace {
 
-class NoStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
-
 struct Library {
     QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("workspace-repository-bench"))};
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
@@ -51,7 +45,7 @@ struct Library {
     Library() {
         quillory::bench::application();
         workspace = std::make_unique<StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                               std::make_shared<NoStats>());
+                                                               quillory::bench::memoryWritingStats());
         while (workspace->startupPruneRunning()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }

@@ -127,6 +127,10 @@ std::optional<QVariant> FilePreferenceStore::value(const QString& key) const {
     return *found;
 }
 
+QStringList FilePreferenceStore::keys() const {
+    return order_;
+}
+
 void FilePreferenceStore::write(const QString& key, const QVariant& value) {
     if (!toJson(value)) {
         throw PreferenceWriteError(QStringLiteral("Preference %1: a value of type %2 cannot be stored")
@@ -153,14 +157,23 @@ void FilePreferenceStore::clear() {
 
 void FilePreferenceStore::persist(QHash<QString, QVariant> previous) {
     order_.removeIf([this](const QString& key) { return !values_.contains(key); });
-    Json document = Json::object();
+    // Written member by member, as the compact dump of the object would read:
+    // the ordered document finds each new key by a linear search, so building
+    // it is quadratic in the number of keys (thousands of statistics entries).
+    QByteArray document = "{";
     for (const QString& key : std::as_const(order_)) {
-        document[json::toUtf8(key)] = *toJson(values_.value(key));
+        if (document.size() > 1) document += ',';
+        document += json::dumpCompact(Json(json::toUtf8(key)));
+        document += ':';
+        document += json::dumpCompact(*toJson(values_.value(key)));
     }
+    document += '}';
     try {
-        writer_->write(path_, json::dumpCompact(document));
+        writer_->write(path_, document);
     } catch (const files::FileOperationError& error) {
         values_ = std::move(previous);
+        // A key the failed write added is not listed.
+        order_.removeIf([this](const QString& key) { return !values_.contains(key); });
         for (auto it = values_.cbegin(); it != values_.cend(); ++it) {
             if (!order_.contains(it.key())) order_ << it.key();
         }

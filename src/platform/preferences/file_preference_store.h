@@ -31,6 +31,8 @@ public:
     const QString& setAsidePath() const { return setAsidePath_; }
 
     std::optional<QVariant> value(const QString& key) const override;
+    // In the order the keys were first written.
+    QStringList keys() const override;
     void write(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
     void clear() override;

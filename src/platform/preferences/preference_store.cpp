@@ -50,6 +50,10 @@ std::optional<QVariant> MemoryPreferenceStore::value(const QString& key) const {
     return *found;
 }
 
+QStringList MemoryPreferenceStore::keys() const {
+    return values_.keys();
+}
+
 void MemoryPreferenceStore::write(const QString& key, const QVariant& value) {
     values_.insert(key, value);
 }

@@ -26,6 +26,8 @@ public:
 
     // The stored value (bool, qint64, double, QString or QStringList), or none.
     virtual std::optional<QVariant> value(const QString& key) const = 0;
+    // Every stored key; callers that need an order sort it themselves.
+    virtual QStringList keys() const = 0;
     virtual void write(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
     virtual void clear() = 0;
@@ -50,6 +52,7 @@ public:
 class MemoryPreferenceStore final : public PreferenceStore {
 public:
     std::optional<QVariant> value(const QString& key) const override;
+    QStringList keys() const override;
     void write(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
     void clear() override;

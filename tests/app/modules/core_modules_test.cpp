@@ -108,8 +108,9 @@ private Q_SLOTS:
         const QStringList names = registry->singletonTypeNames();
         const qsizetype shell = names.indexOf(QStringLiteral("AppShareService"));
         QCOMPARE(names.mid(shell + 1),
-                 QStringList({"AppDatabase", "WritingSessionStore", "LibraryWorkspaceCapability", "CoverFileStorage",
-                              "ImageLoader", "StoryWorkspaceRepository"}));
+                 QStringList({"AppDatabase", "WritingSessionStore", "StatsRepository", "ReadingStatProvider",
+                              "LibraryWorkspaceCapability", "CoverFileStorage", "ImageLoader",
+                              "StoryWorkspaceRepository"}));
         QVERIFY(registry->get<LibraryWorkspaceCapability>()->supported);
         const auto db = registry->get<database::AppDatabase>();
         QVERIFY(db->filePath().startsWith(profile.homePath()));

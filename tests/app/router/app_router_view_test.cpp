@@ -144,6 +144,8 @@ private Q_SLOTS:
         AppRouterViewOptions options;
         options.reportBuildError = [&](const std::exception_ptr& error) { reported << describeException(error).text; };
         AppRouterView view(*router, std::move(options));
+        // The home needs the services too; only the push is looked at.
+        reported.clear();
         router->push(QStringLiteral("/boom?x=1"));
         QCOMPARE(reported, QStringList{QStringLiteral("Service not registered: StoryWorkspaceRepository")});
         QCOMPARE(shownLabel(view), QStringLiteral("routeNotFound: /boom?x=1"));

@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -164,6 +165,14 @@ private Q_SLOTS:
 
         // The page after onboarding.
         QTRY_COMPARE(root().router()->currentPath(), QStringLiteral("/home"));
+        // The library hub, once the sample novel it imports shows on it.
+        QTRY_VERIFY(find<QWidget>(QStringLiteral("library-home-page")) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !find<QWidget>(QStringLiteral("library-home-page"))
+                 ->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^home-model-essay-card-")))
+                 .isEmpty(),
+            60000);
+        QTRY_VERIFY(pagesAtRest());
         seen = step(*window_, QStringLiteral("04-home"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 

@@ -18,6 +18,7 @@ namespace search_history_test {
 class CountingPreferences final : public platform::PreferenceStore {
 public:
     std::optional<QVariant> value(const QString& key) const override { return memory.value(key); }
+    QStringList keys() const override { return memory.keys(); }
     void write(const QString& key, const QVariant& value) override {
         if (refuseWrites) throw platform::PreferenceWriteError(QStringLiteral("disk full"));
         ++writes;

@@ -144,6 +144,7 @@ private Q_SLOTS:
         class RefusingStore final : public platform::PreferenceStore {
         public:
             std::optional<QVariant> value(const QString&) const override { return std::nullopt; }
+            QStringList keys() const override { return {}; }
             void write(const QString&, const QVariant&) override {
                 throw platform::PreferenceWriteError(QStringLiteral("disk full"));
             }

@@ -10,6 +10,7 @@
 #include "core/single_shot_timer.h"
 #include "features/library/application/chapter_editor_content_state.h"
 #include "features/library/data/writing_session_store.h"
+#include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/editor/editor_state.h"
@@ -162,12 +163,6 @@ private:
     std::shared_ptr<story::ChapterDocumentStore> inner_;
 };
 
-class NoStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString&) override {}
-    void recordWordCount(qint64, qint64, const QString&) override {}
-};
-
 class ImmediateSurface final : public library::ChapterEditorSurface {
 public:
     editor::ScrollService* scrollService() const override { return nullptr; }
@@ -218,8 +213,10 @@ struct EditorSpace {
     EditorSpace() {
         story::StoryWorkspaceOptions options{.clock = &time.clock,
                                              .newId = [this] { return QStringLiteral("s-%1").arg(++idCount); }};
-        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store,
-                                                                      std::make_shared<NoStats>(), options);
+        auto statistics = std::make_shared<stats::WritingStatProvider>(
+            std::make_shared<stats::StatsRepository>(std::make_shared<platform::MemoryPreferenceStore>()));
+        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store, std::move(statistics),
+                                                                      options);
         [[maybe_unused]] const bool pruned = QTest::qWaitFor([this] { return !workspace->startupPruneRunning(); }, 20000);
         const database::StoryWorksCompanion row{.id = QStringLiteral("w"), .title = QStringLiteral("Work"),
                                                 .status = QStringLiteral("draft"),

@@ -54,6 +54,7 @@ public:
 class SearchPagePreferences final : public platform::PreferenceStore {
 public:
     std::optional<QVariant> value(const QString& key) const override { return memory.value(key); }
+    QStringList keys() const override { return memory.keys(); }
     void write(const QString& key, const QVariant& value) override {
         ++writes;
         memory.write(key, value);

@@ -45,6 +45,7 @@ public:
     std::optional<QVariant> value(const QString& key) const override {
         return values.contains(key) ? std::optional<QVariant>(values.value(key)) : std::nullopt;
     }
+    QStringList keys() const override { return values.keys(); }
     void write(const QString& key, const QVariant& value) override {
         writes << key;
         values.insert(key, value);

@@ -40,6 +40,7 @@ namespace {
 class ScriptedPreferenceStore final : public PreferenceStore {
 public:
     std::optional<QVariant> value(const QString& key) const override { return memory_.value(key); }
+    QStringList keys() const override { return memory_.keys(); }
     void write(const QString& key, const QVariant& value) override {
         if (failing) throw PreferenceWriteError(QStringLiteral("disk full"));
         written << key;

@@ -19,6 +19,7 @@ public:
     explicit FailingPreferenceStore(QString failingKey) : failingKey_(std::move(failingKey)) {}
 
     std::optional<QVariant> value(const QString& key) const override { return memory_.value(key); }
+    QStringList keys() const override { return memory_.keys(); }
     void write(const QString& key, const QVariant& value) override {
         if (key == failingKey_) throw PreferenceWriteError(QStringLiteral("disk full"));
         written << key;

@@ -22,6 +22,7 @@ namespace {
 class FailingPreferenceStore final : public platform::PreferenceStore {
 public:
     std::optional<QVariant> value(const QString&) const override { return std::nullopt; }
+    QStringList keys() const override { return {}; }
     void write(const QString&, const QVariant&) override {
         throw platform::PreferenceWriteError(QStringLiteral("read-only profile"));
     }

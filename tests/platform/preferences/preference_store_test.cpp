@@ -84,6 +84,28 @@ private Q_SLOTS:
         QCOMPARE(store->readBool(QStringLiteral("onboarding_completed_v1")), std::nullopt);
     }
 
+    void keysListWhatIsStored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("memory") << QStringLiteral("memory");
+        QTest::newRow("file") << QStringLiteral("file");
+    }
+    void keysListWhatIsStored() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        std::unique_ptr<PreferenceStore> store = makeStore(kind, dir);
+        QVERIFY(store->keys().isEmpty());
+        store->writeString(QStringLiteral("stats.w1.2025-03-07"), QStringLiteral("{}"));
+        store->writeInt(QStringLiteral("desktop.window.x.v1"), 10);
+        store->writeBool(QStringLiteral("onboarding_completed_v1"), true);
+        store->writeInt(QStringLiteral("desktop.window.x.v1"), 11);
+        store->remove(QStringLiteral("onboarding_completed_v1"));
+        QStringList keys = store->keys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({QStringLiteral("desktop.window.x.v1"), QStringLiteral("stats.w1.2025-03-07")}));
+        store->clear();
+        QVERIFY(store->keys().isEmpty());
+    }
+
     void aReopenedFileKeepsValuesAndTypes() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
@@ -148,7 +170,9 @@ private Q_SLOTS:
 
         FilePreferenceStore store(path, std::make_shared<RenameFailingOperations>());
         QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, store.writeInt(QStringLiteral("desktop.window.x.v1"), 20));
+        QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, store.writeInt(QStringLiteral("desktop.window.y.v1"), 5));
         QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, store.clear());
+        QCOMPARE(store.keys(), QStringList{QStringLiteral("desktop.window.x.v1")});
         QCOMPARE(store.readInt(QStringLiteral("desktop.window.x.v1")), std::optional<qint64>(10));
         QCOMPARE(FilePreferenceStore(path).readInt(QStringLiteral("desktop.window.x.v1")), std::optional<qint64>(10));
 

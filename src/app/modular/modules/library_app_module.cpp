@@ -19,14 +19,19 @@
 #include "features/library/presentation/library_search_page.h"
 #include "features/library/presentation/library_genre_page.h"
 #include "features/library/presentation/library_trash_page.h"
+#include "features/library/presentation/library_workspace_home_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/library/data/writing_session_store.h"
-#include "features/stats/data/preference_writing_stat_provider.h"
+#include "features/stats/data/reading_stat_provider.h"
+#include "features/stats/data/stats_repository.h"
+#include "features/stats/data/writing_stat_provider.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/checkin_repository.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
@@ -191,6 +196,48 @@ QWidget* buildModelEssayListPage(const AppRouteBuildContext& context) {
     return built;
 }
 
+// The hub; its statistics and check-in come from the registry when present.
+QWidget* buildLibraryHomePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const library::LibraryListPageServices list = libraryListRouteServices(registry, page);
+    library::LibraryWorkspaceHomeServices services;
+    services.covers = list.covers;
+    services.navigator = list.navigator;
+    const std::shared_ptr<database::AppDatabase> db = registeredOrNone<database::AppDatabase>(registry);
+    if (db && services.covers.repository) {
+        services.importer = std::make_shared<story::ModelEssayImporter>(
+            db, services.covers.repository->storyRepository(), services.covers.repository,
+            story::ModelEssayAssetReader(services.covers.assetFolder));
+    }
+    services.statsRepository = registeredOrNone<stats::StatsRepository>(registry);
+    if (!services.statsRepository) {
+        // The store keeps no state, so one of its own reads the same entries.
+        if (std::shared_ptr<platform::PreferenceStore> preferences = registeredOrNone<platform::PreferenceStore>(registry)) {
+            services.statsRepository = std::make_shared<stats::StatsRepository>(std::move(preferences));
+        }
+    }
+    services.checkinRepository = registeredOrNone<user::CheckinRepository>(registry);
+    services.session = registeredOrNone<user::UserSessionController>(registry);
+    services.writingSessions = registeredOrNone<library::WritingSessionStore>(registry);
+    services.pushRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters,
+                                const library::LibraryRouteQuery& query) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters, query);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("library-home"));
+        }
+    };
+    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
+        services.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+    }
+    auto* built = new library::LibraryWorkspaceHomePage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
 QWidget* buildLibrarySearchPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     library::LibrarySearchPageServices services;
@@ -266,6 +313,11 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     // editor and the desktop workspace.
     registry.registerSingleton(
         std::make_shared<library::WritingSessionStore>(registry.get<platform::PreferenceStore>()));
+    // The day-by-day statistics the screens read, and the reader's booking of
+    // reading time; they need no workspace.
+    auto statsRepository = std::make_shared<stats::StatsRepository>(registry.get<platform::PreferenceStore>());
+    registry.registerSingleton(statsRepository);
+    registry.registerSingleton(std::make_shared<stats::ReadingStatProvider>(statsRepository));
 
     std::shared_ptr<story::ChapterDocumentStore> documents = story::createPlatformChapterDocumentStore();
     if (!documents) {
@@ -276,7 +328,7 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>());
 
     auto storyRepository = std::make_shared<story::StoryRepository>(db, documents);
-    auto statistics = std::make_shared<stats::PreferenceWritingStatProvider>(registry.get<platform::PreferenceStore>());
+    auto statistics = std::make_shared<stats::WritingStatProvider>(statsRepository);
     std::shared_ptr<cover::CoverFileStorage> covers = cover::createPlatformCoverStorage();
     // Shared with what packs or restores cover files besides the workspace.
     if (covers) registry.registerSingleton<cover::CoverFileStorage>(covers);
@@ -315,6 +367,10 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
 std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
     for (AppRouteSpec& route : routes) {
+        if (route.name == QStringLiteral("library")) {
+            route.builder = buildLibraryHomePage;
+            route.available = true;
+        }
         if (route.name == QStringLiteral("library-search")) {
             route.builder = buildLibrarySearchPage;
             route.available = true;

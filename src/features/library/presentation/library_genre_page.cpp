@@ -1,5 +1,6 @@
 #include "features/library/presentation/library_genre_page.h"
 
+#include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "l10n/app_localizations.h"

@@ -1,6 +1,7 @@
 #include "features/library/presentation/library_trash_page.h"
 
 #include "core/uncaught_failure.h"
+#include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/library/presentation/library_work_list_confirm.h"
 #include "features/settings/application/app_settings_notifier.h"

@@ -1,21 +1,28 @@
 #pragma once
-// The role of the day-by-day writing statistics: what the workspace records
-// when chapters are added and texts grow. A scope is a work id; an empty
-// scope counts towards the totals only.
+// What the workspace books when chapters are created and texts grow, with
+// the work id as scope.
 
-#include <QString>
+#include "features/stats/data/stat_provider.h"
+
+#include <memory>
 
 namespace quillory::stats {
 
-class WritingStatProvider {
-public:
-    virtual ~WritingStatProvider() = default;
+class StatsRepository;
 
-    // Adds 1 to today's "chapters_created" in the scope.
-    virtual void recordChapterCreated(const QString& scope) = 0;
-    // Adds newCount - oldCount to today's "word_count" in the scope when the
-    // text grew; otherwise does nothing.
-    virtual void recordWordCount(qint64 newCount, qint64 oldCount, const QString& scope) = 0;
+class WritingStatProvider final : public StatProvider {
+public:
+    explicit WritingStatProvider(std::shared_ptr<StatsRepository> repository);
+
+    QString id() const override { return QStringLiteral("writing"); }
+
+    // Books newCount - previousCount as "word_count" when the text grew.
+    void recordWordCount(qint64 newCount, qint64 previousCount, const QString& scope);
+    // Books one "chapters_created".
+    void recordChapterCreated(const QString& scope);
+
+private:
+    std::shared_ptr<StatsRepository> repository_;
 };
 
 }  // namespace quillory::stats

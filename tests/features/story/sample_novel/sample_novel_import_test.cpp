@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(!row.summary.isEmpty());
         QCOMPARE(row.summarySource, QStringLiteral("import"));
         QVERIFY(row.wordCount > 0);
-        QVERIFY(space.stats->words.isEmpty());
+        QVERIFY(space.bookedToday(stats::kWordCountMetric).isEmpty());
     }
 
     void keptRunReportsThreeStepsAndCreatesNothing() {

@@ -136,7 +136,7 @@ private Q_SLOTS:
         for (const char* work : {"mine", "essay", "seed"}) {
             run(workspace->addChapter(QStringLiteral("One"), QString::fromLatin1(work)));
         }
-        QCOMPARE(space.stats->chaptersCreated, QStringList{QStringLiteral("mine")});
+        QCOMPARE(space.bookedToday(stats::kChaptersCreatedMetric), QStringList{QStringLiteral("mine +1")});
     }
 
     void wordCountRisesAreRecordedOnce() {
@@ -150,7 +150,7 @@ private Q_SLOTS:
         // No work id given: the chapter's own work is the scope.
         ChapterMarkdownSave rise{.plainText = QStringLiteral("some text"), .wordCount = 150};
         run(workspace->saveChapterMarkdownDocument(chapter, QStringLiteral("some text"), rise));
-        QCOMPARE(space.stats->words, QStringList{QStringLiteral("w +30")});
+        QCOMPARE(space.bookedToday(stats::kWordCountMetric), QStringList{QStringLiteral("w +30")});
         QCOMPARE(events.count(), 1);
 
         space.sql(QStringLiteral("UPDATE story_chapters SET word_count = 150"));
@@ -158,7 +158,7 @@ private Q_SLOTS:
         run(workspace->saveChapterMarkdownDocument(chapter, QStringLiteral("less"), fall));
         ChapterMarkdownSave uncounted;
         run(workspace->saveChapterMarkdownDocument(chapter, QStringLiteral("more and more text"), uncounted));
-        QCOMPARE(space.stats->words.size(), 1);
+        QCOMPARE(space.bookedToday(stats::kWordCountMetric), QStringList{QStringLiteral("w +30")});
         QCOMPARE(events.count(), 1);
         // The save itself went through the story repository.
         QCOMPARE(run(workspace->getChapterMarkdownDocument(chapter)), std::optional<QString>(QStringLiteral("more and more text")));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QSignalSpy events(workspace.get(), &StoryWorkspaceRepository::writingStatsChanges);
         ChapterMarkdownSave rise{.wordCount = 500};
         run(workspace->saveChapterMarkdownDocument(chapter, QStringLiteral("text"), rise));
-        QVERIFY(space.stats->words.isEmpty());
+        QVERIFY(space.bookedToday(stats::kWordCountMetric).isEmpty());
         QCOMPARE(events.count(), 0);
     }
 

@@ -1,14 +1,16 @@
 #pragma once
 // A workspace repository over a real database and chapter file store in one
 // temporary folder, with a manual clock, counted ids, an in-memory cover
-// storage and recording statistics.
+// storage and statistics booked into memory preferences on a fixed day.
 
 #include "../story_repository_fixture.h"
 
 #include "features/cover/data/cover_file_storage.h"
+#include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "core/app_error.h"
+#include "platform/preferences/preference_store.h"
 
 #include <QMap>
 #include <QSignalSpy>
@@ -78,18 +80,6 @@ private:
     QString root_;
 };
 
-class RecordingStats final : public stats::WritingStatProvider {
-public:
-    void recordChapterCreated(const QString& scope) override { chaptersCreated << scope; }
-    void recordWordCount(qint64 newCount, qint64 oldCount, const QString& scope) override {
-        if (newCount > oldCount) {
-            words << QStringLiteral("%1 +%2").arg(scope).arg(newCount - oldCount);
-        }
-    }
-    QStringList chaptersCreated;
-    QStringList words;
-};
-
 struct WorkspaceSpace {
     explicit WorkspaceSpace(bool withCovers = true, QString coverRoot = {})
         : covers(withCovers ? std::make_shared<MemoryCoverStorage>(coverRoot.isEmpty() ? root : coverRoot)
@@ -107,7 +97,26 @@ struct WorkspaceSpace {
     std::shared_ptr<StoryRepository> story = std::make_shared<StoryRepository>(
         db, store, nullptr, clock, [this] { return QStringLiteral("id-%1").arg(++idCount); });
     std::shared_ptr<MemoryCoverStorage> covers;
-    std::shared_ptr<RecordingStats> stats = std::make_shared<RecordingStats>();
+    std::shared_ptr<platform::MemoryPreferenceStore> statsPreferences =
+        std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<stats::StatsRepository> statsRepository = std::make_shared<stats::StatsRepository>(
+        statsPreferences, [] { return QDateTime(QDate(2025, 3, 7), QTime(12, 0)); });
+    std::shared_ptr<stats::WritingStatProvider> stats = std::make_shared<stats::WritingStatProvider>(statsRepository);
+
+    // "<scope> +<sum>" for every scope that booked the metric today, by scope.
+    QStringList bookedToday(const char16_t* metric) const {
+        const QString suffix = QStringLiteral(".2025-03-07");
+        QStringList keys = statsPreferences->keys();
+        keys.sort();
+        QStringList booked;
+        for (const QString& key : std::as_const(keys)) {
+            if (!key.endsWith(suffix)) continue;
+            const QString scope = key.chopped(suffix.size()).mid(QStringLiteral("stats.").size());
+            const double sum = statsRepository->loadRecent(scope, 1).constLast().metric(QString::fromUtf16(metric));
+            if (sum != 0) booked << QStringLiteral("%1 +%2").arg(scope).arg(sum);
+        }
+        return booked;
+    }
 
     std::unique_ptr<StoryWorkspaceRepository> open(DevSeedProfile profile = DevSeedProfile::None,
                                                    QLocale locale = QLocale(QLocale::English)) {

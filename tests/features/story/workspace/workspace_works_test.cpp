@@ -241,7 +241,8 @@ private Q_SLOTS:
         QCOMPARE(blocks.size(), std::size_t(1));
         QCOMPARE(blocks.front().title, StoryBlockStore::kWritingNormsTitle);
         const bool counted = sourceType == u"user";
-        QCOMPARE(space.stats->chaptersCreated.size(), counted ? chapters : 0);
+        QCOMPARE(space.bookedToday(stats::kChaptersCreatedMetric),
+                 counted && chapters > 0 ? QStringList{work.id + QStringLiteral(" +%1").arg(chapters)} : QStringList());
         QCOMPARE(run(space.story->getWorkOrThrow(work.id)).sourceType, sourceType);
     }
 

@@ -1,0 +1,20 @@
+#include "features/stats/data/writing_stat_provider.h"
+
+#include "features/stats/data/stats_repository.h"
+
+namespace quillory::stats {
+
+WritingStatProvider::WritingStatProvider(std::shared_ptr<StatsRepository> repository)
+    : repository_(std::move(repository)) {}
+
+void WritingStatProvider::recordWordCount(qint64 newCount, qint64 previousCount, const QString& scope) {
+    const qint64 added = newCount - previousCount;
+    if (added <= 0) return;
+    repository_->saveToday(StatValues{{QString::fromUtf16(kWordCountMetric), added}}, scope);
+}
+
+void WritingStatProvider::recordChapterCreated(const QString& scope) {
+    repository_->saveToday(StatValues{{QString::fromUtf16(kChaptersCreatedMetric), qint64(1)}}, scope);
+}
+
+}  // namespace quillory::stats
