@@ -12,6 +12,7 @@
 // Files and the database go to a temporary folder in the working folder
 // (QUILLORY_BENCH_DIR to choose another).
 
+#include "bench_percentiles.h"
 #include "bench_chapter_library.h"
 #include "bench_support.h"
 #include "data/database/app_database.h"
@@ -50,12 +51,6 @@ using namespace quillory;
 using quillory::test::run;
 
 namespace {
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
 
 class ImmediateSurface final : public library::ChapterEditorSurface {
 public:
@@ -145,9 +140,9 @@ void FlushLongChapter(benchmark::State& state) {
         run(chapter.body->flushPendingSave());
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["median_ms"] = percentile(samples, 0.50);
-    state.counters["p95_ms"] = percentile(samples, 0.95);
-    state.counters["p99_ms"] = percentile(samples, 0.99);
+    state.counters["median_ms"] = bench::percentile(samples, 0.50);
+    state.counters["p95_ms"] = bench::percentile(samples, 0.95);
+    state.counters["p99_ms"] = bench::percentile(samples, 0.99);
     state.counters["chars"] = static_cast<double>(chapter.characters);
 }
 BENCHMARK(FlushLongChapter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);

@@ -3,6 +3,7 @@
 // to a temporary folder in the working folder (QUILLORY_BENCH_DIR to choose
 // another): a RAM-backed /tmp would hide the cost of fsync.
 
+#include "bench_percentiles.h"
 #include "features/story/data/chapter_document_file_store.h"
 
 #include <benchmark/benchmark.h>
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-double percentile(const std::vector<double>& values, double fraction) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size()))) - 1;
-    return sorted[std::min(index, sorted.size() - 1)];
-}
 
 struct Workspace {
     QTemporaryDir dir{(qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
@@ -44,13 +38,8 @@ void atomicOverwriteOf200KbChapter(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * workspace.texts[0].toUtf8().size());
 }
-BENCHMARK(atomicOverwriteOf200KbChapter)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
-    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(atomicOverwriteOf200KbChapter)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 200);
+});
 
 }  // namespace

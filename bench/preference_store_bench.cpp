@@ -4,6 +4,7 @@
 // writes. The file goes to the working folder (QUILLORY_BENCH_DIR to choose
 // another): a RAM-backed /tmp would hide the cost of fsync.
 
+#include "bench_percentiles.h"
 #include "platform/preferences/file_preference_store.h"
 
 #include <benchmark/benchmark.h>
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-double percentile(const std::vector<double>& values, double fraction) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size()))) - 1;
-    return sorted[std::min(index, sorted.size() - 1)];
-}
 
 struct Preferences {
     QTemporaryDir dir{(qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
@@ -44,13 +38,8 @@ void onePreferenceWrite(benchmark::State& state) {
         preferences.store.writeInt(QStringLiteral("desktop.window.x.v1"), ++preferences.next);
     }
 }
-BENCHMARK(onePreferenceWrite)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
-    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(onePreferenceWrite)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 200);
+});
 
 }  // namespace

@@ -7,6 +7,7 @@
 // (QUILLORY_BENCH_DIR to choose another): a RAM-backed /tmp would hide the
 // cost of fsync.
 
+#include "bench_percentiles.h"
 #include "bench_support.h"
 #include "features/stats/data/stats_repository.h"
 #include "platform/preferences/file_preference_store.h"
@@ -30,13 +31,6 @@ namespace {
 constexpr int kWorks = 100;
 constexpr int kDays = 50;
 const QDate kFirstDay(2025, 9, 1);
-
-double percentile(const std::vector<double>& values, double fraction) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size()))) - 1;
-    return sorted[std::min(index, sorted.size() - 1)];
-}
 
 struct StatsPreferences {
     QTemporaryDir dir{bench::benchFolder(QStringLiteral("stats-repository-bench"))};
@@ -101,13 +95,8 @@ void BookOneDay(benchmark::State& state) {
         preferences.repository->saveToday(words, preferences.works.first());
     }
 }
-BENCHMARK(BookOneDay)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
-    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BookOneDay)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 200);
+});
 
 }  // namespace

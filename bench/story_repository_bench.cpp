@@ -6,6 +6,7 @@
 // folder (QUILLORY_BENCH_DIR to choose another): a RAM-backed /tmp would hide
 // the cost of fsync.
 
+#include "bench_percentiles.h"
 #include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
@@ -29,13 +30,6 @@ using namespace quillory::story;
 using quillory::test::run;
 
 namespace {
-
-double percentile(const std::vector<double>& values, double fraction) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size()))) - 1;
-    return sorted[std::min(index, sorted.size() - 1)];
-}
 
 // About 200 KB of UTF-8: paragraphs of Chinese prose with English words in them.
 QString chapterText(QChar variant) {
@@ -129,14 +123,9 @@ void SaveChanged200KbChapter(benchmark::State& state) {
         run(library.repository.saveChapterMarkdown(chapterId, texts[next]));
     }
 }
-BENCHMARK(SaveChanged200KbChapter)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(100)
-    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
-    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(SaveChanged200KbChapter)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 100);
+});
 
 // A body chapter appended to the 3,000-chapter work: nothing shifts.
 void AddChapterAppended(benchmark::State& state) {
@@ -146,14 +135,9 @@ void AddChapterAppended(benchmark::State& state) {
         benchmark::DoNotOptimize(run(library.repository.addChapter(std::move(draft), QStringLiteral("append"))));
     }
 }
-BENCHMARK(AddChapterAppended)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(50)
-    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
-    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(AddChapterAppended)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 50);
+});
 
 // A body chapter before the appendix of the other 3,000-chapter work: the appendix moves.
 void AddChapterBeforeAppendix(benchmark::State& state) {
@@ -163,14 +147,9 @@ void AddChapterBeforeAppendix(benchmark::State& state) {
         benchmark::DoNotOptimize(run(library.repository.addChapter(std::move(draft), QStringLiteral("appendix"))));
     }
 }
-BENCHMARK(AddChapterBeforeAppendix)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(50)
-    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.50); })
-    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(AddChapterBeforeAppendix)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 50);
+});
 
 // The scans of an addition on their own, over the 20,000 chapters.
 void ScanChapterOrderOfWork(benchmark::State& state) {
