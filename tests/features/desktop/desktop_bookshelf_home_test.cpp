@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../story/workspace/workspace_fixture.h"
 
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
@@ -68,20 +70,6 @@ struct ShelfSpace {
                              [&id](const library::NouvraWork& work) { return work.id == id; });
     }
     QWidget* shelf() const { return home->findChild<QWidget*>(QStringLiteral("desktop-bookshelf-swiper")); }
-};
-
-// English tables for the picture.
-class BookshelfEnglishTexts {
-public:
-    BookshelfEnglishTexts() {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
 };
 
 QByteArray coverPng(const QColor& top, const QColor& bottom, const QString& title) {
@@ -363,7 +351,7 @@ private Q_SLOTS:
     }
 
     void theBookshelfPicture() {
-        BookshelfEnglishTexts texts;
+        test::ScopedLanguage texts{QStringLiteral("en")};
         test::ScopedProductLook look;
         ShelfSpace shelf(false);
         const QString genres[] = {library::storageValue(library::NouvraGenre::LongNovel),

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../story/workspace/workspace_fixture.h"
 #include "test_locations.h"
 
@@ -7,8 +9,6 @@
 #include "features/library/presentation/library_home_progress_line.h"
 #include "features/library/presentation/library_home_stats_section.h"
 #include "features/stats/data/stats_repository.h"
-#include "l10n/localization_scope.h"
-#include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QLabel>
@@ -21,22 +21,8 @@ using quillory::story::test::WorkspaceSpace;
 
 namespace home_body_test {
 
-// The English tables, installed for one test.
-class HomeTexts {
-public:
-    HomeTexts() {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
-
 struct HomeSpace {
-    HomeTexts texts;
+    test::ScopedLanguage texts{QStringLiteral("en")};
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
 

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../story/workspace/workspace_fixture.h"
 #include "../user/fake_user_auth_repository.h"
 #include "fake_single_shot_timer.h"
@@ -13,8 +15,6 @@
 #include "features/user/data/checkin_repository.h"
 #include "features/user/data/explicit_sign_out_marker.h"
 #include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
-#include "l10n/localization_scope.h"
-#include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QGuiApplication>
@@ -25,20 +25,6 @@ using namespace quillory;
 using namespace quillory::library;
 
 namespace home_stats_test {
-
-// The text tables of one language, installed for one test.
-class StatsTexts {
-public:
-    explicit StatsTexts(const QString& language) {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), language);
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 // A check-in service that answers only when the test opens its gate.
 class GatedCheckins final : public user::CheckinRepository {
@@ -218,7 +204,7 @@ private Q_SLOTS:
     void valuesPerLanguage() {
         QFETCH(QString, language);
         QFETCH(QStringList, values);
-        StatsTexts texts(language);
+        test::ScopedLanguage texts(language);
         StatsSpace space;
         space.book(500, 180);
         LibraryHomeStatsSection section(space.inputs());

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_localized_text.h"
 #include "features/library/presentation/library_page_metrics.h"
@@ -16,20 +18,6 @@ using community::CommunityCategoryGroup;
 using community::CommunityCategoryOption;
 
 namespace {
-
-// The English tables, installed for one test.
-class EnglishTexts {
-public:
-    EnglishTexts() {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 CommunityCategoryOption libraryOption(const char* code, CommunityCategoryGroup group) {
     return {QString::fromLatin1(code), QString::fromLatin1(code).toUpper(), std::nullopt, group};
@@ -67,7 +55,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, count);
         QFETCH(QString, expected);
-        const EnglishTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         LibraryTextContext context = LibraryTextContext::current();
         context.languageCode = language;
         if (!withTexts) context.localizations.reset();
@@ -122,7 +110,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(bool, chinese);
         QFETCH(QString, expected);
-        const EnglishTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         QCOMPARE(library::chapterCountText(l10n::AppLocalizations::of(), count, chinese), expected);
     }
 

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../story/workspace/workspace_fixture.h"
 
 #include "features/library/presentation/library_archive_page.h"
@@ -78,20 +80,6 @@ struct PagesSpace {
 LibraryWorkListBody* listOf(QWidget& page) {
     return page.findChild<LibraryWorkListBody*>(QStringLiteral("library-work-list-body"));
 }
-
-// English tables for the picture.
-class ListPagesEnglishTexts {
-public:
-    ListPagesEnglishTexts() {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 }  // namespace list_pages_test
 
@@ -187,7 +175,7 @@ private Q_SLOTS:
     }
 
     void theTrashPageWithItsNotice() {
-        const ListPagesEnglishTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         const test::ScopedProductLook look;
         PagesSpace pages;
         const QStringList titles{QStringLiteral("The Lamp-Keeper"), QStringLiteral("Salt and Iron"),

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../message/fake_message_repository.h"
 #include "../message/manual_interval_timers.h"
 #include "../user/fake_user_auth_repository.h"
@@ -38,20 +40,6 @@ using namespace quillory;
 using namespace quillory::library;
 
 namespace {
-
-// The English tables, installed for one test.
-class MinePageTexts {
-public:
-    MinePageTexts() {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 // A session controller over the fake account client.
 struct MineSession {
@@ -169,7 +157,7 @@ private Q_SLOTS:
     }
 
     void aGuestHasNoAccountOnlyRowsAndOpensTheProfile() {
-        const MinePageTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         MineSession session;
         int checks = 0;
         MinePushLog log;
@@ -224,7 +212,7 @@ private Q_SLOTS:
     }
 
     void aRestoringIdentityShowsTheNameWithGuestRows() {
-        const MinePageTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         MineSession session(user::test::accountIdentity());
         QCOMPARE(session.controller->state().status, user::UserSessionStatus::bootstrapping);
         MinePushLog log;
@@ -256,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, bio);
         QFETCH(QString, shownId);
         QFETCH(QString, subtitle);
-        const MinePageTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         MineSession session;
         session.signIn(signedInAs(numericId, hasBio ? std::optional<QString>(bio) : std::nullopt));
         auto clipboard = std::make_shared<MineRecordingClipboard>();
@@ -343,7 +331,7 @@ private Q_SLOTS:
         QFETCH(QString, displayName);
         QFETCH(QString, penName);
         QFETCH(QString, shown);
-        const MinePageTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         MineSession session;
         if (signedIn) session.signIn(signedInAs(QString(), std::nullopt, displayName));
         auto settings = std::make_shared<settings::AppSettingsNotifier>();
@@ -430,7 +418,7 @@ private Q_SLOTS:
     }
 
     void theGuestPageLooksRight() {
-        const MinePageTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         const test::ScopedProductLook look;
         MineSession session;
         LibraryMinePage page({.session = session.controller});

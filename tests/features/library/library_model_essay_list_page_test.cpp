@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../story/workspace/workspace_fixture.h"
 
 #include "product_look.h"
@@ -35,19 +37,6 @@ using quillory::story::test::WorkspaceSpace;
 namespace model_essay_page_test {
 
 const QString kEnglishSampleId = QStringLiteral("essay-shushan-en");
-
-class EssayTexts {
-public:
-    EssayTexts() {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 // A database with a workspace, and importers over it reading the given asset folder.
 struct EssaySpace : WorkspaceSpace {
@@ -134,7 +123,7 @@ namespace essay_page = model_essay_page_test;
 class LibraryModelEssayListPageTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<essay_page::EssayTexts> texts_;
+    std::unique_ptr<test::ScopedLanguage> texts_;
     // The one import of the class, shared by the visits.
     std::unique_ptr<essay_page::EssaySpace> imported_;
 
@@ -145,7 +134,7 @@ class LibraryModelEssayListPageTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        texts_ = std::make_unique<essay_page::EssayTexts>();
+        texts_ = std::make_unique<test::ScopedLanguage>(QStringLiteral("en"));
     }
     void cleanupTestCase() {
         imported_.reset();

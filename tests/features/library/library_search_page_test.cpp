@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../story/workspace/workspace_fixture.h"
 
 #include "features/community/data/search_history_store.h"
@@ -26,19 +28,6 @@ using quillory::story::test::WorkspaceSpace;
 using quillory::test::run;
 
 namespace library_search_page_test {
-
-class SearchPageTexts {
-public:
-    explicit SearchPageTexts(const QString& language) {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), language);
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 class SearchPageNavigator final : public app::AppNavigator {
 public:
@@ -249,7 +238,7 @@ private Q_SLOTS:
     }
 
     void screenshotUnderEnglishTexts() {
-        const SearchPageTexts texts(QStringLiteral("en"));
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         const test::ScopedProductLook look;
         SearchSpace search;
         search.storeHistory(QStringLiteral("[\"lamp\",\"night road\",\"harbour\"]"));

@@ -2,6 +2,8 @@
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "features/library/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_badge.h"
 #include "features/library/presentation/library_work_card.h"
@@ -18,20 +20,6 @@ using namespace quillory;
 using namespace quillory::library;
 
 namespace {
-
-// The tables of one language, installed for one test.
-class WorkCardTexts {
-public:
-    explicit WorkCardTexts(const QString& language) {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), language);
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 NouvraWork cardWork(const QString& id, const QString& title, qint64 words, qint64 chapters) {
     NouvraWork work;
@@ -69,7 +57,7 @@ private Q_SLOTS:
         QFETCH(bool, modelEssay);
         QFETCH(QString, typeTag);
         QFETCH(QStringList, expected);
-        const WorkCardTexts texts(QStringLiteral("en"));
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         NouvraWork work = cardWork(QStringLiteral("w1"), QStringLiteral("Night Road"), 12'345, 1);
         work.isModelEssay = modelEssay;
         if (!typeTag.isEmpty()) work.typeTag = typeTag;
@@ -145,7 +133,7 @@ private Q_SLOTS:
     }
 
     void theFooterOffersTheGivenActions() {
-        const WorkCardTexts texts(QStringLiteral("en"));
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         int designs = 0;
         LibraryFeaturedWorkFooter full({.onContinueWriting = [] {}, .onDesign = [&] { ++designs; },
                                         .onRead = [] {}, .onPublish = [] {}});
@@ -174,7 +162,7 @@ private Q_SLOTS:
     }
     void cardsAsTheyLook() {
         QFETCH(QString, language);
-        const WorkCardTexts texts(language);
+        const test::ScopedLanguage texts(language);
         const test::ScopedProductLook look;
         QWidget page;
         page.setObjectName(QStringLiteral("library-cards-sample"));

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "../story/workspace/workspace_fixture.h"
 
 #include "features/library/data/writing_session_store.h"
@@ -8,8 +10,6 @@
 #include "features/stats/data/stats_repository.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
-#include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/preference_store.h"
 #include "scoped_product_look.h"
 #include "product_look.h"
@@ -24,19 +24,6 @@ using namespace quillory::library;
 using quillory::story::test::WorkspaceSpace;
 
 namespace workspace_home_test {
-
-class HomeTexts {
-public:
-    HomeTexts() {
-        preferences_.writeString(l10n::LocalizationScope::preferenceKey(), QStringLiteral("en"));
-        scope_.initialize();
-        scope_.install();
-    }
-
-private:
-    platform::MemoryPreferenceStore preferences_;
-    l10n::LocalizationScope scope_{preferences_, l10n::QuilloryAssetLoader(test::sourceAssetFolder())};
-};
 
 // A hub over one workspace that records what it pushes and says.
 struct HomeSpace {
@@ -133,7 +120,7 @@ private Q_SLOTS:
     }
 
     void theReaderOpensTheFirstChapterOrSaysThereIsNone() {
-        const HomeTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         HomeSpace home;
         const QString empty = home.work(QStringLiteral("Empty"));
         home.dropChapters(empty);
@@ -153,7 +140,7 @@ private Q_SLOTS:
     }
 
     void theCreateMenuOffersTheGenresInOrder() {
-        const HomeTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         HomeSpace home;
         auto page = home.page();
         QMenu* menu = page->createMenuButton()->menu();
@@ -169,7 +156,7 @@ private Q_SLOTS:
     }
 
     void theHomeShowsTheImportedSampleNovel() {
-        const HomeTexts texts;
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         const test::ScopedProductLook look;
         HomeSpace home;
         auto page = home.page(true);
