@@ -10,9 +10,14 @@
 namespace quillory::app {
 namespace {
 
+// Empty segments count: "/library/work//chapter/c" names no work.
 QStringList pathSegments(const QString& path) {
+    const QString rest = path.startsWith(u'/') ? path.mid(1) : path;
+    if (rest.isEmpty()) {
+        return {};
+    }
     QStringList segments;
-    for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QString& segment : rest.split(u'/')) {
         segments << QUrl::fromPercentEncoding(segment.toUtf8());
     }
     return segments;
@@ -50,8 +55,9 @@ void DesktopWorkRouteCache::dropPage(DesktopWorkRouteEntry& entry) {
 }
 
 bool DesktopWorkRouteCache::update(const QString& location, QWidget* page, const QString& path,
-                                   const QString& workId) {
-    if (disposed_ || text::isBlank(workId)) {
+                                   const QString& rawWorkId) {
+    const QString workId = text::trimmed(rawWorkId);
+    if (disposed_ || workId.isEmpty()) {
         return false;
     }
     const QStringList segments = pathSegments(path);

@@ -37,7 +37,7 @@ public:
     ~DesktopWorkRouteCache() override;
 
     // Keeps page on top of the work's stack, replacing the entry of the same path
-    // unless its location is unchanged. False when nothing changed or the id is blank.
+    // unless its location is unchanged. False when nothing changed or the trimmed id is empty.
     bool update(const QString& location, QWidget* page, const QString& path, const QString& workId);
     // Drops the entries above the one with path.
     bool activate(const QString& workId, const QString& path);

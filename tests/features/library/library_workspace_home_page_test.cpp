@@ -16,6 +16,7 @@
 #include "test_locations.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -160,12 +161,15 @@ private Q_SLOTS:
         const test::ScopedProductLook look;
         HomeSpace home;
         auto page = home.page(true);
+        QSignalSpy imported(page.get(), &LibraryWorkspaceHomePage::bundledImportsFinished);
         page->show();
         const QString cardKey = QStringLiteral("home-model-essay-card-essay-shushan-en");
         QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget*>(cardKey) != nullptr, 60000);
         // The pointer away from the bar's buttons.
         QTest::mouseMove(page.get(), QPoint(page->width() - 2, page->height() - 2));
         QTest::qWait(200);
+        // The import holds the workspace's files; it ends before they go.
+        QTRY_COMPARE_WITH_TIMEOUT(imported.count(), 1, 60000);
         QVERIFY(QFileInfo::exists(test::saveProductScreenshot(*page, QStringLiteral("library/home-page"))));
     }
 };

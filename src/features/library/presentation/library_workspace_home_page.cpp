@@ -43,11 +43,23 @@ QIcon homeCreateMenuIcon(NouvraGenre genre) {
     return QIcon(pixmap);
 }
 
+}  // namespace
+
 // Runs the import on the importer it holds, so the page may go first.
-QCoro::Task<void> homeEnsureBundledImports(std::shared_ptr<story::ModelEssayImporter> importer) {
-    QCoro::Task<void> importing = importer->ensureBundledImports();
-    co_await importing;
+QCoro::Task<void> LibraryWorkspaceHomePage::ensureBundledImports(QPointer<LibraryWorkspaceHomePage> page,
+                                                                 std::shared_ptr<story::ModelEssayImporter> importer) {
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> importing = importer->ensureBundledImports();
+        co_await importing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (page) Q_EMIT page->bundledImportsFinished();
+    if (failure) std::rethrow_exception(failure);
 }
+
+namespace {
 
 QStringList homeChapterIds(const std::vector<NouvraChapter>& chapters) {
     QStringList ids;
@@ -103,7 +115,9 @@ LibraryWorkspaceHomePage::LibraryWorkspaceHomePage(LibraryWorkspaceHomeServices 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new LibraryPageFrame(std::move(frame), this));
 
-    if (services_.importer) spawnReported(homeEnsureBundledImports(services_.importer), tag);
+    if (services_.importer) {
+        spawnReported(ensureBundledImports(QPointer<LibraryWorkspaceHomePage>(this), services_.importer), tag);
+    }
 }
 
 LibraryWorkspaceHomePage::~LibraryWorkspaceHomePage() = default;

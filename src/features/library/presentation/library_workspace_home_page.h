@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -79,7 +80,13 @@ public:
     // The reader at the saved position; a message when there is no chapter.
     QCoro::Task<void> openReader(QString workId);
 
+Q_SIGNALS:
+    // The sample-work import started with the page ended, well or not.
+    void bundledImportsFinished();
+
 private:
+    static QCoro::Task<void> ensureBundledImports(QPointer<LibraryWorkspaceHomePage> page,
+                                                  std::shared_ptr<story::ModelEssayImporter> importer);
     void push(const QString& name, const QHash<QString, QString>& pathParameters = {},
               const LibraryRouteQuery& query = {});
     void openWork(const QString& workId);
