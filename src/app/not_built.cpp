@@ -60,8 +60,6 @@ constexpr std::array kNotBuilt = {
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
     NotBuiltEntry{ShellFrame, "DesktopWorkspaceShell"},
     NotBuiltEntry{Page, "library-work"},
-    NotBuiltEntry{Page, "library-new-work"},
-    NotBuiltEntry{Page, "library-edit-work"},
     NotBuiltEntry{Page, "library-graph"},
     NotBuiltEntry{Page, "library-foreshadowing"},
     NotBuiltEntry{Page, "library-bond-relationship"},

@@ -100,9 +100,9 @@ QCoro::Task<std::optional<FilePickerResult>> AppFilePicker::pickFiles(FilePicker
     co_return result;
 }
 
-QCoro::Task<std::optional<PickedFile>> AppFilePicker::pickSingleFile(QString dialogTitle) const {
-    const QStringList extensions{QStringLiteral("qnbackup"), QStringLiteral("zip")};
-    FileDialogRequest request{dialogTitle, nameFiltersFor(FilePickerType::Custom, extensions), false};
+QCoro::Task<std::optional<PickedFile>> AppFilePicker::pickSingleFile(QString dialogTitle,
+                                                                    QStringList allowedExtensions) const {
+    FileDialogRequest request{dialogTitle, nameFiltersFor(FilePickerType::Custom, allowedExtensions), false};
     QCoro::Task<std::optional<QStringList>> opening = dialogs_->openFiles(std::move(request));
     const std::optional<QStringList> paths = co_await opening;
     if (!paths) co_return std::nullopt;

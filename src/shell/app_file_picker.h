@@ -64,8 +64,10 @@ public:
     QCoro::Task<std::optional<FilePickerResult>> pickFiles(FilePickerType type, bool allowMultiple = false,
                                                            QStringList allowedExtensions = {},
                                                            QString dialogTitle = {}) const;
-    // One works backup package or zip archive, bytes not read.
-    QCoro::Task<std::optional<PickedFile>> pickSingleFile(QString dialogTitle) const;
+    // One file of the extensions (by default a works backup package or a
+    // zip archive), its bytes not read, so its size can be judged first.
+    QCoro::Task<std::optional<PickedFile>> pickSingleFile(
+        QString dialogTitle, QStringList allowedExtensions = {QStringLiteral("qnbackup"), QStringLiteral("zip")}) const;
     QCoro::Task<std::optional<QString>> pickDirectoryPath(QString dialogTitle = {}) const;
     bool supportsDirectoryPicker() const { return true; }
 

@@ -11,11 +11,15 @@
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/application/cover_font_service.h"
+#include "features/community/data/community_category_repository.h"
+#include "features/cover/data/cover_legacy_catalog.h"
 #include "features/cover/data/disk_cover_file_storage.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_archive_page.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
 #include "features/library/presentation/library_model_essay_list_page.h"
+#include "features/library/presentation/library_new_work_page.h"
+#include "features/library/presentation/library_work_cover_generator.h"
 #include "features/library/presentation/library_search_page.h"
 #include "features/library/presentation/library_genre_page.h"
 #include "features/library/presentation/library_trash_page.h"
@@ -32,6 +36,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
+#include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
@@ -265,6 +270,64 @@ QWidget* buildLibrarySearchPage(const AppRouteBuildContext& context) {
     return built;
 }
 
+// The new-work and edit-work routes: a push from the form replaces the form.
+QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::optional<QString> workId,
+                                      library::NouvraGenre genre) {
+    AppServiceRegistry& registry = context.registry;
+    library::LibraryNewWorkPageInputs inputs;
+    inputs.repository = registry.get<story::StoryWorkspaceRepository>();
+    inputs.genre = genre;
+    inputs.categoryRepository = registeredOrNone<community::CommunityCategoryRepository>(registry);
+    inputs.workId = std::move(workId);
+    std::shared_ptr<const cover::CoverLegacyCatalog> catalog;
+    if (std::shared_ptr<assets::AppAssetStore> store = registeredOrNone<assets::AppAssetStore>(registry)) {
+        // The catalogue reads through the store, so it keeps the store alive.
+        catalog = std::shared_ptr<const cover::CoverLegacyCatalog>(
+            new cover::CoverLegacyCatalog(*store), [store](const cover::CoverLegacyCatalog* held) { delete held; });
+    }
+    inputs.coverGenerator = std::make_shared<library::LibraryWorkCoverGenerator>(
+        inputs.repository, std::move(catalog), [] { return l10n::textOf(QStringLiteral("userAnonymousDisplayName")); });
+    auto page = std::make_shared<QPointer<QWidget>>();
+    inputs.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    inputs.replaceRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters,
+                                 const AppQueryParameters& query) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            if (router->canPop()) {
+                router->pop();
+                router->pushNamed(name, pathParameters, query);
+            } else {
+                router->goNamed(name, pathParameters, query);
+            }
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("library-new-work"));
+        }
+    };
+    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
+        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+    }
+    inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
+    auto* built = new library::LibraryNewWorkPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildLibraryNewWorkPage(const AppRouteBuildContext& context) {
+    // Any other text, a missing one included, reads as a long novel.
+    return buildLibraryNewWorkRoutePage(
+        context, std::nullopt, library::nouvraGenreFromStorage(context.state.pathParameter(QStringLiteral("genre"))));
+}
+
+QWidget* buildLibraryEditWorkPage(const AppRouteBuildContext& context) {
+    // The work page passes the work's own genre in the query.
+    return buildLibraryNewWorkRoutePage(
+        context, context.state.pathParameter(QStringLiteral("workId")),
+        library::nouvraGenreFromStorage(context.state.queryParameter(QStringLiteral("genre"))));
+}
+
 }  // namespace
 
 LibraryAppModule::LibraryAppModule()
@@ -373,6 +436,14 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
         }
         if (route.name == QStringLiteral("library-search")) {
             route.builder = buildLibrarySearchPage;
+            route.available = true;
+        }
+        if (route.name == QStringLiteral("library-new-work")) {
+            route.builder = buildLibraryNewWorkPage;
+            route.available = true;
+        }
+        if (route.name == QStringLiteral("library-edit-work")) {
+            route.builder = buildLibraryEditWorkPage;
             route.available = true;
         }
         if (route.name == QStringLiteral("library-model-essays")) {

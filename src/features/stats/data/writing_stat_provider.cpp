@@ -17,4 +17,11 @@ void WritingStatProvider::recordChapterCreated(const QString& scope) {
     repository_->saveToday(StatValues{{QString::fromUtf16(kChaptersCreatedMetric), qint64(1)}}, scope);
 }
 
+void WritingStatProvider::recordChaptersAdded(qint64 chapters, qint64 words, const QString& scope) {
+    StatValues values;
+    if (chapters > 0) values.insert(QString::fromUtf16(kChaptersCreatedMetric), chapters);
+    if (words > 0) values.insert(QString::fromUtf16(kWordCountMetric), words);
+    if (!values.isEmpty()) repository_->saveToday(values, scope);
+}
+
 }  // namespace quillory::stats

@@ -20,6 +20,8 @@ public:
     void recordWordCount(qint64 newCount, qint64 previousCount, const QString& scope);
     // Books one "chapters_created".
     void recordChapterCreated(const QString& scope);
+    // Chapters that came with their text (a book import): both sums in one booking.
+    void recordChaptersAdded(qint64 chapters, qint64 words, const QString& scope);
 
 private:
     std::shared_ptr<StatsRepository> repository_;

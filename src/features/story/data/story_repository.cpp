@@ -26,6 +26,11 @@
 #include "features/story/data/story_sql.h"
 #include "core/uuid_text.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
 
 namespace quillory::story {
 namespace {
@@ -43,6 +48,8 @@ using database::TableChanges;
 using database::Transaction;
 
 const QString kDraftStatus = QStringLiteral("draft");
+// Rows of a batch addition sent to the database at a time.
+constexpr std::size_t kStoryRepositoryInsertGroup = 8;
 
 qint64 integerAt(const database::SqlRow& row, std::size_t column) {
     const qint64* value = std::get_if<qint64>(&row.at(column));
@@ -60,6 +67,40 @@ QString tagsJson(const QStringList& tags) {
         array.push_back(json::toUtf8(tag));
     }
     return json::dumpCompactText(array);
+}
+
+// A new chapter's row. A non-empty text is stored as a chapter added and
+// then saved once would store it: one revision on, last edited now.
+StoryChaptersCompanion storyRepositoryNewChapterValues(const QString& id, const QString& workId,
+                                                       const StoryChapterDraft& draft, qint64 sortOrder,
+                                                       const ChapterDocumentRef& file, const QString& text,
+                                                       qint64 now) {
+    StoryChaptersCompanion values{.id = id,
+                                  .workId = workId,
+                                  .parentId = nullptr,
+                                  .kind = library::storageValue(draft.kind),
+                                  .title = draft.title,
+                                  .sortOrder = sortOrder,
+                                  .status = kDraftStatus,
+                                  .contentPath = file.relativePath,
+                                  .contentFormat = storageName(file.format),
+                                  .contentHash = fnv::contentHash(text),
+                                  .wordCount = qint64(countMixedLanguageWords(text)),
+                                  .createdAt = now,
+                                  .updatedAt = now};
+    if (!text.isEmpty()) {
+        values.revision = 2;
+        values.lastEditedAt = now;
+    }
+    return values;
+}
+
+QCoro::Task<void> storyRepositoryShiftChapters(database::AppDatabase& db, const QString& workId, qint64 from,
+                                               Transaction& tx) {
+    const TableChanges shifted{{sql::kChaptersTable, ChangeKind::Update}};
+    co_await db.execute(
+        QStringLiteral("UPDATE story_chapters SET sort_order = sort_order + 1 WHERE work_id = ? AND sort_order >= ?"),
+        sqlArgs(workId, from), shifted, &tx);
 }
 
 }  // namespace
@@ -133,6 +174,27 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::listChapters(QString wor
                                                      sqlArgs(workId), tx);
 }
 
+QCoro::Task<std::vector<ChapterPlacementRow>> StoryRepository::placementRows(const QString& workId, Transaction& tx) {
+    const SqlResult order = co_await db_->select(
+        QStringLiteral("SELECT sort_order, kind FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC"),
+        sqlArgs(workId), &tx);
+    std::vector<ChapterPlacementRow> rows;
+    rows.reserve(order.rows.size());
+    for (const database::SqlRow& row : order.rows) {
+        rows.push_back({integerAt(row, 0), textAt(row, 1)});
+    }
+    co_return rows;
+}
+
+QCoro::Task<void> StoryRepository::followRhythmRange(const ChapterInsertPlacement& placement, const QString& workId) {
+    const int storageNumber = int(placement.storageNumber());
+    if (placement.rhythm == RhythmRangeFollowUp::Insert) {
+        co_await syncRhythmRangeAfterChapterInsert(storageNumber, workId);
+    } else if (placement.rhythm == RhythmRangeFollowUp::Append) {
+        co_await syncRhythmRangeAfterChapterAppend(storageNumber, workId);
+    }
+}
+
 QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, QString workId) {
     const qint64 now = clock_.nowMs();
     const QString id = newId_();
@@ -141,49 +203,95 @@ QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, Q
     // work cannot both take the same place.
     auto insert = [&](Transaction& tx) -> QCoro::Task<ChapterInsertPlacement> {
         co_await getWorkOrThrow(workId, &tx);
-        const SqlResult order = co_await db.select(
-            QStringLiteral("SELECT sort_order, kind FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC"),
-            sqlArgs(workId), &tx);
-        std::vector<ChapterPlacementRow> rows;
-        rows.reserve(order.rows.size());
-        for (const database::SqlRow& row : order.rows) {
-            rows.push_back({integerAt(row, 0), textAt(row, 1)});
-        }
+        const std::vector<ChapterPlacementRow> rows = co_await placementRows(workId, tx);
         const ChapterInsertPlacement placement = placeNewChapter(rows, draft.kind);
         if (placement.shiftsLaterChapters) {
-            const TableChanges shifted{{sql::kChaptersTable, ChangeKind::Update}};
-            co_await db.execute(
-                QStringLiteral(
-                    "UPDATE story_chapters SET sort_order = sort_order + 1 WHERE work_id = ? AND sort_order >= ?"),
-                sqlArgs(workId, placement.sortOrder), shifted, &tx);
+            co_await storyRepositoryShiftChapters(db, workId, placement.sortOrder, tx);
         }
         const QString emptyText;
         const ChapterDocumentRef file = store_->ensureChapterFile(id, emptyText, workId);
-        const StoryChaptersCompanion values{.id = id,
-                                            .workId = workId,
-                                            .parentId = nullptr,
-                                            .kind = library::storageValue(draft.kind),
-                                            .title = draft.title,
-                                            .sortOrder = placement.sortOrder,
-                                            .status = kDraftStatus,
-                                            .contentPath = file.relativePath,
-                                            .contentFormat = storageName(file.format),
-                                            .contentHash = fnv::contentHash(emptyText),
-                                            .wordCount = qint64(countMixedLanguageWords(emptyText)),
-                                            .createdAt = now,
-                                            .updatedAt = now};
+        const StoryChaptersCompanion values =
+            storyRepositoryNewChapterValues(id, workId, draft, placement.sortOrder, file, emptyText, now);
         co_await db.insert(values, &tx);
         co_await refreshWorkStats(workId, now, tx);
         co_return placement;
     };
     const ChapterInsertPlacement placement = co_await db.transaction(insert);
-    const int storageNumber = int(placement.storageNumber());
-    if (placement.rhythm == RhythmRangeFollowUp::Insert) {
-        co_await syncRhythmRangeAfterChapterInsert(storageNumber, workId);
-    } else if (placement.rhythm == RhythmRangeFollowUp::Append) {
-        co_await syncRhythmRangeAfterChapterAppend(storageNumber, workId);
-    }
+    co_await followRhythmRange(placement, workId);
     co_return co_await getChapterOrThrow(id);
+}
+
+QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
+    QString workId, std::vector<StoryChapterWithText> chapters, std::function<void(int done, int total)> progress) {
+    const qint64 now = clock_.nowMs();
+    const int total = int(chapters.size());
+    database::AppDatabase& db = *db_;
+    std::vector<QString> ids;
+    ids.reserve(chapters.size());
+    std::vector<ChapterInsertPlacement> placements;
+    placements.reserve(chapters.size());
+    auto insert = [&](Transaction& tx) -> QCoro::Task<void> {
+        co_await getWorkOrThrow(workId, &tx);
+        std::vector<ChapterPlacementRow> rows = co_await placementRows(workId, tx);
+        std::vector<StoryChaptersCompanion> pending;
+        for (StoryChapterWithText& chapter : chapters) {
+            const ChapterInsertPlacement placement = placeNewChapter(rows, chapter.kind);
+            if (placement.shiftsLaterChapters) {
+                // The shift must see every row placed so far.
+                std::vector<StoryChaptersCompanion> placed = std::exchange(pending, {});
+                co_await db.insertAll(std::move(placed), &tx);
+                co_await storyRepositoryShiftChapters(db, workId, placement.sortOrder, tx);
+                for (ChapterPlacementRow& row : rows) {
+                    if (row.sortOrder >= placement.sortOrder) ++row.sortOrder;
+                }
+            }
+            const auto at = std::find_if(rows.begin(), rows.end(), [&placement](const ChapterPlacementRow& row) {
+                return row.sortOrder > placement.sortOrder;
+            });
+            rows.insert(at, ChapterPlacementRow{placement.sortOrder, library::storageValue(chapter.kind)});
+            const QString id = newId_();
+            const ChapterDocumentRef file =
+                store_->writeChapterContent(id, chapter.markdown, workId, ChapterContentFormat::Markdown);
+            ids.push_back(id);
+            placements.push_back(placement);
+            const StoryChapterDraft draft{.title = chapter.title, .kind = chapter.kind};
+            pending.push_back(
+                storyRepositoryNewChapterValues(id, workId, draft, placement.sortOrder, file, chapter.markdown, now));
+            chapter.markdown = QString();  // the file holds it now
+            if (progress) progress(int(ids.size()), total);
+            // Rows go to the database in small groups, so the event loop
+            // keeps turning between the file writes.
+            if (pending.size() >= kStoryRepositoryInsertGroup) {
+                std::vector<StoryChaptersCompanion> group = std::exchange(pending, {});
+                co_await db.insertAll(std::move(group), &tx);
+            }
+        }
+        co_await db.insertAll(std::move(pending), &tx);
+        co_await refreshWorkStats(workId, now, tx);
+    };
+    try {
+        co_await db.transaction(insert);
+    } catch (...) {
+        // No row refers to these files any more.
+        for (const QString& id : ids) {
+            try {
+                store_->deleteChapterFile(id, workId);
+            } catch (const std::exception&) {
+                // An orphan file is harmless; the failure that matters is rethrown.
+            }
+        }
+        throw;
+    }
+    if (co_await findRhythmGraph(workId)) {
+        for (const ChapterInsertPlacement& placement : placements) co_await followRhythmRange(placement, workId);
+    }
+    const std::vector<StoryChapter> stored = co_await listChapters(workId);
+    QHash<QString, const StoryChapter*> byId;
+    for (const StoryChapter& row : stored) byId.insert(row.id, &row);
+    std::vector<StoryChapter> added;
+    added.reserve(ids.size());
+    for (const QString& id : ids) added.push_back(*byId.value(id));
+    co_return added;
 }
 
 QCoro::Task<StoryChapter> StoryRepository::renameChapter(QString chapterId, QString title) {

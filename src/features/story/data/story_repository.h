@@ -38,6 +38,7 @@
 #include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/world_entry_validator.h"
+#include "features/story/domain/chapter_insert_placement.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -84,6 +85,13 @@ struct StoryWorkDraft {
 struct StoryChapterDraft {
     QString title;
     library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter;
+};
+
+// A chapter stored together with its first text, as an import adds it.
+struct StoryChapterWithText {
+    QString title;
+    library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter;
+    QString markdown;
 };
 
 struct ChapterNumberingSettings {
@@ -137,6 +145,15 @@ public:
     // overlap; then lets the rhythm tree follow a body chapter. A missing
     // work or a second preface or appendix writes nothing.
     QCoro::Task<database::StoryChapter> addChapter(StoryChapterDraft draft, QString workId);
+    // Many chapters with their texts in one transaction, each placed as
+    // addChapter places it and stored as addChapter followed by
+    // saveChapterMarkdown leaves it. Every file is written atomically before
+    // the commit and the work's totals are refreshed once; progress(done,
+    // total) follows the files. A failure stores no row and removes the files
+    // written. Yields the rows in the given order.
+    QCoro::Task<std::vector<database::StoryChapter>> addChaptersWithText(
+        QString workId, std::vector<StoryChapterWithText> chapters,
+        std::function<void(int done, int total)> progress = {});
     // The title is stored as given, not trimmed.
     QCoro::Task<database::StoryChapter> renameChapter(QString chapterId, QString title);
     // summary_source and summary_updated_at change only with the summary.
@@ -212,6 +229,9 @@ public:
     static nlohmann::ordered_json decodeObject(const QString& text);
 
 private:
+    // The work's chapters as placement sees them, by sort order.
+    QCoro::Task<std::vector<ChapterPlacementRow>> placementRows(const QString& workId, database::Transaction& tx);
+    QCoro::Task<void> followRhythmRange(const ChapterInsertPlacement& placement, const QString& workId);
     QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText,
                                     database::Transaction* tx);
     void requireGuard(const ChapterSourceLockGuard& guard) const;

@@ -81,6 +81,7 @@ StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::App
       db_(std::move(db)),
       story_(std::move(story)),
       documents_(std::move(documents)),
+      coverFiles_(covers),
       stats_(std::move(stats)),
       clock_(options.clock != nullptr ? *options.clock : SystemClock::instance()),
       devSeed_(options.devSeed),
@@ -300,26 +301,34 @@ QCoro::Task<bool> StoryWorkspaceRepository::countsForWritingStats(QString workId
     co_return row.has_value() && isCloudBackupEligibleSourceType(row->sourceType);
 }
 
+QCoro::Task<void> StoryWorkspaceRepository::requireRoomForChapters(const NouvraWork& work, qint64 adding,
+                                                                   library::NouvraChapterKind kind,
+                                                                   const QString& title) {
+    const QString workId = work.id;
+    const library::NouvraGenre genre = library::nouvraGenreFromStorage(work.genre);
+    const library::NouvraGenreCapabilities& offers = library::capabilities(genre);
+    if (!offers.multiChapter) {
+        const database::SqlResult count = co_await db_->select(
+            QStringLiteral("SELECT COUNT(*) FROM story_chapters WHERE work_id = ?"), sqlArgs(workId));
+        const qint64 existing = std::get<qint64>(count.rows.front().front());
+        if (existing + adding > 1) {
+            throw StateError(QStringLiteral("Single-body works can only keep one chapter. workId=") + workId +
+                             QStringLiteral(" genre=") + library::storageValue(genre) +
+                             QStringLiteral(" existingChapters=") + QString::number(existing) +
+                             QStringLiteral(" requestedTitle=") + title);
+        }
+    }
+    if (kind != library::NouvraChapterKind::Chapter && !offers.supportsSpecialChapters) {
+        throw StateError(kSpecialChaptersMessage);
+    }
+}
+
 QCoro::Task<NouvraChapter> StoryWorkspaceRepository::addChapter(QString title, QString workId,
                                                                 library::NouvraChapterKind kind) {
     const std::optional<NouvraWork> work = co_await getWork(workId);
     if (work) {
-        const library::NouvraGenre genre = library::nouvraGenreFromStorage(work->genre);
-        const library::NouvraGenreCapabilities& offers = library::capabilities(genre);
-        if (!offers.multiChapter) {
-            const database::SqlResult count = co_await db_->select(
-                QStringLiteral("SELECT COUNT(*) FROM story_chapters WHERE work_id = ?"), sqlArgs(workId));
-            const qint64 existing = std::get<qint64>(count.rows.front().front());
-            if (existing >= 1) {
-                throw StateError(QStringLiteral("Single-body works can only keep one chapter. workId=") + workId +
-                                 QStringLiteral(" genre=") + library::storageValue(genre) +
-                                 QStringLiteral(" existingChapters=") + QString::number(existing) +
-                                 QStringLiteral(" requestedTitle=") + title);
-            }
-        }
-        if (kind != library::NouvraChapterKind::Chapter && !offers.supportsSpecialChapters) {
-            throw StateError(kSpecialChaptersMessage);
-        }
+        QCoro::Task<void> checking = requireRoomForChapters(*work, 1, kind, title);
+        co_await checking;
     }
     StoryChapterDraft draft{.title = title, .kind = kind};
     const StoryChapter chapter = co_await story_->addChapter(std::move(draft), workId);
@@ -327,6 +336,37 @@ QCoro::Task<NouvraChapter> StoryWorkspaceRepository::addChapter(QString title, Q
         stats_->recordChapterCreated(workId);
     }
     co_return mapChapter(chapter);
+}
+
+QCoro::Task<std::vector<NouvraChapter>> StoryWorkspaceRepository::addImportedChapters(
+    QString workId, QList<ImportedChapter> chapters, std::function<void(int done, int total)> progress) {
+    const std::optional<NouvraWork> work = co_await getWork(workId);
+    if (work && !chapters.isEmpty()) {
+        QCoro::Task<void> checking =
+            requireRoomForChapters(*work, chapters.size(), library::NouvraChapterKind::Chapter, chapters.front().title);
+        co_await checking;
+    }
+    std::vector<StoryChapterWithText> drafts;
+    drafts.reserve(std::size_t(chapters.size()));
+    for (ImportedChapter& chapter : chapters) {
+        drafts.push_back({.title = chapter.title, .kind = library::NouvraChapterKind::Chapter,
+                          .markdown = std::move(chapter.text)});
+    }
+    chapters.clear();
+    QCoro::Task<std::vector<StoryChapter>> adding =
+        story_->addChaptersWithText(workId, std::move(drafts), std::move(progress));
+    const std::vector<StoryChapter> rows = co_await adding;
+    // Each chapter was created and grew from nothing: one booking of both sums.
+    qint64 words = 0;
+    for (const StoryChapter& row : rows) words += row.wordCount;
+    if (!rows.empty() && co_await countsForWritingStats(workId)) {
+        stats_->recordChaptersAdded(qint64(rows.size()), words, workId);
+        if (words > 0) Q_EMIT writingStatsChanges();
+    }
+    std::vector<NouvraChapter> added;
+    added.reserve(rows.size());
+    for (const StoryChapter& row : rows) added.push_back(mapChapter(row));
+    co_return added;
 }
 
 QCoro::Task<NouvraChapter> StoryWorkspaceRepository::renameChapter(QString chapterId, QString title) {

@@ -17,6 +17,7 @@
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/story/data/workspace_snapshot_store.h"
+#include "features/story/domain/imported_book.h"
 #include "features/story/domain/dev_seed_config.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -119,6 +120,8 @@ public:
     const std::shared_ptr<StoryRepository>& storyRepository() const { return story_; }
     const std::shared_ptr<database::AppDatabase>& database() const { return db_; }
     const std::shared_ptr<ChapterDocumentStore>& chapterDocuments() const { return documents_; }
+    // Null where the platform keeps no cover files.
+    const std::shared_ptr<cover::CoverFileStorage>& coverFiles() const { return coverFiles_; }
 
     // ---- works. Streams emit at once and after every change of story_works;
     // newest update first unless noted.
@@ -156,6 +159,14 @@ public:
     // the genre has none: StateError, nothing written.
     QCoro::Task<library::NouvraChapter> addChapter(QString title, QString workId,
                                                    library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter);
+    // A book's chapters appended in order as addChapter and
+    // saveChapterMarkdownDocument would store them one by one, in one
+    // transaction (see StoryRepository::addChaptersWithText), with one
+    // statistics booking of all their words. progress(done, total) follows
+    // the chapter files. The genre's rules as addChapter; nothing is stored
+    // when any chapter fails.
+    QCoro::Task<std::vector<library::NouvraChapter>> addImportedChapters(
+        QString workId, QList<ImportedChapter> chapters, std::function<void(int done, int total)> progress = {});
     QCoro::Task<library::NouvraChapter> renameChapter(QString chapterId, QString title);
     QCoro::Task<library::NouvraChapter> updateChapterMetadata(QString chapterId, QString summary, QString title);
     QCoro::Task<void> deleteChapter(QString chapterId);
@@ -204,12 +215,16 @@ private:
     QStringList libraryVisibleSourceTypes() const;
     Stream<library::NouvraWork> watchWorks(QString clauses, database::SqlArgs args) const;
     QCoro::Task<bool> countsForWritingStats(QString workId);
+    // StateError when the work's genre refuses `adding` more chapters of the kind.
+    QCoro::Task<void> requireRoomForChapters(const library::NouvraWork& work, qint64 adding,
+                                             library::NouvraChapterKind kind, const QString& title);
     QCoro::Task<void> updateStatus(QString workId, QString status);
     QCoro::Task<QString> resolveDraftAuthor(const library::NouvraWorkDraft& draft);
 
     std::shared_ptr<database::AppDatabase> db_;
     std::shared_ptr<StoryRepository> story_;
     std::shared_ptr<ChapterDocumentStore> documents_;
+    std::shared_ptr<cover::CoverFileStorage> coverFiles_;
     std::shared_ptr<stats::WritingStatProvider> stats_;
     const Clock& clock_;
     DevSeedConfig devSeed_;
