@@ -250,11 +250,12 @@ private Q_SLOTS:
         dialog->dismiss();
         QTRY_VERIFY(more.isReady());
 
-        // The library's list pages and the mine page, each by its route.
+        // The library's list pages, the mine page and the new-work form, each by its route.
         const std::pair<const char*, const char*> listPages[] = {
             {"/library/genre/long-novel", "library-genre-page"}, {"/library/archive", "library-archive-page"},
             {"/library/trash", "library-trash-page"},           {"/search", "library-search-page"},
-            {"/library/model-essays", "library-model-essays-page"}, {"/mine", "library-mine-page"}};
+            {"/library/model-essays", "library-model-essays-page"}, {"/mine", "library-mine-page"},
+            {"/new-work/long-novel", "library-new-work-page"}};
         int number = 10;
         for (const auto& [location, name] : listPages) {
             root().router()->go(QString::fromLatin1(location));

@@ -2,6 +2,7 @@
 
 #include "shared/controls/shared_app_bar_back_button.h"
 
+#include <QMenu>
 #include <QToolButton>
 
 namespace quillory::library {
@@ -26,6 +27,13 @@ QToolButton* styleLibraryBarButton(QToolButton* button, const QString& key, cons
 QToolButton* libraryBarButton(const QString& key, const QString& tooltip, const QIcon& icon,
                               std::function<void()> onPressed) {
     return styleLibraryBarButton(new QToolButton, key, tooltip, icon, std::move(onPressed));
+}
+
+void setLibraryBarMenu(QToolButton* button, QMenu* menu) {
+    menu->setParent(button, menu->windowFlags());
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
 }
 
 }  // namespace quillory::library

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QMenu;
 class QToolButton;
 
 namespace quillory::library {
@@ -17,5 +18,9 @@ QToolButton* styleLibraryBarButton(QToolButton* button, const QString& key, cons
 // The same on a new plain button.
 QToolButton* libraryBarButton(const QString& key, const QString& tooltip, const QIcon& icon,
                               std::function<void()> onPressed);
+
+// Makes a bar button open menu at once on a press, without the arrow beside
+// its icon: the menu is the button's whole meaning. The button takes the menu.
+void setLibraryBarMenu(QToolButton* button, QMenu* menu);
 
 }  // namespace quillory::library

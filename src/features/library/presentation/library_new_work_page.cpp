@@ -2,6 +2,7 @@
 
 #include "core/uncaught_failure.h"
 #include "features/community/application/community_category_catalog.h"
+#include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_import_progress_overlay.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_new_work_import.h"
@@ -249,13 +250,12 @@ QWidget* LibraryNewWorkPage::buildTitleBar() {
         }));
         more->setToolTip(l10n::textOf(QStringLiteral("commonMore")));
         more->setAccessibleName(more->toolTip());
-        more->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(more);
         menu->setObjectName(QStringLiteral("new-work-more-menu"));
         importAction_ = menu->addAction(l10n::textOf(QStringLiteral("libraryImportEpubTxt")));
         importAction_->setObjectName(QStringLiteral("new-work-import-action"));
         connect(importAction_, &QAction::triggered, this, &LibraryNewWorkPage::importFromFile);
-        more->setMenu(menu);
+        setLibraryBarMenu(more, menu);
         titleBarActions_->addWidget(more);
     }
     if (inputs_.desktopDialog) {

@@ -138,10 +138,7 @@ QToolButton* LibraryWorkspaceHomePage::buildCreateMenu() {
             push(QStringLiteral("library-new-work"), {{QStringLiteral("genre"), storageValue(genre)}});
         });
     }
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    // The menu is the button's whole meaning; no arrow beside the icon.
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    setLibraryBarMenu(button, menu);
     button->setIconSize(QSize(24, 24));
     return button;
 }
