@@ -1,7 +1,12 @@
 #include "shared/cards/card_tap_surface.h"
 
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleHints>
 
 namespace quillory::cards {
@@ -40,6 +45,29 @@ void CardTapSurface::mouseReleaseEvent(QMouseEvent* event) {
     } else if (onTap_) {
         onTap_();
     }
+}
+
+}  // namespace quillory::cards
+
+namespace quillory::cards {
+
+HoverCardTapSurface::HoverCardTapSurface(int radius, QWidget* parent) : CardTapSurface(parent), radius_(radius) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+bool HoverCardTapSurface::event(QEvent* event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+    return CardTapSurface::event(event);
+}
+
+void HoverCardTapSurface::paintEvent(QPaintEvent*) {
+    if (!underMouse()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(appearance::withAlpha(cardTheme().scheme().onSurface, 0.05));
+    painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
 }
 
 }  // namespace quillory::cards

@@ -29,4 +29,18 @@ private:
     QElapsedTimer pressed_;
 };
 
+// A tap surface that lights up under the mouse: a faint rounded wash of the
+// card theme's text colour.
+class HoverCardTapSurface : public CardTapSurface {
+public:
+    explicit HoverCardTapSurface(int radius, QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int radius_;
+};
+
 }  // namespace quillory::cards

@@ -116,26 +116,9 @@ private:
 };
 
 // A row that answers taps and lights up under the mouse.
-class CatalogueRow : public cards::CardTapSurface {
+class CatalogueRow : public cards::HoverCardTapSurface {
 public:
-    CatalogueRow() {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
-        return cards::CardTapSurface::event(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        if (!underMouse()) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(appearance::withAlpha(cards::cardTheme().scheme().onSurface, 0.05));
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
-    }
+    CatalogueRow() : cards::HoverCardTapSurface(16) {}
 };
 
 // ---- genres

@@ -19,7 +19,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -56,35 +55,12 @@ QWidget* homeRecentWrapper(const QString& key, QWidget* child) {
     return wrapper;
 }
 
-// The tappable mini card; it lights up under the mouse.
-class HomeRecentMiniTap final : public cards::CardTapSurface {
-public:
-    HomeRecentMiniTap() {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
-        return cards::CardTapSurface::event(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        if (!underMouse()) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 18, 18);
-        painter.fillPath(shape, appearance::withAlpha(cards::cardTheme().scheme().onSurface, 0.05));
-    }
-};
-
 QWidget* homeRecentMiniCard(const NouvraWork& work, const LibraryCoverServices& covers,
                             const std::shared_ptr<const LibraryHomeCallbacks>& callbacks) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const appearance::AppTheme& theme = cards::cardTheme();
     const NouvraGenre genre = nouvraGenreFromStorage(work.genre);
-    auto* tap = new HomeRecentMiniTap;
+    auto* tap = new cards::HoverCardTapSurface(18);
     tap->setObjectName(QStringLiteral("recent-work-") + work.id);
     tap->setOnTap(homeWorkAction(callbacks, &LibraryHomeCallbacks::onOpenWork, work.id));
     tap->setFixedWidth(LibraryHomeRecentWorks::kMiniCardWidth);
