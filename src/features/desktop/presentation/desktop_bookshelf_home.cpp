@@ -5,6 +5,7 @@
 #include "data/database/live_query.h"
 #include "features/desktop/presentation/desktop_bookshelf_slides.h"
 #include "features/desktop/presentation/desktop_shelf_pager.h"
+#include "features/library/presentation/library_work_list_confirm.h"
 #include "features/library/presentation/library_home_stats_section.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -65,49 +66,16 @@ QPixmap bookshelfChevron(const QColor& colour, bool right) {
 }
 
 QCoro::Task<bool> bookshelfConfirmDeleteForever(QWidget* anchor, bool english) {
-    const QPointer<QWidget> owner(anchor);
-    if (owner.isNull()) co_return false;
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = QStringLiteral("desktop-confirm-delete-forever");
-    options.showAlertTitle = true;
-    options.title = bookshelfText(english, "Delete permanently?", QStringLiteral("永久删除作品？"));
-    options.maxWidth = 420;
-    options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    const std::function<QWidget*(app::AppPanel&)> content = [english, owner](app::AppPanel& panel) -> QWidget* {
-        auto* box = new QWidget;
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(20);
-        auto* body = new QLabel(bookshelfText(english, "This action cannot be undone.",
-                                              QStringLiteral("此操作不可撤销，作品及其内容将永久删除。")),
-                                box);
-        body->setWordWrap(true);
-        body->setProperty("appText", QStringLiteral("bodyMedium"));
-        column->addWidget(body);
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        buttons->addStretch(1);
-        auto* cancel = new QPushButton(bookshelfText(english, "Cancel", QStringLiteral("取消")), box);
-        cancel->setObjectName(QStringLiteral("desktop-confirm-cancel"));
-        cancel->setFlat(true);
-        auto* confirm = new QPushButton(bookshelfText(english, "Delete", QStringLiteral("确认删除")), box);
-        confirm->setObjectName(QStringLiteral("desktop-confirm-delete"));
-        buttons->addWidget(cancel);
-        buttons->addWidget(confirm);
-        column->addLayout(buttons);
-        app::AppPanel* handle = &panel;
-        QObject::connect(cancel, &QPushButton::clicked, box, [handle] { handle->close(false); });
-        QObject::connect(confirm, &QPushButton::clicked, box, [handle] { handle->close(true); });
-        // The question goes, unanswered, with the page that asked it.
-        QObject::connect(owner.data(), &QObject::destroyed, box, [handle] { handle->close(); });
-        return box;
-    };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
-    const std::optional<QVariant> answer = co_await opening;
-    co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool() && !owner.isNull();
+    QCoro::Task<bool> asking = library::confirmLibraryAction(
+        anchor, {.contentKey = QStringLiteral("desktop-confirm-delete-forever"),
+                 .title = bookshelfText(english, "Delete permanently?", QStringLiteral("永久删除作品？")),
+                 .body = bookshelfText(english, "This action cannot be undone.",
+                                       QStringLiteral("此操作不可撤销，作品及其内容将永久删除。")),
+                 .cancelText = bookshelfText(english, "Cancel", QStringLiteral("取消")),
+                 .confirmText = bookshelfText(english, "Delete", QStringLiteral("确认删除")),
+                 .cancelName = QStringLiteral("desktop-confirm-cancel"),
+                 .confirmName = QStringLiteral("desktop-confirm-delete")});
+    co_return co_await asking;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/domain/cover_draft_workflow.h"
 #include "features/library/presentation/library_work_cover_generator.h"
+#include "features/library/presentation/library_work_list_confirm.h"
 #include "features/story/application/book_importer_service.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/mixed_language_word_count.h"
@@ -36,33 +37,6 @@ QString newWorkImportErrorText(const std::exception& error) { return l10n::Error
 QString newWorkImportAfterLastDot(const QString& text) {
     const qsizetype dot = text.lastIndexOf(u'.');
     return dot < 0 ? text : text.mid(dot + 1);
-}
-
-QWidget* newWorkImportOverwriteContent(const QString& body, app::AppPanel& panel) {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
-    auto* text = new QLabel(body, content);
-    text->setObjectName(QStringLiteral("new-work-import-overwrite-body"));
-    text->setWordWrap(true);
-    text->setProperty("appText", QStringLiteral("bodyMedium"));
-    column->addWidget(text);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(newWorkImportText("coverActionCancel"), content);
-    cancel->setObjectName(QStringLiteral("new-work-import-overwrite-cancel"));
-    cancel->setFlat(true);  // the theme's text button
-    auto* overwrite = new QPushButton(newWorkImportText("libraryOverwriteAction"), content);
-    overwrite->setObjectName(QStringLiteral("new-work-import-overwrite"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(overwrite);
-    column->addLayout(buttons);
-    app::AppPanel* handle = &panel;
-    QObject::connect(cancel, &QPushButton::clicked, content, [handle] { handle->close(false); });
-    QObject::connect(overwrite, &QPushButton::clicked, content, [handle] { handle->close(true); });
-    return content;
 }
 
 // The EPUB's picture as the work's cover, over the default design. Any
@@ -107,28 +81,15 @@ QString LibraryNewWorkImport::extensionOf(const app::PickedFile& file) {
 }
 
 QCoro::Task<bool> LibraryNewWorkImport::showOverwriteImportDialog(QWidget* anchor, QString title) {
-    const QPointer<QWidget> owner(anchor);
-    if (owner.isNull()) co_return false;
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = QStringLiteral("new-work-import-overwrite-dialog");
-    options.showAlertTitle = true;
-    options.title = newWorkImportText("libraryDuplicateWorkTitle");
-    options.maxWidth = 420;
-    options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    const QString body = newWorkImportText("libraryDuplicateWorkBody", {{QStringLiteral("title"), title}});
-    const std::function<QWidget*(app::AppPanel&)> content = [body, owner](app::AppPanel& panel) -> QWidget* {
-        QWidget* built = newWorkImportOverwriteContent(body, panel);
-        // The question goes, unanswered, with the page that asked it.
-        app::AppPanel* handle = &panel;
-        QObject::connect(owner.data(), &QObject::destroyed, built, [handle] { handle->close(); });
-        return built;
-    };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
-    const std::optional<QVariant> answer = co_await opening;
-    co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool() && !owner.isNull();
+    QCoro::Task<bool> asking = confirmLibraryAction(
+        anchor, {.contentKey = QStringLiteral("new-work-import-overwrite-dialog"),
+                 .title = newWorkImportText("libraryDuplicateWorkTitle"),
+                 .body = newWorkImportText("libraryDuplicateWorkBody", {{QStringLiteral("title"), title}}),
+                 .cancelText = newWorkImportText("coverActionCancel"),
+                 .confirmText = newWorkImportText("libraryOverwriteAction"),
+                 .cancelName = QStringLiteral("new-work-import-overwrite-cancel"),
+                 .confirmName = QStringLiteral("new-work-import-overwrite")});
+    co_return co_await asking;
 }
 
 QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportContext context) {

@@ -13,13 +13,12 @@
 namespace quillory::library {
 namespace {
 
-QWidget* workListConfirmContent(const QString& body, app::AppPanel& panel) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+QWidget* libraryConfirmContent(const LibraryConfirmation& confirmation, app::AppPanel& panel) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    auto* text = new QLabel(body, content);
+    auto* text = new QLabel(confirmation.body, content);
     text->setObjectName(QStringLiteral("library-confirm-body"));
     text->setWordWrap(true);
     text->setProperty("appText", QStringLiteral("bodyMedium"));
@@ -29,11 +28,11 @@ QWidget* workListConfirmContent(const QString& body, app::AppPanel& panel) {
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(texts.cancel(), content);
-    cancel->setObjectName(QString(kLibraryConfirmCancelName));
+    auto* cancel = new QPushButton(confirmation.cancelText, content);
+    cancel->setObjectName(confirmation.cancelName);
     cancel->setFlat(true);  // the theme's text button
-    auto* confirm = new QPushButton(texts.actionDeletePermanently(), content);
-    confirm->setObjectName(QString(kLibraryConfirmDeleteName));
+    auto* confirm = new QPushButton(confirmation.confirmText, content);
+    confirm->setObjectName(confirmation.confirmName);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     column->addLayout(buttons);
@@ -46,21 +45,21 @@ QWidget* workListConfirmContent(const QString& body, app::AppPanel& panel) {
 
 }  // namespace
 
-QCoro::Task<bool> confirmLibraryDeletion(QWidget* anchor, QString contentKey, QString title, QString body) {
+QCoro::Task<bool> confirmLibraryAction(QWidget* anchor, LibraryConfirmation confirmation) {
     const QPointer<QWidget> owner(anchor);
     if (owner.isNull()) co_return false;
     app::AppPanelOptions options;
     options.form = app::AppPanelForm::Dialog;
     options.name = QStringLiteral("appPopover");
-    options.contentKey = std::move(contentKey);
+    options.contentKey = confirmation.contentKey;
     options.showAlertTitle = true;
-    options.title = std::move(title);
+    options.title = confirmation.title;
     options.maxWidth = 420;
     options.contentPadding = QMargins(24, 16, 24, 20);
     if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    const std::function<QWidget*(app::AppPanel&)> content = [body, owner](app::AppPanel& panel) -> QWidget* {
-        QWidget* built = workListConfirmContent(body, panel);
-        // The question belongs to the list that asked it and goes, unanswered, with it.
+    const std::function<QWidget*(app::AppPanel&)> content = [confirmation, owner](app::AppPanel& panel) -> QWidget* {
+        QWidget* built = libraryConfirmContent(confirmation, panel);
+        // The question belongs to the page that asked it and goes, unanswered, with it.
         app::AppPanel* handle = &panel;
         QObject::connect(owner.data(), &QObject::destroyed, built, [handle] { handle->close(); });
         return built;
@@ -68,6 +67,19 @@ QCoro::Task<bool> confirmLibraryDeletion(QWidget* anchor, QString contentKey, QS
     QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
     const std::optional<QVariant> answer = co_await opening;
     co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool() && !owner.isNull();
+}
+
+QCoro::Task<bool> confirmLibraryDeletion(QWidget* anchor, QString contentKey, QString title, QString body) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    QCoro::Task<bool> asking = confirmLibraryAction(
+        anchor, {.contentKey = std::move(contentKey),
+                 .title = std::move(title),
+                 .body = std::move(body),
+                 .cancelText = texts.cancel(),
+                 .confirmText = texts.actionDeletePermanently(),
+                 .cancelName = QString(kLibraryConfirmCancelName),
+                 .confirmName = QString(kLibraryConfirmDeleteName)});
+    co_return co_await asking;
 }
 
 }  // namespace quillory::library
