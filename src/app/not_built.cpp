@@ -59,7 +59,6 @@ constexpr std::array kNotBuilt = {
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
     NotBuiltEntry{ShellFrame, "DesktopWorkspaceShell"},
-    NotBuiltEntry{Page, "library-work"},
     NotBuiltEntry{Page, "library-graph"},
     NotBuiltEntry{Page, "library-foreshadowing"},
     NotBuiltEntry{Page, "library-bond-relationship"},

@@ -59,6 +59,14 @@ public:
                                             const AppRouteState& state) = 0;
 };
 
+// A page that takes another location of its own route and path (another
+// query) in place, so its scroll position and open sheets survive.
+class AppRouteLocationListener {
+public:
+    virtual ~AppRouteLocationListener() = default;
+    virtual void applyLocation(const AppRouteState& state) = 0;
+};
+
 // A page that may refuse to be popped by a back gesture (unsaved input).
 class AppRoutePopGuard {
 public:

@@ -84,6 +84,24 @@ bool DesktopWorkRouteCache::update(const QString& location, QWidget* page, const
     return true;
 }
 
+QWidget* DesktopWorkRouteCache::relocate(const QString& rawWorkId, const QString& path,
+                                         const QString& location) {
+    const auto it = entries_.find(text::trimmed(rawWorkId));
+    if (disposed_ || it == entries_.end()) {
+        return nullptr;
+    }
+    const auto existing =
+        std::find_if(it->begin(), it->end(), [&](const DesktopWorkRouteEntry& e) { return e.path == path; });
+    if (existing == it->end() || existing->page == nullptr) {
+        return nullptr;
+    }
+    if (existing->location != location) {
+        existing->location = location;
+        notifyChanged();
+    }
+    return existing->page;
+}
+
 bool DesktopWorkRouteCache::activate(const QString& workId, const QString& path) {
     const auto it = entries_.find(workId);
     if (disposed_ || it == entries_.end() || it->size() < 2) {

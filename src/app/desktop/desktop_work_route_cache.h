@@ -39,6 +39,9 @@ public:
     // Keeps page on top of the work's stack, replacing the entry of the same path
     // unless its location is unchanged. False when nothing changed or the trimmed id is empty.
     bool update(const QString& location, QWidget* page, const QString& path, const QString& workId);
+    // Gives the entry of path another location of the same page (a new query)
+    // and keeps its page; that page, none when the work has no live page for path.
+    QWidget* relocate(const QString& workId, const QString& path, const QString& location);
     // Drops the entries above the one with path.
     bool activate(const QString& workId, const QString& path);
     // Removes the top entry when there are at least two; returns the new top.

@@ -133,8 +133,9 @@ void AppRouter::finish(AppNavigation kind, const Closers& closers, const std::ve
     }
 }
 
-void AppRouter::go(const QString& location) {
-    AppRoutePage page = pageFor(resolve(location));
+void AppRouter::go(const QString& location) { goPage(pageFor(resolve(location))); }
+
+void AppRouter::goPage(AppRoutePage page) {
     Closers closers;
     std::vector<AppRouteRecord> removed;
     takeAll(root_, closers, removed);
@@ -152,6 +153,48 @@ void AppRouter::go(const QString& location) {
 void AppRouter::goNamed(const QString& name, const QHash<QString, QString>& pathParameters,
                         const AppQueryParameters& queryParameters) {
     go(table_.locationFor(name, pathParameters, queryParameters));
+}
+
+std::vector<AppRoutePage>* AppRouter::replaceableStack(const AppRoutePage& page) {
+    if (page.isError()) {
+        return nullptr;
+    }
+    if (!root_.empty()) {
+        // Where a push would put it: a work page stays in its branch, anything else above the shell.
+        return page.entry->cachedWorkRoute ? nullptr : &root_;
+    }
+    std::vector<AppRoutePage>& stack = stackOf(currentBranch_);
+    return page.entry->branch == currentBranch_ && !stack.empty() ? &stack : nullptr;
+}
+
+void AppRouter::replace(const QString& location) {
+    AppRoutePage page = pageFor(resolve(location));
+    std::vector<AppRoutePage>* stack = replaceableStack(page);
+    if (stack == nullptr) {
+        goPage(std::move(page));
+        return;
+    }
+    AppRoutePage& top = stack->back();
+    if (top.entry == page.entry && top.state.pathParameters == page.state.pathParameters) {
+        top.state = std::move(page.state);
+        Q_EMIT navigated(AppNavigation::Replace);
+        return;
+    }
+    Closers closers;
+    if (top.onClose) {
+        closers.push_back(std::move(top.onClose));
+    }
+    const std::vector<AppRouteRecord> removed{top.record()};
+    // A pop still returns where the replaced page would have.
+    page.originBranch = top.originBranch;
+    const AppRouteRecord record = page.record();
+    top = std::move(page);
+    finish(AppNavigation::Replace, closers, removed, record);
+}
+
+void AppRouter::replaceNamed(const QString& name, const QHash<QString, QString>& pathParameters,
+                             const AppQueryParameters& queryParameters) {
+    replace(table_.locationFor(name, pathParameters, queryParameters));
 }
 
 void AppRouter::push(const QString& location, std::function<void(const QVariant&)> onClose) {

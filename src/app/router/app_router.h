@@ -34,7 +34,7 @@ struct AppRoutePage {
     AppRouteRecord record() const;
 };
 
-enum class AppNavigation { Go, Push, Pop, Branch };
+enum class AppNavigation { Go, Push, Pop, Branch, Replace };
 
 class AppRouter : public QObject, public AppNavigator {
     Q_OBJECT
@@ -80,6 +80,14 @@ public:
     void pushNamed(const QString& name, const QHash<QString, QString>& pathParameters = {},
                    const AppQueryParameters& queryParameters = {}, std::function<void(const QVariant&)> onClose = {});
     QCoro::Task<QVariant> pushForResult(QString location);
+    // Puts the location in place of the page on top of the current stack,
+    // without a new history entry. The same route with the same path
+    // parameters keeps that page (its key), so its widget stays; the view
+    // hands the new state to a widget that is an AppRouteLocationListener.
+    // Nothing on top: as go. Fails with AppRouteError as goNamed does.
+    void replace(const QString& location);
+    void replaceNamed(const QString& name, const QHash<QString, QString>& pathParameters = {},
+                      const AppQueryParameters& queryParameters = {});
     // Fails with AppRouteError as goNamed does.
     QCoro::Task<QVariant> pushNamedForResult(QString name, QHash<QString, QString> pathParameters = {},
                                              AppQueryParameters queryParameters = {});
@@ -105,6 +113,9 @@ private:
     using Closers = std::vector<std::function<void(const QVariant&)>>;
 
     AppRoutePage pageFor(const AppResolution& resolution);
+    void goPage(AppRoutePage page);
+    // The current stack when the page belongs on it and it has a top to replace; none otherwise.
+    std::vector<AppRoutePage>* replaceableStack(const AppRoutePage& page);
     void pushPage(AppRoutePage page);
     std::vector<AppRoutePage>& stackOf(int branch);
     static void takeAll(std::vector<AppRoutePage>& stack, Closers& closers, std::vector<AppRouteRecord>& removed);

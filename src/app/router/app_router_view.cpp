@@ -68,6 +68,9 @@ QWidget* AppRouterView::rootLayerOf(quint64 key) const {
 }
 
 void AppRouterView::sync(AppNavigation kind) {
+    // Built before: the replace kept this page, which takes the new location in place.
+    const AppRoutePage* top = router_.currentPage();
+    const bool relocated = kind == AppNavigation::Replace && top != nullptr && contents_.contains(top->key);
     for (int branch = 0; branch < static_cast<int>(navigators_.size()); ++branch) {
         syncBranch(branch, kind);
     }
@@ -77,6 +80,9 @@ void AppRouterView::sync(AppNavigation kind) {
     for (auto it = contents_.begin(); it != contents_.end();) {
         it = it->isNull() ? contents_.erase(it) : std::next(it);
     }
+    if (relocated) {
+        relocate(*top);
+    }
     Q_EMIT synced();
 }
 
@@ -85,7 +91,8 @@ void AppRouterView::syncBranch(int branch, AppNavigation kind) {
     const std::vector<AppRoutePage>& stack = router_.branchStack(branch);
     const bool visible = branch == router_.currentBranch() && router_.rootStack().empty();
     // A new page arrives with its transition when pushed, or when a go replaced the
-    // page on show; a tab switch shows the other branch as it is.
+    // page on show; a tab switch shows the other branch as it is, and a replace
+    // puts its page in place.
     const bool arrives = kind == AppNavigation::Push || (kind == AppNavigation::Go && branch == shownBranch_);
     QWidget* oldTop = navigator->topPage();
 
@@ -163,15 +170,41 @@ void AppRouterView::syncRoot() {
     }
 }
 
-QWidget* AppRouterView::buildHolder(const AppRoutePage& page) {
-    const QString workId = page.state.pathParameter(QStringLiteral("workId"));
-    if (page.entry != nullptr && page.entry->cachedWorkRoute && !workId.isEmpty()) {
-        // The desktop workspace shows the cached page; the navigator keeps an empty one.
-        const std::shared_ptr<DesktopWorkRouteCache> cache = router_.registry().get<DesktopWorkRouteCache>();
-        QWidget* built = buildContent(page, nullptr);
-        if (!cache->update(page.state.location, built, page.state.path, workId)) {
-            delete built;  // the cache keeps the page it has for this location
+void AppRouterView::relocate(const AppRoutePage& page) {
+    const AppRouteState state = page.state;  // the listener may navigate on
+    QWidget* content = contents_.value(page.key);
+    if (isCachedWorkPage(page)) {
+        content = router_.registry().get<DesktopWorkRouteCache>()->relocate(
+            state.pathParameter(QStringLiteral("workId")), state.path, state.location);
+        if (content == nullptr) {
+            // The cache let the page go meanwhile: it gets a new one.
+            cacheWorkPage(page);
+            return;
         }
+    }
+    if (auto* listener = dynamic_cast<AppRouteLocationListener*>(content)) {
+        listener->applyLocation(state);
+    }
+}
+
+bool AppRouterView::isCachedWorkPage(const AppRoutePage& page) {
+    return page.entry != nullptr && page.entry->cachedWorkRoute &&
+           !page.state.pathParameter(QStringLiteral("workId")).isEmpty();
+}
+
+void AppRouterView::cacheWorkPage(const AppRoutePage& page) {
+    const std::shared_ptr<DesktopWorkRouteCache> cache = router_.registry().get<DesktopWorkRouteCache>();
+    const QString workId = page.state.pathParameter(QStringLiteral("workId"));
+    QWidget* built = buildContent(page, nullptr);
+    if (!cache->update(page.state.location, built, page.state.path, workId)) {
+        delete built;  // the cache keeps the page it has for this location
+    }
+}
+
+QWidget* AppRouterView::buildHolder(const AppRoutePage& page) {
+    if (isCachedWorkPage(page)) {
+        // The desktop workspace shows the cached page; the navigator keeps an empty one.
+        cacheWorkPage(page);
         auto* placeholder = new QWidget(this);
         placeholder->setObjectName(QStringLiteral("cachedWorkRoutePlaceholder"));
         contents_.insert(page.key, placeholder);

@@ -73,6 +73,10 @@ private:
     void sync(AppNavigation kind);
     void syncBranch(int branch, AppNavigation kind);
     void syncRoot();
+    // Hands a kept page its new location (a cached work page through the cache).
+    void relocate(const AppRoutePage& page);
+    static bool isCachedWorkPage(const AppRoutePage& page);
+    void cacheWorkPage(const AppRoutePage& page);
     QWidget* buildHolder(const AppRoutePage& page);
     QWidget* buildContent(const AppRoutePage& page, QWidget* parent);
     QWidget* errorContent(const QString& location, QWidget* parent) const;

@@ -79,6 +79,26 @@ private Q_SLOTS:
         QTRY_COMPARE(chapterPage.isNull(), !remaining.contains(QStringLiteral("a")));
     }
 
+    void relocateKeepsThePage() {
+        DesktopWorkRouteCache cache;
+        QPointer<QWidget> page = new QWidget;
+        const QString path = QStringLiteral("/library/work/a");
+        QVERIFY(cache.update(path, page, path, QStringLiteral("a")));
+        QCoreApplication::processEvents();
+        QSignalSpy changed(&cache, &DesktopWorkRouteCache::changed);
+
+        const QString outline = path + QStringLiteral("?tab=outline");
+        QCOMPARE(cache.relocate(QStringLiteral(" a "), path, outline), page.data());
+        QCOMPARE(cache.entries(QStringLiteral("a"))->back().location, outline);
+        QCOMPARE(cache.relocate(QStringLiteral("a"), path, outline), page.data());
+        QCOMPARE(cache.relocate(QStringLiteral("a"), path + QStringLiteral("/characters"), path), nullptr);
+        QCOMPARE(cache.relocate(QStringLiteral("b"), path, path), nullptr);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(cache.entries(QStringLiteral("a"))->size(), std::size_t(1));
+        QVERIFY(!page.isNull());
+    }
+
     void disposeStopsAPendingNotice() {
         DesktopWorkRouteCache cache;
         QSignalSpy changed(&cache, &DesktopWorkRouteCache::changed);

@@ -276,6 +276,71 @@ private Q_SLOTS:
         QCOMPARE(quillory::test::run(std::move(result)).toInt(), 42);
     }
 
+    void replace_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("kept");   // the page on top keeps its key
+        QTest::addColumn<bool>("closed"); // the pushed page's waiter completed
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("branch");
+        QTest::addColumn<int>("depth");  // of branch
+        QTest::addColumn<bool>("canPop");
+        const int replaced = int(AppNavigation::Replace);
+        const int went = int(AppNavigation::Go);
+        QTest::newRow("only the query") << "/search?q=b" << true << false << replaced << 2 << 2 << true;
+        QTest::newRow("another route") << "/library/trash" << false << true << replaced << 2 << 2 << true;
+        QTest::newRow("another branch: as go") << "/mine?x=1" << false << false << went << 4 << 1 << false;
+        QTest::newRow("no route: as go") << "/nowhere" << false << false << went << 2 << 2 << true;
+    }
+    void replace() {
+        QFETCH(QString, target);
+        QFETCH(bool, kept);
+        QFETCH(bool, closed);
+        QFETCH(int, kind);
+        QFETCH(int, branch);
+        QFETCH(int, depth);
+        QFETCH(bool, canPop);
+        AppRouteObserver observer;
+        auto router = defaultRouter(quillory::test::phoneProfile(), {}, &observer);
+        QCoro::Task<QVariant> result = router->pushForResult(QStringLiteral("/search?q=a"));
+        const AppRouteRecord pushed = router->currentPage()->record();
+        QSignalSpy navigations(router.get(), &AppRouter::navigated);
+        QSignalSpy removals(&observer, &AppRouteObserver::didRemove);
+        QSignalSpy pushes(&observer, &AppRouteObserver::didPush);
+
+        router->replace(target);
+        QCOMPARE(router->currentLocation(), target);
+        QCOMPARE(router->currentPage()->key == pushed.key, kept);
+        QCOMPARE(navigations.size(), 1);
+        QCOMPARE(int(navigations.first().at(0).value<AppNavigation>()), kind);
+        QCOMPARE(router->currentBranch(), branch);
+        QCOMPARE(int(router->branchStack(branch).size()), depth);
+        QCOMPARE(router->canPop(), canPop);
+        QCOMPARE(pushes.size(), kept ? 0 : 1);
+        QCOMPARE(removals.size(), closed ? 1 : 0);
+        if (closed) {
+            QCOMPARE(removals.first().at(0).value<AppRouteRecord>(), pushed);
+            QVERIFY(!quillory::test::run(std::move(result)).isValid());
+        }
+        if (kept) {
+            QCOMPARE(router->currentPage()->state.queryParameter(QStringLiteral("q")), QStringLiteral("b"));
+            // The page is still the pushed one: popping it answers its waiter.
+            QVERIFY(router->pop(7));
+            QCOMPARE(quillory::test::run(std::move(result)).toInt(), 7);
+        }
+    }
+
+    void aReplacedPagePopsBackToItsBranch() {
+        auto router = defaultRouter(quillory::test::phoneProfile());
+        router->push(QStringLiteral("/wallet"));
+        router->replace(QStringLiteral("/mine"));
+        QCOMPARE(router->branchStack(4).size(), std::size_t(1));
+        QVERIFY(router->pop());
+        QCOMPARE(router->currentLocation(), QStringLiteral("/home"));
+        QVERIFY_THROWS_EXCEPTION(AppRouteError, router->replaceNamed(QStringLiteral("no-such-route")));
+        router->replaceNamed(QStringLiteral("library-trash"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/library/trash"));
+    }
+
     void aPushToAnotherBranchPopsBackToWhereItCameFrom() {
         auto router = defaultRouter(quillory::test::phoneProfile());
         router->push(QStringLiteral("/wallet"));

@@ -54,7 +54,16 @@ public:
     bool saved = false;
 };
 
-// A module whose "/boom" page throws while it is built, and whose "/draft" page guards its pop.
+// A page that notes each location it is handed in place.
+class ListeningPage final : public QLabel, public AppRouteLocationListener {
+public:
+    explicit ListeningPage(QWidget* parent) : QLabel(QStringLiteral("listening"), parent) {}
+    void applyLocation(const AppRouteState& state) override { applied << state.location; }
+    QStringList applied;
+};
+
+// A module whose "/boom" page throws while it is built, whose "/draft" page guards its pop,
+// and whose "/listen" pages take new locations in place.
 class ThrowingModule final : public AppModule {
 public:
     const AppManifest& manifest() const override { return manifest_; }
@@ -65,10 +74,17 @@ public:
                              }},
                 AppRouteSpec{QStringLiteral("draft"), QStringLiteral("/draft"), [](const AppRouteBuildContext& context) {
                                  return new UnsavedPage(context.parent);
-                             }}};
+                             }},
+                AppRouteSpec{QStringLiteral("listen"), QStringLiteral("/listen"), listeningPage},
+                AppRouteSpec{QStringLiteral("listen-work"), QStringLiteral("/library/work/:workId/listen"),
+                             listeningPage}};
     }
 
 private:
+    static QWidget* listeningPage(const AppRouteBuildContext& context) {
+        return new ListeningPage(context.parent);
+    }
+
     AppManifest manifest_{QStringLiteral("boom"), {}, QStringLiteral("/boom"), {}};
 };
 
@@ -246,6 +262,68 @@ private Q_SLOTS:
         QCOMPARE(ShellChromeScope::bottomOverlapOf(view->navigator(2)), 0.0);
         router->go(QStringLiteral("/home"));
         QCOMPARE(frame->shownWorkPage(), nullptr);
+    }
+
+    void aNewQueryGoesToTheKeptPage_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("routed page") << false << "/listen?q=a" << "/listen?q=b";
+        QTest::newRow("cached work page") << true << "/library/work/w1/listen?tab=a"
+                                          << "/library/work/w1/listen?tab=b";
+    }
+    void aNewQueryGoesToTheKeptPage() {
+        QFETCH(bool, desktop);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        auto registry = quillory::test::registryWith(desktop ? quillory::test::desktopProfile()
+                                                             : quillory::test::phoneProfile());
+        auto cache = std::make_shared<DesktopWorkRouteCache>();
+        registry->registerSingleton(cache);
+        auto router = AppRouter::forShell(modulesWithThrowingPage(), registry);
+        std::unique_ptr<AppRouterView> view(createAppRouterView(*router, {}));
+        view->resize(1200, 800);
+        view->show();
+        router->push(from);
+        const quint64 key = router->currentPage()->key;
+        QWidget* holder = view->contentOf(key);
+        auto* frame = qobject_cast<AppDesktopShellFrame*>(view->shell());
+        QCOMPARE(frame != nullptr, desktop);
+        auto* page = dynamic_cast<ListeningPage*>(desktop ? frame->shownWorkPage() : holder);
+        QVERIFY(page != nullptr);
+
+        router->replace(to);
+        QCOMPARE(router->currentPage()->key, key);
+        QCOMPARE(view->contentOf(key), holder);
+        QCOMPARE(page->applied, QStringList{to});
+        if (desktop) {
+            const auto* entries = cache->entries(QStringLiteral("w1"));
+            QCOMPARE(entries->size(), std::size_t(1));
+            QCOMPARE(entries->back().location, to);
+            QCOMPARE(entries->back().page.data(), page);
+            QCOMPARE(frame->shownWorkPage(), page);
+        }
+    }
+
+    void aReplacedPageIsSwappedInPlace() {
+        auto router = AppRouter::forShell(modulesWithThrowingPage(),
+                                          quillory::test::registryWith(quillory::test::phoneProfile()));
+        AppRouterView view(*router, {});
+        view.resize(400, 700);
+        view.show();
+        router->push(QStringLiteral("/listen?q=a"));
+        AppPageStack* navigator = view.navigator(2);
+        QTRY_COMPARE(navigator->transition(), nullptr);
+        QPointer<QWidget> old = view.contentOf(router->currentPage()->key);
+        router->replace(QStringLiteral("/search"));
+        QCOMPARE(navigator->transition(), nullptr);
+        QCOMPARE(navigator->keys().size(), std::size_t(2));
+        QWidget* shown = view.contentOf(router->currentPage()->key);
+        QVERIFY(shown != nullptr && shown != old);
+        QCOMPARE(navigator->topPage()->isVisible(), true);
+        QVERIFY(navigator->topPage()->isAncestorOf(shown));
+        QTRY_VERIFY(old.isNull());
+        QVERIFY(router->canPop());
     }
 
     void phoneToolbarRules() {

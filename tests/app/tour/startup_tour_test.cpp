@@ -270,6 +270,16 @@ private Q_SLOTS:
             seen = step(*window_, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
+
+        // The work page, writing and then reading, with the chapter in its list.
+        for (const char* tab : {"", "?tab=read"}) {
+            root().router()->go(QStringLiteral("/library/work/%1%2").arg(work.id, QString::fromLatin1(tab)));
+            QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QStringLiteral("chapter-tile-") + chapter.id) != nullptr, 15000);
+            QTRY_VERIFY(pagesAtRest());
+            const QString name = *tab == 0 ? QStringLiteral("library-work-page") : QStringLiteral("library-work-read");
+            seen = step(*window_, QStringLiteral("%1-%2").arg(number++).arg(name));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
     }
 
     // The engine's view goes first, then the registry closes the database

@@ -11,6 +11,7 @@
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/application/cover_font_service.h"
+#include "features/cloud_backup/data/cloud_backup_state_store.h"
 #include "features/community/data/community_category_repository.h"
 #include "features/cover/data/cover_legacy_catalog.h"
 #include "features/cover/data/disk_cover_file_storage.h"
@@ -23,6 +24,7 @@
 #include "features/library/presentation/library_search_page.h"
 #include "features/library/presentation/library_genre_page.h"
 #include "features/library/presentation/library_trash_page.h"
+#include "features/library/presentation/library_work_page.h"
 #include "features/library/presentation/library_workspace_home_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -270,6 +272,18 @@ QWidget* buildLibrarySearchPage(const AppRouteBuildContext& context) {
     return built;
 }
 
+// Covers made without the workbench; the catalogue reads through the asset store.
+std::shared_ptr<library::LibraryWorkCoverGenerator> libraryCoverGenerator(
+    AppServiceRegistry& registry, const std::shared_ptr<story::StoryWorkspaceRepository>& repository) {
+    std::shared_ptr<const cover::CoverLegacyCatalog> catalog;
+    if (std::shared_ptr<assets::AppAssetStore> store = registeredOrNone<assets::AppAssetStore>(registry)) {
+        catalog = std::shared_ptr<const cover::CoverLegacyCatalog>(
+            new cover::CoverLegacyCatalog(*store), [store](const cover::CoverLegacyCatalog* held) { delete held; });
+    }
+    return std::make_shared<library::LibraryWorkCoverGenerator>(
+        repository, std::move(catalog), [] { return l10n::textOf(QStringLiteral("userAnonymousDisplayName")); });
+}
+
 // The new-work and edit-work routes: a push from the form replaces the form.
 QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::optional<QString> workId,
                                       library::NouvraGenre genre) {
@@ -279,14 +293,7 @@ QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::
     inputs.genre = genre;
     inputs.categoryRepository = registeredOrNone<community::CommunityCategoryRepository>(registry);
     inputs.workId = std::move(workId);
-    std::shared_ptr<const cover::CoverLegacyCatalog> catalog;
-    if (std::shared_ptr<assets::AppAssetStore> store = registeredOrNone<assets::AppAssetStore>(registry)) {
-        // The catalogue reads through the store, so it keeps the store alive.
-        catalog = std::shared_ptr<const cover::CoverLegacyCatalog>(
-            new cover::CoverLegacyCatalog(*store), [store](const cover::CoverLegacyCatalog* held) { delete held; });
-    }
-    inputs.coverGenerator = std::make_shared<library::LibraryWorkCoverGenerator>(
-        inputs.repository, std::move(catalog), [] { return l10n::textOf(QStringLiteral("userAnonymousDisplayName")); });
+    inputs.coverGenerator = libraryCoverGenerator(registry, inputs.repository);
     auto page = std::make_shared<QPointer<QWidget>>();
     inputs.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
@@ -311,6 +318,62 @@ QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::
     }
     inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
     auto* built = new library::LibraryNewWorkPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
+QCoro::Task<void> pushWorkRouteAndWait(std::shared_ptr<QPointer<QWidget>> page, QString name,
+                                       QHash<QString, QString> pathParameters, AppQueryParameters query) {
+    AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    if (router == nullptr) co_return;
+    QCoro::Task<QVariant> waiting = router->pushNamedForResult(std::move(name), std::move(pathParameters), std::move(query));
+    co_await waiting;
+}
+
+QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const library::LibraryListPageServices list = libraryListRouteServices(registry, page);
+    library::LibraryWorkPageInputs inputs;
+    inputs.covers = list.covers;
+    inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
+    inputs.tab = context.state.optionalQueryParameter(QStringLiteral("tab"));
+    inputs.backupStates = registeredOrNone<cloud_backup::CloudBackupStateStore>(registry);
+    inputs.session = registeredOrNone<user::UserSessionController>(registry);
+    inputs.settings = list.settings;
+    inputs.writingSessions = registeredOrNone<library::WritingSessionStore>(registry);
+    if (inputs.covers.repository) inputs.coverGenerator = libraryCoverGenerator(registry, inputs.covers.repository);
+    inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
+    inputs.clipboard = registeredOrNone<AppClipboardService>(registry);
+    library::LibraryWorkPageRoutes& routes = inputs.routes;
+    routes.navigator = list.navigator;
+    routes.pushAndWait = [page](QString name, QHash<QString, QString> pathParameters, library::LibraryWorkRouteQuery query) {
+        return pushWorkRouteAndWait(page, std::move(name), std::move(pathParameters), std::move(query));
+    };
+    const auto navigate = [page](const char* tag, const std::function<void(AppRouter&)>& step) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            step(*router);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QString::fromLatin1(tag));
+        }
+    };
+    routes.push = [navigate](const QString& name, const QHash<QString, QString>& pathParameters,
+                             const library::LibraryWorkRouteQuery& query) {
+        navigate("library-work", [&](AppRouter& router) { router.pushNamed(name, pathParameters, query); });
+    };
+    routes.replace = [navigate](const QString& name, const QHash<QString, QString>& pathParameters,
+                                const library::LibraryWorkRouteQuery& query) {
+        navigate("library-work", [&](AppRouter& router) { router.replaceNamed(name, pathParameters, query); });
+    };
+    routes.go = [navigate](const QString& name) {
+        navigate("library-work", [&](AppRouter& router) { router.goNamed(name); });
+    };
+    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
+        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+    }
+    auto* built = new library::LibraryWorkPage(std::move(inputs), context.parent);
     *page = built;
     return built;
 }
@@ -444,6 +507,10 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
         }
         if (route.name == QStringLiteral("library-edit-work")) {
             route.builder = buildLibraryEditWorkPage;
+            route.available = true;
+        }
+        if (route.name == QStringLiteral("library-work")) {
+            route.builder = buildLibraryWorkRoutePage;
             route.available = true;
         }
         if (route.name == QStringLiteral("library-model-essays")) {

@@ -4,6 +4,7 @@
 #include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QHBoxLayout>

@@ -247,7 +247,8 @@ void LibraryPageFrame::relayout() {
     row_->setGeometry(0, rowTop, width(), std::max(0, height() - rowTop));
     if (padding_ != nullptr) padding_->layout()->setContentsMargins(libraryPageBodyPadding(this, barHeight + 12));
     if (floatingButton_ != nullptr) {
-        const QSize size = floatingButton_->sizeHint();
+        // A button of fixed size says so through its minimum, not its hint.
+        const QSize size = floatingButton_->sizeHint().expandedTo(floatingButton_->minimumSize());
         const int bottom = kFrameFloatingMargin + int(std::lround(app::ShellChromeScope::bottomOverlapOf(this)));
         floatingButton_->setGeometry(width() - kFrameFloatingMargin - size.width(), height() - bottom - size.height(),
                                      size.width(), size.height());

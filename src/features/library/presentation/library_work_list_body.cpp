@@ -6,6 +6,7 @@
 #include "features/library/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/shared_work_card_list.h"
 #include "shared/controls/control_glyphs.h"

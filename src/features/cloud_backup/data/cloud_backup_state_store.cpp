@@ -1,0 +1,39 @@
+#include "features/cloud_backup/data/cloud_backup_state_store.h"
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+
+namespace quillory::cloud_backup {
+
+CloudBackupStateStore::CloudBackupStateStore(std::shared_ptr<database::AppDatabase> db, const Clock* clock)
+    : db_(std::move(db)), clock_(clock != nullptr ? *clock : SystemClock::instance()) {}
+
+QString CloudBackupStateStore::stateKey(const QString& accountId, const QString& workId) {
+    return QStringLiteral("cloud_backup.v1.work.") + accountId + u'.' + workId;
+}
+
+QCoro::Task<std::optional<CloudBackupWorkState>> CloudBackupStateStore::read(QString accountId, QString workId) {
+    // Held by the frame: the store may go before the reply comes.
+    const std::shared_ptr<database::AppDatabase> db = db_;
+    const std::optional<database::AppSettingsEntry> row = co_await db->selectFirst<database::AppSettingsEntry>(
+        QStringLiteral("WHERE key = ?"), database::sqlArgs(stateKey(accountId, workId)));
+    if (!row) co_return std::nullopt;
+    const std::optional<json::Json> value = json::parse(row->valueJson);
+    if (!value || !value->is_object()) {
+        throw CloudBackupStateFormatError(QStringLiteral("cloud_backup_state_invalid"),
+                                          QStringLiteral("The backup state of work %1 is not a JSON object").arg(workId));
+    }
+    co_return CloudBackupWorkState::fromJson(*value, accountId, workId);
+}
+
+QCoro::Task<void> CloudBackupStateStore::write(CloudBackupWorkState state) {
+    const std::shared_ptr<database::AppDatabase> db = db_;
+    const database::AppSettingsEntriesCompanion values{.key = stateKey(state.accountId, state.workId),
+                                                       .valueJson = json::dumpCompactText(state.toJson()),
+                                                       .updatedAt = clock_.nowMs()};
+    co_await db->insertOrReplace(values);
+}
+
+}  // namespace quillory::cloud_backup
