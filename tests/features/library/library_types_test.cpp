@@ -1,17 +1,10 @@
 #include "test_registry.h"
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_chapter_kind.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "library_metatypes.h"
 
 #include <QTest>
 
 using namespace quillory::library;
-
-Q_DECLARE_METATYPE(quillory::library::NouvraGenre)
-Q_DECLARE_METATYPE(quillory::library::NouvraChapterKind)
-Q_DECLARE_METATYPE(quillory::library::ChapterNumberStyle)
-Q_DECLARE_METATYPE(quillory::library::NouvraDesignSurface)
 
 class LibraryTypesTest : public QObject {
     Q_OBJECT
