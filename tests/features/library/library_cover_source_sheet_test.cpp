@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "open_panel.h"
+
 #include "scoped_language.h"
 #include "task_runner.h"
 
@@ -23,18 +25,7 @@ struct CoverSourceSpace {
         window.resize(900, 700);
         window.show();
     }
-    app::AppPanelLayer* openSheet() const {
-        app::AppPanelLayer* found = nullptr;
-        [[maybe_unused]] const bool shown = QTest::qWaitFor(
-            [this, &found] {
-                for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) {
-                    if (!layer->isFinished()) found = layer;
-                }
-                return found != nullptr;
-            },
-            5000);
-        return found;
-    }
+    app::AppPanelLayer* openSheet() const { return test::waitForOpenPanel(window); }
     // "<object name>: <title> / <subtitle>" of each entry, in order.
     static QStringList entries(const app::AppPanelLayer& sheet) {
         QStringList shown;

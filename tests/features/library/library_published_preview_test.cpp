@@ -3,6 +3,8 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
+#include "open_panel.h"
+
 #include "scoped_language.h"
 
 #include "../story/workspace/workspace_fixture.h"
@@ -69,12 +71,7 @@ struct PreviewSpace {
         if (!slot->isSettled()) QSignalSpy(slot, &LibraryPublishedPreviewSlot::settled).wait(5000);
         return *slot;
     }
-    app::AppPanelLayer* dialog() const {
-        for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) {
-            if (!layer->isFinished()) return layer;
-        }
-        return nullptr;
-    }
+    app::AppPanelLayer* dialog() const { return test::openPanel(window); }
 };
 
 void clickNamed(QWidget* root, const QString& name) {

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "open_panel.h"
+
 #include "product_look.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
@@ -67,18 +69,7 @@ struct AddChapterSpace {
             [&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 5000);
         return menu;
     }
-    app::AppPanelLayer* openSheet() const {
-        app::AppPanelLayer* found = nullptr;
-        [[maybe_unused]] const bool shown = QTest::qWaitFor(
-            [this, &found] {
-                for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) {
-                    if (!layer->isFinished()) found = layer;
-                }
-                return found != nullptr;
-            },
-            5000);
-        return found;
-    }
+    app::AppPanelLayer* openSheet() const { return test::waitForOpenPanel(window); }
     static void choose(QMenu* menu, NouvraChapterKind kind) {
         auto* entry = menu->findChild<QAbstractButton*>(QStringLiteral("chapter-kind-") + storageValue(kind));
         QVERIFY(entry != nullptr);

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "open_panel.h"
+
 #include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "screenshots.h"
@@ -87,13 +89,6 @@ QString loadMoreText(const LibraryWorkChapterList& list) {
 QString countText(const LibraryWorkChapterList& list) {
     auto* label = list.findChild<QLabel*>(QStringLiteral("chapter-section-count"));
     return label != nullptr && label->isVisibleTo(&list) ? label->text() : QString();
-}
-
-app::AppPanelLayer* openPanel(const QWidget& window) {
-    for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) {
-        if (!layer->isFinished()) return layer;
-    }
-    return nullptr;
 }
 
 }  // namespace chapter_list_test
@@ -328,7 +323,7 @@ private Q_SLOTS:
                               .summary = QStringLiteral("Before")};
         QCoro::Task<std::optional<LibraryChapterMetaResult>> shown = showLibraryChapterMetaSheet(&window, chapter);
         app::AppPanelLayer* layer = nullptr;
-        QTRY_VERIFY((layer = openPanel(window)) != nullptr);
+        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr);
         QCOMPARE(layer->options().title, QStringLiteral("Edit chapter"));
         QCOMPARE(layer->options().maxWidth, 640.0);
         auto* sheet = layer->findChild<LibraryChapterMetaSheet*>();

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "open_panel.h"
+
 #include "../story/workspace/workspace_fixture.h"
 
 #include "core/uncaught_failure.h"
@@ -83,14 +85,6 @@ QString emptyMessage(const LibraryWorkListBody& body) {
     auto* box = body.findChild<LibraryEmptyState*>(QStringLiteral("library-empty-state"));
     auto* text = box != nullptr ? box->findChild<QLabel*>() : nullptr;
     return text != nullptr ? text->text() : QString();
-}
-
-app::AppPanelLayer* openDialog(QWidget& window) {
-    const QList<app::AppPanelLayer*> layers = window.findChildren<app::AppPanelLayer*>();
-    for (app::AppPanelLayer* layer : layers) {
-        if (!layer->isFinished()) return layer;
-    }
-    return nullptr;
 }
 
 NouvraWork staticWork(const QString& id, const QString& genre, const QString& summary) {
@@ -181,7 +175,7 @@ private Q_SLOTS:
 
         QVERIFY(choose(*trash, QStringLiteral("w"), QStringLiteral("work-action-delete")));
         app::AppPanelLayer* dialog = nullptr;
-        QTRY_VERIFY((dialog = openDialog(window)) != nullptr);
+        QTRY_VERIFY((dialog = test::openPanel(window)) != nullptr);
         if (answer.isEmpty()) {
             QVERIFY(dialog->dismiss());
         } else {
@@ -223,7 +217,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("library-trash-clear")), Qt::LeftButton);
         app::AppPanelLayer* dialog = nullptr;
-        QTRY_VERIFY((dialog = openDialog(page)) != nullptr);
+        QTRY_VERIFY((dialog = test::openPanel(page)) != nullptr);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QString(kLibraryConfirmDeleteName)), Qt::LeftButton);
 
         QTRY_COMPARE(reported, QStringList{QStringLiteral("library-trash-page")});

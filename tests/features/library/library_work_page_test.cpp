@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "open_panel.h"
 #include "scoped_language.h"
 
 #include "../story/workspace/workspace_fixture.h"
@@ -129,13 +130,6 @@ public:
     mutable test::Latch latch;
     mutable bool reading = false;
 };
-
-app::AppPanelLayer* openWorkPageDialog(QWidget& window) {
-    for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) {
-        if (!layer->isFinished()) return layer;
-    }
-    return nullptr;
-}
 
 }  // namespace work_page_test
 
@@ -305,7 +299,7 @@ private Q_SLOTS:
         action->trigger();
         if (entry == u"trash") {
             app::AppPanelLayer* dialog = nullptr;
-            QTRY_VERIFY((dialog = openWorkPageDialog(page)) != nullptr);
+            QTRY_VERIFY((dialog = test::openPanel(page)) != nullptr);
             const QString button = confirm ? QStringLiteral("library-work-trash-confirm") : QString(kLibraryConfirmCancelName);
             QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
         }

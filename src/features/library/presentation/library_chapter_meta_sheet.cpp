@@ -153,12 +153,6 @@ QCoro::Task<std::optional<LibraryChapterMetaResult>> showLibraryChapterMetaSheet
     if (owner.isNull()) co_return std::nullopt;
     app::AppSheetConfig config;
     config.title = l10n::textOf(QStringLiteral("libraryEditChapterAction"));
-    config.maxWidth = 640;
-    config.showHeader = true;
-    config.isDismissible = true;
-    config.showDragHandle = true;
-    config.enableDrag = true;
-    config.contentTopPadding = 12;
     config.contentKey = QStringLiteral("chapterMeta");
     // The answer stays here; the panel closes with a mark only.
     const auto answer = std::make_shared<std::optional<LibraryChapterMetaResult>>();

@@ -120,12 +120,6 @@ QCoro::Task<std::optional<QString>> showLibraryCoverSourceSheet(QWidget* anchor,
     if (guard.isNull()) co_return std::nullopt;
     app::AppSheetConfig config;
     config.title = l10n::textOf(QStringLiteral("i18nCoverSourceTitle"));
-    config.maxWidth = 640;
-    config.showDragHandle = true;
-    config.showHeader = true;
-    config.isDismissible = true;
-    config.enableDrag = true;
-    config.contentTopPadding = 12;
     config.contentKey = QStringLiteral("libraryCoverSource");
     const app::AppPanelContent content = [offerAiAndUpload](app::AppPanel& panel) -> QWidget* {
         app::AppPanel* handle = &panel;

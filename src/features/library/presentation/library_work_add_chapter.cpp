@@ -183,12 +183,6 @@ QCoro::Task<std::optional<QString>> showLibraryAddChapterSheet(QWidget* anchor, 
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     app::AppSheetConfig config;
     config.title = texts.newChapterTitle();
-    config.maxWidth = 640;
-    config.showDragHandle = true;
-    config.showHeader = true;
-    config.isDismissible = true;
-    config.enableDrag = true;
-    config.contentTopPadding = 12;
     config.contentKey = QStringLiteral("libraryAddChapter");
     const QString action = texts.create();
     const QString hint = texts.chapterTitleLabel();
