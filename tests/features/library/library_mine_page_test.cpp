@@ -31,6 +31,7 @@
 #include "shell/desktop_utility_dialog_scope.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 

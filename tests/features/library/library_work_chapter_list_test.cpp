@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -142,6 +143,8 @@ private Q_SLOTS:
         inputs.preferDescendingSort = true;
         std::unique_ptr<LibraryWorkChapterList> list = ChapterListSpace::shown(std::move(inputs));
         QCOMPARE(loadMoreText(*list), QString());
+        const int buildsBefore = list->numberingBuilds();
+        QSignalSpy deliveries(list.get(), &LibraryWorkChapterList::chaptersShown);
         const QString added = space.addChapter(QStringLiteral("Fresh"));
         QTRY_COMPARE(list->shownChapterIds().first(), added);
         QCOMPARE(list->shownChapterIds().size(), 200);
@@ -149,8 +152,9 @@ private Q_SLOTS:
         QCOMPARE(list->displayNumberOf(added), 201);
         QCOMPARE(shownNumbers(*list).last(), 2);
         QCOMPARE(loadMoreText(*list), QStringLiteral("Load more (1 left)"));
-        // One numbering per delivered list.
-        QCOMPARE(list->numberingBuilds(), 2);
+        // One numbering per delivered list (a late change notice may deliver the same rows again).
+        QVERIFY(deliveries.count() >= 1);
+        QCOMPARE(list->numberingBuilds() - buildsBefore, int(deliveries.count()));
     }
 
     void aPrefaceHasNoNumberButCounts() {

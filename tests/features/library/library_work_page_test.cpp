@@ -3,12 +3,14 @@
 #include "open_panel.h"
 #include "scoped_language.h"
 
+#include "../story/sample_novel/sample_import_fixture.h"
 #include "../story/workspace/workspace_fixture.h"
 
 #include "core/uncaught_failure.h"
 #include "features/cover/data/cover_legacy_catalog.h"
 #include "features/library/presentation/library_work_auto_cover.h"
 #include "features/library/presentation/library_work_chapter_list.h"
+#include "features/library/presentation/library_work_design_section.h"
 #include "features/library/presentation/library_work_cover_generator.h"
 #include "features/library/presentation/library_work_list_confirm.h"
 #include "features/library/presentation/library_work_page.h"
@@ -187,8 +189,11 @@ private Q_SLOTS:
         const QString workId = space.createWork(NouvraGenre::LongNovel);
         LibraryWorkPage page(space.inputs(workId));
         settle(page);
+        QVERIFY(!page.aiToolbar()->isVisible());
         QTest::mouseClick(page.titleSwitch()->segment(1), Qt::LeftButton);
         QCOMPARE(page.currentSection(), LibraryWorkSection::plot);
+        QVERIFY(page.aiToolbar()->isVisible());
+        QVERIFY(page.aiToolbar()->findChild<QToolButton*>(QStringLiteral("library-work-ai-workbench")) != nullptr);
         QTRY_COMPARE(page.titleSwitch()->selectedIndex(), 1);
         QTest::mouseClick(page.titleSwitch()->segment(2), Qt::LeftButton);
         QCOMPARE(space.routes.log, (QStringList{QStringLiteral("replace library-work workId=") + workId + QStringLiteral(" ?tab=design"),
@@ -360,6 +365,38 @@ private Q_SLOTS:
             QTest::qWait(80);
             QVERIFY(QFile::exists(
                 test::saveProductScreenshot(page, QStringLiteral("library/work-page-") + QString::fromLatin1(tab))));
+        }
+    }
+
+    void theDesignSectionsOfTheSampleNovel() {
+        const test::ScopedProductLook look;
+        story::test::SampleImportSpace sample{QLocale(QLocale::English)};
+        run(sample.importer->importFromAsset(sample.importer->preferredBundledAssetPath()));
+        const std::optional<database::StoryWork> novel = run(sample.db->selectFirst<database::StoryWork>(
+            QStringLiteral("WHERE source_type = ?"), database::sqlArgs(QStringLiteral("model_essay"))));
+        QVERIFY(novel.has_value());
+        for (const char* tab : {"design", "characters"}) {
+            LibraryWorkPageInputs inputs;
+            inputs.covers.repository = sample.workspace;
+            inputs.workId = novel->id;
+            inputs.tab = QString::fromLatin1(tab);
+            LibraryWorkPage page(std::move(inputs));
+            settle(page);
+            LibraryWorkDesignSection* design = nullptr;
+            QTRY_VERIFY((design = page.content()->designSection()) != nullptr);
+            // The sample carries every kind of design graph.
+            if (QByteArray(tab) == "design") {
+                QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("work-outline-stage-count")) != nullptr);
+                QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("work-world-count")) != nullptr);
+                QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("work-foreshadowing-stats")) != nullptr ||
+                            page.findChild<QWidget*>(QStringLiteral("work-foreshadowing-card")) != nullptr);
+            } else {
+                QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("work-relationship-more-meta")) != nullptr);
+            }
+            QVERIFY(!page.aiToolbar()->isVisible());
+            QTest::qWait(120);
+            QVERIFY(QFile::exists(test::saveProductScreenshot(
+                page, QStringLiteral("library/work-page-sample-") + QString::fromLatin1(tab))));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "app/modular/modules/library_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/not_available_page.h"
 #include "app/modular/modules/library_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
@@ -322,6 +323,21 @@ QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::
     return built;
 }
 
+// The workbench's history, inbox and events pages, and its graph check, come
+// with the analysis features; until then their tabs say so.
+library::LibraryAiWorkbenchServices libraryAiWorkbenchServices() {
+    const auto notAvailable = [](const char* name) {
+        return [name](std::shared_ptr<story::StoryWorkspaceRepository>, QString, QWidget* parent) -> QWidget* {
+            return new NotAvailablePage(QString::fromLatin1(name), parent);
+        };
+    };
+    library::LibraryAiWorkbenchServices services;
+    services.historyPage = notAvailable("analysis-history");
+    services.inboxPage = notAvailable("ai-inbox");
+    services.eventsPage = notAvailable("library-events");
+    return services;
+}
+
 QCoro::Task<void> pushWorkRouteAndWait(std::shared_ptr<QPointer<QWidget>> page, QString name,
                                        QHash<QString, QString> pathParameters, AppQueryParameters query) {
     AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
@@ -345,6 +361,7 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     if (inputs.covers.repository) inputs.coverGenerator = libraryCoverGenerator(registry, inputs.covers.repository);
     inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
     inputs.clipboard = registeredOrNone<AppClipboardService>(registry);
+    inputs.aiWorkbench = libraryAiWorkbenchServices();
     library::LibraryWorkPageRoutes& routes = inputs.routes;
     routes.navigator = list.navigator;
     routes.pushAndWait = [page](QString name, QHash<QString, QString> pathParameters, library::LibraryWorkRouteQuery query) {

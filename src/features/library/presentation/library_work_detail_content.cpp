@@ -9,6 +9,7 @@
 #include "features/library/presentation/library_work_badge.h"
 #include "features/library/presentation/library_work_card.h"
 #include "features/library/presentation/library_work_chapter_list.h"
+#include "features/library/presentation/library_work_design_section.h"
 #include "features/library/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
@@ -116,10 +117,13 @@ void LibraryWorkDetailContent::showWork() {
         replaceSlot(hero_, new LibraryEmptyState(l10n::AppLocalizations::of().workNotFound()));
         replaceSlot(body_, new QWidget);
         chapterList_ = nullptr;
+        designSection_ = nullptr;
         builtSection_.reset();
         return;
     }
     replaceSlot(hero_, buildHero(*work_));
+    // The design previews load again with every reload; the chapter list keeps its stream.
+    if (designSection_ != nullptr) builtSection_.reset();
     rebuildSection();
 }
 
@@ -151,6 +155,7 @@ void LibraryWorkDetailContent::rebuildSection() {
     if (builtSection_ == inputs_.section && builtMultiChapter_ == multiChapter) return;
     builtSection_ = inputs_.section;
     builtMultiChapter_ = multiChapter;
+    designSection_ = nullptr;
     if (chapters) {
         chapterList_ = nullptr;
         auto* list = static_cast<LibraryWorkChapterList*>(buildChapterList(*work_));
@@ -158,11 +163,19 @@ void LibraryWorkDetailContent::rebuildSection() {
         chapterList_ = list;
         return;
     }
-    // The plot and people overviews come with the design section; until then the hero stands alone.
     chapterList_ = nullptr;
-    auto* design = new QWidget;
-    design->setObjectName(QStringLiteral("work-design-section"));
-    replaceSlot(body_, design);
+    LibraryWorkDesignInputs design;
+    design.repository = inputs_.covers.repository;
+    design.workId = work_->id;
+    design.designSurface = capabilities(nouvraGenreFromStorage(work_->genre)).designSurface;
+    design.people = inputs_.section == LibraryWorkSection::characters;
+    design.readOnly = inputs_.readOnly;
+    design.onOpenGraph = inputs_.onOpenGraph;
+    design.onOpenCharacterLibrary = inputs_.onOpenCharacterLibrary;
+    design.onOpenForeshadowingBoard = inputs_.onOpenForeshadowingBoard;
+    auto* section = new LibraryWorkDesignSection(std::move(design));
+    replaceSlot(body_, section);
+    designSection_ = section;
 }
 
 QWidget* LibraryWorkDetailContent::buildHero(const NouvraWork& work) {

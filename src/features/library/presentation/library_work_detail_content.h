@@ -30,6 +30,7 @@ class AppClipboardService;
 namespace quillory::library {
 
 class LibraryWorkChapterList;
+class LibraryWorkDesignSection;
 class WritingSessionStore;
 
 using LibraryWorkRouteQuery = QList<std::pair<QString, QString>>;
@@ -47,6 +48,10 @@ struct LibraryWorkDetailInputs {
     std::function<void()> onAddChapter;
     std::function<void()> onImportDraft;
     std::function<void(LibraryWorkSection)> onSectionChanged;
+    // The design section's tools.
+    std::function<void(const QString& graphId)> onOpenGraph;
+    std::function<void()> onOpenCharacterLibrary;
+    std::function<void()> onOpenForeshadowingBoard;
     bool autoChapterNumbering = false;
     ChapterNumberStyle chapterNumberStyle = ChapterNumberStyle::ChapterArabic;
     bool readOnly = false;
@@ -82,6 +87,8 @@ public:
     bool isLoading() const { return loading_; }
     // Null outside the chapter sections and before the work loaded.
     LibraryWorkChapterList* chapterList() const { return chapterList_; }
+    // Null outside the plot and characters sections and before the work loaded.
+    LibraryWorkDesignSection* designSection() const { return designSection_; }
 
     // The editor of the chapter where the author last wrote, or the last one.
     QCoro::Task<void> continueWriting();
@@ -115,6 +122,7 @@ private:
     QWidget* hero_ = nullptr;
     QWidget* body_ = nullptr;
     LibraryWorkChapterList* chapterList_ = nullptr;
+    LibraryWorkDesignSection* designSection_ = nullptr;
     // What the shown section was built for.
     std::optional<LibraryWorkSection> builtSection_;
     bool builtMultiChapter_ = false;

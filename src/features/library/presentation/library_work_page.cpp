@@ -1,6 +1,7 @@
 #include "features/library/presentation/library_work_page.h"
 
 #include "core/uncaught_failure.h"
+#include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_cover_source_sheet.h"
 #include "features/library/presentation/library_glyphs.h"
@@ -23,6 +24,8 @@
 #include "shared/cards/card_theme.h"
 #include "shell/app_navigator.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -60,6 +63,22 @@ LibraryWorkPage::LibraryWorkPage(LibraryWorkPageInputs inputs, QWidget* parent)
     body.onAddChapter = [this] { spawnReported(handleAddChapter(), kWorkPageTag); };
     body.onImportDraft = [this] { spawnReported(importDraft(), kWorkPageTag); };
     body.onSectionChanged = [this](LibraryWorkSection section) { setSection(section); };
+    body.onOpenGraph = [this](const QString& graphId) {
+        if (inputs_.routes.push) {
+            inputs_.routes.push(QStringLiteral("library-graph"),
+                                {{QStringLiteral("workId"), inputs_.workId}, {QStringLiteral("graphId"), graphId}}, {});
+        }
+    };
+    body.onOpenCharacterLibrary = [this] {
+        if (inputs_.routes.push) {
+            inputs_.routes.push(QStringLiteral("library-character-library"), {{QStringLiteral("workId"), inputs_.workId}}, {});
+        }
+    };
+    body.onOpenForeshadowingBoard = [this] {
+        if (inputs_.routes.push) {
+            inputs_.routes.push(QStringLiteral("library-foreshadowing"), {{QStringLiteral("workId"), inputs_.workId}}, {});
+        }
+    };
     body.cloudBackupBadge = [this] { return buildCloudBackupBadge(); };
     body.writingSessions = inputs_.writingSessions;
     body.clipboard = inputs_.clipboard;
@@ -72,7 +91,9 @@ LibraryWorkPage::LibraryWorkPage(LibraryWorkPageInputs inputs, QWidget* parent)
     QMargins padding = libraryPageBodyPadding(this);
     padding.setBottom(0);
     bodyLayout->setContentsMargins(padding);
-    bodyLayout->addWidget(content_);
+    bodyLayout->addWidget(content_, 1);
+    aiToolbar_ = buildAiToolbar();
+    bodyLayout->addWidget(aiToolbar_);
 
     titleHolder_ = new QWidget;
     titleHolder_->setObjectName(QStringLiteral("library-work-title"));
@@ -166,10 +187,12 @@ QCoro::Task<void> LibraryWorkPage::loadWorkFlags() {
     QPointer<LibraryWorkPage> self(this);
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = inputs_.covers.repository;
     if (!repository) co_return;
-    QCoro::Task<std::optional<NouvraWork>> loading = repository->getWork(inputs_.workId);
+    const QString workId = inputs_.workId;
+    QCoro::Task<std::optional<NouvraWork>> loading = repository->getWork(workId);
     const std::optional<NouvraWork> work = co_await loading;
+    if (self.isNull()) co_return;
     // A missing row fails here and goes to the diagnostics; the flags keep their defaults.
-    QCoro::Task<database::StoryWork> reading = repository->storyRepository()->getWorkOrThrow(inputs_.workId);
+    QCoro::Task<database::StoryWork> reading = repository->storyRepository()->getWorkOrThrow(workId);
     const database::StoryWork row = co_await reading;
     if (self.isNull()) co_return;
     const QString genreText = work && !work->genre.isEmpty() ? work->genre : row.primaryGenre;
@@ -195,6 +218,7 @@ void LibraryWorkPage::applyWork() {
     rebuildTitle(section);
     updateFab(section);
     menuButton_->setVisible(!readOnly_);
+    aiToolbar_->setVisible(!readOnly_ && section == LibraryWorkSection::plot);
     content_->setSection(section);
 }
 
@@ -296,6 +320,33 @@ QToolButton* LibraryWorkPage::buildWorkMenu() {
     }
     setLibraryBarMenu(button, menu_);
     return button;
+}
+
+QWidget* LibraryWorkPage::buildAiToolbar() {
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    auto* bar = new QFrame;
+    bar->setObjectName(QStringLiteral("library-work-ai-toolbar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#library-work-ai-toolbar { border-top: 1px solid %1; }")
+                           .arg(appearance::colorName(scheme.outlineVariant)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 8, 6);
+    const bool chinese = l10n::AppLocalizations::of().languageCode() == u"zh";
+    auto* workbench = new QToolButton(bar);
+    workbench->setObjectName(QStringLiteral("library-work-ai-workbench"));
+    workbench->setText(chinese ? QStringLiteral("AI 工作台") : QStringLiteral("AI workbench"));
+    workbench->setIcon(libraryGlyphIcon(LibraryGlyph::pencil, scheme.primary, 18));
+    workbench->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    workbench->setAutoRaise(true);
+    workbench->setCursor(Qt::PointingHandCursor);
+    connect(workbench, &QToolButton::clicked, this, [this] {
+        spawnReported(showLibraryAiWorkbenchSheet(this, inputs_.covers.repository, inputs_.workId, inputs_.aiWorkbench),
+                      kWorkPageTag);
+    });
+    row->addWidget(workbench);
+    // The whole-book analysis comes with its AI flow; until it is registered the button stays out.
+    row->addStretch();
+    bar->setVisible(false);
+    return bar;
 }
 
 QWidget* LibraryWorkPage::buildCloudBackupBadge() {

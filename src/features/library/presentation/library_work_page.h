@@ -9,6 +9,7 @@
 #include "features/library/domain/chapter_number_style.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/domain/nouvra_work.h"
+#include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_work_cover.h"
 #include "features/library/presentation/library_work_detail_content.h"
 #include "features/library/presentation/library_work_section.h"
@@ -79,6 +80,7 @@ struct LibraryWorkPageInputs {
     std::shared_ptr<app::AppClipboardService> clipboard;
     // The chooser's AI and upload entries need the cover workbench's coordinator.
     bool coverAiAndUpload = false;
+    LibraryAiWorkbenchServices aiWorkbench;
     LibraryWorkPageRoutes routes;
     // A short message at the bottom of the window, in place of the one shown.
     std::function<void(const QString& message)> showMessage;
@@ -102,6 +104,8 @@ public:
     QToolButton* floatingButton() const { return fab_; }
     QToolButton* menuButton() const { return menuButton_; }
     QMenu* workMenu() const { return menu_; }
+    // Shown in the plot section of a work that is not read-only.
+    QWidget* aiToolbar() const { return aiToolbar_; }
 
     // Another "tab" of the same work: the section follows, the page stays.
     void applyLocation(const app::AppRouteState& state) override;
@@ -135,6 +139,7 @@ private:
     void rebuildTitle(LibraryWorkSection section);
     void updateFab(LibraryWorkSection section);
     QToolButton* buildWorkMenu();
+    QWidget* buildAiToolbar();
     QWidget* buildCloudBackupBadge();
     void showMessage(const QString& message) const;
 
@@ -156,6 +161,7 @@ private:
     QToolButton* fab_ = nullptr;
     QToolButton* menuButton_ = nullptr;
     QMenu* menu_ = nullptr;
+    QWidget* aiToolbar_ = nullptr;
 };
 
 }  // namespace quillory::library

@@ -1,5 +1,8 @@
 #include "features/story/domain/chapter_numbering.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace quillory::story {
 
 ChapterNumbering ChapterNumbering::fromRows(const QList<ChapterNumberingRow>& rows) {
@@ -9,11 +12,18 @@ ChapterNumbering ChapterNumbering::fromRows(const QList<ChapterNumberingRow>& ro
         if (row.kind == QStringView(kBodyChapterKind)) {
             ++counter;
             numbering.byStorage_.insert(row.sortOrder + 1, counter);
+            numbering.storageOrder_.emplace_back(row.sortOrder + 1, counter);
             numbering.byId_.insert(row.id, counter);
         } else {
             numbering.byId_.insert(row.id, std::nullopt);
         }
     }
+    // One entry per storage number, with the display number the look-up by storage gives.
+    std::vector<std::pair<int, int>>& order = numbering.storageOrder_;
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                order.end());
+    for (auto& entry : order) entry.second = numbering.byStorage_.value(entry.first);
     return numbering;
 }
 
@@ -27,16 +37,14 @@ std::optional<int> ChapterNumbering::displayNumberOfId(const QString& chapterId)
 }
 
 std::optional<ChapterDisplayRange> ChapterNumbering::displayRangeOfStorage(int first, int last) const {
+    const auto begin = std::lower_bound(storageOrder_.begin(), storageOrder_.end(), std::pair<int, int>(first, INT_MIN));
     std::optional<ChapterDisplayRange> range;
-    for (auto it = byStorage_.constBegin(); it != byStorage_.constEnd(); ++it) {
-        if (it.key() < first || it.key() > last) {
-            continue;
-        }
+    for (auto it = begin; it != storageOrder_.end() && it->first <= last; ++it) {
         if (!range) {
-            range = ChapterDisplayRange{it.value(), it.value()};
+            range = ChapterDisplayRange{it->second, it->second};
         } else {
-            range->lowest = std::min(range->lowest, it.value());
-            range->highest = std::max(range->highest, it.value());
+            range->lowest = std::min(range->lowest, it->second);
+            range->highest = std::max(range->highest, it->second);
         }
     }
     return range;

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quillory::story {
 
@@ -42,6 +44,8 @@ public:
 
 private:
     QHash<int, int> byStorage_;
+    // (storage number, display number) by storage number, for range look-ups.
+    std::vector<std::pair<int, int>> storageOrder_;
     QHash<QString, std::optional<int>> byId_;
 };
 

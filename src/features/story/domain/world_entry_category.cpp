@@ -3,12 +3,22 @@
 namespace quillory::story {
 
 WorldEntryCategory worldEntryCategoryFromPayload(QStringView value) {
-    if (value == u"region") return WorldEntryCategory::region;
-    if (value == u"item") return WorldEntryCategory::item;
-    if (value == u"technique") return WorldEntryCategory::technique;
-    if (value == u"growth") return WorldEntryCategory::growth;
-    if (value == u"faction") return WorldEntryCategory::faction;
+    for (const WorldEntryCategory category : kWorldEntryCategories) {
+        if (value == worldEntryCategoryName(category)) return category;
+    }
     return WorldEntryCategory::rule;
+}
+
+QString worldEntryCategoryName(WorldEntryCategory category) {
+    switch (category) {
+        case WorldEntryCategory::rule: return QStringLiteral("rule");
+        case WorldEntryCategory::region: return QStringLiteral("region");
+        case WorldEntryCategory::item: return QStringLiteral("item");
+        case WorldEntryCategory::technique: return QStringLiteral("technique");
+        case WorldEntryCategory::growth: return QStringLiteral("growth");
+        case WorldEntryCategory::faction: return QStringLiteral("faction");
+    }
+    return QStringLiteral("rule");
 }
 
 }  // namespace quillory::story

@@ -1,0 +1,862 @@
+#include "features/desktop/presentation/desktop_chapter_tree.h"
+
+#include "core/app_error.h"
+#include "core/shared_completion.h"
+#include "core/single_shot_timer.h"
+#include "core/text.h"
+#include "core/uncaught_failure.h"
+#include "data/database/live_query.h"
+#include "features/desktop/presentation/desktop_chapter_title_dialog.h"
+#include "features/desktop/presentation/desktop_chapter_tree_model.h"
+#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "features/desktop/presentation/desktop_view_toggle_button.h"
+#include "features/desktop/presentation/desktop_work_identity_card.h"
+#include "features/story/data/story_graph_drafts.h"
+#include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "l10n/localization_scope.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/controls/app_busy_indicator.h"
+#include "shell/app_clipboard_service.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+
+namespace quillory::desktop {
+
+// What one outline load produced.
+struct DesktopChapterTreeOutlineData {
+    database::StoryWork work;
+    std::optional<QString> rhythmGraphId;
+    std::optional<story::StoryGraphBundle> bundle;
+    std::vector<database::StoryBlock> blocks;
+    bool loadFailed = false;
+
+    bool isReadOnly() const { return work.sourceType == u"model_essay"; }
+};
+
+// One outline load: in flight until done finishes; data is set on success.
+struct DesktopChapterTreeOutlineLoad {
+    SharedCompletion done;
+    std::shared_ptr<const DesktopChapterTreeOutlineData> data;
+    bool failed = false;
+};
+
+namespace {
+
+const QString kChapterTreeFailureTag = QStringLiteral("desktop-chapter-tree");
+constexpr auto kChapterTreeRefreshDelay = std::chrono::milliseconds(120);
+constexpr int kChapterTreeRenameMaxLength = 80;
+constexpr int kChapterTreeHeaderIconSide = 17;
+constexpr int kChapterTreeHeaderButtonSide = 28;
+constexpr int kChapterTreeSearchHeight = 34;
+constexpr int kChapterTreeIdentityPlaceholder = 70;
+constexpr int kChapterTreeCompactWidth = 48;
+
+QString chapterTreeText(bool english, const char* inEnglish, const char* inChinese) {
+    return english ? QString::fromUtf8(inEnglish) : QString::fromUtf8(inChinese);
+}
+
+// The first value of a stream, or its error.
+template <class T>
+QCoro::Task<T> chapterTreeFirstValue(database::LiveQuery<T>& stream) {
+    if (stream.completedRuns() == 0) {
+        auto ran = qCoro(&stream, &database::LiveQueryBase::updated);
+        co_await ran;
+    }
+    if (stream.error()) std::rethrow_exception(stream.error());
+    if (!stream.value()) throw StateError(QStringLiteral("The stream delivered nothing."));
+    T value = *stream.value();
+    co_return value;
+}
+
+// Reads the work row (whose failure fails the load), then the work's first
+// rhythm graph, its bundle and its blocks (whose failure marks the data).
+QCoro::Task<void> runChapterTreeOutlineLoad(std::shared_ptr<story::StoryRepository> story, QString workId,
+                                            std::shared_ptr<DesktopChapterTreeOutlineLoad> load) {
+    auto data = std::make_shared<DesktopChapterTreeOutlineData>();
+    std::exception_ptr workError;
+    try {
+        QCoro::Task<database::StoryWork> reading = story->getWorkOrThrow(workId);
+        data->work = co_await reading;
+    } catch (...) {
+        workError = std::current_exception();
+    }
+    if (workError) {
+        load->failed = true;
+        load->done.finish(workError);
+        co_return;
+    }
+    try {
+        QCoro::Task<std::vector<database::StoryGraph>> listing = story->graphs().listGraphs(workId);
+        const std::vector<database::StoryGraph> graphs = co_await listing;
+        const auto rhythm = std::ranges::find_if(
+            graphs, [](const database::StoryGraph& graph) { return graph.kind == u"rhythm_tree"; });
+        if (rhythm != graphs.end()) {
+            data->rhythmGraphId = rhythm->id;
+            QCoro::Task<story::StoryGraphBundle> bundling = story->graphs().getGraphBundle(rhythm->id);
+            data->bundle = co_await bundling;
+            const auto blocks = story->graphs().watchGraphBlocks(rhythm->id);
+            QCoro::Task<std::vector<database::StoryBlock>> reading = chapterTreeFirstValue(*blocks);
+            data->blocks = co_await reading;
+        }
+    } catch (...) {
+        data->bundle.reset();
+        data->blocks.clear();
+        data->loadFailed = true;
+    }
+    load->data = data;
+    load->done.finish();
+}
+
+// The first rhythm graph's id in a list of graphs.
+std::optional<QString> chapterTreeRhythmGraphId(const std::vector<database::StoryGraph>& graphs) {
+    const auto rhythm = std::ranges::find_if(
+        graphs, [](const database::StoryGraph& graph) { return graph.kind == u"rhythm_tree"; });
+    return rhythm == graphs.end() ? std::nullopt : std::optional<QString>(rhythm->id);
+}
+
+// Schedules on every emission but a first one that equals the snapshot.
+template <class Row>
+std::unique_ptr<database::LiveQueryBase> chapterTreeFollowRows(
+    std::unique_ptr<database::LiveQuery<std::vector<Row>>> stream, std::vector<Row> snapshot, QObject* context,
+    std::function<void()> schedule) {
+    database::LiveQuery<std::vector<Row>>* watched = stream.get();
+    auto first = std::make_shared<bool>(true);
+    auto onUpdate = [watched, first, snapshot = std::move(snapshot), schedule = std::move(schedule)] {
+        if (!watched->value()) return;
+        if (*first) {
+            *first = false;
+            if (desktopGraphSnapshotMatches(snapshot, *watched->value())) return;
+        }
+        schedule();
+    };
+    QObject::connect(watched, &database::LiveQueryBase::updated, context, onUpdate);
+    if (watched->completedRuns() > 0) onUpdate();
+    return stream;
+}
+
+}  // namespace
+
+DesktopChapterTree::DesktopChapterTree(DesktopChapterTreeInputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
+    setObjectName(QStringLiteral("desktop-chapter-tree"));
+    forms_ = new QStackedWidget(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(forms_);
+    forms_->addWidget(buildExpanded());
+    forms_->addWidget(buildCompact());
+
+    startOutlineLoad();
+    subscribeChapters();
+    connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (typed == query_) return;
+        query_ = typed;
+        rebuild();
+    });
+    rebuild();
+    spawnReported(syncReadOnly(outline_), kChapterTreeFailureTag);
+}
+
+DesktopChapterTree::~DesktopChapterTree() { cancelGraphWatchers(); }
+
+bool DesktopChapterTree::english() const {
+    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
+        scope != nullptr && !scope->currentLocale().isEmpty()) {
+        return scope->currentLocale().toLower() == u"en";
+    }
+    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+}
+
+SingleShotTimer& DesktopChapterTree::timer() {
+    if (inputs_.timer != nullptr) return *inputs_.timer;
+    if (!ownTimer_) ownTimer_ = std::make_unique<QtSingleShotTimer>();
+    return *ownTimer_;
+}
+
+QToolButton* DesktopChapterTree::headerButton(const QString& name) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(kChapterTreeHeaderIconSide, kChapterTreeHeaderIconSide));
+    button->setFixedSize(kChapterTreeHeaderButtonSide, kChapterTreeHeaderButtonSide);
+    return button;
+}
+
+QWidget* DesktopChapterTree::buildExpanded() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    identitySlot_ = new QWidget(page);
+    auto* identityColumn = new QVBoxLayout(identitySlot_);
+    identityColumn->setContentsMargins(0, 0, 0, 0);
+    identityPlaceholder_ = new QWidget(identitySlot_);
+    identityPlaceholder_->setFixedHeight(kChapterTreeIdentityPlaceholder);
+    identityColumn->addWidget(identityPlaceholder_);
+    column->addWidget(identitySlot_);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(14, 4, 8, 4);
+    header->setSpacing(2);
+    headerTitle_ = new QLabel(page);
+    headerTitle_->setObjectName(QStringLiteral("desktop-chapter-tree-title"));
+    QFont titleFont = headerTitle_->font();
+    titleFont.setPixelSize(13);
+    titleFont.setBold(true);
+    headerTitle_->setFont(titleFont);
+    header->addWidget(headerTitle_, 1);
+    sortButton_ = headerButton(QStringLiteral("desktop-chapter-tree-sort"));
+    searchButton_ = headerButton(QStringLiteral("desktop-chapter-tree-search"));
+    refreshButton_ = headerButton(QStringLiteral("desktop-chapter-tree-refresh"));
+    header->addWidget(sortButton_);
+    header->addWidget(searchButton_);
+    header->addWidget(refreshButton_);
+    column->addLayout(header);
+    connect(sortButton_, &QToolButton::clicked, this, [this] {
+        sortDescending_ = !sortDescending_;
+        rebuild();
+    });
+    connect(searchButton_, &QToolButton::clicked, this, &DesktopChapterTree::toggleSearch);
+    connect(refreshButton_, &QToolButton::clicked, this, &DesktopChapterTree::refreshOutline);
+
+    searchField_ = new QLineEdit(page);
+    searchField_->setObjectName(QStringLiteral("desktop-chapter-tree-search-field"));
+    searchField_->setFixedHeight(kChapterTreeSearchHeight);
+    searchField_->addAction(
+        desktopTreeGlyphIcon(DesktopTreeGlyph::search, cards::cardTheme().scheme().onSurfaceVariant, 16),
+        QLineEdit::LeadingPosition);
+    clearSearch_ = searchField_->addAction(
+        desktopTreeGlyphIcon(DesktopTreeGlyph::close, cards::cardTheme().scheme().onSurfaceVariant, 16),
+        QLineEdit::TrailingPosition);
+    clearSearch_->setObjectName(QStringLiteral("desktop-chapter-tree-search-clear"));
+    connect(clearSearch_, &QAction::triggered, searchField_, &QLineEdit::clear);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(10, 2, 10, 6);
+    searchRow->addWidget(searchField_);
+    column->addLayout(searchRow);
+
+    listArea_ = new QStackedWidget(page);
+    model_ = new DesktopChapterTreeModel(this);
+    delegate_ = new DesktopChapterTreeDelegate(english(), this);
+    listView_ = new QListView(listArea_);
+    listView_->setObjectName(QStringLiteral("desktop-chapter-tree-rows"));
+    listView_->setModel(model_);
+    listView_->setItemDelegate(delegate_);
+    listView_->setFrameShape(QFrame::NoFrame);
+    listView_->setSelectionMode(QAbstractItemView::NoSelection);
+    listView_->setFocusPolicy(Qt::NoFocus);
+    listView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView_->setMouseTracking(true);
+    listView_->viewport()->setAttribute(Qt::WA_Hover);
+    listView_->viewport()->setAutoFillBackground(false);
+    listView_->setAutoFillBackground(false);
+    listView_->viewport()->installEventFilter(this);
+    listArea_->addWidget(listView_);
+
+    message_ = new QLabel(listArea_);
+    message_->setObjectName(QStringLiteral("desktop-chapter-tree-message"));
+    message_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    message_->setWordWrap(true);
+    message_->setContentsMargins(16, 24, 16, 0);
+    message_->setProperty("appText", QStringLiteral("bodySmall"));
+    listArea_->addWidget(message_);
+
+    loading_ = new QWidget(listArea_);
+    auto* loadingColumn = new QVBoxLayout(loading_);
+    loadingColumn->setContentsMargins(0, 28, 0, 0);
+    outlineBusy_ = new controls::AppBusyIndicator(20, loading_);
+    chaptersBusy_ = new controls::AppBusyIndicator(18, loading_);
+    loadingColumn->addWidget(outlineBusy_, 0, Qt::AlignHCenter);
+    loadingColumn->addWidget(chaptersBusy_, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch(1);
+    listArea_->addWidget(loading_);
+    column->addWidget(listArea_, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(10, 6, 10, 8);
+    footer->setSpacing(4);
+    chaptersToggle_ = new DesktopViewToggleButton(DesktopTreeGlyph::listAlt, QString(), page);
+    chaptersToggle_->setObjectName(QStringLiteral("desktop-chapter-tree-view-chapters"));
+    outlineToggle_ = new DesktopViewToggleButton(DesktopTreeGlyph::accountTree, QString(), page);
+    outlineToggle_->setObjectName(QStringLiteral("desktop-chapter-tree-view-outline"));
+    connect(chaptersToggle_, &QAbstractButton::clicked, this,
+            [this] { setView(DesktopChapterTreeView::chapters); });
+    connect(outlineToggle_, &QAbstractButton::clicked, this, [this] { setView(DesktopChapterTreeView::outline); });
+    footer->addWidget(chaptersToggle_);
+    footer->addWidget(outlineToggle_);
+    footer->addStretch(1);
+    newChapter_ = new QToolButton(page);
+    newChapter_->setObjectName(QStringLiteral("desktop-chapter-tree-new-chapter"));
+    newChapter_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    newChapter_->setAutoRaise(true);
+    newChapter_->setCursor(Qt::PointingHandCursor);
+    newChapter_->setIconSize(QSize(16, 16));
+    newChapter_->setFixedHeight(30);
+    connect(newChapter_, &QToolButton::clicked, this,
+            [this] { spawnReported(createChapter(), kChapterTreeFailureTag); });
+    footer->addWidget(newChapter_);
+    column->addLayout(footer);
+    return page;
+}
+
+QWidget* DesktopChapterTree::buildCompact() {
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("desktop-chapter-tree-compact"));
+    auto* column = new QVBoxLayout(strip);
+    column->setContentsMargins(6, 8, 6, 10);
+    column->addStretch(1);
+    compactNewChapter_ = new QToolButton(strip);
+    compactNewChapter_->setObjectName(QStringLiteral("desktop-chapter-tree-compact-new-chapter"));
+    compactNewChapter_->setAutoRaise(true);
+    compactNewChapter_->setCursor(Qt::PointingHandCursor);
+    compactNewChapter_->setIconSize(QSize(18, 18));
+    compactNewChapter_->setFixedSize(34, 34);
+    connect(compactNewChapter_, &QToolButton::clicked, this,
+            [this] { spawnReported(createChapter(), kChapterTreeFailureTag); });
+    column->addWidget(compactNewChapter_, 0, Qt::AlignHCenter);
+    return strip;
+}
+
+// ---- loading and watching
+
+void DesktopChapterTree::startOutlineLoad() {
+    outline_ = std::make_shared<DesktopChapterTreeOutlineLoad>();
+    ++outlineLoads_;
+    spawnReported(runChapterTreeOutlineLoad(inputs_.repository->storyRepository(), inputs_.workId, outline_),
+                  kChapterTreeFailureTag);
+}
+
+void DesktopChapterTree::subscribeChapters() {
+    chapters_ = inputs_.repository->watchChapters(inputs_.workId);
+    connect(chapters_.get(), &database::LiveQueryBase::updated, this, &DesktopChapterTree::rebuild);
+}
+
+QCoro::Task<void> DesktopChapterTree::syncReadOnly(std::shared_ptr<DesktopChapterTreeOutlineLoad> load) {
+    const QPointer<DesktopChapterTree> self(this);
+    bool failed = false;
+    try {
+        SharedCompletion::Awaiter loaded = load->done.wait();
+        co_await loaded;
+    } catch (...) {
+        // The work row is unreadable: the flags stay as they are.
+        failed = true;
+    }
+    // Only the newest load counts.
+    if (self.isNull() || outline_ != load) co_return;
+    if (!failed) {
+        readOnly_ = load->data->isReadOnly();
+        outlineFailed_ = load->data->loadFailed;
+        outlineReady_ = true;
+        shownWorkData_ = load->data;
+    }
+    rebuild();
+    if (!failed) watchGraphChanges(*load->data);
+}
+
+void DesktopChapterTree::watchGraphChanges(const DesktopChapterTreeOutlineData& data) {
+    cancelGraphWatchers();
+    if (data.loadFailed) return;
+    story::StoryGraphStore& graphs = inputs_.repository->storyRepository()->graphs();
+    const std::function<void()> schedule = [this] { scheduleOutlineRefresh(); };
+
+    auto graphStream = graphs.watchGraphs(inputs_.workId);
+    database::LiveQuery<std::vector<database::StoryGraph>>* watched = graphStream.get();
+    const std::optional<QString> loadedGraphId = data.rhythmGraphId;
+    auto onGraphs = [this, watched, loadedGraphId] {
+        if (!watched->value()) return;
+        if (chapterTreeRhythmGraphId(*watched->value()) != loadedGraphId) scheduleOutlineRefresh();
+    };
+    connect(watched, &database::LiveQueryBase::updated, this, onGraphs);
+    graphWatchers_.push_back(std::move(graphStream));
+    if (watched->completedRuns() > 0) onGraphs();
+
+    if (!data.rhythmGraphId || !data.bundle) return;
+    graphWatchers_.push_back(
+        chapterTreeFollowRows(graphs.watchGraphNodes(*data.rhythmGraphId), data.bundle->nodes, this, schedule));
+    graphWatchers_.push_back(
+        chapterTreeFollowRows(graphs.watchGraphEdges(*data.rhythmGraphId), data.bundle->edges, this, schedule));
+    graphWatchers_.push_back(
+        chapterTreeFollowRows(graphs.watchGraphBlocks(*data.rhythmGraphId), data.blocks, this, schedule));
+}
+
+void DesktopChapterTree::cancelGraphWatchers() {
+    ++refreshGeneration_;
+    graphWatchers_.clear();
+}
+
+void DesktopChapterTree::scheduleOutlineRefresh() {
+    const quint64 generation = ++refreshGeneration_;
+    timer().singleShot(kChapterTreeRefreshDelay, this, [this, generation] {
+        if (generation == refreshGeneration_) refreshOutline();
+    });
+}
+
+void DesktopChapterTree::refreshOutline() {
+    cancelGraphWatchers();
+    outlineReady_ = false;
+    outlineFailed_ = false;
+    expandedForChapterId_.reset();
+    scrolledToChapterId_.reset();
+    startOutlineLoad();
+    subscribeChapters();
+    rebuild();
+    spawnReported(syncReadOnly(outline_), kChapterTreeFailureTag);
+}
+
+void DesktopChapterTree::setInputs(DesktopChapterTreeInputs inputs) {
+    const DesktopChapterTreeInputs previous = std::exchange(inputs_, std::move(inputs));
+    const bool sameWork = previous.workId == inputs_.workId && previous.repository == inputs_.repository;
+    bool reload = false;
+    if (!sameWork) {
+        cancelGraphWatchers();
+        startOutlineLoad();
+        subscribeChapters();
+        collapsedIds_.clear();
+        readOnly_ = outlineReady_ = outlineFailed_ = false;
+        scrolledToChapterId_.reset();
+        expandedForChapterId_.reset();
+        shownWorkData_.reset();
+        searchField_->clear();
+        query_.clear();
+        searchOpen_ = false;
+        sortDescending_ = false;
+        view_ = DesktopChapterTreeView::chapters;
+        rebuild();
+        spawnReported(syncReadOnly(outline_), kChapterTreeFailureTag);
+        return;
+    }
+    if (previous.workRevision != inputs_.workRevision) {
+        outlineReady_ = outlineFailed_ = false;
+        reload = true;
+    } else if (previous.activeChapterId.isEmpty() && !inputs_.activeChapterId.isEmpty()) {
+        // The work's first chapter has just been opened.
+        cancelGraphWatchers();
+        outlineReady_ = outlineFailed_ = false;
+        expandedForChapterId_.reset();
+        scrolledToChapterId_.reset();
+        reload = true;
+    }
+    if (reload) startOutlineLoad();
+    rebuild();
+    if (reload) spawnReported(syncReadOnly(outline_), kChapterTreeFailureTag);
+}
+
+// ---- drawing
+
+void DesktopChapterTree::rebuild() {
+    forms_->setCurrentIndex(inputs_.collapsed ? 1 : 0);
+    if (inputs_.collapsed) {
+        setMinimumWidth(0);
+        setMaximumWidth(kChapterTreeCompactWidth);
+    } else {
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    delegate_->setEnglish(english());
+    rebuildHeader();
+    rebuildIdentity();
+    rebuildRows();
+}
+
+void DesktopChapterTree::rebuildHeader() {
+    const bool en = english();
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    const QColor iconColour = scheme.onSurfaceVariant;
+    const bool outline = view_ == DesktopChapterTreeView::outline;
+    headerTitle_->setText(outline ? chapterTreeText(en, "Story outline", "故事大纲")
+                                  : chapterTreeText(en, "Chapters", "章节"));
+    sortButton_->setVisible(!outline);
+    sortButton_->setToolTip(sortDescending_ ? chapterTreeText(en, "Sort ascending", "切换为正序")
+                                            : chapterTreeText(en, "Sort descending", "切换为倒序"));
+    sortButton_->setIcon(desktopTreeGlyphIcon(
+        sortDescending_ ? DesktopTreeGlyph::arrowDown : DesktopTreeGlyph::arrowUp, iconColour,
+        kChapterTreeHeaderIconSide));
+    searchButton_->setToolTip(searchOpen_ ? chapterTreeText(en, "Close search", "收起搜索")
+                                          : chapterTreeText(en, "Search", "搜索"));
+    searchButton_->setIcon(desktopTreeGlyphIcon(searchOpen_ ? DesktopTreeGlyph::close : DesktopTreeGlyph::search,
+                                                iconColour, kChapterTreeHeaderIconSide));
+    refreshButton_->setToolTip(outlineFailed_ ? chapterTreeText(en, "Outline load failed · Retry", "目录读取失败，点击重试")
+                                              : chapterTreeText(en, "Refresh outline", "刷新目录"));
+    refreshButton_->setIcon(desktopTreeGlyphIcon(DesktopTreeGlyph::refresh,
+                                                 outlineFailed_ ? scheme.error : iconColour,
+                                                 kChapterTreeHeaderIconSide));
+    for (QToolButton* button : {sortButton_, searchButton_, refreshButton_}) {
+        button->setAccessibleName(button->toolTip());
+    }
+
+    searchField_->setVisible(searchOpen_);
+    searchField_->setPlaceholderText(outlineFailed_ ? chapterTreeText(en, "Search chapters only", "仅搜索章节")
+                                                    : chapterTreeText(en, "Search chapters / beats", "搜索章节 / 节奏"));
+    clearSearch_->setVisible(!query_.isEmpty());
+    clearSearch_->setToolTip(chapterTreeText(en, "Clear search", "清除搜索"));
+    clearSearch_->setText(clearSearch_->toolTip());
+
+    chaptersToggle_->setToolTip(chapterTreeText(en, "Chapters", "章节"));
+    chaptersToggle_->setAccessibleName(chaptersToggle_->toolTip());
+    chaptersToggle_->setSelected(!outline);
+    outlineToggle_->setToolTip(chapterTreeText(en, "Story outline", "故事大纲"));
+    outlineToggle_->setAccessibleName(outlineToggle_->toolTip());
+    outlineToggle_->setSelected(outline);
+
+    const bool canCreate = outlineReady_ && !readOnly_;
+    const QString newChapterText = chapterTreeText(en, "New chapter", "新建章节");
+    const QIcon plus = desktopTreeGlyphIcon(DesktopTreeGlyph::plus, scheme.primary, 16);
+    newChapter_->setText(newChapterText);
+    newChapter_->setIcon(plus);
+    newChapter_->setVisible(canCreate);
+    compactNewChapter_->setToolTip(newChapterText);
+    compactNewChapter_->setAccessibleName(newChapterText);
+    compactNewChapter_->setIcon(desktopTreeGlyphIcon(DesktopTreeGlyph::plus, scheme.primary, 18));
+    compactNewChapter_->setVisible(canCreate);
+}
+
+void DesktopChapterTree::rebuildIdentity() {
+    if (!shownWorkData_) {
+        identityPlaceholder_->show();
+        if (identityCard_ != nullptr) {
+            identityCard_->deleteLater();
+            identityCard_ = nullptr;
+        }
+        return;
+    }
+    DesktopWorkIdentityCardInputs card{.repository = inputs_.repository,
+                                       .workId = inputs_.workId,
+                                       .work = shownWorkData_->work,
+                                       .onOpenWorkSettings = inputs_.onOpenWorkSettings};
+    identityPlaceholder_->hide();
+    if (identityCard_ == nullptr) {
+        identityCard_ = new DesktopWorkIdentityCard(std::move(card), identitySlot_);
+        identitySlot_->layout()->addWidget(identityCard_);
+    } else {
+        identityCard_->setInputs(std::move(card));
+    }
+}
+
+void DesktopChapterTree::showMessage(const QString& text) {
+    message_->setText(text);
+    listArea_->setCurrentWidget(message_);
+}
+
+void DesktopChapterTree::rebuildRows() {
+    const bool en = english();
+    if (outline_->done.isDone() && outline_->failed) {
+        showMessage(chapterTreeText(en, "Could not load outline", "目录加载失败"));
+        return;
+    }
+    const database::LiveQuery<std::vector<library::NouvraChapter>>* chapters = chapters_.get();
+    if (!outline_->done.isDone() || !chapters->value()) {
+        if (chapters->error() && outline_->done.isDone()) {
+            showMessage(chapterTreeText(en, "Could not load chapters", "章节加载失败"));
+            return;
+        }
+        outlineBusy_->setVisible(!outline_->done.isDone());
+        chaptersBusy_->setVisible(outline_->done.isDone());
+        listArea_->setCurrentWidget(loading_);
+        return;
+    }
+    if (chapters->error()) {
+        showMessage(chapterTreeText(en, "Could not load chapters", "章节加载失败"));
+        return;
+    }
+    const DesktopChapterTreeOutlineData& data = *outline_->data;
+    const bool outline = view_ == DesktopChapterTreeView::outline;
+    std::vector<DesktopTreeNode> nodes;
+    try {
+        if (outline) {
+            const DesktopOutlineInputs source{.work = &data.work,
+                                              .bundle = data.bundle ? &*data.bundle : nullptr,
+                                              .blocks = &data.blocks};
+            nodes = buildDesktopOutlineNodes(*chapters->value(), source, en);
+        } else {
+            nodes = buildDesktopChapterListNodes(*chapters->value(), sortDescending_, en);
+        }
+    } catch (...) {
+        // A rhythm tree the outline cannot be built from.
+        reportUncaughtFailure(std::current_exception(), kChapterTreeFailureTag);
+        showMessage(chapterTreeText(en, "Could not load outline", "目录加载失败"));
+        return;
+    }
+
+    const QString& active = inputs_.activeChapterId;
+    const bool searching = !text::trimmed(query_).isEmpty();
+    QSet<QString> collapsed = collapsedIds_;
+    if (outline && !searching && !active.isEmpty() && expandedForChapterId_ != active) {
+        if (const std::optional<std::vector<QString>> path = desktopActivePath(nodes, active)) {
+            for (const QString& id : *path) {
+                collapsedIds_.remove(id);
+                collapsed.remove(id);
+            }
+            expandedForChapterId_ = active;
+        }
+    }
+    model_->setRows(filterDesktopTree(nodes, query_), std::move(collapsed), searching, active);
+
+    const std::vector<DesktopVisibleTreeRow>& rows = model_->rows();
+    if (!active.isEmpty()) {
+        const auto found = std::ranges::find_if(rows, [&active](const DesktopVisibleTreeRow& row) {
+            return row.node->chapterId && *row.node->chapterId == active;
+        });
+        if (found != rows.end() && scrolledToChapterId_ != active) {
+            scrolledToChapterId_ = active;
+            scrollToRow(static_cast<int>(found - rows.begin()));
+        }
+    }
+
+    if (searching && rows.empty()) {
+        showMessage(chapterTreeText(en, "No matching chapters or beats", "没有匹配的章节或节奏"));
+        return;
+    }
+    const bool loneBook = outline && !searching && rows.size() == 1 && rows.front().node->kind == u"book" &&
+                          !rows.front().node->isExpandable();
+    if (rows.empty() || loneBook) {
+        showMessage(chapterTreeText(en, "No chapters yet", "还没有章节"));
+        return;
+    }
+    listArea_->setCurrentWidget(listView_);
+}
+
+void DesktopChapterTree::scrollToRow(int row) {
+    const DesktopChapterTreeView view = view_;
+    const QPointer<QListView> list(listView_);
+    // After the rows are laid out, so the maximum extent is known.
+    QTimer::singleShot(0, listView_, [list, row, view] {
+        if (list.isNull()) return;
+        // The model was just reset: lay the rows out now so the extent is known.
+        list->doItemsLayout();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(std::clamp(desktopActiveRowOffset(row, view), 0, bar->maximum()));
+    });
+}
+
+QStringList DesktopChapterTree::shownNodeIds() const {
+    QStringList ids;
+    if (listArea_->currentWidget() != listView_) return ids;
+    for (const DesktopVisibleTreeRow& row : model_->rows()) ids << row.node->id;
+    return ids;
+}
+
+QString DesktopChapterTree::listMessage() const {
+    return listArea_->currentWidget() == message_ ? message_->text() : QString();
+}
+
+bool DesktopChapterTree::isLoadingShown() const { return listArea_->currentWidget() == loading_; }
+
+// ---- actions
+
+void DesktopChapterTree::setView(DesktopChapterTreeView view) {
+    if (view == view_) return;
+    view_ = view;
+    scrolledToChapterId_.reset();
+    if (view == DesktopChapterTreeView::outline) expandedForChapterId_.reset();
+    rebuild();
+}
+
+void DesktopChapterTree::toggleSearch() {
+    searchOpen_ = !searchOpen_;
+    if (searchOpen_) {
+        rebuild();
+        const QPointer<QLineEdit> field(searchField_);
+        QTimer::singleShot(0, this, [this, field] {
+            if (field && searchOpen_) field->setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
+    searchField_->clearFocus();
+    searchField_->clear();
+    rebuild();
+}
+
+bool DesktopChapterTree::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listView_->viewport() &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = listView_->indexAt(at);
+        if (index.isValid()) {
+            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+                openRowMenuAt(index.row(), listView_->viewport()->mapToGlobal(at));
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+                const DesktopTreeNode* node = model_->nodeAt(index.row());
+                const QRect more = DesktopChapterTreeDelegate::moreButtonRect(listView_->visualRect(index));
+                if (node != nullptr && node->chapterId && more.contains(at)) {
+                    openRowMenuAt(index.row(), listView_->viewport()->mapToGlobal(more.bottomLeft()));
+                } else {
+                    tapRow(index.row());
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopChapterTree::tapRow(int row) {
+    const DesktopTreeNode* node = model_->nodeAt(row);
+    if (node == nullptr) return;
+    if (node->chapterId) {
+        if (inputs_.onOpenChapter) inputs_.onOpenChapter(*node->chapterId);
+        return;
+    }
+    if (!node->isExpandable()) return;
+    if (collapsedIds_.contains(node->id)) {
+        collapsedIds_.remove(node->id);
+    } else {
+        collapsedIds_.insert(node->id);
+    }
+    rebuild();
+}
+
+QMenu* DesktopChapterTree::openRowMenu() const {
+    for (QMenu* menu : findChildren<QMenu*>(QStringLiteral("desktop-chapter-tree-row-menu"))) {
+        if (menu->isVisible()) return menu;
+    }
+    return nullptr;
+}
+
+void DesktopChapterTree::openRowMenuAt(int row, const QPoint& globalPos) {
+    const DesktopTreeNode* shown = model_->nodeAt(row);
+    if (shown == nullptr || !shown->chapterId) return;
+    const DesktopTreeNode node = *shown;
+    const bool en = english();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("desktop-chapter-tree-row-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (*node.chapterId != inputs_.activeChapterId) {
+        QAction* rename = menu->addAction(chapterTreeText(en, "Rename chapter", "重命名章节"));
+        rename->setObjectName(QStringLiteral("rename"));
+    }
+    QAction* copy = menu->addAction(chapterTreeText(en, "Copy title", "复制标题"));
+    copy->setObjectName(QStringLiteral("copy"));
+    connect(menu, &QMenu::triggered, this,
+            [this, node](QAction* action) { handleChapterMenuAction(action->objectName(), node); });
+    menu->popup(globalPos);
+}
+
+void DesktopChapterTree::handleChapterMenuAction(const QString& action, const DesktopTreeNode& node) {
+    if (action == u"rename") {
+        spawnReported(renameChapter(node), kChapterTreeFailureTag);
+    } else if (action == u"copy") {
+        spawnReported(copyTitle(node), kChapterTreeFailureTag);
+    }
+}
+
+void DesktopChapterTree::tell(const QString& text) const {
+    if (inputs_.showMessage) inputs_.showMessage(text);
+}
+
+QCoro::Task<void> DesktopChapterTree::copyTitle(DesktopTreeNode node) {
+    const QPointer<DesktopChapterTree> self(this);
+    const std::shared_ptr<app::AppClipboardService> clipboard = inputs_.clipboard;
+    if (!clipboard) co_return;
+    QCoro::Task<void> copying = clipboard->copyText(node.title);
+    co_await copying;
+    if (self.isNull()) co_return;
+    tell(chapterTreeText(english(), "Chapter title copied.", "已复制章节标题。"));
+}
+
+QCoro::Task<void> DesktopChapterTree::createChapter() {
+    const QPointer<DesktopChapterTree> self(this);
+    const QString workId = inputs_.workId;
+    const std::shared_ptr<DesktopChapterTreeOutlineLoad> load = outline_;
+    bool unreadable = false;
+    try {
+        SharedCompletion::Awaiter loaded = load->done.wait();
+        co_await loaded;
+    } catch (...) {
+        unreadable = true;
+    }
+    if (self.isNull()) co_return;
+    if (unreadable) {
+        if (inputs_.workId == workId) {
+            tell(chapterTreeText(english(),
+                                 "The story outline could not be loaded. Try again before creating a chapter.",
+                                 "故事大纲加载失败，暂时无法新建章节。"));
+        }
+        co_return;
+    }
+    if (inputs_.workId != workId || outline_ != load || !outlineReady_ || load->data->isReadOnly()) co_return;
+
+    const bool en = english();
+    DesktopChapterTitleDialog::Config config{.title = chapterTreeText(en, "New chapter", "新建章节"),
+                                             .label = chapterTreeText(en, "Chapter title", "章节标题"),
+                                             .hint = chapterTreeText(en, "Enter a chapter title", "输入章节标题"),
+                                             .confirmText = chapterTreeText(en, "Create", "创建"),
+                                             .cancelText = chapterTreeText(en, "Cancel", "取消"),
+                                             .initialText = QString(),
+                                             .maxLength = std::nullopt};
+    QCoro::Task<std::optional<QString>> asking = DesktopChapterTitleDialog::ask(this, std::move(config));
+    const std::optional<QString> title = co_await asking;
+    if (self.isNull() || !title || inputs_.workId != workId || outline_ != load) co_return;
+
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = inputs_.repository;
+    std::optional<library::NouvraChapter> added;
+    QString error;
+    try {
+        QCoro::Task<library::NouvraChapter> adding = repository->addChapter(*title, workId);
+        added = co_await adding;
+    } catch (...) {
+        error = describeException(std::current_exception()).text;
+    }
+    if (self.isNull() || inputs_.workId != workId) co_return;
+    if (!added) {
+        tell(chapterTreeText(english(), "Could not create chapter: ", "创建章节失败：") + error);
+        co_return;
+    }
+    if (inputs_.onOpenChapter) inputs_.onOpenChapter(added->id);
+}
+
+QCoro::Task<void> DesktopChapterTree::renameChapter(DesktopTreeNode node) {
+    if (!node.chapterId || readOnly_) co_return;
+    const QPointer<DesktopChapterTree> self(this);
+    const QString workId = inputs_.workId;
+    const bool en = english();
+    DesktopChapterTitleDialog::Config config{.title = chapterTreeText(en, "Rename chapter", "重命名章节"),
+                                             .label = chapterTreeText(en, "Chapter title", "章节标题"),
+                                             .hint = QString(),
+                                             .confirmText = chapterTreeText(en, "Save", "保存"),
+                                             .cancelText = chapterTreeText(en, "Cancel", "取消"),
+                                             .initialText = node.title,
+                                             .maxLength = kChapterTreeRenameMaxLength};
+    QCoro::Task<std::optional<QString>> asking = DesktopChapterTitleDialog::ask(this, std::move(config));
+    const std::optional<QString> title = co_await asking;
+    if (self.isNull() || inputs_.workId != workId || !title || *title == node.title) co_return;
+
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = inputs_.repository;
+    QString error;
+    bool failed = false;
+    try {
+        QCoro::Task<library::NouvraChapter> renaming = repository->renameChapter(*node.chapterId, *title);
+        co_await renaming;
+    } catch (...) {
+        failed = true;
+        error = describeException(std::current_exception()).text;
+    }
+    if (self.isNull() || inputs_.workId != workId || !failed) co_return;
+    tell(chapterTreeText(english(), "Rename failed: ", "重命名失败：") + error);
+}
+
+}  // namespace quillory::desktop
+
+#include "moc_desktop_chapter_tree.cpp"
