@@ -47,16 +47,7 @@ QWidget* bondPreviewEventSheet(const database::StoryGraphNode& event) {
     const QString rhythmPoint = designPreviewTrimmedText(payload, "rhythmPoint");
     const QString chapterLabel = designPreviewTrimmedText(payload, "rhythmChapterLabel");
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("bond-preview-event-sheet"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [scroll, body, column] = designPreviewSheetColumn(QStringLiteral("bond-preview-event-sheet"));
 
     const appearance::AppTextStyle& headline = theme.textStyles().headlineMedium;
     QLabel* title =

@@ -242,6 +242,20 @@ void designPreviewDiscard(QWidget* widget) {
     widget->deleteLater();
 }
 
+DesignPreviewSheetColumn designPreviewSheetColumn(const QString& key) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(key);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return {scroll, body, column};
+}
+
 }  // namespace quillory::library
 
 #include "moc_library_design_preview_panes.cpp"

@@ -11,6 +11,9 @@
 
 #include <functional>
 
+class QScrollArea;
+class QVBoxLayout;
+
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -99,5 +102,13 @@ QLabel* designPreviewEmptyLabel(const QString& text, QWidget* parent = nullptr);
 // Takes a built widget off the screen at once and deletes it later: the tap
 // that rebuilds a preview may come from inside it.
 void designPreviewDiscard(QWidget* widget);
+
+// A sheet's scrolling content named key, and the column (12 apart) to fill.
+struct DesignPreviewSheetColumn {
+    QScrollArea* scroll;
+    QWidget* body;
+    QVBoxLayout* column;
+};
+DesignPreviewSheetColumn designPreviewSheetColumn(const QString& key);
 
 }  // namespace quillory::library

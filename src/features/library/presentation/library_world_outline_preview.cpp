@@ -87,16 +87,7 @@ QIcon worldPreviewCategoryIcon(story::WorldEntryCategory category, const QColor&
 // The rule sheet's content, filling the sheet.
 QWidget* worldPreviewRuleSheet(const database::StoryGraphNode& node) {
     const appearance::AppTheme& theme = cards::cardTheme();
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("world-preview-rule-sheet"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [scroll, body, column] = designPreviewSheetColumn(QStringLiteral("world-preview-rule-sheet"));
     QLabel* title = panels::panelLabel(node.label, theme.textStyles().headlineMedium.pixelSize, QFont::Bold,
                                        theme.scheme().onSurface, body);
     title->setObjectName(QStringLiteral("world-preview-rule-title"));
