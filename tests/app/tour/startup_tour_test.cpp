@@ -271,13 +271,23 @@ private Q_SLOTS:
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
-        // The work page, writing and then reading, with the chapter in its list.
-        for (const char* tab : {"", "?tab=read"}) {
+        // The work page: writing and reading with the chapter in its list, then its plot and people.
+        const std::pair<const char*, const char*> workSections[] = {
+            {"", "library-work-page"},
+            {"?tab=read", "library-work-read"},
+            {"?tab=design", "library-work-plot"},
+            {"?tab=characters", "library-work-people"}};
+        for (const auto& [tab, name] : workSections) {
             root().router()->go(QStringLiteral("/library/work/%1%2").arg(work.id, QString::fromLatin1(tab)));
-            QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QStringLiteral("chapter-tile-") + chapter.id) != nullptr, 15000);
+            if (*tab == 0 || QByteArray(tab) == "?tab=read") {
+                QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QStringLiteral("chapter-tile-") + chapter.id) != nullptr, 15000);
+            } else if (QByteArray(tab) == "?tab=design") {
+                QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QStringLiteral("work-plot-overview")) != nullptr, 15000);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QStringLiteral("design-graph-entry-bond")) != nullptr, 15000);
+            }
             QTRY_VERIFY(pagesAtRest());
-            const QString name = *tab == 0 ? QStringLiteral("library-work-page") : QStringLiteral("library-work-read");
-            seen = step(*window_, QStringLiteral("%1-%2").arg(number++).arg(name));
+            seen = step(*window_, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
     }
