@@ -46,8 +46,7 @@ Json rtoDecodePayload(const QString& text) {
     throw RhythmTreeOutlineTypeError(
         QStringLiteral("The payload of rhythm tree %1 holds a value of the wrong type "
                        "for \"%2\" (%3 expected).")
-            .arg(owner, json::toQString(std::string(key)), QLatin1String(expected))
-            .toStdString());
+            .arg(owner, json::toQString(std::string(key)), QLatin1String(expected)));
 }
 
 // Whole numbers and fractions (cut toward zero); any other kind is a type error.

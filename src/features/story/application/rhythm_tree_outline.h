@@ -5,6 +5,7 @@
 // It never touches storage; screens rebuild it when the rows change. Ranges
 // are storage numbers (sort order + 1); labels show display numbers.
 
+#include "core/app_error.h"
 #include "data/database/tables.h"
 #include "features/story/domain/chapter_numbering.h"
 
@@ -62,9 +63,10 @@ struct RhythmTreeOutlineNode {
 };
 
 // A payload value of the wrong JSON type for its key.
-class RhythmTreeOutlineTypeError : public std::runtime_error {
+class RhythmTreeOutlineTypeError : public AppError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RhythmTreeOutlineTypeError(QString message)
+        : AppError(QStringLiteral("rhythm_tree_payload_type"), std::move(message)) {}
 };
 
 class RhythmTreeOutline {
