@@ -2,7 +2,6 @@
 #include "test_registry.h"
 
 #include "app/app_main.h"
-#include "app/desktop/desktop_work_route_cache.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/engine/app_engine.h"
 #include "app/platform/app_hotkey_registry.h"
@@ -95,28 +94,6 @@ private Q_SLOTS:
         QCOMPARE(registry.registeredHotkeys().size(), std::size_t(1));
         QVERIFY(backend->registered.empty());
         QCOMPARE(backend->clears, 0);
-    }
-
-    void workRouteState_data() {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("workId");
-        QTest::addColumn<QString>("chapterId");
-        QTest::addColumn<bool>("root");
-        QTest::newRow("work root") << "/library/work/w1" << "w1" << "" << true;
-        QTest::newRow("with query") << "/library/work/w1?tab=2" << "w1" << "" << false;
-        QTest::newRow("chapter") << "/library/work/w%201/chapter/c9" << "w 1" << "c9" << false;
-        QTest::newRow("blank id") << "/library/work/%20" << "" << "" << false;
-        QTest::newRow("home") << "/home" << "" << "" << false;
-    }
-    void workRouteState() {
-        QFETCH(QString, location);
-        QFETCH(QString, workId);
-        QFETCH(QString, chapterId);
-        QFETCH(bool, root);
-        const DesktopWorkRouteState state = DesktopWorkRouteState::fromLocation(location);
-        QCOMPARE(state.workId, workId);
-        QCOMPARE(state.chapterId, chapterId);
-        QCOMPARE(state.isWorkRoot, root);
     }
 
     void routeCacheKeepsStacksAndCoalescesNotifications() {

@@ -34,6 +34,8 @@ private Q_SLOTS:
         QTest::newRow("query on the root") << "/library/work/w?tab=outline" << "w" << "" << false;
         QTest::newRow("slash inside an id") << "/library/work/a%2Fb/chapter/c%2Fd" << "a/b" << "c/d" << false;
         QTest::newRow("padded id kept") << "/library/work/%20w%20" << " w " << "" << true;
+        QTest::newRow("blank id") << "/library/work/%20" << "" << "" << false;
+        QTest::newRow("encoded blank in the id") << "/library/work/w%201/chapter/c9" << "w 1" << "c9" << false;
     }
     void fromLocation() {
         QFETCH(QString, location);

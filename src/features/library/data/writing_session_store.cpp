@@ -1,5 +1,7 @@
 #include "features/library/data/writing_session_store.h"
 
+#include "features/library/domain/nouvra_chapter.h"
+
 #include "platform/preferences/preference_store.h"
 
 #include <QCoroTimer>
@@ -81,6 +83,21 @@ QCoro::Task<void> WritingSessionStore::writeInTurn(std::shared_ptr<PendingWrite>
         if (pending_.value(session.workId) == mine) pending_.remove(session.workId);
     }
     mine->finish();
+}
+
+QCoro::Task<std::optional<QString>> WritingSessionStore::chapterToContinue(std::shared_ptr<WritingSessionStore> sessions,
+                                                                         QString workId,
+                                                                         std::vector<NouvraChapter> chapters) {
+    if (chapters.empty()) co_return std::nullopt;
+    std::optional<WritingSession> session;
+    if (sessions) {
+        QCoro::Task<std::optional<WritingSession>> reading = sessions->read(workId);
+        session = co_await reading;
+    }
+    QStringList ids;
+    ids.reserve(static_cast<qsizetype>(chapters.size()));
+    for (const NouvraChapter& chapter : chapters) ids << chapter.id;
+    co_return WritingSession::preferredChapter(ids, session);
 }
 
 }  // namespace quillory::library

@@ -14,12 +14,15 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillory::platform {
 class PreferenceStore;
 }
 
 namespace quillory::library {
+
+struct NouvraChapter;
 
 class WritingSessionStore {
 public:
@@ -34,6 +37,11 @@ public:
 
     // None for an empty id, a missing, malformed or foreign record.
     QCoro::Task<std::optional<WritingSession>> read(QString workId);
+    // Where writing continues among the work's chapters (in sort order): the
+    // session's chapter while the list holds it, else the last; none for an
+    // empty list. sessions may be null: the work has no session then.
+    static QCoro::Task<std::optional<QString>> chapterToContinue(std::shared_ptr<WritingSessionStore> sessions,
+                                                                 QString workId, std::vector<NouvraChapter> chapters);
     // Completes when this session reached the store or was overtaken;
     // storage failures are swallowed. Sessions without work or chapter are ignored.
     QCoro::Task<void> write(WritingSession session);

@@ -324,10 +324,9 @@ void LibraryWorkDesignSection::showOutline(QWidget* body, const QString& graphId
     column->addWidget(designLabel(designChinese() ? QStringLiteral("已整理 %1 个大节奏").arg(count)
                                                   : QStringLiteral("%1 story stages").arg(count),
                                   true, QStringLiteral("work-outline-stage-count")));
-    const std::shared_ptr<const story::RhythmTreeOutline> outline = s.rhythmOutline;
     // The node reader comes with the rhythm pages; until then a node opens nothing.
     column->addWidget(new RhythmOutlinePreview(stages, designText("尚未创建故事大纲", "No story outline yet"),
-                                               [outline](const QString&) {}));
+                                               [](const QString&) {}));
     replaceDesignBody(body, content);
     Q_EMIT contentChanged();
 }

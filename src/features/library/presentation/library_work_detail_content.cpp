@@ -29,13 +29,6 @@ namespace {
 constexpr int kWorkDetailGap = 12;
 constexpr int kWorkDetailEndSpace = 24;
 
-QStringList workDetailChapterIds(const std::vector<NouvraChapter>& chapters) {
-    QStringList ids;
-    ids.reserve(static_cast<qsizetype>(chapters.size()));
-    for (const NouvraChapter& chapter : chapters) ids << chapter.id;
-    return ids;
-}
-
 QString workDetailLanguage() { return l10n::AppLocalizations::of().languageCode(); }
 
 // A centred turning arc while something loads.
@@ -288,13 +281,10 @@ QCoro::Task<void> LibraryWorkDetailContent::continueWriting() {
         if (inputs_.onAddChapter && !inputs_.readOnly) inputs_.onAddChapter();
         co_return;
     }
-    std::optional<WritingSession> session;
-    if (const std::shared_ptr<WritingSessionStore> sessions = inputs_.writingSessions) {
-        QCoro::Task<std::optional<WritingSession>> reading = sessions->read(inputs_.workId);
-        session = co_await reading;
-        if (self.isNull()) co_return;
-    }
-    const std::optional<QString> chapterId = WritingSession::preferredChapter(workDetailChapterIds(chapters), session);
+    QCoro::Task<std::optional<QString>> choosing =
+        WritingSessionStore::chapterToContinue(inputs_.writingSessions, inputs_.workId, std::move(chapters));
+    const std::optional<QString> chapterId = co_await choosing;
+    if (self.isNull()) co_return;
     if (chapterId && inputs_.onOpenChapter) inputs_.onOpenChapter(*chapterId);
 }
 

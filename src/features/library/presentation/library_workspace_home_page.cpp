@@ -61,13 +61,6 @@ QCoro::Task<void> LibraryWorkspaceHomePage::ensureBundledImports(QPointer<Librar
 
 namespace {
 
-QStringList homeChapterIds(const std::vector<NouvraChapter>& chapters) {
-    QStringList ids;
-    ids.reserve(qsizetype(chapters.size()));
-    for (const NouvraChapter& chapter : chapters) ids << chapter.id;
-    return ids;
-}
-
 }  // namespace
 
 LibraryWorkspaceHomePage::LibraryWorkspaceHomePage(LibraryWorkspaceHomeServices services, QWidget* parent)
@@ -163,14 +156,9 @@ QCoro::Task<void> LibraryWorkspaceHomePage::continueWriting(QString workId) {
         openWork(workId);
         co_return;
     }
-    std::optional<WritingSession> session;
-    if (sessions) {
-        QCoro::Task<std::optional<WritingSession>> reading = sessions->read(workId);
-        session = co_await reading;
-        if (self.isNull()) co_return;
-    }
-    const std::optional<QString> chapterId = WritingSession::preferredChapter(homeChapterIds(chapters), session);
-    if (!chapterId) co_return;
+    QCoro::Task<std::optional<QString>> choosing = WritingSessionStore::chapterToContinue(sessions, workId, chapters);
+    const std::optional<QString> chapterId = co_await choosing;
+    if (self.isNull() || !chapterId) co_return;
     push(QStringLiteral("library-chapter"), {{QStringLiteral("workId"), workId}, {QStringLiteral("chapterId"), *chapterId}});
 }
 
