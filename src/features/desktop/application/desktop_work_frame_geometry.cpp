@@ -106,4 +106,9 @@ DesktopFrameGeometry computeFrameGeometry(const DesktopFrameGeometryInputs& in) 
     return g;
 }
 
+QPoint desktopCoverMenuTopRight(QSize window, std::optional<QPoint> pressedAt) {
+    const QPoint at = pressedAt.value_or(QPoint(window.width() - int(kDesktopWorkRailWidth), window.height() - 60));
+    return {at.x() - 26, at.y()};
+}
+
 }  // namespace quillory::desktop

@@ -4,7 +4,11 @@
 // of the frame. Immersive mode hides layers without moving them, so it is no
 // input here.
 
+#include <QPoint>
 #include <QRectF>
+#include <QSize>
+
+#include <optional>
 
 namespace quillory::desktop {
 
@@ -65,5 +69,10 @@ struct DesktopFrameGeometry {
 };
 
 DesktopFrameGeometry computeFrameGeometry(const DesktopFrameGeometryInputs& inputs);
+
+// Where the cover source menu's top right corner goes, in window coordinates:
+// 26 px left of the point where the rail's cover button was pressed, the menu
+// opening leftwards; near the rail's lower end when no press is known.
+QPoint desktopCoverMenuTopRight(QSize window, std::optional<QPoint> pressedAt);
 
 }  // namespace quillory::desktop

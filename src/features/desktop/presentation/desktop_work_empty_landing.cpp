@@ -1,0 +1,91 @@
+#include "features/desktop/presentation/desktop_work_empty_landing.h"
+
+#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "l10n/localization_scope.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/panels/panel_text.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quillory::desktop {
+namespace {
+
+constexpr int kEmptyLandingIconSide = 42;
+constexpr double kEmptyLandingIconOpacity = 0.55;
+
+bool emptyLandingSpeaksEnglish() {
+    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
+        scope != nullptr && !scope->currentLocale().isEmpty()) {
+        return scope->currentLocale().toLower() == u"en";
+    }
+    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+}
+
+QString emptyLandingText(const char* inEnglish, const char* inChinese) {
+    return QString::fromUtf8(emptyLandingSpeaksEnglish() ? inEnglish : inChinese);
+}
+
+// The open book, faded as a whole so its crossing strokes do not darken.
+class EmptyLandingGlyph final : public QWidget {
+public:
+    explicit EmptyLandingGlyph(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("desktop-work-empty-landing-icon"));
+        setFixedSize(kEmptyLandingIconSide, kEmptyLandingIconSide);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(kEmptyLandingIconOpacity);
+        desktopTreeGlyphIcon(DesktopTreeGlyph::openBook, cards::cardTheme().scheme().onSurfaceVariant,
+                             kEmptyLandingIconSide)
+            .paint(&painter, rect());
+    }
+};
+
+// A centred label in one of the theme's text roles, with the role's look as its own fallback.
+QLabel* emptyLandingLabel(const QString& key, const QString& text, const char* role,
+                          const appearance::AppTextStyle& style, QWidget* parent) {
+    QLabel* label = panels::panelLabel(text, style.pixelSize, style.weight, style.color, parent);
+    label->setObjectName(key);
+    label->setProperty("appText", QString::fromLatin1(role));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+DesktopWorkEmptyLanding::DesktopWorkEmptyLanding(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("desktop-work-empty-landing"));
+    const appearance::AppTheme& theme = cards::cardTheme();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    column->addWidget(new EmptyLandingGlyph(this), 0, Qt::AlignHCenter);
+    column->addSpacing(15);
+    column->addWidget(emptyLandingLabel(QStringLiteral("desktop-work-empty-landing-title"),
+                                        emptyLandingText("Start with chapter one", "从第一章开始"), "titleMedium",
+                                        theme.textStyles().titleMedium, this));
+    column->addSpacing(7);
+    column->addWidget(emptyLandingLabel(
+        QStringLiteral("desktop-work-empty-landing-hint"),
+        emptyLandingText("Create a chapter in the outline on the left. Your text will appear here.",
+                         "在左侧章节导航中新建章节，正文将在这里展开。"),
+        "bodySmall", theme.textStyles().bodySmall, this));
+    column->addStretch(1);
+}
+
+void DesktopWorkEmptyLanding::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), cards::cardTheme().scheme().surface);
+}
+
+}  // namespace quillory::desktop
+
+#include "moc_desktop_work_empty_landing.cpp"
