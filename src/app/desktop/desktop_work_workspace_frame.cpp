@@ -313,7 +313,7 @@ void DesktopWorkWorkspaceFrame::setInputs(DesktopWorkWorkspaceFrameInputs next) 
         panelReturnFocus_.reset();
         if (inputs_.opensLastChapter) scheduleOpenLastChapter();
     }
-    refreshLayers();
+    relayout();
 }
 
 DesktopWorkLayoutPreferences DesktopWorkWorkspaceFrame::layoutNow() const {

@@ -304,6 +304,32 @@ private Q_SLOTS:
         QTRY_VERIFY(s.editorField->hasFocus());
     }
 
+    // One focus widget per window: a work tab hidden and shown again gets its own back.
+    void aHiddenFrameKeepsItsFocusOwner() {
+        FrameSpace s;
+        DesktopWorkWorkspaceFrame* frame = s.open(s.inputs(s.addChapter(QStringLiteral("第一章"))));
+        auto* otherTab = new QLineEdit(s.host);
+        s.hostLayout->addWidget(otherTab);
+        s.editorField->setFocus();
+        QTRY_VERIFY(s.editorField->hasFocus());
+        frame->hide();
+        otherTab->setFocus();
+        QTRY_VERIFY(otherTab->hasFocus());
+        frame->show();
+        QTRY_VERIFY(s.editorField->hasFocus());
+    }
+
+    void withoutAChapterTheEditorAreaIsTheGraphWorkspace() {
+        FrameSpace s;
+        const QString chapter = s.addChapter(QStringLiteral("第一章"));
+        DesktopWorkWorkspaceFrame* frame = s.open(s.inputs());
+        QCOMPARE(frame->editorCanvas()->width(), 1000);
+        QVERIFY(frame->findChild<QWidget*>(QStringLiteral("desktop-editor-resize-left"))->isHidden());
+        frame->setInputs(s.inputs(chapter));
+        QCOMPARE(frame->editorCanvas()->width(), 760);
+        QVERIFY(frame->findChild<QWidget*>(QStringLiteral("desktop-editor-resize-left"))->isVisible());
+    }
+
     void escapeIsConsumedOnlyWithAPanel_data() {
         QTest::addColumn<bool>("withPanel");
         QTest::newRow("panel open") << true;
