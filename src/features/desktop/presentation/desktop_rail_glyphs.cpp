@@ -89,6 +89,31 @@ void paintDesktopRailGlyph(QPainter& painter, DesktopRailGlyph glyph) {
     case DesktopRailGlyph::moreHorizontal:
     case DesktopRailGlyph::close:
         return;  // drawn by the chapter tree's glyphs
+    case DesktopRailGlyph::centerFocus:
+        painter.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(3, 3), QPointF(8, 3)}));
+        painter.drawPolyline(QPolygonF({QPointF(16, 3), QPointF(21, 3), QPointF(21, 8)}));
+        painter.drawPolyline(QPolygonF({QPointF(21, 16), QPointF(21, 21), QPointF(16, 21)}));
+        painter.drawPolyline(QPolygonF({QPointF(8, 21), QPointF(3, 21), QPointF(3, 16)}));
+        painter.drawEllipse(QPointF(12, 12), 4, 4);
+        return;
+    case DesktopRailGlyph::alignCenter:
+        painter.drawLine(QPointF(4, 12), QPointF(20, 12));
+        painter.drawPolyline(QPolygonF({QPointF(9, 3), QPointF(12, 7), QPointF(15, 3)}));
+        painter.drawLine(QPointF(12, 7), QPointF(12, 2));
+        painter.drawPolyline(QPolygonF({QPointF(9, 21), QPointF(12, 17), QPointF(15, 21)}));
+        painter.drawLine(QPointF(12, 17), QPointF(12, 22));
+        return;
+    case DesktopRailGlyph::keyboard:
+        painter.drawRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
+        for (const double x : {6.5, 10.0, 13.5, 17.0}) painter.drawPoint(QPointF(x, 10));
+        painter.drawLine(QPointF(8, 14.5), QPointF(16, 14.5));
+        return;
+    case DesktopRailGlyph::fullscreen:
+        painter.drawPolyline(QPolygonF({QPointF(4, 9), QPointF(4, 4), QPointF(9, 4)}));
+        painter.drawPolyline(QPolygonF({QPointF(15, 4), QPointF(20, 4), QPointF(20, 9)}));
+        painter.drawPolyline(QPolygonF({QPointF(20, 15), QPointF(20, 20), QPointF(15, 20)}));
+        painter.drawPolyline(QPolygonF({QPointF(9, 20), QPointF(4, 20), QPointF(4, 15)}));
+        return;
     }
 }
 

@@ -21,6 +21,11 @@ enum class DesktopRailGlyph {
     book,
     moreHorizontal,
     close,
+    // The editor settings panel's rows.
+    centerFocus,
+    alignCenter,
+    keyboard,
+    fullscreen,
 };
 
 // A square icon of side logical pixels in colour.

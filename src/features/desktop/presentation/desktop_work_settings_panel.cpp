@@ -267,12 +267,12 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
     column->addWidget(workSettingsHeading(workSettingsText("Writing view", "写作视图"), body));
     column->addSpacing(4);
 
-    focus_ = new WorkSettingsSwitchRow(QStringLiteral("desktop-writing-focus"), std::nullopt,
+    focus_ = new WorkSettingsSwitchRow(QStringLiteral("desktop-writing-focus"), DesktopRailGlyph::centerFocus,
                                        workSettingsText("Focus mode", "焦点模式"),
                                        workSettingsText("Emphasize the current paragraph", "突出当前段落，弱化其他段落"),
                                        body);
     typewriter_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-writing-typewriter"), std::nullopt, workSettingsText("Typewriter mode", "打字机模式"),
+        QStringLiteral("desktop-writing-typewriter"), DesktopRailGlyph::alignCenter, workSettingsText("Typewriter mode", "打字机模式"),
         workSettingsText("Keep the caret near the editor center", "光标保持在编辑区约一半高度"), body);
     autoImmersive_ = new WorkSettingsSwitchRow(
         QStringLiteral("desktop-writing-auto-immersive"), DesktopRailGlyph::autoAwesome,
@@ -302,7 +302,7 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
     column->addSpacing(8);
     enterImmersive_ = workSettingsOutlinedButton(QStringLiteral("desktop-enter-immersive"),
                                                  workSettingsText("Enter immersive mode now", "立即进入沉浸模式"),
-                                                 std::nullopt, body);
+                                                 DesktopRailGlyph::fullscreen, body);
     connect(enterImmersive_, &QPushButton::clicked, this, &DesktopWorkSettingsPanel::enterImmersiveNow);
     column->addWidget(enterImmersive_);
 
@@ -345,7 +345,7 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     column->addSpacing(4);
 
     enabled_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-editor-key-sound"), std::nullopt, workSettingsText("Typing sound", "打字音效"),
+        QStringLiteral("desktop-editor-key-sound"), DesktopRailGlyph::keyboard, workSettingsText("Typing sound", "打字音效"),
         workSettingsText("Play a sound for each keystroke while writing", "写作时每次按键播放音效"), this);
     column->addWidget(enabled_);
     connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) {
