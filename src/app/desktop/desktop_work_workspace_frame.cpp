@@ -1,5 +1,7 @@
 #include "app/desktop/desktop_work_workspace_frame.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "app/router/app_location.h"
 #include "core/app_error.h"
 #include "core/shared_completion.h"
@@ -171,11 +173,7 @@ DesktopWorkWorkspaceFrame::~DesktopWorkWorkspaceFrame() {
 }
 
 bool DesktopWorkWorkspaceFrame::english() const {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 void DesktopWorkWorkspaceFrame::tell(const QString& text) const {

@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "core/clock.h"
 #include "core/uncaught_failure.h"
 #include "data/database/live_query.h"
@@ -43,11 +45,7 @@ constexpr int kBookshelfIndicatorBottom = 10;
 
 // The desktop speaks English only for "en"; Chinese otherwise.
 bool bookshelfSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 QString bookshelfText(bool english, const char* inEnglish, const QString& inChinese) {

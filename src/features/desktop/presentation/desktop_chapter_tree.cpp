@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_chapter_tree.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "core/app_error.h"
 #include "core/shared_completion.h"
 #include "core/single_shot_timer.h"
@@ -179,11 +181,7 @@ DesktopChapterTree::DesktopChapterTree(DesktopChapterTreeInputs inputs, QWidget*
 DesktopChapterTree::~DesktopChapterTree() { cancelGraphWatchers(); }
 
 bool DesktopChapterTree::english() const {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 SingleShotTimer& DesktopChapterTree::timer() {

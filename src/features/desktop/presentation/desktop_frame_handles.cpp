@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_frame_handles.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -24,11 +26,7 @@ constexpr int kRailHandleChevronSide = 14;
 
 // The same rule as the chapter tree's, so the tabs speak the tree's language.
 bool frameHandlesSpeakEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 // Events after which no release will come: the drag is over.

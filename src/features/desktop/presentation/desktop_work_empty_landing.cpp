@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_work_empty_landing.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "features/desktop/presentation/desktop_tree_glyphs.h"
 #include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
@@ -18,11 +20,7 @@ constexpr int kEmptyLandingIconSide = 42;
 constexpr double kEmptyLandingIconOpacity = 0.55;
 
 bool emptyLandingSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 QString emptyLandingText(const char* inEnglish, const char* inChinese) {

@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_work_graph_panel.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "core/shared_completion.h"
 #include "core/uncaught_failure.h"
 #include "features/desktop/presentation/desktop_tree_glyphs.h"
@@ -36,11 +38,7 @@ constexpr int kGraphPanelButtonGap = 16;
 constexpr int kGraphPanelButtonIcon = 18;
 
 bool graphPanelSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 // Lists oldest first, so the first graph of a kind is its oldest. A failed

@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_work_identity_card.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "core/text.h"
 #include "features/desktop/presentation/desktop_tree_glyphs.h"
 #include "features/library/domain/nouvra_genre.h"
@@ -30,11 +32,7 @@ constexpr int kIdentityMenuIconSide = 19;
 constexpr QMargins kIdentityOuter(10, 8, 8, 7);
 
 bool identityCardSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 // The text laid out in at most maxLines lines of width, the last one elided.

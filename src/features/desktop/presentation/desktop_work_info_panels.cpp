@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_work_info_panels.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "core/uncaught_failure.h"
 #include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
@@ -30,11 +32,7 @@ constexpr int kInfoPanelsBusySide = 28;
 constexpr int kInfoPanelsRunIcon = 18;
 
 bool infoPanelsSpeakEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 QString infoPanelsText(const char* inEnglish, const char* inChinese) {

@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
@@ -25,11 +27,7 @@ constexpr int kPanelPlaceholderPadding = 24;
 constexpr int kRailPopupTitleSize = 14;
 
 bool panelShellSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 // One line of text, elided at the right when the row is too narrow.

@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_work_rail.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
@@ -36,11 +38,7 @@ constexpr std::array<DesktopWorkPanelInfo, 10> kDesktopWorkPanels{{
 }};
 
 bool workRailSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 QString workRailText(const char* inEnglish, const char* inChinese) {

@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_work_settings_panel.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "core/uncaught_failure.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_rail_glyphs.h"
@@ -55,11 +57,7 @@ constexpr std::array<WorkSettingsSoundStyle, 5> kWorkSettingsSoundStyles{{
 }};
 
 bool workSettingsSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 QString workSettingsText(const char* inEnglish, const char* inChinese) {

@@ -11,6 +11,7 @@
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QMenu>
