@@ -172,6 +172,10 @@ DesktopWorkWorkspaceFrame::~DesktopWorkWorkspaceFrame() {
     }
 }
 
+DesktopPanelShell* DesktopWorkWorkspaceFrame::coverPanelShell() const { return coverShell_.data(); }
+
+QMenu* DesktopWorkWorkspaceFrame::openCoverMenu() const { return coverMenu_.data(); }
+
 bool DesktopWorkWorkspaceFrame::english() const {
     return desktop::desktopTextsInEnglish();
 }

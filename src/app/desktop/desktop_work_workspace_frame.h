@@ -167,7 +167,7 @@ public:
     int treeRevision() const { return treeRevision_; }
     // The panel content shown now: a panel shell or a graph panel; null when none.
     QWidget* activePanelWidget() const { return panelContent_; }
-    DesktopPanelShell* coverPanelShell() const { return coverShell_; }
+    DesktopPanelShell* coverPanelShell() const;
     QString coverPanelKey() const { return coverPanelKey_; }
 
     QWidget* editorCanvas() const { return editorCanvas_; }
@@ -196,7 +196,7 @@ public:
     void showCoverSettingsDialog();
     void runMoreActions();
     // The cover source menu while it is open.
-    QMenu* openCoverMenu() const { return coverMenu_; }
+    QMenu* openCoverMenu() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -124,6 +124,8 @@ private Q_SLOTS:
         LibraryWorkChapterListInputs inputs = space.inputs();
         inputs.preferDescendingSort = descending;
         std::unique_ptr<LibraryWorkChapterList> list = ChapterListSpace::shown(std::move(inputs));
+        // A late change notice of the inserts may number once more; paging never does.
+        const int buildsBeforePaging = list->numberingBuilds();
         for (int press = 0; press < presses; ++press) {
             list->findChild<QPushButton*>(QStringLiteral("chapter-load-more"))->click();
         }
@@ -133,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(numbers.last(), last);
         QCOMPARE(loadMoreText(*list), loadMore);
         QCOMPARE(countText(*list), QStringLiteral("450 chapters"));
-        QCOMPARE(list->numberingBuilds(), 1);
+        QCOMPARE(list->numberingBuilds(), buildsBeforePaging);
     }
 
     void aNewChapterShowsOnTopOfAFullPage() {
