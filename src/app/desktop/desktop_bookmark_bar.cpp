@@ -418,7 +418,8 @@ void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab&
     painter.setFont(titleFont);
     painter.setPen(active ? scheme.onSurface : scheme.onSurfaceVariant);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(titleFont).elidedText(option.text, Qt::ElideRight, titleBox.width()));
+                     // The option's text comes cut to the base style's layout; ours is cut here.
+                     QFontMetrics(titleFont).elidedText(tabText(option.tabIndex), Qt::ElideRight, titleBox.width()));
     painter.restore();
 }
 

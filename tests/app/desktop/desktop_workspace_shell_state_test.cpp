@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(s.navigated, QStringList{expected});
         s.settle();
         QCOMPARE(s.tabIds(), QStringList{work});
-        QCOMPARE(state.tabs().tabs().first().title, QStringLiteral("A"));
+        QTRY_COMPARE(state.tabs().tabs().first().title, QStringLiteral("A"));
     }
 
     void aSwitchWaitsForTheSaveAndCanBeRefused() {
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(s.tabIds(), expectedTabs);
         QCOMPARE(state.location(), expectedLocation);
         if (shape == u"login") QCOMPARE(state.workspaceLocation(), QStringLiteral("/home"));
-        QCOMPARE(state.tabs().tabs().first().title, s.work(expectedTabs.first()).title);
+        QTRY_COMPARE(state.tabs().tabs().first().title, s.work(expectedTabs.first()).title);
     }
 
     void theSnapshotFollowsTheTabs() {
