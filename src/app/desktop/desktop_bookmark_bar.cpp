@@ -420,6 +420,7 @@ void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab&
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                      // The option's text comes cut to the base style's layout; ours is cut here.
                      QFontMetrics(titleFont).elidedText(tabText(option.tabIndex), Qt::ElideRight, titleBox.width()));
+                     ; qDebug() << "tab" << option.tabIndex << option.rect << titleBox << tabText(option.tabIndex) << QFontMetrics(titleFont).horizontalAdvance(tabText(option.tabIndex)) << option.rightButtonSize << tabSizeHint(option.tabIndex)
     painter.restore();
 }
 
