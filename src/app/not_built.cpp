@@ -58,7 +58,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{ShellFrame, "DesktopWorkspaceShell"},
     NotBuiltEntry{Implementation, "RhythmNodeReaderSheet",
                   "the work page's outline preview opens nothing for a node until the reader sheet exists"},
     NotBuiltEntry{Implementation, "StoryCharacterPreviewSheet",

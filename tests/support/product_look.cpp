@@ -136,6 +136,12 @@ QStringList illegibleButtons(QWidget& root, double minimumRatio) {
         if (!button->isVisibleTo(&root) || !button->isEnabled() || button->visibleRegion().isEmpty() || button->text().trimmed().isEmpty()) {
             continue;
         }
+        // Under a modal layer's barrier it is dimmed on purpose, like a disabled one.
+        QWidget* window = button->window();
+        if (QWidget* top = window->childAt(button->mapTo(window, button->rect().center()));
+            top != nullptr && top != button && !button->isAncestorOf(top)) {
+            continue;
+        }
         const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
         if (button->width() <= 0 || button->height() <= 0) {
             problems << QStringLiteral("%1: drawn at zero size").arg(name);

@@ -1,5 +1,7 @@
 #include "app/desktop/desktop_bookmark_bar.h"
 
+#include "features/desktop/presentation/desktop_texts.h"
+
 #include "core/text.h"
 #include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/desktop/presentation/desktop_tree_glyphs.h"
@@ -71,11 +73,7 @@ constexpr int kBookmarkExitIconSide = 16;
 constexpr int kBookmarkExitIconGap = 8;
 
 bool bookmarkBarSpeaksEnglish() {
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-        scope != nullptr && !scope->currentLocale().isEmpty()) {
-        return scope->currentLocale().toLower() == u"en";
-    }
-    return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
+    return desktop::desktopTextsInEnglish();
 }
 
 QString bookmarkBarText(const char* inEnglish, const char* inChinese) {
@@ -98,20 +96,21 @@ QFont bookmarkBarFont(const QFont& base, bool bold) {
 
 QString bookmarkTabTitle(const DesktopWorkTab& tab) {
     const QString title = text::trimmed(tab.title);
-    if (title.isEmpty() || title == DesktopWorkTab::placeholderTitle()) return bookmarkBarText("Work", "作品");
+    if (title.isEmpty() || title == DesktopWorkTab::placeholderTitle())
+        return bookmarkBarText("Work", "作品");
     return title;
 }
 
 QString bookmarkStatusText(CloudBackupEditorSaveStatus status) {
     switch (status) {
-    case CloudBackupEditorSaveStatus::dirty:
-        return bookmarkBarText("Unsaved changes", "有未保存修改");
-    case CloudBackupEditorSaveStatus::saving:
-        return bookmarkBarText("Saving", "正在保存");
-    case CloudBackupEditorSaveStatus::failed:
-        return bookmarkBarText("Save failed", "保存失败");
-    case CloudBackupEditorSaveStatus::clean:
-        break;
+        case CloudBackupEditorSaveStatus::dirty:
+            return bookmarkBarText("Unsaved changes", "有未保存修改");
+        case CloudBackupEditorSaveStatus::saving:
+            return bookmarkBarText("Saving", "正在保存");
+        case CloudBackupEditorSaveStatus::failed:
+            return bookmarkBarText("Save failed", "保存失败");
+        case CloudBackupEditorSaveStatus::clean:
+            break;
     }
     return {};
 }
@@ -173,8 +172,8 @@ void paintBookmarkHandOffGlyph(QPainter& painter) {
 
 void paintBookmarkAcademyGlyph(QPainter& painter) {
     painter.drawPolygon(QPolygonF({QPointF(12, 4), QPointF(22, 9), QPointF(12, 14), QPointF(2, 9)}));
-    painter.drawPolyline(QPolygonF({QPointF(6, 11), QPointF(6, 16.5), QPointF(12, 19.5), QPointF(18, 16.5),
-                                    QPointF(18, 11)}));
+    painter.drawPolyline(
+        QPolygonF({QPointF(6, 11), QPointF(6, 16.5), QPointF(12, 19.5), QPointF(18, 16.5), QPointF(18, 11)}));
     painter.drawLine(QPointF(22, 9), QPointF(22, 15));
 }
 
@@ -205,8 +204,15 @@ void paintBookmarkExitFullscreenGlyph(QPainter& painter) {
     painter.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(9, 15), QPointF(9, 20)}));
 }
 
+std::function<QIcon(const QColor&)> bookmarkStrokedIcon(void (*paint)(QPainter&)) {
+    return [paint](const QColor& colour) {
+        return controls::strokedGlyphIcon(colour, kBookmarkActionIconSide, paint);
+    };
+}
+
 QIcon bookmarkReadIcon(const QColor& colour) {
-    return desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::openBook, colour, kBookmarkActionIconSide);
+    return desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::openBook, colour,
+                                         kBookmarkActionIconSide);
 }
 
 // A vertical hairline between groups of the bar; presses fall through to the bar.
@@ -246,7 +252,8 @@ protected:
             painter.drawEllipse(QRectF(rect()));
         }
         const int offset = (kBookmarkCloseSide - kBookmarkCloseIconSide) / 2;
-        desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::close, scheme.onSurfaceVariant, kBookmarkCloseIconSide)
+        desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::close, scheme.onSurfaceVariant,
+                                      kBookmarkCloseIconSide)
             .paint(&painter, QRect(offset, offset, kBookmarkCloseIconSide, kBookmarkCloseIconSide));
     }
 };
@@ -264,7 +271,9 @@ public:
         return statuses_.value(tabData(index).toString(), CloudBackupEditorSaveStatus::clean);
     }
     void noteMoved() { movedSincePress_ = true; }
-    void setOnClicked(std::function<void(const QString& workId)> onClicked) { onClicked_ = std::move(onClicked); }
+    void setOnClicked(std::function<void(const QString& workId)> onClicked) {
+        onClicked_ = std::move(onClicked);
+    }
     void paintTab(QPainter& painter, const QStyleOptionTab& option, bool floating) const;
 
 protected:
@@ -312,7 +321,8 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 
-    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         if (element == SE_TabBarTabRightButton && tab != nullptr && widget == strip_) {
             const QSize size = tab->rightButtonSize;
@@ -339,7 +349,8 @@ private:
 
 }  // namespace
 
-DesktopBookmarkTabStrip::DesktopBookmarkTabStrip(QWidget* parent) : QTabBar(parent), spinner_(new QTimer(this)) {
+DesktopBookmarkTabStrip::DesktopBookmarkTabStrip(QWidget* parent)
+    : QTabBar(parent), spinner_(new QTimer(this)) {
     auto* style = new BookmarkTabStripStyle(this);
     style->setParent(this);
     setStyle(style);
@@ -378,14 +389,18 @@ void DesktopBookmarkTabStrip::updateSpinner() {
 }
 
 QSize DesktopBookmarkTabStrip::tabSizeHint(int index) const {
-    // Measured bold, with room for a status, so a tab keeps its width when it turns active or dirty.
-    const int title = QFontMetrics(bookmarkBarFont(font(), true)).horizontalAdvance(tabText(index));
+    // Measured bold, with room for a status, so a tab keeps its width when it turns active or dirty;
+    // rounded up so a title that fits is never cut.
+    const int title =
+        int(std::ceil(QFontMetricsF(bookmarkBarFont(font(), true)).horizontalAdvance(tabText(index)))) + 1;
     const int content = kBookmarkTabPadLeft + kBookmarkBookSide + kBookmarkStatusGap + kBookmarkStatusSide +
-                        kBookmarkTitleGap + title + kBookmarkTitleGap + kBookmarkCloseSide + kBookmarkTabPadRight;
+                        kBookmarkTitleGap + title + kBookmarkTitleGap + kBookmarkCloseSide +
+                        kBookmarkTabPadRight;
     return {std::clamp(content, kBookmarkTabMinWidth, kBookmarkTabMaxWidth), kBookmarkTabHeight};
 }
 
-void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab& option, bool floating) const {
+void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab& option,
+                                       bool floating) const {
     const appearance::AppColorScheme& scheme = bookmarkBarScheme();
     const QString workId = tabData(option.tabIndex).toString();
     const bool active = activeWorkId_.has_value() && *activeWorkId_ == workId;
@@ -403,8 +418,8 @@ void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab&
 
     const QRect book(rect.left() + kBookmarkTabPadLeft, rect.center().y() - kBookmarkBookSide / 2 + 1,
                      kBookmarkBookSide, kBookmarkBookSide);
-    desktop::desktopRailGlyphIcon(desktop::DesktopRailGlyph::book, active ? scheme.primary : scheme.onSurfaceVariant,
-                                  kBookmarkBookSide)
+    desktop::desktopRailGlyphIcon(desktop::DesktopRailGlyph::book,
+                                  active ? scheme.primary : scheme.onSurfaceVariant, kBookmarkBookSide)
         .paint(&painter, book);
     int titleLeft = book.right() + 1 + kBookmarkTitleGap;
     if (status != CloudBackupEditorSaveStatus::clean) {
@@ -412,15 +427,16 @@ void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab&
         paintStatus(painter, mark, status);
         titleLeft = mark.right() + 1 + kBookmarkTitleGap;
     }
-    const int titleRight = rect.right() - kBookmarkTabPadRight - option.rightButtonSize.width() - kBookmarkTitleGap;
+    const int titleRight =
+        rect.right() - kBookmarkTabPadRight - option.rightButtonSize.width() - kBookmarkTitleGap;
     const QFont titleFont = bookmarkBarFont(font(), active);
     const QRect titleBox(titleLeft, rect.top(), std::max(0, titleRight - titleLeft + 1), rect.height());
     painter.setFont(titleFont);
     painter.setPen(active ? scheme.onSurface : scheme.onSurfaceVariant);
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     // The option's text comes cut to the base style's layout; ours is cut here.
-                     QFontMetrics(titleFont).elidedText(tabText(option.tabIndex), Qt::ElideRight, titleBox.width()));
-                     ; qDebug() << "tab" << option.tabIndex << option.rect << titleBox << tabText(option.tabIndex) << QFontMetrics(titleFont).horizontalAdvance(tabText(option.tabIndex)) << option.rightButtonSize << tabSizeHint(option.tabIndex)
+    painter.drawText(
+        titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+        // The option's text comes cut to the base style's layout; ours is cut here.
+        QFontMetrics(titleFont).elidedText(tabText(option.tabIndex), Qt::ElideRight, titleBox.width()));
     painter.restore();
 }
 
@@ -429,33 +445,33 @@ void DesktopBookmarkTabStrip::paintStatus(QPainter& painter, const QRect& box,
     const appearance::AppColorScheme& scheme = bookmarkBarScheme();
     const QPointF centre = QRectF(box).center();
     switch (status) {
-    case CloudBackupEditorSaveStatus::dirty:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(scheme.tertiary);
-        painter.drawEllipse(centre, 3.5, 3.5);
-        return;
-    case CloudBackupEditorSaveStatus::saving: {
-        QPen pen(scheme.primary, 1.8);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        // Qt counts angles in sixteenths of a degree, counter-clockwise.
-        painter.drawArc(QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5), -spinnerAngle_ * 16, 270 * 16);
-        return;
-    }
-    case CloudBackupEditorSaveStatus::failed: {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(scheme.error);
-        painter.drawEllipse(QRectF(box));
-        QPen mark(scheme.onError, 1.6);
-        mark.setCapStyle(Qt::RoundCap);
-        painter.setPen(mark);
-        painter.drawLine(QPointF(centre.x(), box.top() + 3), QPointF(centre.x(), centre.y() + 1));
-        painter.drawPoint(QPointF(centre.x(), box.bottom() - 2.5));
-        return;
-    }
-    case CloudBackupEditorSaveStatus::clean:
-        return;
+        case CloudBackupEditorSaveStatus::dirty:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(scheme.tertiary);
+            painter.drawEllipse(centre, 3.5, 3.5);
+            return;
+        case CloudBackupEditorSaveStatus::saving: {
+            QPen pen(scheme.primary, 1.8);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            // Qt counts angles in sixteenths of a degree, counter-clockwise.
+            painter.drawArc(QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5), -spinnerAngle_ * 16, 270 * 16);
+            return;
+        }
+        case CloudBackupEditorSaveStatus::failed: {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(scheme.error);
+            painter.drawEllipse(QRectF(box));
+            QPen mark(scheme.onError, 1.6);
+            mark.setCapStyle(Qt::RoundCap);
+            painter.setPen(mark);
+            painter.drawLine(QPointF(centre.x(), box.top() + 3), QPointF(centre.x(), centre.y() + 1));
+            painter.drawPoint(QPointF(centre.x(), box.bottom() - 2.5));
+            return;
+        }
+        case CloudBackupEditorSaveStatus::clean:
+            return;
     }
 }
 
@@ -463,7 +479,8 @@ bool DesktopBookmarkTabStrip::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = tabAt(help->pos());
-        const CloudBackupEditorSaveStatus status = index >= 0 ? statusAt(index) : CloudBackupEditorSaveStatus::clean;
+        const CloudBackupEditorSaveStatus status =
+            index >= 0 ? statusAt(index) : CloudBackupEditorSaveStatus::clean;
         // The status mark explains itself; the rest of the tab shows its full title.
         if (const QRect mark = statusRect(tabRect(index).adjusted(-2, -2, 2, 2));
             status != CloudBackupEditorSaveStatus::clean && mark.contains(help->pos())) {
@@ -526,11 +543,11 @@ public:
         updateGeometry();
         update();
     }
-    bool isActive() const { return active_; }
 
     QSize sizeHint() const override {
         const int content = kBookmarkHomePad + kBookmarkAppIconSide + kBookmarkHomeIconGap +
-                            QFontMetrics(bookmarkBarFont(font(), true)).horizontalAdvance(text()) + kBookmarkHomePad + 2;
+                            QFontMetrics(bookmarkBarFont(font(), true)).horizontalAdvance(text()) +
+                            kBookmarkHomePad + 2;
         return {std::clamp(content, kBookmarkHomeMinWidth, kBookmarkHomeMaxWidth), kBookmarkTabHeight};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -656,23 +673,23 @@ protected:
         painter.setPen(QPen(appearance::withAlpha(glyph, 0.9), 1));
         painter.setBrush(Qt::NoBrush);
         switch (kind_) {
-        case Kind::minimize:
-            painter.drawLine(left, top + side / 2, left + side, top + side / 2);
-            return;
-        case Kind::maximize:
-            painter.drawRect(left, top, side, side);
-            return;
-        case Kind::restore:
-            painter.drawRect(left, top + 2, side - 2, side - 2);
-            painter.drawPolyline(QPolygon({QPoint(left + 2, top + 2), QPoint(left + 2, top),
-                                           QPoint(left + side, top), QPoint(left + side, top + side - 2),
-                                           QPoint(left + side - 2, top + side - 2)}));
-            return;
-        case Kind::close:
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.drawLine(QPointF(left, top), QPointF(left + side + 0.5, top + side + 0.5));
-            painter.drawLine(QPointF(left + side + 0.5, top), QPointF(left, top + side + 0.5));
-            return;
+            case Kind::minimize:
+                painter.drawLine(left, top + side / 2, left + side, top + side / 2);
+                return;
+            case Kind::maximize:
+                painter.drawRect(left, top, side, side);
+                return;
+            case Kind::restore:
+                painter.drawRect(left, top + 2, side - 2, side - 2);
+                painter.drawPolyline(
+                    QPolygon({QPoint(left + 2, top + 2), QPoint(left + 2, top), QPoint(left + side, top),
+                              QPoint(left + side, top + side - 2), QPoint(left + side - 2, top + side - 2)}));
+                return;
+            case Kind::close:
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.drawLine(QPointF(left, top), QPointF(left + side + 0.5, top + side + 0.5));
+                painter.drawLine(QPointF(left + side + 0.5, top), QPointF(left, top + side + 0.5));
+                return;
         }
     }
 
@@ -751,10 +768,12 @@ DesktopBookmarkBar::DesktopBookmarkBar(DesktopBookmarkBarInputs inputs, QWidget*
         });
         return button;
     };
-    addCaption(QStringLiteral("minimize"), DesktopCaptionButton::Kind::minimize, &DesktopBookmarkBarInputs::onMinimize);
+    addCaption(QStringLiteral("minimize"), DesktopCaptionButton::Kind::minimize,
+               &DesktopBookmarkBarInputs::onMinimize);
     maximize_ = addCaption(QStringLiteral("maximize"), DesktopCaptionButton::Kind::maximize,
                            &DesktopBookmarkBarInputs::onToggleMaximize);
-    addCaption(QStringLiteral("close"), DesktopCaptionButton::Kind::close, &DesktopBookmarkBarInputs::onCloseWindow);
+    addCaption(QStringLiteral("close"), DesktopCaptionButton::Kind::close,
+               &DesktopBookmarkBarInputs::onCloseWindow);
 
     syncTabs();
     refreshActions();
@@ -763,16 +782,11 @@ DesktopBookmarkBar::DesktopBookmarkBar(DesktopBookmarkBarInputs inputs, QWidget*
 DesktopBarActionButton* DesktopBookmarkBar::addAction(const QString& name, QWidget* parent) {
     static const QHash<QString, DesktopBarActionButton::Icon> icons{
         {QStringLiteral("read"), bookmarkReadIcon},
-        {QStringLiteral("publish"),
-         [](const QColor& c) { return controls::strokedGlyphIcon(c, kBookmarkActionIconSide, paintBookmarkPublishGlyph); }},
-        {QStringLiteral("handoff"),
-         [](const QColor& c) { return controls::strokedGlyphIcon(c, kBookmarkActionIconSide, paintBookmarkHandOffGlyph); }},
-        {QStringLiteral("academy"),
-         [](const QColor& c) { return controls::strokedGlyphIcon(c, kBookmarkActionIconSide, paintBookmarkAcademyGlyph); }},
-        {QStringLiteral("user"),
-         [](const QColor& c) { return controls::strokedGlyphIcon(c, kBookmarkActionIconSide, paintBookmarkUserGlyph); }},
-        {QStringLiteral("settings"),
-         [](const QColor& c) { return controls::strokedGlyphIcon(c, kBookmarkActionIconSide, paintBookmarkSettingsGlyph); }},
+        {QStringLiteral("publish"), bookmarkStrokedIcon(paintBookmarkPublishGlyph)},
+        {QStringLiteral("handoff"), bookmarkStrokedIcon(paintBookmarkHandOffGlyph)},
+        {QStringLiteral("academy"), bookmarkStrokedIcon(paintBookmarkAcademyGlyph)},
+        {QStringLiteral("user"), bookmarkStrokedIcon(paintBookmarkUserGlyph)},
+        {QStringLiteral("settings"), bookmarkStrokedIcon(paintBookmarkSettingsGlyph)},
     };
     auto* button = new DesktopBarActionButton(name, icons.value(name), parent);
     if (parent != this) parent->layout()->addWidget(button);
@@ -851,7 +865,7 @@ void DesktopBookmarkBar::refreshActions() {
     // Every caption is labelled again, for the language may have changed.
     for (DesktopCaptionButton* caption : std::as_const(captions_)) {
         using Kind = DesktopCaptionButton::Kind;
-        caption->setKind(caption != maximize_       ? caption->kind()
+        caption->setKind(caption != maximize_      ? caption->kind()
                          : inputs_.windowMaximized ? Kind::restore
                                                    : Kind::maximize);
     }
@@ -880,7 +894,9 @@ QAbstractButton* DesktopBookmarkBar::actionButton(const QString& name) const {
 
 QString DesktopBookmarkBar::shownTitle(int tabIndex) const { return tabs_->tabText(tabIndex); }
 
-CloudBackupEditorSaveStatus DesktopBookmarkBar::shownStatus(int tabIndex) const { return tabs_->statusAt(tabIndex); }
+CloudBackupEditorSaveStatus DesktopBookmarkBar::shownStatus(int tabIndex) const {
+    return tabs_->statusAt(tabIndex);
+}
 
 bool DesktopBookmarkBar::onBackground(const QPoint& position) const {
     const QWidget* child = childAt(position);
@@ -927,8 +943,9 @@ DesktopImmersiveExitButton::DesktopImmersiveExitButton(std::function<void()> onP
 
 QSize DesktopImmersiveExitButton::sizeHint() const {
     const int label = QFontMetrics(bookmarkBarFont(font(), false)).horizontalAdvance(text());
-    return {kBookmarkExitPadLeft + kBookmarkExitIconSide + kBookmarkExitIconGap + label + kBookmarkExitPadRight,
-            kBookmarkExitHeight};
+    return {
+        kBookmarkExitPadLeft + kBookmarkExitIconSide + kBookmarkExitIconGap + label + kBookmarkExitPadRight,
+        kBookmarkExitHeight};
 }
 
 QSize DesktopImmersiveExitButton::minimumSizeHint() const { return sizeHint(); }

@@ -4,7 +4,7 @@
 #include "shell/platform_profile.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
-#include "app/shell/app_desktop_shell_frame.h"
+#include "app/desktop/desktop_workspace_shell.h"
 
 namespace quillory::app {
 
@@ -17,7 +17,7 @@ AppRouterView* createAppRouterView(AppRouter& router, AppShellOptions options, Q
     viewOptions.iosPages = hasProfile && registry.get<PlatformProfile>()->isIOS;
     if (desktop) {
         viewOptions.shell = [](AppRouterView& view, QWidget* branchArea) -> QWidget* {
-            return new AppDesktopShellFrame(view, branchArea);
+            return new DesktopWorkspaceShell(view, branchArea);
         };
     } else {
         viewOptions.shell = [options = std::move(options)](AppRouterView& view, QWidget* branchArea) -> QWidget* {

@@ -33,7 +33,8 @@ struct BarSpace {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(bar);
         layout->addStretch(1);
-        QObject::connect(&controller, &DesktopTabsController::changed, bar, [this] { bar->setInputs(inputs()); });
+        QObject::connect(&controller, &DesktopTabsController::changed, bar,
+                         [this] { bar->setInputs(inputs()); });
     }
 
     DesktopBookmarkBarInputs inputs() {
@@ -47,7 +48,11 @@ struct BarSpace {
         in.windowMaximized = maximized;
         in.onHome = [this] { calls << QStringLiteral("home"); };
         in.onSelectWork = [this](const QString& id) { calls << QStringLiteral("select ") + id; };
-        in.onCloseWork = [this](const QString& id) { calls << QStringLiteral("close ") + id; };
+        // Closing at once, inside the click, as a shell without unsaved work may.
+        in.onCloseWork = [this](const QString& id) {
+            calls << QStringLiteral("close ") + id;
+            controller.close(id);
+        };
         in.onReorder = [this](int from, int to) {
             calls << QStringLiteral("reorder %1 %2").arg(from).arg(to);
             controller.reorder(from, to);
@@ -127,12 +132,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("blank") << "en" << "   " << "Work";
-        QTest::newRow("empty") << "en" << "" << "Work";
+        QTest::newRow("blank") << "en"
+                               << "   "
+                               << "Work";
+        QTest::newRow("empty") << "en"
+                               << ""
+                               << "Work";
         QTest::newRow("placeholder") << "en" << DesktopWorkTab::placeholderTitle() << "Work";
         QTest::newRow("placeholder in Chinese") << "zh" << DesktopWorkTab::placeholderTitle() << "作品";
-        QTest::newRow("blank in Chinese") << "zh" << " " << "作品";
-        QTest::newRow("a title, trimmed") << "en" << "  Harbour Lights " << "Harbour Lights";
+        QTest::newRow("blank in Chinese") << "zh"
+                                          << " "
+                                          << "作品";
+        QTest::newRow("a title, trimmed") << "en"
+                                          << "  Harbour Lights "
+                                          << "Harbour Lights";
     }
     void blankAndPlaceholderTitlesShowWork() {
         QFETCH(QString, language);
@@ -155,13 +168,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("readTip");
         QTest::addColumn<QString>("publishTip");
         QTest::newRow("work root") << true << false << true << true << QList<bool>{false, false, false}
-                                   << "Create a chapter to preview" << "Create a chapter to publish";
+                                   << "Create a chapter to preview"
+                                   << "Create a chapter to publish";
         QTest::newRow("chapter") << true << true << true << true << QList<bool>{true, true, true}
-                                 << "Reader preview" << "Publish / submit";
+                                 << "Reader preview"
+                                 << "Publish / submit";
         QTest::newRow("chapter, no publish or hand-off")
             << true << true << false << true << QList<bool>{true, false, false} << "Reader preview"
             << "Publish / submit";
-        QTest::newRow("home") << false << false << true << false << QList<bool>{} << "" << "";
+        QTest::newRow("home") << false << false << true << false << QList<bool>{} << ""
+                              << "";
     }
     void workActionsFollowTheLocation() {
         QFETCH(bool, workActive);
@@ -198,7 +214,8 @@ private Q_SLOTS:
         if (shown && enabled[1]) expected << QStringLiteral("publish");
         if (shown && enabled[2]) expected << QStringLiteral("handoff");
         QCOMPARE(s.calls, expected);
-        for (const QString& always : {QStringLiteral("academy"), QStringLiteral("user"), QStringLiteral("settings")}) {
+        for (const QString& always :
+             {QStringLiteral("academy"), QStringLiteral("user"), QStringLiteral("settings")}) {
             QVERIFY(s.bar->actionButton(always) != nullptr);
         }
     }
@@ -235,7 +252,9 @@ private Q_SLOTS:
         QCOMPARE(close->objectName(), QStringLiteral("desktop-work-tab-close"));
         QTest::mouseClick(close, Qt::LeftButton);
         QTest::mouseClick(s.bar->homeTab(), Qt::LeftButton);
-        QCOMPARE(s.calls, (QStringList{QStringLiteral("select B"), QStringLiteral("close C"), QStringLiteral("home")}));
+        QCOMPARE(s.calls, (QStringList{QStringLiteral("select B"), QStringLiteral("close C"),
+                                       QStringLiteral("home")}));
+        QCOMPARE(s.shownIds(), (QStringList{"A", "B"}));
         // The shell moving to B is no click.
         s.calls.clear();
         s.controller.observeLocation(QStringLiteral("/library/work/B"));
@@ -299,12 +318,18 @@ private Q_SLOTS:
     void utilityAndWindowButtonsCallTheShell_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("call");
-        QTest::newRow("academy") << "academy" << "academy";
-        QTest::newRow("user") << "user" << "user";
-        QTest::newRow("settings") << "settings" << "settings";
-        QTest::newRow("minimise") << "minimize" << "minimize";
-        QTest::newRow("maximise") << "maximize" << "maximize";
-        QTest::newRow("close") << "close" << "close window";
+        QTest::newRow("academy") << "academy"
+                                 << "academy";
+        QTest::newRow("user") << "user"
+                              << "user";
+        QTest::newRow("settings") << "settings"
+                                  << "settings";
+        QTest::newRow("minimise") << "minimize"
+                                  << "minimize";
+        QTest::newRow("maximise") << "maximize"
+                                  << "maximize";
+        QTest::newRow("close") << "close"
+                               << "close window";
     }
     void utilityAndWindowButtonsCallTheShell() {
         QFETCH(QString, name);
@@ -342,8 +367,10 @@ private Q_SLOTS:
     void theImmersiveExitButton_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
-        QTest::newRow("English") << "en" << "Exit immersive  Esc";
-        QTest::newRow("Chinese") << "zh" << "退出沉浸  Esc";
+        QTest::newRow("English") << "en"
+                                 << "Exit immersive  Esc";
+        QTest::newRow("Chinese") << "zh"
+                                 << "退出沉浸  Esc";
     }
     void theImmersiveExitButton() {
         QFETCH(QString, language);
@@ -360,26 +387,39 @@ private Q_SLOTS:
 
     void theBarAsAuthorsSeeIt() {
         const test::ScopedLanguage english(QStringLiteral("en"));
+        const auto workBar = [](BarSpace& s) {
+            s.workActive = true;
+            s.hasChapter = true;
+            s.statuses = {{QStringLiteral("A"), CloudBackupEditorSaveStatus::dirty},
+                          {QStringLiteral("B"), CloudBackupEditorSaveStatus::saving}};
+            s.refresh();
+            s.show(1280);
+        };
+        {
+            const test::ScopedProductLook night(QStringLiteral("night_voyage"));
+            BarSpace s(threeTabs(), QStringLiteral("C"));
+            workBar(s);
+            QVERIFY(s.window.grab(s.bar->geometry())
+                        .save(test::screenshotPath(QStringLiteral("desktop/top-bar-work-dark.png"))));
+        }
         const test::ScopedProductLook look;
         {
             BarSpace s(threeTabs());
             s.show(1280);
-            QVERIFY(s.window.grab(s.bar->geometry()).save(test::screenshotPath(QStringLiteral("desktop/top-bar-home.png"))));
+            QVERIFY(s.window.grab(s.bar->geometry())
+                        .save(test::screenshotPath(QStringLiteral("desktop/top-bar-home.png"))));
         }
         BarSpace s(threeTabs(), QStringLiteral("C"));
-        s.workActive = true;
-        s.hasChapter = true;
-        s.statuses = {{QStringLiteral("A"), CloudBackupEditorSaveStatus::dirty},
-                      {QStringLiteral("B"), CloudBackupEditorSaveStatus::saving}};
-        s.refresh();
-        s.show(1280);
-        QVERIFY(s.window.grab(s.bar->geometry()).save(test::screenshotPath(QStringLiteral("desktop/top-bar-work.png"))));
+        workBar(s);
+        QVERIFY(s.window.grab(s.bar->geometry())
+                    .save(test::screenshotPath(QStringLiteral("desktop/top-bar-work.png"))));
         auto* exit = new app::DesktopImmersiveExitButton([] {}, &s.window);
         exit->resize(exit->sizeHint());
         exit->move(20, DesktopBookmarkBar::kHeight + 4);
         exit->show();
         s.window.resize(1280, DesktopBookmarkBar::kHeight + 50);
-        QVERIFY(s.window.grab().save(test::screenshotPath(QStringLiteral("desktop/top-bar-immersive-exit.png"))));
+        QVERIFY(
+            s.window.grab().save(test::screenshotPath(QStringLiteral("desktop/top-bar-immersive-exit.png"))));
     }
 };
 

@@ -11,7 +11,7 @@
 #include "app/router/app_route_error_page.h"
 #include "app/router/app_route_transitions.h"
 #include "app/router/app_router_view.h"
-#include "app/shell/app_desktop_shell_frame.h"
+#include "app/desktop/desktop_workspace_shell.h"
 #include "app/shell/app_edge_back_gesture.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/app_shell_badge_source.h"
@@ -254,14 +254,14 @@ private Q_SLOTS:
         QVERIFY(entries != nullptr);
         QCOMPARE(entries->back().location, QStringLiteral("/library/work/w1?tab=design"));
         QCOMPARE(view->contentOf(router->currentPage()->key)->objectName(), QStringLiteral("cachedWorkRoutePlaceholder"));
-        // Until the desktop workspace exists, the plain frame shows the cached page.
-        auto* frame = qobject_cast<AppDesktopShellFrame*>(view->shell());
+        // The desktop workspace shows the cached page.
+        auto* frame = qobject_cast<DesktopWorkspaceShell*>(view->shell());
         QVERIFY(frame != nullptr);
-        QVERIFY(isNotBuilt(NotBuiltKind::ShellFrame, "DesktopWorkspaceShell"));
-        QCOMPARE(frame->shownWorkPage(), entries->back().page.data());
+        // Once the location is recorded as the work's tab.
+        QTRY_COMPARE(frame->shownWorkPage(), entries->back().page.data());
         QCOMPARE(ShellChromeScope::bottomOverlapOf(view->navigator(2)), 0.0);
         router->go(QStringLiteral("/home"));
-        QCOMPARE(frame->shownWorkPage(), nullptr);
+        QTRY_COMPARE(frame->shownWorkPage(), nullptr);
     }
 
     void aNewQueryGoesToTheKeptPage_data() {
@@ -287,8 +287,9 @@ private Q_SLOTS:
         router->push(from);
         const quint64 key = router->currentPage()->key;
         QWidget* holder = view->contentOf(key);
-        auto* frame = qobject_cast<AppDesktopShellFrame*>(view->shell());
+        auto* frame = qobject_cast<DesktopWorkspaceShell*>(view->shell());
         QCOMPARE(frame != nullptr, desktop);
+        if (desktop) QTRY_VERIFY(frame->shownWorkPage() != nullptr);
         auto* page = dynamic_cast<ListeningPage*>(desktop ? frame->shownWorkPage() : holder);
         QVERIFY(page != nullptr);
 

@@ -33,6 +33,7 @@
 #include "shell/controls/app_appearance_sheet_host.h"
 #include "shared/controls/shared_panel_colors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
@@ -165,12 +166,11 @@ private Q_SLOTS:
 
         // The page after onboarding.
         QTRY_COMPARE(root().router()->currentPath(), QStringLiteral("/home"));
-        // The library hub, once the sample novel it imports shows on it.
-        QTRY_VERIFY(find<QWidget>(QStringLiteral("library-home-page")) != nullptr);
+        // The desktop bookshelf, once the sample novel it falls back to shows on it.
+        QTRY_VERIFY(find<QWidget>(QStringLiteral("desktop-bookshelf-home")) != nullptr);
+        const QRegularExpression shelvedWork(QStringLiteral("^desktop-work-main-"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            !find<QWidget>(QStringLiteral("library-home-page"))
-                 ->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^home-model-essay-card-")))
-                 .isEmpty(),
+            !find<QWidget>(QStringLiteral("desktop-bookshelf-home"))->findChildren<QWidget*>(shelvedWork).isEmpty(),
             60000);
         QTRY_VERIFY(pagesAtRest());
         seen = step(*window_, QStringLiteral("04-home"));
@@ -204,6 +204,18 @@ private Q_SLOTS:
         seen = step(*window_, QStringLiteral("06-home-after-appearance"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
+        // The sample novel from the shelf: its tab, its workspace and its chapter.
+        auto* shelved = qobject_cast<QAbstractButton*>(
+            find<QWidget>(QStringLiteral("desktop-bookshelf-home"))->findChildren<QWidget*>(shelvedWork).first());
+        QVERIFY(shelved != nullptr);
+        const QString sampleId = shelved->objectName().mid(int(qstrlen("desktop-work-main-")));
+        shelved->click();
+        QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(QStringLiteral("desktop-workspace-frame-") + sampleId) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(find<editor::EditorShell>(QStringLiteral("chapterEditorShell")) != nullptr, 15000);
+        QTRY_VERIFY(pagesAtRest());
+        seen = step(*window_, QStringLiteral("06b-sample-work-workspace"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
         // A chapter opened by its route: what is typed reaches the chapter file.
         const auto workspace = root().registry()->get<story::StoryWorkspaceRepository>();
         library::NouvraWorkDraft draft;
@@ -212,8 +224,11 @@ private Q_SLOTS:
         const library::NouvraChapter chapter = test::run(workspace->addChapter(QStringLiteral("风起"), work.id));
         test::run(workspace->saveChapterMarkdownDocument(chapter.id, QStringLiteral("他推开门，雪已经积了很厚。")));
         root().router()->go(QStringLiteral("/library/work/%1/chapter/%2").arg(work.id, chapter.id));
+        // In the work's own tab.
+        QWidget* workFrame = nullptr;
+        QTRY_VERIFY((workFrame = find<QWidget>(QStringLiteral("desktop-workspace-frame-") + work.id)) != nullptr);
         editor::EditorShell* shell = nullptr;
-        QTRY_VERIFY((shell = find<editor::EditorShell>(QStringLiteral("chapterEditorShell"))) != nullptr);
+        QTRY_VERIFY((shell = workFrame->findChild<editor::EditorShell*>(QStringLiteral("chapterEditorShell"))) != nullptr);
         editor::EditorState& text = shell->view().state();
         text.setSelection(editor::Selection::collapsed({0}, text.document().nodeAt({0}).textLength()));
         shell->view().setFocus();

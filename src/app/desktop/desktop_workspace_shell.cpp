@@ -1,0 +1,379 @@
+#include "app/desktop/desktop_workspace_shell.h"
+
+#include "app/desktop/desktop_bookmark_bar.h"
+#include "app/desktop/desktop_work_route_cache.h"
+#include "app/desktop/desktop_work_workspace_frame.h"
+#include "app/desktop/desktop_workspace_shell_state.h"
+#include "app/modular/app_service_registry.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/shell_services.h"
+#include "core/uncaught_failure.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
+#include "features/desktop/presentation/desktop_texts.h"
+#include "features/library/data/writing_session_store.h"
+#include "features/settings/application/app_settings_notifier.h"
+#include "features/stats/data/stats_repository.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/user/data/checkin_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "platform/preferences/preference_store.h"
+#include "shell/app_clipboard_service.h"
+#include "shell/app_toast_service.h"
+#include "shell/shell_chrome_scope.h"
+#include "shared/images/image_loader.h"
+
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quillory::app {
+
+namespace {
+
+const QString kWorkspaceShellFailureTag = QStringLiteral("desktop-workspace-shell");
+
+template <class T>
+std::shared_ptr<T> workspaceShellService(const AppServiceRegistry& registry) {
+    return registry.contains<T>() ? registry.get<T>() : nullptr;
+}
+
+}  // namespace
+
+// One open work's part of the content area: its focus scope, holding the
+// work's frame around its page stack, or a placeholder while the stack is empty.
+struct DesktopWorkspaceShell::WorkSpace {
+    QWidget* scope = nullptr;
+    QStackedLayout* layout = nullptr;
+    QWidget* placeholder = nullptr;
+    QStackedWidget* navigator = nullptr;
+    DesktopWorkWorkspaceFrame* frame = nullptr;
+};
+
+DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea)
+    : QFrame(&view), router_(view.router()), branchArea_(branchArea) {
+    setObjectName(QStringLiteral("desktopWorkspaceShell"));
+    setFrameShape(QFrame::NoFrame);
+    scope_ = new ShellChromeScope(this, 0);
+    AppServiceRegistry& registry = router_.registry();
+    cache_ = workspaceShellService<DesktopWorkRouteCache>(registry);
+
+    DesktopWorkspaceShellServices services;
+    services.repository = workspaceShellService<story::StoryWorkspaceRepository>(registry);
+    services.routeCache = cache_;
+    services.editorRegistry = workspaceShellService<cloud_backup::CloudBackupEditorRegistry>(registry);
+    services.writingSessions = workspaceShellService<library::WritingSessionStore>(registry);
+    services.preferences = workspaceShellService<platform::PreferenceStore>(registry);
+    services.saveRecovery.clipboard = workspaceShellService<AppClipboardService>(registry);
+    services.saveRecovery.toast = workspaceShellService<AppToastService>(registry);
+    DesktopWorkspaceShellHooks hooks;
+    hooks.navigate = [this](const QString& location) {
+        try {
+            router_.go(location);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), kWorkspaceShellFailureTag);
+        }
+    };
+    if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
+        hooks.showMessage = [toast](const QString& message) { toast->showInfo(message); };
+    }
+    hooks.context = this;
+    state_ = std::make_unique<DesktopWorkspaceShellState>(router_.currentLocation(), std::move(services),
+                                                          std::move(hooks));
+    desktop::DesktopWritingModeScope::provide(this, &state_->writingModes());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Immersion hides the bar but keeps its height.
+    auto* barSlot = new QWidget(this);
+    barSlot->setFixedHeight(DesktopBookmarkBar::kHeight);
+    // The window's own minimum size limits it; the bar clips below that.
+    barSlot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* barLayout = new QVBoxLayout(barSlot);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    bar_ = new DesktopBookmarkBar({}, barSlot);
+    barLayout->addWidget(bar_);
+    column->addWidget(barSlot);
+    auto* contentHost = new QWidget(this);
+    content_ = new QStackedLayout(contentHost);
+    content_->addWidget(branchArea_);
+    workspaces_ = new QStackedWidget(contentHost);
+    workspaces_->setObjectName(QStringLiteral("desktop-cached-workspaces"));
+    content_->addWidget(workspaces_);
+    pending_ = new QWidget(workspaces_);
+    pending_->setObjectName(QStringLiteral("desktop-work-pending"));
+    workspaces_->addWidget(pending_);
+    column->addWidget(contentHost, 1);
+
+    const DesktopWorkspaceShellServices& held = state_->services();
+    if (held.repository) {
+        desktop::DesktopBookshelfHomeInputs home;
+        home.repository = held.repository;
+        home.covers.repository = held.repository;
+        home.covers.imageLoader = workspaceShellService<images::ImageLoader>(registry);
+        if (held.preferences) home.covers.coverPreferences = held.preferences.get();
+        if (const std::shared_ptr<AppAssetFolder> assets = workspaceShellService<AppAssetFolder>(registry)) {
+            home.covers.assetFolder = assets->path;
+        }
+        home.statsRepository = workspaceShellService<stats::StatsRepository>(registry);
+        if (!home.statsRepository && held.preferences) {
+            home.statsRepository = std::make_shared<stats::StatsRepository>(held.preferences);
+        }
+        home.checkinRepository = workspaceShellService<user::CheckinRepository>(registry);
+        home.session = workspaceShellService<user::UserSessionController>(registry);
+        home.toast = held.saveRecovery.toast;
+        home.openWork = [this](const library::NouvraWork& work) {
+            spawnReported(state_->openWork(work), kWorkspaceShellFailureTag);
+        };
+        home_ = new desktop::DesktopBookshelfHome(std::move(home), workspaces_);
+        workspaces_->addWidget(home_);
+    }
+
+    exitButton_ = new DesktopImmersiveExitButton([this] { state_->writingModes().exitImmersive(); }, this);
+    exitButton_->hide();
+
+    connect(&view, &AppRouterView::synced, this, &DesktopWorkspaceShell::followRouter);
+    connect(&state_->tabs(), &DesktopTabsController::changed, this, &DesktopWorkspaceShell::refresh);
+    connect(&state_->writingModes(), &desktop::DesktopWritingModeController::changed, this,
+            &DesktopWorkspaceShell::refresh);
+    if (cache_) connect(cache_.get(), &DesktopWorkRouteCache::changed, this, &DesktopWorkspaceShell::refresh);
+    if (const auto& editors = held.editorRegistry) {
+        connect(editors.get(), &cloud_backup::CloudBackupEditorRegistry::changed, this,
+                &DesktopWorkspaceShell::refreshBar);
+    }
+    state_->start();
+    refresh();
+}
+
+DesktopWorkspaceShell::~DesktopWorkspaceShell() {
+    // The cache owns the work pages: they leave with it, not with the shell.
+    for (const std::shared_ptr<WorkSpace>& space : std::as_const(spaces_)) {
+        if (space->navigator == nullptr) continue;
+        while (QWidget* page = space->navigator->widget(0)) {
+            space->navigator->removeWidget(page);
+            page->hide();
+            page->setParent(nullptr);
+        }
+    }
+}
+
+bool DesktopWorkspaceShell::english() const { return desktop::desktopTextsInEnglish(); }
+
+DesktopWorkWorkspaceFrame* DesktopWorkspaceShell::frameOf(const QString& workId) const {
+    const std::shared_ptr<WorkSpace> space = spaces_.value(workId);
+    return space ? space->frame : nullptr;
+}
+
+QWidget* DesktopWorkspaceShell::scopeOf(const QString& workId) const {
+    const std::shared_ptr<WorkSpace> space = spaces_.value(workId);
+    return space ? space->scope : nullptr;
+}
+
+QWidget* DesktopWorkspaceShell::shownContent() const {
+    return content_->currentWidget() == workspaces_ ? workspaces_->currentWidget() : branchArea_;
+}
+
+QWidget* DesktopWorkspaceShell::shownWorkPage() const {
+    if (content_->currentWidget() != workspaces_) return nullptr;
+    for (const std::shared_ptr<WorkSpace>& space : spaces_) {
+        if (space->scope == workspaces_->currentWidget() && space->navigator != nullptr) {
+            return space->navigator->currentWidget();
+        }
+    }
+    return nullptr;
+}
+
+void DesktopWorkspaceShell::followRouter() {
+    state_->setLocation(router_.currentLocation());
+    refresh();
+}
+
+void DesktopWorkspaceShell::refresh() {
+    // A page built while the workspaces change may notify again.
+    if (refreshing_) return;
+    refreshing_ = true;
+    refreshWorkspaces();
+    refreshBar();
+    placeOverlays();
+    refreshing_ = false;
+}
+
+void DesktopWorkspaceShell::refreshBar() {
+    const QString location = state_->workspaceLocation();
+    const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(location);
+    DesktopBookmarkBarInputs inputs;
+    inputs.tabs = state_->tabs().tabs();
+    inputs.activeWorkId = state_->tabs().activeWorkId();
+    if (const auto& editors = state_->services().editorRegistry) {
+        for (const DesktopWorkTab& tab : std::as_const(inputs.tabs)) {
+            inputs.saveStatus.insert(tab.workId, editors->saveStatus(tab.workId));
+        }
+    }
+    inputs.homeActive = QUrl(location).path() == u"/home";
+    inputs.workActive = !route.workId.isEmpty();
+    inputs.hasChapter = !route.chapterId.isEmpty();
+    inputs.windowMaximized = window()->isMaximized();
+    inputs.onHome = [this] { spawnReported(state_->navigateAway(QStringLiteral("/home")), kWorkspaceShellFailureTag); };
+    inputs.onSelectWork = [this](const QString& workId) {
+        spawnReported(state_->navigateAway(state_->tabs().locationFor(workId)), kWorkspaceShellFailureTag);
+    };
+    inputs.onCloseWork = [this](const QString& workId) {
+        spawnReported(state_->closeWork(workId), kWorkspaceShellFailureTag);
+    };
+    inputs.onReorder = [this](int from, int to) { state_->tabs().reorder(from, to); };
+    inputs.onMinimize = [this] { window()->showMinimized(); };
+    inputs.onToggleMaximize = [this] {
+        if (window()->isMaximized()) {
+            window()->showNormal();
+        } else {
+            window()->showMaximized();
+        }
+    };
+    inputs.onCloseWindow = [this] { window()->close(); };
+    bar_->setInputs(std::move(inputs));
+    bar_->setVisible(!state_->writingModes().immersive());
+}
+
+void DesktopWorkspaceShell::refreshWorkspaces() {
+    const QString location = state_->workspaceLocation();
+    const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(location);
+    const bool showHome = QUrl(location).path() == u"/home" && home_ != nullptr;
+    const QList<DesktopWorkTab> tabs = state_->tabs().tabs();
+
+    // Closed tabs leave; their pages went with the cache's stack.
+    QSet<QString> open;
+    for (const DesktopWorkTab& tab : tabs) open.insert(tab.workId);
+    for (auto it = spaces_.begin(); it != spaces_.end();) {
+        if (open.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        workspaces_->removeWidget(it.value()->scope);
+        it.value()->scope->deleteLater();
+        it = spaces_.erase(it);
+    }
+
+    QWidget* current = nullptr;
+    for (qsizetype index = 0; index < tabs.size(); ++index) {
+        const QString& workId = tabs[index].workId;
+        std::shared_ptr<WorkSpace>& space = spaces_[workId];
+        if (!space) {
+            space = std::make_shared<WorkSpace>();
+            space->scope = new QWidget(workspaces_);
+            space->scope->setObjectName(QStringLiteral("desktop-work-scope-") + workId);
+            space->layout = new QStackedLayout(space->scope);
+            space->placeholder = new QWidget(space->scope);
+            space->placeholder->setObjectName(QStringLiteral("desktop-work-placeholder-") + workId);
+            space->placeholder->setFocusPolicy(Qt::NoFocus);
+            space->layout->addWidget(space->placeholder);
+        }
+        // Bar order.
+        if (workspaces_->indexOf(space->scope) != index) {
+            workspaces_->removeWidget(space->scope);
+            workspaces_->insertWidget(int(index), space->scope);
+        }
+        const bool isCurrent = workId == route.workId;
+        syncWorkSpace(*space, isCurrent, location);
+        if (isCurrent) current = space->scope;
+    }
+    if (showHome) {
+        current = home_;
+    } else if (current == nullptr && !route.workId.isEmpty()) {
+        // The work's tab comes once the location is recorded: nothing of another work meanwhile.
+        current = pending_;
+    } else if (current == nullptr && workspaces_->count() > 0) {
+        current = workspaces_->widget(0);
+    }
+    if (current != nullptr) workspaces_->setCurrentWidget(current);
+    if (home_ != nullptr) home_->setActive(showHome);
+    const bool showWorkspaces = showHome || !route.workId.isEmpty();
+    content_->setCurrentWidget(showWorkspaces && cache_ ? static_cast<QWidget*>(workspaces_) : branchArea_);
+}
+
+void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const QString& workspaceLocation) {
+    const QString workId = space.scope->objectName().mid(int(qstrlen("desktop-work-scope-")));
+    if (!cache_) return;
+    if (current) cache_->activate(workId, QUrl(workspaceLocation).path());
+    const std::vector<DesktopWorkRouteEntry>* entries = cache_->entries(workId);
+    if (entries == nullptr || entries->empty() || entries->back().page.isNull()) {
+        space.layout->setCurrentWidget(space.placeholder);
+        return;
+    }
+    if (space.navigator == nullptr) {
+        space.navigator = new QStackedWidget;
+        space.navigator->setObjectName(QStringLiteral("desktop-work-route-navigator-") + workId);
+        const DesktopWorkspaceShellServices& services = state_->services();
+        if (services.repository) {
+            DesktopWorkWorkspaceFrameInputs inputs;
+            inputs.repository = services.repository;
+            inputs.workId = workId;
+            space.frame = new DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
+            space.layout->addWidget(space.frame);
+        } else {
+            space.navigator->setParent(space.scope);
+            space.layout->addWidget(space.navigator);
+        }
+    }
+    for (const DesktopWorkRouteEntry& entry : *entries) {
+        QWidget* page = entry.page.data();
+        if (page == nullptr || space.navigator->indexOf(page) >= 0) continue;
+        page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("desktop-work-route-page-") + entry.path
+                                                         : page->objectName());
+        space.navigator->addWidget(page);
+    }
+    space.navigator->setCurrentWidget(entries->back().page.data());
+    space.layout->setCurrentWidget(space.frame != nullptr ? static_cast<QWidget*>(space.frame) : space.navigator);
+    if (space.frame == nullptr) return;
+
+    const DesktopWorkRouteState top = DesktopWorkRouteState::fromLocation(entries->back().location);
+    const DesktopWorkRouteState shown = DesktopWorkRouteState::fromLocation(workspaceLocation);
+    DesktopWorkWorkspaceFrameInputs inputs = space.frame->inputs();
+    const bool opensLastChapter = current && shown.isWorkRoot && !cache_->hasVisitedChapter(workId);
+    if (inputs.navigate && inputs.chapterId == top.chapterId && inputs.opensLastChapter == opensLastChapter) return;
+    const DesktopWorkspaceShellServices& services = state_->services();
+    AppServiceRegistry& registry = router_.registry();
+    inputs.chapterId = top.chapterId;
+    inputs.opensLastChapter = opensLastChapter;
+    inputs.navigate = [this](const QString& location) {
+        try {
+            router_.go(location);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), kWorkspaceShellFailureTag);
+        }
+    };
+    inputs.writingModes = &state_->writingModes();
+    inputs.editorRegistry = services.editorRegistry;
+    if (services.preferences) {
+        inputs.preferences = desktop::DesktopWritingModeController::readyPreferences(services.preferences);
+    }
+    inputs.writingSessions = services.writingSessions;
+    inputs.settings = workspaceShellService<settings::AppSettingsNotifier>(registry).get();
+    inputs.saveRecovery = services.saveRecovery;
+    inputs.clipboard = services.saveRecovery.clipboard;
+    if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
+        inputs.showMessage = [toast](const QString& message) { toast->showInfo(message); };
+    }
+    space.frame->setInputs(std::move(inputs));
+}
+
+void DesktopWorkspaceShell::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    placeOverlays();
+}
+
+void DesktopWorkspaceShell::placeOverlays() {
+    const bool immersive = state_->writingModes().immersive();
+    exitButton_->setVisible(immersive);
+    if (!immersive) return;
+    exitButton_->adjustSize();
+    exitButton_->move(width() - 14 - exitButton_->width(), 10);
+    exitButton_->raise();
+}
+
+}  // namespace quillory::app
+
+#include "moc_desktop_workspace_shell.cpp"

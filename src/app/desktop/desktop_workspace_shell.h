@@ -1,0 +1,81 @@
+#pragma once
+// The desktop frame around every page: the top bar with the home tab and up
+// to three work tabs, and below it either the bookshelf home, the kept-alive
+// workspace of the active work (its frame with the work's page stack), or the
+// page of any other route. Sign-in pages open over it and keep the workspace
+// behind them.
+
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+class QStackedLayout;
+class QStackedWidget;
+
+namespace quillory::desktop {
+class DesktopBookshelfHome;
+}
+
+namespace quillory::app {
+
+class AppRouter;
+class AppRouterView;
+class DesktopBookmarkBar;
+class DesktopImmersiveExitButton;
+class DesktopWorkRouteCache;
+class DesktopWorkspaceShellState;
+class DesktopWorkWorkspaceFrame;
+class ShellChromeScope;
+
+class DesktopWorkspaceShell final : public QFrame {
+    Q_OBJECT
+
+public:
+    DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea);
+    ~DesktopWorkspaceShell() override;
+
+    ShellChromeScope* chromeScope() const { return scope_; }
+    DesktopWorkspaceShellState& state() const { return *state_; }
+    DesktopBookmarkBar* bar() const { return bar_; }
+    // The kept-alive workspace of a work; null without a tab.
+    DesktopWorkWorkspaceFrame* frameOf(const QString& workId) const;
+    // The focus scope of a work's tab.
+    QWidget* scopeOf(const QString& workId) const;
+    desktop::DesktopBookshelfHome* bookshelf() const { return home_; }
+    // What the content area shows now: the routed page's area, a work's scope or the bookshelf.
+    QWidget* shownContent() const;
+    // The kept page of the work on show; none while another page shows.
+    QWidget* shownWorkPage() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct WorkSpace;
+
+    void followRouter();
+    void refresh();
+    void refreshBar();
+    void refreshWorkspaces();
+    void syncWorkSpace(WorkSpace& space, bool current, const QString& workspaceLocation);
+    void placeOverlays();
+    bool english() const;
+
+    AppRouter& router_;
+    QWidget* branchArea_;
+    ShellChromeScope* scope_;
+    std::shared_ptr<DesktopWorkRouteCache> cache_;
+    std::unique_ptr<DesktopWorkspaceShellState> state_;
+    DesktopBookmarkBar* bar_ = nullptr;
+    QStackedLayout* content_ = nullptr;
+    QStackedWidget* workspaces_ = nullptr;
+    QHash<QString, std::shared_ptr<WorkSpace>> spaces_;
+    desktop::DesktopBookshelfHome* home_ = nullptr;
+    QWidget* pending_ = nullptr;
+    DesktopImmersiveExitButton* exitButton_ = nullptr;
+    bool refreshing_ = false;
+};
+
+}  // namespace quillory::app
