@@ -145,11 +145,22 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         connect(editors.get(), &cloud_backup::CloudBackupEditorRegistry::changed, this,
                 &DesktopWorkspaceShell::refreshBar);
     }
+    // Back inside a work returns to the kept page below; the bottom page stays.
+    router_.setBackFallback([this] {
+        const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(router_.currentLocation());
+        if (route.workId.isEmpty() || !cache_) return false;
+        const DesktopWorkRouteEntry* below = cache_->popLast(route.workId);
+        if (below == nullptr) return false;
+        const QString location = below->location;
+        router_.go(location);
+        return true;
+    });
     state_->start();
     refresh();
 }
 
 DesktopWorkspaceShell::~DesktopWorkspaceShell() {
+    router_.setBackFallback({});
     // The cache owns the work pages: they leave with it, not with the shell.
     for (const std::shared_ptr<WorkSpace>& space : std::as_const(spaces_)) {
         if (space->navigator == nullptr) continue;

@@ -286,9 +286,17 @@ bool AppRouter::pop(const QVariant& result) {
 }
 
 bool AppRouter::maybePop() {
-    const AppRoutePage* page = currentPage();
-    if (!canPop() || page == nullptr || (popApproval_ && !popApproval_(*page))) {
+    if (!canPop() && !backFallback_) {
         return false;
+    }
+    const AppRoutePage* page = currentPage();
+    if (page == nullptr || (popApproval_ && !popApproval_(*page))) {
+        return false;
+    }
+    if (!canPop()) {
+        // A copy: the fallback may replace itself.
+        const std::function<bool()> fallback = backFallback_;
+        return fallback();
     }
     return pop();
 }

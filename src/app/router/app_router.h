@@ -97,6 +97,9 @@ public:
     // A pop the page may refuse through the pop approval.
     bool maybePop() override;
     void setPopApproval(std::function<bool(const AppRoutePage&)> approval) { popApproval_ = std::move(approval); }
+    // Where a back action goes when no page is there to pop (the desktop's
+    // kept work pages); true when it went somewhere.
+    void setBackFallback(std::function<bool()> fallback) { backFallback_ = std::move(fallback); }
 
     // Shows a branch at its own location; a branch never shown goes to its root.
     void switchBranch(int branch);
@@ -132,6 +135,7 @@ private:
     int currentBranch_ = 0;
     quint64 nextKey_ = 1;
     std::function<bool(const AppRoutePage&)> popApproval_;
+    std::function<bool()> backFallback_;
 };
 
 }  // namespace quillory::app

@@ -1,0 +1,169 @@
+#include "test_registry.h"
+
+#include "../../features/story/workspace/workspace_fixture.h"
+#include "../router/router_fixtures.h"
+
+#include "app/desktop/desktop_bookmark_bar.h"
+#include "app/desktop/desktop_work_route_cache.h"
+#include "app/desktop/desktop_work_workspace_frame.h"
+#include "app/desktop/desktop_workspace_shell.h"
+#include "app/desktop/desktop_workspace_shell_state.h"
+#include "app/router/app_route_table.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/app_shell_host.h"
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "task_runner.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+using namespace quillory;
+using app::DesktopTabsController;
+using app::DesktopWorkspaceShell;
+using quillory::story::test::WorkspaceSpace;
+using quillory::test::run;
+
+namespace workspace_shell_test {
+
+// Two pages of a work, each tall enough to scroll.
+class KeptWorkModule final : public app::AppModule {
+public:
+    const app::AppManifest& manifest() const override { return manifest_; }
+    int shellBranch() const override { return 2; }
+    std::vector<app::AppRouteSpec> buildRoutes(app::AppServiceRegistry&) override {
+        return {app::AppRouteSpec{QStringLiteral("kept-work"), QStringLiteral("/library/work/:workId/kept"), page},
+                app::AppRouteSpec{QStringLiteral("kept-detail"), QStringLiteral("/library/work/:workId/detail"),
+                                  page}};
+    }
+
+private:
+    static QWidget* page(const app::AppRouteBuildContext& context) {
+        auto* area = new QScrollArea(context.parent);
+        area->setObjectName(QStringLiteral("kept-page"));
+        auto* tall = new QWidget;
+        tall->setMinimumSize(400, 4000);
+        area->setWidget(tall);
+        return area;
+    }
+
+    app::AppManifest manifest_{QStringLiteral("kept"), {}, QStringLiteral("/library/work/w/kept"), {}};
+};
+
+// The desktop shell over a real workspace, the route cache and a router of test pages.
+struct ShellWindow {
+    ShellWindow() {
+        registry->registerSingleton(cache);
+        registry->registerSingleton(workspace);
+        registry->registerSingleton<platform::PreferenceStore>(preferences);
+        registry->registerSingleton(editors);
+        // A page for every branch root, and the work's pages.
+        std::vector<std::shared_ptr<app::AppModule>> modules;
+        const std::array<QString, app::AppRouteTable::kShellBranchCount>& roots = app::AppRouteTable::shellBranchRoots();
+        for (int branch = 0; branch < int(roots.size()); ++branch) {
+            const QString id = branch == 2 ? QStringLiteral("library") : roots[size_t(branch)].mid(1);
+            modules.push_back(std::make_shared<test::RouterTestModule>(
+                id, branch, std::vector<std::pair<QString, QString>>{{id, roots[size_t(branch)]}}));
+        }
+        modules.push_back(std::make_shared<KeptWorkModule>());
+        router = app::AppRouter::forShell(app::AppRegistry(std::move(modules), QStringLiteral("library")), registry);
+        view.reset(app::createAppRouterView(*router, {}));
+        view->resize(1280, 800);
+        view->show();
+        shell = qobject_cast<DesktopWorkspaceShell*>(view->shell());
+    }
+
+    QString addWork(const QString& title) {
+        return run(space.story->createWork({.title = title, .sourceType = QStringLiteral("user")})).id;
+    }
+    static QString kept(const QString& workId) { return DesktopTabsController::workLocation(workId) + "/kept"; }
+    // Goes there and waits until the shell shows it.
+    QWidget* show(const QString& location) {
+        router->go(location);
+        const QString workId = app::DesktopWorkRouteState::fromLocation(location).workId;
+        [[maybe_unused]] const bool shown = QTest::qWaitFor(
+            [&] { return shell->shownWorkPage() != nullptr && shell->state().tabs().activeWorkId() == workId; }, 5000);
+        return shell->shownWorkPage();
+    }
+
+    WorkspaceSpace space;
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
+    std::shared_ptr<app::AppServiceRegistry> registry = test::registryWith(test::desktopProfile());
+    std::shared_ptr<app::DesktopWorkRouteCache> cache = std::make_shared<app::DesktopWorkRouteCache>();
+    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors =
+        std::make_shared<cloud_backup::CloudBackupEditorRegistry>();
+    std::unique_ptr<app::AppRouter> router;
+    std::unique_ptr<app::AppRouterView> view;
+    DesktopWorkspaceShell* shell = nullptr;
+};
+
+}  // namespace workspace_shell_test
+
+using workspace_shell_test::ShellWindow;
+
+class DesktopWorkspaceShellTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void homeShowsTheBookshelf() {
+        ShellWindow w;
+        QVERIFY(w.shell != nullptr);
+        w.router->go(QStringLiteral("/home"));
+        QTRY_VERIFY(w.shell->shownContent() == static_cast<QWidget*>(w.shell->bookshelf()));
+        QVERIFY(w.shell->bookshelf()->isVisible());
+        QVERIFY(w.shell->bar()->isVisible());
+    }
+
+    void aWorkKeepsItsPageAcrossTabs() {
+        ShellWindow w;
+        const QString a = w.addWork(QStringLiteral("A"));
+        const QString b = w.addWork(QStringLiteral("B"));
+        auto* pageOfA = qobject_cast<QScrollArea*>(w.show(ShellWindow::kept(a)));
+        QVERIFY(pageOfA != nullptr);
+        QVERIFY(w.shell->frameOf(a) != nullptr);
+        QVERIFY(w.shell->frameOf(a)->isAncestorOf(pageOfA));
+        pageOfA->verticalScrollBar()->setValue(300);
+
+        QWidget* pageOfB = w.show(ShellWindow::kept(b));
+        QVERIFY(pageOfB != nullptr && pageOfB != pageOfA);
+        QVERIFY(!pageOfA->isVisible());
+        QTRY_COMPARE(w.shell->bar()->workTabs()->count(), 2);
+
+        QCOMPARE(w.show(w.shell->state().tabs().locationFor(a)), pageOfA);
+        QCOMPARE(pageOfA->verticalScrollBar()->value(), 300);
+    }
+
+    void backInsideAWorkReturnsToTheKeptPageBelow() {
+        ShellWindow w;
+        const QString a = w.addWork(QStringLiteral("A"));
+        QWidget* bottom = w.show(ShellWindow::kept(a));
+        QWidget* detail = w.show(DesktopTabsController::workLocation(a) + "/detail");
+        QVERIFY(detail != bottom);
+        QVERIFY(w.router->maybePop());
+        QTRY_COMPARE(w.shell->shownWorkPage(), bottom);
+        QCOMPARE(w.router->currentLocation(), ShellWindow::kept(a));
+        // The bottom page of a work stays.
+        QVERIFY(!w.router->maybePop());
+    }
+
+    void aFourthWorkThroughTheRouterGoesBack() {
+        ShellWindow w;
+        QStringList works;
+        for (const char* title : {"A", "B", "C"}) {
+            works << w.addWork(QString::fromLatin1(title));
+            w.show(ShellWindow::kept(works.last()));
+        }
+        const QString fourth = w.addWork(QStringLiteral("D"));
+        w.router->go(ShellWindow::kept(fourth));
+        QTRY_COMPARE(w.router->currentLocation(), ShellWindow::kept(works.last()));
+        QCOMPARE(w.shell->state().tabs().tabs().size(), 3);
+        QVERIFY(w.cache->entries(fourth) == nullptr);
+        QTRY_COMPARE(w.shell->bar()->workTabs()->count(), 3);
+    }
+};
+
+QUILLORY_TEST_CLASS(DesktopWorkspaceShellTest)
+#include "desktop_workspace_shell_test.moc"
