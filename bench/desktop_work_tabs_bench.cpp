@@ -73,6 +73,8 @@ bool tabsBenchWaitFor(Condition condition) {
     while (!condition()) {
         if (clock.elapsed() > kTabsBenchWaitLimit.count()) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // Without exec() the deleteLater of a move started here would wait forever; the event loop runs it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -218,7 +220,7 @@ void BM_TabSwitch(benchmark::State& state) {
     state.counters["rss_after_mib"] = residentAfter / 1024.0;
     state.counters["rss_change_pct"] = residentBefore > 0 ? 100.0 * (residentAfter - residentBefore) / residentBefore : 0;
 }
-BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 void BM_KeptChapterPages(benchmark::State& state) {
     TabsBenchDesktop desktop(QStringLiteral("desktop-kept-chapter-pages"));

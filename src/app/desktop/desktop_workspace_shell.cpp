@@ -6,6 +6,7 @@
 #include "app/desktop/desktop_workspace_shell_state.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_router.h"
+#include "app/router/app_route_observer.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
 #include "core/uncaught_failure.h"
@@ -36,6 +37,26 @@ namespace {
 
 const QString kWorkspaceShellFailureTag = QStringLiteral("desktop-workspace-shell");
 
+AppRouteRecord workRouteRecord(const DesktopWorkRouteEntry& entry) {
+    return {.key = quint64(quintptr(entry.page.data())), .name = entry.path, .location = entry.location};
+}
+
+// A work's own page stack grows and shrinks outside the router: pages learn of
+// being covered and shown again through the router's observer all the same.
+void forwardWorkStackChange(AppRouteObserver* observer, const std::vector<DesktopWorkRouteEntry>& before,
+                            const std::vector<DesktopWorkRouteEntry>& after) {
+    if (observer == nullptr) return;
+    std::size_t common = 0;
+    while (common < before.size() && common < after.size() && before[common].page == after[common].page) ++common;
+    for (std::size_t i = before.size(); i > common; --i) {
+        Q_EMIT observer->didPop(workRouteRecord(before[i - 1]),
+                                i >= 2 ? workRouteRecord(before[i - 2]) : AppRouteRecord{});
+    }
+    for (std::size_t i = common; i < after.size(); ++i) {
+        Q_EMIT observer->didPush(workRouteRecord(after[i]), i > 0 ? workRouteRecord(after[i - 1]) : AppRouteRecord{});
+    }
+}
+
 template <class T>
 std::shared_ptr<T> workspaceShellService(const AppServiceRegistry& registry) {
     return registry.contains<T>() ? registry.get<T>() : nullptr;
@@ -51,6 +72,8 @@ struct DesktopWorkspaceShell::WorkSpace {
     QWidget* placeholder = nullptr;
     QStackedWidget* navigator = nullptr;
     DesktopWorkWorkspaceFrame* frame = nullptr;
+    // The stack as last shown, for telling the route observer of pushes and pops.
+    std::vector<DesktopWorkRouteEntry> shown;
 };
 
 DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea)
@@ -337,6 +360,8 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
         space.navigator->addWidget(page);
     }
     space.navigator->setCurrentWidget(entries->back().page.data());
+    forwardWorkStackChange(router_.observer(), space.shown, *entries);
+    space.shown = *entries;
     space.layout->setCurrentWidget(space.frame != nullptr ? static_cast<QWidget*>(space.frame) : space.navigator);
     if (space.frame == nullptr) return;
 

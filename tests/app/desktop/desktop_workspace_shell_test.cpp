@@ -8,6 +8,7 @@
 #include "app/desktop/desktop_work_workspace_frame.h"
 #include "app/desktop/desktop_workspace_shell.h"
 #include "app/desktop/desktop_workspace_shell_state.h"
+#include "app/router/app_route_observer.h"
 #include "app/router/app_route_table.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_shell_host.h"
@@ -68,7 +69,8 @@ struct ShellWindow {
                 id, branch, std::vector<std::pair<QString, QString>>{{id, roots[size_t(branch)]}}));
         }
         modules.push_back(std::make_shared<KeptWorkModule>());
-        router = app::AppRouter::forShell(app::AppRegistry(std::move(modules), QStringLiteral("library")), registry);
+        router = app::AppRouter::forShell(app::AppRegistry(std::move(modules), QStringLiteral("library")), registry,
+                                          &observer);
         view.reset(app::createAppRouterView(*router, {}));
         view->resize(1280, 800);
         view->show();
@@ -95,6 +97,7 @@ struct ShellWindow {
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
     std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors =
         std::make_shared<cloud_backup::CloudBackupEditorRegistry>();
+    app::AppRouteObserver observer;
     std::unique_ptr<app::AppRouter> router;
     std::unique_ptr<app::AppRouterView> view;
     DesktopWorkspaceShell* shell = nullptr;
@@ -140,10 +143,24 @@ private Q_SLOTS:
         ShellWindow w;
         const QString a = w.addWork(QStringLiteral("A"));
         QWidget* bottom = w.show(ShellWindow::kept(a));
+        // Pages of the work's own stack hear of being covered and shown again.
+        QList<std::pair<quint64, quint64>> pushes;
+        QList<std::pair<quint64, quint64>> pops;
+        QObject::connect(w.router->observer(), &app::AppRouteObserver::didPush, w.shell,
+                         [&](const app::AppRouteRecord& route, const app::AppRouteRecord& previous) {
+                             pushes.append({route.key, previous.key});
+                         });
+        QObject::connect(w.router->observer(), &app::AppRouteObserver::didPop, w.shell,
+                         [&](const app::AppRouteRecord& route, const app::AppRouteRecord& previous) {
+                             pops.append({route.key, previous.key});
+                         });
         QWidget* detail = w.show(DesktopTabsController::workLocation(a) + "/detail");
         QVERIFY(detail != bottom);
+        const auto keyOf = [](QWidget* page) { return quint64(quintptr(page)); };
+        QVERIFY(pushes.contains(std::pair(keyOf(detail), keyOf(bottom))));
         QVERIFY(w.router->maybePop());
         QTRY_COMPARE(w.shell->shownWorkPage(), bottom);
+        QVERIFY(pops.contains(std::pair(keyOf(detail), keyOf(bottom))));
         QCOMPARE(w.router->currentLocation(), ShellWindow::kept(a));
         // The bottom page of a work stays.
         QVERIFY(!w.router->maybePop());
