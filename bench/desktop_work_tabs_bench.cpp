@@ -37,6 +37,7 @@
 #include <QFile>
 
 #include <unistd.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -187,6 +188,7 @@ void BM_TabSwitch(benchmark::State& state) {
     }
     QCoreApplication::processEvents();
     const double residentBefore = tabsBenchResidentKib();
+    state.counters["DBG_widgets_before"] = double(QApplication::allWidgets().size());
 
     app::DesktopWorkspaceShellState& shellState = desktop.shell->state();
     std::vector<double> samples;
@@ -212,7 +214,11 @@ void BM_TabSwitch(benchmark::State& state) {
         current = next;
     }
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double residentAfter = tabsBenchResidentKib();
+    state.counters["DBG_widgets_after"] = double(QApplication::allWidgets().size());
+    malloc_trim(0);
+    state.counters["DBG_trimmed_mib"] = tabsBenchResidentKib() / 1024.0;
     state.counters["median_ms"] = bench::percentile(samples, 0.50);
     state.counters["p95_ms"] = bench::percentile(samples, 0.95);
     state.counters["max_ms"] = bench::percentile(samples, 1.0);

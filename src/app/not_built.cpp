@@ -218,8 +218,6 @@ const char* kindName(NotBuiltKind kind) {
             return "page";
         case StartUpStep:
             return "start-up step";
-        case ShellFrame:
-            return "shell frame";
         case Implementation:
             return "implementation";
     }

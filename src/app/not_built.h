@@ -13,7 +13,6 @@ enum class NotBuiltKind {
     ModuleServices,  // a module (by id) that does not register its services yet
     Page,            // a route (by name) that shows the not-available page
     StartUpStep,     // a step of the application's start-up sequence
-    ShellFrame,      // a shell that a plain frame stands in for
     Implementation,  // an interface that code already takes, with no implementation yet
 };
 

@@ -16,6 +16,7 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "task_runner.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -118,6 +119,24 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shell->shownContent() == static_cast<QWidget*>(w.shell->bookshelf()));
         QVERIFY(w.shell->bookshelf()->isVisible());
         QVERIFY(w.shell->bar()->isVisible());
+    }
+
+    void immersionHidesTheBarAndOffersTheWayOut() {
+        ShellWindow w;
+        const QString a = w.addWork(QStringLiteral("A"));
+        w.show(ShellWindow::kept(a));
+        const QRect content = w.shell->shownContent()->geometry();
+        w.shell->state().writingModes().enterImmersive();
+        QVERIFY(!w.shell->bar()->isVisible());
+        QCOMPARE(w.shell->shownContent()->geometry(), content);
+        auto* exit = w.shell->findChild<QPushButton*>(QStringLiteral("desktop-immersive-exit"));
+        QVERIFY(exit != nullptr && exit->isVisible());
+        QCOMPARE(exit->geometry().top(), 10);
+        QCOMPARE(exit->geometry().right(), w.shell->width() - 15);
+        exit->click();
+        QVERIFY(!w.shell->state().writingModes().immersive());
+        QVERIFY(w.shell->bar()->isVisible());
+        QVERIFY(!exit->isVisible());
     }
 
     void aWorkKeepsItsPageAcrossTabs() {
