@@ -5,8 +5,9 @@
 // window is repainted, 100 switches round the tabs (`BM_TabSwitch`, counters
 // `median_ms`, `p95_ms`, and the resident size before the first and after
 // the last switch). One work visited through its 200 small chapters, each
-// page kept in the work's stack: the resident growth per kept page
-// (`kib_per_page`), then the save barrier of that work with one dirty editor
+// page kept in the work's stack (the benchmark's time; `visit_median_ms`):
+// the resident growth per kept page after the first (`kib_per_page`), then
+// the save barrier of that work with one dirty editor
 // whose flush ends at once (`barrier_ms`, the median of 21). Files and the
 // database go to a temporary folder in the working folder
 // (QUILLORY_BENCH_DIR to choose another).
@@ -37,7 +38,6 @@
 #include <QFile>
 
 #include <unistd.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -78,6 +78,16 @@ bool tabsBenchWaitFor(Condition condition) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+// Lets the loads and deletions a move left behind finish before the resident size is read.
+void tabsBenchSettle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A chapter page whose editor shows its chapter.
@@ -186,9 +196,8 @@ void BM_TabSwitch(benchmark::State& state) {
         }
         pages.push_back(page);
     }
-    QCoreApplication::processEvents();
+    tabsBenchSettle();
     const double residentBefore = tabsBenchResidentKib();
-    state.counters["DBG_widgets_before"] = double(QApplication::allWidgets().size());
 
     app::DesktopWorkspaceShellState& shellState = desktop.shell->state();
     std::vector<double> samples;
@@ -213,12 +222,8 @@ void BM_TabSwitch(benchmark::State& state) {
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         current = next;
     }
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tabsBenchSettle();
     const double residentAfter = tabsBenchResidentKib();
-    state.counters["DBG_widgets_after"] = double(QApplication::allWidgets().size());
-    malloc_trim(0);
-    state.counters["DBG_trimmed_mib"] = tabsBenchResidentKib() / 1024.0;
     state.counters["median_ms"] = bench::percentile(samples, 0.50);
     state.counters["p95_ms"] = bench::percentile(samples, 0.95);
     state.counters["max_ms"] = bench::percentile(samples, 1.0);
@@ -226,7 +231,7 @@ void BM_TabSwitch(benchmark::State& state) {
     state.counters["rss_after_mib"] = residentAfter / 1024.0;
     state.counters["rss_change_pct"] = residentBefore > 0 ? 100.0 * (residentAfter - residentBefore) / residentBefore : 0;
 }
-BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 void BM_KeptChapterPages(benchmark::State& state) {
     TabsBenchDesktop desktop(QStringLiteral("desktop-kept-chapter-pages"));
@@ -244,21 +249,24 @@ void BM_KeptChapterPages(benchmark::State& state) {
 
     double kibPerPage = 0;
     std::size_t kept = 0;
+    std::vector<double> visits;
     for (auto _ : state) {
         // The frame, its chapter tree and the first editor are paid once; the growth counts the pages after it.
         if (desktop.showChapter(workId, chapters.front()) == nullptr) {
             state.SkipWithError("the first chapter page was not shown within 20 s");
             return;
         }
-        QCoreApplication::processEvents();
+        tabsBenchSettle();
         const double residentBefore = tabsBenchResidentKib();
         for (qsizetype i = 1; i < chapters.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
             if (desktop.showChapter(workId, chapters[i]) == nullptr) {
                 state.SkipWithError("a chapter page was not shown within 20 s");
                 return;
             }
+            visits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        QCoreApplication::processEvents();
+        tabsBenchSettle();
         kibPerPage = (tabsBenchResidentKib() - residentBefore) / double(chapters.size() - 1);
         kept = desktop.cache->entries(workId)->size();
     }
@@ -287,6 +295,7 @@ void BM_KeptChapterPages(benchmark::State& state) {
     desktop.editors->unregisterEditor(workId, dirty);
     state.counters["kept_pages"] = double(kept);
     state.counters["kib_per_page"] = kibPerPage;
+    state.counters["visit_median_ms"] = bench::percentile(visits, 0.50);
     state.counters["barrier_ms"] = bench::percentile(barriers, 0.50);
     state.counters["barrier_max_ms"] = bench::percentile(barriers, 1.0);
 }

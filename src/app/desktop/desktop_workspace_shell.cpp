@@ -322,10 +322,15 @@ void DesktopWorkspaceShell::refreshWorkspaces() {
     } else if (current == nullptr && workspaces_->count() > 0) {
         current = workspaces_->widget(0);
     }
+    if (!cache_) {
+        // Without kept stacks the current work's frame holds the router's own page.
+        const std::shared_ptr<WorkSpace> space = spaces_.value(route.workId);
+        hostLegacyWorkspace(showHome ? nullptr : space.get(), route);
+    }
     if (current != nullptr) workspaces_->setCurrentWidget(current);
     if (home_ != nullptr) home_->setActive(showHome);
-    const bool showWorkspaces = showHome || !route.workId.isEmpty();
-    content_->setCurrentWidget(showWorkspaces && cache_ ? static_cast<QWidget*>(workspaces_) : branchArea_);
+    const bool showWorkspaces = showHome || (!route.workId.isEmpty() && (cache_ || legacyFrame_ != nullptr));
+    content_->setCurrentWidget(showWorkspaces ? static_cast<QWidget*>(workspaces_) : branchArea_);
 }
 
 void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const QString& workspaceLocation) {
@@ -367,12 +372,15 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
 
     const DesktopWorkRouteState top = DesktopWorkRouteState::fromLocation(entries->back().location);
     const DesktopWorkRouteState shown = DesktopWorkRouteState::fromLocation(workspaceLocation);
-    DesktopWorkWorkspaceFrameInputs inputs = space.frame->inputs();
-    const bool opensLastChapter = current && shown.isWorkRoot && !cache_->hasVisitedChapter(workId);
-    if (inputs.navigate && inputs.chapterId == top.chapterId && inputs.opensLastChapter == opensLastChapter) return;
+    updateFrame(*space.frame, top.chapterId, current && shown.isWorkRoot && !cache_->hasVisitedChapter(workId));
+}
+
+void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId,
+                                        bool opensLastChapter) {
+    DesktopWorkWorkspaceFrameInputs inputs = frame.inputs();
+    if (inputs.navigate && inputs.chapterId == chapterId && inputs.opensLastChapter == opensLastChapter) return;
     const DesktopWorkspaceShellServices& services = state_->services();
-    AppServiceRegistry& registry = router_.registry();
-    inputs.chapterId = top.chapterId;
+    inputs.chapterId = chapterId;
     inputs.opensLastChapter = opensLastChapter;
     inputs.navigate = [this](const QString& location) {
         try {
@@ -387,13 +395,36 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
         inputs.preferences = desktop::DesktopWritingModeController::readyPreferences(services.preferences);
     }
     inputs.writingSessions = services.writingSessions;
-    inputs.settings = workspaceShellService<settings::AppSettingsNotifier>(registry).get();
+    inputs.settings = workspaceShellService<settings::AppSettingsNotifier>(router_.registry()).get();
     inputs.saveRecovery = services.saveRecovery;
     inputs.clipboard = services.saveRecovery.clipboard;
     if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
         inputs.showMessage = [toast](const QString& message) { toast->showInfo(message); };
     }
-    space.frame->setInputs(std::move(inputs));
+    frame.setInputs(std::move(inputs));
+}
+
+void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route) {
+    if (legacyFrame_ != nullptr && (current == nullptr || legacyFrame_->inputs().workId != route.workId)) {
+        // The router's pages go back to the content area before their frame goes.
+        legacyFrame_->editorCanvas()->layout()->removeWidget(branchArea_);
+        content_->insertWidget(0, branchArea_);
+        legacyFrame_->hide();
+        legacyFrame_->deleteLater();
+        legacyFrame_ = nullptr;
+    }
+    if (current == nullptr || !state_->services().repository) return;
+    if (legacyFrame_ == nullptr) {
+        content_->removeWidget(branchArea_);
+        DesktopWorkWorkspaceFrameInputs inputs;
+        inputs.repository = state_->services().repository;
+        inputs.workId = route.workId;
+        legacyFrame_ = new DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
+        current->layout->addWidget(legacyFrame_);
+        branchArea_->show();
+    }
+    current->layout->setCurrentWidget(legacyFrame_);
+    updateFrame(*legacyFrame_, route.chapterId, route.isWorkRoot);
 }
 
 void DesktopWorkspaceShell::resizeEvent(QResizeEvent* event) {

@@ -25,6 +25,7 @@ class AppRouterView;
 class DesktopBookmarkBar;
 class DesktopImmersiveExitButton;
 class DesktopWorkRouteCache;
+struct DesktopWorkRouteState;
 class DesktopWorkspaceShellState;
 class DesktopWorkWorkspaceFrame;
 class ShellChromeScope;
@@ -60,6 +61,8 @@ private:
     void refreshBar();
     void refreshWorkspaces();
     void syncWorkSpace(WorkSpace& space, bool current, const QString& workspaceLocation);
+    void updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId, bool opensLastChapter);
+    void hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route);
     void placeOverlays();
     bool english() const;
 
@@ -74,6 +77,8 @@ private:
     QHash<QString, std::shared_ptr<WorkSpace>> spaces_;
     desktop::DesktopBookshelfHome* home_ = nullptr;
     QWidget* pending_ = nullptr;
+    // Without a route cache: the current work's frame around the router's page.
+    DesktopWorkWorkspaceFrame* legacyFrame_ = nullptr;
     DesktopImmersiveExitButton* exitButton_ = nullptr;
     bool refreshing_ = false;
 };

@@ -25,6 +25,7 @@
 using namespace quillory;
 using app::DesktopTabsController;
 using app::DesktopWorkspaceShell;
+using app::DesktopWorkWorkspaceFrame;
 using quillory::story::test::WorkspaceSpace;
 using quillory::test::run;
 
@@ -56,8 +57,8 @@ private:
 
 // The desktop shell over a real workspace, the route cache and a router of test pages.
 struct ShellWindow {
-    ShellWindow() {
-        registry->registerSingleton(cache);
+    explicit ShellWindow(bool withCache = true) {
+        if (withCache) registry->registerSingleton(cache);
         registry->registerSingleton(workspace);
         registry->registerSingleton<platform::PreferenceStore>(preferences);
         registry->registerSingleton(editors);
@@ -183,6 +184,24 @@ private Q_SLOTS:
         QCOMPARE(w.router->currentLocation(), ShellWindow::kept(a));
         // The bottom page of a work stays.
         QVERIFY(!w.router->maybePop());
+    }
+
+    // Without kept stacks the current work's frame holds the router's own page.
+    void withoutARouteCacheTheFrameHoldsTheRoutedPage() {
+        ShellWindow w(false);
+        const QString a = w.addWork(QStringLiteral("A"));
+        w.router->go(ShellWindow::kept(a));
+        DesktopWorkWorkspaceFrame* frame = nullptr;
+        QTRY_VERIFY((frame = w.shell->findChild<DesktopWorkWorkspaceFrame*>(
+                         app::DesktopWorkWorkspaceFrame::frameKey(a))) != nullptr);
+        QTRY_VERIFY(frame->isVisible());
+        auto* page = w.shell->findChild<QScrollArea*>(QStringLiteral("kept-page"));
+        QVERIFY(page != nullptr && frame->isAncestorOf(page) && page->isVisible());
+        w.router->go(QStringLiteral("/home"));
+        QTRY_VERIFY(w.shell->shownContent() == static_cast<QWidget*>(w.shell->bookshelf()));
+        w.router->go(QStringLiteral("/mine"));
+        QTRY_VERIFY(w.shell->findChild<QWidget*>(QStringLiteral("mine")) != nullptr &&
+                    w.shell->findChild<QWidget*>(QStringLiteral("mine"))->isVisible());
     }
 
     void aFourthWorkThroughTheRouterGoesBack() {
