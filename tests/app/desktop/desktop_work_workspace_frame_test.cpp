@@ -126,23 +126,9 @@ struct FrameSpace {
 
     // A chapter editor of the work whose save holds until the test says so, or fails at once.
     void addUnsavedEditor(bool failsAtOnce) {
-        const std::shared_ptr<recovery_test::HeldFlush> held = flush;
-        registry->registerEditor(
-            workId,
-            [held, failsAtOnce]() -> QCoro::Task<void> {
-                if (failsAtOnce) return recovery_test::refusedFlush(QStringLiteral("save_failed"));
-                return held->start()();
-            },
-            [] { return true; }, [] { return std::optional<QString>(QStringLiteral("unsaved draft")); },
-            [] { return CloudBackupEditorSaveStatus::dirty; });
+        recovery_test::registerUnsavedEditor(*registry, workId, flush, failsAtOnce);
     }
-    app::AppPanelLayer* recoveryDialog() const {
-        for (app::AppPanelLayer* layer :
-             window.findChildren<app::AppPanelLayer*>(QString(library::kEditorSaveRecoveryDialogName))) {
-            if (!layer->isFinished()) return layer;
-        }
-        return nullptr;
-    }
+    app::AppPanelLayer* recoveryDialog() const { return recovery_test::openRecoveryDialog(window); }
     QWidget* stack() const { return frame->findChild<QWidget*>(QStringLiteral("desktop-centered-workspace")); }
     bool openThroughRail(DesktopWorkPanel panel) {
         frame->rail()->buttonFor(panel)->click();

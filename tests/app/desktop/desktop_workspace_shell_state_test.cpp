@@ -91,23 +91,9 @@ struct ShellSpace {
         }
     }
     void addUnsavedEditor(const QString& workId, bool failsAtOnce) {
-        const std::shared_ptr<recovery_test::HeldFlush> held = flush;
-        registry->registerEditor(
-            workId,
-            [held, failsAtOnce]() -> QCoro::Task<void> {
-                if (failsAtOnce) return recovery_test::refusedFlush(QStringLiteral("save_failed"));
-                return held->start()();
-            },
-            [] { return true; }, [] { return std::optional<QString>(QStringLiteral("unsaved draft")); },
-            [] { return CloudBackupEditorSaveStatus::dirty; });
+        recovery_test::registerUnsavedEditor(*registry, workId, flush, failsAtOnce);
     }
-    app::AppPanelLayer* recoveryDialog() const {
-        for (app::AppPanelLayer* layer :
-             window.findChildren<app::AppPanelLayer*>(QString(library::kEditorSaveRecoveryDialogName))) {
-            if (!layer->isFinished()) return layer;
-        }
-        return nullptr;
-    }
+    app::AppPanelLayer* recoveryDialog() const { return recovery_test::openRecoveryDialog(window); }
     QString storedSnapshot() const {
         return preferences->readString(app::DesktopWorkspaceStore::kSnapshotKey).value_or(QString());
     }

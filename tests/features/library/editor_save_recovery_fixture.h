@@ -7,6 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/shared_completion.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/library/presentation/editor_save_recovery.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_panel.h"
@@ -152,6 +153,28 @@ public:
     std::shared_ptr<const app::AppToastService> toast = std::make_shared<app::AppToastService>(
         [this] { return &window; }, [](QObject*, std::chrono::milliseconds, std::function<void()>) {});
 };
+
+// A dirty chapter editor of the work whose save holds until flush ends, or fails at once.
+inline void registerUnsavedEditor(cloud_backup::CloudBackupEditorRegistry& registry, const QString& workId,
+                                  const std::shared_ptr<HeldFlush>& flush, bool failsAtOnce) {
+    registry.registerEditor(
+        workId,
+        [flush, failsAtOnce]() -> QCoro::Task<void> {
+            if (failsAtOnce) return refusedFlush(QStringLiteral("save_failed"));
+            return flush->start()();
+        },
+        [] { return true; }, [] { return std::optional<QString>(QStringLiteral("unsaved draft")); },
+        [] { return cloud_backup::CloudBackupEditorSaveStatus::dirty; });
+}
+
+// The save barrier's recovery dialog open in window; null when none is.
+inline app::AppPanelLayer* openRecoveryDialog(const QWidget& window) {
+    for (app::AppPanelLayer* layer :
+         window.findChildren<app::AppPanelLayer*>(QString(library::kEditorSaveRecoveryDialogName))) {
+        if (!layer->isFinished()) return layer;
+    }
+    return nullptr;
+}
 
 // Lets queued resumptions run; for checks that something did not happen.
 inline void drainRecoveryEvents() {
