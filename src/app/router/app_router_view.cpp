@@ -195,6 +195,20 @@ bool AppRouterView::isCachedWorkPage(const AppRoutePage& page) {
 void AppRouterView::cacheWorkPage(const AppRoutePage& page) {
     const std::shared_ptr<DesktopWorkRouteCache> cache = router_.registry().get<DesktopWorkRouteCache>();
     const QString workId = page.state.pathParameter(QStringLiteral("workId"));
+    // A page the work's stack keeps for this path takes the location: building
+    // another only to drop it would start its loads for nothing.
+    QString keptLocation;
+    if (const std::vector<DesktopWorkRouteEntry>* entries = cache->entries(workId)) {
+        for (const DesktopWorkRouteEntry& entry : *entries) {
+            if (entry.path == page.state.path && entry.page != nullptr) keptLocation = entry.location;
+        }
+    }
+    if (QWidget* kept = keptLocation.isNull() ? nullptr : cache->relocate(workId, page.state.path, page.state.location)) {
+        if (keptLocation != page.state.location) {
+            if (auto* listener = dynamic_cast<AppRouteLocationListener*>(kept)) listener->applyLocation(page.state);
+        }
+        return;
+    }
     QWidget* built = buildContent(page, nullptr);
     if (!cache->update(page.state.location, built, page.state.path, workId)) {
         delete built;  // the cache keeps the page it has for this location

@@ -57,7 +57,8 @@ public:
 // A page that notes each location it is handed in place.
 class ListeningPage final : public QLabel, public AppRouteLocationListener {
 public:
-    explicit ListeningPage(QWidget* parent) : QLabel(QStringLiteral("listening"), parent) {}
+    explicit ListeningPage(QWidget* parent) : QLabel(QStringLiteral("listening"), parent) { ++built; }
+    static inline int built = 0;
     void applyLocation(const AppRouteState& state) override { applied << state.location; }
     QStringList applied;
 };
@@ -304,6 +305,26 @@ private Q_SLOTS:
             QCOMPARE(entries->back().page.data(), page);
             QCOMPARE(frame->shownWorkPage(), page);
         }
+    }
+
+    // Going back to a kept work page hands it the location; nothing is built to be dropped.
+    void aKeptWorkPageIsNotBuiltAgain() {
+        auto registry = quillory::test::registryWith(quillory::test::desktopProfile());
+        auto cache = std::make_shared<DesktopWorkRouteCache>();
+        registry->registerSingleton(cache);
+        auto router = AppRouter::forShell(modulesWithThrowingPage(), registry);
+        std::unique_ptr<AppRouterView> view(createAppRouterView(*router, {}));
+        view->show();
+        router->go(QStringLiteral("/library/work/w1/listen?tab=a"));
+        auto* kept = dynamic_cast<ListeningPage*>(cache->entries(QStringLiteral("w1"))->back().page.data());
+        QVERIFY(kept != nullptr);
+        const int builtBefore = ListeningPage::built;
+        router->go(QStringLiteral("/boom"));
+        router->go(QStringLiteral("/library/work/w1/listen?tab=a"));
+        router->go(QStringLiteral("/library/work/w1/listen?tab=b"));
+        QCOMPARE(ListeningPage::built, builtBefore);
+        QCOMPARE(cache->entries(QStringLiteral("w1"))->back().page.data(), kept);
+        QCOMPARE(kept->applied, QStringList{QStringLiteral("/library/work/w1/listen?tab=b")});
     }
 
     void aReplacedPageIsSwappedInPlace() {
