@@ -71,37 +71,34 @@ QLabel* workSettingsHeading(const QString& text, QWidget* parent) {
 }
 
 // An outlined full-width button with a leading icon.
-QPushButton* workSettingsOutlinedButton(const QString& key, const QString& text, std::optional<DesktopRailGlyph> icon,
+QPushButton* workSettingsOutlinedButton(const QString& key, const QString& text, DesktopRailGlyph icon,
                                         QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(key);
     button->setProperty("appButton", QStringLiteral("outlined"));
     button->setCursor(Qt::PointingHandCursor);
-    if (icon) {
-        button->setIconSize(QSize(kWorkSettingsButtonIcon, kWorkSettingsButtonIcon));
-        button->setIcon(desktopRailGlyphIcon(*icon, workSettingsScheme().primary, kWorkSettingsButtonIcon));
-    }
+    button->setIconSize(QSize(kWorkSettingsButtonIcon, kWorkSettingsButtonIcon));
+    button->setIcon(desktopRailGlyphIcon(icon, workSettingsScheme().primary, kWorkSettingsButtonIcon));
     return button;
 }
 
-// A row's leading icon; an empty slot without a glyph.
+// A row's leading icon.
 class WorkSettingsRowGlyph final : public QWidget {
 public:
-    WorkSettingsRowGlyph(std::optional<DesktopRailGlyph> glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) {
+    WorkSettingsRowGlyph(DesktopRailGlyph glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) {
         setFixedSize(kWorkSettingsRowIcon, kWorkSettingsRowIcon);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!glyph_) return;
         QPainter painter(this);
-        desktopRailGlyphIcon(*glyph_, workSettingsScheme().onSurfaceVariant, kWorkSettingsRowIcon)
+        desktopRailGlyphIcon(glyph_, workSettingsScheme().onSurfaceVariant, kWorkSettingsRowIcon)
             .paint(&painter, rect());
     }
 
 private:
-    std::optional<DesktopRailGlyph> glyph_;
+    DesktopRailGlyph glyph_;
 };
 
 // The switch drawn at the end of a row, in the row's checked state.
@@ -139,7 +136,7 @@ private:
 // anywhere on it toggles it.
 class WorkSettingsSwitchRow final : public QAbstractButton {
 public:
-    WorkSettingsSwitchRow(const QString& key, std::optional<DesktopRailGlyph> icon, const QString& title,
+    WorkSettingsSwitchRow(const QString& key, DesktopRailGlyph icon, const QString& title,
                           const QString& subtitle, QWidget* parent)
         : QAbstractButton(parent) {
         const appearance::AppColorScheme& scheme = workSettingsScheme();
