@@ -67,6 +67,7 @@ std::shared_ptr<T> workspaceShellService(const AppServiceRegistry& registry) {
 // One open work's part of the content area: its focus scope, holding the
 // work's frame around its page stack, or a placeholder while the stack is empty.
 struct DesktopWorkspaceShell::WorkSpace {
+    QString workId;
     QWidget* scope = nullptr;
     QStackedLayout* layout = nullptr;
     QWidget* placeholder = nullptr;
@@ -297,6 +298,7 @@ void DesktopWorkspaceShell::refreshWorkspaces() {
         std::shared_ptr<WorkSpace>& space = spaces_[workId];
         if (!space) {
             space = std::make_shared<WorkSpace>();
+            space->workId = workId;
             space->scope = new QWidget(workspaces_);
             space->scope->setObjectName(QStringLiteral("desktop-work-scope-") + workId);
             space->layout = new QStackedLayout(space->scope);
@@ -334,7 +336,7 @@ void DesktopWorkspaceShell::refreshWorkspaces() {
 }
 
 void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const QString& workspaceLocation) {
-    const QString workId = space.scope->objectName().mid(int(qstrlen("desktop-work-scope-")));
+    const QString& workId = space.workId;
     if (!cache_) return;
     if (current) cache_->activate(workId, QUrl(workspaceLocation).path());
     const std::vector<DesktopWorkRouteEntry>* entries = cache_->entries(workId);
@@ -360,8 +362,8 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
     for (const DesktopWorkRouteEntry& entry : *entries) {
         QWidget* page = entry.page.data();
         if (page == nullptr || space.navigator->indexOf(page) >= 0) continue;
-        page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("desktop-work-route-page-") + entry.path
-                                                         : page->objectName());
+        // Pages that name themselves keep their name.
+        if (page->objectName().isEmpty()) page->setObjectName(QStringLiteral("desktop-work-route-page-") + entry.path);
         space.navigator->addWidget(page);
     }
     space.navigator->setCurrentWidget(entries->back().page.data());
