@@ -5,7 +5,6 @@
 #include "core/text.h"
 #include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/desktop/presentation/desktop_tree_glyphs.h"
-#include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -15,7 +14,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,17 +70,9 @@ constexpr int kBookmarkExitPadRight = 16;
 constexpr int kBookmarkExitIconSide = 16;
 constexpr int kBookmarkExitIconGap = 8;
 
-bool bookmarkBarSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
-
-QString bookmarkBarText(const char* inEnglish, const char* inChinese) {
-    return QString::fromUtf8(bookmarkBarSpeaksEnglish() ? inEnglish : inChinese);
-}
-
 // The catalogue's text when it has one; the bar's own pair otherwise.
 QString bookmarkBarKeyText(const QString& key, const char* inEnglish, const char* inChinese) {
-    return l10n::hasTextOf(key) ? l10n::textOf(key) : bookmarkBarText(inEnglish, inChinese);
+    return l10n::hasTextOf(key) ? l10n::textOf(key) : desktop::desktopText(inEnglish, inChinese);
 }
 
 const appearance::AppColorScheme& bookmarkBarScheme() { return cards::cardTheme().scheme(); }
@@ -97,18 +87,18 @@ QFont bookmarkBarFont(const QFont& base, bool bold) {
 QString bookmarkTabTitle(const DesktopWorkTab& tab) {
     const QString title = text::trimmed(tab.title);
     if (title.isEmpty() || title == DesktopWorkTab::placeholderTitle())
-        return bookmarkBarText("Work", "作品");
+        return desktop::desktopText("Work", "作品");
     return title;
 }
 
 QString bookmarkStatusText(CloudBackupEditorSaveStatus status) {
     switch (status) {
         case CloudBackupEditorSaveStatus::dirty:
-            return bookmarkBarText("Unsaved changes", "有未保存修改");
+            return desktop::desktopText("Unsaved changes", "有未保存修改");
         case CloudBackupEditorSaveStatus::saving:
-            return bookmarkBarText("Saving", "正在保存");
+            return desktop::desktopText("Saving", "正在保存");
         case CloudBackupEditorSaveStatus::failed:
-            return bookmarkBarText("Save failed", "保存失败");
+            return desktop::desktopText("Save failed", "保存失败");
         case CloudBackupEditorSaveStatus::clean:
             break;
     }
@@ -600,7 +590,7 @@ protected:
         QAbstractButton::changeEvent(event);
         // Screen readers hear the state along with the label.
         if (event->type() == QEvent::EnabledChange) {
-            setAccessibleDescription(isEnabled() ? QString() : bookmarkBarText("Unavailable", "不可用"));
+            setAccessibleDescription(isEnabled() ? QString() : desktop::desktopText("Unavailable", "不可用"));
         }
     }
 
@@ -645,10 +635,10 @@ public:
 
     void setKind(Kind kind) {
         kind_ = kind;
-        const QString label = kind == Kind::minimize   ? bookmarkBarText("Minimize", "最小化")
-                              : kind == Kind::maximize ? bookmarkBarText("Maximize", "最大化")
-                              : kind == Kind::restore  ? bookmarkBarText("Restore", "向下还原")
-                                                       : bookmarkBarText("Close", "关闭");
+        const QString label = kind == Kind::minimize   ? desktop::desktopText("Minimize", "最小化")
+                              : kind == Kind::maximize ? desktop::desktopText("Maximize", "最大化")
+                              : kind == Kind::restore  ? desktop::desktopText("Restore", "向下还原")
+                                                       : desktop::desktopText("Close", "关闭");
         setToolTip(label);
         setAccessibleName(label);
         update();
@@ -826,7 +816,7 @@ void DesktopBookmarkBar::syncTabs() {
         const QString title = bookmarkTabTitle(wanted[i]);
         if (tabs_->tabText(i) != title) tabs_->setTabText(i, title);
         if (tabs_->tabToolTip(i) != title) tabs_->setTabToolTip(i, title);
-        tabs_->tabButton(i, QTabBar::RightSide)->setToolTip(bookmarkBarText("Close work", "关闭作品"));
+        tabs_->tabButton(i, QTabBar::RightSide)->setToolTip(desktop::desktopText("Close work", "关闭作品"));
     }
     while (tabs_->count() > wanted.size()) tabs_->removeTab(tabs_->count() - 1);
     if (inputs_.activeWorkId.has_value()) {
@@ -838,28 +828,28 @@ void DesktopBookmarkBar::syncTabs() {
 }
 
 void DesktopBookmarkBar::refreshActions() {
-    home_->setState(bookmarkBarText("Home", "首页"), inputs_.homeActive);
+    home_->setState(desktop::desktopText("Home", "首页"), inputs_.homeActive);
     workActions_->setVisible(inputs_.workActive);
     const bool hasChapter = inputs_.hasChapter;
     for (DesktopBarActionButton* button : std::as_const(actions_)) {
         const QString& name = button->name();
         if (name == u"read") {
             button->setEnabled(hasChapter);
-            button->setLabel(hasChapter ? bookmarkBarText("Reader preview", "阅读预览")
-                                        : bookmarkBarText("Create a chapter to preview", "创建章节后可阅读"));
+            button->setLabel(hasChapter ? desktop::desktopText("Reader preview", "阅读预览")
+                                        : desktop::desktopText("Create a chapter to preview", "创建章节后可阅读"));
         } else if (name == u"publish") {
             button->setEnabled(hasChapter && inputs_.onPublish);
-            button->setLabel(hasChapter ? bookmarkBarText("Publish / submit", "发表 / 投稿")
-                                        : bookmarkBarText("Create a chapter to publish", "创建章节后可发表"));
+            button->setLabel(hasChapter ? desktop::desktopText("Publish / submit", "发表 / 投稿")
+                                        : desktop::desktopText("Create a chapter to publish", "创建章节后可发表"));
         } else if (name == u"handoff") {
             button->setEnabled(hasChapter && inputs_.onHandOff);
-            button->setLabel(bookmarkBarText("Scan to continue on phone", "扫码接力写作（同步到手机）"));
+            button->setLabel(desktop::desktopText("Scan to continue on phone", "扫码接力写作（同步到手机）"));
         } else if (name == u"academy") {
             button->setLabel(bookmarkBarKeyText(QStringLiteral("communityTab"), "Academy", "书院"));
         } else if (name == u"user") {
             button->setLabel(bookmarkBarKeyText(QStringLiteral("mineTab"), "My", "我的"));
         } else if (name == u"settings") {
-            button->setLabel(bookmarkBarText("Settings", "设置"));
+            button->setLabel(desktop::desktopText("Settings", "设置"));
         }
     }
     // Every caption is labelled again, for the language may have changed.
@@ -931,7 +921,7 @@ void DesktopBookmarkBar::mouseDoubleClickEvent(QMouseEvent* event) {
 DesktopImmersiveExitButton::DesktopImmersiveExitButton(std::function<void()> onPressed, QWidget* parent)
     : QPushButton(parent), onPressed_(std::move(onPressed)) {
     setObjectName(QStringLiteral("desktop-immersive-exit"));
-    setText(bookmarkBarText("Exit immersive  Esc", "退出沉浸  Esc"));
+    setText(desktop::desktopText("Exit immersive  Esc", "退出沉浸  Esc"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);

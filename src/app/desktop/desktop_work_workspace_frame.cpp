@@ -19,13 +19,11 @@
 #include "features/library/presentation/desktop_editor_save_barrier.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "shell/app_panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -64,10 +62,6 @@ constexpr double kWorkFrameOutlineMax = 400;
 constexpr double kWorkFrameOutlineDefault = 260;
 constexpr double kWorkFrameInspectorMin = 360;
 constexpr double kWorkFrameInspectorMax = 480;
-
-QString workFrameText(bool english, const char* inEnglish, const char* inChinese) {
-    return english ? QString::fromUtf8(inEnglish) : QString::fromUtf8(inChinese);
-}
 
 // A failed lookup of the preference store leaves the frame without a store:
 // layouts are then neither read nor written.
@@ -175,10 +169,6 @@ DesktopWorkWorkspaceFrame::~DesktopWorkWorkspaceFrame() {
 DesktopPanelShell* DesktopWorkWorkspaceFrame::coverPanelShell() const { return coverShell_.data(); }
 
 QMenu* DesktopWorkWorkspaceFrame::openCoverMenu() const { return coverMenu_.data(); }
-
-bool DesktopWorkWorkspaceFrame::english() const {
-    return desktop::desktopTextsInEnglish();
-}
 
 void DesktopWorkWorkspaceFrame::tell(const QString& text) const {
     if (inputs_.showMessage) inputs_.showMessage(text);
@@ -355,7 +345,6 @@ void DesktopWorkWorkspaceFrame::persistLayout() {
 QCoro::Task<void> DesktopWorkWorkspaceFrame::saveLayoutAsDefault() {
     QPointer<DesktopWorkWorkspaceFrame> self(this);
     const DesktopWorkLayoutPreferences layout = layoutNow();
-    const bool inEnglish = english();
     QCoro::Task<std::shared_ptr<DesktopWorkspaceStore>> opening = workFrameLayoutStore(layoutStore_);
     const std::shared_ptr<DesktopWorkspaceStore> store = co_await opening;
     if (!store) {
@@ -364,7 +353,7 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::saveLayoutAsDefault() {
     QCoro::Task<void> writing = store->writeDefaultLayout(layout);
     co_await writing;
     if (!self) co_return;
-    tell(workFrameText(inEnglish, "Current layout saved as the default for new works.",
+    tell(desktop::desktopText("Current layout saved as the default for new works.",
                        "已将当前布局设为新作品默认布局。"));
 }
 
@@ -444,11 +433,11 @@ void DesktopWorkWorkspaceFrame::refreshLayers() {
     // An open side panel hides the cover panel without closing it.
     if (coverShell_) coverShell_->setVisible(!immersive && !activePanel_);
     // Bottom to top, as the layers are listed.
-    for (QWidget* layer : {static_cast<QWidget*>(editorCanvas_), static_cast<QWidget*>(landing_),
-                           static_cast<QWidget*>(tree_), static_cast<QWidget*>(outlineStrip_),
-                           static_cast<QWidget*>(rail_), static_cast<QWidget*>(outlineHandle_),
-                           static_cast<QWidget*>(railHandle_), static_cast<QWidget*>(editorLeftHandle_),
-                           static_cast<QWidget*>(editorRightHandle_), scrim_, panelColumn_}) {
+    const std::initializer_list<QWidget*> layers = {editorCanvas_,      landing_,           tree_,
+                                                    outlineStrip_,      rail_,              outlineHandle_,
+                                                    railHandle_,        editorLeftHandle_,  editorRightHandle_,
+                                                    scrim_,             panelColumn_};
+    for (QWidget* layer : layers) {
         layer->raise();
     }
     if (coverShell_) coverShell_->raise();
@@ -639,7 +628,7 @@ QCoro::Task<bool> DesktopWorkWorkspaceFrame::flushCurrentWork() {
     const bool same = inputs_.workId == workId && inputs_.chapterId == chapterId;
     if (failed) {
         if (same) {
-            tell(workFrameText(english(), "The chapter could not be saved. The action was cancelled.",
+            tell(desktop::desktopText("The chapter could not be saved. The action was cancelled.",
                                "章节尚未成功保存，已取消操作。"));
         }
         co_return false;

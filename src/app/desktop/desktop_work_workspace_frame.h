@@ -205,7 +205,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool english() const;
     desktop::DesktopChapterTreeInputs treeInputs();
     void buildLayers();
     void relayout();

@@ -13,7 +13,6 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
-#include "features/desktop/presentation/desktop_texts.h"
 #include "features/library/data/writing_session_store.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/stats/data/stats_repository.h"
@@ -94,13 +93,7 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     services.saveRecovery.clipboard = workspaceShellService<AppClipboardService>(registry);
     services.saveRecovery.toast = workspaceShellService<AppToastService>(registry);
     DesktopWorkspaceShellHooks hooks;
-    hooks.navigate = [this](const QString& location) {
-        try {
-            router_.go(location);
-        } catch (...) {
-            reportUncaughtFailure(std::current_exception(), kWorkspaceShellFailureTag);
-        }
-    };
+    hooks.navigate = [this](const QString& location) { navigateTo(location); };
     if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
         hooks.showMessage = [toast](const QString& message) { toast->showInfo(message); };
     }
@@ -196,8 +189,6 @@ DesktopWorkspaceShell::~DesktopWorkspaceShell() {
     }
 }
 
-bool DesktopWorkspaceShell::english() const { return desktop::desktopTextsInEnglish(); }
-
 DesktopWorkWorkspaceFrame* DesktopWorkspaceShell::frameOf(const QString& workId) const {
     const std::shared_ptr<WorkSpace> space = spaces_.value(workId);
     return space ? space->frame : nullptr;
@@ -210,6 +201,14 @@ QWidget* DesktopWorkspaceShell::scopeOf(const QString& workId) const {
 
 QWidget* DesktopWorkspaceShell::shownContent() const {
     return content_->currentWidget() == workspaces_ ? workspaces_->currentWidget() : branchArea_;
+}
+
+void DesktopWorkspaceShell::navigateTo(const QString& location) {
+    try {
+        router_.go(location);
+    } catch (...) {
+        reportUncaughtFailure(std::current_exception(), kWorkspaceShellFailureTag);
+    }
 }
 
 QWidget* DesktopWorkspaceShell::shownWorkPage() const {
@@ -384,13 +383,7 @@ void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const 
     const DesktopWorkspaceShellServices& services = state_->services();
     inputs.chapterId = chapterId;
     inputs.opensLastChapter = opensLastChapter;
-    inputs.navigate = [this](const QString& location) {
-        try {
-            router_.go(location);
-        } catch (...) {
-            reportUncaughtFailure(std::current_exception(), kWorkspaceShellFailureTag);
-        }
-    };
+    inputs.navigate = [this](const QString& location) { navigateTo(location); };
     inputs.writingModes = &state_->writingModes();
     inputs.editorRegistry = services.editorRegistry;
     if (services.preferences) {

@@ -57,6 +57,8 @@ private:
     struct WorkSpace;
 
     void followRouter();
+    // Where the shell and its frames move the router; a refused location is reported, not thrown.
+    void navigateTo(const QString& location);
     void refresh();
     void refreshBar();
     void refreshWorkspaces();
@@ -64,7 +66,6 @@ private:
     void updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId, bool opensLastChapter);
     void hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route);
     void placeOverlays();
-    bool english() const;
 
     AppRouter& router_;
     QWidget* branchArea_;

@@ -70,10 +70,8 @@ QString DesktopWorkspaceShellState::workspaceLocation() const {
     return isDesktopAuthModalLocation(location_) ? lastWorkspaceLocation_ : location_;
 }
 
-bool DesktopWorkspaceShellState::english() const { return desktop::desktopTextsInEnglish(); }
-
 void DesktopWorkspaceShellState::tell(const QString& english, const QString& chinese) const {
-    if (hooks_.showMessage) hooks_.showMessage(this->english() ? english : chinese);
+    if (hooks_.showMessage) hooks_.showMessage(desktop::desktopTextsInEnglish() ? english : chinese);
 }
 
 void DesktopWorkspaceShellState::goTo(const QString& location) {

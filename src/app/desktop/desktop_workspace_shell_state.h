@@ -112,7 +112,6 @@ public:
     QCoro::Task<void> loadTitle(QString workId);
 
 private:
-    bool english() const;
     void tell(const QString& english, const QString& chinese) const;
     void goTo(const QString& location);
     void afterLocationChange(QString location);

@@ -43,11 +43,6 @@ constexpr int kBookshelfStripInset = 20;
 constexpr int kBookshelfStripTop = 12;
 constexpr int kBookshelfIndicatorBottom = 10;
 
-// The desktop speaks English only for "en"; Chinese otherwise.
-bool bookshelfSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
-
 QString bookshelfText(bool english, const char* inEnglish, const QString& inChinese) {
     return english ? QString::fromUtf8(inEnglish) : inChinese;
 }
@@ -195,7 +190,7 @@ private:
 DesktopBookshelfHome::DesktopBookshelfHome(DesktopBookshelfHomeInputs inputs, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)),
       clock_(inputs_.clock != nullptr ? *inputs_.clock : static_cast<const Clock&>(SystemClock::instance())),
-      english_(bookshelfSpeaksEnglish()), active_(inputs_.active), covers_(inputs_.covers), shelf_(new QWidget(this)),
+      english_(desktop::desktopTextsInEnglish()), active_(inputs_.active), covers_(inputs_.covers), shelf_(new QWidget(this)),
       pager_(new DesktopShelfPager([this](int index, QWidget* reuse) { return buildPage(index, reuse); }, shelf_)),
       message_(new QLabel(shelf_)), indicator_(new QWidget(shelf_)), indicatorText_(new QLabel(indicator_)),
       sectionBar_(new controls::SharedHorizontalScroll(this)) {
@@ -333,7 +328,7 @@ void DesktopBookshelfHome::buildSectionBar() {
 }
 
 void DesktopBookshelfHome::relabel() {
-    english_ = bookshelfSpeaksEnglish();
+    english_ = desktop::desktopTextsInEnglish();
     for (std::size_t i = 0; i < sectionButtons_.size(); ++i) {
         QAbstractButton* button = sectionButtons_[i];
         button->setText(sectionLabel(kDesktopHomeSections[i]));

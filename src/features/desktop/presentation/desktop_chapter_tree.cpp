@@ -17,7 +17,6 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -28,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>

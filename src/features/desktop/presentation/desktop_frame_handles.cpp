@@ -2,12 +2,10 @@
 
 #include "features/desktop/presentation/desktop_texts.h"
 
-#include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/control_glyphs.h"
 
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,11 +21,6 @@ constexpr double kFrameHandleDragAlpha = 0.72;
 constexpr int kRailHandleStripWidth = DesktopRailHandle::kWidth - DesktopRailHandle::kTabWidth;
 constexpr qreal kRailHandleRadius = 8;
 constexpr int kRailHandleChevronSide = 14;
-
-// The same rule as the chapter tree's, so the tabs speak the tree's language.
-bool frameHandlesSpeakEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
 
 // Events after which no release will come: the drag is over.
 bool frameHandlesDragCancelled(const QWidget& widget, const QEvent& event) {
@@ -150,7 +143,7 @@ Qt::ArrowType DesktopRailHandle::chevron() const {
 QRect DesktopRailHandle::tabArea() const { return {0, (height() - kTabHeight) / 2, kWidth, kTabHeight}; }
 
 void DesktopRailHandle::refreshLabel() {
-    const bool en = frameHandlesSpeakEnglish();
+    const bool en = desktop::desktopTextsInEnglish();
     QString label;
     if (side_ == DesktopRailSide::left) {
         label = open_ ? (en ? QStringLiteral("Hide chapter navigation") : QStringLiteral("隐藏章节导航"))

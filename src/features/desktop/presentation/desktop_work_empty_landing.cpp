@@ -3,13 +3,11 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "features/desktop/presentation/desktop_tree_glyphs.h"
-#include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,14 +16,6 @@ namespace {
 
 constexpr int kEmptyLandingIconSide = 42;
 constexpr double kEmptyLandingIconOpacity = 0.55;
-
-bool emptyLandingSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
-
-QString emptyLandingText(const char* inEnglish, const char* inChinese) {
-    return QString::fromUtf8(emptyLandingSpeaksEnglish() ? inEnglish : inChinese);
-}
 
 // The open book, faded as a whole so its crossing strokes do not darken.
 class EmptyLandingGlyph final : public QWidget {
@@ -69,12 +59,12 @@ DesktopWorkEmptyLanding::DesktopWorkEmptyLanding(QWidget* parent) : QWidget(pare
     column->addWidget(new EmptyLandingGlyph(this), 0, Qt::AlignHCenter);
     column->addSpacing(15);
     column->addWidget(emptyLandingLabel(QStringLiteral("desktop-work-empty-landing-title"),
-                                        emptyLandingText("Start with chapter one", "从第一章开始"), "titleMedium",
+                                        desktop::desktopText("Start with chapter one", "从第一章开始"), "titleMedium",
                                         theme.textStyles().titleMedium, this));
     column->addSpacing(7);
     column->addWidget(emptyLandingLabel(
         QStringLiteral("desktop-work-empty-landing-hint"),
-        emptyLandingText("Create a chapter in the outline on the left. Your text will appear here.",
+        desktop::desktopText("Create a chapter in the outline on the left. Your text will appear here.",
                          "在左侧章节导航中新建章节，正文将在这里展开。"),
         "bodySmall", theme.textStyles().bodySmall, this));
     column->addStretch(1);

@@ -9,13 +9,11 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,10 +34,6 @@ constexpr int kGraphPanelPadding = 24;
 constexpr int kGraphPanelMessageSize = 13;
 constexpr int kGraphPanelButtonGap = 16;
 constexpr int kGraphPanelButtonIcon = 18;
-
-bool graphPanelSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
 
 // Lists oldest first, so the first graph of a kind is its oldest. A failed
 // listing leaves the map empty: the panels then offer to create the graph.
@@ -125,7 +119,7 @@ QString DesktopWorkGraphPanel::graphKind(DesktopWorkPanel panel) {
 }
 
 QString DesktopWorkGraphPanel::text(const char* inEnglish, const char* inChinese) const {
-    return QString::fromUtf8(graphPanelSpeaksEnglish() ? inEnglish : inChinese);
+    return QString::fromUtf8(desktop::desktopTextsInEnglish() ? inEnglish : inChinese);
 }
 
 QString DesktopWorkGraphPanel::unavailableText() const {

@@ -6,13 +6,11 @@
 #include "features/desktop/presentation/desktop_tree_glyphs.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/presentation/library_work_cover.h"
-#include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QTextLayout>
@@ -30,10 +28,6 @@ constexpr int kIdentitySubtitlePx = 10;
 constexpr int kIdentityMenuIconSide = 19;
 // The box's outer insets inside the card's own rectangle.
 constexpr QMargins kIdentityOuter(10, 8, 8, 7);
-
-bool identityCardSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
 
 // The text laid out in at most maxLines lines of width, the last one elided.
 QString identityElidedLines(const QString& text, const QFont& font, int width, int maxLines) {
@@ -114,7 +108,7 @@ QString DesktopWorkIdentityCard::subtitleText() const {
     const QString author = text::trimmed(inputs_.work.author);
     if (!author.isEmpty()) return author;
     const QString count = QString::number(inputs_.work.chapterCount);
-    return identityCardSpeaksEnglish() ? count + QStringLiteral(" chapters") : count + QStringLiteral(" 章");
+    return desktop::desktopTextsInEnglish() ? count + QStringLiteral(" chapters") : count + QStringLiteral(" 章");
 }
 
 QMenu* DesktopWorkIdentityCard::openMenu() const {
@@ -124,7 +118,7 @@ QMenu* DesktopWorkIdentityCard::openMenu() const {
 
 void DesktopWorkIdentityCard::apply() {
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    const bool english = identityCardSpeaksEnglish();
+    const bool english = desktop::desktopTextsInEnglish();
     title_ = inputs_.work.title;
     cover_->setInputs(library::LibraryWorkCoverInputs{
         .genre = library::nouvraGenreFromStorage(inputs_.work.primaryGenre),
@@ -154,7 +148,7 @@ void DesktopWorkIdentityCard::showMenu() {
     menu->setObjectName(QStringLiteral("desktop-work-identity-menu-popup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* edit =
-        menu->addAction(identityCardSpeaksEnglish() ? QStringLiteral("Edit") : QStringLiteral("编辑"));
+        menu->addAction(desktop::desktopTextsInEnglish() ? QStringLiteral("Edit") : QStringLiteral("编辑"));
     edit->setObjectName(QStringLiteral("edit"));
     connect(edit, &QAction::triggered, this, [this] {
         if (inputs_.onOpenWorkSettings) inputs_.onOpenWorkSettings();

@@ -7,14 +7,12 @@
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/panels/panel_text.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -30,14 +28,6 @@ constexpr int kInfoPanelsHintPadding = 24;
 constexpr int kInfoPanelsHintSize = 13;
 constexpr int kInfoPanelsBusySide = 28;
 constexpr int kInfoPanelsRunIcon = 18;
-
-bool infoPanelsSpeakEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
-
-QString infoPanelsText(const char* inEnglish, const char* inChinese) {
-    return QString::fromUtf8(infoPanelsSpeakEnglish() ? inEnglish : inChinese);
-}
 
 QVBoxLayout* infoPanelsColumn(QWidget* owner) {
     auto* column = new QVBoxLayout(owner);
@@ -68,7 +58,7 @@ DesktopGeneralSettingsPanel::DesktopGeneralSettingsPanel(bool hasChapter,
         return;
     }
     QLabel* hint = panels::panelLabel(
-        infoPanelsText("Open a chapter to view bookmarks, notes and search", "打开一个章节后可查看书签、批注与搜索"),
+        desktop::desktopText("Open a chapter to view bookmarks, notes and search", "打开一个章节后可查看书签、批注与搜索"),
         kInfoPanelsHintSize, QFont::Normal, cards::cardTheme().scheme().onSurfaceVariant, this);
     hint->setObjectName(QStringLiteral("desktop-general-settings-hint"));
     hint->setAlignment(Qt::AlignCenter);
@@ -102,11 +92,11 @@ void DesktopChapterAnalysisPanel::reload() {
     ++generation_;
     loading_ = false;
     if (chapterId_.isEmpty()) {
-        showMessage(infoPanelsText("Open a chapter to analyse it.", "先打开一个章节再做智能章分析。"));
+        showMessage(desktop::desktopText("Open a chapter to analyse it.", "先打开一个章节再做智能章分析。"));
         return;
     }
     if (!repository_) {
-        showMessage(infoPanelsText("Chapter not found.", "章节不存在。"));
+        showMessage(desktop::desktopText("Chapter not found.", "章节不存在。"));
         return;
     }
     loading_ = true;
@@ -130,7 +120,7 @@ QCoro::Task<void> DesktopChapterAnalysisPanel::load(int generation) {
     if (chapter) {
         showChapter(*chapter);
     } else {
-        showMessage(infoPanelsText("Chapter not found.", "章节不存在。"));
+        showMessage(desktop::desktopText("Chapter not found.", "章节不存在。"));
     }
 }
 
@@ -184,7 +174,7 @@ DesktopBookAnalysisPanel::DesktopBookAnalysisPanel(std::shared_ptr<story::StoryW
     column->setSpacing(0);
 
     const QString intro =
-        infoPanelsText("Run a whole-book analysis to rebuild chapter summaries, rhythm segments and stage structure.",
+        desktop::desktopText("Run a whole-book analysis to rebuild chapter summaries, rhythm segments and stage structure.",
                        "跑一次全书分析，重建章节摘要、节奏分段与阶段结构。");
     auto* text = new QLabel(body);
     text->setObjectName(QStringLiteral("desktop-book-analysis-intro"));
@@ -200,7 +190,7 @@ DesktopBookAnalysisPanel::DesktopBookAnalysisPanel(std::shared_ptr<story::StoryW
     column->addSpacing(16);
 
     const bool available = static_cast<bool>(launcher_);
-    run_ = new QPushButton(infoPanelsText("Start analysis", "开始分析"), body);
+    run_ = new QPushButton(desktop::desktopText("Start analysis", "开始分析"), body);
     run_->setObjectName(QStringLiteral("desktop-book-analysis-run"));
     run_->setCursor(Qt::PointingHandCursor);
     run_->setEnabled(available);

@@ -3,13 +3,11 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "features/desktop/presentation/desktop_rail_glyphs.h"
-#include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -25,10 +23,6 @@ constexpr int kPanelShellCloseIcon = 18;
 constexpr int kPanelShellCloseSide = 30;
 constexpr int kPanelPlaceholderPadding = 24;
 constexpr int kRailPopupTitleSize = 14;
-
-bool panelShellSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
 
 // One line of text, elided at the right when the row is too narrow.
 class PanelShellElidedTitle final : public QWidget {
@@ -145,7 +139,7 @@ DesktopPanelPlaceholder::DesktopPanelPlaceholder(const QString& message, QWidget
 }
 
 QString DesktopPanelPlaceholder::notAvailableMessage() {
-    return panelShellSpeaksEnglish() ? QStringLiteral("Not available yet") : QStringLiteral("暂未开放");
+    return desktop::desktopTextsInEnglish() ? QStringLiteral("Not available yet") : QStringLiteral("暂未开放");
 }
 
 DesktopRailPopupHeader::DesktopRailPopupHeader(const QString& title, std::function<void()> onClose, QWidget* parent)

@@ -2,12 +2,10 @@
 
 #include "features/desktop/presentation/desktop_texts.h"
 
-#include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -37,14 +35,6 @@ constexpr std::array<DesktopWorkPanelInfo, 10> kDesktopWorkPanels{{
     {"generalSettings", "书签与批注", "Bookmarks & notes", DesktopRailGlyph::bookmarks, false},
 }};
 
-bool workRailSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
-
-QString workRailText(const char* inEnglish, const char* inChinese) {
-    return QString::fromUtf8(workRailSpeaksEnglish() ? inEnglish : inChinese);
-}
-
 // A 1-pixel line across the rail, inset on every side.
 class WorkRailDivider final : public QWidget {
 public:
@@ -65,7 +55,7 @@ const DesktopWorkPanelInfo& desktopWorkPanelInfo(DesktopWorkPanel panel) {
 
 QString desktopWorkPanelTitle(DesktopWorkPanel panel) {
     const DesktopWorkPanelInfo& info = desktopWorkPanelInfo(panel);
-    return workRailText(info.titleEn, info.titleZh);
+    return desktop::desktopText(info.titleEn, info.titleZh);
 }
 
 QString desktopWorkPanelKey(DesktopWorkPanel panel) {
@@ -203,8 +193,8 @@ void DesktopWorkRightRail::refreshStates() {
     buttonFor(DesktopWorkPanel::chapterAnalysis)->setEnabled(inputs_.hasChapter);
     DesktopRailButton* more = buttonFor(DesktopRailCommand::more);
     more->setEnabled(inputs_.hasChapter);
-    more->setLabel(inputs_.hasChapter ? workRailText("More actions", "更多")
-                                      : workRailText("Create a chapter first", "创建章节后可用"));
+    more->setLabel(inputs_.hasChapter ? desktop::desktopText("More actions", "更多")
+                                      : desktop::desktopText("Create a chapter first", "创建章节后可用"));
 }
 
 void DesktopWorkRightRail::paintEvent(QPaintEvent*) {

@@ -6,7 +6,6 @@
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/settings/application/app_settings_notifier.h"
-#include "l10n/localization_scope.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/flow_layout.h"
@@ -15,7 +14,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -55,14 +53,6 @@ constexpr std::array<WorkSettingsSoundStyle, 5> kWorkSettingsSoundStyles{{
     {settings::EditorKeySoundStyle::Wood, "Wood", "木质"},
     {settings::EditorKeySoundStyle::Retro, "Retro", "复古"},
 }};
-
-bool workSettingsSpeaksEnglish() {
-    return desktop::desktopTextsInEnglish();
-}
-
-QString workSettingsText(const char* inEnglish, const char* inChinese) {
-    return QString::fromUtf8(workSettingsSpeaksEnglish() ? inEnglish : inChinese);
-}
 
 const appearance::AppColorScheme& workSettingsScheme() { return cards::cardTheme().scheme(); }
 
@@ -253,26 +243,26 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
 
     saveAsDefault_ = workSettingsOutlinedButton(
         QStringLiteral("desktop-layout-save-default"),
-        workSettingsText("Use as default for new works", "将当前布局设为新作品默认"), DesktopRailGlyph::tune, body);
+        desktop::desktopText("Use as default for new works", "将当前布局设为新作品默认"), DesktopRailGlyph::tune, body);
     connect(saveAsDefault_, &QPushButton::clicked, this, [action = std::move(onSaveAsDefault)] {
         if (action) action();
     });
     column->addWidget(saveAsDefault_);
     column->addSpacing(16);
-    column->addWidget(workSettingsHeading(workSettingsText("Writing view", "写作视图"), body));
+    column->addWidget(workSettingsHeading(desktop::desktopText("Writing view", "写作视图"), body));
     column->addSpacing(4);
 
     focus_ = new WorkSettingsSwitchRow(QStringLiteral("desktop-writing-focus"), DesktopRailGlyph::centerFocus,
-                                       workSettingsText("Focus mode", "焦点模式"),
-                                       workSettingsText("Emphasize the current paragraph", "突出当前段落，弱化其他段落"),
+                                       desktop::desktopText("Focus mode", "焦点模式"),
+                                       desktop::desktopText("Emphasize the current paragraph", "突出当前段落，弱化其他段落"),
                                        body);
     typewriter_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-writing-typewriter"), DesktopRailGlyph::alignCenter, workSettingsText("Typewriter mode", "打字机模式"),
-        workSettingsText("Keep the caret near the editor center", "光标保持在编辑区约一半高度"), body);
+        QStringLiteral("desktop-writing-typewriter"), DesktopRailGlyph::alignCenter, desktop::desktopText("Typewriter mode", "打字机模式"),
+        desktop::desktopText("Keep the caret near the editor center", "光标保持在编辑区约一半高度"), body);
     autoImmersive_ = new WorkSettingsSwitchRow(
         QStringLiteral("desktop-writing-auto-immersive"), DesktopRailGlyph::autoAwesome,
-        workSettingsText("Auto-immersive mode", "自动沉浸"),
-        workSettingsText("Hide workspace chrome after sustained writing", "连续写作约 6 秒后收起外围界面"), body);
+        desktop::desktopText("Auto-immersive mode", "自动沉浸"),
+        desktop::desktopText("Hide workspace chrome after sustained writing", "连续写作约 6 秒后收起外围界面"), body);
     for (QAbstractButton* row : {focus_, typewriter_, autoImmersive_}) column->addWidget(row);
     connect(focus_, &QAbstractButton::clicked, this, [this](bool on) {
         if (writingModes_ != nullptr) writingModes_->setFocusMode(on);
@@ -296,7 +286,7 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
 
     column->addSpacing(8);
     enterImmersive_ = workSettingsOutlinedButton(QStringLiteral("desktop-enter-immersive"),
-                                                 workSettingsText("Enter immersive mode now", "立即进入沉浸模式"),
+                                                 desktop::desktopText("Enter immersive mode now", "立即进入沉浸模式"),
                                                  DesktopRailGlyph::fullscreen, body);
     connect(enterImmersive_, &QPushButton::clicked, this, &DesktopWorkSettingsPanel::enterImmersiveNow);
     column->addWidget(enterImmersive_);
@@ -336,12 +326,12 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
-    column->addWidget(workSettingsHeading(workSettingsText("Keyboard sound", "键盘音"), this));
+    column->addWidget(workSettingsHeading(desktop::desktopText("Keyboard sound", "键盘音"), this));
     column->addSpacing(4);
 
     enabled_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-editor-key-sound"), DesktopRailGlyph::keyboard, workSettingsText("Typing sound", "打字音效"),
-        workSettingsText("Play a sound for each keystroke while writing", "写作时每次按键播放音效"), this);
+        QStringLiteral("desktop-editor-key-sound"), DesktopRailGlyph::keyboard, desktop::desktopText("Typing sound", "打字音效"),
+        desktop::desktopText("Play a sound for each keystroke while writing", "写作时每次按键播放音效"), this);
     column->addWidget(enabled_);
     connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) {
         spawnReported(settings_->updateEditorKeySoundEnabled(on), kWorkSettingsFailureTag);
@@ -355,7 +345,7 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     auto* chipRows = new controls::FlowLayout(kWorkSettingsChipGap);
     for (const WorkSettingsSoundStyle& entry : kWorkSettingsSoundStyles) {
         auto* chip = new WorkSettingsChoiceChip(QStringLiteral("desktop-key-sound-") + keySoundStyleName(entry.style),
-                                                workSettingsText(entry.inEnglish, entry.inChinese), controls_);
+                                                desktop::desktopText(entry.inEnglish, entry.inChinese), controls_);
         chipRows->addWidget(chip);
         chips_.append(chip);
         connect(chip, &QAbstractButton::clicked, this, [this, style = entry.style] {
@@ -368,7 +358,7 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     auto* volumeRow = new QHBoxLayout;
     volumeRow->setContentsMargins(0, 4, 0, 0);
     const appearance::AppColorScheme& scheme = workSettingsScheme();
-    volumeRow->addWidget(panels::panelLabel(workSettingsText("Volume", "音量"), 12, QFont::Normal, scheme.onSurface,
+    volumeRow->addWidget(panels::panelLabel(desktop::desktopText("Volume", "音量"), 12, QFont::Normal, scheme.onSurface,
                                             controls_));
     volumeRow->addStretch(1);
     volumeValue_ = panels::panelLabel(QString(), 12, QFont::Medium, scheme.onSurfaceVariant, controls_);
