@@ -501,7 +501,6 @@ private Q_SLOTS:
     }
 
     void chapterToOpen_data() {
-        using K = library::NouvraChapterKind;
         QTest::addColumn<QList<int>>("kinds");  // 0 chapter, 1 preface, 2 appendix
         QTest::addColumn<QString>("lastWritten");
         QTest::addColumn<QString>("expected");
@@ -511,7 +510,6 @@ private Q_SLOTS:
         QTest::newRow("no position") << QList<int>{0, 0, 2} << QString() << QStringLiteral("c1");
         QTest::newRow("prefaces and appendices only") << QList<int>{1, 2, 2} << QString() << QStringLiteral("c2");
         QTest::newRow("no chapters") << QList<int>{} << QString() << QString();
-        Q_UNUSED(K::Chapter);
     }
     void chapterToOpen() {
         QFETCH(QList<int>, kinds);
