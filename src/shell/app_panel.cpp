@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCoroSignal>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,13 +36,14 @@ QColor mutedText(const QPalette& palette) {
 
 class PanelCard final : public QWidget {
 public:
-    PanelCard(AppPanelForm form, QWidget* parent) : QWidget(parent), form_(form) {
+    PanelCard(AppPanelForm form, bool bare, QWidget* parent) : QWidget(parent), form_(form), bare_(bare) {
         setAttribute(Qt::WA_StyledBackground, false);
         setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (bare_) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = rect();
@@ -59,6 +62,7 @@ protected:
 
 private:
     AppPanelForm form_;
+    bool bare_;
 };
 
 // One line, cut with an ellipsis when it does not fit.
@@ -141,7 +145,7 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
     setAttribute(Qt::WA_NoSystemBackground);
     panel_.layer_ = this;
 
-    card_ = new PanelCard(options_.form, this);
+    card_ = new PanelCard(options_.form, options_.bareCard, this);
     card_->setObjectName(QStringLiteral("appPanelCard"));
     card_->setProperty("contentKey", options_.contentKey);
     if (options_.palette) card_->setPalette(*options_.palette);
@@ -205,6 +209,7 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
     show();
     raise();
     placeCard();
+    animateCard(true);
     card_->setFocus(Qt::OtherFocusReason);
     if (QWidget* first = card_->nextInFocusChain(); first != nullptr && card_->isAncestorOf(first)) {
         first->setFocus(Qt::TabFocusReason);
@@ -223,9 +228,50 @@ void AppPanelLayer::finish(std::optional<QVariant> value) {
     if (finished_) return;
     finished_ = true;
     result_ = std::move(value);
+    if (options_.entrance == AppPanelEntrance::SlideFromRight && options_.entranceMs > 0 && isVisible()) {
+        // The panel slides out after the caller has its answer; nothing inside takes input meanwhile.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card_->setEnabled(false);
+        update();
+        Q_EMIT finished();
+        animateCard(false);
+        return;
+    }
     hide();
     Q_EMIT finished();
     deleteLater();
+}
+
+void AppPanelLayer::animateCard(bool in) {
+    const int duration = options_.entranceMs;
+    if (duration <= 0 || options_.entrance == AppPanelEntrance::None) return;
+    if (options_.entrance == AppPanelEntrance::Fade) {
+        auto* effect = new QGraphicsOpacityEffect(card_);
+        card_->setGraphicsEffect(effect);
+        auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+        fade->setDuration(duration);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        // The effect goes once the card is fully shown: it would slow every paint.
+        connect(fade, &QPropertyAnimation::finished, card_, [card = card_] { card->setGraphicsEffect(nullptr); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    const QPoint home = card_->pos();
+    const QPoint away = home + QPoint(card_->width(), 0);
+    slide_ = new QPropertyAnimation(card_, "pos", this);
+    slide_->setDuration(duration);
+    slide_->setStartValue(in ? away : home);
+    slide_->setEndValue(in ? home : away);
+    slide_->setEasingCurve(in ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    if (!in) {
+        connect(slide_, &QPropertyAnimation::finished, this, [this] {
+            hide();
+            deleteLater();
+        });
+    }
+    card_->move(in ? away : home);
+    slide_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 bool AppPanelLayer::dismiss() {
@@ -236,6 +282,7 @@ bool AppPanelLayer::dismiss() {
 }
 
 void AppPanelLayer::placeCard() {
+    if (finished_) return;
     const int width = this->width();
     const int height = this->height();
     const double screenHeight = height;
@@ -243,6 +290,17 @@ void AppPanelLayer::placeCard() {
     const auto desiredFor = [layout](int cardWidth) {
         return layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth) : layout->totalSizeHint().height();
     };
+    if (options_.placement) {
+        const QRect place = options_.placement(size(), desiredFor);
+        if (slide_ != nullptr && slide_->state() == QAbstractAnimation::Running) {
+            // Mid-slide the card keeps moving, towards its new place.
+            card_->resize(place.size());
+            slide_->setEndValue(place.topLeft());
+            return;
+        }
+        card_->setGeometry(place);
+        return;
+    }
     int minHeight = options_.minHeightFraction ? int(*options_.minHeightFraction * screenHeight) : 0;
     int maxHeight = options_.maxHeightFraction ? int(*options_.maxHeightFraction * screenHeight) : std::numeric_limits<int>::max();
     if (options_.fixedMaxHeight) maxHeight = std::min(maxHeight, *options_.fixedMaxHeight);
@@ -264,8 +322,9 @@ void AppPanelLayer::placeCard() {
 }
 
 void AppPanelLayer::paintEvent(QPaintEvent*) {
+    if (finished_) return;
     QPainter painter(this);
-    painter.fillRect(rect(), kBarrier);
+    painter.fillRect(rect(), options_.barrierColor.value_or(kBarrier));
 }
 
 void AppPanelLayer::mousePressEvent(QMouseEvent* event) {
@@ -276,7 +335,7 @@ void AppPanelLayer::mousePressEvent(QMouseEvent* event) {
 
 void AppPanelLayer::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (options_.barrierDismissible) dismiss();
+        if (options_.escapeDismisses.value_or(options_.barrierDismissible)) dismiss();
         event->accept();
         return;
     }

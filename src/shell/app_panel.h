@@ -8,7 +8,10 @@
 
 #include <QCoroTask>
 #include <QMargins>
+#include <QColor>
 #include <QPalette>
+#include <QPointer>
+#include <QRect>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,11 +20,18 @@
 #include <optional>
 
 class QLabel;
+class QPropertyAnimation;
 class QVBoxLayout;
 
 namespace quillory::app {
 
 enum class AppPanelForm { Dialog, BottomSheet };
+
+// How the card comes in and goes out.
+enum class AppPanelEntrance { None, Fade, SlideFromRight };
+
+// Where a custom card stands: given the layer's size and the card's height for a width.
+using AppPanelPlacement = std::function<QRect(QSize layer, const std::function<int(int width)>& heightForWidth)>;
 
 struct AppPanelOptions {
     AppPanelForm form = AppPanelForm::Dialog;
@@ -45,6 +55,16 @@ struct AppPanelOptions {
     std::optional<QPalette> palette;
     // The dialog's distance from the window's edges; the toolkit's usual insets when none.
     std::optional<QMargins> dialogInsets;
+    // A card placed by the caller in place of the form's place.
+    AppPanelPlacement placement;
+    // The dim behind the card; the usual one when none.
+    std::optional<QColor> barrierColor;
+    // Escape closes as the barrier does when none.
+    std::optional<bool> escapeDismisses;
+    // The card paints no background: the content draws its own frame.
+    bool bareCard = false;
+    AppPanelEntrance entrance = AppPanelEntrance::None;
+    int entranceMs = 0;
 };
 
 class AppPanelLayer;
@@ -97,12 +117,14 @@ private:
     void placeCard();
     bool isTopmost() const;
     void keepFocusInside(QWidget* now);
+    void animateCard(bool in);
 
     AppPanelOptions options_;
     AppPanel panel_;
     QWidget* card_ = nullptr;
     int dragOffset_ = 0;
     std::optional<QPoint> dragStart_;
+    QPointer<QPropertyAnimation> slide_;
     std::optional<QVariant> result_;
     bool finished_ = false;
 };
