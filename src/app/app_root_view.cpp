@@ -46,6 +46,7 @@ void AppRootView::showRouterView() {
     AppShellOptions shellOptions;
     shellOptions.texts = localizedRouterTexts();
     shellOptions.assetFolder = assetFolder_;
+    shellOptions.modules = launch_->modules();
     AppRouterView* routerView = createAppRouterView(*launch_->router(), std::move(shellOptions));
     routerView->setObjectName(QStringLiteral("appRouterView"));
     // Not seeded yet: these are the loaded settings.

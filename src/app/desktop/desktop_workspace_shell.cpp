@@ -1,13 +1,17 @@
 #include "app/desktop/desktop_workspace_shell.h"
 
 #include "app/desktop/desktop_bookmark_bar.h"
+#include "app/desktop/desktop_shell_commands.h"
+#include "app/desktop/desktop_utility_panel.h"
 #include "app/desktop/desktop_work_route_cache.h"
 #include "app/desktop/desktop_work_workspace_frame.h"
 #include "app/desktop/desktop_workspace_shell_state.h"
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/library_app_module.h"
 #include "app/router/app_router.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/app_utility_navigator.h"
 #include "app/shell/shell_services.h"
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -22,9 +26,11 @@
 #include "platform/preferences/preference_store.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
+#include "shell/desktop_utility_dialog_scope.h"
 #include "shell/shell_chrome_scope.h"
 #include "shared/images/image_loader.h"
 
+#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QUrl>
@@ -76,7 +82,8 @@ struct DesktopWorkspaceShell::WorkSpace {
     std::vector<DesktopWorkRouteEntry> shown;
 };
 
-DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea)
+DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
+                                             std::shared_ptr<const AppRegistry> modules, AppRouterTexts texts)
     : QFrame(&view), router_(view.router()), branchArea_(branchArea) {
     setObjectName(QStringLiteral("desktopWorkspaceShell"));
     setFrameShape(QFrame::NoFrame);
@@ -101,6 +108,7 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     state_ = std::make_unique<DesktopWorkspaceShellState>(router_.currentLocation(), std::move(services),
                                                           std::move(hooks));
     desktop::DesktopWritingModeScope::provide(this, &state_->writingModes());
+    commands_ = new DesktopShellCommands(*state_, this, contentBuilders(std::move(modules), std::move(texts)), this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +154,12 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         home.openWork = [this](const library::NouvraWork& work) {
             spawnReported(state_->openWork(work), kWorkspaceShellFailureTag);
         };
+        if (commands_->builders().createWork) {
+            home.createWork = [this] { spawnReported(commands_->openNewWorkDialog(), kWorkspaceShellFailureTag); };
+            home.createWorkWithGenre = [this](library::NouvraGenre genre) {
+                spawnReported(commands_->openNewWorkDialog(genre), kWorkspaceShellFailureTag);
+            };
+        }
         home_ = new desktop::DesktopBookshelfHome(std::move(home), workspaces_);
         workspaces_->addWidget(home_);
     }
@@ -173,7 +187,53 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         return true;
     });
     state_->start();
+    spawnReported(commands_->start(), kWorkspaceShellFailureTag);
     refresh();
+}
+
+DesktopShellContentBuilders DesktopWorkspaceShell::contentBuilders(std::shared_ptr<const AppRegistry> modules,
+                                                                   AppRouterTexts texts) {
+    DesktopShellContentBuilders builders;
+    const std::shared_ptr<AppServiceRegistry> registry = router_.sharedRegistry();
+    if (registry->contains<story::StoryWorkspaceRepository>()) {
+        builders.createWork = [registry](library::NouvraGenre genre, std::function<void(const QString&)> onCompleted,
+                                         QWidget* parent) {
+            return buildLibraryWorkDialogPage(*registry, std::nullopt, genre, std::move(onCompleted), parent);
+        };
+        builders.editWork = [registry](const QString& workId, library::NouvraGenre genre, QWidget* parent) {
+            return buildLibraryWorkDialogPage(*registry, workId, genre, {}, parent);
+        };
+    }
+    if (!modules) return builders;
+    // A page stack of its own, whose pages know they are inside a panel.
+    const auto stackAt = [modules, registry, texts](const QString& name, const QString& location, QWidget* parent) {
+        auto* host = new QWidget(parent);
+        new DesktopUtilityDialogScope(host);
+        auto* column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new AppUtilityNavigator(*modules, registry, name, location, texts, host));
+        return host;
+    };
+    builders.utility = [stackAt](DesktopUtilityPanel panel, QWidget* parent) -> QWidget* {
+        const QString name = desktopUtilityPanelName(panel);
+        const std::optional<QString> location = AppUtilityNavigator::initialLocationForPanel(name);
+        return location ? stackAt(name, *location, parent) : nullptr;
+    };
+    builders.submitWork = [stackAt](const QString& workId, QWidget* parent) -> QWidget* {
+        return stackAt(QStringLiteral("submit"),
+                       QStringLiteral("/social/submit-work/") + QString::fromUtf8(QUrl::toPercentEncoding(workId)),
+                       parent);
+    };
+    return builders;
+}
+
+void DesktopWorkspaceShell::keyPressEvent(QKeyEvent* event) {
+    // What nothing inside took: Escape leaves immersive mode.
+    if (commands_->handleUnhandledKey(*event)) {
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 DesktopWorkspaceShell::~DesktopWorkspaceShell() {
@@ -259,6 +319,22 @@ void DesktopWorkspaceShell::refreshBar() {
         spawnReported(state_->closeWork(workId), kWorkspaceShellFailureTag);
     };
     inputs.onReorder = [this](int from, int to) { state_->tabs().reorder(from, to); };
+    const DesktopShellContentBuilders& builders = commands_->builders();
+    if (builders.utility) {
+        inputs.onUtilityPanel = [this](DesktopUtilityPanel panel) {
+            spawnReported(commands_->openUtility(panel), kWorkspaceShellFailureTag);
+        };
+    }
+    if (inputs.hasChapter && builders.readerPreview) {
+        inputs.onReaderPreview = [this, workId = route.workId, chapterId = route.chapterId](QWidget* anchor) {
+            spawnReported(commands_->openTopBarReader(anchor, workId, chapterId), kWorkspaceShellFailureTag);
+        };
+    }
+    if (inputs.hasChapter && builders.submitWork) {
+        inputs.onPublish = [this, workId = route.workId] {
+            spawnReported(commands_->openTopBarPublish(workId), kWorkspaceShellFailureTag);
+        };
+    }
     inputs.onMinimize = [this] { window()->showMinimized(); };
     inputs.onToggleMaximize = [this] {
         if (window()->isMaximized()) {
@@ -392,6 +468,7 @@ void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const 
     inputs.writingSessions = services.writingSessions;
     inputs.settings = workspaceShellService<settings::AppSettingsNotifier>(router_.registry()).get();
     inputs.saveRecovery = services.saveRecovery;
+    inputs.onOpenWorkSettings = [this, workId = inputs.workId] { return commands_->openEditWorkDialog(workId); };
     inputs.clipboard = services.saveRecovery.clipboard;
     if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
         inputs.showMessage = [toast](const QString& message) { toast->showInfo(message); };

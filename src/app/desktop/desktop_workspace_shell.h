@@ -5,6 +5,8 @@
 // page of any other route. Sign-in pages open over it and keep the workspace
 // behind them.
 
+#include "app/router/app_router_texts.h"
+
 #include <QFrame>
 #include <QHash>
 #include <QPointer>
@@ -20,9 +22,12 @@ class DesktopBookshelfHome;
 
 namespace quillory::app {
 
+class AppRegistry;
 class AppRouter;
 class AppRouterView;
 class DesktopBookmarkBar;
+class DesktopShellCommands;
+struct DesktopShellContentBuilders;
 class DesktopImmersiveExitButton;
 class DesktopWorkRouteCache;
 struct DesktopWorkRouteState;
@@ -34,12 +39,15 @@ class DesktopWorkspaceShell final : public QFrame {
     Q_OBJECT
 
 public:
-    DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea);
+    // modules: whose pages the utility panels and the submission dialog show; none keeps them closed.
+    DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea, std::shared_ptr<const AppRegistry> modules = {},
+                          AppRouterTexts texts = {});
     ~DesktopWorkspaceShell() override;
 
     ShellChromeScope* chromeScope() const { return scope_; }
     DesktopWorkspaceShellState& state() const { return *state_; }
     DesktopBookmarkBar* bar() const { return bar_; }
+    DesktopShellCommands& commands() const { return *commands_; }
     // The kept-alive workspace of a work; null without a tab.
     DesktopWorkWorkspaceFrame* frameOf(const QString& workId) const;
     // The focus scope of a work's tab.
@@ -52,6 +60,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct WorkSpace;
@@ -66,12 +75,14 @@ private:
     void updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId, bool opensLastChapter);
     void hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route);
     void placeOverlays();
+    DesktopShellContentBuilders contentBuilders(std::shared_ptr<const AppRegistry> modules, AppRouterTexts texts);
 
     AppRouter& router_;
     QWidget* branchArea_;
     ShellChromeScope* scope_;
     std::shared_ptr<DesktopWorkRouteCache> cache_;
     std::unique_ptr<DesktopWorkspaceShellState> state_;
+    DesktopShellCommands* commands_ = nullptr;
     DesktopBookmarkBar* bar_ = nullptr;
     QStackedLayout* content_ = nullptr;
     QStackedWidget* workspaces_ = nullptr;

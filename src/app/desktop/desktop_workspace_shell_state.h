@@ -91,6 +91,7 @@ public:
     const DesktopTabsController& tabs() const { return tabs_; }
     desktop::DesktopWritingModeController& writingModes() { return *writingModes_; }
     const DesktopWorkspaceShellServices& services() const { return services_; }
+    const DesktopWorkspaceShellHooks& hooks() const { return hooks_; }
     int navigationRevision() const { return navigationRevision_; }
     bool isRestored() const { return restored_; }
     bool isFlushing() const { return flushing_; }

@@ -58,6 +58,7 @@ public:
 
     const AppRouteTable& table() const { return table_; }
     AppServiceRegistry& registry() const { return *registry_; }
+    const std::shared_ptr<AppServiceRegistry>& sharedRegistry() const { return registry_; }
     AppRouteObserver* observer() const { return observer_; }
 
     int currentBranch() const { return currentBranch_; }

@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace quillory::app {
 
+class AppRegistry;
 class AppRouter;
 class AppRouterView;
 class AppShellBadgeSource;
@@ -17,6 +20,8 @@ class ShellChromeScope;
 
 struct AppShellOptions {
     AppRouterTexts texts;
+    // The modules whose pages the desktop's utility panels and dialogs show; none: those stay closed.
+    std::shared_ptr<const AppRegistry> modules;
     QString assetFolder;                     // holds "icon/shell_navigation/<name>.svg"
     AppShellBadgeSource* badges = nullptr;  // none: the mine tab has no badge
     double bottomViewPadding = 0;            // the system's bottom inset

@@ -16,8 +16,8 @@ AppRouterView* createAppRouterView(AppRouter& router, AppShellOptions options, Q
     viewOptions.texts = options.texts;
     viewOptions.iosPages = hasProfile && registry.get<PlatformProfile>()->isIOS;
     if (desktop) {
-        viewOptions.shell = [](AppRouterView& view, QWidget* branchArea) -> QWidget* {
-            return new DesktopWorkspaceShell(view, branchArea);
+        viewOptions.shell = [options](AppRouterView& view, QWidget* branchArea) -> QWidget* {
+            return new DesktopWorkspaceShell(view, branchArea, options.modules, options.texts);
         };
     } else {
         viewOptions.shell = [options = std::move(options)](AppRouterView& view, QWidget* branchArea) -> QWidget* {

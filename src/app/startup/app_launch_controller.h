@@ -94,6 +94,7 @@ public:
     const QString& failureText() const { return failure_; }
     // Null until Running.
     AppRouter* router() const { return router_.get(); }
+    const std::shared_ptr<const AppRegistry>& modules() const { return options_.modules; }
     std::shared_ptr<AppServiceRegistry> registry() const;
     settings::AppSettingsNotifier& settingsHolder() const { return *settings_; }
     // The holder's value once seeded, the loaded settings before.

@@ -1,7 +1,6 @@
 #include "test_registry.h"
 
-#include "../../features/story/workspace/workspace_fixture.h"
-#include "../router/router_fixtures.h"
+#include "desktop_shell_window_fixture.h"
 
 #include "app/desktop/desktop_bookmark_bar.h"
 #include "app/desktop/desktop_work_route_cache.h"
@@ -29,83 +28,6 @@ using app::DesktopWorkWorkspaceFrame;
 using quillory::story::test::WorkspaceSpace;
 using quillory::test::run;
 
-namespace workspace_shell_test {
-
-// Two pages of a work, each tall enough to scroll.
-class KeptWorkModule final : public app::AppModule {
-public:
-    const app::AppManifest& manifest() const override { return manifest_; }
-    int shellBranch() const override { return 2; }
-    std::vector<app::AppRouteSpec> buildRoutes(app::AppServiceRegistry&) override {
-        return {app::AppRouteSpec{QStringLiteral("kept-work"), QStringLiteral("/library/work/:workId/kept"), page},
-                app::AppRouteSpec{QStringLiteral("kept-detail"), QStringLiteral("/library/work/:workId/detail"),
-                                  page}};
-    }
-
-private:
-    static QWidget* page(const app::AppRouteBuildContext& context) {
-        auto* area = new QScrollArea(context.parent);
-        area->setObjectName(QStringLiteral("kept-page"));
-        auto* tall = new QWidget;
-        tall->setMinimumSize(400, 4000);
-        area->setWidget(tall);
-        return area;
-    }
-
-    app::AppManifest manifest_{QStringLiteral("kept"), {}, QStringLiteral("/library/work/w/kept"), {}};
-};
-
-// The desktop shell over a real workspace, the route cache and a router of test pages.
-struct ShellWindow {
-    explicit ShellWindow(bool withCache = true) {
-        if (withCache) registry->registerSingleton(cache);
-        registry->registerSingleton(workspace);
-        registry->registerSingleton<platform::PreferenceStore>(preferences);
-        registry->registerSingleton(editors);
-        // A page for every branch root, and the work's pages.
-        std::vector<std::shared_ptr<app::AppModule>> modules;
-        const std::array<QString, app::AppRouteTable::kShellBranchCount>& roots = app::AppRouteTable::shellBranchRoots();
-        for (int branch = 0; branch < int(roots.size()); ++branch) {
-            const QString id = branch == 2 ? QStringLiteral("library") : roots[size_t(branch)].mid(1);
-            modules.push_back(std::make_shared<test::RouterTestModule>(
-                id, branch, std::vector<std::pair<QString, QString>>{{id, roots[size_t(branch)]}}));
-        }
-        modules.push_back(std::make_shared<KeptWorkModule>());
-        router = app::AppRouter::forShell(app::AppRegistry(std::move(modules), QStringLiteral("library")), registry,
-                                          &observer);
-        view.reset(app::createAppRouterView(*router, {}));
-        view->resize(1280, 800);
-        view->show();
-        shell = qobject_cast<DesktopWorkspaceShell*>(view->shell());
-    }
-
-    QString addWork(const QString& title) {
-        return run(space.story->createWork({.title = title, .sourceType = QStringLiteral("user")})).id;
-    }
-    static QString kept(const QString& workId) { return DesktopTabsController::workLocation(workId) + "/kept"; }
-    // Goes there and waits until the shell shows it.
-    QWidget* show(const QString& location) {
-        router->go(location);
-        const QString workId = app::DesktopWorkRouteState::fromLocation(location).workId;
-        [[maybe_unused]] const bool shown = QTest::qWaitFor(
-            [&] { return shell->shownWorkPage() != nullptr && shell->state().tabs().activeWorkId() == workId; }, 5000);
-        return shell->shownWorkPage();
-    }
-
-    WorkspaceSpace space;
-    std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
-    std::shared_ptr<app::AppServiceRegistry> registry = test::registryWith(test::desktopProfile());
-    std::shared_ptr<app::DesktopWorkRouteCache> cache = std::make_shared<app::DesktopWorkRouteCache>();
-    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors =
-        std::make_shared<cloud_backup::CloudBackupEditorRegistry>();
-    app::AppRouteObserver observer;
-    std::unique_ptr<app::AppRouter> router;
-    std::unique_ptr<app::AppRouterView> view;
-    DesktopWorkspaceShell* shell = nullptr;
-};
-
-}  // namespace workspace_shell_test
 
 using workspace_shell_test::ShellWindow;
 

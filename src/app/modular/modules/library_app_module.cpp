@@ -286,15 +286,24 @@ std::shared_ptr<library::LibraryWorkCoverGenerator> libraryCoverGenerator(
 }
 
 // The new-work and edit-work routes: a push from the form replaces the form.
-QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::optional<QString> workId,
-                                      library::NouvraGenre genre) {
-    AppServiceRegistry& registry = context.registry;
+library::LibraryNewWorkPageInputs libraryWorkFormInputs(AppServiceRegistry& registry, std::optional<QString> workId,
+                                                       library::NouvraGenre genre) {
     library::LibraryNewWorkPageInputs inputs;
     inputs.repository = registry.get<story::StoryWorkspaceRepository>();
     inputs.genre = genre;
     inputs.categoryRepository = registeredOrNone<community::CommunityCategoryRepository>(registry);
     inputs.workId = std::move(workId);
     inputs.coverGenerator = libraryCoverGenerator(registry, inputs.repository);
+    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
+        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+    }
+    inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
+    return inputs;
+}
+
+QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::optional<QString> workId,
+                                      library::NouvraGenre genre) {
+    library::LibraryNewWorkPageInputs inputs = libraryWorkFormInputs(context.registry, std::move(workId), genre);
     auto page = std::make_shared<QPointer<QWidget>>();
     inputs.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
@@ -314,10 +323,6 @@ QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::
             reportUncaughtFailure(std::current_exception(), QStringLiteral("library-new-work"));
         }
     };
-    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-    }
-    inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
     auto* built = new library::LibraryNewWorkPage(std::move(inputs), context.parent);
     *page = built;
     return built;
@@ -558,6 +563,17 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
         }
     }
     return routes;
+}
+
+library::LibraryNewWorkPage* buildLibraryWorkDialogPage(AppServiceRegistry& registry, std::optional<QString> workId,
+                                                        library::NouvraGenre genre,
+                                                        std::function<void(const QString& workId)> onCompleted,
+                                                        QWidget* parent) {
+    if (!registry.contains<story::StoryWorkspaceRepository>()) return nullptr;
+    library::LibraryNewWorkPageInputs inputs = libraryWorkFormInputs(registry, std::move(workId), genre);
+    inputs.desktopDialog = true;
+    inputs.onCompleted = std::move(onCompleted);
+    return new library::LibraryNewWorkPage(std::move(inputs), parent);
 }
 
 }  // namespace quillory::app

@@ -4,9 +4,18 @@
 
 #include "app/modular/declared_app_module.h"
 
+#include "features/library/domain/nouvra_genre.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
+
+namespace quillory::library {
+class LibraryNewWorkPage;
+}
 
 namespace quillory::app {
 
@@ -17,6 +26,14 @@ struct LibraryWorkspaceCapability {
 
     static inline const QString kStoreUnavailable = QStringLiteral("chapter_document_store_unavailable");
 };
+
+// The new-work form (no work id) or a work's settings form, hosted in a desktop
+// dialog: a close button in place of back, onCompleted in place of the
+// route's next page. Null without a workspace.
+library::LibraryNewWorkPage* buildLibraryWorkDialogPage(AppServiceRegistry& registry, std::optional<QString> workId,
+                                                        library::NouvraGenre genre,
+                                                        std::function<void(const QString& workId)> onCompleted,
+                                                        QWidget* parent);
 
 class LibraryAppModule final : public DeclaredAppModule {
 public:

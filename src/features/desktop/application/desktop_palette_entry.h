@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QString>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 struct DesktopPaletteEntry {
     QString id;  // unique within one palette
@@ -13,4 +13,4 @@ struct DesktopPaletteEntry {
     QIcon icon;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
