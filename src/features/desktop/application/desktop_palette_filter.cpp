@@ -10,7 +10,10 @@ std::vector<DesktopPaletteEntry> filterDesktopPaletteEntries(const std::vector<D
     if (needle.isEmpty()) return entries;
     std::vector<DesktopPaletteEntry> kept;
     for (const DesktopPaletteEntry& entry : entries) {
-        if (entry.title.toLower().contains(needle) || entry.subtitle.toLower().contains(needle)) kept.push_back(entry);
+        // Case-blind matching without a lower-cased copy of every entry per keystroke.
+        if (entry.title.contains(needle, Qt::CaseInsensitive) || entry.subtitle.contains(needle, Qt::CaseInsensitive)) {
+            kept.push_back(entry);
+        }
     }
     return kept;
 }
