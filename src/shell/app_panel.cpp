@@ -195,8 +195,8 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
     boxLayout->setContentsMargins(options_.contentPadding);
     if (QWidget* built = content(panel_)) {
         built->setParent(box);
-        // Short content sits at the top of a taller panel; expanding content fills it.
-        boxLayout->addWidget(built, 0, Qt::AlignTop);
+        // Short content sits at the top of a taller panel, unless it is to fill it.
+        boxLayout->addWidget(built, 0, options_.contentFillsCard ? Qt::Alignment() : Qt::AlignTop);
     }
     column->addWidget(box, 1);
 

@@ -63,6 +63,8 @@ struct AppPanelOptions {
     std::optional<bool> escapeDismisses;
     // The card paints no background: the content draws its own frame.
     bool bareCard = false;
+    // The content fills the card rather than sitting at its top (cards of a fixed place).
+    bool contentFillsCard = false;
     AppPanelEntrance entrance = AppPanelEntrance::None;
     int entranceMs = 0;
 };

@@ -93,6 +93,7 @@ QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
     options.name = QStringLiteral("desktop-utility-dialog-") + desktopUtilityPanelName(panel);
     options.contentKey = options.name;
     options.bareCard = true;
+    options.contentFillsCard = true;
     QColor scrim = inputs_.window->palette().color(QPalette::Shadow);
     if (!scrim.isValid()) scrim = Qt::black;
     scrim.setAlphaF(0.16f);

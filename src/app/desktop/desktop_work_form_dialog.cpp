@@ -49,6 +49,7 @@ QCoro::Task<void> showDesktopWorkFormDialog(QWidget* context, QString name,
     options.name = name;
     options.contentKey = name + QStringLiteral("-content");
     options.bareCard = true;
+    options.contentFillsCard = true;
     options.barrierDismissible = false;
     // The form's own close button leaves; Escape must not drop a half-filled form.
     options.escapeDismisses = false;

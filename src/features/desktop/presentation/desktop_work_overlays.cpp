@@ -223,14 +223,6 @@ QWidget* desktopSubmitHeader(std::function<void()> onClose, QWidget* parent) {
     return header;
 }
 
-// The panel sets short content at the top of its card; these frames fill a
-// card of fixed size instead.
-void fillDesktopOverlayCard(QWidget* holder) {
-    if (holder == nullptr || holder->parentWidget() == nullptr) return;
-    QLayout* box = holder->parentWidget()->layout();
-    if (box == nullptr || !box->setAlignment(holder, Qt::Alignment())) return;
-    box->activate();
-}
 
 }  // namespace
 
@@ -248,13 +240,12 @@ QCoro::Task<void> showDesktopReaderPreview(QWidget* context, std::optional<QRect
     options.placement = [anchor, room](QSize layer, const std::function<int(int)>&) {
         return desktopReaderPreviewRect(layer, anchor).marginsAdded(room);
     };
-    auto built = std::make_shared<QPointer<QWidget>>();
-    const std::function<QWidget*(app::AppPanel&)> build = [content, built](app::AppPanel& panel) -> QWidget* {
+    options.contentFillsCard = true;
+    const std::function<QWidget*(app::AppPanel&)> build = [content](app::AppPanel& panel) -> QWidget* {
         const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
         auto* frame = new DesktopOverlayFrame(kReaderPreviewKey, {scheme.surface, 27, 1.4, scheme.outlineVariant, 8, 20},
                                               nullptr);
         auto* holder = new DesktopOverlayHolder(frame, kReaderPreviewShadow);
-        *built = holder;
         app::AppPanel* handle = &panel;
         const QPointer<QWidget> alive(holder);
         std::function<void()> exit = [handle, alive] {
@@ -264,7 +255,6 @@ QCoro::Task<void> showDesktopReaderPreview(QWidget* context, std::optional<QRect
         return holder;
     };
     QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), build);
-    fillDesktopOverlayCard(built->data());
     co_await opening;
 }
 
@@ -274,13 +264,12 @@ QCoro::Task<void> showDesktopSubmitWorkDialog(QWidget* context, std::function<QW
     app::AppPanelOptions options = desktopOverlayOptions(owner.data(), kSubmitDialogKey, kSubmitDialogBarrier);
     options.title = l10n::AppLocalizations::of().communitySubmitPageTitle();
     options.placement = [](QSize layer, const std::function<int(int)>&) { return desktopSubmitDialogRect(layer); };
-    auto built = std::make_shared<QPointer<QWidget>>();
-    const std::function<QWidget*(app::AppPanel&)> build = [body, built](app::AppPanel& panel) -> QWidget* {
+    options.contentFillsCard = true;
+    const std::function<QWidget*(app::AppPanel&)> build = [body](app::AppPanel& panel) -> QWidget* {
         const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
         auto* frame = new DesktopOverlayFrame(
             kSubmitDialogKey, {scheme.surfaceContainerHigh, kSubmitDialogRadius, 0, {}, 0, kSubmitDialogRadius}, nullptr);
         auto* holder = new DesktopOverlayHolder(frame, std::nullopt);
-        *built = holder;
         app::AppPanel* handle = &panel;
         QVBoxLayout* column = frame->contentColumn();
         column->addWidget(desktopSubmitHeader([handle] { handle->dismiss(); }, frame->clip()));
@@ -293,7 +282,6 @@ QCoro::Task<void> showDesktopSubmitWorkDialog(QWidget* context, std::function<QW
         return holder;
     };
     QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), build);
-    fillDesktopOverlayCard(built->data());
     co_await opening;
 }
 

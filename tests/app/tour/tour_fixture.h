@@ -1,0 +1,203 @@
+#pragma once
+// The product as the host starts it, on a fresh profile: a main window
+// holding the application's view, the start-up until the root view runs, the
+// onboarding walked as a new user walks it, and a picture of every step with
+// the legibility check of the buttons it shows.
+//
+//     test::TourProduct product(QStringLiteral("road/"));
+//     product.start();
+//     product.passOnboarding();
+//     const QString seen = product.step(product.window(), QStringLiteral("01-home"));
+
+#include "product_look.h"
+#include "test_locations.h"
+
+#include "app/app_main.h"
+#include "app/app_root_view.h"
+#include "app/engine/app_engine.h"
+#include "app/modular/app_service_registry.h"
+#include "app/router/app_page_stack.h"
+#include "app/router/app_router.h"
+#include "features/onboarding/presentation/onboarding_page.h"
+#include "features/onboarding/presentation/onboarding_pager.h"
+#include "shared/appearance/app_theme.h"
+#include "shell/app_panel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace quillory::test {
+
+// HOME and the XDG folders in a temporary folder for the whole test.
+class TourProfile {
+public:
+    TourProfile() {
+        for (const char* name : kVariables) previous_.append(qgetenv(name));
+        qputenv("HOME", home_.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")).toUtf8());
+        qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral(".local/share")).toUtf8());
+        qputenv("XDG_CACHE_HOME", home_.filePath(QStringLiteral(".cache")).toUtf8());
+        qputenv("XDG_STATE_HOME", home_.filePath(QStringLiteral(".local/state")).toUtf8());
+    }
+    ~TourProfile() {
+        for (int i = 0; i < int(std::size(kVariables)); ++i) qputenv(kVariables[i], previous_.at(i));
+    }
+    TourProfile(const TourProfile&) = delete;
+    TourProfile& operator=(const TourProfile&) = delete;
+
+private:
+    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                                 "XDG_STATE_HOME"};
+    QTemporaryDir home_;
+    QList<QByteArray> previous_;
+};
+
+// Its steps fail the running test through Qt Test's macros; callers check
+// QTest::currentTestFailed() after the ones that wait.
+class TourProduct {
+public:
+    // pictureFolder: where the pictures go under the screenshots folder, e.g. "tour/".
+    explicit TourProduct(QString pictureFolder) : pictureFolder_(std::move(pictureFolder)) {}
+    TourProduct(const TourProduct&) = delete;
+    TourProduct& operator=(const TourProduct&) = delete;
+
+    static QString assets() { return builtAssetFolder(); }
+
+    // The host's part, then the start-up until the root view runs.
+    void start() {
+        profile_ = std::make_unique<TourProfile>();
+        engine_ =
+            std::make_unique<app::AppEngine>(app::HostInfo{.assetFolder = assets(),
+                                                           .versionRecord = QStringLiteral("6.2.4+600024"),
+                                                           .productName = QStringLiteral("Quillory"),
+                                                           .internalName = QStringLiteral("Quillory"),
+                                                           .viewSize = QSize(1280, 720)},
+                                             [](const QString& message) { QFAIL(qPrintable(message)); });
+        window_ = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window_.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(engine_->view());
+        window_->resize(1280, 720);
+        main_ = std::make_unique<app::AppMain>(*engine_);
+        main_->start();
+        window_->show();
+        // The window's shortcuts answer only while it is the active one.
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTRY_VERIFY(main_->rootView() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(root().phase() != app::AppRootView::Phase::Loading, 15000);
+        QCOMPARE(root().phase(), app::AppRootView::Phase::Running);
+        QVERIFY(appearance::AppTheme::current() != nullptr);
+        QVERIFY(!window_->windowTitle().trimmed().isEmpty());
+    }
+
+    // The feature slides, then consent, each with its picture; ends on "/home".
+    void passOnboarding() {
+        QTRY_COMPARE(root().router()->currentPath(), QStringLiteral("/onboarding"));
+        QPushButton* primary = nullptr;
+        QTRY_VERIFY((primary = find<QPushButton>(QStringLiteral("onboarding-primary-action"))) != nullptr);
+        for (int slide = 0; slide < onboarding::OnboardingPage::kConsentPage; ++slide) {
+            QTRY_VERIFY(slideSettled(slide));
+            const QString seen = step(*window_, QStringLiteral("01-onboarding-slide-%1").arg(slide + 1));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QTest::mouseClick(primary, Qt::LeftButton);
+        }
+        QTRY_VERIFY(slideSettled(onboarding::OnboardingPage::kConsentPage));
+        QString seen = step(*window_, QStringLiteral("02-onboarding-consent"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        find<QCheckBox>(QStringLiteral("onboarding-terms-box"))->setChecked(true);
+        find<QCheckBox>(QStringLiteral("onboarding-privacy-box"))->setChecked(true);
+        QTRY_VERIFY(primary->isEnabled());
+        seen = step(*window_, QStringLiteral("03-onboarding-consent-given"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(primary, Qt::LeftButton);
+        QTRY_COMPARE(root().router()->currentPath(), QStringLiteral("/home"));
+    }
+
+    app::AppRootView& root() { return *main_->rootView(); }
+    QWidget& window() { return *window_; }
+    app::AppEngine& engine() { return *engine_; }
+
+    // The widget the keyboard reaches. Offscreen, a closed popup window leaves
+    // no window active where a desktop hands activation back to the main one.
+    QWidget* focusedWidget() {
+        if (QApplication::activeWindow() != window_.get()) {
+            window_->activateWindow();
+            QApplication::setActiveWindow(window_.get());
+            if (!QTest::qWaitForWindowActive(window_.get())) return nullptr;
+        }
+        return QApplication::focusWidget();
+    }
+
+    // The one shown: a page the router replaced may linger hidden until it is deleted.
+    template <class T>
+    T* find(const QString& name) {
+        const QList<T*> all = window_->findChildren<T*>(name);
+        for (T* candidate : all) {
+            if (candidate->isVisibleTo(window_.get())) return candidate;
+        }
+        return nullptr;
+    }
+
+    // Saves the step's picture and says what a user would notice first; empty when nothing.
+    QString step(QWidget& shown, const QString& name) {
+        QCoreApplication::processEvents();
+        const QString path = saveProductScreenshot(shown, pictureFolder_ + name);
+        if (!QFileInfo::exists(path)) return name + QStringLiteral(": no picture at ") + path;
+        const QStringList problems = illegibleButtons(shown);
+        return problems.isEmpty() ? QString()
+                                  : name + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+    }
+
+    // The panel closed and no longer covers the window.
+    static bool panelGone(const QPointer<app::AppPanelLayer>& layer) {
+        return layer.isNull() || (layer->isFinished() && !layer->isVisible());
+    }
+
+    // No page of any navigator is still sliding in or out.
+    bool pagesAtRest() {
+        const QList<app::AppPageStack*> stacks = window_->findChildren<app::AppPageStack*>();
+        return std::all_of(stacks.begin(), stacks.end(),
+                           [](const app::AppPageStack* stack) { return stack->transition() == nullptr; });
+    }
+
+    // The engine's view goes first, then the registry closes the database
+    // before the profile folder goes.
+    void shutdown() {
+        if (!engine_) return;
+        const std::weak_ptr<app::AppServiceRegistry> registry =
+            main_->rootView() != nullptr ? main_->rootView()->registry() : nullptr;
+        engine_->shutdown();
+        QTRY_VERIFY_WITH_TIMEOUT(registry.expired(), 15000);
+        main_.reset();
+        window_.reset();
+        engine_.reset();
+        profile_.reset();
+    }
+
+private:
+    bool slideSettled(int index) {
+        auto* page = find<onboarding::OnboardingPage>(QStringLiteral("onboarding-page"));
+        return page != nullptr && page->currentPage() == index &&
+               !page->findChild<onboarding::OnboardingPager*>()->isTurning();
+    }
+
+    QString pictureFolder_;
+    std::unique_ptr<TourProfile> profile_;
+    std::unique_ptr<app::AppEngine> engine_;
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<app::AppMain> main_;
+};
+
+}  // namespace quillory::test
