@@ -370,6 +370,19 @@ void DesktopChapterTreeTest::newChapterIsCreatedAndOpened() {
     QToolButton* plus = space.button("desktop-chapter-tree-compact-new-chapter");
     QVERIFY(plus->isVisible());
     QCOMPARE(plus->toolTip(), QStringLiteral("New chapter"));
+
+    // A title confirmed while the outline reloads still becomes a chapter.
+    space.reset(space.inputsFor(work, space.opened.front()));
+    space.settle();
+    space.button("desktop-chapter-tree-new-chapter")->click();
+    panel = test::waitForOpenPanel(*space.window);
+    QVERIFY(panel != nullptr);
+    space.tree->refreshOutline();
+    field = panel->findChild<QLineEdit*>(QStringLiteral("desktop-chapter-title-field"));
+    field->setText(QStringLiteral("During a reload"));
+    QTest::keyClick(field, Qt::Key_Enter);
+    QTRY_COMPARE(space.opened.size(), 2);
+    QCOMPARE(storedTitle(space, space.opened.back()), QStringLiteral("During a reload"));
 }
 
 void DesktopChapterTreeTest::burstOfGraphEditsReloadsOnce() {

@@ -804,7 +804,8 @@ QCoro::Task<void> DesktopChapterTree::createChapter() {
                                              .maxLength = std::nullopt};
     QCoro::Task<std::optional<QString>> asking = DesktopChapterTitleDialog::ask(this, std::move(config));
     const std::optional<QString> title = co_await asking;
-    if (self.isNull() || !title || inputs_.workId != workId || outline_ != load) co_return;
+    // A reload of the outline meanwhile does not void what the author typed: the chapter belongs to the work.
+    if (self.isNull() || !title || inputs_.workId != workId) co_return;
 
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = inputs_.repository;
     std::optional<library::NouvraChapter> added;
