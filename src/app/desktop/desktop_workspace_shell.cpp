@@ -2,6 +2,7 @@
 
 #include "app/desktop/desktop_bookmark_bar.h"
 #include "app/desktop/desktop_shell_commands.h"
+#include "app/desktop/desktop_shell_lifecycle.h"
 #include "app/desktop/desktop_utility_panel.h"
 #include "app/desktop/desktop_work_route_cache.h"
 #include "app/desktop/desktop_work_workspace_frame.h"
@@ -24,6 +25,8 @@
 #include "features/user/data/checkin_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/tray/tray_service.h"
+#include "platform/window/desktop_main_window.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/desktop_utility_dialog_scope.h"
@@ -31,6 +34,8 @@
 #include "shared/images/image_loader.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QUrl>
@@ -60,6 +65,26 @@ void forwardWorkStackChange(AppRouteObserver* observer, const std::vector<Deskto
     for (std::size_t i = common; i < after.size(); ++i) {
         Q_EMIT observer->didPush(workRouteRecord(after[i]), i > 0 ? workRouteRecord(after[i - 1]) : AppRouteRecord{});
     }
+}
+
+// The tray's picture: an open book under a quill, in the theme's primary colour.
+QIcon workspaceShellTrayIcon(const QColor& colour) {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath quill;
+    quill.moveTo(18, 46);
+    quill.cubicTo(24, 30, 34, 20, 48, 16);
+    quill.cubicTo(44, 30, 34, 40, 22, 44);
+    painter.drawPath(quill);
+    painter.drawLine(QPointF(16, 50), QPointF(30, 36));
+    return QIcon(pixmap);
 }
 
 template <class T>
@@ -105,6 +130,9 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         hooks.showMessage = [toast](const QString& message) { toast->showInfo(message); };
     }
     hooks.context = this;
+    hooks.refreshTrayMenu = [this] {
+        if (lifecycle_ != nullptr) spawnReported(lifecycle_->refreshTrayMenu(), kWorkspaceShellFailureTag);
+    };
     state_ = std::make_unique<DesktopWorkspaceShellState>(router_.currentLocation(), std::move(services),
                                                           std::move(hooks));
     desktop::DesktopWritingModeScope::provide(this, &state_->writingModes());
@@ -227,6 +255,37 @@ DesktopShellContentBuilders DesktopWorkspaceShell::contentBuilders(std::shared_p
     return builders;
 }
 
+void DesktopWorkspaceShell::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // Only now is the window known: the view is placed in it after the shell is made.
+    if (lifecycle_ == nullptr) startLifecycle();
+}
+
+void DesktopWorkspaceShell::startLifecycle() {
+    QWidget* host = window();
+    auto* mainWindow = new platform::QtDesktopMainWindow(host, this);
+    auto* tray = new platform::QtTrayService(this);
+    DesktopShellLifecycleInputs inputs;
+    inputs.state = state_.get();
+    inputs.commands = commands_;
+    inputs.window = mainWindow;
+    inputs.tray = tray;
+    inputs.context = this;
+    if (const std::shared_ptr<const AppToastService> toast = state_->services().saveRecovery.toast) {
+        inputs.showMessage = [toast](const QString& message) { toast->showInfo(message); };
+    }
+    inputs.trayIcon = workspaceShellTrayIcon(palette().color(QPalette::Highlight));
+    inputs.trayTooltip = QStringLiteral("Quillory");
+    lifecycle_ = new DesktopShellLifecycle(std::move(inputs), this);
+    connect(lifecycle_, &DesktopShellLifecycle::changed, this, &DesktopWorkspaceShell::refreshBar);
+    if (const auto settings = workspaceShellService<settings::AppSettingsNotifier>(router_.registry())) {
+        connect(settings.get(), &settings::AppSettingsNotifier::changed, lifecycle_,
+                &DesktopShellLifecycle::followLanguage);
+    }
+    lifecycle_->start();
+    refreshBar();
+}
+
 void DesktopWorkspaceShell::keyPressEvent(QKeyEvent* event) {
     // What nothing inside took: Escape leaves immersive mode.
     if (commands_->handleUnhandledKey(*event)) {
@@ -310,7 +369,7 @@ void DesktopWorkspaceShell::refreshBar() {
     inputs.homeActive = QUrl(location).path() == u"/home";
     inputs.workActive = !route.workId.isEmpty();
     inputs.hasChapter = !route.chapterId.isEmpty();
-    inputs.windowMaximized = window()->isMaximized();
+    inputs.windowMaximized = lifecycle_ != nullptr ? lifecycle_->windowMaximized() : window()->isMaximized();
     inputs.onHome = [this] { spawnReported(state_->navigateAway(QStringLiteral("/home")), kWorkspaceShellFailureTag); };
     inputs.onSelectWork = [this](const QString& workId) {
         spawnReported(state_->navigateAway(state_->tabs().locationFor(workId)), kWorkspaceShellFailureTag);
@@ -335,15 +394,15 @@ void DesktopWorkspaceShell::refreshBar() {
             spawnReported(commands_->openTopBarPublish(workId), kWorkspaceShellFailureTag);
         };
     }
-    inputs.onMinimize = [this] { window()->showMinimized(); };
-    inputs.onToggleMaximize = [this] {
-        if (window()->isMaximized()) {
-            window()->showNormal();
-        } else {
-            window()->showMaximized();
-        }
+    inputs.onMinimize = [this] {
+        if (lifecycle_ != nullptr) lifecycle_->minimizeWindow();
     };
-    inputs.onCloseWindow = [this] { window()->close(); };
+    inputs.onToggleMaximize = [this] {
+        if (lifecycle_ != nullptr) lifecycle_->toggleWindowMaximize();
+    };
+    inputs.onCloseWindow = [this] {
+        if (lifecycle_ != nullptr) lifecycle_->closeWindow();
+    };
     bar_->setInputs(std::move(inputs));
     bar_->setVisible(!state_->writingModes().immersive());
 }

@@ -27,6 +27,7 @@ class AppRouter;
 class AppRouterView;
 class DesktopBookmarkBar;
 class DesktopShellCommands;
+class DesktopShellLifecycle;
 struct DesktopShellContentBuilders;
 class DesktopImmersiveExitButton;
 class DesktopWorkRouteCache;
@@ -48,6 +49,8 @@ public:
     DesktopWorkspaceShellState& state() const { return *state_; }
     DesktopBookmarkBar* bar() const { return bar_; }
     DesktopShellCommands& commands() const { return *commands_; }
+    // Exit, tray and window state; null until the shell first shows in its window.
+    DesktopShellLifecycle* lifecycle() const { return lifecycle_; }
     // The kept-alive workspace of a work; null without a tab.
     DesktopWorkWorkspaceFrame* frameOf(const QString& workId) const;
     // The focus scope of a work's tab.
@@ -61,6 +64,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct WorkSpace;
@@ -75,6 +79,7 @@ private:
     void updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId, bool opensLastChapter);
     void hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route);
     void placeOverlays();
+    void startLifecycle();
     DesktopShellContentBuilders contentBuilders(std::shared_ptr<const AppRegistry> modules, AppRouterTexts texts);
 
     AppRouter& router_;
@@ -83,6 +88,7 @@ private:
     std::shared_ptr<DesktopWorkRouteCache> cache_;
     std::unique_ptr<DesktopWorkspaceShellState> state_;
     DesktopShellCommands* commands_ = nullptr;
+    DesktopShellLifecycle* lifecycle_ = nullptr;
     DesktopBookmarkBar* bar_ = nullptr;
     QStackedLayout* content_ = nullptr;
     QStackedWidget* workspaces_ = nullptr;

@@ -92,6 +92,8 @@ public:
     desktop::DesktopWritingModeController& writingModes() { return *writingModes_; }
     const DesktopWorkspaceShellServices& services() const { return services_; }
     const DesktopWorkspaceShellHooks& hooks() const { return hooks_; }
+    // None without preferences.
+    DesktopWorkspaceStore* store() const { return store_.get(); }
     int navigationRevision() const { return navigationRevision_; }
     bool isRestored() const { return restored_; }
     bool isFlushing() const { return flushing_; }

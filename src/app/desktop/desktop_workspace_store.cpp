@@ -278,6 +278,11 @@ QCoro::Task<void> DesktopWorkspaceStore::writeInTurn(std::shared_ptr<Chain> chai
     mine->finish();
 }
 
+QCoro::Task<void> DesktopWorkspaceStore::waitForPendingWrites() {
+    QCoro::Task<void> waiting = waitForPendingWrites(chain_);
+    co_await waiting;
+}
+
 QCoro::Task<void> DesktopWorkspaceStore::waitForPendingWrites(std::shared_ptr<Chain> chain) {
     for (;;) {
         const std::shared_ptr<PendingWrite> waited = chain->last;

@@ -71,6 +71,9 @@ public:
 
     static QString layoutKey(const QString& workId);
 
+    // Until no write is left to run, writes issued meanwhile included; failures are not this caller's.
+    QCoro::Task<void> waitForPendingWrites();
+
 private:
     struct PendingWrite;
     struct Chain;
