@@ -3,6 +3,7 @@
 #include "app/desktop/desktop_bookmark_bar.h"
 #include "app/desktop/desktop_shell_commands.h"
 #include "app/desktop/desktop_shell_lifecycle.h"
+#include "app/desktop/desktop_update_installer.h"
 #include "app/desktop/desktop_utility_panel.h"
 #include "app/desktop/desktop_work_route_cache.h"
 #include "app/desktop/desktop_work_workspace_frame.h"
@@ -86,6 +87,8 @@ QIcon workspaceShellTrayIcon(const QColor& colour) {
     painter.drawLine(QPointF(16, 50), QPointF(30, 36));
     return QIcon(pixmap);
 }
+
+QCoro::Task<bool> workspaceShellGone() { co_return false; }
 
 template <class T>
 std::shared_ptr<T> workspaceShellService(const AppServiceRegistry& registry) {
@@ -281,6 +284,14 @@ void DesktopWorkspaceShell::startLifecycle() {
     if (const auto settings = workspaceShellService<settings::AppSettingsNotifier>(router_.registry())) {
         connect(settings.get(), &settings::AppSettingsNotifier::changed, lifecycle_,
                 &DesktopShellLifecycle::followLanguage);
+    }
+    // An installer hands over only once every open work is saved.
+    if (const auto installer = workspaceShellService<settings::AppUpdateInstaller>(router_.registry())) {
+        if (auto* desktopInstaller = dynamic_cast<DesktopUpdateInstaller*>(installer.get())) {
+            desktopInstaller->setSaveBarrier([lifecycle = QPointer<DesktopShellLifecycle>(lifecycle_)] {
+                return lifecycle ? lifecycle->flushOpenWorkEditors() : workspaceShellGone();
+            });
+        }
     }
     lifecycle_->start();
     refreshBar();

@@ -124,12 +124,16 @@ private Q_SLOTS:
         const QString close = QStringLiteral("app-update-close");
         const QString install = QStringLiteral("app-update-install");
         const QString open = QStringLiteral("app-update-open-download");
-        QTest::newRow("exe with checksum") << "https://dl.test/Setup.EXE?x=1" << "ab" << true
+        const QString digest = QStringLiteral(" ") + QString(64, u'A') + QStringLiteral(" ");
+        QTest::newRow("exe with checksum") << "https://dl.test/Setup.EXE?x=1" << digest << true
                                            << QStringList{close, install, open};
         QTest::newRow("exe without checksum") << "https://dl.test/Setup.exe" << " " << true << QStringList{close, open};
-        QTest::newRow("dmg") << "https://dl.test/Quillory.dmg" << "ab" << true << QStringList{close, open};
-        QTest::newRow("no installer here") << "https://dl.test/Setup.exe" << "ab" << false << QStringList{close, open};
-        QTest::newRow("blank link") << "  " << "ab" << true << QStringList{close};
+        QTest::newRow("exe with a short checksum") << "https://dl.test/Setup.exe" << "ab" << true
+                                                   << QStringList{close, open};
+        QTest::newRow("dmg") << "https://dl.test/Quillory.dmg" << digest << true << QStringList{close, open};
+        QTest::newRow("no installer here") << "https://dl.test/Setup.exe" << digest << false
+                                           << QStringList{close, open};
+        QTest::newRow("blank link") << "  " << digest << true << QStringList{close};
     }
     void offersTheActionsTheReleaseAllows() {
         QFETCH(QString, downloadUrl);

@@ -7,6 +7,7 @@
 #include "features/cover/application/pick_cover_image.h"
 #include "features/editor/data/editor_local_cover_image.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/desktop/presentation/desktop_typing_sound_listener.h"
 #include "features/editor/presentation/document/document_editor_config.h"
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
 #include "features/editor/presentation/novel_ai_menu.h"
@@ -339,9 +340,23 @@ void LibraryChapterEditorPage::refresh() {
     } else {
         ensureContent();
     }
+    syncTypingSounds();
     layout_->setCurrentWidget(bodyHost_);
     syncDrawerPlacement();
     syncReaderChrome();
+}
+
+void LibraryChapterEditorPage::syncTypingSounds() {
+    const desktop::DesktopTypingSoundListener::Choice choice{
+        body_.keySoundEnabled && body_.desktopMode && !body_.readOnly, body_.keySoundStyle, body_.keySoundVolume};
+    if (!typingSounds_) {
+        // Without the copied assets there is nothing to play.
+        if (!choice.enabled || services_.assetFolder.isEmpty()) return;
+        typingSounds_ = new desktop::DesktopTypingSoundListener(
+            desktop::DesktopTypingSoundListener::sharedEngine(services_.assetFolder), bodyHost_, choice);
+        return;
+    }
+    typingSounds_->update(choice);
 }
 
 void LibraryChapterEditorPage::ensureContent() {

@@ -59,6 +59,10 @@ namespace quillory::settings {
 class AppSettingsNotifier;
 }
 
+namespace quillory::desktop {
+class DesktopTypingSoundListener;
+}
+
 namespace quillory::platform {
 class PreferenceStore;
 }
@@ -355,6 +359,8 @@ private:
     void registerWithRegistry();
     void unregisterFromRegistry();
     void updateWritingModeController();
+    // Key sounds follow the body's settings; desktop editing only.
+    void syncTypingSounds();
     void loadWorkSettings();
     QCoro::Task<void> runLoadWorkSettings(int generation);
     QCoro::Task<void> runLoadAiEnabled(int generation);
@@ -393,6 +399,7 @@ private:
     QPointer<desktop::DesktopWritingModeController> writingModeController_;
     // The controller that holds the page's chapter tools, if any.
     QPointer<desktop::DesktopWritingModeController> toolsController_;
+    desktop::DesktopTypingSoundListener* typingSounds_ = nullptr;
     QStackedLayout* layout_;
     QVBoxLayout* column_;
     QHBoxLayout* bodyRow_ = nullptr;

@@ -1,6 +1,7 @@
 #include "features/settings/data/verified_installer_download.h"
 
 #include "core/clock.h"
+#include "core/secure_endpoint.h"
 #include "core/text.h"
 
 #include <QCoroNetworkReply>
@@ -12,9 +13,33 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace quillory::settings {
+namespace {
+
+// The reply holds at most this much before the socket waits for us, so a
+// large installer never sits in memory.
+constexpr qint64 kVerifiedDownloadReplyBuffer = 1024 * 1024;
+constexpr qint64 kVerifiedDownloadReadChunk = 64 * 1024;
+
+// The client goes with every way out; its replies are cut off from our
+// handlers first, since their locals may be gone, and any open transfer is
+// dropped. Deleted later because the last signal may still be on the stack.
+struct VerifiedDownloadClientCloser {
+    void operator()(QNetworkAccessManager* network) const {
+        for (QNetworkReply* reply : network->findChildren<QNetworkReply*>()) {
+            QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            reply->abort();
+        }
+        // Kept-alive connections close now, not when the client is deleted.
+        network->clearConnectionCache();
+        network->deleteLater();
+    }
+};
+
+}  // namespace
 
 UpdateInstallerError::UpdateInstallerError(Kind kind, QString message)
     : AppError(kind == Kind::Checksum ? QStringLiteral("update_checksum_mismatch")
@@ -26,83 +51,157 @@ UpdateInstallerError::UpdateInstallerError(Kind kind, QString message)
 VerifiedInstallerDownload::VerifiedInstallerDownload(QString folder, const Clock& clock)
     : folder_(std::move(folder)), clock_(clock) {}
 
+void VerifiedInstallerDownload::setTransferTimeout(std::chrono::milliseconds limit) {
+    transferTimeout_ = limit;
+}
+
 bool VerifiedInstallerDownload::supportsSilentUpdate(const QString& downloadUrl) {
     const QUrl url(downloadUrl);
     return url.isValid() && url.path().toLower().endsWith(QLatin1String(".exe"));
+}
+
+QString VerifiedInstallerDownload::normalizedSha256(const QString& announced) {
+    const QString digest = text::trimmed(announced).toLower();
+    const bool hex = std::all_of(digest.cbegin(), digest.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+    return digest.size() == 64 && hex ? digest : QString();
+}
+
+bool VerifiedInstallerDownload::redirectStaysSecure(const QUrl& from, const QUrl& to) {
+    const QUrl target = from.resolved(to);
+    return isSecureEndpoint(target) &&
+           (from.scheme() != QLatin1String("https") || target.scheme() == QLatin1String("https"));
 }
 
 QCoro::Task<QString> VerifiedInstallerDownload::download(QString downloadUrl, QString expectedSha256,
                                                         AppUpdateInstaller::Progress progress) const {
     using Kind = UpdateInstallerError::Kind;
     const QUrl url(text::trimmed(downloadUrl), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw UpdateInstallerError(Kind::Download, QStringLiteral("invalid update url: ") + downloadUrl);
     }
-    const QString expected = text::trimmed(expectedSha256).toLower();
+    if (!isSecureEndpoint(url)) {
+        throw UpdateInstallerError(Kind::Download, QStringLiteral("insecure update url: ") + downloadUrl);
+    }
+    const QString expected = normalizedSha256(expectedSha256);
     if (expected.isEmpty()) {
-        throw UpdateInstallerError(Kind::Checksum, QStringLiteral("no expected sha256 for ") + downloadUrl);
+        throw UpdateInstallerError(Kind::Checksum, QStringLiteral("sha256 missing"));
     }
 
-    const QString path =
-        QDir(folder_).filePath(QStringLiteral("quillory-update-%1.exe").arg(clock_.nowMs()));
+    const QString path = QDir(folder_).filePath(QStringLiteral("quillory-update-%1.exe").arg(clock_.nowMs()));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw UpdateInstallerError(Kind::Download, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    }
+    bool created = false;
     QCryptographicHash digest(QCryptographicHash::Sha256);
     qint64 received = 0;
-    bool writeFailed = false;
+    double reported = -1.0;
+    QString refusal;  // why we stopped the transfer ourselves
 
-    // Its own client, gone with every way out of this call.
-    auto network = std::make_unique<QNetworkAccessManager>();
+    std::unique_ptr<QNetworkAccessManager, VerifiedDownloadClientCloser> network(new QNetworkAccessManager);
     QNetworkRequest request(url);
     request.setRawHeader("user-agent", "Quillory-Updater");
-    std::unique_ptr<QNetworkReply> reply(network->get(request));
-    QNetworkReply* raw = reply.get();
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setTransferTimeout(static_cast<int>(transferTimeout_.count()));
+    QNetworkReply* raw = network->get(request);
+    raw->setReadBufferSize(kVerifiedDownloadReplyBuffer);
+    QUrl current = url;
+
     const auto statusOf = [raw] { return raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-    const auto drain = [&] {
-        const QByteArray chunk = raw->readAll();
-        if (chunk.isEmpty() || statusOf() != 200 || writeFailed) {
-            return;
-        }
-        if (file.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            raw->abort();
-            return;
-        }
-        digest.addData(chunk);
-        received += chunk.size();
-        const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (length > 0 && progress) {
-            progress(std::min(1.0, static_cast<double>(received) / static_cast<double>(length)));
+    // Queued: an abort finishes the reply at once, which would resume this
+    // coroutine inside the reply's own signal.
+    const auto refuse = [&refusal, raw](QString why) {
+        if (refusal.isEmpty()) {
+            refusal = std::move(why);
+            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     };
+    const auto createFile = [&] {
+        if (created) {
+            return true;
+        }
+        // Exclusive, so a file planted at the name is never written through.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            refuse(QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
+            return false;
+        }
+        created = true;
+        return true;
+    };
+    const auto drain = [&] {
+        if (!raw->isOpen()) {
+            return;
+        }
+        if (!refusal.isEmpty() || statusOf() != 200) {
+            raw->readAll();
+            return;
+        }
+        if (!createFile()) {
+            return;
+        }
+        for (QByteArray chunk = raw->read(kVerifiedDownloadReadChunk); !chunk.isEmpty();
+             chunk = raw->read(kVerifiedDownloadReadChunk)) {
+            if (file.write(chunk) != chunk.size()) {
+                refuse(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+                return;
+            }
+            digest.addData(chunk);
+            received += chunk.size();
+        }
+        const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && progress) {
+            const double fraction = std::min(1.0, static_cast<double>(received) / static_cast<double>(length));
+            if (fraction > reported) {
+                reported = fraction;
+                progress(fraction);
+            }
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [&current, &refuse, raw](const QUrl& target) {
+        if (redirectStaysSecure(current, target)) {
+            current = current.resolved(target);
+            Q_EMIT raw->redirectAllowed();
+        } else {
+            refuse(QStringLiteral("redirect refused: ") + target.toString());
+        }
+    });
     QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
     co_await raw;
     drain();
-    QObject::disconnect(raw, &QNetworkReply::readyRead, raw, nullptr);
+    QObject::disconnect(raw, nullptr, nullptr, nullptr);
+    const bool transferred = refusal.isEmpty() && statusOf() == 200 && raw->error() == QNetworkReply::NoError;
+    if (transferred) {
+        createFile();  // an empty body still makes a file
+    }
     file.close();
 
-    const auto fail = [&file](Kind kind, QString message) {
-        file.remove();
+    const auto fail = [&file, &created](Kind kind, QString message) {
+        if (created) {
+            file.remove();
+        }
         return UpdateInstallerError(kind, std::move(message));
     };
-    if (writeFailed) {
-        throw fail(Kind::Download, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (!refusal.isEmpty()) {
+        throw fail(Kind::Download, refusal);
+    }
+    const QNetworkReply::NetworkError error = raw->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        throw fail(Kind::Download, QStringLiteral("download stalled"));
     }
     const int status = statusOf();
-    if (status == 0 || (status == 200 && reply->error() != QNetworkReply::NoError)) {
-        throw fail(Kind::Download, reply->errorString());
+    if (status == 0 || (status == 200 && error != QNetworkReply::NoError)) {
+        throw fail(Kind::Download, raw->errorString());
     }
     if (status != 200) {
         throw fail(Kind::Download, QStringLiteral("HTTP %1 for %2").arg(status).arg(downloadUrl));
+    }
+    if (file.error() != QFileDevice::NoError) {
+        throw fail(Kind::Download, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
     const QString computed = QString::fromLatin1(digest.result().toHex());
     if (computed != expected) {
         throw fail(Kind::Checksum, QStringLiteral("sha256 mismatch: expected %1, got %2").arg(expected, computed));
     }
-    if (progress) {
+    if (progress && reported < 1.0) {
         progress(1.0);
     }
     co_return path;

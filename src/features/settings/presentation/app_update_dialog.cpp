@@ -1,5 +1,7 @@
 #include "features/settings/presentation/app_update_dialog.h"
 
+#include "features/settings/data/verified_installer_download.h"
+
 #include "shell/app_url_launcher.h"
 #include "features/settings/domain/app_update_installer.h"
 #include "features/settings/data/quillory_settings_update_service.h"
@@ -44,7 +46,9 @@ QCoro::Task<void> openQuietly(std::shared_ptr<const app::AppUrlLauncher> urlLaun
 }  // namespace
 
 bool AppUpdateDialog::offersInstall(const SettingsUpdateInfo& release, const AppUpdateInstaller* installer) {
-    return installer != nullptr && !text::isBlank(release.downloadUrl) && !text::isBlank(release.sha256) &&
+    // Only an announced SHA-256 proper lets a file run without the browser.
+    return installer != nullptr && !text::isBlank(release.downloadUrl) &&
+           !VerifiedInstallerDownload::normalizedSha256(release.sha256).isEmpty() &&
            installer->supportsSilentUpdate(release.downloadUrl);
 }
 

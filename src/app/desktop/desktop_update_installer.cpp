@@ -1,0 +1,177 @@
+#include "app/desktop/desktop_update_installer.h"
+
+#include "app/diagnostics/app_diagnostics.h"
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/single_shot_timer.h"
+#include "core/timer_delay.h"
+#include "core/uncaught_failure.h"
+#include "features/settings/data/verified_installer_download.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace quillory::app {
+namespace {
+
+const QString kDesktopUpdateFlow = QStringLiteral("update");
+
+// Empty when the file cannot be read.
+QString desktopUpdateSha256Of(const QString& path) {
+    QFile file(path);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file)) {
+        return {};
+    }
+    return QString::fromLatin1(digest.result().toHex());
+}
+
+}  // namespace
+
+QString desktopUpdateFailureName(DesktopUpdateFailure kind) {
+    switch (kind) {
+    case DesktopUpdateFailure::Download:
+        return QStringLiteral("download");
+    case DesktopUpdateFailure::Checksum:
+        return QStringLiteral("checksum");
+    case DesktopUpdateFailure::Launch:
+        return QStringLiteral("launch");
+    }
+    return QStringLiteral("download");
+}
+
+DesktopUpdateException::DesktopUpdateException(DesktopUpdateFailure kind, QString message)
+    : UpdateInstallerError(kind, std::move(message)) {}
+
+QString DesktopUpdateException::toString() const {
+    return QStringLiteral("DesktopUpdateException(DesktopUpdateFailure.%1): %2")
+        .arg(desktopUpdateFailureName(kind()), message());
+}
+
+std::optional<QString> QProcessInstallerLauncher::startDetached(const QString& program,
+                                                                const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // Nothing of ours stays attached to the installer.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (process.startDetached()) {
+        return std::nullopt;
+    }
+    return process.errorString();
+}
+
+QStringList DesktopUpdateInstaller::installerArguments() {
+    return {QStringLiteral("/SILENT"),         QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/NORESTART"),
+            QStringLiteral("/NOCANCEL"),       QStringLiteral("/CLOSEAPPLICATIONS"),
+            QStringLiteral("/RESTARTAPPLICATIONS")};
+}
+
+DesktopUpdateInstaller::DesktopUpdateInstaller(DesktopUpdateEnvironment environment)
+    : downloads_(std::make_unique<settings::VerifiedInstallerDownload>(
+          environment.folder.isEmpty() ? QDir::tempPath() : environment.folder,
+          environment.clock ? *environment.clock : SystemClock::instance())),
+      launcher_(environment.launcher ? std::move(environment.launcher)
+                                     : std::make_shared<QProcessInstallerLauncher>()),
+      timers_(environment.timers ? std::move(environment.timers) : std::make_shared<QtSingleShotTimer>()),
+      appExit_(environment.appExit ? std::move(environment.appExit) : AppExit([](int code) {
+          QCoreApplication::exit(code);
+      })),
+      beforeExit_(std::move(environment.beforeExit)) {
+    if (environment.transferTimeout) {
+        downloads_->setTransferTimeout(*environment.transferTimeout);
+    }
+}
+
+DesktopUpdateInstaller::~DesktopUpdateInstaller() = default;
+
+void DesktopUpdateInstaller::setSaveBarrier(SaveBarrier barrier) {
+    saveBarrier_ = std::move(barrier);
+}
+
+bool DesktopUpdateInstaller::supportsSilentUpdate(const QString& downloadUrl) const {
+    return settings::VerifiedInstallerDownload::supportsSilentUpdate(downloadUrl);
+}
+
+QCoro::Task<QString> DesktopUpdateInstaller::download(QString downloadUrl, QString expectedSha256,
+                                                     Progress progress) {
+    AppDiagnostics::logFlow(kDesktopUpdateFlow, QStringLiteral("download start "));
+    QString file;
+    try {
+        QCoro::Task<QString> downloading = downloads_->download(downloadUrl, expectedSha256, std::move(progress));
+        file = co_await downloading;
+    } catch (const settings::UpdateInstallerError& error) {
+        throw DesktopUpdateException(error.kind(), error.message());
+    }
+    verifiedDigests_.insert(file, settings::VerifiedInstallerDownload::normalizedSha256(expectedSha256));
+    AppDiagnostics::logFlow(kDesktopUpdateFlow,
+                            QStringLiteral("download done bytes=%1").arg(QFileInfo(file).size()));
+    co_return file;
+}
+
+QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile) {
+    QCoro::Task<void> installing = install(installerFile, verifiedDigests_.value(installerFile));
+    co_await installing;
+}
+
+QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile, QString expectedSha256) {
+    if (!QFileInfo(installerFile).isFile()) {
+        throw DesktopUpdateException(DesktopUpdateFailure::Launch, QStringLiteral("installer missing: ") + installerFile);
+    }
+    const QString expected = settings::VerifiedInstallerDownload::normalizedSha256(expectedSha256);
+    if (expected.isEmpty()) {
+        throw DesktopUpdateException(DesktopUpdateFailure::Checksum, QStringLiteral("sha256 missing"));
+    }
+
+    // Unsaved text must not be lost to the installer closing the window.
+    if (saveBarrier_) {
+        bool saved = false;
+        QString reason = QStringLiteral("open work was not saved");
+        try {
+            QCoro::Task<bool> barrier = saveBarrier_();
+            saved = co_await barrier;
+        } catch (...) {
+            reason = describeException(std::current_exception()).text;
+        }
+        if (!saved) {
+            throw DesktopUpdateException(DesktopUpdateFailure::Launch, QStringLiteral("save barrier failed: ") + reason);
+        }
+    }
+
+    // The file may have changed on disk since it was verified.
+    const QString actual = desktopUpdateSha256Of(installerFile);
+    if (actual.isEmpty()) {
+        throw DesktopUpdateException(DesktopUpdateFailure::Launch, QStringLiteral("installer missing: ") + installerFile);
+    }
+    if (actual != expected) {
+        verifiedDigests_.remove(installerFile);
+        QFile::remove(installerFile);
+        throw DesktopUpdateException(DesktopUpdateFailure::Checksum,
+                                     QStringLiteral("sha256 mismatch: expected %1, got %2").arg(expected, actual));
+    }
+    if (const std::optional<QString> failure = launcher_->startDetached(installerFile, installerArguments())) {
+        throw DesktopUpdateException(DesktopUpdateFailure::Launch, QStringLiteral("process start failed: ") + *failure);
+    }
+    AppDiagnostics::logFlow(kDesktopUpdateFlow, QStringLiteral("installer started"));
+
+    // The installer runs now, so the exit follows whatever the flush does.
+    const std::shared_ptr<SingleShotTimer> timers = timers_;
+    const AppExit appExit = appExit_;
+    if (beforeExit_) {
+        try {
+            beforeExit_();
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("desktop-update-exit"));
+        }
+    }
+    co_await delayFor(*timers, kExitDelay);
+    appExit(0);
+}
+
+}  // namespace quillory::app
