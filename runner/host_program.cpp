@@ -4,6 +4,8 @@
 #include "host_platform.h"
 #include "utf8_arguments.h"
 
+#include <quillory_host_interface.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -33,6 +35,7 @@ int runHost(int argc, char** argv) {
     // outlives the window: a signal during that shutdown must not cut it short.
     std::unique_ptr<QObject> terminationWatch = platform->watchTerminationRequests([&window] {
         if (window) {
+            window->setProperty(kQuilloryExitCloseProperty, true);
             window->close();
         }
     });

@@ -59,3 +59,7 @@ typedef bool (*QuilloryAppStartFunction)(const QuilloryHostInterface* host,
 
 inline constexpr std::uint32_t kQuilloryHostAbiVersion = 1;
 inline constexpr const char* kQuilloryAppStartSymbol = "quillory_app_start";
+// Set true on the main window before a close the host requests to end the
+// program (a termination signal): the application then exits rather than
+// hiding to the tray.
+inline constexpr const char* kQuilloryExitCloseProperty = "quilloryExitClose";

@@ -62,6 +62,8 @@ DesktopShellLifecycle::DesktopShellLifecycle(DesktopShellLifecycleInputs inputs,
     if (platform::DesktopMainWindow* window = inputs_.window) {
         connect(window, &platform::DesktopMainWindow::closeRequested, this,
                 [this] { spawnReported(handleNativeWindowClose(), kLifecycleFailureTag); });
+        connect(window, &platform::DesktopMainWindow::exitRequested, this,
+                [this] { spawnReported(exitApplication(), kLifecycleFailureTag); });
         connect(window, &platform::DesktopMainWindow::moved, this, &DesktopShellLifecycle::persistPosition);
         connect(window, &platform::DesktopMainWindow::resized, this, &DesktopShellLifecycle::persistBounds);
         connect(window, &platform::DesktopMainWindow::maximized, this, [this] {

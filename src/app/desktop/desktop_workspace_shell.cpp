@@ -34,6 +34,8 @@
 #include "shell/shell_chrome_scope.h"
 #include "shared/images/image_loader.h"
 
+#include <quillory_host_interface.h>
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -266,7 +268,7 @@ void DesktopWorkspaceShell::showEvent(QShowEvent* event) {
 
 void DesktopWorkspaceShell::startLifecycle() {
     QWidget* host = window();
-    auto* mainWindow = new platform::QtDesktopMainWindow(host, this);
+    auto* mainWindow = new platform::QtDesktopMainWindow(host, kQuilloryExitCloseProperty, this);
     auto* tray = new platform::QtTrayService(this);
     DesktopShellLifecycleInputs inputs;
     inputs.state = state_.get();

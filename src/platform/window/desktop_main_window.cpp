@@ -7,8 +7,8 @@
 
 namespace quillory::platform {
 
-QtDesktopMainWindow::QtDesktopMainWindow(QWidget* window, QObject* parent)
-    : DesktopMainWindow(parent), window_(window) {
+QtDesktopMainWindow::QtDesktopMainWindow(QWidget* window, QByteArray exitProperty, QObject* parent)
+    : DesktopMainWindow(parent), window_(window), exitProperty_(std::move(exitProperty)) {
     if (window_) window_->installEventFilter(this);
 }
 
@@ -66,7 +66,12 @@ bool QtDesktopMainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (destroying_) break;
         // Saving comes first: the shell closes the window itself once it may.
         event->ignore();
-        Q_EMIT closeRequested();
+        if (!exitProperty_.isEmpty() && window_->property(exitProperty_.constData()).toBool()) {
+            window_->setProperty(exitProperty_.constData(), QVariant());
+            Q_EMIT exitRequested();
+        } else {
+            Q_EMIT closeRequested();
+        }
         return true;
     case QEvent::Move:
         Q_EMIT moved();

@@ -4,6 +4,7 @@
 // bar's button, the window manager, a logout) is held back and reported, so
 // the shell can save first; only destroy() really closes the window.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -39,6 +40,8 @@ public:
 
 Q_SIGNALS:
     void closeRequested();
+    // A close the host asked for to end the program: no hiding to the tray.
+    void exitRequested();
     void moved();
     void resized();
     void maximized();
@@ -51,7 +54,8 @@ class QtDesktopMainWindow final : public DesktopMainWindow {
     Q_OBJECT
 
 public:
-    explicit QtDesktopMainWindow(QWidget* window, QObject* parent = nullptr);
+    // exitProperty: the window property the host sets before a close that is to end the program.
+    explicit QtDesktopMainWindow(QWidget* window, QByteArray exitProperty = {}, QObject* parent = nullptr);
 
     bool isMaximized() const override;
     bool isFullScreen() const override;
@@ -73,6 +77,7 @@ protected:
 
 private:
     QPointer<QWidget> window_;
+    QByteArray exitProperty_;
     bool destroying_ = false;
 };
 

@@ -290,6 +290,26 @@ private Q_SLOTS:
         QVERIFY(s.tray->menuBuilds > builds);
     }
 
+    // The system's close waits for the shell; a close the host asks for to end the program is an exit.
+    void theMainWindowHoldsCloseRequestsBack() {
+        QWidget window;
+        window.show();
+        platform::QtDesktopMainWindow main(&window, "quilloryExitClose");
+        int closes = 0;
+        int exits = 0;
+        connect(&main, &platform::DesktopMainWindow::closeRequested, this, [&] { ++closes; });
+        connect(&main, &platform::DesktopMainWindow::exitRequested, this, [&] { ++exits; });
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        window.setProperty("quilloryExitClose", true);
+        QVERIFY(!window.close());
+        QCOMPARE(closes, 1);
+        QCOMPARE(exits, 1);
+        QVERIFY(!window.property("quilloryExitClose").isValid());
+        main.destroy();
+        QVERIFY(!window.isVisible());
+    }
+
     void windowStateIsWrittenSparingly() {
         LifecycleSpace s;
         const QString width = QStringLiteral("desktop.window.width.v1");
