@@ -6,7 +6,6 @@
 #include "app/desktop/desktop_work_form_dialog.h"
 #include "app/desktop/desktop_workspace_shell_state.h"
 #include "core/uncaught_failure.h"
-#include "data/database/live_query.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/data/desktop_shortcut_store.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
@@ -21,7 +20,6 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "shared/controls/control_glyphs.h"
 
-#include <QCoroSignal>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,15 +93,6 @@ QString shellChapterLocation(const QString& workId, const QString& chapterId) {
            QStringLiteral("/chapter/") + QString::fromUtf8(QUrl::toPercentEncoding(chapterId));
 }
 
-// The first list the stream delivers; none when it failed.
-QCoro::Task<std::optional<std::vector<library::NouvraWork>>> firstActiveWorks(
-    std::shared_ptr<story::StoryWorkspaceRepository> repository) {
-    std::unique_ptr<database::LiveQuery<std::vector<library::NouvraWork>>> works = repository->watchActiveWorks();
-    if (!works->value() && !works->error()) co_await qCoro(works.get(), &database::LiveQueryBase::updated);
-    if (works->error() || !works->value()) co_return std::nullopt;
-    std::vector<library::NouvraWork> listed = *works->value();
-    co_return listed;
-}
 
 QCoro::Task<void> shellCommandDone() { co_return; }
 
@@ -262,17 +251,17 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
 
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;
     if (repository) {
-        std::optional<std::vector<library::NouvraWork>> works;
+        std::vector<library::NouvraWork> works;
         try {
-            QCoro::Task<std::optional<std::vector<library::NouvraWork>>> listing = firstActiveWorks(repository);
+            QCoro::Task<std::vector<library::NouvraWork>> listing = repository->listActiveWorks();
             works = co_await listing;
         } catch (...) {
-            works.reset();
+            works.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
         const QIcon bookIcon = treeIcon(desktop::DesktopTreeGlyph::openBook);
         const QString workSubtitle = desktopText("Work", "作品");
-        for (const library::NouvraWork& work : works.value_or(std::vector<library::NouvraWork>{})) {
+        for (const library::NouvraWork& work : works) {
             if (work.isModelEssay || work.isArchived) continue;
             add(QStringLiteral("work:") + work.id, work.title, workSubtitle, bookIcon,
                 [this, work] { return state_.openWork(work); });

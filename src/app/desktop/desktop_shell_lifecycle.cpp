@@ -18,7 +18,6 @@
 #include "platform/tray/tray_service.h"
 #include "platform/window/desktop_main_window.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 
 namespace quillory::app {
@@ -41,14 +40,6 @@ QCoro::Task<void> lifecycleQuiescence(std::shared_ptr<cloud_backup::CloudBackupE
     }
 }
 
-QCoro::Task<std::optional<std::vector<library::NouvraWork>>> lifecycleActiveWorks(
-    std::shared_ptr<story::StoryWorkspaceRepository> repository) {
-    std::unique_ptr<database::LiveQuery<std::vector<library::NouvraWork>>> works = repository->watchActiveWorks();
-    if (!works->value() && !works->error()) co_await qCoro(works.get(), &database::LiveQueryBase::updated);
-    if (works->error() || !works->value()) co_return std::nullopt;
-    std::vector<library::NouvraWork> listed = *works->value();
-    co_return listed;
-}
 
 QCoro::Task<void> lifecycleAwaitMenu(QCoro::Task<bool> building) { co_await building; }
 
@@ -257,8 +248,8 @@ QCoro::Task<bool> DesktopShellLifecycle::updateTrayMenu(std::optional<std::vecto
     } else if (const std::shared_ptr<story::StoryWorkspaceRepository> repository =
                    inputs_.state->services().repository) {
         try {
-            QCoro::Task<std::optional<std::vector<library::NouvraWork>>> listing = lifecycleActiveWorks(repository);
-            works = (co_await listing).value_or(std::vector<library::NouvraWork>{});
+            QCoro::Task<std::vector<library::NouvraWork>> listing = repository->listActiveWorks();
+            works = co_await listing;
         } catch (...) {
             works.clear();
         }

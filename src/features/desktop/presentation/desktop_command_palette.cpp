@@ -5,10 +5,10 @@
 #include "features/desktop/presentation/desktop_texts.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/appearance/style_sheet_color.h"
 #include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
+#include "shared/controls/floating_result_list.h"
 
 #include <QAbstractListModel>
 #include <QEasingCurve>
@@ -237,22 +237,8 @@ DesktopPaletteBody::DesktopPaletteBody(std::vector<DesktopPaletteEntry> entries,
     results_->setItemDelegate(new PaletteRowDelegate(results_));
     results_->setUniformItemSizes(true);
     // The selection follows the keys and scrolls by its own animation; the field keeps the focus.
-    results_->setSelectionMode(QAbstractItemView::NoSelection);
     results_->setAutoScroll(false);
-    results_->setFocusPolicy(Qt::NoFocus);
-    results_->setFrameShape(QFrame::NoFrame);
-    results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    results_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    results_->setMouseTracking(true);
-    results_->viewport()->setAutoFillBackground(false);
-    results_->setStyleSheet(
-        QStringLiteral("QListView { background: transparent; }"
-                       "QScrollBar:vertical { width: 10px; background: transparent; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; "
-                       "margin-left: 4px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(appearance::styleSheetColor(colours.color(QPalette::Mid))));
+    controls::setUpFloatingResultList(*results_, colours);
     column->addWidget(results_, 1);
 
     empty_->setObjectName(QStringLiteral("desktop-command-empty"));

@@ -2,10 +2,10 @@
 
 #include "core/text.h"
 #include "shared/appearance/app_color_scheme.h"
-#include "shared/appearance/style_sheet_color.h"
 #include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
+#include "shared/controls/floating_result_list.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -213,21 +213,7 @@ DesktopTypingCandidateDialog::DesktopTypingCandidateDialog(QMap<QString, QString
     results_->setModel(rows_);
     results_->setItemDelegate(new TypingCandidateRowDelegate(results_));
     // The highlight follows the keys; the field keeps the focus and the keys.
-    results_->setSelectionMode(QAbstractItemView::NoSelection);
-    results_->setFocusPolicy(Qt::NoFocus);
-    results_->setFrameShape(QFrame::NoFrame);
-    results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    results_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    results_->setMouseTracking(true);
-    results_->viewport()->setAutoFillBackground(false);
-    results_->setStyleSheet(
-        QStringLiteral("QListView { background: transparent; }"
-                       "QScrollBar:vertical { width: 10px; background: transparent; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; "
-                       "margin-left: 4px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(appearance::styleSheetColor(colours.color(QPalette::Mid))));
+    controls::setUpFloatingResultList(*results_, colours);
     layout->addWidget(results_, 1);
 
     auto* emptyLayout = new QVBoxLayout(empty_);

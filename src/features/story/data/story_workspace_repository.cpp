@@ -131,6 +131,10 @@ StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchActi
     return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" ORDER BY updated_at DESC"), {});
 }
 
+QCoro::Task<std::vector<NouvraWork>> StoryWorkspaceRepository::listActiveWorks() const {
+    return selectWorks(db_, QStringLiteral("WHERE ") + kActive + QStringLiteral(" ORDER BY updated_at DESC"), {});
+}
+
 StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchRecentWorks() const {
     const QStringList sources = libraryVisibleSourceTypes();
     database::SqlArgs args;

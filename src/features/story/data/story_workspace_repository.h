@@ -128,6 +128,8 @@ public:
     QCoro::Task<std::optional<library::NouvraWork>> getWork(QString workId);
     // Active works of every source type.
     Stream<library::NouvraWork> watchActiveWorks() const;
+    // What watchActiveWorks lists now, once.
+    QCoro::Task<std::vector<library::NouvraWork>> listActiveWorks() const;
     // At most 8 active, library-visible works.
     Stream<library::NouvraWork> watchRecentWorks() const;
     Stream<library::NouvraWork> watchWorksByGenre(library::NouvraGenre genre) const;
