@@ -3,13 +3,13 @@
 #include "app/diagnostics/app_diagnostics.h"
 #include "core/app_error.h"
 #include "core/clock.h"
+#include "core/sha256_digest.h"
 #include "core/single_shot_timer.h"
 #include "core/timer_delay.h"
 #include "core/uncaught_failure.h"
 #include "features/settings/data/verified_installer_download.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,15 +19,24 @@ namespace quillory::app {
 namespace {
 
 const QString kDesktopUpdateFlow = QStringLiteral("update");
+constexpr qint64 kDesktopUpdateHashChunk = 1024 * 1024;
 
 // Empty when the file cannot be read.
 QString desktopUpdateSha256Of(const QString& path) {
     QFile file(path);
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromLatin1(digest.result().toHex());
+    Sha256Digest digest;
+    QByteArray chunk(kDesktopUpdateHashChunk, Qt::Uninitialized);
+    for (qint64 read = file.read(chunk.data(), chunk.size()); read != 0;
+         read = file.read(chunk.data(), chunk.size())) {
+        if (read < 0) {
+            return {};
+        }
+        digest.addData(QByteArrayView(chunk.constData(), read));
+    }
+    return digest.resultHex();
 }
 
 }  // namespace

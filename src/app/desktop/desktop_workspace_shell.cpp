@@ -309,6 +309,9 @@ void DesktopWorkspaceShell::keyPressEvent(QKeyEvent* event) {
 }
 
 DesktopWorkspaceShell::~DesktopWorkspaceShell() {
+    // It writes the last window state through the shell's state, which goes before the children.
+    delete lifecycle_;
+    lifecycle_ = nullptr;
     router_.setBackFallback({});
     // The cache owns the work pages: they leave with it, not with the shell.
     for (const std::shared_ptr<WorkSpace>& space : std::as_const(spaces_)) {

@@ -1,11 +1,12 @@
 #include "features/settings/data/verified_installer_download.h"
 
+#include "core/app_error.h"
 #include "core/clock.h"
 #include "core/secure_endpoint.h"
+#include "core/sha256_digest.h"
 #include "core/text.h"
 
 #include <QCoroNetworkReply>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -14,7 +15,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace quillory::settings {
 namespace {
@@ -23,6 +29,91 @@ namespace {
 // large installer never sits in memory.
 constexpr qint64 kVerifiedDownloadReplyBuffer = 1024 * 1024;
 constexpr qint64 kVerifiedDownloadReadChunk = 64 * 1024;
+// Written chunks the hash may lag behind by; the reader waits beyond it.
+constexpr qint64 kVerifiedDownloadPendingHash = 8 * 1024 * 1024;
+
+// Hashes the written chunks on its own thread, so the hash costs the
+// transfer next to nothing. Destroying it drops what still waits and joins
+// the thread, so no way out of the download leaves the thread running.
+class VerifiedDownloadHasher {
+public:
+    VerifiedDownloadHasher() : thread_([this] { run(); }) {}
+    ~VerifiedDownloadHasher() { close(true); }
+    VerifiedDownloadHasher(const VerifiedDownloadHasher&) = delete;
+    VerifiedDownloadHasher& operator=(const VerifiedDownloadHasher&) = delete;
+
+    // Waits while the pending chunks would pass the limit.
+    void add(QByteArray chunk) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this, &chunk] {
+            return pendingBytes_ == 0 || pendingBytes_ + chunk.size() <= kVerifiedDownloadPendingHash;
+        });
+        pendingBytes_ += chunk.size();
+        pending_.push_back(std::move(chunk));
+        changed_.notify_all();
+    }
+
+    // Hashes what still waits and ends the thread; throws AppError when the
+    // hash failed.
+    QString finishHex() {
+        close(false);
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        return digest_.resultHex();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return closed_ || !pending_.empty(); });
+            if (pending_.empty()) {
+                return;
+            }
+            while (!pending_.empty()) {
+                const QByteArray chunk = std::move(pending_.front());
+                pending_.pop_front();
+                lock.unlock();
+                if (!failure_) {
+                    try {
+                        digest_.addData(chunk);
+                    } catch (...) {
+                        failure_ = std::current_exception();
+                    }
+                }
+                lock.lock();
+                // Counted until hashed, so the limit covers the chunk in hand.
+                pendingBytes_ -= chunk.size();
+                changed_.notify_all();
+            }
+        }
+    }
+
+    void close(bool drop) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (drop) {
+                pending_.clear();
+            }
+            closed_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QByteArray> pending_;
+    qint64 pendingBytes_ = 0;
+    bool closed_ = false;
+    // Only the thread touches these until it is joined.
+    Sha256Digest digest_;
+    std::exception_ptr failure_;
+    std::thread thread_;  // last, so it starts after everything it uses
+};
 
 // The client goes with every way out; its replies are cut off from our
 // handlers first, since their locals may be gone, and any open transfer is
@@ -92,7 +183,7 @@ QCoro::Task<QString> VerifiedInstallerDownload::download(QString downloadUrl, QS
     const QString path = QDir(folder_).filePath(QStringLiteral("quillory-update-%1.exe").arg(clock_.nowMs()));
     QFile file(path);
     bool created = false;
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    VerifiedDownloadHasher hasher;
     qint64 received = 0;
     double reported = -1.0;
     QString refusal;  // why we stopped the transfer ourselves
@@ -144,8 +235,8 @@ QCoro::Task<QString> VerifiedInstallerDownload::download(QString downloadUrl, QS
                 refuse(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
                 return;
             }
-            digest.addData(chunk);
             received += chunk.size();
+            hasher.add(std::move(chunk));
         }
         const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (length > 0 && progress) {
@@ -197,7 +288,12 @@ QCoro::Task<QString> VerifiedInstallerDownload::download(QString downloadUrl, QS
     if (file.error() != QFileDevice::NoError) {
         throw fail(Kind::Download, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
-    const QString computed = QString::fromLatin1(digest.result().toHex());
+    QString computed;
+    try {
+        computed = hasher.finishHex();
+    } catch (const AppError& hashFailure) {
+        throw fail(Kind::Download, hashFailure.message());
+    }
     if (computed != expected) {
         throw fail(Kind::Checksum, QStringLiteral("sha256 mismatch: expected %1, got %2").arg(expected, computed));
     }

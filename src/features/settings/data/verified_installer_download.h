@@ -2,6 +2,8 @@
 // Streams a release installer into a folder while hashing it, and keeps
 // the file only when its SHA-256 equals the announced one. Nothing may
 // start an installer that has not passed through here.
+// The hash runs on a thread of the download's own, which ends before the
+// download does.
 //
 //     VerifiedInstallerDownload downloads(QDir::tempPath());
 //     const QString file = co_await downloads.download(url, sha256, progress);
