@@ -179,8 +179,9 @@ private Q_SLOTS:
         QTest::newRow("blocks and breaks")
             << xhtml(QStringLiteral("<h1>标题</h1><p>一  段<br/>续</p><div>二</div><script>x()</script>"))
             << QStringLiteral("标题\n\n一 段\n续\n\n二");
+        // Text that spells an entity keeps its spelling: the reader has decoded it once already.
         QTest::newRow("entities") << xhtml(QStringLiteral("<p>&amp;quot;a&amp;lt;b&#39;</p>"))
-                                  << QStringLiteral("\"a<b'");
+                                  << QStringLiteral("&quot;a&lt;b'");
         QTest::newRow("not well-formed falls back")
             << QStringLiteral("<html><body><p>a &nbsp;<b>b</p><p>c") << QStringLiteral("a b\n\nc");
         QTest::newRow("CRLF lines become paragraphs") << QStringLiteral("a\r\nb") << QStringLiteral("a\n\nb");
@@ -192,10 +193,46 @@ private Q_SLOTS:
         QCOMPARE(HtmlPlainText::convert(html), text);
     }
 
-    void normalizeUnescapesOnce() {
-        // "&amp;" goes after "&lt;" but before "&quot;": only the quote loses both levels.
-        QCOMPARE(HtmlPlainText::normalize(QStringLiteral(" &amp;quot;&amp;lt;\t\t&nbsp;x \n\n \n\nend ")),
-                 QStringLiteral("\"&lt; x\n\nend"));
+    void normalizeLeavesReferencesAlone() {
+        QCOMPARE(HtmlPlainText::normalize(QStringLiteral(" &amp;lt;\t\tx \n\n \n\nend ")),
+                 QStringLiteral("&amp;lt; x\n\nend"));
+    }
+
+    // What a browser shows, whichever way the document is declared.
+    void characterReferences_data() {
+        QTest::addColumn<QString>("document");
+        const QString body = QStringLiteral(
+            "<p>She said&nbsp;hello &mdash; and left&hellip; &ldquo;Quote&rdquo; &copy; 2020 &#8212;&#x2014; "
+            "&foo; &amp;lt; &#095;LB_</p>");
+        const QString head = QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body>");
+        const QString tail = QStringLiteral("</body></html>");
+        QTest::newRow("XHTML 1.1 doctype")
+            << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+                              "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">") + head + body + tail;
+        QTest::newRow("html5 doctype") << QStringLiteral("<!DOCTYPE html>") + head + body + tail;
+        QTest::newRow("no doctype") << head + body + tail;
+    }
+    void characterReferences() {
+        QFETCH(QString, document);
+        QCOMPARE(HtmlPlainText::convert(document),
+                 QStringLiteral("She said hello \u2014 and left\u2026 \u201CQuote\u201D \u00A9 2020 \u2014\u2014 &foo; &lt; _LB_"));
+    }
+
+    void decodesEveryReferenceOnce_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("named") << "a&amp;b&lt;&gt;&quot;&apos;" << "a&b<>\"'";
+        QTest::newRow("astral") << "&Afr;" << QString::fromUcs4(U"\U0001D504");
+        QTest::newRow("two code points") << "&NotEqualTilde;" << QStringLiteral("\u2242\u0338");
+        QTest::newRow("numeric") << "&#65;&#x42;&#X43;&#0;&#x110000;" << QStringLiteral("ABC\uFFFD\uFFFD");
+        QTest::newRow("surrogate") << "&#xD800;" << QStringLiteral("\uFFFD");
+        QTest::newRow("not references") << "& &; &#; &#x; &amp &unknown; a&b" << "& &; &#; &#x; &amp &unknown; a&b";
+        QTest::newRow("once") << "&amp;amp;" << "&amp;";
+    }
+    void decodesEveryReferenceOnce() {
+        QFETCH(QString, text);
+        QFETCH(QString, decoded);
+        QCOMPARE(HtmlPlainText::decodeCharacterReferences(text), decoded);
     }
 
     void epub2NestedNcx() {

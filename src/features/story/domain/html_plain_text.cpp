@@ -5,11 +5,45 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string_view>
 
 namespace quillory::story {
 
 namespace {
+
+struct HtmlEntity {
+    std::u16string_view name;
+    std::u16string_view value;
+};
+
+constexpr HtmlEntity kHtmlEntities[] = {
+#include "features/story/domain/html_entity_table.inc"
+};
+
+constexpr qsizetype kLongestEntityName = 32;
+
+std::u16string_view entityKey(QStringView name) {
+    return {reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size())};
+}
+
+bool isEntityNameChar(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// A no-break space written as a reference was only ever spacing in a book: it stays a plain space.
+QString referencedText(QStringView value) {
+    return value == u"\u00A0" ? QStringLiteral(" ") : value.toString();
+}
+
+// The character of a numeric reference, as a browser shows it.
+void appendCodePoint(QString& out, char32_t code) {
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+    const char32_t one[] = {code};
+    out += QString::fromUcs4(one, 1);
+}
 
 QString ws() { return QString::fromUtf16(text::kWhitespaceClass); }
 
@@ -70,6 +104,15 @@ std::optional<QString> xmlInnerText(const QString& document) {
                 bodyText += reader.text();
             }
             break;
+        case QXmlStreamReader::EntityReference: {
+            // A DTD-declared document names HTML's entities without defining them.
+            const std::optional<QStringView> value = HtmlPlainText::namedReference(reader.name());
+            const QString text =
+                value ? referencedText(*value) : QStringLiteral("&") + reader.name().toString() + QStringLiteral(";");
+            rootText += text;
+            if (bodyDepth > 0) bodyText += text;
+            break;
+        }
         default:
             break;
         }
@@ -93,16 +136,64 @@ QString HtmlPlainText::convert(const QString& html) {
     static const QRegularExpression anyTag(QStringLiteral("<[^>]+>"));
     QString stripped = prepared;
     stripped.replace(anyTag, QStringLiteral(" "));
-    return normalize(std::move(stripped));
+    // Only here are the references still in the text.
+    return normalize(decodeCharacterReferences(stripped));
+}
+
+std::optional<QStringView> HtmlPlainText::namedReference(QStringView name) {
+    const std::u16string_view key = entityKey(name);
+    const auto found = std::lower_bound(std::begin(kHtmlEntities), std::end(kHtmlEntities), key,
+                                        [](const HtmlEntity& entity, std::u16string_view k) { return entity.name < k; });
+    if (found == std::end(kHtmlEntities) || found->name != key) return std::nullopt;
+    return QStringView(found->value.data(), qsizetype(found->value.size()));
+}
+
+QString HtmlPlainText::decodeCharacterReferences(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype amp = text.indexOf(u'&', i);
+        if (amp < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, amp - i);
+        qsizetype end = amp + 1;
+        if (end < size && text[end] == u'#') {
+            const bool hex = end + 1 < size && (text[end + 1] == u'x' || text[end + 1] == u'X');
+            qsizetype digits = end + (hex ? 2 : 1);
+            qsizetype stop = digits;
+            while (stop < size && stop - digits <= 8 &&
+                   (hex ? isxdigit(text[stop].unicode()) != 0 : (text[stop] >= u'0' && text[stop] <= u'9'))) {
+                ++stop;
+            }
+            if (stop > digits && stop < size && text[stop] == u';') {
+                bool ok = false;
+                const uint code = text.mid(digits, stop - digits).toUInt(&ok, hex ? 16 : 10);
+                appendCodePoint(out, ok ? char32_t(code) : 0xFFFD);
+                i = stop + 1;
+                continue;
+            }
+        } else {
+            while (end < size && end - amp <= kLongestEntityName && isEntityNameChar(text[end])) ++end;
+            if (end > amp + 1 && end < size && text[end] == u';') {
+                if (const std::optional<QStringView> value = namedReference(text.mid(amp + 1, end - amp - 1))) {
+                    out += referencedText(*value);
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        // Not a reference, or an unknown one: as written.
+        out += u'&';
+        i = amp + 1;
+    }
+    return out;
 }
 
 QString HtmlPlainText::normalize(QString text) {
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     static const QRegularExpression spaceRun(QStringLiteral("[ \\t\\f\\x{000B}]+"));
     static const QRegularExpression spaceAroundLineFeed(QStringLiteral(" *\\n *"));

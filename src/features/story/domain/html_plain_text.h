@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace quillory::story {
 
 class HtmlPlainText {
@@ -12,8 +14,15 @@ public:
     // stripped tag by tag instead.
     static QString convert(const QString& html);
 
-    // Entities, line ends and runs of white space, then trimmed.
+    // Line ends and runs of white space, then trimmed. Character references
+    // are left as they are: text read by an XML reader is decoded already.
     static QString normalize(QString text);
+
+    // Every named (all of HTML's) and numeric character reference as its
+    // character, in one pass; an unknown name stays as written.
+    static QString decodeCharacterReferences(QStringView text);
+    // The text of a named reference without "&" and ";"; none when unknown.
+    static std::optional<QStringView> namedReference(QStringView name);
 };
 
 }  // namespace quillory::story
