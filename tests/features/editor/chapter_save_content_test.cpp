@@ -4,6 +4,7 @@
 #include "features/editor/domain/chapter_reading_text.h"
 #include "features/editor/domain/chapter_save_content.h"
 #include "platform/editor/document.h"
+#include "platform/editor/node_types.h"
 
 #include <QTest>
 
@@ -40,6 +41,17 @@ private Q_SLOTS:
         // Read back, the fallback is the same chapter: scene tag and mention intact.
         const Document reread = decodeEditorDocumentFromMarkdown(content.markdown, EditorProfile::novel);
         QVERIFY(reread.sameContent(document));
+    }
+
+    void aDroppedStyleIsLoggedWithTheChapter() {
+        // An italic run ending in a space before a quotation mark pairs in no
+        // marker form; its words stay, its styles go, and the log says where.
+        const Document document = Document::fromBlocks({Node::text(
+            names::paragraph, TextDelta::fromRuns({{QStringLiteral("aa "), {{names::italic, true}}}, {QStringLiteral(" “"), {}}}))});
+        QTest::ignoreMessage(QtWarningMsg, "[LibraryChapterEditor] markdown styles dropped chapterId=c3 blocks=1");
+        const ChapterSaveContent content = chapterSaveContent(document, EditorProfile::document, u"c3");
+        QCOMPARE(decodeEditorDocumentFromMarkdown(content.markdown, EditorProfile::document).plainText(),
+                 document.plainText());
     }
 
     void documentProfileFailureIsNotStored() {

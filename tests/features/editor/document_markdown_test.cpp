@@ -55,6 +55,10 @@ TextDelta randomDelta(QRandomGenerator& random, bool styled) {
         if (styledRun) {
             text = u'甲' + text + u'乙';
         }
+        // Spaces around the styled words let "_" markers pair as well.
+        if (styled && !styledRun && random.bounded(2) == 1) {
+            text = (i > 0 ? QStringLiteral(" ") : QString()) + text + u' ';
+        }
         runs.push_back({text, styledRun ? randomStyle(random) : Attributes()});
     }
     return TextDelta::fromRuns(runs);
@@ -157,7 +161,12 @@ private Q_SLOTS:
         const Attributes bold{{names::bold, true}};
         const Attributes italic{{names::italic, true}};
         const Attributes both{{names::bold, true}, {names::italic, true}};
-        QTest::newRow("italic between spaces") << TextDelta::fromRuns({{"a ", {}}, {"b", italic}, {" c", {}}}) << QStringLiteral("a *b* c\n");
+        QTest::newRow("italic between spaces") << TextDelta::fromRuns({{"a ", {}}, {"b", italic}, {" c", {}}}) << QStringLiteral("a _b_ c\n");
+        QTest::newRow("italic run") << TextDelta::fromRuns({{"one two", italic}}) << QStringLiteral("_one two_\n");
+        QTest::newRow("bold italic run") << TextDelta::fromRuns({{"a ", {}}, {"b c", both}, {".", {}}})
+                                         << QStringLiteral("a ***b c***.\n");
+        QTest::newRow("italic between han characters") << TextDelta::fromRuns({{"中", {}}, {"文", italic}, {"字", {}}})
+                                                       << QStringLiteral("中*文*字\n");
         QTest::newRow("italic inside a word") << TextDelta::fromRuns({{"snake", {}}, {"case", italic}, {"d", {}}})
                                               << QStringLiteral("snake*case*d\n");
         QTest::newRow("italic after bold") << TextDelta::fromRuns({{"a", bold}, {"b", italic}, {"c", {}}})

@@ -51,35 +51,40 @@ bool hasStyles(const TextDelta& delta) {
 // Styled runs against other markers can pair differently under the
 // CommonMark rules. Each written form is read back; the first that gives the
 // same text and styles is kept, and a text no form keeps is written without
-// its styles, so its text is never lost.
-QString inlineMarkdown(const TextDelta& source, Escaping escaping, Context context) {
+// its styles, so its text is never lost; the report counts those blocks.
+QString inlineMarkdown(const TextDelta& source, Escaping escaping, Context context, MarkdownEncodeReport& report) {
     const TextDelta delta = escaping == Escaping::none ? source : withoutCodeLineBreaks(source);
     if (escaping == Escaping::none || !hasStyles(delta)) {
         return MarkdownInlineWriter(escaping, context).write(delta);
     }
-    const auto readsBack = [&](const QString& markdown) {
-        const Document back = decodeDocumentMarkdown(markdown);
+    const auto readsBack = [&](const QString& markdown, UnpairedUnderscores underscores) {
+        const Document back = decodeDocumentMarkdown(markdown, underscores);
         return back.blockCount() == 1 && back.root().child(0).delta() == delta;
     };
-    // A CommonMark reader pairs "*" inside words, where it leaves "_"; "_"
-    // stays for texts where "*" would run into a bold marker; separated
-    // markers do not depend on the characters around them.
-    const MarkdownInlineWriter::Form star{u'*', false};
-    const MarkdownInlineWriter::Form underscore{u'_', false};
-    const MarkdownInlineWriter::Form separated{u'*', true};
-    for (const MarkdownInlineWriter::Form& form : {star, underscore, separated}) {
+    // Other readers of the stored file expect "_" for italic, so it must pair
+    // by the CommonMark rules alone; they leave "_" unpaired inside words,
+    // where "*" still pairs. Separated markers do not depend on the
+    // characters around them.
+    const QString underscored = MarkdownInlineWriter(escaping, context, {u'_', false}).write(delta);
+    if (readsBack(underscored, UnpairedUnderscores::keep)) {
+        return underscored;
+    }
+    for (const MarkdownInlineWriter::Form& form : {MarkdownInlineWriter::Form{u'*', false}, MarkdownInlineWriter::Form{u'*', true}}) {
         const QString written = MarkdownInlineWriter(escaping, context, form).write(delta);
-        if (readsBack(written)) {
+        if (readsBack(written, UnpairedUnderscores::pair)) {
             return written;
         }
     }
+    ++report.blocksWithoutStyles;
     return MarkdownInlineWriter(escaping, context).write(TextDelta(delta.plainText()));
 }
 
 class MarkdownBlockWriter {
 public:
-    explicit MarkdownBlockWriter(EditorProfile profile)
-        : profile_(profile), escaping_(profile == EditorProfile::novel ? Escaping::none : Escaping::commonMark) {}
+    MarkdownBlockWriter(EditorProfile profile, MarkdownEncodeReport& report)
+        : profile_(profile),
+          escaping_(profile == EditorProfile::novel ? Escaping::none : Escaping::commonMark),
+          report_(report) {}
 
     QString writeBlocks(const ChildList& blocks) {
         QString out;
@@ -110,7 +115,7 @@ public:
 
 private:
     QString inlineText(const Node& node, Context context = Context::block) const {
-        return inlineMarkdown(node.delta(), escaping_, context);
+        return inlineMarkdown(node.delta(), escaping_, context, report_);
     }
 
     // Children of a block, each non-empty line indented by one tab.
@@ -118,7 +123,7 @@ private:
         if (node.childCount() == 0) {
             return {};
         }
-        MarkdownBlockWriter inner(profile_);
+        MarkdownBlockWriter inner(profile_, report_);
         const QString text = inner.writeBlocks(node.children());
         QString out = profile_ == EditorProfile::document ? QStringLiteral("\n") : QString();
         out += prefixLines(text, QStringLiteral("\t"), true);
@@ -157,7 +162,7 @@ private:
         if (type == names::quote) {
             QString body = inlineText(node);
             if (node.childCount() > 0) {
-                MarkdownBlockWriter inner(profile_);
+                MarkdownBlockWriter inner(profile_, report_);
                 body += QStringLiteral("\n\n") + inner.writeBlocks(node.children());
                 while (body.endsWith(u'\n')) {
                     body.chop(1);
@@ -205,7 +210,7 @@ private:
                 if (!text.isEmpty()) {
                     text += QStringLiteral("<br>");
                 }
-                text += inlineMarkdown(part.delta(), escaping_, Context::tableCell);
+                text += inlineMarkdown(part.delta(), escaping_, Context::tableCell, report_);
             });
             cells[{row, col}] = text;
             rows = std::max(rows, row + 1);
@@ -234,12 +239,18 @@ private:
 
     EditorProfile profile_;
     Escaping escaping_;
+    MarkdownEncodeReport& report_;
 };
 
 }  // namespace
 
 QString encodeEditorDocumentToMarkdown(const Document& document, EditorProfile profile) {
-    MarkdownBlockWriter writer(profile);
+    MarkdownEncodeReport ignored;
+    return encodeEditorDocumentToMarkdown(document, profile, ignored);
+}
+
+QString encodeEditorDocumentToMarkdown(const Document& document, EditorProfile profile, MarkdownEncodeReport& report) {
+    MarkdownBlockWriter writer(profile, report);
     return writer.writeBlocks(document.root().children());
 }
 

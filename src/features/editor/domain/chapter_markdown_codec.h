@@ -13,7 +13,13 @@ namespace quillory::editor {
 
 class Document;
 
+struct MarkdownEncodeReport {
+    // Blocks whose styles no marker form reads back; their text went out plain.
+    int blocksWithoutStyles = 0;
+};
+
 QString encodeEditorDocumentToMarkdown(const Document& document, EditorProfile profile);
+QString encodeEditorDocumentToMarkdown(const Document& document, EditorProfile profile, MarkdownEncodeReport& report);
 // Novel: blocks at blank lines, then the paragraph conversion. Document:
 // CommonMark with tables, strike-through and task lists.
 Document decodeEditorDocumentFromMarkdown(QStringView markdown, EditorProfile profile);

@@ -30,7 +30,16 @@ ChapterSaveContent chapterSaveContent(const Document& document, EditorProfile pr
     ChapterSaveContent content;
     content.plainText = document.plainText();
     try {
-        content.markdown = encode ? encode(document, profile) : encodeEditorDocumentToMarkdown(document, profile);
+        if (encode) {
+            content.markdown = encode(document, profile);
+            return content;
+        }
+        MarkdownEncodeReport report;
+        content.markdown = encodeEditorDocumentToMarkdown(document, profile, report);
+        if (report.blocksWithoutStyles > 0) {
+            qCWarning(lcChapterSave).noquote().nospace() << "[LibraryChapterEditor] markdown styles dropped chapterId="
+                                                         << chapterId << " blocks=" << report.blocksWithoutStyles;
+        }
         return content;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -98,6 +98,8 @@ bool isType(cmark_node* node, const char* name) { return qstrcmp(cmark_node_get_
 // Builds a block's text from its inline nodes.
 class InlineBuilder {
 public:
+    explicit InlineBuilder(UnpairedUnderscores underscores) : underscores_(underscores) {}
+
     // Receives finished paragraphs' deltas and lifted images in order.
     struct Piece {
         std::optional<TextDelta> text;
@@ -217,7 +219,7 @@ private:
                 while (a + len < n && plain[a + len] == c && mask_[static_cast<std::size_t>(a + len)] == kDelimiter) {
                     ++len;
                 }
-                const bool fits = (c == u'*' && (len == 2 || len == 3)) || (c == u'~' && len == 2) || (c == u'_' && len == 1);
+                const bool fits = (c == u'*' && (len == 2 || len == 3)) || (c == u'~' && len == 2) || (c == u'_' && len == 1 && underscores_ == UnpairedUnderscores::pair);
                 if (!fits) {
                     continue;
                 }
@@ -282,6 +284,7 @@ private:
         mask_.clear();
     }
 
+    UnpairedUnderscores underscores_;
     Attributes attributes_;
     int underline_ = 0;
     std::vector<TextRun> runs_;
@@ -291,6 +294,8 @@ private:
 
 class BlockBuilder {
 public:
+    explicit BlockBuilder(UnpairedUnderscores underscores) : underscores_(underscores) {}
+
     std::vector<Node> blocks(cmark_node* parent, int depth) {
         std::vector<Node> out;
         for (cmark_node* child = cmark_node_first_child(parent); child; child = cmark_node_next(child)) {
@@ -301,8 +306,8 @@ public:
 
 private:
     // Text blocks of the given type from a node's inline content, images lifted out.
-    static void textBlocks(cmark_node* node, const QString& type, const Attributes& attributes, std::vector<Node>& out) {
-        InlineBuilder builder;
+    void textBlocks(cmark_node* node, const QString& type, const Attributes& attributes, std::vector<Node>& out) const {
+        InlineBuilder builder(underscores_);
         const std::vector<InlineBuilder::Piece> pieces = builder.build(node);
         bool any = false;
         for (const auto& piece : pieces) {
@@ -393,14 +398,14 @@ private:
         textBlocks(node, names::paragraph, {}, out);
     }
 
-    static void table(cmark_node* node, std::vector<Node>& out) {
+    void table(cmark_node* node, std::vector<Node>& out) const {
         std::vector<Node> cells;
         int row = 0;
         int cols = 0;
         for (cmark_node* r = cmark_node_first_child(node); r; r = cmark_node_next(r), ++row) {
             int col = 0;
             for (cmark_node* c = cmark_node_first_child(r); c; c = cmark_node_next(c), ++col) {
-                InlineBuilder builder;
+                InlineBuilder builder(underscores_);
                 TextDelta delta;
                 for (const auto& piece : builder.build(c)) {
                     delta = delta.appended(piece.text ? *piece.text : TextDelta(QStringLiteral("![](") + piece.imageUrl + u')'));
@@ -412,6 +417,8 @@ private:
         }
         out.push_back(Node::create(names::table, {{names::colsLen, cols}, {names::rowsLen, row}}, std::nullopt, cells));
     }
+
+    UnpairedUnderscores underscores_;
 };
 
 cmark_parser* newParser() {
@@ -428,7 +435,7 @@ cmark_parser* newParser() {
 
 }  // namespace
 
-Document decodeDocumentMarkdown(QStringView markdown) {
+Document decodeDocumentMarkdown(QStringView markdown, UnpairedUnderscores underscores) {
     if (text::isBlank(markdown)) {
         return Document::blank();
     }
@@ -436,7 +443,7 @@ Document decodeDocumentMarkdown(QStringView markdown) {
     std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(newParser(), &cmark_parser_free);
     cmark_parser_feed(parser.get(), source.constData(), static_cast<size_t>(source.size()));
     std::unique_ptr<cmark_node, decltype(&cmark_node_free)> root(cmark_parser_finish(parser.get()), &cmark_node_free);
-    BlockBuilder builder;
+    BlockBuilder builder(underscores);
     const std::vector<Node> blocks = builder.blocks(root.get(), 0);
     if (blocks.empty()) {
         return Document::blank();

@@ -12,6 +12,10 @@ namespace quillory::editor {
 
 class Document;
 
-Document decodeDocumentMarkdown(QStringView markdown);
+// keep: a "_" the CommonMark rules leave unpaired stays text, as any other
+// CommonMark reader of the stored file would read it.
+enum class UnpairedUnderscores { pair, keep };
+
+Document decodeDocumentMarkdown(QStringView markdown, UnpairedUnderscores underscores = UnpairedUnderscores::pair);
 
 }  // namespace quillory::editor
