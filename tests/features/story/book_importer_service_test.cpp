@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -214,8 +216,49 @@ private Q_SLOTS:
     }
     void characterReferences() {
         QFETCH(QString, document);
-        QCOMPARE(HtmlPlainText::convert(document),
+        EpubFixture epub;
+        epub.addChapter(QStringLiteral("c"), QStringLiteral("c.xhtml"), document);
+        const ImportedBook book = run(BookImporterService().importEpubBytes(epub.build()));
+        QCOMPARE(book.chapters.size(), 1);
+        QCOMPARE(book.chapters[0].text,
                  QStringLiteral("She said hello \u2014 and left\u2026 \u201CQuote\u201D \u00A9 2020 \u2014\u2014 &foo; &lt; _LB_"));
+    }
+
+    void contentDocumentEncodings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QString body = QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>第一章 “引号”&mdash;\U0001F600</p></body></html>");
+        const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + body;
+        const auto encoded = [](const QString& text, QStringConverter::Encoding encoding) -> QByteArray {
+            return QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(text);
+        };
+        QTest::newRow("UTF-8 with a mark") << encoded(QStringLiteral("<?xml version=\"1.0\"?>") + body, QStringConverter::Utf8)
+                                           << QString();
+        QTest::newRow("UTF-16LE with a mark") << encoded(utf16, QStringConverter::Utf16LE) << QString();
+        QTest::newRow("UTF-16BE with a mark") << encoded(utf16, QStringConverter::Utf16BE) << QString();
+        QTest::newRow("UTF-16LE without a mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(utf16)) << QString();
+        QTest::newRow("ISO-8859-1") << (QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>") + body.toUtf8())
+                                    << QStringLiteral("解析 EPUB 失败：EPUB document OEBPS/c.xhtml is encoded in ISO-8859-1; "
+                                                      "only UTF-8 and UTF-16 can be read");
+        QTest::newRow("UTF-16 declared over 8-bit bytes") << utf16.toUtf8()
+                                                          << QStringLiteral("解析 EPUB 失败：EPUB document OEBPS/c.xhtml is not valid UTF-16");
+        QTest::newRow("odd UTF-16 length") << (encoded(utf16, QStringConverter::Utf16LE) + 'x')
+                                           << QStringLiteral("解析 EPUB 失败：EPUB document OEBPS/c.xhtml is not valid UTF-16");
+    }
+    void contentDocumentEncodings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        EpubFixture epub;
+        epub.addChapterBytes(QStringLiteral("c"), QStringLiteral("c.xhtml"), bytes);
+        const QByteArray archive = epub.build();
+        if (!error.isEmpty()) {
+            QCOMPARE(errorOf([&] { run(BookImporterService().importEpubBytes(archive)); }), error);
+            return;
+        }
+        const ImportedBook book = run(BookImporterService().importEpubBytes(archive));
+        QCOMPARE(book.chapters.size(), 1);
+        QCOMPARE(book.chapters[0].text, QStringLiteral("第一章 “引号”\u2014\U0001F600"));
     }
 
     void decodesEveryReferenceOnce_data() {

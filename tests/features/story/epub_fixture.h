@@ -18,10 +18,12 @@ public:
     enum class Fault { None, TocIdMissing, ManifestItemWithoutHref, ContentFileMissing, ContainerMissing };
 
     // path is relative to the package folder "OEBPS/".
-    void addChapter(const QString& id, const QString& path, const QString& html) {
+    void addChapter(const QString& id, const QString& path, const QString& html) { addChapterBytes(id, path, html.toUtf8()); }
+    // A content document in an encoding of the test's choosing.
+    void addChapterBytes(const QString& id, const QString& path, const QByteArray& bytes) {
         manifest_ += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(id, path);
         spine_ += QStringLiteral("<itemref idref=\"%1\"/>").arg(id);
-        files_.append({QStringLiteral("OEBPS/") + path, html.toUtf8()});
+        files_.append({QStringLiteral("OEBPS/") + path, bytes});
     }
     void addImage(const QString& path, const QByteArray& bytes) {
         manifest_ += QStringLiteral("<item id=\"img%1\" href=\"%2\" media-type=\"image/png\"/>")

@@ -3,6 +3,7 @@
 #include "core/text.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -159,6 +160,56 @@ EpubTocNode parseNavPoint(QXmlStreamReader& reader, const QString& folder) {
     return node;
 }
 
+// The encoding an XML declaration names; UTF-8 when it names none.
+QString declaredEncodingOf(QByteArrayView bytes) {
+    if (!bytes.startsWith("<?xml")) {
+        return QStringLiteral("UTF-8");
+    }
+    const qsizetype end = bytes.indexOf("?>");
+    static const QRegularExpression declared(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch match =
+        declared.match(QString::fromLatin1(bytes.first(end < 0 ? std::min<qsizetype>(bytes.size(), 256) : end)));
+    return match.hasMatch() ? match.captured(1).trimmed().toUpper() : QStringLiteral("UTF-8");
+}
+
+// UTF-8 and UTF-16 in either byte order, the encodings every reading system
+// must accept, told by the byte-order mark, else by "<?" spelled in UTF-16,
+// else by the XML declaration. Anything else fails naming the document and
+// its encoding.
+QString decodeContentDocument(QByteArrayView bytes, const QString& name) {
+    std::optional<QStringConverter::Encoding> utf16;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith(QByteArrayView("<\0?\0", 4))) {
+        utf16 = QStringConverter::Utf16LE;
+    } else if (bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArrayView("\0<\0?", 4))) {
+        utf16 = QStringConverter::Utf16BE;
+    }
+    std::optional<QString> decoded;
+    if (utf16) {
+        QStringDecoder decoder(*utf16, QStringConverter::Flag::Stateless);
+        decoded = decoder.decode(bytes);
+        if (decoder.hasError() || bytes.size() % 2 != 0) {
+            throw EpubReadException(QStringLiteral("EPUB document %1 is not valid UTF-16").arg(name));
+        }
+    } else {
+        const QString encoding = bytes.startsWith("\xEF\xBB\xBF") ? QStringLiteral("UTF-8") : declaredEncodingOf(bytes);
+        if (encoding.startsWith(u"UTF-16")) {
+            throw EpubReadException(QStringLiteral("EPUB document %1 is not valid UTF-16").arg(name));
+        }
+        if (encoding != u"UTF-8" && encoding != u"UTF8" && encoding != u"US-ASCII" && encoding != u"ASCII") {
+            throw EpubReadException(
+                QStringLiteral("EPUB document %1 is encoded in %2; only UTF-8 and UTF-16 can be read").arg(name, encoding));
+        }
+        decoded = text::decodeUtf8Strict(bytes);
+        if (!decoded) {
+            throw EpubReadException(QStringLiteral("EPUB document %1 is not valid UTF-8").arg(name));
+        }
+    }
+    if (decoded->startsWith(QChar(0xFEFF))) {
+        decoded->remove(0, 1);
+    }
+    return *decoded;
+}
+
 }  // namespace
 
 EpubReader::EpubReader(QByteArray bytes, EpubArchiveLimits limits) : archive_(std::move(bytes), limits) {}
@@ -214,15 +265,9 @@ QString EpubReader::readHtml(const QString& name) {
     if (cached != htmlCache_.cend()) {
         return *cached;
     }
-    std::optional<QString> decoded = text::decodeUtf8Strict(archive_.read(requireContent(name)));
-    if (!decoded) {
-        throw EpubReadException(QStringLiteral("EPUB document %1 is not valid UTF-8").arg(name));
-    }
-    if (decoded->startsWith(QChar(0xFEFF))) {
-        decoded->remove(0, 1);
-    }
-    htmlCache_.insert(name, *decoded);
-    return *decoded;
+    const QString decoded = decodeContentDocument(archive_.read(requireContent(name)), name);
+    htmlCache_.insert(name, decoded);
+    return decoded;
 }
 
 QString EpubReader::packagePath() {
