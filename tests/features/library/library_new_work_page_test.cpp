@@ -478,14 +478,17 @@ private Q_SLOTS:
                                             << QString();
         QTest::newRow("a word-processor file")
             << QStringLiteral("report.docx") << QByteArray("PK") << QString()
-            << l10n::textOf(QStringLiteral("libraryUnsupportedFileType"), {{QStringLiteral("ext"), QStringLiteral("docx")}});
+            << QStringLiteral("不支持导入 .docx 文件，请使用 EPUB 或 TXT。");
         QTest::newRow("cancelled") << QString() << QByteArray() << QString() << QString();
+        QTest::newRow("a TXT in GBK") << QStringLiteral("旧书.txt") << QByteArray("\xB5\xDA\xD2\xBB\xD5\xC2") << QString()
+                                      << QStringLiteral("导入失败：文件 旧书.txt 不是有效的 UTF-8 文本");
     }
     void aPickedFileIsReadByItsExtension() {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, content);
         QFETCH(QString, title);
         QFETCH(QString, message);
+        const test::ScopedLanguage texts(QStringLiteral("zh"));
         NewWorkSpace work;
         if (!fileName.isEmpty()) work.pick(fileName, content);
         LibraryNewWorkPage page(work.inputs(NouvraGenre::LongNovel));

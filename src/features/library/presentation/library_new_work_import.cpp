@@ -7,6 +7,7 @@
 #include "features/cover/domain/cover_draft_workflow.h"
 #include "features/library/presentation/library_work_cover_generator.h"
 #include "features/library/presentation/library_work_list_confirm.h"
+#include "features/story/application/book_import_errors.h"
 #include "features/story/application/book_importer_service.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/mixed_language_word_count.h"
@@ -31,7 +32,12 @@ QString newWorkImportText(const char* key, const l10n::TextArgs& args = {}) {
     return l10n::textOf(QString::fromLatin1(key), args);
 }
 
-QString newWorkImportErrorText(const std::exception& error) { return l10n::ErrorText(error).text(); }
+QString newWorkImportErrorText(const std::exception& error) {
+    if (const auto* encoding = dynamic_cast<const story::BookImportEncodingException*>(&error)) {
+        return l10n::textOf(QStringLiteral("libraryImportInvalidUtf8"), {{QStringLiteral("name"), encoding->fileName()}});
+    }
+    return l10n::ErrorText(error).text();
+}
 
 // The part after the last "." of a name or path; the whole text without one.
 QString newWorkImportAfterLastDot(const QString& text) {

@@ -12,12 +12,18 @@ public:
         : AppError(QStringLiteral("book_import_format"), std::move(message)) {}
 };
 
-// A TXT book whose bytes are not valid UTF-8.
+// A TXT book whose bytes are not valid UTF-8. Screens show their own
+// localised text for it, naming the file.
 class BookImportEncodingException : public AppError {
 public:
     explicit BookImportEncodingException(const QString& fileName)
-        : AppError(QStringLiteral("book_import_invalid_utf8"),
-                   QStringLiteral("Invalid UTF-8 text in %1").arg(fileName)) {}
+        : AppError(QStringLiteral("book_import_invalid_utf8"), QStringLiteral("%1 is not valid UTF-8 text").arg(fileName)),
+          fileName_(fileName) {}
+
+    const QString& fileName() const { return fileName_; }
+
+private:
+    QString fileName_;
 };
 
 // A book file that cannot be read.

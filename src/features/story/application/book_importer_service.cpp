@@ -87,11 +87,12 @@ QCoro::Task<ImportedBook> BookImporterService::importTxt(QString path) const {
                 throw BookImportFileException(path, file.errorString());
             }
         }
-        QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        QString name = fileName;
         if (name.endsWith(QLatin1String(".txt"))) {
             name.chop(4);
         }
-        QString content = decodeTxt(bytes, path);
+        QString content = decodeTxt(bytes, fileName);
         bytes = QByteArray();  // keeps the peak near the text and its chapters
         return parseTxtContent(name, content);
     };
