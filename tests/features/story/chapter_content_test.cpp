@@ -144,7 +144,7 @@ private Q_SLOTS:
         space.createWork();
         const QString id = space.addChapter(kWork);
         auto review = [&](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
-            const StoryChapterSourceSnapshot source = co_await space.repository.readVerifiedChapterSource(id);
+            const StoryChapterSourceSnapshot source = co_await space.repository.readVerifiedChapterSource(guard);
             co_await space.repository.saveChapterMarkdown(guard, source.markdown + QStringLiteral("more"));
         };
         QVERIFY(finishesWithin(space.repository.withChapterSourceLock(id, review)));
@@ -176,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(space.chapter(id).revision, 2);
         QCOMPARE(space.chapter(id).summary, QStringLiteral("s"));
 
-        // Rolled back with them: the file is ahead of the row until the next save.
+        // Rolled back with them: the file is ahead of the row until the next
+        // read brings the row to it.
         auto failing = [&](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
             auto body = [&](database::Transaction& tx) -> QCoro::Task<void> {
                 co_await space.repository.saveChapterMarkdown(guard, QStringLiteral("rolled back"), std::nullopt, &tx);
@@ -188,7 +189,48 @@ private Q_SLOTS:
         QCOMPARE(space.chapter(id).revision, 2);
         QCOMPARE(space.chapter(id).contentHash, fnv::contentHash(u"applied"));
         QCOMPARE(fileBytes(space.chapterFile(kWork, id)), QByteArray("rolled back"));
-        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(run(space.repository.readVerifiedChapterSource(id)).chapter.contentHash, fnv::contentHash(u"rolled back"));
+    }
+
+    // The state a kill between the file and the row leaves: the next read
+    // brings the row and the work's totals to the file, once.
+    void aRowBehindItsFileIsReconciledOnce() {
+        StoryWorkspace space;
+        space.createWork();
+        const QString id = space.addChapter(kWork);
+        run(space.repository.saveChapterMarkdown(id, QStringLiteral("one two")));
+        const database::StoryChapter saved = space.chapter(id);
+        putFile(space.chapterFile(kWork, id), QByteArray("one two three four"));
+        space.clock.now += 1000;
+
+        const QString logLine = QStringLiteral("[story] chapter row reconciled chapterId=") + id;
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(logLine));
+        QCOMPARE(run(space.repository.readChapterMarkdown(id)), QStringLiteral("one two three four"));
+        const database::StoryChapter reconciled = space.chapter(id);
+        QCOMPARE(reconciled.contentHash, fnv::contentHash(u"one two three four"));
+        QCOMPARE(reconciled.wordCount, 4);
+        QCOMPARE(reconciled.revision, saved.revision + 1);
+        QCOMPARE(space.work(kWork).wordCount, 4);
+        QCOMPARE(run(space.repository.readVerifiedChapterSource(id)).chapter, reconciled);
+
+        // Matching reads write nothing: one row read, and two for the verified one.
+        const qint64 before = space.db->statementCount();
+        QCOMPARE(run(space.repository.readChapterMarkdown(id)), QStringLiteral("one two three four"));
+        run(space.repository.readVerifiedChapterSource(id));
+        QCOMPARE(space.db->statementCount() - before, 3);
+        QCOMPARE(space.chapter(id), reconciled);
+
+        // A lock holder reconciles through its guard.
+        putFile(space.chapterFile(kWork, id), QByteArray("five"));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(logLine));
+        QString verified;
+        auto review = [&](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
+            const StoryChapterSourceSnapshot source = co_await space.repository.readVerifiedChapterSource(guard);
+            verified = source.markdown;
+        };
+        QVERIFY(finishesWithin(space.repository.withChapterSourceLock(id, review)));
+        QCOMPARE(verified, QStringLiteral("five"));
+        QCOMPARE(space.work(kWork).wordCount, 1);
     }
 
     void sameTextIsNotWrittenAgain() {
@@ -265,7 +307,8 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(space.chapterFile(kWork, id)), QByteArray("new text"));
         QCOMPARE(space.chapter(id), before);
         QCOMPARE(space.work(kWork), workBefore);
-        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        // The reconcile that the read attempts is refused too; the error reaches the reader.
+        QVERIFY_THROWS_EXCEPTION(database::DatabaseError, run(space.repository.readVerifiedChapterSource(id)));
 
         space.sql(QStringLiteral("DROP TRIGGER refuse_chapter_update"));
         run(space.repository.saveChapterMarkdown(id, QStringLiteral("new text")));
@@ -416,16 +459,10 @@ private Q_SLOTS:
         QCOMPARE(recounted.revision, 3);
         QCOMPARE(recounted.contentHash, fnv::contentHash(u"one two"));
 
-        // The file changed behind the row's back.
-        putFile(space.chapterFile(kWork, id), QByteArray("edited elsewhere"));
-        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
-
-        // A row without a hash never verifies, not even for the empty text.
-        putFile(space.chapterFile(kWork, id), QByteArray());
-        space.sql(QStringLiteral("UPDATE story_chapters SET content_hash = NULL"));
-        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        // A row without a hash takes the file's.
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("[story] chapter row reconciled chapterId=") + id));
         space.sql(QStringLiteral("UPDATE story_chapters SET content_hash = '  '"));
-        QCOMPARE(stateErrorOfTask(space.repository.readVerifiedChapterSource(id)), kSourceChanged);
+        QCOMPARE(run(space.repository.readVerifiedChapterSource(id)).chapter.contentHash, fnv::contentHash(u"one two"));
     }
 
     void unreadableFileReachesTheReader() {

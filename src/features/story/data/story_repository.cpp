@@ -454,9 +454,54 @@ std::optional<QString> StoryRepository::readContent(const StoryChapter& chapter)
     return store_->readChapterContent(location.documentId, chapter.workId, location.format);
 }
 
+bool StoryRepository::rowLagsFile(const StoryChapter& chapter, const std::optional<QString>& content) {
+    return content && chapterContentLocation(chapter).format == ChapterContentFormat::Markdown &&
+           text::trimmed(chapter.contentHash.value_or(QString())) != fnv::contentHash(*content);
+}
+
+QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::reconcileChapterRow(QString chapterId) {
+    StoryChapter chapter = co_await getChapterOrThrow(chapterId);
+    std::optional<QString> content = readContent(chapter);
+    if (!rowLagsFile(chapter, content)) {
+        co_return StoryChapterSourceSnapshot{std::move(chapter), content.value_or(QString())};
+    }
+    const qint64 now = clock_.nowMs();
+    const StoryChaptersCompanion values{.contentHash = fnv::contentHash(*content),
+                                        .wordCount = qint64(countMixedLanguageWords(*content)),
+                                        .revision = chapter.revision + 1,
+                                        .updatedAt = now};
+    database::AppDatabase& db = *db_;
+    auto record = [&](Transaction& tx) -> QCoro::Task<void> {
+        co_await db.update(values, sql::kById, sqlArgs(chapterId), &tx);
+        co_await refreshWorkStats(chapter.workId, now, tx);
+    };
+    co_await db.transaction(record);
+    qInfo().noquote().nospace() << "[story] chapter row reconciled chapterId=" << chapterId;
+    StoryChapter current = co_await getChapterOrThrow(chapterId);
+    co_return StoryChapterSourceSnapshot{std::move(current), std::move(*content)};
+}
+
 QCoro::Task<std::optional<QString>> StoryRepository::readChapterMarkdown(QString chapterId) {
     const StoryChapter chapter = co_await getChapterOrThrow(chapterId);
-    co_return readContent(chapter);
+    std::optional<QString> content = readContent(chapter);
+    if (!rowLagsFile(chapter, content)) {
+        co_return content;
+    }
+    auto reconcile = [this](const ChapterSourceLockGuard& guard) -> QCoro::Task<std::optional<QString>> {
+        co_return co_await readChapterMarkdown(guard);
+    };
+    co_return co_await withChapterSourceLock(std::move(chapterId), reconcile);
+}
+
+QCoro::Task<std::optional<QString>> StoryRepository::readChapterMarkdown(const ChapterSourceLockGuard& guard) {
+    requireGuard(guard);
+    const StoryChapter chapter = co_await getChapterOrThrow(guard.chapterId());
+    std::optional<QString> content = readContent(chapter);
+    if (rowLagsFile(chapter, content)) {
+        StoryChapterSourceSnapshot reconciled = co_await reconcileChapterRow(guard.chapterId());
+        content = std::move(reconciled.markdown);
+    }
+    co_return content;
 }
 
 QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::readVerifiedChapterSource(QString chapterId) {
@@ -468,8 +513,24 @@ QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::readVerifiedChapterSour
         if (second.contentHash == stored && second.revision == first.revision) {
             co_return StoryChapterSourceSnapshot{std::move(second), std::move(markdown)};
         }
+        throw StateError(kSourceChangedMessage);
     }
-    throw StateError(kSourceChangedMessage);
+    auto verify = [this](const ChapterSourceLockGuard& guard) -> QCoro::Task<StoryChapterSourceSnapshot> {
+        co_return co_await readVerifiedChapterSource(guard);
+    };
+    co_return co_await withChapterSourceLock(std::move(chapterId), verify);
+}
+
+QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::readVerifiedChapterSource(const ChapterSourceLockGuard& guard) {
+    requireGuard(guard);
+    // Under the lock no save runs, so once the row agrees with the file the
+    // snapshot holds.
+    StoryChapterSourceSnapshot source = co_await reconcileChapterRow(guard.chapterId());
+    const QString stored = text::trimmed(source.chapter.contentHash.value_or(QString()));
+    if (stored.isEmpty() || fnv::contentHash(source.markdown) != stored) {
+        throw StateError(kSourceChangedMessage);
+    }
+    co_return source;
 }
 
 // ---- chapter deletion

@@ -12,14 +12,17 @@
 // Chapter content is saved under the chapter's source lock (see
 // chapter_source_lock.h): the file is written atomically first, then the
 // chapter row and the work's totals change in one transaction. Code already
-// holding the lock passes its guard to the guarded forms. Reads take no lock.
+// holding the lock passes its guard to the guarded forms. Reads take no lock
+// while the file's hash matches the row; a read that finds them apart (a
+// save stopped between file and row) brings the row to the file under the
+// lock first.
 //
 //     StoryRepository repository(db, store);
 //     const StoryWork work = co_await repository.createWork(draft);
 //     const StoryChapter chapter = co_await repository.addChapter({.title = title}, work.id);
 //     co_await repository.saveChapterMarkdown(chapter.id, markdown);
 //     auto review = [&](const ChapterSourceLockGuard& guard) -> QCoro::Task<void> {
-//         const StoryChapterSourceSnapshot source = co_await repository.readVerifiedChapterSource(guard.chapterId());
+//         const StoryChapterSourceSnapshot source = co_await repository.readVerifiedChapterSource(guard);
 //         co_await repository.saveChapterMarkdown(guard, revise(source.markdown));
 //     };
 //     co_await repository.withChapterSourceLock(chapter.id, review);
@@ -193,12 +196,16 @@ public:
                                           database::Transaction* tx = nullptr);
     // The stored text, or nothing for a paragraph-JSON chapter or a missing
     // file; a raw-text file comes back unchanged. An unreadable file:
-    // ChapterContentFileReadException.
+    // ChapterContentFileReadException. A Markdown file whose hash is not the
+    // row's is reconciled (see reconcileChapterRow) before it is returned, so
+    // a lock holder of the same chapter calls the guarded form.
     QCoro::Task<std::optional<QString>> readChapterMarkdown(QString chapterId);
+    QCoro::Task<std::optional<QString>> readChapterMarkdown(const ChapterSourceLockGuard& guard);
     // The text with the row it matches, read twice around it; otherwise
     // StateError kSourceChangedMessage. Callers that build on the snapshot
-    // run it under the chapter's lock.
+    // hold the chapter's lock and call the guarded form.
     QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(QString chapterId);
+    QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(const ChapterSourceLockGuard& guard);
 
     // ---- chapter deletion. In one transaction: the graph nodes backed by
     // the chapter's blocks (as graphs().deleteGraphNode), the chapter's
@@ -235,6 +242,12 @@ private:
     QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText,
                                     database::Transaction* tx);
     void requireGuard(const ChapterSourceLockGuard& guard) const;
+    // Under the chapter's lock: when the Markdown file's hash is not the
+    // row's, the row takes the file's hash and word count, one revision
+    // more, and the work's totals follow, in one transaction. Yields the row
+    // and the text as they stand after it.
+    QCoro::Task<StoryChapterSourceSnapshot> reconcileChapterRow(QString chapterId);
+    static bool rowLagsFile(const database::StoryChapter& chapter, const std::optional<QString>& content);
     bool storedDocumentExists(const database::StoryChapter& chapter) const;
     std::optional<QString> readContent(const database::StoryChapter& chapter) const;
 
