@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/data/story_graph_drafts.h"
+#include "features/story/domain/story_domain_errors.h"
 
 #include <QTest>
 
@@ -342,30 +343,46 @@ private Q_SLOTS:
     void wrongTypeFails_data() {
         QTest::addColumn<QString>("blockPayload");
         QTest::addColumn<QString>("bookNodePayload");
+        QTest::addColumn<QString>("key");
         QTest::newRow("start as text") << R"({"startChapter":"5"})"
-                                       << "{}";
+                                       << "{}"
+                                       << "startChapter";
         QTest::newRow("end as text") << R"({"endChapter":"9"})"
-                                     << "{}";
+                                     << "{}"
+                                     << "endChapter";
         QTest::newRow("words as text") << R"({"plannedWordCount":"800"})"
-                                       << "{}";
+                                       << "{}"
+                                       << "plannedWordCount";
         QTest::newRow("order as text") << R"({"order":"1"})"
-                                       << "{}";
+                                       << "{}"
+                                       << "order";
         QTest::newRow("content as number") << R"({"content":5})"
-                                           << "{}";
+                                           << "{}"
+                                           << "content";
         QTest::newRow("ancillary kind as number") << R"({"ancillaryKind":1})"
-                                                  << "{}";
+                                                  << "{}"
+                                                  << "ancillaryKind";
         QTest::newRow("parent as number") << R"({"parentBlockId":3})"
-                                          << "{}";
+                                          << "{}"
+                                          << "parentBlockId";
         QTest::newRow("book summary as number") << "{}"
-                                                << R"({"summary":7})";
+                                                << R"({"summary":7})"
+                                                << "summary";
     }
     void wrongTypeFails() {
         QFETCH(QString, blockPayload);
         QFETCH(QString, bookNodePayload);
+        QFETCH(QString, key);
         TreeRows rows;
         rows.addNodeOnly("book", "rhythm_book", "Book", std::nullopt, 0, bookNodePayload);
         rows.addText("m", "rhythm_minor", "Beat", blockPayload);
-        QVERIFY_THROWS_EXCEPTION(RhythmTreeOutlineTypeError, rows.outline());
+        try {
+            rows.outline();
+            QFAIL("the outline was built");
+        } catch (const StoryPayloadTypeError& error) {
+            QCOMPARE(error.key(), key);
+            QVERIFY(error.message().contains(key));
+        }
     }
 
     void stageDisplayRangeSpansChildren() {
@@ -427,6 +444,7 @@ private Q_SLOTS:
         QCOMPARE(idsOf(root.children),
                  (QStringList{"ancillary:pre", "s1", "s2", "ancillary:app", "ancillary:after"}));
         QCOMPARE(outline.nodeCount(), stored.nodeCount() + 3);
+        QCOMPARE(outline.nodesById().value("ancillary:app"), outline.node("ancillary:app"));
 
         const RhythmTreeOutlineNode* preface = outline.node("ancillary:pre");
         QCOMPARE(preface, &root.children.front());

@@ -3,94 +3,28 @@
 #include "core/json.h"
 #include "core/text.h"
 #include "features/story/data/story_graph_drafts.h"
+#include "features/story/domain/story_payload_members.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace quillory::story {
 namespace {
 
 using json::Json;
 
-const QString kRtoBookKind = QStringLiteral("rhythm_book");
-const QString kRtoStageKind = QStringLiteral("rhythm_major");
-const QString kRtoAncillaryKind = QStringLiteral("rhythm_ancillary");
-const QString kRtoPrefaceKind = QStringLiteral("preface");
-
 // Block kinds and node types name the level the same way.
 RhythmTreeOutlineLevel rtoLevelOfKind(const QString& kind) {
-    if (kind == kRtoBookKind) {
-        return RhythmTreeOutlineLevel::book;
-    }
-    if (kind == kRtoStageKind) {
-        return RhythmTreeOutlineLevel::stage;
-    }
-    if (kind == kRtoAncillaryKind) {
-        return RhythmTreeOutlineLevel::ancillary;
+    switch (rhythmStoredLevelOfKind(kind)) {
+        case RhythmStoredLevel::book:
+            return RhythmTreeOutlineLevel::book;
+        case RhythmStoredLevel::major:
+            return RhythmTreeOutlineLevel::stage;
+        case RhythmStoredLevel::ancillary:
+            return RhythmTreeOutlineLevel::ancillary;
+        case RhythmStoredLevel::minor:
+            break;
     }
     return RhythmTreeOutlineLevel::beat;
-}
-
-// Blank, broken or non-object payloads read as empty objects.
-Json rtoDecodePayload(const QString& text) {
-    if (text::isBlank(text)) {
-        return Json::object();
-    }
-    std::optional<Json> value = json::parse(text);
-    return value && value->is_object() ? std::move(*value) : Json::object();
-}
-
-[[noreturn]] void rtoThrowTypeError(const QString& owner, std::string_view key, const char* expected) {
-    throw RhythmTreeOutlineTypeError(
-        QStringLiteral("The payload of rhythm tree %1 holds a value of the wrong type "
-                       "for \"%2\" (%3 expected).")
-            .arg(owner, json::toQString(std::string(key)), QLatin1String(expected)));
-}
-
-// Whole numbers and fractions (cut toward zero); any other kind is a type error.
-std::optional<qint64> rtoReadInteger(const Json& payload, std::string_view key, const QString& owner) {
-    const Json* value = json::presentMember(payload, key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
-    if (value->is_number_unsigned()) {
-        return static_cast<qint64>(std::min<std::uint64_t>(value->get<std::uint64_t>(), kMax));
-    }
-    if (value->is_number_integer()) {
-        return value->get<qint64>();
-    }
-    if (value->is_number_float()) {
-        const double number = std::trunc(value->get<double>());
-        if (number >= 0x1p63) {
-            return kMax;
-        }
-        return number < -0x1p63 ? kMin : static_cast<qint64>(number);
-    }
-    rtoThrowTypeError(owner, key, "a number");
-}
-
-std::optional<int> rtoReadInt(const Json& payload, std::string_view key, const QString& owner) {
-    const std::optional<qint64> value = rtoReadInteger(payload, key, owner);
-    if (!value) {
-        return std::nullopt;
-    }
-    return static_cast<int>(
-        std::clamp<qint64>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-std::optional<QString> rtoReadText(const Json& payload, std::string_view key, const QString& owner) {
-    const Json* value = json::presentMember(payload, key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (!value->is_string()) {
-        rtoThrowTypeError(owner, key, "a text");
-    }
-    return json::toQString(value->get_ref<const std::string&>());
 }
 
 std::optional<QString> rtoNonBlank(std::optional<QString> value) {
@@ -133,29 +67,31 @@ bool rtoRecordBefore(const RtoRecord& a, const RtoRecord& b) {
 
 RtoRecord rtoBookRecordWithoutBlock(const database::StoryGraphNode& row, const Json& nodePayload,
                                     const database::StoryWork& work) {
-    const QString owner = QStringLiteral("node %1").arg(row.id);
     RtoRecord record{.row = &row, .level = RhythmTreeOutlineLevel::book, .title = work.title};
-    record.summary = rtoReadText(nodePayload, "summary", owner).value_or(work.summary);
-    record.content = rtoReadText(nodePayload, "content", owner).value_or(QString());
+    record.summary = rhythmPayloadText(nodePayload, kRhythmNodeSummaryKey).value_or(work.summary);
+    record.content = rhythmPayloadText(nodePayload, kRhythmContentKey).value_or(QString());
+    record.startChapter = kRhythmDefaultStartChapter;
     record.endChapter = rtoBookEndChapter(work);
-    record.plannedWordCount =
-        rtoReadInteger(nodePayload, "plannedWordCount", owner).value_or(work.plannedWordCount.value_or(0));
-    record.order = rtoReadInt(nodePayload, "order", owner).value_or(0);
+    record.plannedWordCount = payloadInteger(nodePayload, kRhythmPlannedWordCountKey)
+                                  .value_or(work.plannedWordCount.value_or(kRhythmDefaultPlannedWordCount));
+    record.order = rhythmPayloadInt(nodePayload, kRhythmOrderKey).value_or(0);
     return record;
 }
 
 RtoRecord rtoBlockRecord(const database::StoryGraphNode& row, const database::StoryBlock& block,
                          const Json& payload) {
-    const QString owner = QStringLiteral("block %1").arg(block.id);
     RtoRecord record{.row = &row, .blockId = block.id, .level = rtoLevelOfKind(block.kind)};
     record.title = text::isBlank(block.title) ? row.label : block.title;
     record.summary = block.summary;
-    record.content = rtoReadText(payload, "content", owner).value_or(QString());
-    record.startChapter = rtoReadInt(payload, "startChapter", owner).value_or(1);
-    record.endChapter = rtoReadInt(payload, "endChapter", owner).value_or(1);
-    record.plannedWordCount = rtoReadInteger(payload, "plannedWordCount", owner).value_or(0);
-    record.order = rtoReadInt(payload, "order", owner).value_or(static_cast<int>(row.sortOrder));
-    if (const std::optional<QString> kind = rtoReadText(payload, "ancillaryKind", owner)) {
+    record.content = rhythmPayloadText(payload, kRhythmContentKey).value_or(QString());
+    record.startChapter =
+        rhythmPayloadInt(payload, kRhythmStartChapterKey).value_or(kRhythmDefaultStartChapter);
+    record.endChapter =
+        rhythmPayloadInt(payload, kRhythmEndChapterKey).value_or(kRhythmOutlineDefaultEndChapter);
+    record.plannedWordCount =
+        payloadInteger(payload, kRhythmPlannedWordCountKey).value_or(kRhythmDefaultPlannedWordCount);
+    record.order = rhythmPayloadInt(payload, kRhythmOrderKey).value_or(static_cast<int>(row.sortOrder));
+    if (const std::optional<QString> kind = rhythmPayloadText(payload, kRhythmAncillaryKindKey)) {
         record.ancillaryKind = rtoNonBlank(text::trimmed(*kind));
     }
     return record;
@@ -300,7 +236,7 @@ RhythmTreeOutline RhythmTreeOutline::fromData(const std::vector<database::StoryB
     blockPayloads.reserve(blocks.size());
     for (const database::StoryBlock& block : blocks) {
         blockIndexById.insert(block.id, blockPayloads.size());
-        blockPayloads.push_back(rtoDecodePayload(block.payloadJson));
+        blockPayloads.push_back(decodeRhythmPayload(block.payloadJson));
     }
     QHash<QString, const database::StoryGraphNode*> nodesById;
     QHash<QString, QString> nodeIdByBlockId;
@@ -311,12 +247,12 @@ RhythmTreeOutline RhythmTreeOutline::fromData(const std::vector<database::StoryB
         if (row.blockId) {
             nodeIdByBlockId.insert(*row.blockId, row.id);
         }
-        nodePayloads.push_back(rtoDecodePayload(row.payloadJson));
+        nodePayloads.push_back(decodeRhythmPayload(row.payloadJson));
     }
 
     QHash<QString, QString> edgeParents;
     for (const database::StoryGraphEdge& edge : bundle.edges) {
-        if (edge.edgeType != QLatin1String("major_to_minor") && edge.edgeType != QLatin1String("contains")) {
+        if (edge.edgeType != kRhythmStageToBeatEdge && edge.edgeType != kRhythmContainsEdge) {
             continue;
         }
         const database::StoryGraphNode* from = nodesById.value(edge.fromNodeId);
@@ -341,7 +277,7 @@ RhythmTreeOutline RhythmTreeOutline::fromData(const std::vector<database::StoryB
         if (block != blockIndexById.constEnd()) {
             records.push_back(rtoBlockRecord(row, blocks[*block], blockPayloads[*block]));
             records.back().blockPayload = &blockPayloads[*block];
-        } else if (row.nodeType == kRtoBookKind) {
+        } else if (row.nodeType == kRhythmBookKind) {
             records.push_back(rtoBookRecordWithoutBlock(row, nodePayloads[n], work));
         } else {
             continue;
@@ -361,7 +297,7 @@ RhythmTreeOutline RhythmTreeOutline::fromData(const std::vector<database::StoryB
     RtoRecord placeholder;
     if (!bookIndex) {
         placeholderRow = database::StoryGraphNode{.id = kRhythmPlaceholderBookNodeId,
-                                                  .nodeType = kRtoBookKind,
+                                                  .nodeType = kRhythmBookKind,
                                                   .label = work.title,
                                                   .payloadJson = QStringLiteral("{}"),
                                                   .sortOrder = 0,
@@ -386,12 +322,10 @@ RhythmTreeOutline RhythmTreeOutline::fromData(const std::vector<database::StoryB
         const QString& id = record.row->id;
         std::optional<QString> parentBlockId;
         if (record.blockPayload != nullptr) {
-            parentBlockId = rtoNonBlank(rtoReadText(*record.blockPayload, "parentBlockId",
-                                                    QStringLiteral("block %1").arg(*record.blockId)));
+            parentBlockId = rtoNonBlank(rhythmPayloadText(*record.blockPayload, kRhythmParentBlockIdKey));
         }
         if (!parentBlockId) {
-            parentBlockId = rtoNonBlank(
-                rtoReadText(*record.nodePayload, "parentBlockId", QStringLiteral("node %1").arg(id)));
+            parentBlockId = rtoNonBlank(rhythmPayloadText(*record.nodePayload, kRhythmParentBlockIdKey));
         }
         QString parent = parentBlockId ? nodeIdByBlockId.value(*parentBlockId) : QString();
         if (parent.isEmpty()) {
@@ -428,19 +362,19 @@ RhythmTreeOutline RhythmTreeOutline::withDerivedAncillary(
         if (covered.contains(storage)) {
             continue;
         }
-        const bool preface = chapter.kind == kRtoPrefaceKind;
+        const bool preface = chapter.kind == kRhythmAncillaryPreface;
         QString title = text::trimmed(chapter.title);
         if (title.isEmpty()) {
-            title = preface ? QStringLiteral("序") : QStringLiteral("附注");
+            title = preface ? kRhythmPrefaceTitle : kRhythmAppendixTitle;
         }
         derived.push_back(RhythmTreeOutlineNode{.graphNode = oldRoot.graphNode,
                                                 .level = RhythmTreeOutlineLevel::ancillary,
                                                 .title = std::move(title),
                                                 .startChapter = storage,
                                                 .endChapter = storage,
-                                                .order = preface ? -1 : 1000,
+                                                .order = preface ? kRhythmPrefaceOrder : kRhythmAppendixOrder,
                                                 .parentId = oldRoot.id(),
-                                                .syntheticId = QStringLiteral("ancillary:") + chapter.id,
+                                                .syntheticId = kRhythmAncillaryIdPrefix + chapter.id,
                                                 .chapterId = chapter.id,
                                                 .numbering = oldRoot.numbering,
                                                 .ancillaryKind = chapter.kind});

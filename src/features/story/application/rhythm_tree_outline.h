@@ -5,9 +5,9 @@
 // It never touches storage; screens rebuild it when the rows change. Ranges
 // are storage numbers (sort order + 1); labels show display numbers.
 
-#include "core/app_error.h"
 #include "data/database/tables.h"
 #include "features/story/domain/chapter_numbering.h"
+#include "features/story/domain/rhythm_tree_schema.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,8 +25,6 @@ enum class RhythmTreeOutlineLevel { book, stage, beat, chapter, ancillary };
 
 // book 0, stage and ancillary 1, beat 2, chapter 3.
 int rhythmTreeOutlineDepth(RhythmTreeOutlineLevel level);
-
-inline const QString kRhythmPlaceholderBookNodeId = QStringLiteral("rhythm-placeholder-book-node");
 
 struct RhythmTreeOutlineNode {
     database::StoryGraphNode graphNode;
@@ -59,21 +57,16 @@ struct RhythmTreeOutlineNode {
     // "5" or "5-9": display numbers when the numbering has body chapters in
     // the range, else the storage numbers.
     QString chapterRangeLabel() const;
-    RhythmTreeOutlineNode copyWith(const QString& summary, const std::optional<QString>& title = std::nullopt) const;
-};
-
-// A payload value of the wrong JSON type for its key.
-class RhythmTreeOutlineTypeError : public AppError {
-public:
-    explicit RhythmTreeOutlineTypeError(QString message)
-        : AppError(QStringLiteral("rhythm_tree_payload_type"), std::move(message)) {}
+    RhythmTreeOutlineNode copyWith(const QString& summary,
+                                   const std::optional<QString>& title = std::nullopt) const;
 };
 
 class RhythmTreeOutline {
 public:
-    // Fails with RhythmTreeOutlineTypeError for a wrongly typed payload value.
-    static RhythmTreeOutline fromData(const std::vector<database::StoryBlock>& blocks, const StoryGraphBundle& bundle,
-                                      const database::StoryWork& work,
+    // Fails with StoryPayloadTypeError, naming the key, for a payload value
+    // of the wrong JSON type; unreadable payloads count as empty.
+    static RhythmTreeOutline fromData(const std::vector<database::StoryBlock>& blocks,
+                                      const StoryGraphBundle& bundle, const database::StoryWork& work,
                                       std::shared_ptr<const ChapterNumbering> numbering = nullptr);
 
     // Derived nodes for preface and appendix chapters not covered yet; the
@@ -88,6 +81,7 @@ public:
     const RhythmTreeOutlineNode& root() const { return *root_; }
     // Every node reachable from the root, by id.
     const RhythmTreeOutlineNode* node(const QString& id) const { return nodesById_.value(id); }
+    const QHash<QString, const RhythmTreeOutlineNode*>& nodesById() const { return nodesById_; }
     qsizetype nodeCount() const { return nodesById_.size(); }
 
 private:
