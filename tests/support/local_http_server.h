@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,15 +24,24 @@ public:
         QHash<QString, QString> headers;  // names in lower case
         QByteArray body;
     };
+    // How a reply ends: sent; held until the server is destroyed, then
+    // dropped; or dropped at once. A dropped connection breaks off after the
+    // status line and headers, before the body.
+    enum class Ending { reply, neverAnswer, dropConnection };
     struct Response {
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
         QHash<QByteArray, QByteArray> headers;
+        // Waited on the server's thread before the reply goes out; cut short
+        // when the server is destroyed.
+        std::chrono::milliseconds delay{0};
+        Ending ending = Ending::reply;
     };
     using Handler = std::function<Response(const Request&)>;
 
     LocalHttpServer();
+    // Releases held and delayed replies first, so it never waits for them.
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;

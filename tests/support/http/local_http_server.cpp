@@ -5,7 +5,10 @@
 #include <QMutex>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -18,6 +21,22 @@ struct LocalHttpServer::State {
     mutable QMutex mutex;
     std::map<std::pair<QString, QString>, Handler> handlers;
     QList<Request> requests;
+    // Held and delayed replies wait on this until the destructor sets stopping.
+    std::mutex waitMutex;
+    std::condition_variable released;
+    bool stopping = false;
+
+    // False when the server is stopping.
+    bool waitFor(const std::optional<std::chrono::milliseconds>& delay) {
+        std::unique_lock lock(waitMutex);
+        const auto isStopping = [this] { return stopping; };
+        if (delay) {
+            released.wait_for(lock, *delay, isStopping);
+        } else {
+            released.wait(lock, isStopping);
+        }
+        return !stopping;
+    }
 };
 
 namespace {
@@ -32,6 +51,14 @@ LocalHttpServer::Request toRequest(const httplib::Request& request) {
     }
     copy.body = QByteArray::fromStdString(request.body);
     return copy;
+}
+
+// A content provider that writes nothing and fails makes the server close the
+// connection after the headers, as a broken connection would.
+void localHttpDropConnection(httplib::Response& out) {
+    out.status = 200;
+    out.set_content_provider(
+        1, "application/octet-stream", [](size_t, size_t, httplib::DataSink&) { return false; });
 }
 
 }  // namespace
@@ -55,6 +82,17 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
             return;
         }
         const Response response = handler(request);
+        bool answer = response.ending == Ending::reply;
+        if (response.ending == Ending::neverAnswer) {
+            state->waitFor(std::nullopt);
+        } else if (response.delay.count() > 0) {
+            // A reply still waiting when the server goes is never sent.
+            answer = state->waitFor(response.delay) && answer;
+        }
+        if (!answer) {
+            localHttpDropConnection(out);
+            return;
+        }
         out.status = response.status;
         for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it) {
             out.set_header(it.key().toStdString(), it.value().toStdString());
@@ -84,6 +122,11 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
 }
 
 LocalHttpServer::~LocalHttpServer() {
+    {
+        std::lock_guard lock(state_->waitMutex);
+        state_->stopping = true;
+    }
+    state_->released.notify_all();
     state_->server.stop();
     if (state_->thread.joinable()) {
         state_->thread.join();

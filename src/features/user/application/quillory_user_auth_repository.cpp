@@ -1,0 +1,503 @@
+#include "features/user/application/quillory_user_auth_repository.h"
+
+#include "features/user/data/user_auth_reply.h"
+#include "features/user/data/user_token_store.h"
+#include "features/user/domain/user_auth_error.h"
+#include "features/user/domain/user_auth_feature_config.h"
+#include "core/json.h"
+#include "core/text.h"
+#include "core/uuid_text.h"
+#include "l10n/app_language.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QVariant>
+
+namespace quillory::user {
+
+namespace {
+
+using json::Json;
+
+std::string userAuthTrimmed(const QString& value) {
+    return json::toUtf8(text::trimmed(value));
+}
+
+Json userAuthFromVariant(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return nullptr;
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QVariantMap: {
+        Json object = Json::object();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            object[json::toUtf8(it.key())] = userAuthFromVariant(it.value());
+        }
+        return object;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        Json list = Json::array();
+        for (const QVariant& item : value.toList()) {
+            list.push_back(userAuthFromVariant(item));
+        }
+        return list;
+    }
+    default:
+        return json::toUtf8(value.toString());
+    }
+}
+
+UserPhoneBindCodeResult userAuthDebugCode(const Json& answer) {
+    return UserPhoneBindCodeResult{reply::readString(answer, "debugCode")};
+}
+
+QString userAuthRequiredToken(const UserSessionState& state, const char* message) {
+    if (!state.jwt || state.jwt->isEmpty()) {
+        throw StateError(QString::fromUtf8(message));
+    }
+    return *state.jwt;
+}
+
+// The roads this client does not offer yet fail before anything is sent.
+StateError userAuthNotOffered(const char* what) {
+    return StateError(QString::fromUtf8(what) + QStringLiteral(" is not available in this build yet."));
+}
+
+}  // namespace
+
+QuilloryUserAuthRepository::QuilloryUserAuthRepository(std::shared_ptr<const UserAuthFeatureConfig> config,
+                                                       std::shared_ptr<UserTokenStore> tokens,
+                                                       QNetworkAccessManager* network)
+    : config_(std::move(config)), tokens_(std::move(tokens)), network_(network) {
+    if (network_ == nullptr) {
+        ownNetwork_ = std::make_unique<QNetworkAccessManager>();
+        network_ = ownNetwork_.get();
+    }
+}
+
+QuilloryUserAuthRepository::~QuilloryUserAuthRepository() = default;
+
+QList<std::pair<QByteArray, QByteArray>> QuilloryUserAuthRepository::buildJsonHeaders(
+    const std::optional<QString>& token) {
+    QList<std::pair<QByteArray, QByteArray>> headers{
+        {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+        {QByteArrayLiteral("Accept-Language"),
+         l10n::AppLanguage::isChinese() ? QByteArrayLiteral("zh-CN") : QByteArrayLiteral("en")}};
+    if (token && !token->isEmpty()) {
+        headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token->toUtf8()});
+    }
+    return headers;
+}
+
+QCoro::Task<json::Json> QuilloryUserAuthRepository::send(Method method, QString path, std::optional<QString> token,
+                                                         QByteArray payload) {
+    QNetworkRequest request{QUrl(config_->apiBaseUrl() + path)};
+    // The contract has no redirects; following one could carry the bearer
+    // token to another address.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (method == Method::get) {
+        if (token && !token->isEmpty()) {
+            request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + token->toUtf8());
+        }
+    } else {
+        for (const auto& [name, value] : buildJsonHeaders(token)) {
+            request.setRawHeader(name, value);
+        }
+    }
+    QNetworkReply* raw = nullptr;
+    switch (method) {
+    case Method::get:
+        raw = network_->get(request);
+        break;
+    case Method::post:
+        raw = network_->post(request, payload);
+        break;
+    case Method::patch:
+        raw = network_->sendCustomRequest(request, QByteArrayLiteral("PATCH"), payload);
+        break;
+    case Method::del:
+        raw = network_->deleteResource(request);
+        break;
+    }
+    const std::unique_ptr<QNetworkReply> finished(raw);
+    co_await raw;
+    const QVariant status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = finished->error();
+    // Errors below the content range are the connection's (refused, reset,
+    // proxy), whatever part of an answer arrived before.
+    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)) {
+        throw UserAuthTransportError(finished->errorString());
+    }
+    Json decoded = reply::decodeResponse(status.toInt(), finished->readAll());
+    co_return decoded;
+}
+
+QCoro::Task<json::Json> QuilloryUserAuthRepository::getJson(QString path, std::optional<QString> token) {
+    QCoro::Task<Json> sent = send(Method::get, std::move(path), std::move(token), QByteArray());
+    Json answer = co_await sent;
+    co_return answer;
+}
+
+QCoro::Task<json::Json> QuilloryUserAuthRepository::postJson(QString path, Json body, std::optional<QString> token) {
+    QCoro::Task<Json> sent = send(Method::post, std::move(path), std::move(token), json::dumpCompact(body));
+    Json answer = co_await sent;
+    co_return answer;
+}
+
+QCoro::Task<json::Json> QuilloryUserAuthRepository::patchJson(QString path, QString token, Json body) {
+    QCoro::Task<Json> sent = send(Method::patch, std::move(path), std::move(token), json::dumpCompact(body));
+    Json answer = co_await sent;
+    co_return answer;
+}
+
+QCoro::Task<json::Json> QuilloryUserAuthRepository::deleteJson(QString path, QString token) {
+    QCoro::Task<Json> sent = send(Method::del, std::move(path), std::move(token), QByteArray());
+    Json answer = co_await sent;
+    co_return answer;
+}
+
+QCoro::Task<json::Json> QuilloryUserAuthRepository::loadCurrentUser(QString accessToken) {
+    QCoro::Task<Json> asked = getJson(QStringLiteral("/user/me"), std::move(accessToken));
+    const Json answer = co_await asked;
+    const Json* user = json::presentMember(answer, "user");
+    Json record = reply::expectMap(user != nullptr ? *user : Json());
+    co_return record;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::stateFromCurrentUser(QString accessToken) {
+    QCoro::Task<Json> loading = loadCurrentUser(accessToken);
+    const Json user = co_await loading;
+    UserSessionState state = reply::buildAuthenticatedState(accessToken, user, *config_);
+    co_return state;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::consumeAuthPayload(Json answer) {
+    const QString refreshToken =
+        reply::readRequiredString(answer, "refreshToken", "Missing refresh token in auth response.");
+    const QString accessToken = reply::readRequiredString(answer, "jwt", "Missing access token in auth response.");
+    // Stored first, so a failing user lookup still leaves a usable token.
+    co_await tokens_->writeRefreshToken(refreshToken);
+    QCoro::Task<UserSessionState> loading = stateFromCurrentUser(accessToken);
+    UserSessionState state = co_await loading;
+    co_return state;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::authenticate(QString path, Json body) {
+    QCoro::Task<Json> sent = postJson(std::move(path), std::move(body), std::nullopt);
+    Json answer = co_await sent;
+    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer));
+    UserSessionState state = co_await consumed;
+    co_return state;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInAnonymously() {
+    std::optional<QString> stored = co_await tokens_->readAnonymousId();
+    QString id = stored.value_or(QString());
+    if (text::isBlank(id)) {
+        id = newUuidText().toLower();
+        co_await tokens_->writeAnonymousId(id);
+    }
+    UserIdentity identity;
+    identity.id = id;
+    identity.kind = UserIdentityKind::anonymous;
+    identity.displayName = config_->anonymousDisplayName();
+    UserSessionState state;
+    state.status = UserSessionStatus::anonymous;
+    state.identity = std::move(identity);
+    co_return state;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::restoreSession() {
+    const std::optional<QString> stored = co_await tokens_->readRefreshToken();
+    if (!stored || text::isBlank(*stored)) {
+        QCoro::Task<UserSessionState> guest = signInAnonymously();
+        UserSessionState state = co_await guest;
+        co_return state;
+    }
+    Json answer;
+    bool refused = false;
+    bool rejected = false;
+    try {
+        Json body = Json::object();
+        body["refreshToken"] = json::toUtf8(*stored);
+        QCoro::Task<Json> refreshing = postJson(QStringLiteral("/auth/refresh"), std::move(body), std::nullopt);
+        answer = co_await refreshing;
+    } catch (const UserAuthError& error) {
+        refused = true;
+        rejected = error.isTokenRejected();
+    } catch (const std::exception&) {
+        // Unreachable or broken off: the token is kept for the next start.
+        refused = true;
+    }
+    if (rejected) {
+        co_await tokens_->clearRefreshToken();
+    }
+    if (!refused) {
+        try {
+            const QString refreshToken =
+                reply::readRequiredString(answer, "refreshToken", "Missing refresh token in refresh response.");
+            const QString accessToken =
+                reply::readRequiredString(answer, "jwt", "Missing access token in refresh response.");
+            co_await tokens_->writeRefreshToken(refreshToken);
+            QCoro::Task<UserSessionState> loading = stateFromCurrentUser(accessToken);
+            UserSessionState state = co_await loading;
+            co_return state;
+        } catch (const std::exception&) {
+            // Falls through to the guest; nothing is deleted.
+        }
+    }
+    QCoro::Task<UserSessionState> guest = signInAnonymously();
+    UserSessionState state = co_await guest;
+    co_return state;
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::signOut() {
+    const std::optional<QString> stored = co_await tokens_->readRefreshToken();
+    co_await tokens_->clearRefreshToken();
+    if (!stored || text::isBlank(*stored)) {
+        co_return;
+    }
+    try {
+        Json body = Json::object();
+        body["refreshToken"] = json::toUtf8(*stored);
+        QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/logout"), std::move(body), std::nullopt);
+        co_await sent;
+    } catch (const std::exception&) {
+        // The token is gone here; the server's copy expires on its own.
+    }
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithPassword(QString email, QString password) {
+    Json body = Json::object();
+    body["email"] = userAuthTrimmed(email);
+    body["password"] = json::toUtf8(password);
+    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/login"), std::move(body));
+    UserSessionState state = co_await signingIn;
+    co_return state;
+}
+
+QCoro::Task<UserPhoneBindCodeResult> QuilloryUserAuthRepository::sendPhoneLoginCode(QString phone) {
+    Json body = Json::object();
+    body["phone"] = userAuthTrimmed(phone);
+    body["purpose"] = "login";
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/phone/send-code"), std::move(body), std::nullopt);
+    const Json answer = co_await sent;
+    co_return userAuthDebugCode(answer);
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithPhone(QString code, QString phone) {
+    Json body = Json::object();
+    body["phone"] = userAuthTrimmed(phone);
+    body["code"] = userAuthTrimmed(code);
+    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/phone/login"), std::move(body));
+    UserSessionState state = co_await signingIn;
+    co_return state;
+}
+
+QCoro::Task<UserRegisterOutcome> QuilloryUserAuthRepository::registerWithPasswordOutcome(
+    UserRegistrationRequest request) {
+    const QString email = text::trimmed(request.email);
+    Json body = Json::object();
+    body["email"] = json::toUtf8(email);
+    body["password"] = json::toUtf8(request.password);
+    const QString inviteCode = text::trimmed(request.inviteCode.value_or(QString())).toUpper();
+    if (!inviteCode.isEmpty()) {
+        body["inviteCode"] = json::toUtf8(inviteCode);
+    }
+    const QString nickname = text::trimmed(request.nickname);
+    if (!nickname.isEmpty()) {
+        body["nickname"] = json::toUtf8(nickname);
+    }
+    if (request.inviteContext && !request.inviteContext->isEmpty()) {
+        body["inviteContext"] = userAuthFromVariant(QVariant(*request.inviteContext));
+    }
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/register"), std::move(body), std::nullopt);
+    Json answer = co_await sent;
+    const Json* pending = json::presentMember(answer, "registrationPending");
+    if (pending != nullptr && pending->is_boolean() && pending->get<bool>()) {
+        co_return UserRegisterOutcome(UserRegisterPendingVerification{email});
+    }
+    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer));
+    UserSessionState state = co_await consumed;
+    co_return UserRegisterOutcome(UserRegisterCompleted{std::move(state)});
+}
+
+QCoro::Task<std::optional<bool>> QuilloryUserAuthRepository::checkEmailAvailability(QString email) {
+    const QString trimmed = text::trimmed(email);
+    if (trimmed.isEmpty()) {
+        co_return std::nullopt;
+    }
+    std::optional<bool> exists;
+    try {
+        Json body = Json::object();
+        body["email"] = json::toUtf8(trimmed);
+        QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/check-email"), std::move(body), std::nullopt);
+        const Json answer = co_await sent;
+        const Json* value = json::presentMember(answer, "exists");
+        if (value != nullptr && value->is_boolean()) {
+            exists = value->get<bool>();
+        }
+    } catch (const std::exception&) {
+        exists.reset();
+    }
+    co_return exists;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::verifyEmailCode(QString code, QString email) {
+    Json body = Json::object();
+    body["email"] = userAuthTrimmed(email);
+    body["code"] = userAuthTrimmed(code);
+    QCoro::Task<UserSessionState> verifying = authenticate(QStringLiteral("/auth/verify-code"), std::move(body));
+    UserSessionState state = co_await verifying;
+    co_return state;
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::resendVerifyEmail(QString email) {
+    Json body = Json::object();
+    body["email"] = userAuthTrimmed(email);
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/resend-verify"), std::move(body), std::nullopt);
+    co_await sent;
+}
+
+QCoro::Task<QString> QuilloryUserAuthRepository::requestPasswordReset(QString email) {
+    Json body = Json::object();
+    body["email"] = userAuthTrimmed(email);
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/forgot-password"), std::move(body), std::nullopt);
+    const Json answer = co_await sent;
+    co_return reply::readString(answer, "message").value_or(QStringLiteral("Password reset requested."));
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::changePassword(QString token, QString currentPassword,
+                                                             QString newPassword) {
+    Json body = Json::object();
+    body["currentPassword"] = json::toUtf8(currentPassword);
+    body["newPassword"] = json::toUtf8(newPassword);
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/change-password"), std::move(body), std::move(token));
+    co_await sent;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::updateProfile(UserProfileUpdate update,
+                                                                        UserSessionState state) {
+    const QString token = userAuthRequiredToken(state, "Missing access token for profile update.");
+    Json body = Json::object();
+    if (update.displayName) {
+        body["nickname"] = userAuthTrimmed(*update.displayName);
+    }
+    if (update.avatarUrl) {
+        body["avatarUrl"] = userAuthTrimmed(*update.avatarUrl);
+    }
+    // A blank bio or cover clears it on the server.
+    if (update.bio) {
+        const std::optional<QString> bio = reply::emptyToNull(update.bio);
+        body["bio"] = bio ? Json(json::toUtf8(*bio)) : Json(nullptr);
+    }
+    if (update.coverUrl) {
+        const std::optional<QString> cover = reply::emptyToNull(update.coverUrl);
+        body["coverUrl"] = cover ? Json(json::toUtf8(*cover)) : Json(nullptr);
+    }
+    if (body.empty()) {
+        co_return state;
+    }
+    QCoro::Task<Json> sent = patchJson(QStringLiteral("/user/profile"), token, std::move(body));
+    const Json answer = co_await sent;
+    const Json* user = json::presentMember(answer, "user");
+    const Json record = reply::expectMap(user != nullptr ? *user : Json());
+    co_return reply::buildAuthenticatedState(token, record, *config_);
+}
+
+QCoro::Task<UserPhoneBindCodeResult> QuilloryUserAuthRepository::sendPhoneBindCode(QString phone) {
+    Json body = Json::object();
+    body["phone"] = userAuthTrimmed(phone);
+    body["purpose"] = "bind";
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/phone/send-code"), std::move(body), std::nullopt);
+    const Json answer = co_await sent;
+    co_return userAuthDebugCode(answer);
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::bindPhone(QString code, UserSessionState state,
+                                                                    QString phone) {
+    const QString token = userAuthRequiredToken(state, "Missing access token for phone binding.");
+    Json body = Json::object();
+    body["phone"] = userAuthTrimmed(phone);
+    body["code"] = userAuthTrimmed(code);
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/bind/phone"), std::move(body), token);
+    co_await sent;
+    QCoro::Task<UserSessionState> loading = stateFromCurrentUser(token);
+    UserSessionState bound = co_await loading;
+    co_return bound;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::bindEmail(UserSessionState state, QString email,
+                                                                    QString password) {
+    const QString token = userAuthRequiredToken(state, "Missing access token for email binding.");
+    Json body = Json::object();
+    body["email"] = userAuthTrimmed(email);
+    body["password"] = json::toUtf8(password);
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/bind/email"), std::move(body), token);
+    co_await sent;
+    QCoro::Task<UserSessionState> loading = stateFromCurrentUser(token);
+    UserSessionState bound = co_await loading;
+    co_return bound;
+}
+
+QCoro::Task<UserAuthBindingsSnapshot> QuilloryUserAuthRepository::loadBindings(QString token) {
+    QCoro::Task<Json> asked = getJson(QStringLiteral("/auth/bindings"), std::move(token));
+    const Json answer = co_await asked;
+    co_return reply::parseBindingsSnapshot(answer);
+}
+
+QCoro::Task<UserAuthBindingsSnapshot> QuilloryUserAuthRepository::unbindAuthProvider(QString token,
+                                                                                     QString providerId) {
+    const QString provider = text::trimmed(providerId).toLower();
+    if (provider.isEmpty()) {
+        throw StateError(QStringLiteral("Unbind requires a provider id."));
+    }
+    // One path segment, whatever the id holds.
+    const QString path = QStringLiteral("/auth/bind/") + QString::fromLatin1(QUrl::toPercentEncoding(provider));
+    QCoro::Task<Json> sent = deleteJson(path, std::move(token));
+    const Json answer = co_await sent;
+    co_return reply::parseBindingsSnapshot(answer);
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::deleteAccount(QString token) {
+    QCoro::Task<Json> sent = deleteJson(QStringLiteral("/user/account"), std::move(token));
+    co_await sent;
+    co_await tokens_->clearRefreshToken();
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithDesktopSocial(QString) {
+    throw userAuthNotOffered("Sign-in through the system browser");
+    co_return UserSessionState{};
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrel(QString, QString) {
+    throw userAuthNotOffered("The legacy account upgrade");
+    co_return UserSessionState{};
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelSocial(QString, QString, QString) {
+    throw userAuthNotOffered("The legacy account upgrade");
+    co_return UserSessionState{};
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::linkLegacyAmbrel(QString, QString, QString) {
+    throw userAuthNotOffered("Linking a legacy account");
+    co_return;
+}
+
+}  // namespace quillory::user

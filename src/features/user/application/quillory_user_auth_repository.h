@@ -1,0 +1,101 @@
+#pragma once
+// The client of the account server. Every URL is the configuration's current
+// API base followed by the path; answers are JSON objects, and a status
+// outside 200-299 is a UserAuthError. A reply that never arrives (refused,
+// reset) is a UserAuthTransportError, so callers can tell a server that
+// rejected a token from one that could not be reached. No request has a time
+// limit of its own, and no secret is logged.
+
+#include "features/user/application/user_auth_repository.h"
+#include "core/app_error.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+
+namespace quillory::user {
+
+class UserAuthFeatureConfig;
+class UserTokenStore;
+
+// The account server could not be reached or broke off its answer.
+class UserAuthTransportError final : public AppError {
+public:
+    explicit UserAuthTransportError(QString message)
+        : AppError(QStringLiteral("user_auth_transport_failed"), std::move(message)) {}
+};
+
+class QuilloryUserAuthRepository final : public UserAuthRepository {
+public:
+    // network, when given, must outlive the repository; otherwise the
+    // repository makes its own. Either way one client serves every request.
+    QuilloryUserAuthRepository(std::shared_ptr<const UserAuthFeatureConfig> config,
+                               std::shared_ptr<UserTokenStore> tokens, QNetworkAccessManager* network = nullptr);
+    ~QuilloryUserAuthRepository() override;
+
+    QCoro::Task<UserSessionState> restoreSession() override;
+    QCoro::Task<UserSessionState> signInAnonymously() override;
+    QCoro::Task<void> signOut() override;
+
+    QCoro::Task<UserSessionState> signInWithPassword(QString email, QString password) override;
+    QCoro::Task<UserPhoneBindCodeResult> sendPhoneLoginCode(QString phone) override;
+    QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone) override;
+    QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request) override;
+    // Nothing for a blank address and for every failure.
+    QCoro::Task<std::optional<bool>> checkEmailAvailability(QString email) override;
+    QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString email) override;
+    QCoro::Task<void> resendVerifyEmail(QString email) override;
+    QCoro::Task<QString> requestPasswordReset(QString email) override;
+    QCoro::Task<void> changePassword(QString token, QString currentPassword, QString newPassword) override;
+    QCoro::Task<UserSessionState> updateProfile(UserProfileUpdate update, UserSessionState state) override;
+    QCoro::Task<UserPhoneBindCodeResult> sendPhoneBindCode(QString phone) override;
+    QCoro::Task<UserSessionState> bindPhone(QString code, UserSessionState state, QString phone) override;
+    QCoro::Task<UserSessionState> bindEmail(UserSessionState state, QString email, QString password) override;
+    QCoro::Task<UserAuthBindingsSnapshot> loadBindings(QString token) override;
+    QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) override;
+    QCoro::Task<void> deleteAccount(QString token) override;
+
+    // Outside providers and the legacy edition's accounts are not offered by
+    // this client yet; each fails with StateError before any request.
+    QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) override;
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password) override;
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
+                                                                QString uid) override;
+    QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) override;
+
+private:
+    using Json = nlohmann::ordered_json;
+    enum class Method { get, post, patch, del };
+
+    // The headers of a request with a body: Content-Type, the application
+    // language, and the bearer token when one is given and not empty.
+    static QList<std::pair<QByteArray, QByteArray>> buildJsonHeaders(const std::optional<QString>& token);
+
+    QCoro::Task<Json> getJson(QString path, std::optional<QString> token);
+    QCoro::Task<Json> postJson(QString path, Json body, std::optional<QString> token);
+    QCoro::Task<Json> patchJson(QString path, QString token, Json body);
+    QCoro::Task<Json> deleteJson(QString path, QString token);
+    QCoro::Task<Json> send(Method method, QString path, std::optional<QString> token, QByteArray payload);
+
+    // Stores the refresh token, then asks "/user/me" with the access token.
+    QCoro::Task<UserSessionState> consumeAuthPayload(Json answer);
+    // The "user" record of "/user/me".
+    QCoro::Task<Json> loadCurrentUser(QString accessToken);
+    QCoro::Task<UserSessionState> stateFromCurrentUser(QString accessToken);
+    QCoro::Task<UserSessionState> authenticate(QString path, Json body);
+
+    std::shared_ptr<const UserAuthFeatureConfig> config_;
+    std::shared_ptr<UserTokenStore> tokens_;
+    std::unique_ptr<QNetworkAccessManager> ownNetwork_;
+    QNetworkAccessManager* network_;
+};
+
+}  // namespace quillory::user

@@ -1,0 +1,126 @@
+#include "fake_quillory_server.h"
+
+#include <QMutex>
+
+#include <deque>
+#include <map>
+
+namespace quillory::test {
+
+struct FakeQuilloryServer::Queues {
+    QMutex mutex;
+    std::map<std::pair<QString, QString>, std::deque<Reply>> replies;
+};
+
+namespace {
+
+FakeQuilloryServer::Request fakeQuilloryRequest(const LocalHttpServer::Request& raw) {
+    FakeQuilloryServer::Request request;
+    request.method = raw.method;
+    const qsizetype question = raw.target.indexOf(u'?');
+    QString path = question < 0 ? raw.target : raw.target.left(question);
+    if (path.startsWith(FakeQuilloryServer::basePath())) {
+        path.remove(0, FakeQuilloryServer::basePath().size());
+    }
+    request.path = path;
+    request.query = question < 0 ? QString() : raw.target.mid(question + 1);
+    request.headers = raw.headers;
+    request.body = raw.body;
+    return request;
+}
+
+}  // namespace
+
+FakeQuilloryServer::FakeQuilloryServer() : queues_(std::make_shared<Queues>()) {}
+
+FakeQuilloryServer::~FakeQuilloryServer() = default;
+
+QString FakeQuilloryServer::apiBaseUrl() const {
+    return server_.baseUrl().toString() + basePath();
+}
+
+void FakeQuilloryServer::enqueue(const QString& method, const QString& path, Reply reply) {
+    bool firstForRoute = false;
+    {
+        QMutexLocker lock(&queues_->mutex);
+        auto [entry, inserted] = queues_->replies.try_emplace({method, path});
+        entry->second.push_back(std::move(reply));
+        firstForRoute = inserted;
+    }
+    if (!firstForRoute) {
+        return;
+    }
+    server_.route(method, basePath() + path, [queues = queues_, key = std::pair{method, path}](
+                                                 const LocalHttpServer::Request&) {
+        QMutexLocker lock(&queues->mutex);
+        std::deque<Reply>& pending = queues->replies[key];
+        if (pending.empty()) {
+            return answer(404, QByteArrayLiteral("{\"error\":\"no_scripted_reply\"}"));
+        }
+        Reply next = std::move(pending.front());
+        pending.pop_front();
+        return next;
+    });
+}
+
+QList<FakeQuilloryServer::Request> FakeQuilloryServer::requests() const {
+    QList<Request> all;
+    for (const LocalHttpServer::Request& raw : server_.requests()) {
+        all.append(fakeQuilloryRequest(raw));
+    }
+    return all;
+}
+
+QList<FakeQuilloryServer::Request> FakeQuilloryServer::requestsTo(const QString& method, const QString& path) const {
+    QList<Request> matching;
+    for (const Request& request : requests()) {
+        if (request.method == method && request.path == path) {
+            matching.append(request);
+        }
+    }
+    return matching;
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::answer(int status, const QByteArray& body) {
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::answerJson(int status, const json::Json& body) {
+    return answer(status, json::dumpCompact(body));
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::page(int status, const QByteArray& html) {
+    Reply reply = answer(status, html);
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::authAnswer(const QString& refreshToken, const QString& jwt) {
+    json::Json body = json::Json::object();
+    body["refreshToken"] = json::toUtf8(refreshToken);
+    body["jwt"] = json::toUtf8(jwt);
+    return answerJson(200, body);
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::userRecord(const json::Json& user) {
+    json::Json body = json::Json::object();
+    body["user"] = user;
+    return answerJson(200, body);
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::dropped() {
+    Reply reply;
+    reply.ending = Ending::dropConnection;
+    return reply;
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::neverAnswered() {
+    Reply reply;
+    reply.ending = Ending::neverAnswer;
+    return reply;
+}
+
+}  // namespace quillory::test

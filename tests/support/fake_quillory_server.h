@@ -1,0 +1,69 @@
+#pragma once
+// The account server on 127.0.0.1 for tests: serves under "/api/quillory",
+// answers each route from a queue of scripted replies in order, and records
+// every request it receives.
+//
+//     FakeQuilloryServer server;
+//     server.enqueue("POST", "/auth/login", FakeQuilloryServer::authAnswer("r1", "j1"));
+//     server.enqueue("GET", "/user/me", FakeQuilloryServer::userRecord({{"id", "u1"}}));
+
+#include "local_http_server.h"
+
+#include "core/json.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace quillory::test {
+
+class FakeQuilloryServer {
+public:
+    using Reply = LocalHttpServer::Response;
+    using Ending = LocalHttpServer::Ending;
+    struct Request {
+        QString method;
+        QString path;  // under the base, exactly as sent (still percent-encoded)
+        QString query;  // after "?", empty when none
+        QHash<QString, QString> headers;  // names in lower case
+        QByteArray body;
+    };
+
+    static QString basePath() { return QStringLiteral("/api/quillory"); }
+
+    FakeQuilloryServer();
+    ~FakeQuilloryServer();
+    FakeQuilloryServer(const FakeQuilloryServer&) = delete;
+    FakeQuilloryServer& operator=(const FakeQuilloryServer&) = delete;
+
+    // "http://127.0.0.1:<port>/api/quillory".
+    QString apiBaseUrl() const;
+
+    // Queues a reply for the method and the path under the base. A route
+    // whose queue is empty, and any route never scripted, answers 404.
+    void enqueue(const QString& method, const QString& path, Reply reply);
+
+    // Every request in arrival order, unscripted ones included.
+    QList<Request> requests() const;
+    QList<Request> requestsTo(const QString& method, const QString& path) const;
+
+    static Reply answer(int status, const QByteArray& body);
+    static Reply answerJson(int status, const json::Json& body);
+    static Reply page(int status, const QByteArray& html);
+    // {"refreshToken": ..., "jwt": ...}
+    static Reply authAnswer(const QString& refreshToken, const QString& jwt);
+    // {"user": user}, the answer of "/user/me".
+    static Reply userRecord(const json::Json& user);
+    static Reply dropped();
+    static Reply neverAnswered();
+
+private:
+    struct Queues;
+    std::shared_ptr<Queues> queues_;
+    LocalHttpServer server_;  // last, so it stops before the queues go
+};
+
+}  // namespace quillory::test
