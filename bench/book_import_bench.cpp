@@ -112,4 +112,51 @@ void epubOf500Chapters(benchmark::State& state) {
 }
 BENCHMARK(epubOf500Chapters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An EPUB 2 as common tools write it: the XHTML 1.1 doctype, so the reader
+// meets every named entity as an entity reference, in every paragraph.
+void epub2Of2000ChaptersWithEntities(benchmark::State& state) {
+    quillory::bench::application();
+    quillory::test::EpubFixture epub;
+    QRandomGenerator random(9);
+    QString navPoints;
+    for (int chapter = 1; chapter <= 2000; ++chapter) {
+        const QString file = QStringLiteral("Text/c%1.xhtml").arg(chapter);
+        QString paragraphs;
+        for (int paragraph = 0; paragraph < 12; ++paragraph) {
+            paragraphs += QStringLiteral("<p>&ldquo;") + randomHanzi(random, 60) +
+                          QStringLiteral("&rdquo;&nbsp;&mdash;") + randomHanzi(random, 60) +
+                          QStringLiteral("&hellip;&#8212;&amp;lt;</p>\n");
+        }
+        epub.addChapter(QStringLiteral("c%1").arg(chapter), file,
+                        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC "
+                                       "\"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">"
+                                       "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
+                                       "<body><h1>第%1章</h1>%2</body></html>")
+                            .arg(chapter)
+                            .arg(paragraphs));
+        navPoints += QStringLiteral("<navPoint><navLabel><text>第%1章</text></navLabel><content src=\"%2\"/></navPoint>")
+                         .arg(chapter)
+                         .arg(file);
+    }
+    epub.setNcx(navPoints);
+    const QByteArray bytes = epub.build();
+    const qint64 before = peakResidentBytes();
+    const BookImporterService service;
+    qsizetype chapters = 0;
+    bool decoded = false;
+    for (auto _ : state) {
+        const ImportedBook book = QCoro::waitFor(service.importEpubBytes(bytes));
+        chapters = book.chapters.size();
+        decoded = book.chapters.back().text.contains(QStringLiteral("\u201D \u2014")) &&
+                  !book.chapters.back().text.contains(u'&' + QStringLiteral("mdash;"));
+    }
+    if (!decoded) {
+        state.SkipWithError("entities were not decoded");
+    }
+    state.counters["file_mb"] = double(bytes.size()) / (1024 * 1024);
+    state.counters["chapters"] = double(chapters);
+    state.counters["peak_growth_mb"] = double(peakResidentBytes() - before) / (1024 * 1024);
+}
+BENCHMARK(epub2Of2000ChaptersWithEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

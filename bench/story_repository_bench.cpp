@@ -109,6 +109,22 @@ void SaveUnchanged200KbChapter(benchmark::State& state) {
 }
 BENCHMARK(SaveUnchanged200KbChapter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A read whose file matches its row: the file, its hash and one row read,
+// no lock and no write (`statements` per read).
+void ReadMatching200KbChapter(benchmark::State& state) {
+    Library library;
+    const QString workId = library.createWork(QStringLiteral("w"));
+    StoryChapterDraft draft{.title = QStringLiteral("One")};
+    const QString chapterId = run(library.repository.addChapter(std::move(draft), workId)).id;
+    run(library.repository.saveChapterMarkdown(chapterId, chapterText(u'甲')));
+    const qint64 before = library.db->statementCount();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run(library.repository.readChapterMarkdown(chapterId)));
+    }
+    state.counters["statements"] = double(library.db->statementCount() - before) / double(state.iterations());
+}
+BENCHMARK(ReadMatching200KbChapter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void SaveChanged200KbChapter(benchmark::State& state) {
     static Library library;
     static const QString workId = library.createWork(QStringLiteral("w"));
