@@ -1,0 +1,39 @@
+#pragma once
+// Failures of the AI value types themselves, apart from storage and the gateway.
+
+#include "core/app_error.h"
+
+namespace quillory::ai {
+
+// A call with a value the operation does not take: a programming error of
+// the caller, or a choice outside the fixed set.
+class AiArgumentError : public AppError {
+public:
+    AiArgumentError(QString argumentName, QString invalidValue, QString message)
+        : AppError(QStringLiteral("invalid_argument"), std::move(message)),
+          argumentName_(std::move(argumentName)),
+          invalidValue_(std::move(invalidValue)) {}
+
+    const QString& argumentName() const { return argumentName_; }
+    const QString& invalidValue() const { return invalidValue_; }
+
+private:
+    QString argumentName_;
+    QString invalidValue_;
+};
+
+// A stored member present with a JSON type its reader does not take.
+class AiValueTypeError : public AppError {
+public:
+    explicit AiValueTypeError(QString key)
+        : AppError(QStringLiteral("invalid_value_type"),
+                   QStringLiteral("\"%1\" has the wrong JSON type.").arg(key)),
+          key_(std::move(key)) {}
+
+    const QString& key() const { return key_; }
+
+private:
+    QString key_;
+};
+
+}  // namespace quillory::ai

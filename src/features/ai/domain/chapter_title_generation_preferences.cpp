@@ -1,0 +1,91 @@
+#include "features/ai/domain/chapter_title_generation_preferences.h"
+
+#include "core/json.h"
+#include "features/ai/domain/ai_domain_errors.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quillory::ai {
+namespace {
+
+qint64 chapterTitleInt(const json::Json& object, const char* key, qint64 fallback) {
+    const json::Json* value = json::presentMember(object, key);
+    if (value == nullptr) return fallback;
+    if (!value->is_number_integer()) throw AiValueTypeError(QString::fromLatin1(key));
+    // A huge unsigned value only has to stay above every clamp.
+    return value->is_number_unsigned() ? static_cast<qint64>(std::min<quint64>(
+                                             value->get<quint64>(), std::numeric_limits<qint64>::max()))
+                                       : value->get<qint64>();
+}
+
+bool chapterTitleBool(const json::Json& object, const char* key, bool fallback) {
+    const json::Json* value = json::presentMember(object, key);
+    if (value == nullptr) return fallback;
+    if (!value->is_boolean()) throw AiValueTypeError(QString::fromLatin1(key));
+    return value->get<bool>();
+}
+
+QString chapterTitleText(const json::Json& object, const char* key, const QString& fallback) {
+    const json::Json* value = json::presentMember(object, key);
+    if (value == nullptr) return fallback;
+    if (!value->is_string()) throw AiValueTypeError(QString::fromLatin1(key));
+    return json::toQString(value->get<std::string>());
+}
+
+}  // namespace
+
+QString chapterTitleBodyStrategyName(ChapterTitleBodyStrategy strategy) {
+    switch (strategy) {
+        case ChapterTitleBodyStrategy::summaryFirst:
+            return QStringLiteral("summary_first");
+        case ChapterTitleBodyStrategy::summaryWithExcerpt:
+            return QStringLiteral("summary_with_excerpt");
+        case ChapterTitleBodyStrategy::fulltext:
+            return QStringLiteral("fulltext");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+ChapterTitleGenerationPreferences ChapterTitleGenerationPreferences::fromJson(const json::Json& object) {
+    const ChapterTitleGenerationPreferences defaults;
+    ChapterTitleGenerationPreferences preferences;
+    const qint64 minLength =
+        std::clamp<qint64>(chapterTitleInt(object, "minLength", defaults.minLength), 2, 12);
+    preferences.minLength = static_cast<int>(minLength);
+    preferences.maxLength = static_cast<int>(
+        std::clamp<qint64>(chapterTitleInt(object, "maxLength", defaults.maxLength), minLength, 12));
+    preferences.keepOriginalKeywords =
+        chapterTitleBool(object, "keepOriginalKeywords", defaults.keepOriginalKeywords);
+    preferences.spoilerLevel = chapterTitleText(object, "spoilerLevel", defaults.spoilerLevel);
+    const QString strategy =
+        chapterTitleText(object, "bodyStrategy", chapterTitleBodyStrategyName(defaults.bodyStrategy));
+    if (strategy == chapterTitleBodyStrategyName(ChapterTitleBodyStrategy::summaryWithExcerpt)) {
+        preferences.bodyStrategy = ChapterTitleBodyStrategy::summaryWithExcerpt;
+    } else if (strategy == chapterTitleBodyStrategyName(ChapterTitleBodyStrategy::fulltext)) {
+        preferences.bodyStrategy = ChapterTitleBodyStrategy::fulltext;
+    }
+    preferences.includeThemeSummary =
+        chapterTitleBool(object, "includeThemeSummary", defaults.includeThemeSummary);
+    preferences.includePreviousTitles =
+        chapterTitleBool(object, "includePreviousTitles", defaults.includePreviousTitles);
+    preferences.previousTitleCount = static_cast<int>(
+        std::clamp<qint64>(chapterTitleInt(object, "previousTitleCount", defaults.previousTitleCount), 1, 5));
+    return preferences;
+}
+
+json::Json ChapterTitleGenerationPreferences::toJson() const {
+    json::Json object = json::Json::object();
+    object["minLength"] = minLength;
+    object["maxLength"] = maxLength;
+    object["keepOriginalKeywords"] = keepOriginalKeywords;
+    object["spoilerLevel"] = json::toUtf8(spoilerLevel);
+    object["bodyStrategy"] = json::toUtf8(chapterTitleBodyStrategyName(bodyStrategy));
+    object["includeThemeSummary"] = includeThemeSummary;
+    object["includePreviousTitles"] = includePreviousTitles;
+    object["previousTitleCount"] = previousTitleCount;
+    return object;
+}
+
+}  // namespace quillory::ai
