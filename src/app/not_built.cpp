@@ -30,9 +30,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "reader",
                   "ReaderMessageRouteResolver contribution; the routes read their services once, when built"},
     NotBuiltEntry{ModuleServices, "user",
-                  "UserAuthFeatureConfig, token store, auth repository, session controller (registered as "
-                  "AppRouteSession too: the route guards read it), the backend base-URL resolver, check-in, "
-                  "upload and avatar repositories"},
+                  "RemoteStorageRepository (the upload client of cloud storage, closed by its dispose) and "
+                  "CharacterAvatarRepository (story bible), each only when none is registered"},
     NotBuiltEntry{ModuleServices, "cloud-backup",
                   "CloudBackupServices: network preferences, state store, hand-off client, remote "
                   "repository, coordinator and runtime, every lookup before anything is made"},
@@ -127,7 +126,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "cloud-space", "declared only while a CloudBackupCoordinator is registered"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
-    NotBuiltEntry{Page, "legacy-migration-center", "declared only while a session controller is registered"},
+    NotBuiltEntry{Page, "legacy-migration-center",
+                  "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
+                  "the migration flags and the desktop discovery"},
     NotBuiltEntry{Page, "legacy-migration",
                   "declared only while a LegacyMigrationCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",

@@ -117,6 +117,20 @@ FakeQuilloryServer::Reply FakeQuilloryServer::dropped() {
     return reply;
 }
 
+FakeQuilloryServer::Reply FakeQuilloryServer::held(Reply reply) {
+    reply.ending = Ending::heldUntilReleased;
+    return reply;
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::dataList(const json::Json& items, std::optional<qint64> total) {
+    json::Json body = json::Json::object();
+    body["data"] = items;
+    if (total) {
+        body["total"] = *total;
+    }
+    return answerJson(200, body);
+}
+
 FakeQuilloryServer::Reply FakeQuilloryServer::neverAnswered() {
     Reply reply;
     reply.ending = Ending::neverAnswer;

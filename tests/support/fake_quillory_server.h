@@ -6,6 +6,9 @@
 //     FakeQuilloryServer server;
 //     server.enqueue("POST", "/auth/login", FakeQuilloryServer::authAnswer("r1", "j1"));
 //     server.enqueue("GET", "/user/me", FakeQuilloryServer::userRecord({{"id", "u1"}}));
+//
+// Routes are matched without the query, so "/term", "/avatar",
+// "/checkin/status" and "/checkin/claim" are scripted like any other.
 
 #include "local_http_server.h"
 
@@ -17,6 +20,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillory::test {
 
@@ -59,6 +63,14 @@ public:
     static Reply userRecord(const json::Json& user);
     static Reply dropped();
     static Reply neverAnswered();
+    // The reply, sent only once releaseHeld() is called.
+    static Reply held(Reply reply);
+    // {"data": items} with "total" when given: the catalogue's "/term" and "/avatar".
+    static Reply dataList(const json::Json& items, std::optional<qint64> total = std::nullopt);
+
+    // Sends the held replies waiting now.
+    void releaseHeld() { server_.releaseHeld(); }
+    int heldCount() const { return server_.heldCount(); }
 
 private:
     struct Queues;

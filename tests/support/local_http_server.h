@@ -25,9 +25,10 @@ public:
         QByteArray body;
     };
     // How a reply ends: sent; held until the server is destroyed, then
-    // dropped; or dropped at once. A dropped connection breaks off after the
-    // status line and headers, before the body.
-    enum class Ending { reply, neverAnswer, dropConnection };
+    // dropped; or dropped at once; or held until releaseHeld(), then sent (and
+    // dropped when the server goes first). A dropped connection breaks off
+    // after the status line and headers, before the body.
+    enum class Ending { reply, neverAnswer, dropConnection, heldUntilReleased };
     struct Response {
         int status = 200;
         QByteArray body;
@@ -50,6 +51,10 @@ public:
     void route(const QString& method, const QString& path, Handler handler);
     QUrl baseUrl() const;
     QList<Request> requests() const;
+    // Sends every heldUntilReleased reply waiting now.
+    void releaseHeld();
+    // How many heldUntilReleased replies wait now.
+    int heldCount() const;
 
 private:
     struct State;

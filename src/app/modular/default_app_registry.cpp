@@ -18,16 +18,20 @@
 #include "app/modular/modules/call_for_works_app_module.h"
 #include "app/modular/modules/desktop_app_module.h"
 #include "app/modular/modules/stats_app_module.h"
+#include "features/user/domain/user_auth_feature_config.h"
 
 namespace quillory::app {
 
-AppRegistry buildDefaultAppRegistry() {
+AppRegistry buildDefaultAppRegistry(std::shared_ptr<user::UserAuthFeatureConfig> accountConfig) {
+    if (!accountConfig) {
+        accountConfig = std::make_shared<user::UserAuthFeatureConfig>(user::resolveDefaultBackendEnvironment());
+    }
     std::vector<std::shared_ptr<AppModule>> modules{
         std::make_shared<OnboardingAppModule>(),
         std::make_shared<LibraryAppModule>(),
         std::make_shared<CoverAppModule>(),
         std::make_shared<ReaderAppModule>(),
-        std::make_shared<UserAppModule>(),
+        std::make_shared<UserAppModule>(std::move(accountConfig)),
         std::make_shared<CloudBackupAppModule>(),
         std::make_shared<LegacyMigrationAppModule>(),
         std::make_shared<NotificationsAppModule>(),

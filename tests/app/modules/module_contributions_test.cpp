@@ -94,9 +94,10 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(seen, ours);
-        // Without the backup and migration services their sections stay away.
+        // Without the backup services their section stays away; the migration
+        // centre's entry comes with the session controller.
         QVERIFY(!sections.join(u' ').contains(QStringLiteral("cloud_backup")));
-        QVERIFY(!sections.join(u' ').contains(QStringLiteral("legacy-migration")));
+        QVERIFY(sections.contains(QStringLiteral("legacy-migration.data:25")));
 
         QStringList guards;
         for (const std::shared_ptr<AppRouteGuard>& guard :

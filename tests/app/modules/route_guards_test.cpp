@@ -167,12 +167,6 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         quillory::test::FreshProductProfile profile;
         AppBootstrapOptions options = profile.bootstrapOptions();
-        const ShellEnvironment environment = options.shell;
-        options.shellServices = [session, environment](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
-            QCoro::Task<void> registering = registerShellServices(registry, environment);
-            co_await registering;
-            quillory::test::registerSession(*registry, session);
-        };
         // Without the first-run guard, which would send every location to the introduction.
         std::vector<std::shared_ptr<AppModule>> modules = buildDefaultAppRegistry().modules();
         std::erase_if(modules, [](const auto& module) { return module->manifest().id == u"onboarding"; });
@@ -180,6 +174,8 @@ private Q_SLOTS:
         AppRuntime runtime = quillory::test::run(registry.bootstrap(options));
         // The database worker must stop before the test's objects go.
         const auto disposeRuntime = qScopeGuard([&runtime] { quillory::test::run(runtime.dispose()); });
+        // Stands in for the session the user module registered; the guards read it at each navigation.
+        quillory::test::registerSession(*runtime.registry, session);
         const AppRouteTable table = AppRouteTable::forShell(runtime.modules, *runtime.registry);
         AppShellRedirect redirect(runtime.registry, QStringLiteral("/home"));
         const AppResolution resolution = resolveRouteLocation(table, redirect, location);

@@ -60,6 +60,8 @@ private:
 class FakeUserAuthRepository final : public UserAuthRepository {
 public:
     UserSessionState restoreResult = guestState();
+    // What the controller handed the last restore.
+    UserSessionStillCurrent restoreStillCurrent;
     std::exception_ptr restoreError;
     std::shared_ptr<AnswerGate> restoreGate;
 
@@ -79,8 +81,9 @@ public:
     QStringList calls;
     std::vector<UserProfileUpdate> profileUpdates;
 
-    QCoro::Task<UserSessionState> restoreSession() override {
+    QCoro::Task<UserSessionState> restoreSession(UserSessionStillCurrent stillCurrent) override {
         calls << QStringLiteral("restoreSession");
+        restoreStillCurrent = stillCurrent;
         if (restoreGate) {
             std::shared_ptr<AnswerGate> gate = restoreGate;
             co_await qCoro(gate->timer(), &QTimer::timeout);
@@ -206,6 +209,19 @@ public:
         }
         co_return;
     }
+    QCoro::Task<QList<OnlineAvatarCategory>> listAvatarCategories() override {
+        calls << QStringLiteral("listAvatarCategories");
+        QList<OnlineAvatarCategory> result = avatarCategories;
+        co_return result;
+    }
+    QCoro::Task<OnlineAvatarPage> listAvatarsByCategory(qint64 categoryId, int start, int limit) override {
+        calls << QStringLiteral("listAvatarsByCategory:%1:%2:%3").arg(categoryId).arg(start).arg(limit);
+        OnlineAvatarPage result = avatarPage;
+        co_return result;
+    }
+
+    QList<OnlineAvatarCategory> avatarCategories;
+    OnlineAvatarPage avatarPage;
 
 private:
     static QCoro::Task<UserSessionState> answerWith(UserSessionState state) { co_return state; }

@@ -105,7 +105,7 @@ private Q_SLOTS:
     void guestIsStableAndSendsNothing() {
         SessionTestRig rig;
         const UserSessionState first = run(rig.repository->signInAnonymously());
-        const UserSessionState second = run(rig.repository->restoreSession());
+        const UserSessionState second = run(rig.repository->restoreSession({}));
         QCOMPARE(first.status, UserSessionStatus::anonymous);
         QVERIFY(!first.jwt);
         QCOMPARE(first.identity->kind, UserIdentityKind::anonymous);
@@ -161,7 +161,7 @@ private Q_SLOTS:
             rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"), FakeQuilloryServer::answer(meStatus, "{}"));
         }
 
-        const UserSessionState state = run(rig.repository->restoreSession());
+        const UserSessionState state = run(rig.repository->restoreSession({}));
         QCOMPARE(state.status, signedIn ? UserSessionStatus::authenticated : UserSessionStatus::anonymous);
         if (signedIn) {
             QCOMPARE(state.jwt, std::optional<QString>(QStringLiteral("j2")));
@@ -217,7 +217,7 @@ private Q_SLOTS:
         SessionTestRig rig(std::make_shared<app::MemoryAppSecureStore>(), server->apiBaseUrl());
         rig.store(QStringLiteral("r1"));
         server->enqueue(QStringLiteral("POST"), QStringLiteral("/auth/refresh"), FakeQuilloryServer::neverAnswered());
-        QCoro::Task<UserSessionState> pending = rig.repository->restoreSession();
+        QCoro::Task<UserSessionState> pending = rig.repository->restoreSession({});
         QTRY_COMPARE(server->requests().size(), 1);
         QTest::qWait(50);
         QVERIFY(!pending.isReady());
@@ -235,7 +235,7 @@ private Q_SLOTS:
         rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"), sessionTestMe());
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(run(rig.repository->restoreSession()).status, UserSessionStatus::authenticated);
+        QCOMPARE(run(rig.repository->restoreSession({})).status, UserSessionStatus::authenticated);
         QVERIFY(clock.elapsed() >= 140);
         QCOMPARE(rig.stored(), std::optional<QString>(QStringLiteral("r2")));
     }
@@ -271,7 +271,7 @@ private Q_SLOTS:
             const UserSessionState signedIn = run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), markers[0]));
             QCOMPARE(signedIn.jwt, std::optional<QString>(markers[2]));
             QCOMPARE(rig.stored(), std::optional<QString>(markers[1]));
-            QVERIFY(run(rig.repository->restoreSession()).isAnonymousGuest());
+            QVERIFY(run(rig.repository->restoreSession({})).isAnonymousGuest());
             QCOMPARE(rig.stored(), std::optional<QString>(markers[3]));
             run(rig.repository->signOut());
             QVERIFY(!rig.stored());

@@ -160,6 +160,36 @@ private Q_SLOTS:
         QCOMPARE(session.repository->calls.count(QStringLiteral("signInAnonymously")), 0);
     }
 
+    // Whoever signs in or out while a restore runs owns the session and its token.
+    void anActionDuringTheRestoreOutranksIt_data() {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("sign-in") << false;
+        QTest::newRow("sign-out") << true;
+    }
+    void anActionDuringTheRestoreOutranksIt() {
+        QFETCH(bool, signOut);
+        Session session;
+        session.repository->restoreGate = std::make_shared<AnswerGate>();
+        session.repository->restoreResult = signedInState(QStringLiteral("u-old"));
+        session.make();
+        session.controller->startBackgroundRestore();
+        QVERIFY(session.repository->restoreStillCurrent());
+        if (signOut) {
+            quillory::test::run(session.controller->signOut());
+        } else {
+            session.signIn(signedInState(QStringLiteral("u-new")));
+        }
+        QVERIFY(!session.repository->restoreStillCurrent());
+        const UserSessionState after = session.controller->state();
+
+        session.timer->fireAll();
+        session.repository->restoreGate->open();
+        QTRY_VERIFY(!session.repository->restoreGate->timer()->isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(session.controller->state(), after);
+        QCOMPARE(session.repository->calls.count(QStringLiteral("signInAnonymously")), signOut ? 1 : 0);
+    }
+
     void restoreFailureGivesGuestWithItsText_data() {
         QTest::addColumn<bool>("guestWorks");
         QTest::addColumn<UserSessionStatus>("status");

@@ -25,6 +25,9 @@ struct LocalHttpServer::State {
     std::mutex waitMutex;
     std::condition_variable released;
     bool stopping = false;
+    // Bumped by releaseHeld; a held reply waits for a change of it.
+    quint64 releases = 0;
+    int held = 0;
 
     // False when the server is stopping.
     bool waitFor(const std::optional<std::chrono::milliseconds>& delay) {
@@ -35,6 +38,16 @@ struct LocalHttpServer::State {
         } else {
             released.wait(lock, isStopping);
         }
+        return !stopping;
+    }
+
+    // False when the server is stopping.
+    bool waitForRelease() {
+        std::unique_lock lock(waitMutex);
+        const quint64 seen = releases;
+        ++held;
+        released.wait(lock, [this, seen] { return stopping || releases != seen; });
+        --held;
         return !stopping;
     }
 };
@@ -83,7 +96,9 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
         }
         const Response response = handler(request);
         bool answer = response.ending == Ending::reply;
-        if (response.ending == Ending::neverAnswer) {
+        if (response.ending == Ending::heldUntilReleased) {
+            answer = state->waitForRelease();
+        } else if (response.ending == Ending::neverAnswer) {
             state->waitFor(std::nullopt);
         } else if (response.delay.count() > 0) {
             // A reply still waiting when the server goes is never sent.
@@ -140,6 +155,19 @@ void LocalHttpServer::route(const QString& method, const QString& path, Handler 
 
 QUrl LocalHttpServer::baseUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(state_->port));
+}
+
+void LocalHttpServer::releaseHeld() {
+    {
+        std::lock_guard lock(state_->waitMutex);
+        ++state_->releases;
+    }
+    state_->released.notify_all();
+}
+
+int LocalHttpServer::heldCount() const {
+    std::lock_guard lock(state_->waitMutex);
+    return state_->held;
 }
 
 QList<LocalHttpServer::Request> LocalHttpServer::requests() const {

@@ -5,6 +5,17 @@
 #include "app/modular/modules/user_security_route_guard.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "core/api_base_url_resolver.h"
+#include "data/database/app_database.h"
+#include "features/user/application/online_avatar_picker.h"
+#include "features/user/application/quillory_user_auth_repository.h"
+#include "features/user/data/explicit_sign_out_marker.h"
+#include "features/user/data/quillory_checkin_repository.h"
+#include "features/user/data/secure_user_token_store.h"
+#include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
+#include "features/user/data/user_backend_environment_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
+#include "platform/preferences/preference_store.h"
 #include "features/library/presentation/library_mine_page.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -12,6 +23,7 @@
 #include "features/user/application/user_session_controller.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
+#include "shell/app_secure_store.h"
 #include "shell/app_toast_service.h"
 
 #include <QPointer>
@@ -49,6 +61,17 @@ QWidget* buildUserModuleMinePage(const AppRouteBuildContext& context) {
     return built;
 }
 
+// Any failure to read the remembered identity only costs the first picture.
+std::optional<user::UserIdentity> userModuleRememberedIdentity(const user::UserIdentitySnapshotStore& snapshots) {
+    try {
+        if (const std::optional<user::UserIdentitySnapshot> snapshot = snapshots.read()) {
+            return snapshot->toIdentity();
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 AppSettingsContribution userAccountSettings() {
@@ -72,7 +95,7 @@ AppSettingsContribution userAccountSettings() {
         80};
 }
 
-UserAppModule::UserAppModule()
+UserAppModule::UserAppModule(std::shared_ptr<user::UserAuthFeatureConfig> config)
     : DeclaredAppModule(
           AppManifest{QStringLiteral("user"), QStringLiteral("User"), QStringLiteral("/user/profile"),
                       QStringLiteral("Anonymous guest mode, account login and security entry.")},
@@ -91,7 +114,41 @@ UserAppModule::UserAppModule()
          {QStringLiteral("user-legacy-card"), QStringLiteral("/user/legacy-card")},
          {QStringLiteral("user-change-password"), QStringLiteral("/user/change-password")},
          {QStringLiteral("user-security"), QStringLiteral("/user/security")}
-          }) {}
+          }),
+      config_(std::move(config)) {}
+
+QCoro::Task<void> UserAppModule::registerServices(AppServiceRegistry& registry) {
+    const std::shared_ptr<user::UserAuthFeatureConfig> config = config_;
+    registry.registerSingleton(config);
+    installApiBaseUrlResolver([config] { return config->apiBaseUrl(); });
+    // The Huawei services check is for Android builds; this one is desktop.
+
+    auto environment = std::make_shared<user::UserBackendEnvironmentStore>(registry.get<database::AppDatabase>(), config);
+    co_await environment->restore();
+    registry.registerSingleton(environment);
+
+    auto tokens = std::make_shared<user::SecureUserTokenStore>(registry.get<AppSecureStore>());
+    auto repository = std::make_shared<user::QuilloryUserAuthRepository>(config, tokens);
+    const std::shared_ptr<platform::PreferenceStore> preferences = registry.get<platform::PreferenceStore>();
+    auto snapshots = std::make_shared<user::SharedPreferencesUserIdentitySnapshotStore>(preferences);
+    std::optional<user::UserIdentity> remembered = userModuleRememberedIdentity(*snapshots);
+
+    user::UserSessionControllerServices services;
+    services.repository = repository;
+    services.snapshots = snapshots;
+    services.signOutMarker = std::make_shared<user::ExplicitSignOutMarker>(preferences);
+    services.defaultAvatars = std::make_shared<user::CatalogueDefaultAvatarPicker>(repository);
+    services.signedInDisplayNameFallback = config->signedInDisplayNameFallback();
+    auto controller = std::make_shared<user::UserSessionController>(std::move(remembered), std::move(services));
+
+    registry.registerSingleton<user::UserTokenStore>(tokens);
+    registry.registerSingleton<user::UserAuthRepository>(repository);
+    registry.registerSingleton(controller);
+    registry.registerSingleton<AppRouteSession>(controller);
+    if (!registry.contains<user::CheckinRepository>()) {
+        registry.registerSingleton<user::CheckinRepository>(std::make_shared<user::QuilloryCheckinRepository>(config));
+    }
+}
 
 std::vector<AppRouteSpec> UserAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);

@@ -73,6 +73,12 @@ QString userAuthRequiredToken(const UserSessionState& state, const char* message
     return *state.jwt;
 }
 
+// "data" when it is a list, else nothing.
+Json userAuthDataList(const Json& answer) {
+    const Json* data = json::presentMember(answer, "data");
+    return data != nullptr && data->is_array() ? *data : Json::array();
+}
+
 // The roads this client does not offer yet fail before anything is sent.
 StateError userAuthNotOffered(const char* what) {
     return StateError(QString::fromUtf8(what) + QStringLiteral(" is not available in this build yet."));
@@ -222,7 +228,7 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInAnonymously() {
     co_return state;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::restoreSession() {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::restoreSession(UserSessionStillCurrent stillCurrent) {
     const std::optional<QString> stored = co_await tokens_->readRefreshToken();
     if (!stored || text::isBlank(*stored)) {
         QCoro::Task<UserSessionState> guest = signInAnonymously();
@@ -244,7 +250,9 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::restoreSession() {
         // Unreachable or broken off: the token is kept for the next start.
         refused = true;
     }
-    if (rejected) {
+    // Whoever signed in or out since owns the token store now.
+    const bool current = !stillCurrent || stillCurrent();
+    if (rejected && current) {
         co_await tokens_->clearRefreshToken();
     }
     if (!refused) {
@@ -253,10 +261,15 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::restoreSession() {
                 reply::readRequiredString(answer, "refreshToken", "Missing refresh token in refresh response.");
             const QString accessToken =
                 reply::readRequiredString(answer, "jwt", "Missing access token in refresh response.");
-            co_await tokens_->writeRefreshToken(refreshToken);
-            QCoro::Task<UserSessionState> loading = stateFromCurrentUser(accessToken);
-            UserSessionState state = co_await loading;
-            co_return state;
+            if (!current) {
+                QCoro::Task<void> revoking = revokeRefreshToken(refreshToken);
+                co_await revoking;
+            } else {
+                co_await tokens_->writeRefreshToken(refreshToken);
+                QCoro::Task<UserSessionState> loading = stateFromCurrentUser(accessToken);
+                UserSessionState state = co_await loading;
+                co_return state;
+            }
         } catch (const std::exception&) {
             // Falls through to the guest; nothing is deleted.
         }
@@ -266,20 +279,25 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::restoreSession() {
     co_return state;
 }
 
+QCoro::Task<void> QuilloryUserAuthRepository::revokeRefreshToken(QString refreshToken) {
+    try {
+        Json body = Json::object();
+        body["refreshToken"] = json::toUtf8(refreshToken);
+        QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/logout"), std::move(body), std::nullopt);
+        co_await sent;
+    } catch (const std::exception&) {
+        // The token is gone here; the server's copy expires on its own.
+    }
+}
+
 QCoro::Task<void> QuilloryUserAuthRepository::signOut() {
     const std::optional<QString> stored = co_await tokens_->readRefreshToken();
     co_await tokens_->clearRefreshToken();
     if (!stored || text::isBlank(*stored)) {
         co_return;
     }
-    try {
-        Json body = Json::object();
-        body["refreshToken"] = json::toUtf8(*stored);
-        QCoro::Task<Json> sent = postJson(QStringLiteral("/auth/logout"), std::move(body), std::nullopt);
-        co_await sent;
-    } catch (const std::exception&) {
-        // The token is gone here; the server's copy expires on its own.
-    }
+    QCoro::Task<void> revoking = revokeRefreshToken(*stored);
+    co_await revoking;
 }
 
 QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithPassword(QString email, QString password) {
@@ -478,6 +496,57 @@ QCoro::Task<void> QuilloryUserAuthRepository::deleteAccount(QString token) {
     QCoro::Task<Json> sent = deleteJson(QStringLiteral("/user/account"), std::move(token));
     co_await sent;
     co_await tokens_->clearRefreshToken();
+}
+
+QString QuilloryUserAuthRepository::resolveAvatarImageUrl(const QString& picture) const {
+    const QString trimmed = text::trimmed(picture);
+    if (trimmed.isEmpty()) {
+        return trimmed;
+    }
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (url.isValid() && (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"))) {
+        return trimmed;
+    }
+    return config_->apiBaseUrl() + (trimmed.startsWith(u'/') ? trimmed : QStringLiteral("/") + trimmed);
+}
+
+QCoro::Task<QList<OnlineAvatarCategory>> QuilloryUserAuthRepository::listAvatarCategories() {
+    // 50025 is the server's fixed id of the catalogue's category list.
+    QCoro::Task<Json> asked = getJson(QStringLiteral("/term?tid=50025&limit=100"), std::nullopt);
+    const Json answer = co_await asked;
+    QList<OnlineAvatarCategory> categories;
+    for (const Json& raw : userAuthDataList(answer)) {
+        const Json item = reply::normalizeMap(raw);
+        const std::optional<qint64> id = reply::readInt(item, "id");
+        std::optional<QString> title = reply::readString(item, "title");
+        if (!title) {
+            title = reply::readString(item, "name");
+        }
+        if (!id || !title) {
+            continue;
+        }
+        categories.append(OnlineAvatarCategory{*id, *title, reply::readString(item, "titleEn")});
+    }
+    co_return categories;
+}
+
+QCoro::Task<OnlineAvatarPage> QuilloryUserAuthRepository::listAvatarsByCategory(qint64 categoryId, int start,
+                                                                                 int limit) {
+    const QString path = QStringLiteral("/avatar?tid=%1&start=%2&limit=%3").arg(categoryId).arg(start).arg(limit);
+    QCoro::Task<Json> asked = getJson(path, std::nullopt);
+    const Json answer = co_await asked;
+    OnlineAvatarPage page;
+    for (const Json& raw : userAuthDataList(answer)) {
+        const Json item = reply::normalizeMap(raw);
+        const std::optional<qint64> id = reply::readInt(item, "id");
+        const std::optional<QString> picture = reply::readString(item, "picture");
+        if (!id || !picture) {
+            continue;
+        }
+        page.items.append(OnlineAvatarItem{*id, resolveAvatarImageUrl(*picture), reply::readInt(item, "tid")});
+    }
+    page.total = reply::readInt(answer, "total").value_or(page.items.size());
+    co_return page;
 }
 
 QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithDesktopSocial(QString) {

@@ -41,7 +41,7 @@ public:
                                std::shared_ptr<UserTokenStore> tokens, QNetworkAccessManager* network = nullptr);
     ~QuilloryUserAuthRepository() override;
 
-    QCoro::Task<UserSessionState> restoreSession() override;
+    QCoro::Task<UserSessionState> restoreSession(UserSessionStillCurrent stillCurrent) override;
     QCoro::Task<UserSessionState> signInAnonymously() override;
     QCoro::Task<void> signOut() override;
 
@@ -62,6 +62,11 @@ public:
     QCoro::Task<UserAuthBindingsSnapshot> loadBindings(QString token) override;
     QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) override;
     QCoro::Task<void> deleteAccount(QString token) override;
+    QCoro::Task<QList<OnlineAvatarCategory>> listAvatarCategories() override;
+    QCoro::Task<OnlineAvatarPage> listAvatarsByCategory(qint64 categoryId, int start, int limit) override;
+
+    // An http(s) URL as it is; any other text is a path on the account server.
+    QString resolveAvatarImageUrl(const QString& picture) const;
 
     // Outside providers and the legacy edition's accounts are not offered by
     // this client yet; each fails with StateError before any request.
@@ -85,6 +90,8 @@ private:
     QCoro::Task<Json> deleteJson(QString path, QString token);
     QCoro::Task<Json> send(Method method, QString path, std::optional<QString> token, QByteArray payload);
 
+    // Tells the server to forget a refresh token; its failures are ignored.
+    QCoro::Task<void> revokeRefreshToken(QString refreshToken);
     // Stores the refresh token, then asks "/user/me" with the access token.
     QCoro::Task<UserSessionState> consumeAuthPayload(Json answer);
     // The "user" record of "/user/me".

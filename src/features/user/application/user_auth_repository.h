@@ -3,13 +3,16 @@
 // Every operation is asynchronous and fails with UserAuthError for answers
 // of the server (or the token store's own errors).
 
+#include "features/user/domain/online_avatar.h"
 #include "features/user/domain/user_auth_results.h"
 #include "features/user/domain/user_session_state.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace quillory::user {
@@ -30,12 +33,17 @@ struct UserProfileUpdate {
     std::optional<QString> displayName;
 };
 
+// Asked when a restore's rotated refresh token arrives: false once someone
+// else has signed in or out since the restore started. Empty means current.
+using UserSessionStillCurrent = std::function<bool()>;
+
 class UserAuthRepository {
 public:
     virtual ~UserAuthRepository() = default;
 
     // Signed in, or the guest state; never fails for server or network reasons.
-    virtual QCoro::Task<UserSessionState> restoreSession() = 0;
+    // A rotated token that is no longer current is not stored but revoked.
+    virtual QCoro::Task<UserSessionState> restoreSession(UserSessionStillCurrent stillCurrent) = 0;
     // This installation's guest; sends nothing.
     virtual QCoro::Task<UserSessionState> signInAnonymously() = 0;
     // Forgets the refresh token and tells the server; only the token store can make it fail.
@@ -67,6 +75,10 @@ public:
     virtual QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) = 0;
     // Deletes the account, then the stored refresh token.
     virtual QCoro::Task<void> deleteAccount(QString token) = 0;
+
+    // The avatar catalogue; no token is sent.
+    virtual QCoro::Task<QList<OnlineAvatarCategory>> listAvatarCategories() = 0;
+    virtual QCoro::Task<OnlineAvatarPage> listAvatarsByCategory(qint64 categoryId, int start = 0, int limit = 50) = 0;
 };
 
 }  // namespace quillory::user

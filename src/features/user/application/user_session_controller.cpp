@@ -83,27 +83,30 @@ QCoro::Task<void> UserSessionController::bootstrap() {
     restoring.identity = remembered;
     setState(restoring);
 
+    const quint64 started = generation_;
     auto attempt = std::make_shared<RestoreAttempt>();
-    std::function<void()> onTimeLimit = [this, attempt] {
-        if (attempt->settled) {
+    std::function<void()> onTimeLimit = [this, attempt, started] {
+        if (attempt->settled || generation_ != started) {
             return;
         }
         attempt->settled = true;
-        // The restore goes on; a later answer still stores its refresh token but is dropped here.
+        // The restore goes on; its late answer is dropped here.
         QCoro::Task<void> fallback = fallbackToGuestSilently();
     };
     services_.timer->singleShot(kRestoreTimeLimit, this, std::move(onTimeLimit));
 
+    // A controller gone with the process keeps the token for the next start.
+    UserSessionStillCurrent stillCurrent = [self, started] { return !self || self->generation_ == started; };
     std::shared_ptr<UserAuthRepository> repository = services_.repository;
     std::optional<QString> failure;
     try {
-        UserSessionState restored = co_await repository->restoreSession();
-        if (self && !attempt->settled) {
+        UserSessionState restored = co_await repository->restoreSession(std::move(stillCurrent));
+        if (self && !attempt->settled && self->generation_ == started) {
             attempt->settled = true;
             setState(restored);
         }
     } catch (...) {
-        if (self && !attempt->settled) {
+        if (self && !attempt->settled && self->generation_ == started) {
             attempt->settled = true;
             failure = normalizeErrorMessage(std::current_exception());
         }
@@ -119,12 +122,13 @@ QCoro::Task<void> UserSessionController::bootstrap() {
         // Not even a guest: still never left in bootstrapping.
         next = failureState(normalizeErrorMessage(std::current_exception()));
     }
-    if (self) {
+    if (self && self->generation_ == started) {
         setState(std::move(*next));
     }
 }
 
 void UserSessionController::applyTokenRefresh(const QString& accessToken, const json::Json& userRecord) {
+    advanceGeneration();
     UserIdentity identity;
     identity.id = json::readTrimmedString(userRecord, "id").value_or(QString());
     identity.kind = UserIdentityKind::authenticated;
@@ -158,6 +162,7 @@ QString UserSessionController::resolveDisplayName(const json::Json& userRecord) 
 }
 
 QCoro::Task<bool> UserSessionController::signInWithPassword(QString email, QString password) {
+    advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion = completeSignIn(services_.repository->signInWithPassword(email, password));
     const bool signedIn = co_await completion;
@@ -165,6 +170,7 @@ QCoro::Task<bool> UserSessionController::signInWithPassword(QString email, QStri
 }
 
 QCoro::Task<bool> UserSessionController::signInWithPhone(QString code, QString phone) {
+    advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion = completeSignIn(services_.repository->signInWithPhone(code, phone));
     const bool signedIn = co_await completion;
@@ -172,6 +178,7 @@ QCoro::Task<bool> UserSessionController::signInWithPhone(QString code, QString p
 }
 
 QCoro::Task<bool> UserSessionController::signInWithDesktopSocial(QString provider) {
+    advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion = completeSignIn(services_.repository->signInWithDesktopSocial(provider));
     const bool signedIn = co_await completion;
@@ -180,6 +187,7 @@ QCoro::Task<bool> UserSessionController::signInWithDesktopSocial(QString provide
 
 QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerWithPassword(
     UserRegistrationRequest request) {
+    advanceGeneration();
     setBusy();
     std::optional<QString> failure;
     try {
@@ -199,6 +207,7 @@ QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerW
 }
 
 QCoro::Task<bool> UserSessionController::verifyEmailCode(QString code, QString email) {
+    advanceGeneration();
     setBusy();
     try {
         UserSessionState verified = co_await services_.repository->verifyEmailCode(code, email);
@@ -263,6 +272,7 @@ QCoro::Task<void> UserSessionController::bindEmail(QString email, QString passwo
 
 QCoro::Task<void> UserSessionController::deleteAccount() {
     requireToken();
+    advanceGeneration();
     explicitlySignedOut_ = true;
     services_.signOutMarker->mark();
     setBusy();
@@ -282,6 +292,7 @@ QCoro::Task<void> UserSessionController::deleteAccount() {
 }
 
 QCoro::Task<void> UserSessionController::signOut() {
+    advanceGeneration();
     explicitlySignedOut_ = true;
     services_.signOutMarker->mark();
     setBusy();
@@ -339,6 +350,7 @@ QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrel(QString emai
         co_return false;
     }
     lastLegacyUpgradeFailure_.reset();
+    advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion =
         completeLegacyUpgrade(services_.repository->upgradeFromLegacyAmbrel(email, password), false);
@@ -353,6 +365,7 @@ QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrelSocial(QStrin
         co_return false;
     }
     lastLegacyUpgradeFailure_.reset();
+    advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion = completeLegacyUpgrade(
         services_.repository->upgradeFromLegacyAmbrelSocial(accessToken, provider, uid), true);
@@ -491,11 +504,12 @@ void UserSessionController::maybeAssignDefaultAvatar(const UserSessionState& nex
 
 QCoro::Task<void> UserSessionController::assignDefaultAvatar(UserSessionState signedIn, QString displayName) {
     QPointer<UserSessionController> self(this);
+    const quint64 started = generation_;
     std::shared_ptr<UserDefaultAvatarPicker> picker = services_.defaultAvatars;
     std::shared_ptr<UserAuthRepository> repository = services_.repository;
     try {
         const std::optional<QString> avatarUrl = co_await picker->pickDefaultAvatarUrl();
-        if (!avatarUrl || !self) {
+        if (!avatarUrl || !self || self->generation_ != started) {
             co_return;
         }
         UserProfileUpdate update;
@@ -503,8 +517,8 @@ QCoro::Task<void> UserSessionController::assignDefaultAvatar(UserSessionState si
         update.displayName = displayName;
         UserSessionState updated = co_await repository->updateProfile(update, signedIn);
         // A result for a session that has since changed hands is dropped.
-        if (self && state_.identity && state_.identity->id == signedIn.identity->id && state_.jwt == signedIn.jwt) {
-            setState(std::move(updated));
+        if (self && self->generation_ == started) {
+            self->setState(std::move(updated));
         }
     } catch (...) {
         // A missing default avatar is not worth an error.

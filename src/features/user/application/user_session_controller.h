@@ -125,6 +125,9 @@ private:
     void requireToken() const;
     void requireAuthenticated(const QString& message) const;
     QString resolveDisplayName(const json::Json& userRecord) const;
+    // Called as an action that may change who is signed in starts, so that
+    // no earlier restore or default avatar can answer into its session.
+    void advanceGeneration() { ++generation_; }
 
     struct RestoreAttempt;
 
@@ -136,6 +139,7 @@ private:
     bool snapshotSynced_ = false;
     std::optional<QString> lastSnapshotSignature_;
     bool defaultAvatarAttempted_ = false;
+    quint64 generation_ = 0;
 };
 
 }  // namespace quillory::user

@@ -1,5 +1,5 @@
 #pragma once
-// Today's check-in as the account server reports it.
+// Today's check-in as the account server reports it, and what a claim gave.
 
 #include <QString>
 
@@ -22,6 +22,14 @@ struct CheckinStatus {
     CheckinReward rewardDetail;
     std::optional<QString> lastCheckinAt;
     friend bool operator==(const CheckinStatus&, const CheckinStatus&) = default;
+};
+
+struct CheckinClaimResult {
+    bool ok = false;
+    CheckinReward reward;
+    // The credit balance after the claim, integer or fraction; none when not sent.
+    std::optional<double> balanceAfter;
+    friend bool operator==(const CheckinClaimResult&, const CheckinClaimResult&) = default;
 };
 
 }  // namespace quillory::user
