@@ -41,17 +41,23 @@ QString readWholeFile(const QString& path) {
 
 // The "user version" field of an SQLite file header, read without taking a
 // lock (a reader's lock could make the application's own commit fail).
-int headerUserVersion(const QString& databasePath) {
-    QFile file(databasePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+QString firstColumnOf(sqlite3* db, const char* sql);
+
+// The schema version as committed, the write-ahead log included; -1 while
+// the file cannot be read.
+int committedUserVersion(const QString& databasePath) {
+    if (!QFileInfo::exists(databasePath)) {
         return -1;
     }
-    const QByteArray header = file.read(64);
-    if (header.size() < 64) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
+    if (opened != SQLITE_OK) {
         return -1;
     }
-    const auto byte = [&header](int at) { return static_cast<quint32>(static_cast<quint8>(header[at])); };
-    return static_cast<int>(byte(60) << 24 | byte(61) << 16 | byte(62) << 8 | byte(63));
+    bool ok = false;
+    const int version = firstColumnOf(db, "PRAGMA user_version;").toInt(&ok);
+    return ok ? version : -1;
 }
 
 bool holdsContent(const QString& path) {
@@ -256,10 +262,8 @@ private Q_SLOTS:
         process.start(host, {});
         QVERIFY(process.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(readWholeFile(logPath).contains(QStringLiteral(" [I] app start platform=")), 30000);
-        // The signal comes once the fresh profile's migrations have committed:
-        // the header carries the schema version and the journal is gone.
-        QTRY_VERIFY_WITH_TIMEOUT(headerUserVersion(databasePath) == quillory::database::AppDatabase::schemaVersion &&
-                                     !QFileInfo::exists(databasePath + QStringLiteral("-journal")),
+        // The signal comes once the fresh profile's migrations have committed.
+        QTRY_VERIFY_WITH_TIMEOUT(committedUserVersion(databasePath) == quillory::database::AppDatabase::schemaVersion,
                                  30000);
         QVERIFY(sendSignal(process, SIGTERM));
         const QString ended = howItEnded(process);

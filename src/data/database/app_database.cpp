@@ -310,6 +310,41 @@ QCoro::Task<SqlExecResult> AppDatabase::execute(QString sql, SqlArgs args, Table
     co_return result;
 }
 
+QCoro::Task<std::vector<qint64>> AppDatabase::executeBatch(std::vector<BatchStatement> statements,
+                                                          TableChanges changes, Transaction* tx,
+                                                          CommitDurability durability) {
+    const bool unsynced = tx == nullptr && durability == CommitDurability::unsyncedCommit;
+    std::function<std::vector<qint64>(SqlConnection&)> job =
+        [statements = std::move(statements), unsynced](SqlConnection& connection) {
+            std::vector<qint64> changed;
+            const auto step = [&] {
+                connection.execute(QStringLiteral("SAVEPOINT quillory_batch"));
+                try {
+                    for (const BatchStatement& statement : statements) {
+                        changed.push_back(connection.execute(statement.sql, statement.args).changedRows);
+                        if (!statement.requiredRowOf.isEmpty() && changed.back() == 0) {
+                            throw RowNotFoundError(statement.requiredRowOf);
+                        }
+                    }
+                } catch (...) {
+                    connection.execute(QStringLiteral("ROLLBACK TO quillory_batch"));
+                    connection.execute(QStringLiteral("RELEASE quillory_batch"));
+                    throw;
+                }
+                connection.execute(QStringLiteral("RELEASE quillory_batch"));
+            };
+            if (unsynced) {
+                connection.withUnsyncedCommit(step);
+            } else {
+                step();
+            }
+            return changed;
+        };
+    std::vector<qint64> changed = co_await submit<std::vector<qint64>>(std::move(job), tx, Turn::Wait);
+    report(changes, tx);
+    co_return changed;
+}
+
 QString AppDatabase::selectSql(const TableInfo& table, const QString& clauses) {
     QString sql = QLatin1String("SELECT ") + table.columnList() + QLatin1String(" FROM ") + quotedIdentifier(table);
     if (!clauses.trimmed().isEmpty()) {

@@ -201,6 +201,23 @@ public:
         co_return co_await deleteRows(Row::table(), std::move(condition), std::move(args), tx);
     }
 
+    // ---- several statements in one trip to the worker ----
+    // Runs them in order as one step, all or none, and yields each one's
+    // count of changed rows. A statement with `requiredRowOf` that changes no
+    // row undoes the step and fails with RowNotFoundError naming that table.
+    // Without `tx` the step commits by itself; `unsyncedCommit` then lets a
+    // power cut (never a crash) undo it, for writes that a later read
+    // rebuilds from a file already synced (see SqlConnection).
+    struct BatchStatement {
+        QString sql;
+        SqlArgs args;
+        QString requiredRowOf;
+    };
+    enum class CommitDurability { synced, unsyncedCommit };
+    QCoro::Task<std::vector<qint64>> executeBatch(std::vector<BatchStatement> statements, TableChanges changes,
+                                                  Transaction* tx = nullptr,
+                                                  CommitDurability durability = CommitDurability::synced);
+
     // ---- transactions ----
     // Runs body(tx) between BEGIN and COMMIT and yields what it yields;
     // rolls back and rethrows when anything in it failed. With `outer`, the

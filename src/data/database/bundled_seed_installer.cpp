@@ -151,6 +151,14 @@ bool BundledSeedInstaller::install(const QString& supportFolder) const {
             }
         }
         const QString database = support.filePath(AppDatabase::fileName());
+        // A journal or log left by a database that is gone would be replayed
+        // onto the seed when it first opens.
+        for (const char* companion : {"-wal", "-shm", "-journal"}) {
+            const QString leftover = database + QLatin1String(companion);
+            if (QFileInfo::exists(leftover) && !QFile::remove(leftover)) {
+                fail(QStringLiteral("Cannot remove the leftover ") + leftover);
+            }
+        }
         if (!QFile::rename(stagedDatabase, database)) {
             fail(QStringLiteral("Cannot move the seed database to ") + database);
         }

@@ -3,6 +3,8 @@
 #include "data/database/database_error.h"
 #include "data/database/sql_connection.h"
 
+#include <QDebug>
+
 #include <chrono>
 #include <thread>
 
@@ -13,9 +15,10 @@ constexpr std::chrono::microseconds kLinger{100};
 
 }  // namespace
 
-LazyConnection::LazyConnection(QString path, MigrationStrategy migration, std::atomic<qint64>* statementCounter)
+LazyConnection::LazyConnection(QString path, MigrationStrategy migration, std::atomic<qint64>* statementCounter,
+                               QByteArray vfs)
     : migration_(std::move(migration)),
-      connection_(std::make_unique<SqlConnection>(std::move(path), statementCounter)) {}
+      connection_(std::make_unique<SqlConnection>(std::move(path), statementCounter, std::move(vfs))) {}
 
 LazyConnection::~LazyConnection() = default;
 
@@ -28,6 +31,11 @@ SqlConnection& LazyConnection::get() {
     }
     try {
         connection_->open();
+        // Commits then cost one sync of the log instead of the journal's
+        // several; an old rollback journal beside the file is recovered first.
+        if (!connection_->useWriteAheadLog()) {
+            qWarning().noquote() << "[db] write-ahead log refused, the rollback journal stays:" << connection_->path();
+        }
         runVersionCheck(*connection_, migration_);
         ready_ = true;
         return *connection_;

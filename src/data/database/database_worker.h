@@ -7,6 +7,7 @@
 
 #include "data/database/schema_migration.h"
 
+#include <QByteArray>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -24,7 +25,10 @@ class SqlConnection;
 // The worker-side view of the connection: opens lazily, remembers failure.
 class LazyConnection {
 public:
-    LazyConnection(QString path, MigrationStrategy migration, std::atomic<qint64>* statementCounter = nullptr);
+    // The file is opened in write-ahead-log mode where SQLite allows it.
+    // `vfs`: see SqlConnection.
+    LazyConnection(QString path, MigrationStrategy migration, std::atomic<qint64>* statementCounter = nullptr,
+                   QByteArray vfs = {});
     ~LazyConnection();
     LazyConnection(const LazyConnection&) = delete;
     LazyConnection& operator=(const LazyConnection&) = delete;

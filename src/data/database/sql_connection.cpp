@@ -43,8 +43,8 @@ SqlValue columnValue(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-SqlConnection::SqlConnection(QString path, std::atomic<qint64>* statementCounter)
-    : path_(std::move(path)), statementCounter_(statementCounter) {}
+SqlConnection::SqlConnection(QString path, std::atomic<qint64>* statementCounter, QByteArray vfs)
+    : path_(std::move(path)), statementCounter_(statementCounter), vfs_(std::move(vfs)) {}
 
 void SqlConnection::countStatement() {
     if (statementCounter_ != nullptr) {
@@ -60,7 +60,8 @@ void SqlConnection::open() {
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   vfs_.isEmpty() ? nullptr : vfs_.constData());
     if (rc != SQLITE_OK) {
         const QString reason =
             db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -79,6 +80,7 @@ void SqlConnection::close() {
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    writeAheadLog_ = false;
 }
 
 sqlite3_stmt* SqlConnection::prepare(const QString& sql) {
@@ -196,6 +198,32 @@ int SqlConnection::userVersion() {
 void SqlConnection::setUserVersion(int version) {
     // PRAGMA takes no bound parameters; the value is our own integer.
     execute(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+}
+
+bool SqlConnection::useWriteAheadLog() {
+    const SqlResult result = query(QStringLiteral("PRAGMA journal_mode = WAL;"));
+    const QString* mode = result.rows.empty() ? nullptr : std::get_if<QString>(&result.rows.front().front());
+    writeAheadLog_ = mode != nullptr && mode->compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    return writeAheadLog_;
+}
+
+void SqlConnection::withUnsyncedCommit(const std::function<void()>& step) {
+    if (!writeAheadLog_) {
+        step();
+        return;
+    }
+    setSynchronousFull(false);
+    try {
+        step();
+    } catch (...) {
+        setSynchronousFull(true);
+        throw;
+    }
+    setSynchronousFull(true);
+}
+
+void SqlConnection::setSynchronousFull(bool full) {
+    execute(full ? QStringLiteral("PRAGMA synchronous = FULL;") : QStringLiteral("PRAGMA synchronous = NORMAL;"));
 }
 
 void SqlConnection::fail(const QString& sql) const {

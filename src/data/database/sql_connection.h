@@ -1,15 +1,17 @@
 #pragma once
 // The one SQLite connection, used only on the database worker thread. Every
 // statement binds its arguments; prepared statements are cached by SQL text.
-// No pragma or setup statement is issued: SQLite's defaults apply, so
-// foreign-key enforcement stays off.
+// Apart from the journal (see useWriteAheadLog) SQLite's defaults apply, so
+// foreign-key enforcement stays off and every commit is synchronous=FULL.
 
 #include "data/database/sql_value.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,8 +20,10 @@ namespace quillory::database {
 
 class SqlConnection {
 public:
-    // `statementCounter`, when given, counts every statement run.
-    explicit SqlConnection(QString path, std::atomic<qint64>* statementCounter = nullptr);
+    // `statementCounter`, when given, counts every statement run. `vfs`
+    // names an SQLite VFS other than the default (tests use one without
+    // shared memory, where the write-ahead log is refused).
+    explicit SqlConnection(QString path, std::atomic<qint64>* statementCounter = nullptr, QByteArray vfs = {});
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
@@ -37,15 +41,27 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
+    // Asks for the write-ahead log; where SQLite refuses it (a file system
+    // without shared memory) the rollback journal stays and this says false.
+    bool useWriteAheadLog();
+    bool writesAheadLog() const { return writeAheadLog_; }
+    // Runs `step` with synchronous=NORMAL, then back to FULL: in the
+    // write-ahead log its commit is not synced, so a power cut (never a
+    // crash) may undo it. Under the rollback journal it runs as usual.
+    void withUnsyncedCommit(const std::function<void()>& step);
+
 private:
     sqlite3_stmt* prepare(const QString& sql);
     void bind(sqlite3_stmt* statement, const QString& sql, const SqlArgs& args);
     [[noreturn]] void fail(const QString& sql) const;
 
     void countStatement();
+    void setSynchronousFull(bool full);
 
     QString path_;
     std::atomic<qint64>* statementCounter_;
+    QByteArray vfs_;
+    bool writeAheadLog_ = false;
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> statements_;
 };

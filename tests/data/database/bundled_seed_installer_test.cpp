@@ -228,12 +228,25 @@ private Q_SLOTS:
         }
         const QString support = dir.filePath(QStringLiteral("support"));
         QVERIFY(QDir().mkpath(support));
+        // A log left behind by a database that is gone must not be replayed onto the seed.
+        {
+            const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+            createDatabaseAtVersion(other, 16);
+            SqlConnection connection(other);
+            connection.open();
+            QVERIFY(connection.useWriteAheadLog());
+            connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0;"));
+            connection.execute(QStringLiteral(
+                "INSERT INTO story_works (id, title, created_at, updated_at) VALUES ('stale', 'Gone', 1, 1)"));
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), QDir(support).filePath(QStringLiteral("app_flutter.sqlite-wal"))));
+        }
 
         QTest::ignoreMessage(QtDebugMsg, "[seed] bundled seed installed=true");
         std::unique_ptr<AppDatabase> db = run(openAppDatabase(assets, support));
         QCOMPARE(db->filePath(), QDir(support).filePath(QStringLiteral("app_flutter.sqlite")));
         const StoryWork work = run(db->selectSingle<StoryWork>(QStringLiteral("WHERE id = 'w1'")));
         QCOMPARE(work.title, QStringLiteral("Seed"));
+        QCOMPARE(countRows(*db, QStringLiteral("story_works")), 1);
         QCOMPARE(countRows(*db, QStringLiteral("story_chapter_cards")), 0);
         db->close();
         SqlConnection connection(db->filePath());
