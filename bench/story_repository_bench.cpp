@@ -140,7 +140,22 @@ void SaveChanged200KbChapter(benchmark::State& state) {
     }
 }
 BENCHMARK(SaveChanged200KbChapter)->Apply([](benchmark::internal::Benchmark* b) {
-    quillory::bench::withPercentiles(b, 100);
+    quillory::bench::withPercentiles(b, 500);
+});
+
+// The file step of that save alone, the floor it is measured against: write,
+// fsync, the previous file linked as ".bak", rename over it, fsync the folder.
+void BareAtomicWrite200KbChapter(benchmark::State& state) {
+    static Library library;
+    static const QString texts[2] = {chapterText(u'甲'), chapterText(u'乙')};
+    static int next = 0;
+    for (auto _ : state) {
+        next ^= 1;
+        library.store->writeChapterContent(QStringLiteral("bare"), texts[next], QStringLiteral("w"));
+    }
+}
+BENCHMARK(BareAtomicWrite200KbChapter)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 500);
 });
 
 // A body chapter appended to the 3,000-chapter work: nothing shifts.

@@ -417,23 +417,27 @@ QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString mark
     const qint64 now = clock_.nowMs();
     const ChapterDocumentRef file =
         store_->writeChapterContent(chapterId, markdown, chapter.workId, ChapterContentFormat::Markdown);
-    database::AppDatabase& db = *db_;
-    auto record = [&](Transaction& tx) -> QCoro::Task<void> {
-        const StoryChaptersCompanion values{.contentPath = file.relativePath,
-                                            .contentFormat = storageName(ChapterContentFormat::Markdown),
-                                            .contentHash = hash,
-                                            .wordCount = words,
-                                            .revision = chapter.revision + 1,
-                                            .lastEditedAt = now,
-                                            .updatedAt = now};
-        const qint64 changed = co_await db.update(values, sql::kById, sqlArgs(chapterId), &tx);
-        if (changed == 0) {
-            // Deleted while the file was written: nothing was saved.
-            throw RowNotFoundError(sql::kChaptersTable);
-        }
-        co_await refreshWorkStats(chapter.workId, now, tx);
-    };
-    co_await db.transaction(record, outer);
+    // One trip to the worker: the work's total moves by the chapter's change
+    // (read before the row changes), then the row; a chapter deleted while
+    // the file was written undoes both. The commit need not be synced: the
+    // file already is, and a read rebuilds a row left behind it.
+    const QString contentPath = file.relativePath;
+    std::vector<database::AppDatabase::BatchStatement> statements;
+    statements.push_back({QStringLiteral("UPDATE story_works SET word_count = word_count + (? - COALESCE("
+                                         "(SELECT word_count FROM story_chapters WHERE id = ?), ?)), updated_at = ? "
+                                         "WHERE id = ?"),
+                          sqlArgs(words, chapterId, words, now, chapter.workId), QString()});
+    statements.push_back({QStringLiteral("UPDATE story_chapters SET content_path = ?, content_format = ?, "
+                                         "content_hash = ?, word_count = ?, revision = ?, last_edited_at = ?, "
+                                         "updated_at = ? WHERE id = ?"),
+                          sqlArgs(contentPath, storageName(ChapterContentFormat::Markdown), hash, words,
+                                  chapter.revision + 1, now, now, chapterId),
+                          sql::kChaptersTable});
+    const TableChanges changes{{sql::kChaptersTable, ChangeKind::Update},
+                               {QStringLiteral("story_works"), ChangeKind::Update}};
+    QCoro::Task<std::vector<qint64>> recording = db_->executeBatch(
+        std::move(statements), changes, outer, database::AppDatabase::CommitDurability::unsyncedCommit);
+    co_await recording;
 }
 
 bool StoryRepository::storedDocumentExists(const StoryChapter& chapter) const {
