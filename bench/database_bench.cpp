@@ -1,9 +1,13 @@
 // The local database from the event loop: a one-row select round trip,
-// 10,000 inserts in one transaction, and 50 live queries after one update.
+// 10,000 inserts in one transaction, and 50 live queries after one update;
+// and on the connection itself 10,000 single-row commits in the write-ahead
+// log against the rollback journal, each synced (run it from the real disk,
+// or set QUILLORY_BENCH_DIR).
 
 #include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/live_query.h"
+#include "data/database/sql_connection.h"
 #include "data/database/tables.h"
 
 #include <QCoreApplication>
@@ -123,5 +127,35 @@ void FiftyLiveQueriesAfterOneUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(FiftyLiveQueriesAfterOneUpdate)->Unit(benchmark::kMillisecond);
+
+// Arg 0: the write-ahead log; 1: the rollback journal. Every commit synced.
+void TenThousandSingleRowCommits(benchmark::State& state) {
+    quillory::bench::application();
+    const bool writeAheadLog = state.range(0) == 0;
+    for (auto _ : state) {
+        QTemporaryDir dir(quillory::bench::benchFolder(QStringLiteral("database-commits-bench")));
+        SqlConnection connection(dir.filePath(AppDatabase::fileName()));
+        connection.open();
+        if (writeAheadLog) {
+            connection.useWriteAheadLog();
+        } else {
+            connection.execute(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+        }
+        connection.execute(QStringLiteral("CREATE TABLE commits (id INTEGER PRIMARY KEY, body TEXT)"));
+        std::vector<qint64> nanos;
+        nanos.reserve(10000);
+        QElapsedTimer timer;
+        for (int i = 0; i < 10000; ++i) {
+            timer.start();
+            connection.execute(QStringLiteral("INSERT INTO commits (body) VALUES (?)"), {QStringLiteral("row %1").arg(i)});
+            nanos.push_back(timer.nsecsElapsed());
+        }
+        std::sort(nanos.begin(), nanos.end());
+        state.counters["p50_ms"] = static_cast<double>(nanos[nanos.size() / 2]) / 1e6;
+        state.counters["p95_ms"] = static_cast<double>(nanos[nanos.size() * 95 / 100]) / 1e6;
+        state.counters["wal"] = connection.writesAheadLog() ? 1 : 0;
+    }
+}
+BENCHMARK(TenThousandSingleRowCommits)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
