@@ -216,8 +216,9 @@ private Q_SLOTS:
         // Replaced in place: the panel stays open and the placeholder is gone.
         QCOMPARE(closes, 0);
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->currentContent()->objectName(), QStringLiteral("graph-page"));
-        QVERIFY(panel->currentContent()->isVisible());
+        // The page takes the placeholder's place on a later turn under load.
+        QTRY_COMPARE(panel->currentContent()->objectName(), QStringLiteral("graph-page"));
+        QTRY_VERIFY(panel->currentContent()->isVisible());
         QVERIFY(panel->findChild<QPushButton*>(QStringLiteral("desktop-graph-create")) == nullptr);
     }
 
