@@ -38,11 +38,13 @@ public:
 
 class RecordingRhythmSync final : public RhythmRangeSync {
 public:
-    QCoro::Task<void> afterChapterInsert(database::StoryGraph rhythmTree, int storageNumber) override {
+    QCoro::Task<void> afterChapterInsert(database::StoryGraph rhythmTree, int storageNumber,
+                                         database::Transaction&) override {
         calls << QStringLiteral("insert %1 %2").arg(rhythmTree.id).arg(storageNumber);
         co_return;
     }
-    QCoro::Task<void> afterChapterAppend(database::StoryGraph rhythmTree, int storageNumber) override {
+    QCoro::Task<void> afterChapterAppend(database::StoryGraph rhythmTree, int storageNumber,
+                                         database::Transaction&) override {
         calls << QStringLiteral("append %1 %2").arg(rhythmTree.id).arg(storageNumber);
         co_return;
     }

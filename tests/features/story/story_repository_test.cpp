@@ -127,8 +127,9 @@ private Q_SLOTS:
         QTest::newRow("first body chapter") << S{} << "chapter" << 0ll << L{} << S{"append rhythm 1"};
         QTest::newRow("first preface") << S{} << "preface" << 0ll << L{} << S{};
         QTest::newRow("first appendix") << S{} << "appendix" << 0ll << L{} << S{};
+        // A preface moves every chapter up, so the ranges shift from its number.
         QTest::newRow("preface before the first chapter")
-            << S{"chapter@0"} << "preface" << 0ll << L{1} << S{};
+            << S{"chapter@0"} << "preface" << 0ll << L{1} << S{"insert rhythm 1"};
         QTest::newRow("body chapter appended") << S{"chapter@0"} << "chapter" << 1ll << L{0} << S{"append rhythm 2"};
         QTest::newRow("body chapter before the appendix")
             << S{"chapter@0", "appendix@1"} << "chapter" << 1ll << L{0, 2} << S{"insert rhythm 2"};
@@ -140,9 +141,9 @@ private Q_SLOTS:
         QTest::newRow("gaps stay") << S{"chapter@0", "chapter@4", "appendix@9"} << "chapter" << 9ll << L{0, 4, 10}
                                    << S{"insert rhythm 10"};
         QTest::newRow("preface at a first sort order above zero")
-            << S{"chapter@3", "chapter@5"} << "preface" << 3ll << L{4, 6} << S{};
+            << S{"chapter@3", "chapter@5"} << "preface" << 3ll << L{4, 6} << S{"insert rhythm 4"};
         QTest::newRow("unknown kind counts as body chapter")
-            << S{"interlude@0"} << "preface" << 0ll << L{1} << S{};
+            << S{"interlude@0"} << "preface" << 0ll << L{1} << S{"insert rhythm 1"};
         QTest::newRow("unknown kind is no appendix") << S{"interlude@0"} << "chapter" << 1ll << L{0}
                                                      << S{"append rhythm 2"};
     }
@@ -261,8 +262,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(RhythmRangeSyncUnavailableError, space.addChapter(kWork));
         QCOMPARE(run(space.repository.listChapters(kWork)).size(), std::size_t(2));
         QCOMPARE(space.work(kWork).chapterCount, 2);
-        // Prefaces and appendices never touch the rhythm tree.
-        space.addChapter(kWork, NouvraChapterKind::Preface);
+        // A preface moves the chapters, so its gap is reported too; an
+        // appendix goes last and moves nothing.
+        QVERIFY_THROWS_EXCEPTION(RhythmRangeSyncUnavailableError,
+                                 space.addChapter(kWork, NouvraChapterKind::Preface));
         space.addChapter(kWork, NouvraChapterKind::Appendix);
         QCOMPARE(space.work(kWork).chapterCount, 4);
     }

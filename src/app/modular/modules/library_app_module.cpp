@@ -35,6 +35,7 @@
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/rhythm_range_maintenance.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
@@ -475,7 +476,8 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     }
     registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>());
 
-    auto storyRepository = std::make_shared<story::StoryRepository>(db, documents);
+    auto storyRepository =
+        std::make_shared<story::StoryRepository>(db, documents, std::make_shared<story::RhythmRangeMaintenance>(db));
     auto statistics = std::make_shared<stats::WritingStatProvider>(statsRepository);
     std::shared_ptr<cover::CoverFileStorage> covers = cover::createPlatformCoverStorage();
     // Shared with what packs or restores cover files besides the workspace.

@@ -1,8 +1,9 @@
 #pragma once
-// What keeps a work's rhythm tree gap-free when a body chapter is added: the
-// story repository finds the work's rhythm tree and, only when there is one,
-// hands it here with the new chapter's storage number (sort order + 1). The
-// rhythm tree model implements it.
+// What moves a work's rhythm tree ranges when a chapter is added: the story
+// repository finds the work's rhythm tree and, only when there is one, hands
+// it here with the new chapter's storage number (sort order + 1) inside the
+// transaction that stores the chapter, so both stand or fall together.
+// RhythmRangeMaintenance implements it.
 
 #include "core/app_error.h"
 
@@ -10,7 +11,8 @@
 
 namespace quillory::database {
 struct StoryGraph;
-}
+class Transaction;
+}  // namespace quillory::database
 
 namespace quillory::story {
 
@@ -19,9 +21,11 @@ public:
     virtual ~RhythmRangeSync() = default;
 
     // The chapter went in before existing chapters, which moved up by one.
-    virtual QCoro::Task<void> afterChapterInsert(database::StoryGraph rhythmTree, int storageNumber) = 0;
+    virtual QCoro::Task<void> afterChapterInsert(database::StoryGraph rhythmTree, int storageNumber,
+                                                 database::Transaction& tx) = 0;
     // The chapter went in after all others.
-    virtual QCoro::Task<void> afterChapterAppend(database::StoryGraph rhythmTree, int storageNumber) = 0;
+    virtual QCoro::Task<void> afterChapterAppend(database::StoryGraph rhythmTree, int storageNumber,
+                                                 database::Transaction& tx) = 0;
 };
 
 // A work has a rhythm tree but the repository was made without a range sync,

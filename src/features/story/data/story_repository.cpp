@@ -7,6 +7,7 @@
 #include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/foreshadowing_store.h"
+#include "features/story/data/rhythm_range_maintenance.h"
 #include "features/story/data/rhythm_range_sync.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
@@ -95,6 +96,17 @@ StoryChaptersCompanion storyRepositoryNewChapterValues(const QString& id, const 
     return values;
 }
 
+// A preface moves every chapter up by one, so the ranges shift as after a
+// body chapter inserted at its number; it joins no beat itself.
+ChapterInsertPlacement storyRepositoryPlaceChapter(const std::vector<ChapterPlacementRow>& rows,
+                                                   library::NouvraChapterKind kind) {
+    ChapterInsertPlacement placement = placeNewChapter(rows, kind);
+    if (kind == library::NouvraChapterKind::Preface && placement.shiftsLaterChapters) {
+        placement.rhythm = RhythmRangeFollowUp::Insert;
+    }
+    return placement;
+}
+
 QCoro::Task<void> storyRepositoryShiftChapters(database::AppDatabase& db, const QString& workId, qint64 from,
                                                Transaction& tx) {
     const TableChanges shifted{{sql::kChaptersTable, ChangeKind::Update}};
@@ -127,7 +139,8 @@ StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
       cards_(std::make_unique<ChapterCardStore>(db_, clock_)),
       foreshadowings_(std::make_unique<ForeshadowingStore>(db_, blocks_)),
       publications_(std::make_unique<StoryPublicationStore>(
-          db_, clock_, newId_, [this](const StoryChapter& chapter) { return readContent(chapter); })) {}
+          db_, clock_, newId_, [this](const StoryChapter& chapter) { return readContent(chapter); })),
+      rhythmRanges_(std::make_unique<RhythmRangeMaintenance>(db_, clock_)) {}
 
 StoryRepository::~StoryRepository() = default;
 
@@ -186,25 +199,28 @@ QCoro::Task<std::vector<ChapterPlacementRow>> StoryRepository::placementRows(con
     co_return rows;
 }
 
-QCoro::Task<void> StoryRepository::followRhythmRange(const ChapterInsertPlacement& placement, const QString& workId) {
+QCoro::Task<void> StoryRepository::followRhythmRange(const ChapterInsertPlacement& placement, const QString& workId,
+                                                    Transaction* tx) {
     const int storageNumber = int(placement.storageNumber());
     if (placement.rhythm == RhythmRangeFollowUp::Insert) {
-        co_await syncRhythmRangeAfterChapterInsert(storageNumber, workId);
+        co_await syncRhythmRangeAfterChapterInsert(storageNumber, workId, tx);
     } else if (placement.rhythm == RhythmRangeFollowUp::Append) {
-        co_await syncRhythmRangeAfterChapterAppend(storageNumber, workId);
+        co_await syncRhythmRangeAfterChapterAppend(storageNumber, workId, tx);
     }
 }
 
-QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, QString workId) {
+QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, QString workId, Transaction* outer) {
     const qint64 now = clock_.nowMs();
     const QString id = newId_();
     database::AppDatabase& db = *db_;
+    // Without a range sync the chapter is kept and the tree's gap reported after the commit.
+    std::optional<StoryGraph> unfollowedTree;
     // The order is read inside the transaction, so two additions to one
     // work cannot both take the same place.
-    auto insert = [&](Transaction& tx) -> QCoro::Task<ChapterInsertPlacement> {
+    auto insert = [&](Transaction& tx) -> QCoro::Task<void> {
         co_await getWorkOrThrow(workId, &tx);
         const std::vector<ChapterPlacementRow> rows = co_await placementRows(workId, tx);
-        const ChapterInsertPlacement placement = placeNewChapter(rows, draft.kind);
+        const ChapterInsertPlacement placement = storyRepositoryPlaceChapter(rows, draft.kind);
         if (placement.shiftsLaterChapters) {
             co_await storyRepositoryShiftChapters(db, workId, placement.sortOrder, tx);
         }
@@ -214,11 +230,20 @@ QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, Q
             storyRepositoryNewChapterValues(id, workId, draft, placement.sortOrder, file, emptyText, now);
         co_await db.insert(values, &tx);
         co_await refreshWorkStats(workId, now, tx);
-        co_return placement;
+        if (placement.rhythm == RhythmRangeFollowUp::None) {
+            co_return;
+        }
+        if (rhythm_) {
+            co_await followRhythmRange(placement, workId, &tx);
+        } else {
+            unfollowedTree = co_await findRhythmGraph(workId, &tx);
+        }
     };
-    const ChapterInsertPlacement placement = co_await db.transaction(insert);
-    co_await followRhythmRange(placement, workId);
-    co_return co_await getChapterOrThrow(id);
+    co_await db.transaction(insert, outer);
+    if (unfollowedTree) {
+        throw RhythmRangeSyncUnavailableError(workId, unfollowedTree->id);
+    }
+    co_return co_await getChapterOrThrow(id, outer);
 }
 
 QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
@@ -235,7 +260,7 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
         std::vector<ChapterPlacementRow> rows = co_await placementRows(workId, tx);
         std::vector<StoryChaptersCompanion> pending;
         for (StoryChapterWithText& chapter : chapters) {
-            const ChapterInsertPlacement placement = placeNewChapter(rows, chapter.kind);
+            const ChapterInsertPlacement placement = storyRepositoryPlaceChapter(rows, chapter.kind);
             if (placement.shiftsLaterChapters) {
                 // The shift must see every row placed so far.
                 std::vector<StoryChaptersCompanion> placed = std::exchange(pending, {});
@@ -357,28 +382,68 @@ QCoro::Task<std::optional<StoryGraph>> StoryRepository::findRhythmGraph(QString 
         sqlArgs(workId, QStringLiteral("rhythm_tree")), tx);
 }
 
-QCoro::Task<void> StoryRepository::syncRhythmRangeAfterChapterInsert(int storageNumber, QString workId) {
-    std::optional<StoryGraph> graph = co_await findRhythmGraph(workId);
-    if (!graph) {
-        co_return;
-    }
-    if (!rhythm_) {
-        throw RhythmRangeSyncUnavailableError(workId, graph->id);
-    }
-    QCoro::Task<void> sync = rhythm_->afterChapterInsert(std::move(*graph), storageNumber);
-    co_await sync;
+QCoro::Task<void> StoryRepository::syncRhythmRangeAfterChapterInsert(int storageNumber, QString workId,
+                                                                    Transaction* outer) {
+    co_await followRhythmTree(storageNumber, std::move(workId), RhythmRangeFollowUp::Insert, outer);
 }
 
-QCoro::Task<void> StoryRepository::syncRhythmRangeAfterChapterAppend(int storageNumber, QString workId) {
-    std::optional<StoryGraph> graph = co_await findRhythmGraph(workId);
-    if (!graph) {
-        co_return;
-    }
-    if (!rhythm_) {
-        throw RhythmRangeSyncUnavailableError(workId, graph->id);
-    }
-    QCoro::Task<void> sync = rhythm_->afterChapterAppend(std::move(*graph), storageNumber);
-    co_await sync;
+QCoro::Task<void> StoryRepository::syncRhythmRangeAfterChapterAppend(int storageNumber, QString workId,
+                                                                    Transaction* outer) {
+    co_await followRhythmTree(storageNumber, std::move(workId), RhythmRangeFollowUp::Append, outer);
+}
+
+QCoro::Task<void> StoryRepository::followRhythmTree(int storageNumber, QString workId, RhythmRangeFollowUp followUp,
+                                                    Transaction* outer) {
+    auto sync = [&](Transaction& tx) -> QCoro::Task<void> {
+        std::optional<StoryGraph> graph = co_await findRhythmGraph(workId, &tx);
+        if (!graph) {
+            co_return;
+        }
+        if (!rhythm_) {
+            throw RhythmRangeSyncUnavailableError(workId, graph->id);
+        }
+        QCoro::Task<void> follow = followUp == RhythmRangeFollowUp::Insert
+                                       ? rhythm_->afterChapterInsert(std::move(*graph), storageNumber, tx)
+                                       : rhythm_->afterChapterAppend(std::move(*graph), storageNumber, tx);
+        co_await follow;
+    };
+    co_await db_->transaction(sync, outer);
+}
+
+QCoro::Task<void> StoryRepository::reorderRhythmSiblings(QString graphId, QStringList orderedBlockIds,
+                                                         QString parentBlockId, Transaction* tx) {
+    co_await rhythmRanges_->reorderSiblings(std::move(graphId), std::move(orderedBlockIds),
+                                            std::move(parentBlockId), tx);
+}
+
+QCoro::Task<void> StoryRepository::rebalanceRhythmBeatChapterRange(QString beatBlockId, int startChapter,
+                                                                   int endChapter, Transaction* tx) {
+    co_await rhythmRanges_->rebalanceBeat(std::move(beatBlockId), startChapter, endChapter, tx);
+}
+
+QCoro::Task<int> StoryRepository::reconcileRhythmRanges(QString workId, Transaction* tx) {
+    co_return co_await rhythmRanges_->reconcile(std::move(workId), tx);
+}
+
+QCoro::Task<std::vector<RhythmChapterSlot>> StoryRepository::listBodyChapterSlots(QString workId, Transaction* tx) {
+    co_return co_await rhythmRanges_->listChapterSlots(std::move(workId), tx);
+}
+
+QCoro::Task<QString> StoryRepository::loadOutlineBookSummary(QString workId, Transaction* tx) {
+    co_return co_await rhythmRanges_->loadOutlineBookSummary(std::move(workId), tx);
+}
+
+std::optional<RhythmTreeChapterRange> StoryRepository::rangeFromBlockPayload(const database::StoryBlock& block) {
+    return RhythmRangeMaintenance::rangeFromBlockPayload(block);
+}
+
+bool StoryRepository::blockContainsChapterNumber(const database::StoryBlock& block, int chapterNumber) {
+    return RhythmRangeMaintenance::blockContainsChapterNumber(block, chapterNumber);
+}
+
+std::vector<RhythmTreeChapterRange> StoryRepository::allocateChapterRanges(int firstChapter, int chapterCount,
+                                                                           const std::vector<int>& weights) {
+    return allocateRhythmChapterRanges(firstChapter, chapterCount, weights);
 }
 
 // ---- chapter content

@@ -35,6 +35,7 @@
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/chapter_source_lock.h"
 #include "features/story/data/foreshadowing_store.h"
+#include "features/story/data/rhythm_chapter_allocation.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
@@ -42,6 +43,7 @@
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/world_entry_validator.h"
 #include "features/story/domain/chapter_insert_placement.h"
+#include "features/story/domain/rhythm_chapter_range_policy.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -69,6 +71,7 @@ class Transaction;
 namespace quillory::story {
 
 class ChapterDocumentStore;
+class RhythmRangeMaintenance;
 class RhythmRangeSync;
 
 struct StoryWorkDraft {
@@ -143,11 +146,13 @@ public:
     QCoro::Task<std::vector<database::StoryChapter>> listChapters(QString workId,
                                                                   database::Transaction* tx = nullptr);
     // Places the chapter by its kind (see chapter_insert_placement.h), gives
-    // it an empty Markdown file and refreshes the work's totals in one
-    // transaction, which also reads the order, so additions to one work may
-    // overlap; then lets the rhythm tree follow a body chapter. A missing
-    // work or a second preface or appendix writes nothing.
-    QCoro::Task<database::StoryChapter> addChapter(StoryChapterDraft draft, QString workId);
+    // it an empty Markdown file, refreshes the work's totals and lets the
+    // rhythm tree follow a body chapter, or a preface that moves chapters, in
+    // one transaction (the caller's when given), which also reads the order,
+    // so additions to one work may overlap. A missing work, a second preface
+    // or appendix, or a failing range follow-up writes nothing.
+    QCoro::Task<database::StoryChapter> addChapter(StoryChapterDraft draft, QString workId,
+                                                   database::Transaction* tx = nullptr);
     // Many chapters with their texts in one transaction, each placed as
     // addChapter places it and stored as addChapter followed by
     // saveChapterMarkdown leaves it. Every file is written atomically before
@@ -167,10 +172,29 @@ public:
     QCoro::Task<void> refreshWorkStats(QString workId, qint64 at, database::Transaction& tx);
     QCoro::Task<ChapterNumberingSettings> getChapterNumberingSettings(QString workId);
 
-    // ---- the rhythm tree's chapter ranges; nothing for a work without a
-    // rhythm tree. storageNumber is the new body chapter's sort order + 1.
-    QCoro::Task<void> syncRhythmRangeAfterChapterInsert(int storageNumber, QString workId);
-    QCoro::Task<void> syncRhythmRangeAfterChapterAppend(int storageNumber, QString workId);
+    // ---- the rhythm tree's chapter ranges (see rhythm_range_maintenance.h);
+    // each runs in one transaction, the caller's when given. The syncs do
+    // nothing for a work without a rhythm tree; storageNumber is the new
+    // chapter's sort order + 1.
+    QCoro::Task<void> syncRhythmRangeAfterChapterInsert(int storageNumber, QString workId,
+                                                        database::Transaction* tx = nullptr);
+    QCoro::Task<void> syncRhythmRangeAfterChapterAppend(int storageNumber, QString workId,
+                                                        database::Transaction* tx = nullptr);
+    QCoro::Task<void> reorderRhythmSiblings(QString graphId, QStringList orderedBlockIds, QString parentBlockId,
+                                            database::Transaction* tx = nullptr);
+    QCoro::Task<void> rebalanceRhythmBeatChapterRange(QString beatBlockId, int startChapter, int endChapter,
+                                                      database::Transaction* tx = nullptr);
+    // Blocks widened.
+    QCoro::Task<int> reconcileRhythmRanges(QString workId, database::Transaction* tx = nullptr);
+    // Every chapter of the work, all kinds, by sort order.
+    QCoro::Task<std::vector<RhythmChapterSlot>> listBodyChapterSlots(QString workId,
+                                                                     database::Transaction* tx = nullptr);
+    QCoro::Task<QString> loadOutlineBookSummary(QString workId, database::Transaction* tx = nullptr);
+    static std::optional<RhythmTreeChapterRange> rangeFromBlockPayload(const database::StoryBlock& block);
+    static bool blockContainsChapterNumber(const database::StoryBlock& block, int chapterNumber);
+    // The proportional split (see rhythm_chapter_allocation.h).
+    static std::vector<RhythmTreeChapterRange> allocateChapterRanges(int firstChapter, int chapterCount,
+                                                                     const std::vector<int>& weights);
     // The work's oldest graph of kind "rhythm_tree".
     QCoro::Task<std::optional<database::StoryGraph>> findRhythmGraph(QString workId,
                                                                      database::Transaction* tx = nullptr);
@@ -238,7 +262,11 @@ public:
 private:
     // The work's chapters as placement sees them, by sort order.
     QCoro::Task<std::vector<ChapterPlacementRow>> placementRows(const QString& workId, database::Transaction& tx);
-    QCoro::Task<void> followRhythmRange(const ChapterInsertPlacement& placement, const QString& workId);
+    // The work's rhythm tree, if any, follows an inserted or appended body chapter.
+    QCoro::Task<void> followRhythmTree(int storageNumber, QString workId, RhythmRangeFollowUp followUp,
+                                       database::Transaction* outer);
+    QCoro::Task<void> followRhythmRange(const ChapterInsertPlacement& placement, const QString& workId,
+                                        database::Transaction* tx = nullptr);
     QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText,
                                     database::Transaction* tx);
     void requireGuard(const ChapterSourceLockGuard& guard) const;
@@ -265,6 +293,7 @@ private:
     std::unique_ptr<ChapterCardStore> cards_;
     std::unique_ptr<ForeshadowingStore> foreshadowings_;
     std::unique_ptr<StoryPublicationStore> publications_;
+    std::unique_ptr<RhythmRangeMaintenance> rhythmRanges_;
 };
 
 }  // namespace quillory::story

@@ -186,19 +186,7 @@ QCoro::Task<std::optional<NouvraWork>> StoryWorkspaceRepository::findActiveWorkB
 }
 
 QCoro::Task<QString> StoryWorkspaceRepository::loadOutlineBookSummary(QString workId) {
-    const database::SqlResult result = co_await db_->select(
-        QStringLiteral("SELECT summary FROM story_blocks WHERE work_id = ? AND kind = 'rhythm_book' "
-                       "ORDER BY created_at ASC"),
-        sqlArgs(workId));
-    for (const database::SqlRow& row : result.rows) {
-        if (const QString* summary = std::get_if<QString>(&row.front())) {
-            QString trimmed = text::trimmed(*summary);
-            if (!trimmed.isEmpty()) {
-                co_return trimmed;
-            }
-        }
-    }
-    co_return QString();
+    co_return co_await story_->loadOutlineBookSummary(std::move(workId));
 }
 
 QCoro::Task<void> StoryWorkspaceRepository::updateWorkDraftMetadata(QString workId, WorkDraftMetadata metadata) {

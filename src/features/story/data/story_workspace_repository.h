@@ -139,7 +139,7 @@ public:
     Stream<library::NouvraWork> watchModelEssayWorks() const;
     // Exact match of the stored title against the trimmed argument.
     QCoro::Task<std::optional<library::NouvraWork>> findActiveWorkByTitle(QString title);
-    // The first non-blank summary of the work's "rhythm_book" blocks, oldest first, trimmed; else "".
+    // The story repository's: the first non-blank summary of the work's "rhythm_book" blocks, oldest first, trimmed; else "".
     QCoro::Task<QString> loadOutlineBookSummary(QString workId);
 
     // A missing work changes nothing.

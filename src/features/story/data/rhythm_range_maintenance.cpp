@@ -1,0 +1,563 @@
+#include "features/story/data/rhythm_range_maintenance.h"
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/text.h"
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/story_sql.h"
+#include "features/story/domain/rhythm_tree_schema.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace quillory::story {
+namespace {
+
+using database::sqlArgs;
+using database::SqlResult;
+using database::StoryBlock;
+using database::StoryBlocksCompanion;
+using database::StoryChaptersCompanion;
+using database::StoryGraph;
+using database::Transaction;
+
+RhythmChapterNumberRange rrmRangeOf(const json::Json& payload) {
+    const int start = rhythmPayloadInt(payload, kRhythmStartChapterKey).value_or(kRhythmDefaultStartChapter);
+    return {start, rhythmPayloadInt(payload, kRhythmEndChapterKey).value_or(start)};
+}
+
+std::optional<QString> rrmParentIdOf(const json::Json& payload) {
+    std::optional<QString> parent = rhythmPayloadText(payload, kRhythmParentBlockIdKey);
+    if (parent && parent->isEmpty()) {
+        return std::nullopt;
+    }
+    return parent;
+}
+
+// Smallest start and largest end of the non-empty ranges.
+std::optional<RhythmChapterNumberRange> rrmHull(const std::vector<RhythmChapterNumberRange>& ranges) {
+    std::optional<RhythmChapterNumberRange> hull;
+    for (const RhythmChapterNumberRange& range : ranges) {
+        if (range.isEmpty()) {
+            continue;
+        }
+        if (!hull) {
+            hull = range;
+        } else {
+            hull->startChapter = std::min(hull->startChapter, range.startChapter);
+            hull->endChapter = std::max(hull->endChapter, range.endChapter);
+        }
+    }
+    return hull;
+}
+
+json::Json rrmWithRange(json::Json payload, const RhythmChapterNumberRange& range) {
+    payload[std::string(kRhythmStartChapterKey)] = range.startChapter;
+    payload[std::string(kRhythmEndChapterKey)] = range.endChapter;
+    payload[std::string(kRhythmChapterCountKey)] = range.count();
+    return payload;
+}
+
+std::optional<int> rrmWholeNumber(const json::Json& payload, std::string_view key) {
+    const json::Json* value = json::presentMember(payload, key);
+    if (value == nullptr || !value->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value->is_number_unsigned()) {
+        const auto number = value->get<std::uint64_t>();
+        return number <= std::uint64_t(std::numeric_limits<int>::max()) ? std::optional<int>(int(number))
+                                                                         : std::nullopt;
+    }
+    const auto number = value->get<qint64>();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()
+               ? std::optional<int>(int(number))
+               : std::nullopt;
+}
+
+}  // namespace
+
+struct RhythmRangeMaintenance::RhythmBlock {
+    StoryBlock row;
+    RhythmChapterNumberRange range;
+    int order = 0;
+    std::optional<QString> parentId;
+
+    RhythmBeatSlot slot() const { return {row.id, order, range, {}}; }
+};
+
+struct RhythmRangeMaintenance::RhythmBlocks {
+    std::optional<RhythmBlock> book;
+    // By order.
+    std::vector<RhythmBlock> majors;
+    // By their stage's order, then their own.
+    std::vector<RhythmBlock> minors;
+};
+
+// One beat in the order a reorder wants the beats.
+struct RhythmRangeMaintenance::RhythmLeafBeat {
+    QString blockId;
+    int order = 0;
+    RhythmChapterNumberRange range;
+};
+
+RhythmRangeMaintenance::RhythmRangeMaintenance(std::shared_ptr<database::AppDatabase> db)
+    : RhythmRangeMaintenance(std::move(db), SystemClock::instance()) {}
+
+RhythmRangeMaintenance::RhythmRangeMaintenance(std::shared_ptr<database::AppDatabase> db, const Clock& clock)
+    : db_(std::move(db)), clock_(clock) {}
+
+// ---- chapter creation
+
+QCoro::Task<void> RhythmRangeMaintenance::afterChapterInsert(StoryGraph rhythmTree, int storageNumber,
+                                                             Transaction& tx) {
+    const RhythmBlocks blocks = co_await rhythmBlocks(rhythmTree.id, tx);
+    std::vector<RhythmBeatSlot> beats;
+    beats.reserve(blocks.minors.size());
+    for (const RhythmBlock& beat : blocks.minors) {
+        beats.push_back(beat.slot());
+    }
+    std::optional<QString> stageId;
+    std::optional<RhythmChapterNumberRange> stageRange;
+    if (!blocks.majors.empty()) {
+        stageId = blocks.majors.back().row.id;
+        stageRange = blocks.majors.back().range;
+    }
+    std::optional<QString> bookId;
+    std::optional<RhythmChapterNumberRange> bookRange;
+    if (blocks.book) {
+        bookId = blocks.book->row.id;
+        bookRange = blocks.book->range;
+    }
+    const RhythmChapterRangePlan plan =
+        RhythmChapterRangePolicy::shiftForInsert(beats, bookId, bookRange, storageNumber, stageId, stageRange);
+    co_await applyRhythmRangePlan(rhythmTree.id, plan, tx);
+}
+
+QCoro::Task<void> RhythmRangeMaintenance::afterChapterAppend(StoryGraph rhythmTree, int storageNumber,
+                                                             Transaction& tx) {
+    const RhythmBlocks blocks = co_await rhythmBlocks(rhythmTree.id, tx);
+    if (blocks.minors.empty()) {
+        co_return;
+    }
+    const RhythmBlock& last = blocks.minors.back();
+    const RhythmBlock* stage = blocks.majors.empty() ? nullptr : &blocks.majors.back();
+    for (const RhythmBlock& major : blocks.majors) {
+        if (last.parentId == major.row.id) {
+            stage = &major;
+        }
+    }
+    std::optional<QString> stageId;
+    std::optional<RhythmChapterNumberRange> stageRange;
+    if (stage != nullptr) {
+        stageId = stage->row.id;
+        stageRange = stage->range;
+    }
+    std::optional<QString> bookId;
+    std::optional<RhythmChapterNumberRange> bookRange;
+    if (blocks.book) {
+        bookId = blocks.book->row.id;
+        bookRange = blocks.book->range;
+    }
+    const RhythmChapterRangePlan plan = RhythmChapterRangePolicy::extendForAppend(
+        bookId, bookRange, last.slot(), stageId, stageRange, storageNumber);
+    co_await applyRhythmRangePlan(rhythmTree.id, plan, tx);
+}
+
+// ---- the author's edits
+
+QCoro::Task<void> RhythmRangeMaintenance::reorderSiblings(QString graphId, QStringList orderedBlockIds,
+                                                          QString parentBlockId, Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    auto reorder = [&](Transaction& tx) -> QCoro::Task<void> {
+        const StoryGraph graph = co_await db.selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
+        const RhythmBlocks blocks = co_await rhythmBlocks(graph.id, tx);
+        const std::vector<RhythmChapterSlot> chapters = co_await listChapterSlots(graph.workId, &tx);
+
+        const bool stageReorder = std::ranges::any_of(blocks.majors, [&](const RhythmBlock& stage) {
+            return orderedBlockIds.contains(stage.row.id);
+        });
+        std::vector<RhythmLeafBeat> leaves;
+        std::optional<RhythmChapterNumberRange> scope;
+        const auto addLeaves = [&leaves](const std::vector<const RhythmBlock*>& beats) {
+            for (const RhythmBlock* beat : beats) {
+                leaves.push_back({beat->row.id, beat->order, beat->range});
+            }
+        };
+        if (stageReorder) {
+            std::vector<const RhythmBlock*> sequence;
+            for (const QString& id : orderedBlockIds) {
+                for (const RhythmBlock& stage : blocks.majors) {
+                    if (stage.row.id == id) sequence.push_back(&stage);
+                }
+            }
+            for (const RhythmBlock& stage : blocks.majors) {
+                if (!orderedBlockIds.contains(stage.row.id)) sequence.push_back(&stage);
+            }
+            for (const RhythmBlock* stage : sequence) {
+                addLeaves(minorBlocksOf(blocks.minors, stage->row.id));
+            }
+            if (blocks.book) scope = blocks.book->range;
+        } else {
+            const std::vector<const RhythmBlock*> beats = minorBlocksOf(blocks.minors, parentBlockId);
+            std::vector<const RhythmBlock*> sequence;
+            for (const QString& id : orderedBlockIds) {
+                for (const RhythmBlock* beat : beats) {
+                    if (beat->row.id == id) sequence.push_back(beat);
+                }
+            }
+            for (const RhythmBlock* beat : beats) {
+                if (!orderedBlockIds.contains(beat->row.id)) sequence.push_back(beat);
+            }
+            addLeaves(sequence);
+            for (const RhythmBlock& stage : blocks.majors) {
+                if (stage.row.id == parentBlockId) scope = stage.range;
+            }
+            if (!scope && !blocks.majors.empty()) scope = blocks.majors.front().range;
+        }
+
+        if (!leaves.empty()) {
+            std::vector<RhythmBeatSlot> slots;
+            slots.reserve(leaves.size());
+            for (const RhythmLeafBeat& leaf : leaves) {
+                slots.push_back({leaf.blockId, leaf.order, leaf.range, {}});
+            }
+            const std::vector<RhythmBeatSlot> assigned = RhythmChapterRangePolicy::assignChapters(slots, chapters);
+            QSet<QString> moving;
+            for (const RhythmBeatSlot& slot : assigned) {
+                for (const QString& id : slot.chapterIds) moving.insert(id);
+            }
+            QHash<QString, int> numbers;
+            QSet<int> heldElsewhere;
+            for (const RhythmChapterSlot& chapter : chapters) {
+                numbers.insert(chapter.chapterId, chapter.storageNumber);
+                if (!moving.contains(chapter.chapterId)) heldElsewhere.insert(chapter.storageNumber);
+            }
+            const RhythmChapterRangePlan plan =
+                RhythmChapterRangePolicy::redistribute(numbers, scope, assigned, heldElsewhere);
+            co_await renumberChapters(chapters, plan.chapterUpdates, tx);
+            for (const RhythmBeatRangeUpdate& update : plan.beatUpdates) {
+                co_await writeRhythmRange(update.blockId, update.range, tx);
+            }
+        }
+        if (stageReorder) {
+            for (int index = 0; index < orderedBlockIds.size(); ++index) {
+                co_await writeRhythmOrder(orderedBlockIds.at(index), index, tx);
+            }
+        } else {
+            for (std::size_t index = 0; index < leaves.size(); ++index) {
+                co_await writeRhythmOrder(leaves[index].blockId, int(index), tx);
+            }
+        }
+        if (!leaves.empty()) {
+            co_await recomputeDerivedRhythmRanges(graph.id, tx);
+        }
+    };
+    co_await db.transaction(reorder, outer);
+}
+
+QCoro::Task<void> RhythmRangeMaintenance::rebalanceBeat(QString beatBlockId, int startChapter, int endChapter,
+                                                        Transaction* outer) {
+    database::AppDatabase& db = *db_;
+    auto rebalance = [&](Transaction& tx) -> QCoro::Task<void> {
+        const std::optional<StoryBlock> beat =
+            co_await db.selectFirst<StoryBlock>(sql::kWhereId, sqlArgs(beatBlockId), &tx);
+        if (!beat || beat->kind != kRhythmBeatKind) {
+            throw StateError(kBeatNotFoundMessage);
+        }
+        const json::Json payload = StoryRepository::decodeObject(beat->payloadJson);
+        std::optional<QString> graphId = rhythmPayloadText(payload, kRhythmGraphIdKey);
+        if (!graphId || graphId->isEmpty()) {
+            const SqlResult rows = co_await db.select(
+                QStringLiteral("SELECT graph_id FROM story_graph_nodes WHERE block_id = ? ORDER BY rowid LIMIT 1"),
+                sqlArgs(beat->id), &tx);
+            graphId.reset();
+            if (!rows.rows.empty()) {
+                if (const QString* id = std::get_if<QString>(&rows.rows.front().front())) graphId = *id;
+            }
+        }
+        if (!graphId) {
+            throw StateError(kBeatWithoutGraphMessage);
+        }
+        const std::optional<QString> parentId = rrmParentIdOf(payload);
+        if (!parentId) {
+            throw StateError(kBeatWithoutParentMessage);
+        }
+        const std::optional<StoryBlock> parent =
+            co_await db.selectFirst<StoryBlock>(sql::kWhereId, sqlArgs(*parentId), &tx);
+        if (!parent) {
+            throw StateError(kStageNotFoundMessage);
+        }
+        const RhythmBlocks blocks = co_await rhythmBlocks(*graphId, tx);
+        std::vector<RhythmBeatSlot> siblings;
+        for (const RhythmBlock* sibling : minorBlocksOf(blocks.minors, parent->id)) {
+            siblings.push_back(sibling->slot());
+        }
+        if (siblings.empty()) {
+            throw StateError(kNoSiblingBeatsMessage);
+        }
+        const RhythmChapterNumberRange parentRange = rrmRangeOf(StoryRepository::decodeObject(parent->payloadJson));
+        const RhythmChapterRangePlan plan =
+            RhythmChapterRangePolicy::absorbSiblings(endChapter, parentRange, siblings, startChapter, beat->id);
+        co_await applyRhythmRangePlan(*graphId, plan, tx);
+    };
+    co_await db.transaction(rebalance, outer);
+}
+
+QCoro::Task<int> RhythmRangeMaintenance::reconcile(QString workId, Transaction* outer) {
+    struct Kept {
+        StoryBlock row;
+        json::Json payload;
+        QString level;
+        RhythmChapterNumberRange stored;
+        RhythmChapterNumberRange range;
+        std::optional<QString> parent;
+    };
+    database::AppDatabase& db = *db_;
+    auto widen = [&](Transaction& tx) -> QCoro::Task<int> {
+        const SqlResult trees = co_await db.select(
+            QStringLiteral("SELECT 1 FROM story_graphs WHERE work_id = ? AND kind = ? LIMIT 1"),
+            sqlArgs(workId, kRhythmGraphKind), &tx);
+        if (trees.rows.empty()) {
+            co_return 0;
+        }
+        const std::vector<StoryBlock> rows = co_await db.selectRows<StoryBlock>(
+            QStringLiteral("WHERE work_id = ? AND kind IN (?, ?, ?) ORDER BY rowid"),
+            sqlArgs(workId, kRhythmBookKind, kRhythmStageKind, kRhythmBeatKind), &tx);
+        std::vector<Kept> kept;
+        QHash<QString, std::size_t> byId;
+        for (const StoryBlock& row : rows) {
+            json::Json payload = StoryRepository::decodeObject(row.payloadJson);
+            if (json::presentMember(payload, kRhythmStartChapterKey) == nullptr ||
+                json::presentMember(payload, kRhythmEndChapterKey) == nullptr) {
+                continue;
+            }
+            QString level = text::trimmed(rhythmPayloadText(payload, kRhythmLevelKey).value_or(QString()));
+            if (level.isEmpty()) level = rhythmStoredLevelText(rhythmStoredLevelOfKind(row.kind));
+            std::optional<QString> parent = rhythmPayloadText(payload, kRhythmParentBlockIdKey);
+            if (parent) {
+                *parent = text::trimmed(*parent);
+                if (parent->isEmpty()) parent.reset();
+            }
+            const RhythmChapterNumberRange range{*rhythmPayloadInt(payload, kRhythmStartChapterKey),
+                                                 *rhythmPayloadInt(payload, kRhythmEndChapterKey)};
+            byId.insert(row.id, kept.size());
+            kept.push_back({row, std::move(payload), level, range, range, parent});
+        }
+        const auto widenParents = [&](const QString& childLevel) {
+            for (const Kept& child : kept) {
+                if (child.level != childLevel || !child.parent) continue;
+                const auto found = byId.constFind(*child.parent);
+                if (found == byId.constEnd()) continue;
+                RhythmChapterNumberRange& parent = kept[*found].range;
+                parent = {std::min(parent.startChapter, child.range.startChapter),
+                          std::max(parent.endChapter, child.range.endChapter)};
+            }
+        };
+        const QString minor = rhythmStoredLevelText(RhythmStoredLevel::minor);
+        widenParents(minor);
+        widenParents(rhythmStoredLevelText(RhythmStoredLevel::major));
+        int written = 0;
+        const qint64 now = clock_.nowMs();
+        for (const Kept& block : kept) {
+            if (block.level == minor || block.range == block.stored) continue;
+            const StoryBlocksCompanion values{.payloadJson = json::dumpCompactText(rrmWithRange(block.payload, block.range)),
+                                              .revision = block.row.revision + 1,
+                                              .updatedAt = now};
+            co_await db.update(values, sql::kById, sqlArgs(block.row.id), &tx);
+            ++written;
+        }
+        co_return written;
+    };
+    co_return co_await db.transaction(widen, outer);
+}
+
+// ---- readers
+
+QCoro::Task<std::vector<RhythmChapterSlot>> RhythmRangeMaintenance::listChapterSlots(QString workId,
+                                                                                     Transaction* tx) {
+    const SqlResult rows = co_await db_->select(
+        QStringLiteral("SELECT id, kind, sort_order FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC"),
+        sqlArgs(workId), tx);
+    std::vector<RhythmChapterSlot> slots;
+    slots.reserve(rows.rows.size());
+    for (const database::SqlRow& row : rows.rows) {
+        const QString* id = std::get_if<QString>(&row.at(0));
+        const QString* kind = std::get_if<QString>(&row.at(1));
+        const qint64* sortOrder = std::get_if<qint64>(&row.at(2));
+        slots.push_back({id ? *id : QString(), kind ? *kind : QString(), int((sortOrder ? *sortOrder : 0) + 1)});
+    }
+    co_return slots;
+}
+
+QCoro::Task<QString> RhythmRangeMaintenance::loadOutlineBookSummary(QString workId, Transaction* tx) {
+    const SqlResult result = co_await db_->select(
+        QStringLiteral("SELECT summary FROM story_blocks WHERE work_id = ? AND kind = ? ORDER BY created_at ASC"),
+        sqlArgs(workId, kRhythmBookKind), tx);
+    for (const database::SqlRow& row : result.rows) {
+        if (const QString* summary = std::get_if<QString>(&row.front())) {
+            QString trimmed = text::trimmed(*summary);
+            if (!trimmed.isEmpty()) {
+                co_return trimmed;
+            }
+        }
+    }
+    co_return QString();
+}
+
+std::optional<RhythmTreeChapterRange> RhythmRangeMaintenance::rangeFromBlockPayload(const StoryBlock& block) {
+    const json::Json payload = StoryRepository::decodeObject(block.payloadJson);
+    const std::optional<int> start = rrmWholeNumber(payload, kRhythmStartChapterKey);
+    const std::optional<int> end = rrmWholeNumber(payload, kRhythmEndChapterKey);
+    if (!start || !end || *start < 1 || *end < *start) {
+        return std::nullopt;
+    }
+    return RhythmTreeChapterRange{*start, *end};
+}
+
+bool RhythmRangeMaintenance::blockContainsChapterNumber(const StoryBlock& block, int chapterNumber) {
+    const std::optional<RhythmTreeChapterRange> range = rangeFromBlockPayload(block);
+    return range && range->startChapter <= chapterNumber && chapterNumber <= range->endChapter;
+}
+
+// ---- inside one transaction
+
+QCoro::Task<RhythmRangeMaintenance::RhythmBlocks> RhythmRangeMaintenance::rhythmBlocks(const QString& graphId,
+                                                                                       Transaction& tx) {
+    const std::vector<StoryBlock> rows = co_await db_->selectRows<StoryBlock>(
+        QStringLiteral("WHERE id IN (SELECT block_id FROM story_graph_nodes WHERE graph_id = ? AND block_id IS NOT NULL)"),
+        sqlArgs(graphId), &tx);
+    RhythmBlocks blocks;
+    for (const StoryBlock& row : rows) {
+        if (row.kind != kRhythmBookKind && row.kind != kRhythmStageKind && row.kind != kRhythmBeatKind) {
+            continue;
+        }
+        const json::Json payload = StoryRepository::decodeObject(row.payloadJson);
+        RhythmBlock block{row, rrmRangeOf(payload),
+                          rhythmPayloadInt(payload, kRhythmOrderKey).value_or(kRhythmRepositoryDefaultOrder),
+                          rrmParentIdOf(payload)};
+        if (row.kind == kRhythmBookKind) {
+            blocks.book = std::move(block);
+        } else if (row.kind == kRhythmStageKind) {
+            blocks.majors.push_back(std::move(block));
+        } else {
+            blocks.minors.push_back(std::move(block));
+        }
+    }
+    std::ranges::stable_sort(blocks.majors, {}, &RhythmBlock::order);
+    QHash<QString, int> stageOrder;
+    for (const RhythmBlock& stage : blocks.majors) {
+        stageOrder.insert(stage.row.id, stage.order);
+    }
+    const auto parentOrder = [&stageOrder](const RhythmBlock& beat) {
+        return beat.parentId ? stageOrder.value(*beat.parentId, 0) : 0;
+    };
+    std::ranges::stable_sort(blocks.minors, [&parentOrder](const RhythmBlock& a, const RhythmBlock& b) {
+        const int left = parentOrder(a);
+        const int right = parentOrder(b);
+        return left != right ? left < right : a.order < b.order;
+    });
+    co_return blocks;
+}
+
+QCoro::Task<void> RhythmRangeMaintenance::applyRhythmRangePlan(const QString& graphId,
+                                                               const RhythmChapterRangePlan& plan, Transaction& tx) {
+    if (plan.beatUpdates.empty()) {
+        co_return;
+    }
+    for (const RhythmBeatRangeUpdate& update : plan.beatUpdates) {
+        co_await writeRhythmRange(update.blockId, update.range, tx);
+    }
+    co_await recomputeDerivedRhythmRanges(graphId, tx);
+}
+
+QCoro::Task<void> RhythmRangeMaintenance::recomputeDerivedRhythmRanges(const QString& graphId, Transaction& tx) {
+    const RhythmBlocks blocks = co_await rhythmBlocks(graphId, tx);
+    std::vector<RhythmChapterNumberRange> stageRanges;
+    stageRanges.reserve(blocks.majors.size());
+    for (const RhythmBlock& stage : blocks.majors) {
+        std::vector<RhythmChapterNumberRange> beatRanges;
+        for (const RhythmBlock& beat : blocks.minors) {
+            if (beat.parentId == stage.row.id) beatRanges.push_back(beat.range);
+        }
+        const std::optional<RhythmChapterNumberRange> hull = rrmHull(beatRanges);
+        if (hull && *hull != stage.range) {
+            co_await writeRhythmRange(stage.row.id, *hull, tx);
+        }
+        stageRanges.push_back(hull.value_or(stage.range));
+    }
+    if (blocks.book) {
+        const std::optional<RhythmChapterNumberRange> hull = rrmHull(stageRanges);
+        if (hull && *hull != blocks.book->range) {
+            co_await writeRhythmRange(blocks.book->row.id, *hull, tx);
+        }
+    }
+}
+
+QCoro::Task<void> RhythmRangeMaintenance::writeRhythmRange(const QString& blockId, RhythmChapterNumberRange range,
+                                                           Transaction& tx) {
+    const std::optional<StoryBlock> block =
+        co_await db_->selectFirst<StoryBlock>(sql::kWhereId, sqlArgs(blockId), &tx);
+    if (!block) {
+        co_return;
+    }
+    const json::Json payload = rrmWithRange(StoryRepository::decodeObject(block->payloadJson), range);
+    const StoryBlocksCompanion values{
+        .payloadJson = json::dumpCompactText(payload), .revision = block->revision + 1, .updatedAt = clock_.nowMs()};
+    co_await db_->update(values, sql::kById, sqlArgs(blockId), &tx);
+}
+
+QCoro::Task<void> RhythmRangeMaintenance::writeRhythmOrder(const QString& blockId, int order, Transaction& tx) {
+    const std::optional<StoryBlock> block =
+        co_await db_->selectFirst<StoryBlock>(sql::kWhereId, sqlArgs(blockId), &tx);
+    if (!block) {
+        co_return;
+    }
+    json::Json payload = StoryRepository::decodeObject(block->payloadJson);
+    payload[std::string(kRhythmOrderKey)] = order;
+    const StoryBlocksCompanion values{
+        .payloadJson = json::dumpCompactText(payload), .revision = block->revision + 1, .updatedAt = clock_.nowMs()};
+    co_await db_->update(values, sql::kById, sqlArgs(blockId), &tx);
+}
+
+// Refuses, before any write, a plan that leaves two chapters one sort order.
+QCoro::Task<void> RhythmRangeMaintenance::renumberChapters(const std::vector<RhythmChapterSlot>& slots,
+                                                           const std::vector<RhythmChapterNumberUpdate>& updates,
+                                                           Transaction& tx) {
+    QHash<QString, int> numbers;
+    for (const RhythmChapterSlot& slot : slots) {
+        numbers.insert(slot.chapterId, slot.storageNumber);
+    }
+    for (const RhythmChapterNumberUpdate& update : updates) {
+        numbers.insert(update.chapterId, update.number);
+    }
+    QSet<int> taken;
+    for (const int number : std::as_const(numbers)) {
+        if (taken.contains(number)) {
+            throw StateError(kOrderConflictMessage);
+        }
+        taken.insert(number);
+    }
+    const qint64 now = clock_.nowMs();
+    for (const RhythmChapterNumberUpdate& update : updates) {
+        const StoryChaptersCompanion values{.sortOrder = qint64(update.number - 1), .updatedAt = now};
+        co_await db_->update(values, sql::kById, sqlArgs(update.chapterId), &tx);
+    }
+}
+
+std::vector<const RhythmRangeMaintenance::RhythmBlock*> RhythmRangeMaintenance::minorBlocksOf(
+    const std::vector<RhythmBlock>& minors, const QString& parentBlockId) {
+    std::vector<const RhythmBlock*> beats;
+    for (const RhythmBlock& beat : minors) {
+        if (beat.parentId == parentBlockId) beats.push_back(&beat);
+    }
+    std::ranges::stable_sort(beats, {}, [](const RhythmBlock* beat) { return beat->order; });
+    return beats;
+}
+
+}  // namespace quillory::story
