@@ -114,25 +114,29 @@ private:
     std::shared_ptr<State> state_;
 };
 
-struct Statement {
-    QString sql;
-    SqlArgs args;
-};
+using Statement = AppDatabase::BatchStatement;
 
 // Runs the statements as one step: inside a savepoint when there is more
 // than one, so a failure leaves none of them applied. Yields each one's
-// count of changed rows.
+// count of changed rows; a statement with `requiredRowOf` that changed none
+// fails the step.
 std::vector<qint64> runStatements(SqlConnection& connection, const std::vector<Statement>& statements) {
     std::vector<qint64> changed;
     changed.reserve(statements.size());
+    const auto run = [&](const Statement& statement) {
+        changed.push_back(connection.execute(statement.sql, statement.args).changedRows);
+        if (!statement.requiredRowOf.isEmpty() && changed.back() == 0) {
+            throw RowNotFoundError(statement.requiredRowOf);
+        }
+    };
     if (statements.size() == 1) {
-        changed.push_back(connection.execute(statements.front().sql, statements.front().args).changedRows);
+        run(statements.front());
         return changed;
     }
     connection.execute(QStringLiteral("SAVEPOINT quillory_step"));
     try {
         for (const Statement& statement : statements) {
-            changed.push_back(connection.execute(statement.sql, statement.args).changedRows);
+            run(statement);
         }
     } catch (...) {
         connection.execute(QStringLiteral("ROLLBACK TO quillory_step"));
@@ -317,22 +321,7 @@ QCoro::Task<std::vector<qint64>> AppDatabase::executeBatch(std::vector<BatchStat
     std::function<std::vector<qint64>(SqlConnection&)> job =
         [statements = std::move(statements), unsynced](SqlConnection& connection) {
             std::vector<qint64> changed;
-            const auto step = [&] {
-                connection.execute(QStringLiteral("SAVEPOINT quillory_batch"));
-                try {
-                    for (const BatchStatement& statement : statements) {
-                        changed.push_back(connection.execute(statement.sql, statement.args).changedRows);
-                        if (!statement.requiredRowOf.isEmpty() && changed.back() == 0) {
-                            throw RowNotFoundError(statement.requiredRowOf);
-                        }
-                    }
-                } catch (...) {
-                    connection.execute(QStringLiteral("ROLLBACK TO quillory_batch"));
-                    connection.execute(QStringLiteral("RELEASE quillory_batch"));
-                    throw;
-                }
-                connection.execute(QStringLiteral("RELEASE quillory_batch"));
-            };
+            const auto step = [&] { changed = runStatements(connection, statements); };
             if (unsynced) {
                 connection.withUnsyncedCommit(step);
             } else {

@@ -211,7 +211,7 @@ public:
     struct BatchStatement {
         QString sql;
         SqlArgs args;
-        QString requiredRowOf;
+        QString requiredRowOf = {};
     };
     enum class CommitDurability { synced, unsyncedCommit };
     QCoro::Task<std::vector<qint64>> executeBatch(std::vector<BatchStatement> statements, TableChanges changes,
