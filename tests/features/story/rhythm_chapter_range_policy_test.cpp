@@ -168,18 +168,23 @@ private Q_SLOTS:
             << QStringList{"B:7-8:b7 b8", "A:3-5:a3 a4 a5"}
             << QStringList{"a3=3", "a4=4", "a5=5", "x6=6", "b7=7", "b8=8"} << "" << QList<int>{6}
             << QStringList{"B=[3,4]", "A=[5,8]"} << QStringList{"b7=3", "b8=4", "a3=5", "a4=7", "a5=8"};
-        QTest::newRow("empty beat in a scope")
+        // A number given to an empty beat would overlap the beat holding it.
+        QTest::newRow("empty beat stays empty")
             << QStringList{"A:2-3:a2 a3", "E:6-5", "B:4-5:b4 b5"}
             << QStringList{"a2=2", "a3=3", "b4=4", "b5=5"} << "1-10" << QList<int>()
-            << QStringList{"A=[1,2]", "E=[3,3]", "B=[4,5]"} << QStringList{"a2=1", "a3=2", "b4=4", "b5=5"};
+            << QStringList{"A=[2,3]", "E=[4,3]", "B=[4,5]"} << QStringList{"a2=2", "a3=3", "b4=4", "b5=5"};
+        QTest::newRow("beat without chapters keeps its size")
+            << QStringList{"A:2-3:a2 a3", "E:6-7", "B:4-5:b4 b5"}
+            << QStringList{"a2=2", "a3=3", "b4=4", "b5=5"} << "1-10" << QList<int>()
+            << QStringList{"A=[2,3]", "E=[4,5]", "B=[6,7]"} << QStringList{"a2=2", "a3=3", "b4=6", "b5=7"};
         // Chapter 5 lies outside every beat: the scope fill must pass it by.
         QTest::newRow("held number skipped")
-            << QStringList{"C:7-10:c7 c8 c9 c10", "B:6-5", "A:2-4:a2 a3 a4"}
+            << QStringList{"C:7-10:c7 c8 c9 c10", "B:5-5", "A:2-4:a2 a3 a4"}
             << QStringList{"a2=2", "a3=3", "a4=4", "x5=5", "c7=7", "c8=8", "c9=9", "c10=10"} << "2-10"
             << QList<int>{5} << QStringList{"C=[2,6]", "B=[7,7]", "A=[8,10]"}
             << QStringList{"c7=2", "c8=3", "c9=4", "c10=6", "a2=8", "a3=9", "a4=10"};
         QTest::newRow("numbers run short")
-            << QStringList{"A:2-3:a2 a3", "E:4-3", "B:5-6:b5 b6"}
+            << QStringList{"A:2-3:a2 a3", "E:4-4", "B:5-6:b5 b6"}
             << QStringList{"a2=2", "a3=3", "b5=5", "b6=6"} << "2-6" << QList<int>{4}
             << QStringList{"A=[2,3]", "E=[5,5]", "B=[5,6]"} << QStringList{"a2=2", "a3=3"};
         QTest::newRow("unknown chapter adds nothing")
@@ -237,6 +242,14 @@ private Q_SLOTS:
         QTest::newRow("back across four beats")
             << QStringList{"a:1-5", "b:6-10", "c:11-15", "d:16-20"} << "1-20"
             << "d" << 4 << 20 << QStringList{"a=[1,3]", "b=[6,3]", "c=[11,3]", "d=[4,20]"};
+        // The empty neighbour lies before the stage, whose chapter 3 belongs to
+        // the stage before: it takes only what the beat gave up.
+        QTest::newRow("empty neighbour outside the stage")
+            << QStringList{"e:3-2", "b:4-6"} << "4-6"
+            << "b" << 5 << 6 << QStringList{"e=[4,4]", "b=[5,6]"};
+        QTest::newRow("empty neighbour moved into the stage")
+            << QStringList{"e:3-2", "b:4-6"} << "4-6"
+            << "b" << 4 << 6 << QStringList{"e=[4,3]"};
         QTest::newRow("far siblings out of reach")
             << QStringList{"a:1-5", "b:6-10", "c:11-15", "d:16-20"} << "1-20"
             << "b" << 6 << 12 << QStringList{"b=[6,12]", "c=[13,15]"};

@@ -56,6 +56,14 @@ private Q_SLOTS:
                                               << QStringList{"book=[1,30]", "s1=[1,30]"} << 0;
         QTest::newRow("insert at 11") << QStringLiteral("book:2-20 | s1:2-20 a:2-10 b:11-20") << 10 << true
                                       << QStringList{"book=[2,21]", "s1=[2,21]", "a=[2,10]", "b=[12,21]"} << 3;
+        // A stage without beats holds its chapters by its range, so it moves with them.
+        QTest::newRow("insert before a stage without beats")
+            << QStringLiteral("book:1-13 | s1:1-10 a:1-10 | s2:11-12 | s3:13-13 b:13-13") << 10 << true
+            << QStringList{"book=[1,14]", "s1=[1,10]", "a=[1,10]", "s2=[12,13]", "s3=[14,14]", "b=[14,14]"} << 4;
+        // The last beat would reach over the stage without beats.
+        QTest::newRow("append behind a stage without beats")
+            << QStringLiteral("book:1-30 | s1:1-20 a:1-20 | s2:21-30") << 30 << false
+            << QStringList{"book=[1,30]", "s1=[1,20]", "a=[1,20]", "s2=[21,30]"} << 0;
     }
     void chapterCreationMovesTheRanges() {
         QFETCH(QString, tree);
@@ -128,6 +136,10 @@ private Q_SLOTS:
         QTest::newRow("two stages without beats") << QStringLiteral("book:1-6 | s1:1-3 | s2:4-6") << QStringList{"s2", "s1"} << "book"
                                                   << QStringList{"book=[1,6]", "s1=[1,3]", "s2=[4,6]"}
                                                   << QStringList{"c1", "c2", "c3", "c4", "c5", "c6"} << QStringList{"s1=1", "s2=0"};
+        QTest::newRow("stage without beats carries its chapters")
+            << QStringLiteral("book:1-6 | s1:1-3 a:1-3 | s2:4-6") << QStringList{"s2", "s1"} << "book"
+            << QStringList{"book=[1,6]", "s1=[4,6]", "a=[4,6]", "s2=[1,3]"}
+            << QStringList{"c4", "c5", "c6", "c1", "c2", "c3"} << QStringList{"s1=1", "s2=0"};
     }
     void reorderCarriesTheChapters() {
         QFETCH(QString, tree);
@@ -172,18 +184,20 @@ private Q_SLOTS:
         for (const database::StoryChapter& chapter : run(space.repository.listChapters(kWork))) orders.insert(chapter.sortOrder);
         QCOMPARE(orders.size(), 8);
         QCOMPARE(space.chapterOrder(), (QStringList{"c7", "c8", "c9", "c5", "c10", "c2", "c3", "c4"}));
-        QCOMPARE(space.ranges(), (QStringList{"book=[2,10]", "s=[2,10]", "a=[8,10]", "e=[7,7]", "c=[2,6]"}));
+        QCOMPARE(space.ranges(), (QStringList{"book=[2,10]", "s=[2,10]", "a=[8,10]", "e=[8,7]", "c=[2,7]"}));
     }
 
     void reorderRefusesSharedSortOrders() {
         RhythmSpace space;
-        // Chapters 1 and 6 lie outside every beat, so the numbers run short
-        // and A would keep its range while C takes chapter 2's number.
+        // E holds only the appendix, whose number is never handed out, so the
+        // numbers run short: A would keep its range while C takes chapter 2's.
         space.createWork(10);
-        space.buildTree(QStringLiteral("book:2-10 | s:2-10 a:2-4 e:6-5 c:7-10"));
+        run(space.repository.addChapter(
+            StoryChapterDraft{.title = QStringLiteral("appendix"), .kind = NouvraChapterKind::Appendix}, kWork));
+        space.buildTree(QStringLiteral("book:1-11 | s:1-11 a:1-5 c:6-10 e:11-11"));
         const QStringList before = space.snapshot();
         try {
-            run(space.repository.reorderRhythmSiblings(QStringLiteral("g"), {"c", "e", "a"}, QStringLiteral("s")));
+            run(space.repository.reorderRhythmSiblings(QStringLiteral("g"), {"e", "c", "a"}, QStringLiteral("s")));
             QFAIL("a shared sort order was written");
         } catch (const StateError& error) {
             QCOMPARE(error.message(), QStringLiteral("章节顺序冲突，请刷新大纲后重试。"));

@@ -265,12 +265,6 @@ QString rrpStep(RhythmSpace& space, QRandomGenerator& random, int step, RrpParen
     const QString nodeId = rrpNodeOf(space, node.id);
     switch (random.bounded(5)) {
     case 0: {
-        // Range maintenance leaves a stage without beats where it was, so
-        // its range may lie in other stages' beats by now and a first beat
-        // would take it over; children go to stages that have beats.
-        const bool stageHasBeats =
-            std::ranges::any_of(beats, [&node](const RrpBlock& beat) { return beat.parent == node.id; });
-        if (node.kind == QStringLiteral("rhythm_major") && !stageHasBeats) return QStringLiteral("nothing (stage without beats)");
         const QString parentNode = node.kind == QStringLiteral("rhythm_major") ? nodeId : rrpNodeOf(space, tree.book.id);
         run(space.tree.createChildNode(parentNode));
         return QStringLiteral("child of %1").arg(node.kind == QStringLiteral("rhythm_major") ? node.id : tree.book.id);
@@ -310,7 +304,7 @@ class RhythmRangePropertyTest : public QObject {
 private Q_SLOTS:
     void randomEditsKeepTheRangesInOrder_data() {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {11u, 23u, 37u, 41u, 59u, 73u}) {
+        for (quint32 seed = 1; seed <= 24; ++seed) {
             QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
         }
     }

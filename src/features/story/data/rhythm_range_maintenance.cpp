@@ -118,9 +118,16 @@ QCoro::Task<void> RhythmRangeMaintenance::afterChapterInsert(StoryGraph rhythmTr
                                                              Transaction& tx) {
     const RhythmBlocks blocks = co_await rhythmBlocks(rhythmTree.id, tx);
     std::vector<RhythmBeatSlot> beats;
-    beats.reserve(blocks.minors.size());
+    beats.reserve(blocks.minors.size() + blocks.majors.size());
     for (const RhythmBlock& beat : blocks.minors) {
         beats.push_back(beat.slot());
+    }
+    // A stage without beats holds its chapters by its own range, so it moves
+    // with them like a beat (the last stage is shifted below in any case).
+    for (std::size_t i = 0; i + 1 < blocks.majors.size(); ++i) {
+        if (minorBlocksOf(blocks.minors, blocks.majors[i].row.id).empty()) {
+            beats.push_back(blocks.majors[i].slot());
+        }
     }
     std::optional<QString> stageId;
     std::optional<RhythmChapterNumberRange> stageRange;
@@ -150,6 +157,16 @@ QCoro::Task<void> RhythmRangeMaintenance::afterChapterAppend(StoryGraph rhythmTr
     for (const RhythmBlock& major : blocks.majors) {
         if (last.parentId == major.row.id) {
             stage = &major;
+        }
+    }
+    // The last beat may not reach over a later stage (one without beats):
+    // the chapter then joins nothing, as in a tree without beats.
+    const auto stageAfter = std::ranges::find(blocks.majors, stage == nullptr ? QString() : stage->row.id,
+                                              [](const RhythmBlock& major) { return major.row.id; });
+    for (auto later = stageAfter == blocks.majors.end() ? stageAfter : std::next(stageAfter);
+         later != blocks.majors.end(); ++later) {
+        if (!later->range.isEmpty() && later->range.startChapter <= storageNumber) {
+            co_return;
         }
     }
     std::optional<QString> stageId;
@@ -189,6 +206,9 @@ QCoro::Task<void> RhythmRangeMaintenance::reorderSiblings(QString graphId, QStri
                 leaves.push_back({beat->row.id, beat->order, beat->range});
             }
         };
+        // Once the tree has beats, a stage without any carries its chapters
+        // by its own range; in a tree without beats a reorder moves nothing.
+        const bool treeHasBeats = !blocks.minors.empty();
         if (stageReorder) {
             std::vector<const RhythmBlock*> sequence;
             for (const QString& id : orderedBlockIds) {
@@ -200,7 +220,9 @@ QCoro::Task<void> RhythmRangeMaintenance::reorderSiblings(QString graphId, QStri
                 if (!orderedBlockIds.contains(stage.row.id)) sequence.push_back(&stage);
             }
             for (const RhythmBlock* stage : sequence) {
-                addLeaves(minorBlocksOf(blocks.minors, stage->row.id));
+                std::vector<const RhythmBlock*> beats = minorBlocksOf(blocks.minors, stage->row.id);
+                if (beats.empty() && treeHasBeats) beats.push_back(stage);
+                addLeaves(beats);
             }
             if (blocks.book) scope = blocks.book->range;
         } else {

@@ -41,15 +41,19 @@ public:
     RhythmRangeMaintenance(std::shared_ptr<database::AppDatabase> db, const Clock& clock);
 
     // A body chapter (or a preface) took storageNumber and moved every later
-    // chapter up: ranges from it on shift, the last stage and book follow.
+    // chapter up: ranges of beats and of stages without beats shift from it
+    // on, the last stage and book follow.
     QCoro::Task<void> afterChapterInsert(database::StoryGraph rhythmTree, int storageNumber,
                                          database::Transaction& tx) override;
-    // A body chapter went last: it joins the last beat. Nothing without beats.
+    // A body chapter went last: it joins the last beat. Nothing without
+    // beats, or when a later stage (one without beats) already reaches the
+    // chapter's number.
     QCoro::Task<void> afterChapterAppend(database::StoryGraph rhythmTree, int storageNumber,
                                          database::Transaction& tx) override;
 
     // The siblings (stages of the book, or beats of parentBlockId) in their
-    // new order; the chapters of the beats travel with them. A plan that
+    // new order; the chapters of the beats travel with them, and those of a
+    // stage without beats with the stage once the tree has beats. A plan that
     // would give two chapters one sort order fails with kOrderConflictMessage
     // and writes nothing. A missing graph: database::RowNotFoundError.
     QCoro::Task<void> reorderSiblings(QString graphId, QStringList orderedBlockIds, QString parentBlockId,

@@ -25,12 +25,14 @@ RhythmChapterNumberRange rcrpShiftedForInsert(const RhythmChapterNumberRange& ra
     return {range.startChapter, range.endChapter + 1};
 }
 
-// A beat with chapters needs one number per chapter; one without keeps its size, at least 1.
+// A beat with chapters needs one number per chapter; one without keeps its
+// size. An empty beat stays empty: a number given to it would overlap the
+// neighbour that holds it.
 int rcrpSizeOf(const RhythmBeatSlot& beat) {
     if (!beat.chapterIds.isEmpty()) {
         return static_cast<int>(beat.chapterIds.size());
     }
-    return std::max(beat.range.count(), 1);
+    return beat.range.count();
 }
 
 }  // namespace
@@ -146,6 +148,12 @@ RhythmChapterRangePlan RhythmChapterRangePolicy::redistribute(
     std::size_t cursor = 0;
     for (const RhythmBeatSlot& beat : beats) {
         const auto size = static_cast<std::size_t>(rcrpSizeOf(beat));
+        if (size == 0) {
+            // Empty where the sequence has got to.
+            const int at = cursor < pool.size() ? pool[cursor] : (pool.empty() ? beat.range.startChapter : pool.back() + 1);
+            plan.beatUpdates.push_back({beat.blockId, {at, at - 1}});
+            continue;
+        }
         if (pool.size() < cursor + size) {
             plan.beatUpdates.push_back({beat.blockId, beat.range});
             continue;
@@ -182,10 +190,14 @@ RhythmChapterRangePlan RhythmChapterRangePolicy::absorbSiblings(int endChapter,
         if (j == index) {
             rcrpAddWhenChanged(plan, sibling.blockId, range, {start, end});
         } else if (j + 1 == index) {
-            // The near neighbours follow the beat's new ends both ways.
-            rcrpAddWhenChanged(plan, sibling.blockId, range, {range.startChapter, start - 1});
+            // The near neighbours follow the beat's new ends both ways, inside
+            // the parent: an empty neighbour lying outside it would otherwise
+            // grow into another stage's chapters.
+            rcrpAddWhenChanged(plan, sibling.blockId, range,
+                               {std::max(range.startChapter, parentRange.startChapter), start - 1});
         } else if (j == index + 1) {
-            rcrpAddWhenChanged(plan, sibling.blockId, range, {end + 1, range.endChapter});
+            rcrpAddWhenChanged(plan, sibling.blockId, range,
+                               {end + 1, std::min(range.endChapter, parentRange.endChapter)});
         } else if (j < index && range.endChapter >= start) {
             // Siblings further away only give way, so no two beats claim a chapter.
             plan.beatUpdates.push_back({sibling.blockId, {range.startChapter, start - 1}});

@@ -97,8 +97,10 @@ public:
     // follow it inside the numbers the beats held, each beat keeping its
     // chapters' relative order. heldElsewhere: numbers of chapters that get
     // no update (outside every beat, preface, appendix), never handed out.
-    // When the numbers run short the remaining beats keep their ranges.
-    // One beat update per beat, then the chapter updates.
+    // When the numbers run short the remaining beats keep their ranges. An
+    // empty beat without chapters takes no number and stays empty at its
+    // place in the sequence. One beat update per beat, then the chapter
+    // updates.
     static RhythmChapterRangePlan redistribute(const QHash<QString, int>& numberByChapterId,
                                                const std::optional<RhythmChapterNumberRange>& scope,
                                                const std::vector<RhythmBeatSlot>& beats,
@@ -106,7 +108,8 @@ public:
 
     // The author set one beat of a stage to [startChapter, endChapter],
     // clamped to the parent. Its neighbours give or take the difference at
-    // the near end; siblings further away that the new range reaches are cut
+    // the near end, never beyond the parent's ends; siblings further away
+    // that the new range reaches are cut
     // back to it. Updates for changed ranges, in sibling order; an unknown
     // beat gives an empty plan.
     static RhythmChapterRangePlan absorbSiblings(int endChapter, const RhythmChapterNumberRange& parentRange,
