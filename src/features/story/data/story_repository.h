@@ -254,6 +254,9 @@ public:
     // Two queries for any number of chapters.
     ChapterAnalysisStatusReader& analysisStatuses() { return *analysisStatuses_; }
 
+    // The database behind it, for readers that query the story tables directly.
+    database::AppDatabase& database() const { return *db_; }
+
     // ---- shared reader of the JSON columns: an object as it is, any other
     // JSON value as an empty object; text that is not JSON throws
     // StoryJsonFormatError. (json::Json of core/json.h.)

@@ -1,0 +1,170 @@
+#include "features/ai/application/context_chapter_blocks.h"
+
+#include "features/ai/domain/context_payload.h"
+#include "features/ai/domain/mention_markers.h"
+#include "features/ai/domain/token_estimate.h"
+#include "features/story/domain/foreshadowing_entry.h"
+#include "core/text.h"
+
+#include <algorithm>
+
+namespace quillory::ai {
+namespace {
+
+constexpr int kWorkInfoChars = 300;
+constexpr int kCurrentTextChars = 12'000;
+constexpr int kOpenForeshadowingLimit = 12;
+constexpr int kPreviousSummaryChars = 200;
+constexpr int kPreviousTextChars = 4'000;
+constexpr int kPreviousTailChars = 1'500;
+constexpr int kNextSummaryChars = 400;
+
+QString chapterNumber(const database::StoryChapter& chapter) { return QString::number(chapter.sortOrder + 1); }
+
+}  // namespace
+
+ContextBlock workInfoBlock(const database::StoryWork& work) {
+    QString content = QStringLiteral("作品：《") + work.title + QStringLiteral("》");
+    if (!work.summary.isEmpty()) content += QStringLiteral("\n摘要：") + work.summary;
+    if (!work.primaryGenre.isEmpty()) content += QStringLiteral("\n文体：") + work.primaryGenre;
+    return ContextBlock::of(contextkey::workInfo).withEstimatedContent(truncateToChars(content, kWorkInfoChars), 1);
+}
+
+ContextBlock currentChapterBlock(const database::StoryChapter& chapter) {
+    QString content = QStringLiteral("当前章节：第") + chapterNumber(chapter) + QStringLiteral("章·") + chapter.title;
+    if (!chapter.summary.isEmpty()) content += QStringLiteral("\n章节摘要：") + chapter.summary;
+    return ContextBlock::of(contextkey::currentChapter).withEstimatedContent(std::move(content), 1);
+}
+
+ContextBlock currentChapterFulltextBlock(const database::StoryChapter& chapter,
+                                         const std::optional<QString>& markdown, int count) {
+    const ContextBlock block = ContextBlock::of(contextkey::currentChapterFulltext, count);
+    const QString text = truncateToChars(MentionMarkers::parse(markdown.value_or(QString())).cleanedText, kCurrentTextChars);
+    if (text::isBlank(text)) return block.withContent(QStringLiteral("（本章正文为空）"), 0, 0);
+    return block.withEstimatedContent(
+        QStringLiteral("第") + chapterNumber(chapter) + QStringLiteral("章 ") + chapter.title + u'\n' + text, 1);
+}
+
+ContextBlock outlineTargetsBlock(const std::vector<OutlineTargetLine>& targets) {
+    const ContextBlock block = ContextBlock::of(contextkey::outlineTargets);
+    if (targets.empty()) {
+        return block.withEstimatedContent(
+            QStringLiteral("【已存在的关联大纲节点】无。不要虚构 nodeId；若需要新增大纲，请只提供文字建议。"), 0);
+    }
+    QStringList lines;
+    for (const OutlineTargetLine& target : targets) {
+        lines << QStringLiteral("- nodeId: ") + target.nodeId + QStringLiteral("; blockId: ") + target.blockId +
+                     QStringLiteral("; revision: ") + QString::number(target.revision) + QStringLiteral("; title: ") +
+                     target.label + QStringLiteral("; currentSummary: ") + target.summary;
+    }
+    return block.withEstimatedContent(
+        QStringLiteral("【已存在的关联大纲节点】\n") + lines.join(u'\n') +
+            QStringLiteral("\n仅在本章正文证据确实要求修订节点时使用对应 nodeId 输出 outlineUpdates；不要按预期剧情覆盖正文。"),
+        int(targets.size()));
+}
+
+ContextBlock unresolvedForeshadowingBlock(const std::vector<story::ForeshadowingEntry>& entries) {
+    QString lines;
+    int taken = 0;
+    for (const story::ForeshadowingEntry& entry : entries) {
+        if (taken == kOpenForeshadowingLimit) break;
+        if (entry.status != story::ForeshadowingStatus::Planted) continue;
+        lines += QStringLiteral("- ") + entry.title + QStringLiteral("：") + entry.summary;
+        if (!entry.payoffHint.isEmpty()) lines += QStringLiteral("，预期回收：") + entry.payoffHint;
+        lines += u'\n';
+        ++taken;
+    }
+    if (taken == 0) {
+        return ContextBlock::of(contextkey::unresolvedForeshadowing).withContent(QStringLiteral("（暂无未回收伏笔）"), 0, 0);
+    }
+    return ContextBlock::of(contextkey::unresolvedForeshadowing, kOpenForeshadowingLimit)
+        .withEstimatedContent(QStringLiteral("尚未回收的伏笔（不要在本章提前点破，除非本章正文确实兑现）：\n") + lines, taken);
+}
+
+std::vector<database::StoryChapter> previousChapters(const std::vector<database::StoryChapter>& chapters,
+                                                     const QString& chapterId, int count) {
+    const auto current = std::find_if(chapters.begin(), chapters.end(),
+                                      [&chapterId](const database::StoryChapter& chapter) { return chapter.id == chapterId; });
+    if (current == chapters.end() || count <= 0) return {};
+    const auto before = std::distance(chapters.begin(), current);
+    const auto first = current - std::min<std::ptrdiff_t>(before, count);
+    return std::vector<database::StoryChapter>(first, current);
+}
+
+ContextBlock chapterSummariesBlock(const std::vector<database::StoryChapter>& previous) {
+    if (previous.empty()) return ContextBlock::empty(contextkey::chapterSummaries);
+    QString content = QStringLiteral("前 ") + QString::number(previous.size()) + QStringLiteral(" 章摘要：\n");
+    for (const database::StoryChapter& chapter : previous) {
+        content += QStringLiteral("- 第") + chapterNumber(chapter) + QStringLiteral("章·") + chapter.title +
+                   QStringLiteral("：") + truncateToChars(chapter.summary, kPreviousSummaryChars) + u'\n';
+    }
+    return ContextBlock::of(contextkey::chapterSummaries).withEstimatedContent(std::move(content), int(previous.size()));
+}
+
+ContextBlock chapterFulltextBlock(const std::vector<ChapterCleanedText>& previous) {
+    if (previous.empty()) return ContextBlock::empty(contextkey::chapterFulltext);
+    QString content = QStringLiteral("前 ") + QString::number(previous.size()) + QStringLiteral(" 章全文（续写上下文）：\n");
+    for (const ChapterCleanedText& entry : previous) {
+        content += QStringLiteral("--- 第") + chapterNumber(entry.chapter) + QStringLiteral("章·") + entry.chapter.title +
+                   QStringLiteral(" ---\n") + truncateToChars(entry.cleanedText, kPreviousTextChars) + QStringLiteral("\n\n");
+    }
+    return ContextBlock::of(contextkey::chapterFulltext).withEstimatedContent(std::move(content), int(previous.size()));
+}
+
+const database::StoryChapter* sameKindNeighbour(const std::vector<database::StoryChapter>& chapters,
+                                                const database::StoryChapter& current, int direction) {
+    const database::StoryChapter* found = nullptr;
+    for (const database::StoryChapter& chapter : chapters) {
+        if (chapter.kind != current.kind) continue;
+        const bool onSide = direction < 0 ? chapter.sortOrder < current.sortOrder : chapter.sortOrder > current.sortOrder;
+        if (!onSide) continue;
+        const bool nearer = found == nullptr ||
+                            (direction < 0 ? chapter.sortOrder > found->sortOrder : chapter.sortOrder < found->sortOrder);
+        if (nearer) found = &chapter;
+    }
+    return found;
+}
+
+ContextBlock prevChapterTailBlock(const database::StoryChapter& previous, const std::optional<QString>& markdown) {
+    if (!markdown) return ContextBlock::empty(contextkey::prevChapterTail);
+    QString tail = text::trimmed(MentionMarkers::parse(text::trimmed(*markdown)).cleanedText);
+    if (tail.isEmpty()) return ContextBlock::empty(contextkey::prevChapterTail);
+    if (tail.size() > kPreviousTailChars) tail = tail.right(kPreviousTailChars);
+    return ContextBlock::of(contextkey::prevChapterTail)
+        .withEstimatedContent(QStringLiteral("前一章（第") + chapterNumber(previous) + QStringLiteral("章·") +
+                                  previous.title + QStringLiteral("）末尾原文：\n") + tail,
+                              1);
+}
+
+ContextBlock nextChapterSummaryBlock(const database::StoryChapter& next) {
+    const QString summary = text::trimmed(next.summary);
+    if (summary.isEmpty()) return ContextBlock::empty(contextkey::nextChapterSummary);
+    return ContextBlock::of(contextkey::nextChapterSummary)
+        .withEstimatedContent(QStringLiteral("后一章（第") + chapterNumber(next) + QStringLiteral("章·") + next.title +
+                                  QStringLiteral("）概要：\n") + truncateToChars(summary, kNextSummaryChars) +
+                                  QStringLiteral("\n本章不得写到以上事件。"),
+                              1);
+}
+
+ContextBlock chapterPromptBlock(const std::optional<QString>& contentHash,
+                                const std::vector<database::StorySuggestion>& outlineSuggestions, int count) {
+    const ContextBlock block = ContextBlock::of(contextkey::chapterPrompt, count);
+    const QString reference = text::trimmed(contentHash.value_or(QString()));
+    QStringList lines;
+    for (const database::StorySuggestion& suggestion : outlineSuggestions) {
+        if (lines.size() >= count) break;
+        if (suggestion.status == u"rejected") continue;
+        if (!reference.isEmpty() && text::trimmed(suggestion.contextHash.value_or(QString())) != reference) continue;
+        const json::Json payload = decodePayloadMap(suggestion.payloadJson);
+        const QString prompt = payloadText(payload, "prompt");
+        if (prompt.isEmpty() || payloadText(payload, "nodeId").isEmpty()) continue;
+        const QString label = payloadText(payload, "nodeLabel");
+        lines << (label.isEmpty() ? QStringLiteral("- ") : QStringLiteral("- [") + label + QStringLiteral("] ")) + prompt;
+    }
+    if (lines.isEmpty()) return block.withContent(QStringLiteral("（当前章节暂无图谱创作约束）"), 0, 0);
+    std::reverse(lines.begin(), lines.end());
+    return block.withEstimatedContent(QStringLiteral("请优先遵守以下图谱创作约束：\n") + lines.join(u'\n') + u'\n',
+                                      int(lines.size()));
+}
+
+}  // namespace quillory::ai
