@@ -39,6 +39,7 @@ public:
     // What the server saw of one streamed reply, in the order they began.
     struct StreamRecord {
         std::chrono::steady_clock::time_point firstPartWritten{};  // the epoch until one was written
+        std::chrono::steady_clock::time_point lastPartWritten{};
         int partsWritten = 0;
         bool clientLeft = false;  // a write failed: the client went away before the end
     };

@@ -105,8 +105,9 @@ struct LocalHttpServer::State {
                 }
                 QMutexLocker lock(&state->mutex);
                 StreamRecord& seen = state->streams[record];
+                seen.lastPartWritten = std::chrono::steady_clock::now();
                 if (seen.partsWritten++ == 0) {
-                    seen.firstPartWritten = std::chrono::steady_clock::now();
+                    seen.firstPartWritten = seen.lastPartWritten;
                 }
                 return true;
             });

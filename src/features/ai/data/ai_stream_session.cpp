@@ -79,12 +79,22 @@ void AiStreamSession::onReadyRead() {
     if (!status_) {
         status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     }
-    const QByteArray bytes = reply_->readAll();
     if (*status_ != 200) {
-        errorBody_ += bytes;
+        errorBody_ += reply_->readAll();
         return;
     }
-    consume(bytes);
+    consumeAvailable();
+}
+
+bool AiStreamSession::consumeAvailable() {
+    // In slices, so the first lines of a large block reach the caller early.
+    constexpr qint64 kSlice = 16 * 1024;
+    while (!ended_ && reply_ && reply_->bytesAvailable() > 0) {
+        if (!consume(reply_->read(kSlice))) {
+            return false;
+        }
+    }
+    return !ended_;
 }
 
 void AiStreamSession::onFinished() {
@@ -100,14 +110,13 @@ void AiStreamSession::onFinished() {
         fail(QStringLiteral("ai_network_error"));
         return;
     }
-    const QByteArray rest = reply_->readAll();
     if (*status != 200) {
-        errorBody_ += rest;
+        errorBody_ += reply_->readAll();
         fail(text::decodeUtf8Strict(errorBody_) ? aiResponseErrorCode(errorBody_, *status)
                                                 : QStringLiteral("ai_network_error"));
         return;
     }
-    if (!consume(rest)) {
+    if (!consumeAvailable()) {
         return;
     }
     if (!decoder_.finish()) {

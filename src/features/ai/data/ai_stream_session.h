@@ -50,6 +50,7 @@ private:
     void onReadyRead();
     void onFinished();
     // False once the session has ended.
+    bool consumeAvailable();
     bool consume(const QByteArray& bytes);
     bool handleLine(QStringView line);
     // Stops reading: the reply is disconnected, aborted and deleted later.
