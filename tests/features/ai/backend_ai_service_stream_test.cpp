@@ -100,6 +100,13 @@ private Q_SLOTS:
             << QList<QByteArray>{streamTestChunk(QString()), R"(data: {"type":"chunk"})" "\n",
                                  streamTestChunk(QStringLiteral("b")), kStreamTestDone}
             << QStringList{QStringLiteral("b")} << QStringLiteral("done b");
+        QByteArray block;
+        for (int i = 0; i < 3000; ++i) {
+            block += streamTestChunk(QStringLiteral("章"));
+        }
+        QTest::newRow("a block read in several slices")
+            << QList<QByteArray>{block + kStreamTestDone} << QStringList(3000, QStringLiteral("章"))
+            << QStringLiteral("done ") + QString(3000, QChar(u'章'));
         QTest::newRow("done as the last line without its end")
             << QList<QByteArray>{streamTestChunk(QStringLiteral("a")), kStreamTestDone.chopped(1)}
             << QStringList{QStringLiteral("a")} << QStringLiteral("done a");
