@@ -7,6 +7,7 @@
 #include "fake_quillory_server.h"
 
 #include "features/ai/data/backend_ai_service.h"
+#include "features/ai/domain/ai_gateway_results.h"
 #include "core/json.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include "features/ai/data/ai_stream_session.h"
 #include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
+#include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_settlement_counter.h"
 #include "features/ai/domain/cancel_token.h"
 #include "core/secure_endpoint.h"

@@ -11,9 +11,10 @@
 //     AiJsonResult result = co_await ai.analyzeJson(messages, QStringLiteral("standard"));
 //     ai.dispose();
 
-#include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/chat_message.h"
 #include "features/ai/domain/stream_callbacks.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <QCoroTask>
 #include <QList>
@@ -33,6 +34,8 @@ class SingleShotTimer;
 namespace quillory::ai {
 
 class CancelToken;
+struct AiBillingResult;
+struct AiJsonResult;
 
 // The current access token, or nothing when nobody is signed in.
 using AiAccessTokenReader = std::function<QCoro::Task<std::optional<QString>>()>;
@@ -90,11 +93,11 @@ public:
     // each optional. Gives {"images": [{"candidateId", "prompt", "assetUri",
     // "thumbnailUri"}]}. Past kImageGenerationLimit it fails with
     // AiImageTimeoutException naming the operation id.
-    QCoro::Task<json::Json> generateCoverImages(QString qualityTier, json::Json request);
+    QCoro::Task<nlohmann::ordered_json> generateCoverImages(QString qualityTier, nlohmann::ordered_json request);
     // The images kept under an operation id, or nothing (blank id, 404, no
     // finished images). Past kImageRecoveryLimit it fails with a timed-out
     // AiTransportError.
-    QCoro::Task<std::optional<json::Json>> fetchCoverImagesByOperation(QString operationId);
+    QCoro::Task<std::optional<nlohmann::ordered_json>> fetchCoverImagesByOperation(QString operationId);
 
 private:
     struct Shared;
