@@ -131,6 +131,36 @@ FakeQuilloryServer::Reply FakeQuilloryServer::dataList(const json::Json& items, 
     return answerJson(200, body);
 }
 
+FakeQuilloryServer::Reply FakeQuilloryServer::eventStream(QList<StreamPart> parts, Ending ending) {
+    Reply reply;
+    reply.contentType = "text/event-stream";
+    reply.stream = std::move(parts);
+    reply.ending = ending;
+    return reply;
+}
+
+QByteArray FakeQuilloryServer::dataLine(const json::Json& event) {
+    return QByteArrayLiteral("data: ") + json::dumpCompact(event) + QByteArrayLiteral("\n\n");
+}
+
+void FakeQuilloryServer::keepGeneratedImages(const json::Json& images) {
+    const QString prefix = basePath() + QStringLiteral("/ai/images/tasks/");
+    // The server stops before the fake goes, so its handlers may use it.
+    server_.routePrefix(QStringLiteral("GET"), prefix, [this, prefix, images](const LocalHttpServer::Request& raw) {
+        const QString id = raw.path.mid(prefix.size());
+        for (const Request& request : requestsTo(QStringLiteral("POST"), QStringLiteral("/ai/images/generate"))) {
+            if (request.headers.value(QStringLiteral("idempotency-key")) == id) {
+                json::Json body = json::Json::object();
+                body["ok"] = true;
+                body["operationId"] = json::toUtf8(id);
+                body["data"] = images;
+                return answerJson(200, body);
+            }
+        }
+        return answer(404, QByteArrayLiteral("{\"code\":\"not_found\"}"));
+    });
+}
+
 FakeQuilloryServer::Reply FakeQuilloryServer::neverAnswered() {
     Reply reply;
     reply.ending = Ending::neverAnswer;

@@ -8,7 +8,13 @@
 //     server.enqueue("GET", "/user/me", FakeQuilloryServer::userRecord({{"id", "u1"}}));
 //
 // Routes are matched without the query, so "/term", "/avatar",
-// "/checkin/status" and "/checkin/claim" are scripted like any other.
+// "/checkin/status" and "/checkin/claim" are scripted like any other. The AI
+// gateway's routes too: "/ai/text/json", "/ai/images/generate" (a delay
+// stands for a slow generation), "/ai/images/tasks/<id>", and
+// "/ai/text/stream" answered by eventStream():
+//
+//     server.enqueue("POST", "/ai/text/stream", FakeQuilloryServer::eventStream(
+//         {{FakeQuilloryServer::dataLine(chunk)}, {FakeQuilloryServer::dataLine(done), 20ms}}));
 
 #include "local_http_server.h"
 
@@ -28,6 +34,8 @@ class FakeQuilloryServer {
 public:
     using Reply = LocalHttpServer::Response;
     using Ending = LocalHttpServer::Ending;
+    using StreamPart = LocalHttpServer::StreamPart;
+    using StreamRecord = LocalHttpServer::StreamRecord;
     struct Request {
         QString method;
         QString path;  // under the base, exactly as sent (still percent-encoded)
@@ -67,6 +75,21 @@ public:
     static Reply held(Reply reply);
     // {"data": items} with "total" when given: the catalogue's "/term" and "/avatar".
     static Reply dataList(const json::Json& items, std::optional<qint64> total = std::nullopt);
+
+    // A 200 "text/event-stream" body written part by part; it ends normally,
+    // or with Ending::dropConnection breaks off after the last part.
+    static Reply eventStream(QList<StreamPart> parts, Ending ending = Ending::reply);
+    // "data: " + the compact event + a blank line.
+    static QByteArray dataLine(const json::Json& event);
+    // Every streamed reply in the order they began: when the first part went
+    // out and whether the client went away before the end.
+    QList<StreamRecord> streams() const { return server_.streams(); }
+
+    // From now on "/ai/images/tasks/<id>" answers {"ok": true, "operationId":
+    // id, "data": images} for each id an "/ai/images/generate" request sent
+    // as its Idempotency-Key, and 404 for other ids. A route scripted with
+    // enqueue for one id goes first.
+    void keepGeneratedImages(const json::Json& images);
 
     // Sends the held replies waiting now.
     void releaseHeld() { server_.releaseHeld(); }

@@ -27,8 +27,22 @@ public:
     // How a reply ends: sent; held until the server is destroyed, then
     // dropped; or dropped at once; or held until releaseHeld(), then sent (and
     // dropped when the server goes first). A dropped connection breaks off
-    // after the status line and headers, before the body.
+    // after the status line and headers, before the body; a streamed one
+    // after its last part, before the body's end.
     enum class Ending { reply, neverAnswer, dropConnection, heldUntilReleased };
+    // One piece of a streamed body: written as one chunk after its pause
+    // (cut short when the server is destroyed). Empty bytes only pause.
+    struct StreamPart {
+        QByteArray bytes;
+        std::chrono::milliseconds pause{0};
+    };
+    // What the server saw of one streamed reply, in the order they began.
+    struct StreamRecord {
+        std::chrono::steady_clock::time_point firstPartWritten{};  // the epoch until one was written
+        std::chrono::steady_clock::time_point lastPartWritten{};
+        int partsWritten = 0;
+        bool clientLeft = false;  // a write failed: the client went away before the end
+    };
     struct Response {
         int status = 200;
         QByteArray body;
@@ -38,6 +52,9 @@ public:
         // when the server is destroyed.
         std::chrono::milliseconds delay{0};
         Ending ending = Ending::reply;
+        // When not empty, the body goes out in chunked transfer encoding as
+        // these parts, each as it comes, instead of body.
+        QList<StreamPart> stream;
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -49,8 +66,11 @@ public:
 
     // Answers method requests for exactly this path; others get 404.
     void route(const QString& method, const QString& path, Handler handler);
+    // Answers method requests for paths under the prefix that no exact route takes.
+    void routePrefix(const QString& method, const QString& prefix, Handler handler);
     QUrl baseUrl() const;
     QList<Request> requests() const;
+    QList<StreamRecord> streams() const;
     // Sends every heldUntilReleased reply waiting now.
     void releaseHeld();
     // How many heldUntilReleased replies wait now.

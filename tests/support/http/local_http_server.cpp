@@ -5,7 +5,9 @@
 #include <QMutex>
 
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,7 +22,9 @@ struct LocalHttpServer::State {
     int port = 0;
     mutable QMutex mutex;
     std::map<std::pair<QString, QString>, Handler> handlers;
+    std::map<std::pair<QString, QString>, Handler> prefixHandlers;
     QList<Request> requests;
+    QList<StreamRecord> streams;
     // Held and delayed replies wait on this until the destructor sets stopping.
     std::mutex waitMutex;
     std::condition_variable released;
@@ -39,6 +43,74 @@ struct LocalHttpServer::State {
             released.wait(lock, isStopping);
         }
         return !stopping;
+    }
+
+    // Waits the pause, looking every few milliseconds whether the client is
+    // still there. False when the server is stopping or the client left.
+    bool pauseWhile(std::chrono::milliseconds pause, const std::function<bool()>& clientThere) {
+        const auto until = std::chrono::steady_clock::now() + pause;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return true;
+            }
+            if (!waitFor(std::min(left, std::chrono::milliseconds(5))) || !clientThere()) {
+                return false;
+            }
+        }
+    }
+
+    // Writes the parts as chunks, each after its pause, and records what the
+    // client took; a failed write means the client went away.
+    void writeStream(const Response& response, httplib::Response& out) {
+        qsizetype record = 0;
+        {
+            QMutexLocker lock(&mutex);
+            record = streams.size();
+            streams.append(StreamRecord{});
+        }
+        State* const state = this;
+        const auto noteClientLeft = [state, record] {
+            QMutexLocker lock(&state->mutex);
+            state->streams[record].clientLeft = true;
+        };
+        auto next = std::make_shared<qsizetype>(0);
+        const bool drop = response.ending == Ending::dropConnection;
+        out.set_chunked_content_provider(
+            response.contentType.toStdString(),
+            [state, parts = response.stream, drop, next, record, noteClientLeft](size_t, httplib::DataSink& sink) {
+                if (*next == parts.size()) {
+                    if (drop) {
+                        return false;  // closes the connection without the body's last chunk
+                    }
+                    sink.done();
+                    return true;
+                }
+                const StreamPart& part = parts[(*next)++];
+                if (part.pause.count() > 0 &&
+                    !state->pauseWhile(part.pause, [&sink] { return sink.is_writable(); })) {
+                    if (!sink.is_writable()) {
+                        noteClientLeft();
+                    }
+                    return false;
+                }
+                // An empty chunk would end the body.
+                if (part.bytes.isEmpty()) {
+                    return true;
+                }
+                if (!sink.write(part.bytes.constData(), static_cast<size_t>(part.bytes.size()))) {
+                    noteClientLeft();
+                    return false;
+                }
+                QMutexLocker lock(&state->mutex);
+                StreamRecord& seen = state->streams[record];
+                seen.lastPartWritten = std::chrono::steady_clock::now();
+                if (seen.partsWritten++ == 0) {
+                    seen.firstPartWritten = seen.lastPartWritten;
+                }
+                return true;
+            });
     }
 
     // False when the server is stopping.
@@ -88,6 +160,13 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
             const auto found = state->handlers.find({request.method, request.path});
             if (found != state->handlers.end()) {
                 handler = found->second;
+            } else {
+                // The longest prefix that matches, since the map sorts them.
+                for (const auto& [key, prefixHandler] : state->prefixHandlers) {
+                    if (key.first == request.method && request.path.startsWith(key.second)) {
+                        handler = prefixHandler;
+                    }
+                }
             }
         }
         if (!handler) {
@@ -95,7 +174,8 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
             return;
         }
         const Response response = handler(request);
-        bool answer = response.ending == Ending::reply;
+        const bool streamed = !response.stream.isEmpty();
+        bool answer = response.ending == Ending::reply || (streamed && response.ending == Ending::dropConnection);
         if (response.ending == Ending::heldUntilReleased) {
             answer = state->waitForRelease();
         } else if (response.ending == Ending::neverAnswer) {
@@ -111,6 +191,10 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
         out.status = response.status;
         for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it) {
             out.set_header(it.key().toStdString(), it.value().toStdString());
+        }
+        if (streamed) {
+            state->writeStream(response, out);
+            return;
         }
         out.set_content(response.body.toStdString(), response.contentType.toStdString());
     };
@@ -153,6 +237,11 @@ void LocalHttpServer::route(const QString& method, const QString& path, Handler 
     state_->handlers[{method, path}] = std::move(handler);
 }
 
+void LocalHttpServer::routePrefix(const QString& method, const QString& prefix, Handler handler) {
+    QMutexLocker lock(&state_->mutex);
+    state_->prefixHandlers[{method, prefix}] = std::move(handler);
+}
+
 QUrl LocalHttpServer::baseUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(state_->port));
 }
@@ -173,6 +262,11 @@ int LocalHttpServer::heldCount() const {
 QList<LocalHttpServer::Request> LocalHttpServer::requests() const {
     QMutexLocker lock(&state_->mutex);
     return state_->requests;
+}
+
+QList<LocalHttpServer::StreamRecord> LocalHttpServer::streams() const {
+    QMutexLocker lock(&state_->mutex);
+    return state_->streams;
 }
 
 }  // namespace quillory::test

@@ -1,0 +1,479 @@
+#include "features/ai/data/backend_ai_service.h"
+
+#include "features/ai/data/ai_gateway_reply.h"
+#include "features/ai/data/ai_stream_session.h"
+#include "features/ai/domain/ai_domain_errors.h"
+#include "features/ai/domain/ai_gateway_exceptions.h"
+#include "features/ai/domain/ai_gateway_results.h"
+#include "features/ai/domain/ai_settlement_counter.h"
+#include "features/ai/domain/cancel_token.h"
+#include "core/secure_endpoint.h"
+#include "core/single_shot_timer.h"
+#include "core/text.h"
+#include "core/uncaught_failure.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <utility>
+
+namespace quillory::ai {
+namespace {
+
+using BackendAiHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+struct BackendAiAnswer {
+    int status = 0;
+    QByteArray body;
+};
+
+// Deletes a reply once its signal has returned; the network manager may
+// have deleted it first.
+class BackendAiOwnedReply {
+public:
+    explicit BackendAiOwnedReply(QNetworkReply* reply) : reply_(reply) {}
+    ~BackendAiOwnedReply() {
+        if (reply_) {
+            reply_->deleteLater();
+        }
+    }
+    BackendAiOwnedReply(const BackendAiOwnedReply&) = delete;
+    BackendAiOwnedReply& operator=(const BackendAiOwnedReply&) = delete;
+
+private:
+    QPointer<QNetworkReply> reply_;
+};
+
+QString backendAiNextOperationId() {
+    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    return AiSettlementCounter::process().nextOperationId(micros);
+}
+
+json::Json backendAiMessages(const QList<ChatMessage>& messages) {
+    json::Json list = json::Json::array();
+    for (const ChatMessage& message : messages) {
+        list.push_back(message.toJson());
+    }
+    return list;
+}
+
+json::Json backendAiReplyObject(const QByteArray& body) {
+    std::optional<json::Json> parsed = json::parse(QByteArrayView(body));
+    if (!parsed || !parsed->is_object()) {
+        throw AiGatewayReplyError(QStringLiteral("The AI gateway's reply is not a JSON object."));
+    }
+    return std::move(*parsed);
+}
+
+bool backendAiIsOk(const json::Json& envelope) {
+    const json::Json* ok = json::presentMember(envelope, "ok");
+    return ok != nullptr && ok->is_boolean() && ok->get<bool>();
+}
+
+[[noreturn]] void backendAiThrowForCode(const QString& code) { std::rethrow_exception(aiExceptionForCode(code)); }
+
+// A refusal inside a successful status: the reply's "code", else "ai_request_failed".
+[[noreturn]] void backendAiThrowRefusal(const json::Json& envelope) {
+    backendAiThrowForCode(json::readString(envelope, "code").value_or(QStringLiteral("ai_request_failed")));
+}
+
+// The member as a number; nothing when absent; a malformed reply otherwise.
+std::optional<double> backendAiBillingNumber(const json::Json& billing, std::string_view key) {
+    const json::Json* value = json::presentMember(billing, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_number()) {
+        throw AiGatewayReplyError(QStringLiteral("\"billing.%1\" is not a number.").arg(QLatin1String(key)));
+    }
+    return value->get<double>();
+}
+
+// The text of a member that is text; empty otherwise.
+QString backendAiTextOrEmpty(const json::Json& object, std::string_view key) {
+    return json::readString(object, key).value_or(QString());
+}
+
+json::Json backendAiCandidates(const json::Json& data, const QString& idPrefix, const QString& prompt) {
+    json::Json images = json::Json::array();
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const QString url = backendAiTextOrEmpty(data[i], "url");
+        json::Json candidate = json::Json::object();
+        candidate["candidateId"] = json::toUtf8(idPrefix + u'-' + QString::number(i));
+        candidate["prompt"] = json::toUtf8(prompt);
+        candidate["assetUri"] = json::toUtf8(url);
+        candidate["thumbnailUri"] = json::toUtf8(url);
+        images.push_back(std::move(candidate));
+    }
+    json::Json result = json::Json::object();
+    result["images"] = std::move(images);
+    return result;
+}
+
+// The trimmed member when it is text.
+QString backendAiTrimmedText(const json::Json& object, std::string_view key) {
+    return text::trimmed(backendAiTextOrEmpty(object, key));
+}
+
+QString backendAiCoverPrompt(const json::Json& request) {
+    QStringList parts;
+    const json::Json* brief = json::presentMember(request, "brief");
+    for (const QString& part : {backendAiTrimmedText(request, "prompt"),
+                                brief != nullptr ? backendAiTrimmedText(*brief, "prompt") : QString(),
+                                backendAiTrimmedText(request, "userHint")}) {
+        if (!part.isEmpty()) {
+            parts.append(part);
+        }
+    }
+    return parts.join(u'\n');
+}
+
+}  // namespace
+
+struct BackendAiService::Shared {
+    QString baseUrl;
+    AiAccessTokenReader readAccessToken;
+    AiBillingListener billingListener;
+    QPointer<QNetworkAccessManager> network;
+    std::shared_ptr<SingleShotTimer> timers;
+    bool disposed = false;
+    QList<QPointer<QNetworkReply>> inFlight;
+
+    // The bearer token goes to https, or to http on this machine only.
+    void requireSecureBase() const {
+        if (!isSecureEndpoint(QUrl(baseUrl))) {
+            throw AiGatewayException(QStringLiteral("ai_request_failed"));
+        }
+    }
+
+    static QCoro::Task<BackendAiHeaders> authorizedHeaders(std::shared_ptr<Shared> self, QByteArray accept) {
+        QCoro::Task<std::optional<QString>> reading = self->readAccessToken();
+        const std::optional<QString> token = co_await reading;
+        const QString trimmed = token ? text::trimmed(*token) : QString();
+        if (trimmed.isEmpty()) {
+            throw AiAuthRequiredException();
+        }
+        BackendAiHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+                                 {QByteArrayLiteral("Accept"), accept},
+                                 {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + trimmed.toUtf8()}};
+        co_return headers;
+    }
+
+    // Sends the request and registers it, so dispose can abort it.
+    QNetworkReply* start(const QByteArray& method, const QString& path, const BackendAiHeaders& headers,
+                         const QByteArray& body) {
+        if (disposed || !network) {
+            throw AiTransportError(AiTransportError::Kind::failed, QStringLiteral("The AI client is closed."));
+        }
+        QNetworkRequest request{QUrl(baseUrl + path)};
+        // The contract has no redirects; following one could carry the token elsewhere.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto& [name, value] : headers) {
+            request.setRawHeader(name, value);
+        }
+        QNetworkReply* reply = method == "GET" ? network->get(request) : network->post(request, body);
+        inFlight.removeIf([](const QPointer<QNetworkReply>& known) { return !known || known->isFinished(); });
+        inFlight.append(reply);
+        return reply;
+    }
+
+    static QCoro::Task<BackendAiAnswer> send(std::shared_ptr<Shared> self, QByteArray method, QString path,
+                                             BackendAiHeaders headers, QByteArray body,
+                                             std::optional<std::chrono::milliseconds> limit) {
+        QNetworkReply* reply = self->start(method, path, headers, body);
+        const BackendAiOwnedReply owned(reply);
+        const auto timedOut = std::make_shared<bool>(false);
+        if (limit) {
+            self->timers->singleShot(*limit, reply, [guarded = QPointer<QNetworkReply>(reply), timedOut] {
+                if (guarded && !guarded->isFinished()) {
+                    *timedOut = true;
+                    guarded->abort();
+                }
+            });
+        }
+        co_await reply;
+        if (*timedOut) {
+            throw AiTransportError(AiTransportError::Kind::timedOut,
+                                   QStringLiteral("The AI gateway did not answer within %1 seconds.")
+                                       .arg(std::chrono::duration_cast<std::chrono::seconds>(*limit).count()));
+        }
+        const std::optional<int> status = aiAnsweredStatus(*reply);
+        if (!status) {
+            throw AiTransportError(AiTransportError::Kind::failed, reply->errorString());
+        }
+        BackendAiAnswer answer{*status, reply->readAll()};
+        co_return answer;
+    }
+
+    // Reads a settlement and hands it to the listener; nothing for a value
+    // that is not an object. A member of the wrong type makes the reply malformed.
+    std::optional<AiBillingResult> notifyBilling(const json::Json* billing) const {
+        if (billing == nullptr || !billing->is_object()) {
+            return std::nullopt;
+        }
+        const json::Json* mode = json::presentMember(*billing, "mode");
+        if (mode != nullptr && !mode->is_string()) {
+            throw AiGatewayReplyError(QStringLiteral("\"billing.mode\" is not text."));
+        }
+        AiBillingResult result;
+        result.billedUnits = backendAiBillingNumber(*billing, "billedUnits").value_or(0);
+        result.balance = backendAiBillingNumber(*billing, "balance");
+        if (billingListener) {
+            try {
+                billingListener(result);
+            } catch (...) {
+                // A listener never fails the call.
+                reportUncaughtFailure(std::current_exception(), QStringLiteral("ai-billing-listener"));
+            }
+        }
+        return result;
+    }
+
+    static QCoro::Task<AiJsonResult> runJson(std::shared_ptr<Shared> self, json::Json body) {
+        self->requireSecureBase();
+        QCoro::Task<BackendAiHeaders> reading = authorizedHeaders(self, QByteArrayLiteral("application/json"));
+        BackendAiHeaders headers = co_await reading;
+        headers.append({QByteArrayLiteral("Idempotency-Key"), backendAiNextOperationId().toUtf8()});
+        QCoro::Task<BackendAiAnswer> sending = send(self, QByteArrayLiteral("POST"), QStringLiteral("/ai/text/json"),
+                                                    std::move(headers), json::dumpCompact(body), std::nullopt);
+        const BackendAiAnswer answer = co_await sending;
+        if (answer.status != 200) {
+            backendAiThrowForCode(aiResponseErrorCode(answer.body, answer.status));
+        }
+        const json::Json envelope = backendAiReplyObject(answer.body);
+        if (!backendAiIsOk(envelope)) {
+            backendAiThrowRefusal(envelope);
+        }
+        AiJsonResult result;
+        // Settled first: the listener runs even when the rest proves malformed.
+        result.billing = self->notifyBilling(json::presentMember(envelope, "billing"));
+        const json::Json* data = json::presentMember(envelope, "data");
+        if (data == nullptr || !data->is_object()) {
+            throw AiGatewayReplyError(QStringLiteral("The AI gateway's \"data\" is not an object."));
+        }
+        result.data = *data;
+        const json::Json* limits = json::presentMember(envelope, "limits");
+        if (limits != nullptr && !limits->is_object()) {
+            throw AiGatewayReplyError(QStringLiteral("The AI gateway's \"limits\" is not an object."));
+        }
+        if (const json::Json* usage = json::presentMember(envelope, "usage")) {
+            result.usage = AiTokenUsage::fromJson(*usage);
+        }
+        co_return result;
+    }
+
+    static QCoro::Task<void> runStream(std::shared_ptr<Shared> self, std::shared_ptr<AiStreamSession> session,
+                                       QByteArray body) {
+        if (!isSecureEndpoint(QUrl(self->baseUrl))) {
+            session->fail(QStringLiteral("ai_request_failed"));
+            co_return;
+        }
+        BackendAiHeaders headers;
+        try {
+            QCoro::Task<BackendAiHeaders> reading = authorizedHeaders(self, QByteArrayLiteral("text/event-stream"));
+            headers = co_await reading;
+        } catch (const AiAuthRequiredException&) {
+            session->fail(QStringLiteral("unauthorized"));
+            co_return;
+        } catch (...) {
+            // The reader itself failed: the request cannot be sent.
+            session->fail(QStringLiteral("ai_request_failed"));
+            throw;
+        }
+        headers.append({QByteArrayLiteral("Idempotency-Key"), backendAiNextOperationId().toUtf8()});
+        if (session->token()->isCancelled()) {
+            co_return;
+        }
+        QNetworkReply* reply = nullptr;
+        try {
+            reply = self->start(QByteArrayLiteral("POST"), QStringLiteral("/ai/text/stream"), headers, body);
+        } catch (const AiTransportError&) {
+            session->fail(QStringLiteral("ai_network_error"));
+            co_return;
+        }
+        session->read(reply);
+    }
+
+    static QCoro::Task<json::Json> runCoverImages(std::shared_ptr<Shared> self, QString qualityTier,
+                                                  json::Json request) {
+        const QString prompt = backendAiCoverPrompt(request);
+        if (prompt.isEmpty()) {
+            throw AiArgumentError(QStringLiteral("request"), QString(), QStringLiteral("A cover prompt is required."));
+        }
+        self->requireSecureBase();
+        const QString requestedSize = backendAiTrimmedText(request, "size");
+        const QString size = requestedSize.isEmpty() ? QStringLiteral("1024x1536") : requestedSize;
+        const QString operationId = backendAiNextOperationId();
+        QCoro::Task<BackendAiHeaders> reading = authorizedHeaders(self, QByteArrayLiteral("application/json"));
+        BackendAiHeaders headers = co_await reading;
+        headers.append({QByteArrayLiteral("Idempotency-Key"), operationId.toUtf8()});
+        json::Json body = json::Json::object();
+        body["action"] = "generateCoverImage";
+        body["qualityTier"] = json::toUtf8(qualityTier);
+        body["prompt"] = json::toUtf8(prompt);
+        body["size"] = json::toUtf8(size);
+        const json::Json* imageCount = json::presentMember(request, "imageCount");
+        if (imageCount != nullptr && imageCount->is_number_integer()) {
+            body["imageCount"] = *imageCount;
+        }
+        const std::chrono::milliseconds limit = kImageGenerationLimit;
+        QCoro::Task<BackendAiAnswer> sending = send(self, QByteArrayLiteral("POST"), QStringLiteral("/ai/images/generate"),
+                                                    std::move(headers), json::dumpCompact(body), limit);
+        std::optional<BackendAiAnswer> answer;
+        try {
+            answer = co_await sending;
+        } catch (const AiTransportError& error) {
+            if (error.timedOut()) {
+                throw AiImageTimeoutException(operationId);
+            }
+            throw;
+        }
+        if (answer->status != 200) {
+            backendAiThrowForCode(aiResponseErrorCode(answer->body, answer->status));
+        }
+        const json::Json envelope = backendAiReplyObject(answer->body);
+        if (!backendAiIsOk(envelope)) {
+            backendAiThrowRefusal(envelope);
+        }
+        self->notifyBilling(json::presentMember(envelope, "billing"));
+        const json::Json* data = json::presentMember(envelope, "data");
+        if (data != nullptr && !data->is_array()) {
+            throw AiGatewayReplyError(QStringLiteral("The AI gateway's \"data\" is not a list."));
+        }
+        const QString requestId = json::readString(envelope, "requestId").value_or(QStringLiteral("image"));
+        json::Json images = backendAiCandidates(data != nullptr ? *data : json::Json::array(), requestId, prompt);
+        co_return images;
+    }
+
+    static QCoro::Task<std::optional<json::Json>> runImageRecovery(std::shared_ptr<Shared> self,
+                                                                   QString operationId) {
+        const QString id = text::trimmed(operationId);
+        if (id.isEmpty()) {
+            co_return std::nullopt;
+        }
+        self->requireSecureBase();
+        QCoro::Task<BackendAiHeaders> reading = authorizedHeaders(self, QByteArrayLiteral("application/json"));
+        BackendAiHeaders headers = co_await reading;
+        const QString path = QStringLiteral("/ai/images/tasks/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+        const std::chrono::milliseconds limit = kImageRecoveryLimit;
+        QCoro::Task<BackendAiAnswer> sending =
+            send(self, QByteArrayLiteral("GET"), path, std::move(headers), QByteArray(), limit);
+        const BackendAiAnswer answer = co_await sending;
+        if (answer.status == 404) {
+            co_return std::nullopt;
+        }
+        if (answer.status != 200) {
+            backendAiThrowForCode(aiResponseErrorCode(answer.body, answer.status));
+        }
+        const json::Json envelope = backendAiReplyObject(answer.body);
+        const json::Json* data = json::presentMember(envelope, "data");
+        if (!backendAiIsOk(envelope) || data == nullptr || !data->is_array() || data->empty()) {
+            co_return std::nullopt;
+        }
+        self->notifyBilling(json::presentMember(envelope, "billing"));
+        const QString recoveredId = json::readString(envelope, "operationId").value_or(QStringLiteral("recovered"));
+        std::optional<json::Json> images = backendAiCandidates(*data, recoveredId, QString());
+        co_return images;
+    }
+};
+
+BackendAiService::BackendAiService(QString baseUrl, AiAccessTokenReader readAccessToken,
+                                   AiBillingListener billingListener, QNetworkAccessManager* network,
+                                   std::shared_ptr<SingleShotTimer> timers)
+    : shared_(std::make_shared<Shared>()) {
+    if (network == nullptr) {
+        ownNetwork_ = std::make_unique<QNetworkAccessManager>();
+        network = ownNetwork_.get();
+    }
+    shared_->baseUrl = std::move(baseUrl);
+    shared_->readAccessToken = std::move(readAccessToken);
+    shared_->billingListener = std::move(billingListener);
+    shared_->network = network;
+    shared_->timers = timers ? std::move(timers) : std::make_shared<QtSingleShotTimer>();
+}
+
+BackendAiService::~BackendAiService() {
+    dispose();
+    // Later, so a reply whose signal is still running is not deleted under it.
+    if (ownNetwork_) {
+        ownNetwork_.release()->deleteLater();
+    }
+}
+
+void BackendAiService::dispose() {
+    shared_->disposed = true;
+    const QList<QPointer<QNetworkReply>> running = std::exchange(shared_->inFlight, {});
+    for (const QPointer<QNetworkReply>& reply : running) {
+        if (reply && !reply->isFinished()) {
+            reply->abort();
+        }
+    }
+}
+
+QCoro::Task<AiJsonResult> BackendAiService::analyzeJsonWithOptions(QString action, QList<ChatMessage> messages,
+                                                                   QString qualityTier, double temperature,
+                                                                   std::optional<int> maxOutputTokens,
+                                                                   std::optional<QString> reasoning) {
+    json::Json body = json::Json::object();
+    body["messages"] = backendAiMessages(messages);
+    body["action"] = json::toUtf8(action);
+    body["qualityTier"] = json::toUtf8(qualityTier);
+    body["temperature"] = temperature;
+    if (reasoning) {
+        body["reasoning"] = json::toUtf8(*reasoning);
+    }
+    if (maxOutputTokens) {
+        json::Json limits = json::Json::object();
+        limits["maxOutputTokens"] = *maxOutputTokens;
+        body["limits"] = std::move(limits);
+    }
+    return Shared::runJson(shared_, std::move(body));
+}
+
+QCoro::Task<AiJsonResult> BackendAiService::analyzeJsonWithOptions(QString action, QList<ChatMessage> messages,
+                                                                   AiServiceJsonOptions options) {
+    return analyzeJsonWithOptions(std::move(action), std::move(messages), std::move(options.qualityTier),
+                                  options.temperature, options.maxOutputTokens, std::move(options.reasoning));
+}
+
+QCoro::Task<AiJsonResult> BackendAiService::analyzeJson(QList<ChatMessage> messages, QString qualityTier,
+                                                        QString action, double temperature) {
+    return analyzeJsonWithOptions(std::move(action), std::move(messages), std::move(qualityTier), temperature);
+}
+
+std::shared_ptr<CancelToken> BackendAiService::startStream(QList<ChatMessage> messages, StreamCallbacks callbacks,
+                                                           QString action, QString qualityTier,
+                                                           double temperature) {
+    if (!callbacks.onChunk || !callbacks.onDone || !callbacks.onError) {
+        throw AiArgumentError(QStringLiteral("callbacks"), QString(),
+                              QStringLiteral("A stream needs its chunk, done and error callbacks."));
+    }
+    json::Json body = json::Json::object();
+    body["messages"] = backendAiMessages(messages);
+    body["action"] = json::toUtf8(action);
+    body["qualityTier"] = json::toUtf8(qualityTier);
+    body["temperature"] = temperature;
+    auto session = std::make_shared<AiStreamSession>(
+        std::move(callbacks), [shared = shared_](const json::Json& billing) { shared->notifyBilling(&billing); });
+    std::shared_ptr<CancelToken> token = session->token();
+    spawnReported(Shared::runStream(shared_, std::move(session), json::dumpCompact(body)),
+                  QStringLiteral("ai-stream"));
+    return token;
+}
+
+QCoro::Task<json::Json> BackendAiService::generateCoverImages(QString qualityTier, json::Json request) {
+    return Shared::runCoverImages(shared_, std::move(qualityTier), std::move(request));
+}
+
+QCoro::Task<std::optional<json::Json>> BackendAiService::fetchCoverImagesByOperation(QString operationId) {
+    return Shared::runImageRecovery(shared_, std::move(operationId));
+}
+
+}  // namespace quillory::ai

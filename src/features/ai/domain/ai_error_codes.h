@@ -1,0 +1,23 @@
+#pragma once
+// Every AI failure as one short code, and the translated message the author
+// sees for a code.
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace quillory::ai {
+
+// The gateway's code, "insufficient_credits", "unauthorized", or for any
+// other failure its message, trimmed.
+QString describeAnalysisError(const std::exception_ptr& error);
+
+// The translation of the code's message key; a code without a row gives
+// unknownFallback unchanged when given, else the generic failure text.
+QString aiDisplayErrorMessage(const QString& code, const std::optional<QString>& unknownFallback = std::nullopt);
+
+// Exactly "insufficient_credits", case and all.
+bool isAiInsufficientPointsError(const std::optional<QString>& code);
+
+}  // namespace quillory::ai
