@@ -12,9 +12,9 @@ using quillory::test::run;
 
 namespace context_assembler_test {
 
-using test::generated::blockRow;
-using test::generated::graphRow;
-using test::generated::nodeRow;
+using quillory::test::generated::blockRow;
+using quillory::test::generated::graphRow;
+using quillory::test::generated::nodeRow;
 
 const QString kWorkId = QStringLiteral("w");
 
@@ -51,7 +51,7 @@ const ContextBlock& assemblyBlock(const AssembledContext& context, const QString
 
 // A work of a few chapters, each with a summary, and rows added to it.
 struct AssemblySpace {
-    test::TemporaryStoryRepository temporary;
+    quillory::test::TemporaryStoryRepository temporary;
     story::StoryRepository& repository = temporary.repository;
     QStringList chapters;
     qint64 created = 1000;
@@ -272,8 +272,8 @@ private Q_SLOTS:
     }
 
     void continueWritingEndToEnd() {
-        test::TemporaryStoryRepository temporary;
-        const test::GeneratedWork work = test::generateStoryWork(temporary.repository, test::GeneratedWorkShape());
+        quillory::test::TemporaryStoryRepository temporary;
+        const quillory::test::GeneratedWork work = quillory::test::generateStoryWork(temporary.repository, quillory::test::GeneratedWorkShape());
         ContinuePromptConfig config = AiAssistContextRecipe::defaultsFor(QStringLiteral("continueWriting")).toPromptConfig();
         ContextAssembler assembler(temporary.repository);
         const AssembledContext context = run(assembler.assembleWithReport(work.workId, work.chapterIds.last(), config));
@@ -302,10 +302,10 @@ private Q_SLOTS:
     }
 
     void analyzeChapterEndToEnd() {
-        test::TemporaryStoryRepository temporary;
-        test::GeneratedWorkShape shape;
+        quillory::test::TemporaryStoryRepository temporary;
+        quillory::test::GeneratedWorkShape shape;
         shape.foreshadowings = 0;
-        const test::GeneratedWork work = test::generateStoryWork(temporary.repository, shape);
+        const quillory::test::GeneratedWork work = quillory::test::generateStoryWork(temporary.repository, shape);
         const ContinuePromptConfig config = AiAssistContextRecipe::defaultsFor(QStringLiteral("analyzeChapter")).toPromptConfig();
         ContextAssembler assembler(temporary.repository);
         const AssembledContext context = run(assembler.assembleWithReport(work.workId, work.chapterIds.last(), config, true));
