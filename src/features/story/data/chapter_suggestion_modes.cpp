@@ -80,7 +80,7 @@ QCoro::Task<void> ChapterSuggestionModes::applyChapterSuggestion(const Suggestio
         throw StateError(StorySuggestionStore::kStaleMessage);
     }
     const StoryChapterSourceSnapshot source = co_await repository_.readVerifiedChapterSource(*target, context.tx);
-    if (source.chapter.contentHash != contextHash) {
+    if (text::trimmed(csmNonEmpty(source.chapter.contentHash)) != contextHash) {
         throw StateError(StorySuggestionStore::kStaleMessage);
     }
     const QString text = payloadText(context.payload, "text").value_or(QString());

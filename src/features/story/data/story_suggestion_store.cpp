@@ -196,7 +196,7 @@ QCoro::Task<void> StorySuggestionStore::assertSuggestionSourceCurrent(const Stor
         co_return;
     }
     const StoryChapterSourceSnapshot source = co_await repository_.readVerifiedChapterSource(chapter.id, tx);
-    if (source.chapter.contentHash != text::trimmed(*suggestion.contextHash)) {
+    if (text::trimmed(source.chapter.contentHash.value_or(QString())) != text::trimmed(*suggestion.contextHash)) {
         throw StateError(kStaleMessage);
     }
 }
