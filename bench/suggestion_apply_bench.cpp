@@ -3,8 +3,8 @@
 //   characters each, rows only; the analysed one a 150,000-character file),
 //   500 characters and 200 world entries with their world-graph nodes, 60
 //   suggestions of the analysis accepted and applied one by one (chapter_meta,
-//   10 character creates and 10 updates, 5 foreshadowing creates and 5
-//   updates, 5 world-rule creates and 5 updates, 19 read-only notes), each
+//   10 character creates and 10 updates, 5 foreshadowing creates, 5
+//   world-rule creates and 5 updates, 24 read-only notes), each
 //   under the chapter lock with the staleness test (`ApplyChapterAnalysis`,
 //   the 60 in all, counter `p95_ms` per suggestion);
 // - `listStorySuggestions` over 10,000 rows of one work (`List10000`);
