@@ -46,12 +46,13 @@ public:
     // The work's writing-norms rule, created when missing.
     QCoro::Task<database::StoryBlock> ensureDefaultWritingNorms(QString workId, database::Transaction* tx = nullptr);
 
+    // Throws the world-entry check's message as a StateError.
+    void validateWorldEntry(const QString& title, const QString& content) const;
+
     static const QString kWritingNormsTitle;
     static const QString kWritingNormsSummary;
 
 private:
-    // Throws the validator's message as a StateError.
-    void validateWorldEntry(const QString& title, const QString& content) const;
 
     std::shared_ptr<database::AppDatabase> db_;
     const Clock& clock_;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr qsizetype kMaxTagLength = 12;
 constexpr qsizetype kMaxTags = 12;
+constexpr qsizetype kMaxMergedTags = 3;
 
 json::Json optionalText(const std::optional<QString>& value) {
     return value ? json::Json(json::toUtf8(*value)) : json::Json(nullptr);
@@ -211,6 +212,26 @@ QStringList normalizeStoryCharacterTags(const QStringList& tags) {
         }
     }
     return result;
+}
+
+QStringList mergeStoryCharacterTags(const QStringList& current, const QStringList& incoming) {
+    QStringList merged = normalizeStoryCharacterTags(current);
+    QSet<QString> seen;
+    for (const QString& tag : merged) {
+        seen.insert(tag.toLower());
+    }
+    qsizetype added = 0;
+    for (const QString& tag : normalizeStoryCharacterTags(incoming)) {
+        if (added == kMaxMergedTags) {
+            break;
+        }
+        if (!seen.contains(tag.toLower())) {
+            seen.insert(tag.toLower());
+            merged << tag;
+            ++added;
+        }
+    }
+    return normalizeStoryCharacterTags(merged);
 }
 
 }  // namespace quillory::story

@@ -72,4 +72,8 @@ std::optional<QString> storyCharacterGenderFromValue(const std::optional<QString
 // repeats dropped, at most 12 tags.
 QStringList normalizeStoryCharacterTags(const QStringList& tags);
 
+// The normalised current tags followed by at most 3 normalised incoming
+// tags not among them (ignoring case), normalised again.
+QStringList mergeStoryCharacterTags(const QStringList& current, const QStringList& incoming);
+
 }  // namespace quillory::story

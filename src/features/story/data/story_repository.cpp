@@ -15,6 +15,7 @@
 #include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_record_mapping.h"
+#include "features/story/data/story_suggestion_store.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_insert_placement.h"
 #include "features/story/domain/chapter_projection.h"
@@ -140,7 +141,8 @@ StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
       foreshadowings_(std::make_unique<ForeshadowingStore>(db_, blocks_)),
       publications_(std::make_unique<StoryPublicationStore>(
           db_, clock_, newId_, [this](const StoryChapter& chapter) { return readContent(chapter); })),
-      rhythmRanges_(std::make_unique<RhythmRangeMaintenance>(db_, clock_)) {}
+      rhythmRanges_(std::make_unique<RhythmRangeMaintenance>(db_, clock_)),
+      suggestions_(std::make_unique<StorySuggestionStore>(db_, *this, clock_, newId_)) {}
 
 StoryRepository::~StoryRepository() = default;
 
@@ -600,6 +602,36 @@ QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::readVerifiedChapterSour
         throw StateError(kSourceChangedMessage);
     }
     co_return source;
+}
+
+QCoro::Task<StoryChapterSourceSnapshot> StoryRepository::readVerifiedChapterSource(QString chapterId,
+                                                                                 Transaction& tx) {
+    StoryChapter chapter = co_await getChapterOrThrow(chapterId, &tx);
+    QString markdown = readContent(chapter).value_or(QString());
+    const QString stored = text::trimmed(chapter.contentHash.value_or(QString()));
+    if (stored.isEmpty() || fnv::contentHash(markdown) != stored) {
+        throw StateError(kSourceChangedMessage);
+    }
+    co_return StoryChapterSourceSnapshot{std::move(chapter), std::move(markdown)};
+}
+
+std::optional<QString> StoryRepository::chapterFileBeforeSave(const ChapterSourceLockGuard& guard,
+                                                              const QString& workId) const {
+    requireGuard(guard);
+    return store_->readChapterContent(guard.chapterId(), workId, ChapterContentFormat::Markdown);
+}
+
+void StoryRepository::putBackChapterFile(const ChapterSourceLockGuard& guard, const QString& workId,
+                                         const std::optional<QString>& previous) {
+    requireGuard(guard);
+    if (store_->readChapterContent(guard.chapterId(), workId, ChapterContentFormat::Markdown) == previous) {
+        return;
+    }
+    if (previous) {
+        store_->writeChapterContent(guard.chapterId(), *previous, workId, ChapterContentFormat::Markdown);
+    } else {
+        store_->deleteChapterFile(guard.chapterId(), workId, ChapterContentFormat::Markdown);
+    }
 }
 
 // ---- chapter deletion

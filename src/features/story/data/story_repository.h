@@ -5,7 +5,8 @@
 // story blocks (blocks(), story_block_store.h), design graphs (graphs(),
 // story_graph_store.h), characters (characters()), chapter cards and their
 // fact snapshots (cards(), chapter_card_store.h), foreshadowing
-// (foreshadowings()), published revisions (publications(),
+// (foreshadowings()), story suggestions (suggestions(),
+// story_suggestion_store.h), published revisions (publications(),
 // story_publication_store.h), projections (projections()) and the analysis
 // status of chapters (analysisStatuses()).
 //
@@ -73,6 +74,7 @@ namespace quillory::story {
 class ChapterDocumentStore;
 class RhythmRangeMaintenance;
 class RhythmRangeSync;
+class StorySuggestionStore;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -230,6 +232,16 @@ public:
     // hold the chapter's lock and call the guarded form.
     QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(QString chapterId);
     QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(const ChapterSourceLockGuard& guard);
+    // The same snapshot inside a transaction, which keeps the row still: one
+    // read of each, and a row that its file does not match fails with
+    // kSourceChangedMessage instead of being reconciled.
+    QCoro::Task<StoryChapterSourceSnapshot> readVerifiedChapterSource(QString chapterId, database::Transaction& tx);
+    // For a caller whose transaction may roll back a guarded save's row: the
+    // file that save writes, as it stands (nothing when there is none), and
+    // putting it back as it was (removed when there was none).
+    std::optional<QString> chapterFileBeforeSave(const ChapterSourceLockGuard& guard, const QString& workId) const;
+    void putBackChapterFile(const ChapterSourceLockGuard& guard, const QString& workId,
+                            const std::optional<QString>& previous);
 
     // ---- chapter deletion. In one transaction: the graph nodes backed by
     // the chapter's blocks (as graphs().deleteGraphNode), the chapter's
@@ -248,6 +260,7 @@ public:
     StoryGraphStore& graphs() { return *graphs_; }
     StoryCharacterStore& characters() { return *characters_; }
     ChapterCardStore& cards() { return *cards_; }
+    StorySuggestionStore& suggestions() { return *suggestions_; }
     ForeshadowingStore& foreshadowings() { return *foreshadowings_; }
     StoryPublicationStore& publications() { return *publications_; }
     StoryProjectionStore& projections() { return *projections_; }
@@ -297,6 +310,7 @@ private:
     std::unique_ptr<ForeshadowingStore> foreshadowings_;
     std::unique_ptr<StoryPublicationStore> publications_;
     std::unique_ptr<RhythmRangeMaintenance> rhythmRanges_;
+    std::unique_ptr<StorySuggestionStore> suggestions_;
 };
 
 }  // namespace quillory::story

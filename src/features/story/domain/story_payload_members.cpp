@@ -19,7 +19,7 @@ StoryPayloadTypeError typeError(std::string_view key) {
 
 }  // namespace
 
-std::optional<QString> payloadTrimmedText(const Json& object, std::string_view key) {
+std::optional<QString> payloadText(const Json& object, std::string_view key) {
     const Json* value = json::presentMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
@@ -27,7 +27,12 @@ std::optional<QString> payloadTrimmedText(const Json& object, std::string_view k
     if (!value->is_string()) {
         throw typeError(key);
     }
-    return text::trimmed(json::toQString(value->get<std::string>()));
+    return json::toQString(value->get<std::string>());
+}
+
+std::optional<QString> payloadTrimmedText(const Json& object, std::string_view key) {
+    const std::optional<QString> value = payloadText(object, key);
+    return value ? std::optional<QString>(text::trimmed(*value)) : std::nullopt;
 }
 
 std::optional<qint64> payloadInteger(const Json& object, std::string_view key) {

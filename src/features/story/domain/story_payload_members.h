@@ -11,6 +11,8 @@
 
 namespace quillory::story {
 
+// Text as stored.
+std::optional<QString> payloadText(const json::Json& object, std::string_view key);
 // Text, trimmed.
 std::optional<QString> payloadTrimmedText(const json::Json& object, std::string_view key);
 // A number, fractions cut toward zero, clamped to the 64-bit range.

@@ -1,0 +1,209 @@
+// Story suggestions through the real database and chapter file on disk:
+// - one chapter analysis applied: in a work of 2,000 chapters (about 2,500
+//   characters each, rows only; the analysed one a 150,000-character file),
+//   500 characters and 200 world entries with their world-graph nodes, 60
+//   suggestions of the analysis accepted and applied one by one (chapter_meta,
+//   10 character creates and 10 updates, 5 foreshadowing creates, 5
+//   world-rule creates and 5 updates, 24 read-only notes), each
+//   under the chapter lock with the staleness test (`ApplyChapterAnalysis`,
+//   the 60 in all, counter `p95_ms` per suggestion);
+// - `listStorySuggestions` over 10,000 rows of one work (`List10000`);
+// - `repairStuckAcceptedSuggestions` over 10,000 stuck rows (`Repair10000`).
+
+#include "bench_percentiles.h"
+#include "bench_support.h"
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+#include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/story_suggestion_store.h"
+#include "core/fnv_hash.h"
+#include "task_runner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+using namespace quillory;
+using namespace quillory::story;
+using quillory::test::run;
+using json::Json;
+
+namespace {
+
+const QString kWorkId = QStringLiteral("w");
+const QString kAnalysed = QStringLiteral("c-analysed");
+
+struct Book {
+    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("suggestion_apply_bench"))};
+    std::shared_ptr<database::AppDatabase> db =
+        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
+    std::shared_ptr<ChapterDocumentFileStore> store = std::make_shared<ChapterDocumentFileStore>(
+        [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
+    StoryRepository repository{db, store};
+    int round = 0;
+
+    Book() {
+        quillory::bench::application();
+        StoryWorkDraft work{.id = kWorkId, .title = QStringLiteral("Book")};
+        run(repository.createWork(std::move(work)));
+    }
+
+    void chapters(int count) {
+        std::vector<database::StoryChaptersCompanion> rows;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back({.id = i == count / 2 ? kAnalysed : QStringLiteral("c%1").arg(i),
+                            .workId = kWorkId,
+                            .title = QStringLiteral("Chapter %1").arg(i + 1),
+                            .sortOrder = i,
+                            .contentHash = QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')),
+                            .wordCount = 2500,
+                            .createdAt = 1000,
+                            .updatedAt = 1000});
+        }
+        run(db->insertAll(std::move(rows)));
+        QString text;
+        while (text.size() < 150'000) text += QStringLiteral("林默走到港口，望着远处的灯塔，心里想着那封没有寄出的信。");
+        run(repository.saveChapterMarkdown(kAnalysed, text));
+    }
+
+    void storyBlocks() {
+        const database::StoryGraphsCompanion world{.id = QStringLiteral("world"), .workId = kWorkId,
+                                                   .kind = QStringLiteral("world"), .title = QStringLiteral("世界观"),
+                                                   .createdAt = 1000, .updatedAt = 1000};
+        run(db->insert(world));
+        std::vector<database::StoryBlocksCompanion> blocks;
+        std::vector<database::StoryGraphNodesCompanion> nodes;
+        for (int i = 0; i < 500; ++i) {
+            blocks.push_back({.id = QStringLiteral("ch%1").arg(i), .workId = kWorkId, .kind = QStringLiteral("character"),
+                              .title = QStringLiteral("角色%1").arg(i), .summary = QStringLiteral("一个配角"),
+                              .payloadJson = QStringLiteral(R"({"roleTier":"supporting","tags":["港口"]})"),
+                              .sourceType = QStringLiteral("accepted_suggestion"), .createdAt = 1000, .updatedAt = 1000});
+        }
+        for (int i = 0; i < 200; ++i) {
+            const QString id = QStringLiteral("wr%1").arg(i);
+            blocks.push_back({.id = id, .workId = kWorkId, .kind = QStringLiteral("world_rule"),
+                              .title = QStringLiteral("设定%1").arg(i), .summary = QStringLiteral("港口的潮汐每天两次。"),
+                              .payloadJson = QStringLiteral(R"({"category":"rule"})"),
+                              .sourceType = QStringLiteral("accepted_suggestion"), .createdAt = 1000, .updatedAt = 1000});
+            nodes.push_back({.id = QStringLiteral("n%1").arg(i), .graphId = QStringLiteral("world"), .blockId = id,
+                             .nodeType = QStringLiteral("world_rule"), .label = QStringLiteral("设定%1").arg(i),
+                             .sortOrder = i, .createdAt = 1000, .updatedAt = 1000});
+        }
+        run(db->insertAll(std::move(blocks)));
+        run(db->insertAll(std::move(nodes)));
+    }
+
+    // The 60 suggestions of one analysis; titles and summaries new in every round.
+    std::vector<QString> analysis() {
+        ++round;
+        std::vector<Json> payloads;
+        Json meta = Json::parse(R"({"mode":"chapter_meta","summary":"港口一夜","function":"turn","openThreads":["信"]})");
+        payloads.push_back(meta);
+        const auto text = [&](const char* stem, int i) { return QStringLiteral("%1%2-%3").arg(QString::fromUtf8(stem)).arg(round).arg(i).toStdString(); };
+        for (int i = 0; i < 10; ++i) {
+            Json create = Json::parse(R"({"mode":"character_block_create","blockKind":"character","payload":{"job":"渔夫"}})");
+            create["title"] = text("新角色", i);
+            payloads.push_back(create);
+            Json update = Json::parse(R"({"mode":"character_block_update","blockKind":"character","payload":{"tags":["勇敢"]}})");
+            update["summary"] = text("更新", i);
+            update["targetId"] = QStringLiteral("ch%1").arg(i).toStdString();
+            payloads.push_back(update);
+        }
+        for (int i = 0; i < 5; ++i) {
+            Json plant = Json::parse(R"({"mode":"block_create","blockKind":"foreshadowing","title":"信"})");
+            plant["summary"] = text("没有寄出的信", i);
+            payloads.push_back(plant);
+            Json rule = Json::parse(R"({"mode":"block_create","blockKind":"world_rule"})");
+            rule["title"] = text("潮汐", i);
+            rule["summary"] = "潮汐每天两次。";
+            payloads.push_back(rule);
+            Json ruleUpdate = Json::parse(R"({"mode":"block_update","blockKind":"world_rule"})");
+            ruleUpdate["summary"] = text("潮汐变了", i);
+            ruleUpdate["targetId"] = QStringLiteral("wr%1").arg(i).toStdString();
+            payloads.push_back(ruleUpdate);
+            Json note = Json::parse(R"({"mode":"chapter_analysis_review_note","note":"节奏偏慢"})");
+            payloads.push_back(note);
+        }
+        while (payloads.size() < 60) payloads.push_back(Json::parse(R"({"mode":"rhythm_assessment"})"));
+        const QString hash = run(repository.getChapterOrThrow(kAnalysed)).contentHash.value();
+        std::vector<QString> ids;
+        for (Json& payload : payloads) {
+            std::optional<QString> targetId;
+            if (payload.contains("targetId")) {
+                targetId = json::toQString(payload["targetId"].get<std::string>());
+                payload.erase("targetId");
+            }
+            const bool character = payload["mode"].get<std::string>().rfind("character_", 0) == 0;
+            StorySuggestionDraft draft{.workId = kWorkId, .chapterId = kAnalysed, .kind = QStringLiteral("ai_analyzeChapter"),
+                                       .targetType = character ? QStringLiteral("character") : QStringLiteral("block"),
+                                       .targetId = targetId, .payload = payload, .sourceContentHash = hash};
+            ids.push_back(run(repository.suggestions().createSuggestion(std::move(draft))).id);
+        }
+        return ids;
+    }
+
+    void suggestionRows(int count) {
+        std::vector<database::StorySuggestionsCompanion> rows;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back({.id = QStringLiteral("s%1").arg(i), .workId = kWorkId, .chapterId = kAnalysed,
+                            .kind = QStringLiteral("ai_analyzeChapter"), .targetType = QStringLiteral("block"),
+                            .status = QStringLiteral("accepted"),
+                            .payloadJson = QStringLiteral(R"({"mode":"block_create","blockKind":"event","title":"事件","summary":"港口的一夜"})"),
+                            .contextHash = QStringLiteral("0badc0de"), .createdAt = 1000 + i, .updatedAt = 1000 + i});
+        }
+        run(db->insertAll(std::move(rows)));
+    }
+};
+
+void BM_ApplyChapterAnalysis(benchmark::State& state) {
+    Book book;
+    book.chapters(2000);
+    book.storyBlocks();
+    std::vector<double> perSuggestion;
+    for (auto _ : state) {
+        const std::vector<QString> ids = book.analysis();
+        QElapsedTimer all;
+        all.start();
+        for (const QString& id : ids) {
+            QElapsedTimer one;
+            one.start();
+            run(book.repository.suggestions().acceptSuggestion(id));
+            run(book.repository.suggestions().applySuggestion(id));
+            perSuggestion.push_back(double(one.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(double(all.nsecsElapsed()) / 1e9);
+    }
+    state.counters["p95_ms"] = quillory::bench::percentile(perSuggestion, 0.95);
+    state.counters["p50_ms"] = quillory::bench::percentile(perSuggestion, 0.50);
+}
+BENCHMARK(BM_ApplyChapterAnalysis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_List10000(benchmark::State& state) {
+    Book book;
+    book.chapters(10);
+    book.suggestionRows(10'000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run(book.repository.suggestions().listStorySuggestions(kWorkId)));
+    }
+}
+BENCHMARK(BM_List10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Repair10000(benchmark::State& state) {
+    Book book;
+    book.chapters(10);
+    book.suggestionRows(10'000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(book.db->execute(QStringLiteral("UPDATE story_suggestions SET status = 'accepted', updated_at = 1000")));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(run(book.repository.suggestions().repairStuckAcceptedSuggestions(kWorkId)));
+    }
+}
+BENCHMARK(BM_Repair10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

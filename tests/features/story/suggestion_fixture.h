@@ -1,0 +1,136 @@
+#pragma once
+// Shared helpers of the story suggestion tests: a story workspace with
+// suggestion drafts, a whole snapshot of the story tables and chapter files,
+// and the fault sweep that fails the k-th write of an operation for every k.
+
+#include "story_repository_fixture.h"
+#include "story_test_helpers.h"
+
+#include "features/story/data/story_suggestion_store.h"
+#include "core/fnv_hash.h"
+
+#include <QDirIterator>
+
+namespace quillory::story::test {
+
+// Every table a suggestion's apply may write.
+inline const QStringList kSuggestionStoryTables = {
+    QStringLiteral("story_works"),       QStringLiteral("story_chapters"),    QStringLiteral("story_chapter_cards"),
+    QStringLiteral("story_blocks"),      QStringLiteral("story_graphs"),      QStringLiteral("story_graph_nodes"),
+    QStringLiteral("story_graph_edges"), QStringLiteral("story_suggestions")};
+
+struct SuggestionSpace : StoryWorkspace {
+    SuggestionSpace() { createWork(); }
+
+    StorySuggestionStore& suggestions() { return repository.suggestions(); }
+
+    QString chapterWithText(const QString& text, const QString& workId = kWork) {
+        const QString id = addChapter(workId);
+        if (!text.isEmpty()) {
+            run(repository.saveChapterMarkdown(id, text));
+        }
+        return id;
+    }
+    QString chapterHash(const QString& chapterId) { return chapter(chapterId).contentHash.value_or(QString()); }
+
+    // An analysis suggestion of the chapter with its current hash.
+    StorySuggestionDraft analysisDraft(const QString& chapterId, json::Json payload,
+                                       const QString& targetType = QStringLiteral("chapter")) {
+        return StorySuggestionDraft{.workId = kWork,
+                                    .chapterId = chapterId,
+                                    .kind = QStringLiteral("ai_analyzeChapter"),
+                                    .targetType = targetType,
+                                    .targetId = std::nullopt,
+                                    .prompt = json::Json::object(),
+                                    .payload = std::move(payload),
+                                    .sourceContentHash = chapterHash(chapterId),
+                                    .status = QString()};
+    }
+    // A writing action's patch of the chapter, made from its current text.
+    StorySuggestionDraft patchDraft(const QString& chapterId, json::Json payload) {
+        payload["mode"] = "chapter_patch";
+        return StorySuggestionDraft{.workId = kWork,
+                                    .chapterId = chapterId,
+                                    .kind = QStringLiteral("ai_continueWriting"),
+                                    .targetType = QStringLiteral("chapter"),
+                                    .targetId = chapterId,
+                                    .prompt = json::Json::object(),
+                                    .payload = std::move(payload),
+                                    .sourceContentHash = chapterHash(chapterId),
+                                    .status = QString()};
+    }
+    QString propose(StorySuggestionDraft draft) { return run(suggestions().createSuggestion(std::move(draft))).id; }
+    QString accepted(StorySuggestionDraft draft) {
+        const QString id = propose(std::move(draft));
+        run(suggestions().acceptSuggestion(id));
+        return id;
+    }
+    database::StorySuggestion suggestion(const QString& id) { return run(suggestions().getSuggestionOrThrow(id)); }
+    json::Json payloadOf(const QString& id) { return StoryRepository::decodeObject(suggestion(id).payloadJson); }
+    QString applyError(const QString& id, bool authorReviewed = false) {
+        return stateErrorOf([&] { run(suggestions().applySuggestion(id, authorReviewed)); });
+    }
+
+    // Every row of the story tables, whole, and every chapter file's bytes.
+    QStringList snapshot() {
+        QStringList rows;
+        for (const QString& table : kSuggestionStoryTables) {
+            const database::SqlResult result =
+                run(db->select(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)));
+            for (const database::SqlRow& row : result.rows) {
+                QStringList cells{table};
+                for (const database::SqlValue& value : row) {
+                    if (const QString* text = std::get_if<QString>(&value)) cells << *text;
+                    else if (const qint64* number = std::get_if<qint64>(&value)) cells << QString::number(*number);
+                    else if (const double* real = std::get_if<double>(&value)) cells << QString::number(*real);
+                    else cells << QStringLiteral("null");
+                }
+                rows << cells.join(u'|');
+            }
+        }
+        QDirIterator files(root, {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            rows << path + u'=' + QString::fromUtf8(fileBytes(path).toHex());
+        }
+        rows.sort();
+        return rows;
+    }
+    // Every row written to a story table counts; the k-th one fails.
+    void installFaults() {
+        sql(QStringLiteral("CREATE TEMP TABLE fault_counter(n INTEGER, k INTEGER)"));
+        sql(QStringLiteral("INSERT INTO fault_counter VALUES (0, 0)"));
+        for (const QString& table : kSuggestionStoryTables) {
+            for (const QString& op : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
+                sql(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON %1 BEGIN "
+                                   "UPDATE fault_counter SET n = n + 1; "
+                                   "SELECT RAISE(ABORT, 'fault') WHERE (SELECT n = k FROM fault_counter); END")
+                        .arg(table, op));
+            }
+        }
+    }
+    void failWrite(int k) { sql(QStringLiteral("UPDATE fault_counter SET n = 0, k = ?"), database::sqlArgs(k)); }
+};
+
+// Fails the k-th write for k = 1, 2, ... until the operation succeeds; after
+// each failure every row and chapter file equals its state before. Yields the
+// writes needed, or -1 when a failure left something changed.
+template <class Operation>
+int sweepSuggestionFaults(SuggestionSpace& space, Operation operation) {
+    space.installFaults();
+    const QStringList before = space.snapshot();
+    for (int k = 1; k < 500; ++k) {
+        space.failWrite(k);
+        try {
+            run(operation());
+            space.failWrite(0);
+            return k - 1;
+        } catch (const std::exception&) {
+            space.failWrite(0);
+            if (space.snapshot() != before) return -1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace quillory::story::test
