@@ -148,8 +148,9 @@ private Q_SLOTS:
             QVERIFY(avatar.showsFallback());
             return;
         }
-        QVERIFY(shown.count() == 1 || shown.wait(5000));
-        QVERIFY(!avatar.showsFallback());
+        // A decode that finishes before the constructor awaits it shows the
+        // picture before the spy exists, so wait for the state instead.
+        QTRY_VERIFY_WITH_TIMEOUT(!avatar.showsFallback(), 5000);
         QCOMPARE(avatar.grab().toImage().pixelColor(20, 20).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
     }
 
