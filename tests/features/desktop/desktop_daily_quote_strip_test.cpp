@@ -11,10 +11,11 @@
 #include "core/uncaught_failure.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/cards/elided_label.h"
 
-#include <QLayout>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace quillory;
 using namespace quillory::desktop;
@@ -49,12 +50,9 @@ struct QuoteStripSpace {
         window->show();
         return *strip;
     }
-    cards::ElidedLabel& text() const {
-        return *strip->findChild<cards::ElidedLabel*>(QStringLiteral("desktop-daily-quote-text"));
-    }
-    cards::ElidedLabel& author() const {
-        return *strip->findChild<cards::ElidedLabel*>(QStringLiteral("desktop-daily-quote-author"));
-    }
+    QString text() const { return strip->line().text; }
+    QString author() const { return strip->line().author; }
+    QString authorTip() const { return strip->toolTipAt(strip->line().authorBox.center()); }
     int liveTimers() const {
         return int(std::ranges::count_if(timers.pending, [](const auto& timer) { return !timer.context.isNull(); }));
     }
@@ -68,6 +66,17 @@ struct QuoteStripSpace {
     DesktopDailyQuoteStrip* strip = nullptr;
 };
 
+// The strip's paints while it lives.
+class QuoteStripPaints final : public QObject {
+public:
+    explicit QuoteStripPaints(QWidget& strip) { strip.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 // The failures that reached the diagnostics log while it lives.
 struct QuoteStripFailures {
     QuoteStripFailures() {
@@ -76,6 +85,31 @@ struct QuoteStripFailures {
     ~QuoteStripFailures() { setUncaughtFailureHandler({}); }
     QStringList tags;
 };
+
+// The drawn colour in the box farthest from the background: a glyph's solid core.
+QColor inkOf(const QImage& picture, const QRect& box, const QColor& background) {
+    QColor ink = background;
+    int farthest = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            const int distance = std::abs(colour.red() - background.red()) +
+                                 std::abs(colour.green() - background.green()) +
+                                 std::abs(colour.blue() - background.blue());
+            if (distance > farthest) {
+                farthest = distance;
+                ink = colour;
+            }
+        }
+    }
+    return ink;
+}
+
+QRect scaled(const QRect& box, int ratio) { return QRect(box.topLeft() * ratio, box.size() * ratio); }
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
 
 QString quotedStripText(int index) { return QStringLiteral("“第%1句。”").arg(index); }
 
@@ -111,15 +145,22 @@ private Q_SLOTS:
         space.clock.now = QDateTime(date, QTime(23, 59, 50)).toMSecsSinceEpoch();
         DesktopDailyQuoteStrip& strip = space.show();
         QTRY_VERIFY(strip.isLoaded());
-        QCOMPARE(space.text().text(), quotedStripText(before));
+        QCOMPARE(space.text(), quotedStripText(before));
         QCOMPARE(space.liveTimers(), 1);
         QCOMPARE(space.timers.pending.front().delay, 10'200ms);
 
+        QVERIFY(QTest::qWaitForWindowExposed(space.window.get()));
+        QCoreApplication::processEvents();
+        QuoteStripPaints paints(strip);
+        // Midnight passes with no input: nothing draws the strip but its timer.
         space.clock.now += 10'200;
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, 0);
         space.timers.fireAll();
-        QCOMPARE(space.text().text(), quotedStripText(after));
-        QCOMPARE(space.author().text(), QStringLiteral("— 作者%1").arg(after));
-        QCOMPARE(space.author().toolTip(), QStringLiteral("作者%1《题%1》").arg(after));
+        QTRY_VERIFY(paints.count > 0);
+        QCOMPARE(space.text(), quotedStripText(after));
+        QCOMPARE(space.author(), QStringLiteral("— 作者%1").arg(after));
+        QCOMPARE(space.authorTip(), QStringLiteral("作者%1《题%1》").arg(after));
         // The next change is set for the night after.
         QCOMPARE(space.liveTimers(), 1);
         const qint64 nextDay = QDateTime(date.addDays(2), QTime(0, 0)).toMSecsSinceEpoch();
@@ -154,13 +195,19 @@ private Q_SLOTS:
             QCOMPARE(space.reads(), 1);
         }
         QVERIFY(!strip.isLoaded());
-        QCOMPARE(strip.shownQuote(), DesktopDailyQuote::fallback());
-        QCOMPARE(space.text().text(), QStringLiteral("“读书破万卷，下笔如有神。”"));
-        QCOMPARE(space.author().text(), QStringLiteral("— 杜甫"));
-        QCOMPARE(space.author().toolTip(), QStringLiteral("杜甫《奉赠韦左丞丈二十二韵》"));
+        QCOMPARE(strip.currentQuote(), DesktopDailyQuote::fallback());
+        QCOMPARE(space.text(), QStringLiteral("“读书破万卷，下笔如有神。”"));
+        QCOMPARE(space.author(), QStringLiteral("— 杜甫"));
+        QCOMPARE(space.authorTip(), QStringLiteral("杜甫《奉赠韦左丞丈二十二韵》"));
+        // As a pointer resting on the author sees it.
+        const QPoint onAuthor = strip.line().authorBox.center();
+        QHelpEvent help(QEvent::ToolTip, onAuthor, strip.mapToGlobal(onAuthor));
+        QApplication::sendEvent(&strip, &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("杜甫《奉赠韦左丞丈二十二韵》"));
+        QToolTip::hideText();
         if (beforeTheLoad) {
             QTRY_VERIFY(strip.isLoaded());
-            QCOMPARE(space.text().text(), quotedStripText(151));
+            QCOMPARE(space.text(), quotedStripText(151));
         }
         QVERIFY(failures.tags.isEmpty() || reported);
     }
@@ -213,35 +260,53 @@ private Q_SLOTS:
         space.clock.now = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).toMSecsSinceEpoch();
         DesktopDailyQuoteStrip& strip = space.show(width);
         QTRY_VERIFY(strip.isLoaded());
-        // The new texts' sizes are laid out.
-        strip.layout()->activate();
         QCOMPARE(strip.height(), 30);
-        const QRect text = space.text().geometry();
-        const QRect author = space.author().geometry();
-        QCOMPARE(space.text().font().pixelSize(), 11);
-        QCOMPARE(author.left() - text.right() - 1, DesktopDailyQuoteStrip::kGap);
-        QCOMPARE(text.center().y(), strip.rect().center().y());
-        QCOMPARE(author.width(), space.author().sizeHint().width());
-        QCOMPARE(space.text().visibleLines().size(), qsizetype(1));
-        QCOMPARE(space.text().visibleLines().front().endsWith(QChar(0x2026)), cut);
-        if (!cut) QVERIFY(std::abs(text.left() - (width - 1 - author.right())) <= 1);
+        const DesktopDailyQuoteStrip::Line line = strip.line();
+        QCOMPARE(line.text.endsWith(QChar(0x2026)), cut);
+        if (!cut) QCOMPARE(line.text, QStringLiteral("“兰叶春葳蕤，桂华秋皎洁。欣欣此生意，自尔为佳节。”"));
+        QCOMPARE(line.author, QStringLiteral("— 作者0"));
+        QCOMPARE(line.authorBox.left() - line.textBox.right() - 1, DesktopDailyQuoteStrip::kGap);
+        QCOMPARE(line.textBox.top(), line.authorBox.top());
+        QVERIFY(std::abs(line.textBox.center().y() - strip.rect().center().y()) <= 1);
+        // Centred together: as much room on the left as on the right.
+        QVERIFY(std::abs(line.textBox.left() - (width - 1 - line.authorBox.right())) <= 1);
+        // The tooltip is the author's alone.
+        QCOMPARE(strip.toolTipAt(line.authorBox.center()), QStringLiteral("作者0《题0》"));
+        QCOMPARE(strip.toolTipAt(line.textBox.center()), QString());
     }
 
+    void quietColoursOfTheTheme_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("light") << QStringLiteral("warm_paper");
+        QTest::newRow("dark") << QStringLiteral("night_voyage");
+    }
+
+    // Drawn in the theme's colours of the moment, a theme chosen while shown included.
     void quietColoursOfTheTheme() {
-        test::ScopedProductLook look;
+        QFETCH(QString, preset);
+        test::ScopedProductLook first(preset == u"warm_paper" ? QStringLiteral("night_voyage")
+                                                             : QStringLiteral("warm_paper"));
         QuoteStripSpace space;
         DesktopDailyQuoteStrip& strip = space.show();
+        QTRY_VERIFY(strip.isLoaded());
+        const test::ScopedProductLook look(preset);
         const appearance::AppColorScheme& scheme = appearance::AppTheme::current()->scheme();
-        QCOMPARE(space.text().palette().color(QPalette::WindowText),
-                 appearance::withAlpha(scheme.onSurfaceVariant, 0.46));
-        QCOMPARE(space.author().palette().color(QPalette::WindowText),
-                 appearance::withAlpha(scheme.onSurfaceVariant, 0.34));
-        const QColor drawn = test::renderAt(strip, 1).pixelColor(2, 2);
-        const QColor expected =
+        // Large enough for the strokes' cores to be solid.
+        constexpr int kRatio = 4;
+        const QImage picture = test::renderAt(strip, kRatio);
+        const QColor background =
             appearance::blendOver(scheme.surfaceContainerLow, 0.10, strip.palette().color(QPalette::Window));
-        QVERIFY2(std::abs(drawn.red() - expected.red()) <= 1 && std::abs(drawn.green() - expected.green()) <= 1 &&
-                     std::abs(drawn.blue() - expected.blue()) <= 1,
-                 qPrintable(drawn.name() + QStringLiteral(" for ") + expected.name()));
+        const DesktopDailyQuoteStrip::Line line = strip.line();
+        const std::pair<QColor, QColor> drawnAndExpected[] = {
+            {picture.pixelColor(2, 2), background},
+            {inkOf(picture, scaled(line.textBox, kRatio), background),
+             appearance::blendOver(scheme.onSurfaceVariant, 0.46, background)},
+            {inkOf(picture, scaled(line.authorBox, kRatio), background),
+             appearance::blendOver(scheme.onSurfaceVariant, 0.34, background)},
+        };
+        for (const auto& [drawn, expected] : drawnAndExpected) {
+            QVERIFY2(colourDistance(drawn, expected) <= 3, qPrintable(drawn.name() + QStringLiteral(" for ") + expected.name()));
+        }
     }
 
     void thePictures_data() {
@@ -268,7 +333,6 @@ private Q_SLOTS:
         strip.resize(width, DesktopDailyQuoteStrip::kHeight);
         strip.show();
         QTRY_VERIFY(strip.isLoaded());
-        strip.layout()->activate();
         QVERIFY(!test::saveProductScreenshot(strip, QStringLiteral("desktop/daily_quote_strip_") + name).isEmpty());
     }
 };

@@ -6,13 +6,16 @@
 #include "features/desktop/data/desktop_daily_quotes.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/assets/app_asset_store.h"
-#include "shared/cards/elided_label.h"
 
 #include <QDateTime>
-#include <QEvent>
-#include <QHBoxLayout>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quillory::desktop {
 namespace {
@@ -37,34 +40,63 @@ std::chrono::milliseconds dailyQuoteUntilNextDay(qint64 nowMs) {
 DesktopDailyQuoteStrip::DesktopDailyQuoteStrip(DesktopDailyQuoteStripInputs inputs, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)),
       clock_(inputs_.clock != nullptr ? *inputs_.clock : static_cast<const Clock&>(SystemClock::instance())),
-      timers_(inputs_.timers != nullptr ? *inputs_.timers : dailyQuoteQtTimers()),
-      text_(new cards::ElidedLabel({}, 1, this)), author_(new cards::ElidedLabel({}, 1, this)) {
+      timers_(inputs_.timers != nullptr ? *inputs_.timers : dailyQuoteQtTimers()) {
     setObjectName(QStringLiteral("desktop-daily-quote"));
     setFixedHeight(kHeight);
-    text_->setObjectName(QStringLiteral("desktop-daily-quote-text"));
-    author_->setObjectName(QStringLiteral("desktop-daily-quote-author"));
-    // The quotation gives way to the author when the line is short.
-    text_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    author_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Only the size is set, so the theme's family still reaches the labels.
-    QFont small;
-    small.setPixelSize(kFontPixelSize);
-    for (cards::ElidedLabel* label : {text_, author_}) label->setFont(small);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kDailyQuoteInset, 0, kDailyQuoteInset, 0);
-    row->setSpacing(0);
-    row->addStretch(1);
-    row->addWidget(text_);
-    row->addSpacing(kGap);
-    row->addWidget(author_);
-    row->addStretch(1);
-
-    applyColours();
-    refresh();
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 DesktopDailyQuoteStrip::~DesktopDailyQuoteStrip() = default;
+
+DesktopDailyQuote DesktopDailyQuoteStrip::currentQuote() const {
+    if (!quotes_) return DesktopDailyQuote::fallback();
+    return DesktopDailyQuotes::forDay(*quotes_, QDateTime::fromMSecsSinceEpoch(clock_.nowMs()).date());
+}
+
+QFont DesktopDailyQuoteStrip::lineFont() const {
+    // The theme's family at the strip's own size.
+    QFont small = font();
+    small.setPixelSize(kFontPixelSize);
+    return small;
+}
+
+DesktopDailyQuoteStrip::Line DesktopDailyQuoteStrip::line() const {
+    const DesktopDailyQuote quote = currentQuote();
+    const QFontMetricsF metrics(lineFont());
+    Line line;
+    line.author = QStringLiteral("— ") + quote.author;
+    const QString quoted = QStringLiteral("“") + quote.text + QStringLiteral("”");
+    const int room = std::max(0, width() - 2 * kDailyQuoteInset);
+    const int authorWidth = int(std::ceil(metrics.horizontalAdvance(line.author)));
+    // The quotation gives way first; the author stays whole.
+    const int textRoom = std::max(0, room - kGap - authorWidth);
+    line.text = metrics.horizontalAdvance(quoted) <= textRoom ? quoted
+                                                               : metrics.elidedText(quoted, Qt::ElideRight, textRoom);
+    const int textWidth = std::min(textRoom, int(std::ceil(metrics.horizontalAdvance(line.text))));
+    const int lineHeight = int(std::ceil(metrics.height()));
+    const int top = (height() - lineHeight) / 2;
+    const int left = kDailyQuoteInset + std::max(0, (room - textWidth - kGap - authorWidth) / 2);
+    line.textBox = QRect(left, top, textWidth, lineHeight);
+    line.authorBox = QRect(line.textBox.right() + 1 + kGap, top, authorWidth, lineHeight);
+    return line;
+}
+
+QString DesktopDailyQuoteStrip::toolTipAt(const QPoint& position) const {
+    return line().authorBox.contains(position) ? currentQuote().source : QString();
+}
+
+bool DesktopDailyQuoteStrip::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = toolTipAt(help->pos());
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this, line().authorBox);
+    }
+    return true;
+}
 
 void DesktopDailyQuoteStrip::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -73,7 +105,6 @@ void DesktopDailyQuoteStrip::showEvent(QShowEvent* event) {
         spawnReported(loadQuotes(), kDailyQuoteFailureTag);
     }
     if (!dayChange_) scheduleDayChange();
-    refresh();
 }
 
 void DesktopDailyQuoteStrip::closeEvent(QCloseEvent* event) {
@@ -90,7 +121,7 @@ QCoro::Task<void> DesktopDailyQuoteStrip::loadQuotes() {
     std::vector<DesktopDailyQuote> quotes = co_await loading;
     if (self.isNull()) co_return;
     quotes_ = std::move(quotes);
-    refresh();
+    update();
 }
 
 void DesktopDailyQuoteStrip::scheduleDayChange() {
@@ -99,36 +130,22 @@ void DesktopDailyQuoteStrip::scheduleDayChange() {
     timers_.singleShot(dailyQuoteUntilNextDay(clock_.nowMs()) + kPastMidnight, dayChange_.get(), [this] {
         // The context is still in its own call; it goes once that returns.
         dayChange_.release()->deleteLater();
-        refresh();
+        update();
         scheduleDayChange();
     });
 }
 
-void DesktopDailyQuoteStrip::refresh() {
-    const DesktopDailyQuote quote =
-        quotes_ ? DesktopDailyQuotes::forDay(*quotes_, QDateTime::fromMSecsSinceEpoch(clock_.nowMs()).date())
-                : DesktopDailyQuote::fallback();
-    if (quote == shown_) return;
-    shown_ = quote;
-    text_->setText(QStringLiteral("“") + quote.text + QStringLiteral("”"));
-    author_->setText(QStringLiteral("— ") + quote.author);
-    author_->setToolTip(quote.source);
-}
-
-void DesktopDailyQuoteStrip::applyColours() {
-    const QColor muted = palette().color(QPalette::PlaceholderText);
-    text_->setColour(appearance::withAlpha(muted, kTextOpacity));
-    author_->setColour(appearance::withAlpha(muted, kAuthorOpacity));
-}
-
-void DesktopDailyQuoteStrip::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) applyColours();
-}
-
 void DesktopDailyQuoteStrip::paintEvent(QPaintEvent*) {
+    // Colours are read at each drawing, so a new theme shows at once.
     QPainter painter(this);
     painter.fillRect(rect(), appearance::withAlpha(palette().color(QPalette::AlternateBase), kBackgroundOpacity));
+    const QColor muted = palette().color(QPalette::PlaceholderText);
+    const Line shown = line();
+    painter.setFont(lineFont());
+    painter.setPen(appearance::withAlpha(muted, kTextOpacity));
+    painter.drawText(shown.textBox, Qt::AlignLeft | Qt::AlignVCenter, shown.text);
+    painter.setPen(appearance::withAlpha(muted, kAuthorOpacity));
+    painter.drawText(shown.authorBox, Qt::AlignLeft | Qt::AlignVCenter, shown.author);
 }
 
 }  // namespace quillory::desktop

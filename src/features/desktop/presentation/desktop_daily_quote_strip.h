@@ -2,8 +2,9 @@
 // The thin line at the top of the bookshelf home with the quotation of the
 // day and its author, the source as the author's tooltip. The list is read
 // once, when the strip is first shown; until it has loaded, and for good when
-// it cannot be, the built-in quotation stands in. A timer just after each
-// local midnight moves the strip on to the next day's quotation.
+// it cannot be, the built-in quotation stands in. Each drawing shows the
+// quotation of the current local date, and a timer just after each local
+// midnight draws the strip again.
 //
 //     auto* strip = new DesktopDailyQuoteStrip({.assets = store, .clock = &clock, .timers = &timers});
 
@@ -24,10 +25,6 @@ class SingleShotTimer;
 
 namespace quillory::assets {
 class AppAssetStore;
-}
-
-namespace quillory::cards {
-class ElidedLabel;
 }
 
 namespace quillory::desktop {
@@ -54,23 +51,34 @@ public:
     // After midnight, so the new day has surely begun.
     static constexpr std::chrono::milliseconds kPastMidnight{200};
 
+    // The parts of the line as drawn at a width.
+    struct Line {
+        QString text;  // between the quotation marks, cut with an ellipsis when short of room
+        QRect textBox;
+        QString author;  // after the dash
+        QRect authorBox;
+    };
+
     explicit DesktopDailyQuoteStrip(DesktopDailyQuoteStripInputs inputs, QWidget* parent = nullptr);
     ~DesktopDailyQuoteStrip() override;
 
-    const DesktopDailyQuote& shownQuote() const { return shown_; }
+    // The quotation a drawing now shows.
+    DesktopDailyQuote currentQuote() const;
     bool isLoaded() const { return quotes_.has_value(); }
+    Line line() const;
+    // The source over the author, else nothing.
+    QString toolTipAt(const QPoint& position) const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QCoro::Task<void> loadQuotes();
     void scheduleDayChange();
-    void refresh();
-    void applyColours();
+    QFont lineFont() const;
 
     DesktopDailyQuoteStripInputs inputs_;
     const Clock& clock_;
@@ -78,11 +86,8 @@ private:
     bool started_ = false;
     // Set once loaded; a failed load leaves it empty for good.
     std::optional<std::vector<DesktopDailyQuote>> quotes_;
-    DesktopDailyQuote shown_;
     // The pending day change's context: dropping it cancels the timer.
     std::unique_ptr<QObject> dayChange_;
-    cards::ElidedLabel* text_;
-    cards::ElidedLabel* author_;
 };
 
 }  // namespace quillory::desktop
