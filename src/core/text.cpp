@@ -40,6 +40,17 @@ QString trimmed(QStringView text) { return trimmedView(text).toString(); }
 
 bool isBlank(QStringView text) { return trimmedView(text).isEmpty(); }
 
+int codePointCount(QStringView text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        }
+        ++count;
+    }
+    return count;
+}
+
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);

@@ -31,6 +31,9 @@ QStringView trimmedView(QStringView text);
 QString trimmedEnd(QStringView text);
 bool isBlank(QStringView text);
 
+// Unicode code points: a surrogate pair counts once, a lone surrogate once.
+int codePointCount(QStringView text);
+
 // Decodes UTF-8, refusing any invalid byte sequence. A leading byte-order mark
 // is kept as U+FEFF; callers that drop it say so.
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);

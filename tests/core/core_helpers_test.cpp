@@ -50,6 +50,21 @@ private Q_SLOTS:
         QCOMPARE(text::decodeUtf8Strict("\xEF\xBB\xBFx"), std::optional<QString>(QStringLiteral("\uFEFFx")));
     }
 
+    void codePointsCountASurrogatePairOnce_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("chinese") << QStringLiteral("读书破万卷") << 5;
+        QTest::newRow("astral") << QString::fromUcs4(U"\U00020000a") << 2;
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 1;
+    }
+
+    void codePointsCountASurrogatePairOnce() {
+        QFETCH(QString, input);
+        QFETCH(int, expected);
+        QCOMPARE(text::codePointCount(input), expected);
+    }
+
     void jsonKeepsOrderFractionsAndRawUtf8() {
         const std::optional<json::Json> parsed = json::parse(QByteArrayView(R"({"z":1,"a":260.0,"t":"章"})"));
         QVERIFY(parsed.has_value());

@@ -32,6 +32,7 @@
 #include "shell/app_toast_service.h"
 #include "shell/desktop_utility_dialog_scope.h"
 #include "shell/shell_chrome_scope.h"
+#include "shared/assets/app_asset_store.h"
 #include "shared/images/image_loader.h"
 
 #include <quillory_host_interface.h>
@@ -177,6 +178,7 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         if (const std::shared_ptr<AppAssetFolder> assets = workspaceShellService<AppAssetFolder>(registry)) {
             home.covers.assetFolder = assets->path;
         }
+        home.quoteAssets = workspaceShellService<assets::AppAssetStore>(registry);
         home.statsRepository = workspaceShellService<stats::StatsRepository>(registry);
         if (!home.statsRepository && held.preferences) {
             home.statsRepository = std::make_shared<stats::StatsRepository>(held.preferences);

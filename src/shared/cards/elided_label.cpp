@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace quillory::cards {
 
 ElidedLabel::ElidedLabel(QString text, int maxLines, QWidget* parent)
@@ -95,8 +97,9 @@ void ElidedLabel::changeEvent(QEvent* event) {
 
 QSize ElidedLabel::sizeHint() const {
     if (!sizeHint_) {
-        const QFontMetrics metrics(font());
-        sizeHint_ = QSize(metrics.horizontalAdvance(text_), metrics.height());
+        // The advance rounded up: a width rounded down makes the text elide itself.
+        const QFontMetricsF metrics(font());
+        sizeHint_ = QSize(int(std::ceil(metrics.horizontalAdvance(text_))), QFontMetrics(font()).height());
     }
     return *sizeHint_;
 }

@@ -13,6 +13,7 @@
 #include "app/desktop/desktop_utility_panel.h"
 #include "app/desktop/desktop_work_workspace_frame.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
+#include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/library/presentation/library_chapter_editor_page.h"
@@ -183,6 +184,10 @@ private Q_SLOTS:
                                       ->findChildren<QWidget*>(shelvedWork)
                                       .isEmpty(),
                                  60000);
+        // The quotation of the day, read from the product's assets, heads it.
+        auto* quote = product.find<desktop::DesktopDailyQuoteStrip>(QStringLiteral("desktop-daily-quote"));
+        QVERIFY(quote != nullptr);
+        QTRY_VERIFY(quote->isLoaded());
         QTRY_VERIFY(product.pagesAtRest());
         QString seen = product.step(window, QStringLiteral("04-home"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));

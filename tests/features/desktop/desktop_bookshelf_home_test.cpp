@@ -6,11 +6,13 @@
 
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/desktop/presentation/desktop_bookshelf_slides.h"
+#include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/desktop/presentation/desktop_shelf_pager.h"
 #include "features/stats/data/stats_repository.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/assets/app_asset_store.h"
 #include "scoped_product_look.h"
 #include "screenshots.h"
 #include "test_locations.h"
@@ -38,6 +40,8 @@ struct ShelfSpace {
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     bool reduceMotion;
+    // The built-in quotation heads the page when null.
+    std::shared_ptr<const assets::AppAssetStore> quoteAssets;
     QStringList calls;
     std::unique_ptr<QWidget> window;
     DesktopBookshelfHome* home = nullptr;
@@ -48,6 +52,7 @@ struct ShelfSpace {
         DesktopBookshelfHomeInputs inputs;
         inputs.repository = workspace;
         inputs.statsRepository = std::move(stats);
+        inputs.quoteAssets = quoteAssets;
         inputs.openWork = [this](const library::NouvraWork& work) { calls << QStringLiteral("open ") + work.id; };
         inputs.createWork = [this] { calls << QStringLiteral("create"); };
         inputs.createWorkWithGenre = [this](library::NouvraGenre genre) {
@@ -350,6 +355,20 @@ private Q_SLOTS:
         QCOMPARE(recentWithEssayFallback(List{work("own", 1, false)}, std::nullopt)->front().id, QStringLiteral("own"));
     }
 
+    void theQuotationOfTheDayHeadsThePage() {
+        ShelfSpace shelf;
+        shelf.quoteAssets = std::make_shared<assets::FolderAppAssetStore>(test::builtAssetFolder());
+        DesktopBookshelfHome& home =
+            shelf.show(std::make_shared<stats::StatsRepository>(std::make_shared<platform::MemoryPreferenceStore>()));
+        auto* quote = home.findChild<DesktopDailyQuoteStrip*>(QStringLiteral("desktop-daily-quote"));
+        auto* stats = home.findChild<QWidget*>(QStringLiteral("desktop-home-stats-strip"));
+        QVERIFY(quote != nullptr && stats != nullptr);
+        QTRY_VERIFY(quote->isLoaded());
+        QCOMPARE(quote->geometry(), QRect(0, 0, home.width(), DesktopDailyQuoteStrip::kHeight));
+        QCOMPARE(stats->geometry().top(), quote->geometry().bottom() + 1);
+        QVERIFY(shelf.shelf()->geometry().top() > stats->geometry().bottom());
+    }
+
     void theBookshelfPicture() {
         test::ScopedLanguage texts{QStringLiteral("en")};
         test::ScopedProductLook look;
@@ -378,6 +397,7 @@ private Q_SLOTS:
         }
         shelf.space.clock.now = 1'750'000'000'000 + 3'600'000;
         auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        shelf.quoteAssets = std::make_shared<assets::FolderAppAssetStore>(test::builtAssetFolder());
         DesktopBookshelfHome& home = shelf.show(std::make_shared<stats::StatsRepository>(preferences));
         QTRY_COMPARE(home.works().size(), std::size_t(4));
         home.moveBy(1);
@@ -389,6 +409,9 @@ private Q_SLOTS:
         QTRY_COMPARE(qobject_cast<DesktopWorkSlide*>(home.slideAt(0))->shadowProgress(), 0.0);
         const QImage picture = shelf.window->grab().toImage();
         QVERIFY(picture.save(test::screenshotPath(QStringLiteral("desktop/bookshelf_home.png"))));
+        // The quotation of the day above the statistics.
+        QVERIFY(picture.copy(0, 0, picture.width(), 140)
+                    .save(test::screenshotPath(QStringLiteral("desktop/bookshelf_home_top.png"))));
     }
 };
 

@@ -2,12 +2,11 @@
 
 #include "features/stats/data/stats_repository.h"
 #include "platform/preferences/preference_store.h"
+#include "scoped_time_zone.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QTest>
-
-#include <ctime>
 
 using namespace quillory;
 using quillory::stats::StatSnapshot;
@@ -19,27 +18,6 @@ namespace quillory::stats_test {
 QString valuesText(const StatSnapshot& snapshot) {
     return QString::fromStdString(snapshot.toJson().at("values").dump());
 }
-
-// Sets TZ for the process and puts the old value back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const QByteArray& zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (had_) {
-            qputenv("TZ", old_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace quillory::stats_test
 
@@ -153,7 +131,7 @@ private Q_SLOTS:
         QFETCH(QDate, end);
         QFETCH(int, days);
         // Summer time ends there on 26 October 2025: that day has 25 hours.
-        const ScopedTimeZone berlin("Europe/Berlin");
+        const test::ScopedTimeZone berlin("Europe/Berlin");
         QCOMPARE(QDateTime(QDate(2025, 10, 1), QTime(12, 0)).offsetFromUtc(), 2 * 3600);
         QCOMPARE(QDateTime(QDate(2025, 10, 31), QTime(12, 0)).offsetFromUtc(), 3600);
         put("stats.w1.2025-10-26", R"({"reading_seconds":60})");

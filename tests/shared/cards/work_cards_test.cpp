@@ -107,6 +107,23 @@ private Q_SLOTS:
         QCOMPARE(cover.authorLine(), QStringLiteral("林"));
     }
 
+    void elidedLabelAtItsHintedWidthShowsItAll_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("Chinese with marks") << QStringLiteral("“兰叶春葳蕤，桂华秋皎洁。欣欣此生意，自尔为佳节。”") << 11;
+        QTest::newRow("Latin") << QStringLiteral("Salt and Cedar, a quiet harbour") << 13;
+    }
+    void elidedLabelAtItsHintedWidthShowsItAll() {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        ElidedLabel label(text);
+        QFont font = label.font();
+        font.setPixelSize(pixelSize);
+        label.setFont(font);
+        label.resize(label.sizeHint());
+        QCOMPARE(label.visibleLines(), QStringList{text});
+    }
+
     void storeItemBecomesRecord() {
         const auto json = quillory::json::parse(QByteArrayView(
             "{\"id\":\"p1\",\"storeItemId\":\"s9\",\"title\":\"T\",\"viewCount\":\"42\",\"isCollected\":true}"));

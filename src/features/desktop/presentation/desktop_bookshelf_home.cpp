@@ -6,6 +6,7 @@
 #include "core/uncaught_failure.h"
 #include "data/database/live_query.h"
 #include "features/desktop/presentation/desktop_bookshelf_slides.h"
+#include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/desktop/presentation/desktop_shelf_pager.h"
 #include "features/library/presentation/library_work_list_confirm.h"
 #include "features/library/presentation/library_home_stats_section.h"
@@ -40,7 +41,6 @@ namespace {
 
 const QString kBookshelfFailureTag = QStringLiteral("desktop-bookshelf-home");
 constexpr int kBookshelfStripInset = 20;
-constexpr int kBookshelfStripTop = 12;
 constexpr int kBookshelfIndicatorBottom = 10;
 
 QString bookshelfText(bool english, const char* inEnglish, const QString& inChinese) {
@@ -200,13 +200,13 @@ DesktopBookshelfHome::DesktopBookshelfHome(DesktopBookshelfHomeInputs inputs, QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // The quote of the day would head the page; that strip is not part of it yet.
+    column->addWidget(new DesktopDailyQuoteStrip(
+        {.assets = inputs_.quoteAssets, .clock = inputs_.clock, .timers = inputs_.timers}, this));
     if (inputs_.statsRepository) {
         auto* strip = new QWidget(this);
         strip->setObjectName(QStringLiteral("desktop-home-stats-strip"));
         auto* row = new QHBoxLayout(strip);
-        // Off the window's top edge while no quote heads the page.
-        row->setContentsMargins(kBookshelfStripInset, kBookshelfStripTop, kBookshelfStripInset, 0);
+        row->setContentsMargins(kBookshelfStripInset, 0, kBookshelfStripInset, 0);
         row->addWidget(new library::LibraryHomeStatsSection(
             {.statsChanges = inputs_.repository,
              .statsRepository = inputs_.statsRepository,

@@ -1,8 +1,9 @@
 #pragma once
-// The desktop start page: the works of one section as a shelf of book
-// covers with the centred one current, a bar of the eight sections below
-// it, a slide that creates a work, per-work actions, and today's statistics
-// at half strength above, which open a statistics dialog. Opening and
+// The desktop start page: the quotation of the day at the top, today's
+// statistics at half strength below it, which open a statistics dialog, then
+// the works of one section as a shelf of book covers with the centred one
+// current, and a bar of the eight sections at the bottom; a slide creates a
+// work, and each work has its actions. Opening and
 // creating works are the host's: it hands the page callbacks for them.
 //
 //     auto* home = new DesktopBookshelfHome({.repository = workspace, .openWork = open, ...});
@@ -31,6 +32,10 @@ class SingleShotTimer;
 
 namespace quillory::app {
 class AppToastService;
+}
+
+namespace quillory::assets {
+class AppAssetStore;
 }
 
 namespace quillory::controls {
@@ -65,6 +70,8 @@ struct DesktopBookshelfHomeInputs {
     std::shared_ptr<user::CheckinRepository> checkinRepository;
     // May be null: the statistics count as signed out and not bootstrapping.
     std::shared_ptr<user::UserSessionController> session;
+    // Where the quotations of the day are read; the built-in one shows when null.
+    std::shared_ptr<const assets::AppAssetStore> quoteAssets;
     // Where a failed action is reported; the diagnostics log when null.
     std::shared_ptr<const app::AppToastService> toast;
     std::function<void(const library::NouvraWork&)> openWork;

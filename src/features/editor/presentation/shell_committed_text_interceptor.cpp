@@ -1,37 +1,24 @@
 #include "features/editor/presentation/shell_committed_text_interceptor.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 
 namespace quillory::editor {
-
-namespace {
-
-int codePointCount(const QString& text) {
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-        }
-        ++count;
-    }
-    return count;
-}
-
-}  // namespace
 
 ShellCommittedTextInterceptor::ShellCommittedTextInterceptor(std::function<const Callbacks&()> callbacks)
     : callbacks_(std::move(callbacks)) {}
 
 bool ShellCommittedTextInterceptor::interceptInsert(const TextInputDelta& delta) {
     keystroke();
-    committed(codePointCount(delta.text), delta.isComposing());
+    committed(text::codePointCount(delta.text), delta.isComposing());
     return false;
 }
 
 bool ShellCommittedTextInterceptor::interceptReplace(const TextInputDelta& delta) {
     keystroke();
     // The old text is the whole input value before the change, as reported.
-    committed(std::max(0, codePointCount(delta.text) - codePointCount(delta.oldText)), delta.isComposing());
+    committed(std::max(0, text::codePointCount(delta.text) - text::codePointCount(delta.oldText)), delta.isComposing());
     return false;
 }
 
