@@ -68,6 +68,19 @@ public:
     // {"data": items} with "total" when given: the catalogue's "/term" and "/avatar".
     static Reply dataList(const json::Json& items, std::optional<qint64> total = std::nullopt);
 
+    // ---- Browser sign-in and the legacy-account bridge ----
+    // Answers GET "/auth/desktop/<provider>/start" with a 302 to
+    // "http://127.0.0.1:<port>/callback" with the request's "nonce", the
+    // provider, the code and, when given, "redirectUri" (port and nonce are
+    // taken from the request's query). Replaces an earlier start page.
+    void serveDesktopStart(const QString& provider, const QString& code,
+                           std::optional<QString> redirectUri = std::nullopt);
+    // {"refreshToken", "jwt", "migration": {"legacyUserId": legacyUserId}}: an upgrade's answer.
+    static Reply legacyUpgradeAnswer(const QString& refreshToken, const QString& jwt, const json::Json& legacyUserId);
+    // {"card": card}: the answer of "/migration/ambrel/user-card".
+    static Reply legacyCard(const json::Json& card);
+    // ---- end of browser sign-in and legacy-account bridge ----
+
     // Sends the held replies waiting now.
     void releaseHeld() { server_.releaseHeld(); }
     int heldCount() const { return server_.heldCount(); }
