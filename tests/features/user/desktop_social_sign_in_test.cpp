@@ -133,9 +133,6 @@ bool portIsFree(int port) {
     return probe.listen(QHostAddress::LocalHost, quint16(port));
 }
 
-}  // namespace desktop_social_test
-
-using namespace desktop_social_test;
 
 class DesktopSocialSignInTest : public QObject {
     Q_OBJECT
@@ -458,5 +455,8 @@ private Q_SLOTS:
     }
 };
 
+}  // namespace desktop_social_test
+
+using desktop_social_test::DesktopSocialSignInTest;
 QUILLORY_TEST_CLASS(DesktopSocialSignInTest)
 #include "desktop_social_sign_in_test.moc"

@@ -116,7 +116,7 @@ Json userAuthNullable(const std::optional<QString>& value) {
 
 LegacyAmbrelUserCard userAuthLegacyCard(const Json& answer) {
     const Json* card = json::presentMember(answer, "card");
-    const Json& object = reply::expectMap(card != nullptr ? *card : Json());
+    const Json object = reply::expectMap(card != nullptr ? *card : Json());
     LegacyAmbrelUserCard parsed;
     parsed.age = reply::readString(object, "age");
     parsed.occupation = reply::readString(object, "occupation");
