@@ -1,6 +1,7 @@
 #include "fake_quillory_server.h"
 
 #include <QMutex>
+#include <QUrlQuery>
 
 #include <deque>
 #include <map>
@@ -166,5 +167,46 @@ FakeQuilloryServer::Reply FakeQuilloryServer::neverAnswered() {
     reply.ending = Ending::neverAnswer;
     return reply;
 }
+
+// ---- Browser sign-in and the legacy-account bridge ----
+
+void FakeQuilloryServer::serveDesktopStart(const QString& provider, const QString& code,
+                                           std::optional<QString> redirectUri) {
+    const QString path = basePath() + QStringLiteral("/auth/desktop/") + provider + QStringLiteral("/start");
+    server_.route(QStringLiteral("GET"), path, [provider, code, redirectUri](const LocalHttpServer::Request& raw) {
+        const qsizetype question = raw.target.indexOf(u'?');
+        const QUrlQuery asked(question < 0 ? QString() : raw.target.mid(question + 1));
+        QString callback = QStringLiteral("nonce=") + asked.queryItemValue(QStringLiteral("nonce")) +
+                           QStringLiteral("&provider=") + provider + QStringLiteral("&code=") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(code));
+        if (redirectUri) {
+            callback += QStringLiteral("&redirectUri=") + QString::fromLatin1(QUrl::toPercentEncoding(*redirectUri));
+        }
+        Reply reply = answer(302, QByteArray());
+        reply.headers.insert("Location", QStringLiteral("http://127.0.0.1:%1/callback?%2")
+                                             .arg(asked.queryItemValue(QStringLiteral("port")),
+                                                  callback)
+                                             .toUtf8());
+        return reply;
+    });
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::legacyUpgradeAnswer(const QString& refreshToken, const QString& jwt,
+                                                                  const json::Json& legacyUserId) {
+    json::Json body = json::Json::object();
+    body["refreshToken"] = json::toUtf8(refreshToken);
+    body["jwt"] = json::toUtf8(jwt);
+    body["migration"] = json::Json::object();
+    body["migration"]["legacyUserId"] = legacyUserId;
+    return answerJson(200, body);
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::legacyCard(const json::Json& card) {
+    json::Json body = json::Json::object();
+    body["card"] = card;
+    return answerJson(200, body);
+}
+
+// ---- end of browser sign-in and legacy-account bridge ----
 
 }  // namespace quillory::test

@@ -91,6 +91,17 @@ public:
     // enqueue for one id goes first.
     void keepGeneratedImages(const json::Json& images);
 
+    // Answers GET "/auth/desktop/<provider>/start" with a 302 to
+    // "http://127.0.0.1:<port>/callback" with the request's "nonce", the
+    // provider, the code and, when given, "redirectUri" (port and nonce are
+    // taken from the request's query). Replaces an earlier start page.
+    void serveDesktopStart(const QString& provider, const QString& code,
+                           std::optional<QString> redirectUri = std::nullopt);
+    // {"refreshToken", "jwt", "migration": {"legacyUserId": legacyUserId}}: an upgrade's answer.
+    static Reply legacyUpgradeAnswer(const QString& refreshToken, const QString& jwt, const json::Json& legacyUserId);
+    // {"card": card}: the answer of "/migration/ambrel/user-card".
+    static Reply legacyCard(const json::Json& card);
+
     // Sends the held replies waiting now.
     void releaseHeld() { server_.releaseHeld(); }
     int heldCount() const { return server_.heldCount(); }

@@ -2,7 +2,6 @@
 
 #include "core/text.h"
 
-#include <QUrl>
 
 #include <algorithm>
 
@@ -58,19 +57,6 @@ std::optional<QString> decodePathSegment(const QString& segment) {
         return segment;
     }
     return text::decodeUtf8Strict(QByteArray::fromPercentEncoding(segment.toUtf8()));
-}
-
-QString decodeQueryComponent(const QString& component) {
-    QString spaced = component;
-    spaced.replace(u'+', u' ');
-    if (!spaced.contains(u'%')) {
-        return spaced;
-    }
-    return QUrl::fromPercentEncoding(spaced.toUtf8());
-}
-
-QString encodeUriComponent(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
 }
 
 QString encodeQueryComponent(const QString& text) {

@@ -3,6 +3,8 @@
 // segments are never folded ("." and ".." stay what they are, "%2F" stays
 // inside its segment), and in the query "+" reads as a blank.
 
+#include "core/query_component.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,10 +33,10 @@ struct AppLocation {
 // Decodes one path segment; nothing when it holds bytes that are not UTF-8.
 std::optional<QString> decodePathSegment(const QString& segment);
 // Decodes one query key or value: "+" is a blank, then percent-decoding.
-QString decodeQueryComponent(const QString& component);
+using quillory::decodeQueryComponent;
 
 // Percent-encodes everything but A-Z a-z 0-9 and - _ . ! ~ * ' ( ).
-QString encodeUriComponent(const QString& text);
+using quillory::encodeUriComponent;
 // As encodeUriComponent, with a blank written as "+".
 QString encodeQueryComponent(const QString& text);
 

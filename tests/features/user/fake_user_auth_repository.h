@@ -186,6 +186,50 @@ public:
         calls << QStringLiteral("desktopSocial:") + provider;
         return answer();
     }
+    QCoro::Task<UserSessionState> signInWithQQ() override {
+        calls << QStringLiteral("signInWithQQ");
+        return answer();
+    }
+    QCoro::Task<UserSessionState> signInWithWechat(UserAuthWebViewLauncher) override {
+        calls << QStringLiteral("signInWithWechat");
+        return answer();
+    }
+    QCoro::Task<UserSessionState> signInWithGoogle(UserAuthWebViewLauncher) override {
+        calls << QStringLiteral("signInWithGoogle");
+        return answer();
+    }
+    QCoro::Task<UserSessionState> signInWithApple() override {
+        calls << QStringLiteral("signInWithApple");
+        return answer();
+    }
+    QCoro::Task<UserSessionState> signInWithHuawei() override {
+        calls << QStringLiteral("signInWithHuawei");
+        return answer();
+    }
+    QCoro::Task<LegacyAmbrelSocialProof> authorizeLegacyAmbrelQQ() override {
+        calls << QStringLiteral("authorizeQQ");
+        co_return LegacyAmbrelSocialProof{QStringLiteral("qq"), QStringLiteral("open-1"), QStringLiteral("qq-token")};
+    }
+    QCoro::Task<QString> authorizeLegacyAmbrelWechat() override {
+        calls << QStringLiteral("authorizeWechat");
+        co_return QStringLiteral("wx-code");
+    }
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code) override {
+        calls << QStringLiteral("upgradeWechat:") + code;
+        return answer();
+    }
+    QCoro::Task<void> linkLegacyAmbrelSocial(QString token, QString accessToken, QString uid) override {
+        calls << QStringLiteral("linkSocial:") + token + u':' + accessToken + u':' + uid;
+        return linkAnswer();
+    }
+    QCoro::Task<void> linkLegacyAmbrelWechatCode(QString token, QString code) override {
+        calls << QStringLiteral("linkWechat:") + token + u':' + code;
+        return linkAnswer();
+    }
+    QCoro::Task<LegacyAmbrelUserCard> fetchLegacyAmbrelUserCard(QString) override { co_return LegacyAmbrelUserCard{}; }
+    QCoro::Task<LegacyAmbrelUserCard> updateLegacyAmbrelUserCard(QString, LegacyAmbrelUserCardUpdate) override {
+        co_return LegacyAmbrelUserCard{};
+    }
     QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString) override {
         calls << QStringLiteral("upgrade:") + email;
         return answer();
@@ -197,10 +241,7 @@ public:
     }
     QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString) override {
         calls << QStringLiteral("link:") + token + u':' + email;
-        if (actionError) {
-            std::rethrow_exception(actionError);
-        }
-        co_return;
+        return linkAnswer();
     }
     QCoro::Task<void> deleteAccount(QString token) override {
         calls << QStringLiteral("deleteAccount:") + token;
@@ -225,6 +266,12 @@ public:
 
 private:
     static QCoro::Task<UserSessionState> answerWith(UserSessionState state) { co_return state; }
+    QCoro::Task<void> linkAnswer() {
+        if (actionError) {
+            std::rethrow_exception(actionError);
+        }
+        co_return;
+    }
     QCoro::Task<UserSessionState> answer() {
         if (actionError) {
             std::rethrow_exception(actionError);

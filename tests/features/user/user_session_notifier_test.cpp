@@ -9,8 +9,11 @@
 #include "features/user/domain/user_auth_error.h"
 #include "platform/preferences/preference_store.h"
 #include "core/app_error.h"
+#include "core/json.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 #include <QTest>
 
 using namespace quillory;
@@ -29,7 +32,11 @@ std::unique_ptr<UserSessionController> makeController(std::shared_ptr<FakeUserAu
     return std::make_unique<UserSessionController>(std::nullopt, std::move(services));
 }
 
+using NotifierAction = std::function<QCoro::Task<bool>(UserSessionNotifier&)>;
+
 }  // namespace
+
+Q_DECLARE_METATYPE(NotifierAction)
 
 class UserSessionNotifierTest : public QObject {
     Q_OBJECT
@@ -65,6 +72,55 @@ private Q_SLOTS:
         QVERIFY(quillory::test::run(notifier.linkLegacyAmbrel(QStringLiteral("a@b.c"), QStringLiteral("pw"))));
         QVERIFY(quillory::test::run(notifier.signInWithDesktopSocial(QStringLiteral("qq"))));
         QCOMPARE(repository->calls.last(), QStringLiteral("desktopSocial:qq"));
+    }
+
+    void forwardsTheProviderAndLegacyActions_data() {
+        QTest::addColumn<NotifierAction>("action");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("signsIn");
+        auto row = [](const char* name, NotifierAction action, QStringList calls, bool signsIn = true) {
+            QTest::newRow(name) << std::move(action) << std::move(calls) << signsIn;
+        };
+        row("qq", [](UserSessionNotifier& n) { return n.signInWithQQ(); }, {"signInWithQQ"});
+        row("wechat", [](UserSessionNotifier& n) { return n.signInWithWechat({}); }, {"signInWithWechat"});
+        row("google", [](UserSessionNotifier& n) { return n.signInWithGoogle({}); }, {"signInWithGoogle"});
+        row("apple", [](UserSessionNotifier& n) { return n.signInWithApple(); }, {"signInWithApple"});
+        row("huawei", [](UserSessionNotifier& n) { return n.signInWithHuawei(); }, {"signInWithHuawei"});
+        row("legacy", [](UserSessionNotifier& n) { return n.signInWithLegacyAmbrel("a@b.c", "pw"); },
+            {"upgrade:a@b.c"});
+        row("legacy qq", [](UserSessionNotifier& n) { return n.signInWithLegacyAmbrelQQ(); },
+            {"authorizeQQ", "upgradeSocial:qq-token:qq:open-1"});
+        row("legacy wechat", [](UserSessionNotifier& n) { return n.signInWithLegacyAmbrelWechat(); },
+            {"authorizeWechat", "upgradeWechat:wx-code"});
+        row("link qq", [](UserSessionNotifier& n) { return n.linkLegacyAmbrelWithQQ(); },
+            {"authorizeQQ", "linkSocial:jwt-u-1:qq-token:open-1"}, false);
+        row("link wechat", [](UserSessionNotifier& n) { return n.linkLegacyAmbrelWithWechat(); },
+            {"authorizeWechat", "linkWechat:jwt-u-1:wx-code"}, false);
+    }
+    void forwardsTheProviderAndLegacyActions() {
+        QFETCH(NotifierAction, action);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, signsIn);
+        auto repository = std::make_shared<FakeUserAuthRepository>();
+        repository->restoreGate = std::make_shared<AnswerGate>();
+        std::unique_ptr<UserSessionController> controller = makeController(repository);
+        UserSessionNotifier notifier;
+        notifier.init(controller.get());
+        if (signsIn) {
+            controller->startBackgroundRestore();
+        } else {
+            controller->applyTokenRefresh(QStringLiteral("jwt-u-1"), json::Json::object({{"id", "u-1"}}));
+        }
+        repository->calls.clear();
+        QVERIFY(quillory::test::run(action(notifier)));
+        QCOMPARE(repository->calls, calls);
+        QVERIFY(notifier.state().isAuthenticated());
+        if (signsIn) {
+            // The sign-in takes the session from the restore still running.
+            QVERIFY(!repository->restoreStillCurrent());
+            repository->restoreGate->open();
+            QTRY_VERIFY(!repository->restoreGate->timer()->isActive());
+        }
     }
 
     void followsOnlyTheLatestControllerUntilDisposed() {

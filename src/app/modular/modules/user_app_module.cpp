@@ -9,6 +9,7 @@
 #include "data/database/app_database.h"
 #include "features/user/application/online_avatar_picker.h"
 #include "features/user/application/quillory_user_auth_repository.h"
+#include "features/user/data/desktop_social_sign_in.h"
 #include "features/user/data/explicit_sign_out_marker.h"
 #include "features/user/data/quillory_checkin_repository.h"
 #include "features/user/data/secure_user_token_store.h"
@@ -25,6 +26,7 @@
 #include "shell/app_clipboard_service.h"
 #include "shell/app_secure_store.h"
 #include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
 
 #include <QPointer>
 
@@ -128,7 +130,11 @@ QCoro::Task<void> UserAppModule::registerServices(AppServiceRegistry& registry) 
     registry.registerSingleton(environment);
 
     auto tokens = std::make_shared<user::SecureUserTokenStore>(registry.get<AppSecureStore>());
-    auto repository = std::make_shared<user::QuilloryUserAuthRepository>(config, tokens);
+    user::DesktopSocialSignInServices browser;
+    browser.launcher =
+        registry.contains<AppUrlLauncher>() ? registry.get<AppUrlLauncher>() : std::make_shared<AppUrlLauncher>();
+    auto repository = std::make_shared<user::QuilloryUserAuthRepository>(
+        config, tokens, nullptr, user::browserDesktopSocialCodeSource(std::move(browser)));
     const std::shared_ptr<platform::PreferenceStore> preferences = registry.get<platform::PreferenceStore>();
     auto snapshots = std::make_shared<user::SharedPreferencesUserIdentitySnapshotStore>(preferences);
     std::optional<user::UserIdentity> remembered = userModuleRememberedIdentity(*snapshots);

@@ -1,5 +1,7 @@
 #include "features/user/application/quillory_user_auth_repository.h"
 
+#include "features/user/data/desktop_social_sign_in.h"
+#include "features/user/data/user_auth_platform_checks.h"
 #include "features/user/data/user_auth_reply.h"
 #include "features/user/data/user_token_store.h"
 #include "features/user/domain/user_auth_error.h"
@@ -8,12 +10,14 @@
 #include "core/text.h"
 #include "core/uuid_text.h"
 #include "l10n/app_language.h"
+#include "shell/app_url_launcher.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <QRegularExpression>
 #include <QVariant>
 
 namespace quillory::user {
@@ -79,20 +83,68 @@ Json userAuthDataList(const Json& answer) {
     return data != nullptr && data->is_array() ? *data : Json::array();
 }
 
-// The roads this client does not offer yet fail before anything is sent.
-StateError userAuthNotOffered(const char* what) {
-    return StateError(QString::fromUtf8(what) + QStringLiteral(" is not available in this build yet."));
+// A provider road whose platform check passed still needs that provider's
+// SDK, and this build carries none.
+StateError userAuthNoProviderSdk(const char* provider) {
+    return StateError(QString::fromUtf8(provider) + QStringLiteral(" sign-in needs the provider's SDK, which this build does not include."));
+}
+
+// A bare https link whose path ends in "/auth/qq/callback"; nothing otherwise.
+std::optional<QUrl> userAuthQqRedirect(const std::optional<QString>& redirectUri) {
+    const QUrl url(redirectUri.value_or(QString()), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"https" || !url.path().endsWith(QStringLiteral("/auth/qq/callback")) ||
+        !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+// The text form of "migration"."legacyUserId"; empty when either is absent.
+QString userAuthLegacyUserId(const Json& answer) {
+    const Json* migration = json::presentMember(answer, "migration");
+    const Json* id = migration != nullptr ? json::presentMember(*migration, "legacyUserId") : nullptr;
+    if (id == nullptr) {
+        return QString();
+    }
+    return id->is_string() ? QString::fromStdString(id->get<std::string>()) : json::dumpCompactText(*id);
+}
+
+Json userAuthNullable(const std::optional<QString>& value) {
+    const std::optional<QString> text = reply::emptyToNull(value);
+    return text ? Json(json::toUtf8(*text)) : Json(nullptr);
+}
+
+LegacyAmbrelUserCard userAuthLegacyCard(const Json& answer) {
+    const Json* card = json::presentMember(answer, "card");
+    const Json object = reply::expectMap(card != nullptr ? *card : Json());
+    LegacyAmbrelUserCard parsed;
+    parsed.age = reply::readString(object, "age");
+    parsed.occupation = reply::readString(object, "occupation");
+    parsed.location = reply::readString(object, "location");
+    parsed.writingPreference = reply::readString(object, "writingPreference");
+    parsed.organization = reply::readString(object, "organization");
+    parsed.quilloryId = reply::readString(object, "quilloryId");
+    parsed.imageUrl = reply::readString(object, "imageUrl");
+    parsed.genreLabel = reply::readString(object, "genreLabel");
+    parsed.styleLabel = reply::readString(object, "styleLabel");
+    return parsed;
 }
 
 }  // namespace
 
 QuilloryUserAuthRepository::QuilloryUserAuthRepository(std::shared_ptr<const UserAuthFeatureConfig> config,
                                                        std::shared_ptr<UserTokenStore> tokens,
-                                                       QNetworkAccessManager* network)
-    : config_(std::move(config)), tokens_(std::move(tokens)), network_(network) {
+                                                       QNetworkAccessManager* network,
+                                                       DesktopSocialCodeSource codeSource)
+    : config_(std::move(config)), tokens_(std::move(tokens)), network_(network), codeSource_(std::move(codeSource)) {
     if (network_ == nullptr) {
         ownNetwork_ = std::make_unique<QNetworkAccessManager>();
         network_ = ownNetwork_.get();
+    }
+    if (!codeSource_) {
+        DesktopSocialSignInServices browser;
+        browser.launcher = std::make_shared<app::AppUrlLauncher>();
+        codeSource_ = browserDesktopSocialCodeSource(std::move(browser));
     }
 }
 
@@ -549,24 +601,207 @@ QCoro::Task<OnlineAvatarPage> QuilloryUserAuthRepository::listAvatarsByCategory(
     co_return page;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithDesktopSocial(QString) {
-    throw userAuthNotOffered("Sign-in through the system browser");
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithDesktopSocial(QString provider) {
+    const QUrl apiBase(config_->apiBaseUrl());
+    const bool chinese = l10n::AppLanguage::isChinese();
+    QCoro::Task<DesktopSocialCode> obtaining = codeSource_(apiBase, chinese, provider);
+    const DesktopSocialCode code = co_await obtaining;
+    if (code.provider != provider) {
+        throw StateError(QStringLiteral("授权来源不一致"));
+    }
+    Json body = Json::object();
+    QString path;
+    if (provider == u"google") {
+        path = QStringLiteral("/auth/desktop/google/exchange");
+        body["ticket"] = json::toUtf8(code.code);
+    } else if (provider == u"wechat") {
+        path = QStringLiteral("/auth/wechat/login");
+        body["code"] = json::toUtf8(code.code);
+        body["clientMode"] = "web";
+    } else if (provider == u"qq") {
+        const std::optional<QUrl> redirect = userAuthQqRedirect(code.redirectUri);
+        if (!redirect) {
+            throw StateError(QStringLiteral("QQ 授权回调配置无效"));
+        }
+        path = QStringLiteral("/auth/qq/login");
+        body["code"] = json::toUtf8(code.code);
+        body["redirectUri"] = json::toUtf8(redirect->toString(QUrl::FullyEncoded));
+    } else {
+        throw UserAuthArgumentError(QStringLiteral("Unsupported desktop sign-in provider: ") + provider);
+    }
+    QCoro::Task<UserSessionState> signingIn = authenticate(path, std::move(body));
+    UserSessionState state = co_await signingIn;
+    co_return state;
+}
+
+QCoro::Task<LegacyAmbrelSocialProof> QuilloryUserAuthRepository::authorizeLegacyAmbrelQQ() {
+    switch (UserAuthPlatformChecks::resolveQQSignInAvailability()) {
+    case QqSignInAvailability::unsupportedEnvironment:
+        throw UserAuthError(
+            QStringLiteral("当前环境暂不支持 QQ 登录：需要 iOS/Android 平台、已安装 QQ 客户端，且已完成 QQ "
+                           "互联应用配置。QQ 登录没有网页态兜底（后端未提供对应接口，见 "
+                           "docs/tasks/AU-USER-013.md），无法退回浏览器授权流程。"),
+            std::nullopt, std::nullopt, QStringLiteral("authErrorQqUnavailable"));
+    case QqSignInAvailability::qqNotInstalled:
+        throw UserAuthError(QStringLiteral("未检测到 QQ 客户端：当前设备没有安装 QQ，无法发起 QQ 授权。请先安装 QQ "
+                                           "后再试，或改用其他登录方式。"),
+                            std::nullopt, std::nullopt, QStringLiteral("authErrorQqNotInstalled"));
+    case QqSignInAvailability::ready:
+        break;
+    }
+    throw userAuthNoProviderSdk("QQ");
+    co_return LegacyAmbrelSocialProof{};
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithQQ() {
+    QCoro::Task<LegacyAmbrelSocialProof> authorizing = authorizeLegacyAmbrelQQ();
+    const LegacyAmbrelSocialProof proof = co_await authorizing;
+    Json body = Json::object();
+    body["accessToken"] = json::toUtf8(proof.accessToken);
+    body["openid"] = json::toUtf8(proof.openid);
+    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/qq/login"), std::move(body));
+    UserSessionState state = co_await signingIn;
+    co_return state;
+}
+
+QCoro::Task<QString> QuilloryUserAuthRepository::authorizeLegacyAmbrelWechat() {
+    if (!UserAuthPlatformChecks::canUseNativeWechatSignIn()) {
+        throw StateError(QStringLiteral("当前环境无法验证旧Quillory微信账号。请安装微信后重试。"));
+    }
+    throw userAuthNoProviderSdk("WeChat");
+    co_return QString();
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithWechat(UserAuthWebViewLauncher) {
+    // Without the native SDK the web view would be the road.
+    if (!UserAuthPlatformChecks::canUseNativeWechatSignIn() &&
+        !UserAuthPlatformChecks::wechatWebViewFallbackSupported()) {
+        throw StateError(QStringLiteral("当前平台不支持微信登录。"));
+    }
+    throw userAuthNoProviderSdk("WeChat");
     co_return UserSessionState{};
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrel(QString, QString) {
-    throw userAuthNotOffered("The legacy account upgrade");
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithGoogle(UserAuthWebViewLauncher) {
+    if (!UserAuthPlatformChecks::googleSignInSupported()) {
+        throw StateError(QStringLiteral("当前平台不支持 Google 登录。"));
+    }
+    throw userAuthNoProviderSdk("Google");
     co_return UserSessionState{};
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelSocial(QString, QString, QString) {
-    throw userAuthNotOffered("The legacy account upgrade");
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithApple() {
+    if (!UserAuthPlatformChecks::appleIdCredentialAvailable()) {
+        throw StateError(QStringLiteral("当前平台不支持 Apple 登录。"));
+    }
+    throw userAuthNoProviderSdk("Apple");
     co_return UserSessionState{};
 }
 
-QCoro::Task<void> QuilloryUserAuthRepository::linkLegacyAmbrel(QString, QString, QString) {
-    throw userAuthNotOffered("Linking a legacy account");
-    co_return;
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithHuawei() {
+    const bool native = co_await UserAuthPlatformChecks::canUseNativeHuaweiSignIn();
+    if (!native) {
+        throw StateError(QStringLiteral(
+            "当前环境暂不支持华为登录：需要 Android 平台、设备已安装华为移动服务（HMS Core），且已完成 AppGallery "
+            "Connect 应用配置。华为登录没有网页态兜底（后端未提供对应接口，见 "
+            "docs/tasks/AU-USER-014.md），无法退回浏览器授权流程。"));
+    }
+    throw userAuthNoProviderSdk("Huawei");
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeLegacy(Json body) {
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/migration/ambrel/upgrade"), std::move(body), std::nullopt);
+    Json answer = co_await sent;
+    static const QRegularExpression legacyId(QStringLiteral("^[1-9][0-9]*$"));
+    if (!legacyId.match(userAuthLegacyUserId(answer)).hasMatch()) {
+        throw StateError(QStringLiteral("Legacy account verification did not return a valid legacy user id."));
+    }
+    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer));
+    UserSessionState state = co_await consumed;
+    co_return state;
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::linkLegacy(QString token, Json body) {
+    QCoro::Task<Json> sent = postJson(QStringLiteral("/migration/ambrel/link"), std::move(body), std::move(token));
+    co_await sent;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrel(QString email, QString password) {
+    Json body = Json::object();
+    body["email"] = userAuthTrimmed(email);
+    body["password"] = json::toUtf8(password);
+    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body));
+    UserSessionState state = co_await upgrading;
+    co_return state;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelSocial(QString accessToken,
+                                                                                        QString provider,
+                                                                                        QString uid) {
+    Json body = Json::object();
+    body["provider"] = json::toUtf8(provider);
+    body["uid"] = json::toUtf8(uid);
+    body["accessToken"] = json::toUtf8(accessToken);
+    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body));
+    UserSessionState state = co_await upgrading;
+    co_return state;
+}
+
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelWechatCode(QString code) {
+    Json body = Json::object();
+    body["provider"] = "weixin";
+    body["code"] = json::toUtf8(code);
+    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body));
+    UserSessionState state = co_await upgrading;
+    co_return state;
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::linkLegacyAmbrel(QString token, QString email, QString password) {
+    Json body = Json::object();
+    body["email"] = userAuthTrimmed(email);
+    body["password"] = json::toUtf8(password);
+    QCoro::Task<void> linking = linkLegacy(std::move(token), std::move(body));
+    co_await linking;
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::linkLegacyAmbrelSocial(QString token, QString accessToken,
+                                                                     QString uid) {
+    Json body = Json::object();
+    body["provider"] = "qq";
+    body["uid"] = json::toUtf8(uid);
+    body["accessToken"] = json::toUtf8(accessToken);
+    QCoro::Task<void> linking = linkLegacy(std::move(token), std::move(body));
+    co_await linking;
+}
+
+QCoro::Task<void> QuilloryUserAuthRepository::linkLegacyAmbrelWechatCode(QString token, QString code) {
+    Json body = Json::object();
+    body["provider"] = "weixin";
+    body["code"] = json::toUtf8(code);
+    QCoro::Task<void> linking = linkLegacy(std::move(token), std::move(body));
+    co_await linking;
+}
+
+QCoro::Task<LegacyAmbrelUserCard> QuilloryUserAuthRepository::fetchLegacyAmbrelUserCard(QString token) {
+    QCoro::Task<Json> asked = getJson(QStringLiteral("/migration/ambrel/user-card"), std::move(token));
+    const Json answer = co_await asked;
+    co_return userAuthLegacyCard(answer);
+}
+
+QCoro::Task<LegacyAmbrelUserCard> QuilloryUserAuthRepository::updateLegacyAmbrelUserCard(
+    QString token, LegacyAmbrelUserCardUpdate update) {
+    Json body = Json::object();
+    body["age"] = userAuthNullable(update.age);
+    body["occupation"] = userAuthNullable(update.occupation);
+    body["location"] = userAuthNullable(update.location);
+    body["writingPreference"] = userAuthNullable(update.writingPreference);
+    body["organization"] = userAuthNullable(update.organization);
+    body["imageUrl"] = userAuthNullable(update.imageUrl);
+    body["genreLabel"] = userAuthNullable(update.genreLabel);
+    body["styleLabel"] = userAuthNullable(update.styleLabel);
+    QCoro::Task<Json> sent = patchJson(QStringLiteral("/migration/ambrel/user-card"), std::move(token), std::move(body));
+    const Json answer = co_await sent;
+    co_return userAuthLegacyCard(answer);
 }
 
 }  // namespace quillory::user

@@ -7,6 +7,7 @@
 // limit of its own, and no secret is logged.
 
 #include "features/user/application/user_auth_repository.h"
+#include "features/user/domain/desktop_social_callback.h"
 #include "core/app_error.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -37,8 +38,10 @@ class QuilloryUserAuthRepository final : public UserAuthRepository {
 public:
     // network, when given, must outlive the repository; otherwise the
     // repository makes its own. Either way one client serves every request.
+    // codeSource defaults to the browser sign-in through the desktop's URL handler.
     QuilloryUserAuthRepository(std::shared_ptr<const UserAuthFeatureConfig> config,
-                               std::shared_ptr<UserTokenStore> tokens, QNetworkAccessManager* network = nullptr);
+                               std::shared_ptr<UserTokenStore> tokens, QNetworkAccessManager* network = nullptr,
+                               DesktopSocialCodeSource codeSource = {});
     ~QuilloryUserAuthRepository() override;
 
     QCoro::Task<UserSessionState> restoreSession(UserSessionStillCurrent stillCurrent) override;
@@ -68,13 +71,33 @@ public:
     // An http(s) URL as it is; any other text is a path on the account server.
     QString resolveAvatarImageUrl(const QString& picture) const;
 
-    // Outside providers and the legacy edition's accounts are not offered by
-    // this client yet; each fails with StateError before any request.
+    // The code from the browser sign-in, exchanged with the server. Fails
+    // with StateError "授权来源不一致" when the callback names another
+    // provider, and "QQ 授权回调配置无效" for a QQ redirect that is not a bare
+    // https link ending in "/auth/qq/callback".
     QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) override;
+    // Refused by this platform's checks before any request.
+    QCoro::Task<UserSessionState> signInWithQQ() override;
+    QCoro::Task<UserSessionState> signInWithWechat(UserAuthWebViewLauncher launcher) override;
+    QCoro::Task<UserSessionState> signInWithGoogle(UserAuthWebViewLauncher launcher) override;
+    QCoro::Task<UserSessionState> signInWithApple() override;
+    QCoro::Task<UserSessionState> signInWithHuawei() override;
+    QCoro::Task<LegacyAmbrelSocialProof> authorizeLegacyAmbrelQQ() override;
+    QCoro::Task<QString> authorizeLegacyAmbrelWechat() override;
+    // An upgrade answer must prove the legacy account with a positive
+    // "migration"."legacyUserId", else StateError.
     QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password) override;
     QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
                                                                 QString uid) override;
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code) override;
+    // Link answers are ignored.
     QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) override;
+    QCoro::Task<void> linkLegacyAmbrelSocial(QString token, QString accessToken, QString uid) override;
+    QCoro::Task<void> linkLegacyAmbrelWechatCode(QString token, QString code) override;
+    QCoro::Task<LegacyAmbrelUserCard> fetchLegacyAmbrelUserCard(QString token) override;
+    // Sends all eight editable members, blank or absent ones as null.
+    QCoro::Task<LegacyAmbrelUserCard> updateLegacyAmbrelUserCard(QString token,
+                                                                LegacyAmbrelUserCardUpdate update) override;
 
 private:
     using Json = nlohmann::ordered_json;
@@ -98,11 +121,15 @@ private:
     QCoro::Task<Json> loadCurrentUser(QString accessToken);
     QCoro::Task<UserSessionState> stateFromCurrentUser(QString accessToken);
     QCoro::Task<UserSessionState> authenticate(QString path, Json body);
+    // POST "/migration/ambrel/upgrade": the legacy id checked, then signed in.
+    QCoro::Task<UserSessionState> upgradeLegacy(Json body);
+    QCoro::Task<void> linkLegacy(QString token, Json body);
 
     std::shared_ptr<const UserAuthFeatureConfig> config_;
     std::shared_ptr<UserTokenStore> tokens_;
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
     QNetworkAccessManager* network_;
+    DesktopSocialCodeSource codeSource_;
 };
 
 }  // namespace quillory::user

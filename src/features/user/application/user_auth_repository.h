@@ -3,6 +3,7 @@
 // Every operation is asynchronous and fails with UserAuthError for answers
 // of the server (or the token store's own errors).
 
+#include "features/user/domain/legacy_ambrel_account.h"
 #include "features/user/domain/online_avatar.h"
 #include "features/user/domain/user_auth_results.h"
 #include "features/user/domain/user_session_state.h"
@@ -10,6 +11,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -36,6 +38,10 @@ struct UserProfileUpdate {
 // Asked when a restore's rotated refresh token arrives: false once someone
 // else has signed in or out since the restore started. Empty means current.
 using UserSessionStillCurrent = std::function<bool()>;
+
+// Opens a provider's authorisation page in a web view and yields the link it
+// ended on, or nothing when closed; used only by the web-view roads.
+using UserAuthWebViewLauncher = std::function<QCoro::Task<std::optional<QString>>(QUrl authorizationUri)>;
 
 class UserAuthRepository {
 public:
@@ -67,12 +73,30 @@ public:
     virtual QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) = 0;
     // Sign-in through the system browser: "wechat", "qq" or "google".
     virtual QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) = 0;
+    // The provider SDK roads; each fails before any request where the
+    // platform has no such road.
+    virtual QCoro::Task<UserSessionState> signInWithQQ() = 0;
+    virtual QCoro::Task<UserSessionState> signInWithWechat(UserAuthWebViewLauncher launcher) = 0;
+    virtual QCoro::Task<UserSessionState> signInWithGoogle(UserAuthWebViewLauncher launcher) = 0;
+    virtual QCoro::Task<UserSessionState> signInWithApple() = 0;
+    virtual QCoro::Task<UserSessionState> signInWithHuawei() = 0;
+    virtual QCoro::Task<LegacyAmbrelSocialProof> authorizeLegacyAmbrelQQ() = 0;
+    // The WeChat authorisation code.
+    virtual QCoro::Task<QString> authorizeLegacyAmbrelWechat() = 0;
     // The legacy edition's account carried over to a new account.
     virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password) = 0;
     virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
                                                                         QString uid) = 0;
+    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code) = 0;
     // Links a legacy account to the signed-in one.
     virtual QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) = 0;
+    // A QQ-authorised legacy account: the provider sent is always "qq".
+    virtual QCoro::Task<void> linkLegacyAmbrelSocial(QString token, QString accessToken, QString uid) = 0;
+    virtual QCoro::Task<void> linkLegacyAmbrelWechatCode(QString token, QString code) = 0;
+    // The author card of the linked legacy account.
+    virtual QCoro::Task<LegacyAmbrelUserCard> fetchLegacyAmbrelUserCard(QString token) = 0;
+    virtual QCoro::Task<LegacyAmbrelUserCard> updateLegacyAmbrelUserCard(QString token,
+                                                                        LegacyAmbrelUserCardUpdate update) = 0;
     // Deletes the account, then the stored refresh token.
     virtual QCoro::Task<void> deleteAccount(QString token) = 0;
 

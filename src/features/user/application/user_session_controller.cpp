@@ -35,6 +35,30 @@ std::optional<QString> snapshotSignature(const UserSessionState& state) {
         .join(u'|');
 }
 
+// A QQ authorisation carried to the legacy upgrade as its evidence.
+QCoro::Task<UserSessionState> sessionLegacyQqUpgrade(std::shared_ptr<UserAuthRepository> repository) {
+    const LegacyAmbrelSocialProof proof = co_await repository->authorizeLegacyAmbrelQQ();
+    UserSessionState state = co_await repository->upgradeFromLegacyAmbrelSocial(proof.accessToken, proof.provider,
+                                                                                proof.openid);
+    co_return state;
+}
+
+QCoro::Task<UserSessionState> sessionLegacyWechatUpgrade(std::shared_ptr<UserAuthRepository> repository) {
+    const QString code = co_await repository->authorizeLegacyAmbrelWechat();
+    UserSessionState state = co_await repository->upgradeFromLegacyAmbrelWechatCode(code);
+    co_return state;
+}
+
+QCoro::Task<void> sessionLegacyQqLink(std::shared_ptr<UserAuthRepository> repository, QString token) {
+    const LegacyAmbrelSocialProof proof = co_await repository->authorizeLegacyAmbrelQQ();
+    co_await repository->linkLegacyAmbrelSocial(token, proof.accessToken, proof.openid);
+}
+
+QCoro::Task<void> sessionLegacyWechatLink(std::shared_ptr<UserAuthRepository> repository, QString token) {
+    const QString code = co_await repository->authorizeLegacyAmbrelWechat();
+    co_await repository->linkLegacyAmbrelWechatCode(token, code);
+}
+
 }  // namespace
 
 // Shared by the restore and its time limit: whichever settles first decides.
@@ -161,28 +185,64 @@ QString UserSessionController::resolveDisplayName(const json::Json& userRecord) 
     return services_.signedInDisplayNameFallback;
 }
 
-QCoro::Task<bool> UserSessionController::signInWithPassword(QString email, QString password) {
+QCoro::Task<bool> UserSessionController::signInThrough(std::function<QCoro::Task<UserSessionState>()> request) {
     advanceGeneration();
     setBusy();
-    QCoro::Task<bool> completion = completeSignIn(services_.repository->signInWithPassword(email, password));
+    QCoro::Task<bool> completion = completeSignIn(request());
     const bool signedIn = co_await completion;
     co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionController::signInWithPassword(QString email, QString password) {
+    return signInThrough([repository = services_.repository, email, password] {
+        return repository->signInWithPassword(email, password);
+    });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithPhone(QString code, QString phone) {
-    advanceGeneration();
-    setBusy();
-    QCoro::Task<bool> completion = completeSignIn(services_.repository->signInWithPhone(code, phone));
-    const bool signedIn = co_await completion;
-    co_return signedIn;
+    return signInThrough(
+        [repository = services_.repository, code, phone] { return repository->signInWithPhone(code, phone); });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithDesktopSocial(QString provider) {
-    advanceGeneration();
-    setBusy();
-    QCoro::Task<bool> completion = completeSignIn(services_.repository->signInWithDesktopSocial(provider));
-    const bool signedIn = co_await completion;
-    co_return signedIn;
+    return signInThrough(
+        [repository = services_.repository, provider] { return repository->signInWithDesktopSocial(provider); });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithQQ() {
+    return signInThrough([repository = services_.repository] { return repository->signInWithQQ(); });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithWechat(UserAuthWebViewLauncher launcher) {
+    return signInThrough(
+        [repository = services_.repository, launcher] { return repository->signInWithWechat(launcher); });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithGoogle(UserAuthWebViewLauncher launcher) {
+    return signInThrough(
+        [repository = services_.repository, launcher] { return repository->signInWithGoogle(launcher); });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithApple() {
+    return signInThrough([repository = services_.repository] { return repository->signInWithApple(); });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithHuawei() {
+    return signInThrough([repository = services_.repository] { return repository->signInWithHuawei(); });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithLegacyAmbrel(QString email, QString password) {
+    return signInThrough([repository = services_.repository, email, password] {
+        return repository->upgradeFromLegacyAmbrel(email, password);
+    });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithLegacyAmbrelQQ() {
+    return signInThrough([repository = services_.repository] { return sessionLegacyQqUpgrade(repository); });
+}
+
+QCoro::Task<bool> UserSessionController::signInWithLegacyAmbrelWechat() {
+    return signInThrough([repository = services_.repository] { return sessionLegacyWechatUpgrade(repository); });
 }
 
 QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerWithPassword(
@@ -324,6 +384,22 @@ QCoro::Task<void> UserSessionController::switchToGuestAfterSignOut() {
 }
 
 QCoro::Task<bool> UserSessionController::linkLegacyAmbrel(QString email, QString password) {
+    return linkThrough([repository = services_.repository, email, password](QString token) {
+        return repository->linkLegacyAmbrel(token, email, password);
+    });
+}
+
+QCoro::Task<bool> UserSessionController::linkLegacyAmbrelWithQQ() {
+    return linkThrough(
+        [repository = services_.repository](QString token) { return sessionLegacyQqLink(repository, token); });
+}
+
+QCoro::Task<bool> UserSessionController::linkLegacyAmbrelWithWechat() {
+    return linkThrough(
+        [repository = services_.repository](QString token) { return sessionLegacyWechatLink(repository, token); });
+}
+
+QCoro::Task<bool> UserSessionController::linkThrough(std::function<QCoro::Task<void>(QString token)> request) {
     const QString token = text::trimmed(state_.jwt.value_or(QString()));
     if (!state_.isAuthenticated() || token.isEmpty()) {
         co_return false;
@@ -332,7 +408,7 @@ QCoro::Task<bool> UserSessionController::linkLegacyAmbrel(QString email, QString
     setBusy();
     std::optional<QString> failure;
     try {
-        co_await services_.repository->linkLegacyAmbrel(token, email, password);
+        co_await request(token);
     } catch (...) {
         failure = normalizeErrorMessage(std::current_exception());
     }

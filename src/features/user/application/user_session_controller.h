@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,15 @@ public:
     QCoro::Task<bool> signInWithPassword(QString email, QString password);
     QCoro::Task<bool> signInWithPhone(QString code, QString phone);
     QCoro::Task<bool> signInWithDesktopSocial(QString provider);
+    QCoro::Task<bool> signInWithQQ();
+    QCoro::Task<bool> signInWithWechat(UserAuthWebViewLauncher launcher);
+    QCoro::Task<bool> signInWithGoogle(UserAuthWebViewLauncher launcher);
+    QCoro::Task<bool> signInWithApple();
+    QCoro::Task<bool> signInWithHuawei();
+    // The legacy edition's account, carried over and signed in.
+    QCoro::Task<bool> signInWithLegacyAmbrel(QString email, QString password);
+    QCoro::Task<bool> signInWithLegacyAmbrelQQ();
+    QCoro::Task<bool> signInWithLegacyAmbrelWechat();
     QCoro::Task<std::optional<UserRegisterOutcome>> registerWithPassword(UserRegistrationRequest request);
     // False with the error text in a failure state.
     QCoro::Task<bool> verifyEmailCode(QString code, QString email);
@@ -88,6 +98,8 @@ public:
 
     // Legacy link: false at once unless signed in; a failure goes into a failure state.
     QCoro::Task<bool> linkLegacyAmbrel(QString email, QString password);
+    QCoro::Task<bool> linkLegacyAmbrelWithQQ();
+    QCoro::Task<bool> linkLegacyAmbrelWithWechat();
     // Automatic legacy upgrade of a guest: false with a diagnostic and a silent guest fallback.
     QCoro::Task<bool> tryUpgradeFromLegacyAmbrel(QString email, QString password);
     QCoro::Task<bool> tryUpgradeFromLegacyAmbrelSocial(QString provider, QString uid, QString accessToken = {});
@@ -119,6 +131,10 @@ private:
     QCoro::Task<void> fallbackToGuest(QString message);
     QCoro::Task<void> fallbackToGuestSilently();
     QCoro::Task<bool> completeSignIn(QCoro::Task<UserSessionState> request);
+    // Busy, then the request started, then its state or the guest fallback.
+    QCoro::Task<bool> signInThrough(std::function<QCoro::Task<UserSessionState>()> request);
+    // Guarded by a signed-in session; the request gets the trimmed token.
+    QCoro::Task<bool> linkThrough(std::function<QCoro::Task<void>(QString token)> request);
     QCoro::Task<void> completeAccountChange(QCoro::Task<UserSessionState> request);
     QCoro::Task<void> switchToGuestAfterSignOut();
     QCoro::Task<bool> completeLegacyUpgrade(QCoro::Task<UserSessionState> request, bool withMessage);

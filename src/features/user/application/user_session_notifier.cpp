@@ -64,6 +64,46 @@ QCoro::Task<bool> UserSessionNotifier::signInWithDesktopSocial(QString provider)
     co_return signedIn;
 }
 
+QCoro::Task<bool> UserSessionNotifier::signInWithQQ() {
+    const bool signedIn = co_await attached().signInWithQQ();
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithWechat(UserAuthWebViewLauncher launcher) {
+    const bool signedIn = co_await attached().signInWithWechat(launcher);
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithGoogle(UserAuthWebViewLauncher launcher) {
+    const bool signedIn = co_await attached().signInWithGoogle(launcher);
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithApple() {
+    const bool signedIn = co_await attached().signInWithApple();
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithHuawei() {
+    const bool signedIn = co_await attached().signInWithHuawei();
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithLegacyAmbrel(QString email, QString password) {
+    const bool signedIn = co_await attached().signInWithLegacyAmbrel(email, password);
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithLegacyAmbrelQQ() {
+    const bool signedIn = co_await attached().signInWithLegacyAmbrelQQ();
+    co_return signedIn;
+}
+
+QCoro::Task<bool> UserSessionNotifier::signInWithLegacyAmbrelWechat() {
+    const bool signedIn = co_await attached().signInWithLegacyAmbrelWechat();
+    co_return signedIn;
+}
+
 QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionNotifier::registerWithPassword(
     UserRegistrationRequest request) {
     std::optional<UserRegisterOutcome> outcome = co_await attached().registerWithPassword(request);
@@ -133,6 +173,16 @@ QCoro::Task<void> UserSessionNotifier::deleteAccount() { co_await attached().del
 
 QCoro::Task<bool> UserSessionNotifier::linkLegacyAmbrel(QString email, QString password) {
     const bool linked = co_await attached().linkLegacyAmbrel(email, password);
+    co_return linked;
+}
+
+QCoro::Task<bool> UserSessionNotifier::linkLegacyAmbrelWithQQ() {
+    const bool linked = co_await attached().linkLegacyAmbrelWithQQ();
+    co_return linked;
+}
+
+QCoro::Task<bool> UserSessionNotifier::linkLegacyAmbrelWithWechat() {
+    const bool linked = co_await attached().linkLegacyAmbrelWithWechat();
     co_return linked;
 }
 

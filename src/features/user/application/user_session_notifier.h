@@ -36,6 +36,14 @@ public:
     QCoro::Task<bool> signInWithPassword(QString email, QString password);
     QCoro::Task<bool> signInWithPhone(QString code, QString phone);
     QCoro::Task<bool> signInWithDesktopSocial(QString provider);
+    QCoro::Task<bool> signInWithQQ();
+    QCoro::Task<bool> signInWithWechat(UserAuthWebViewLauncher launcher);
+    QCoro::Task<bool> signInWithGoogle(UserAuthWebViewLauncher launcher);
+    QCoro::Task<bool> signInWithApple();
+    QCoro::Task<bool> signInWithHuawei();
+    QCoro::Task<bool> signInWithLegacyAmbrel(QString email, QString password);
+    QCoro::Task<bool> signInWithLegacyAmbrelQQ();
+    QCoro::Task<bool> signInWithLegacyAmbrelWechat();
     QCoro::Task<std::optional<UserRegisterOutcome>> registerWithPassword(UserRegistrationRequest request);
     QCoro::Task<std::optional<bool>> checkEmailAvailability(QString email);
     QCoro::Task<bool> verifyEmailCode(QString code, QString email);
@@ -52,6 +60,8 @@ public:
     QCoro::Task<UserAuthBindingsSnapshot> unbindProvider(QString providerId);
     QCoro::Task<void> deleteAccount();
     QCoro::Task<bool> linkLegacyAmbrel(QString email, QString password);
+    QCoro::Task<bool> linkLegacyAmbrelWithQQ();
+    QCoro::Task<bool> linkLegacyAmbrelWithWechat();
 
 Q_SIGNALS:
     void changed();

@@ -30,6 +30,19 @@ private:
     std::optional<QString> messageKey_;
 };
 
+// A value the operation does not take, such as an unknown provider name.
+class UserAuthArgumentError : public AppError {
+public:
+    explicit UserAuthArgumentError(QString message)
+        : AppError(QStringLiteral("invalid_argument"), std::move(message)) {}
+};
+
+// An outside step (the browser sign-in's callback) did not happen in time.
+class UserAuthTimeoutError : public AppError {
+public:
+    explicit UserAuthTimeoutError(QString message) : AppError(QStringLiteral("timeout"), std::move(message)) {}
+};
+
 // The localised text of a known server error code; nothing for other codes.
 std::optional<QString> localizedUserAuthErrorCopy(const std::optional<QString>& code);
 
