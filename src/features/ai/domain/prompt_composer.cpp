@@ -47,6 +47,15 @@ void composerLine(QString& out, const QString& line) {
     out += u'\n';
 }
 
+// Trailing white space is cut in place: a prompt of many blocks is large,
+// and the enforcer composes it up to 13 times.
+QString composerTrimmedEnd(QString out) {
+    qsizetype end = out.size();
+    while (end > 0 && text::isWhitespace(out[end - 1].unicode())) --end;
+    out.truncate(end);
+    return out;
+}
+
 // The shortest form that reads back the same, with at least one fractional
 // digit (1.5, 2.0).
 QString composerRatio(double ratio) {
@@ -73,7 +82,7 @@ QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks) {
         const QString rules = formatAntiAiRules();
         if (!rules.isEmpty()) composerLine(out, u'\n' + rules);
     }
-    return text::trimmedEnd(out);
+    return composerTrimmedEnd(std::move(out));
 }
 
 QString composerUser(AiFunctionType type, const ComposerBlocks& blocks, const PromptComposerInputs& inputs) {
@@ -140,7 +149,7 @@ QString composerUser(AiFunctionType type, const ComposerBlocks& blocks, const Pr
     const bool ownInstruction = !isWritingAction(type) || type == AiFunctionType::nextHint ||
                                 recipe->outputContract.candidateCount < 2;
     composerLine(out, ownInstruction ? t.outputInstructions[static_cast<std::size_t>(type)] : t.candidateInstruction);
-    return text::trimmedEnd(out);
+    return composerTrimmedEnd(std::move(out));
 }
 
 }  // namespace
