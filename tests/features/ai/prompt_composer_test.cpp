@@ -3,6 +3,7 @@
 
 #include "features/ai/domain/ai_prompt_recipe.h"
 #include "features/ai/domain/ai_prompt_recipe_catalog.h"
+#include "features/ai/domain/anti_ai_rule.h"
 #include "features/ai/domain/prompt_composer.h"
 #include "features/ai/domain/prompt_recipe_sections.h"
 
@@ -295,6 +296,30 @@ private Q_SLOTS:
             QCOMPARE(linesOf(constraint).at(1), rule);
         }
         QVERIFY(formatLengthConstraint(AiFunctionType::summarize, *recipe).isEmpty());
+    }
+
+    void theFiveStyleRules() {
+        const std::vector<AntiAiRule>& rules = antiAiRules();
+        QStringList ids;
+        QList<int> triggers;
+        for (const AntiAiRule& rule : rules) {
+            ids.append(rule.id);
+            triggers.append(static_cast<int>(rule.triggerPhrases.size()));
+        }
+        QCOMPARE(ids, (QStringList{"forbid_explanatory_psychology", "forbid_conclusion_ending",
+                                   "forbid_template_expression", "encourage_action_dialogue", "forbid_repeat_content"}));
+        QCOMPARE(triggers, (QList<int>{7, 5, 7, 0, 0}));
+        QCOMPARE(rules[1].triggerPhrases.last(), QStringLiteral("无论如何"));
+        QCOMPARE(rules[2].severity, AntiAiSeverity::medium);
+        QCOMPARE(rules[3].type, AntiAiRuleType::encouraged);
+        QCOMPARE(rules[4].severity, AntiAiSeverity::high);
+        const QStringList lines = linesOf(formatAntiAiRules());
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines[0], QStringLiteral("【禁止事项】"));
+        QCOMPARE(lines[4], QStringLiteral("- ") + rules[4].instruction);
+        QCOMPARE(lines[5], QString());
+        QCOMPARE(lines[6], QStringLiteral("【鼓励做法】"));
+        QCOMPARE(lines[7], QStringLiteral("- ") + rules[3].instruction);
     }
 
     void multiCandidateHintShowsTwoMarkersForAnyCount() {
