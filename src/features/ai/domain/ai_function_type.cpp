@@ -27,6 +27,10 @@ QString aiFunctionActionId(AiFunctionType type) {
     return type == AiFunctionType::summarize ? QStringLiteral("summarizeChapter") : aiFunctionName(type);
 }
 
+bool isWritingAction(AiFunctionType type) {
+    return type != AiFunctionType::analyzeChapter && type != AiFunctionType::summarize;
+}
+
 std::optional<AiFunctionType> aiFunctionTypeFromName(QStringView name) {
     for (const AiFunctionType type : kAiFunctionTypes) {
         if (aiFunctionName(type) == name) return type;

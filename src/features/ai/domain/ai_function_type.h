@@ -20,6 +20,8 @@ inline constexpr std::array<AiFunctionType, 7> kAiFunctionTypes = {
 QString aiFunctionActionId(AiFunctionType type);
 // The member name, the key of the temperature table.
 QString aiFunctionName(AiFunctionType type);
+// continueWriting up to and including nextHint; the other two analyse.
+bool isWritingAction(AiFunctionType type);
 // The member whose name equals `name` exactly.
 std::optional<AiFunctionType> aiFunctionTypeFromName(QStringView name);
 

@@ -1,0 +1,33 @@
+#include "features/ai/domain/anti_ai_rule.h"
+
+#include "core/text.h"
+#include "features/ai/domain/prompt_texts.h"
+
+namespace quillory::ai {
+namespace {
+
+QString antiAiFormatted() {
+    const PromptTexts& texts = promptTexts();
+    QString forbidden;
+    QString encouraged;
+    for (const AntiAiRule& rule : texts.antiAiRules) {
+        QString& section = rule.type == AntiAiRuleType::forbidden ? forbidden : encouraged;
+        section += QStringLiteral("- ") + rule.instruction + u'\n';
+    }
+    QString out;
+    if (!forbidden.isEmpty()) out += texts.forbiddenRulesMarker + u'\n' + forbidden + u'\n';
+    if (!encouraged.isEmpty()) out += texts.encouragedRulesMarker + u'\n' + encouraged;
+    return text::trimmedEnd(out);
+}
+
+}  // namespace
+
+const std::vector<AntiAiRule>& antiAiRules() { return promptTexts().antiAiRules; }
+
+QString formatAntiAiRules() {
+    // The rule list is constant, and every writing prompt carries the result.
+    static const QString formatted = antiAiFormatted();
+    return formatted;
+}
+
+}  // namespace quillory::ai

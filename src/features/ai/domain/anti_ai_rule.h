@@ -1,0 +1,33 @@
+#pragma once
+// The style rules against machine-sounding prose that the system message of
+// every writing action carries.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace quillory::ai {
+
+enum class AntiAiRuleType { forbidden, encouraged };
+enum class AntiAiSeverity { high, medium };
+
+struct AntiAiRule {
+    QString id;
+    AntiAiRuleType type = AntiAiRuleType::forbidden;
+    AntiAiSeverity severity = AntiAiSeverity::medium;
+    // Carried with the rule; the prompt writes only the instruction.
+    QStringList triggerPhrases;
+    QString instruction;
+
+    friend bool operator==(const AntiAiRule&, const AntiAiRule&) = default;
+};
+
+// The five rules, in the order the prompt lists them.
+const std::vector<AntiAiRule>& antiAiRules();
+
+// 【禁止事项】 with the forbidden rules, an empty line, then 【鼓励做法】 with the
+// encouraged ones, each rule a "- " line; no trailing white space.
+QString formatAntiAiRules();
+
+}  // namespace quillory::ai
