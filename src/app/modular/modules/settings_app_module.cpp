@@ -56,7 +56,10 @@ QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
     if (std::shared_ptr<PlatformProfile> profile = settingsModuleServiceOrNone<PlatformProfile>(registry)) {
         services.platform = *profile;
     }
-    services.settings = registry.get<settings::AppSettingsNotifier>();
+    // A registry without the settings module's holder gets the unseeded
+    // defaults, which show but store nothing.
+    services.settings = settingsModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
+    if (!services.settings) services.settings = std::make_shared<settings::AppSettingsNotifier>();
     services.filePicker = settingsModuleServiceOrNone<AppFilePicker>(registry);
     services.toast = settingsModuleServiceOrNone<AppToastService>(registry);
     if (const auto contributions = settingsModuleServiceOrNone<AppSettingsContributionRegistry>(registry)) {

@@ -9,6 +9,7 @@
 #include "shared/panels/panel_theme.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kTileSideMargin = 14;
 constexpr int kTileIconSide = 22;
+constexpr int kValueMaxWidth = 220;
 
 }  // namespace
 
@@ -98,11 +100,14 @@ QWidget* settingsValueWithChevron(const QString& value, const QString& objectNam
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* label = new cards::ElidedLabel(value, 1, holder);
+    // One line, cut to a fixed room so the title keeps its place.
+    const QFont font = panels::panelFont(holder->font(), small.pixelSize, small.weight);
+    const QString shown = QFontMetrics(font).elidedText(value, Qt::ElideRight, kValueMaxWidth);
+    auto* label = panels::panelLabel(shown, small.pixelSize, small.weight, small.color, holder);
     label->setObjectName(objectName);
-    label->setFont(panels::panelFont(holder->font(), small.pixelSize, small.weight));
-    label->setColour(small.color);
+    label->setToolTip(value);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(QFontMetrics(font).horizontalAdvance(shown) + 2);
     row->addWidget(label, 1);
     row->addWidget(settingsChevron(holder));
     return holder;

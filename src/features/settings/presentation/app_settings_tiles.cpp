@@ -15,7 +15,6 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/flow_layout.h"
 #include "shared/controls/shared_panel_colors.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/shared_panel_section_card.h"
@@ -148,7 +147,9 @@ QWidget* AppSettingsTiles::workspaceFolderTile(const SettingsTileData& tile, con
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const bool stored = state.workspaceRootPath && !text::isBlank(*state.workspaceRootPath);
     auto* buttons = new QWidget;
-    auto* flow = new controls::FlowLayout(8, buttons);
+    auto* flow = new QHBoxLayout(buttons);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacing(8);
     auto* clear = new QPushButton(texts.settingsClear(), buttons);
     clear->setObjectName(QStringLiteral("settings-workspace-clear"));
     clear->setProperty("appButton", QStringLiteral("outlined"));

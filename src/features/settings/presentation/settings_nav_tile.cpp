@@ -8,6 +8,7 @@
 #include "shared/panels/panel_text.h"
 #include "shared/panels/panel_theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr double kNavTileRadius = 14;
 constexpr double kNavTileSelectedBorder = 1.6;
+// The navigation column less its padding, the icon and the gaps.
+constexpr int kNavTileSummaryWidth = 248 - 24 - 24 - 22 - 12;
 
 QColor navTileFill(bool selected) {
     const appearance::AppTheme& theme = cards::cardTheme();
@@ -54,7 +57,10 @@ SettingsNavTile::SettingsNavTile(SettingsNavTileParams params, QWidget* parent)
     title->setMinimumWidth(1);
     texts->addWidget(title);
     if (!text::isBlank(params.summary)) {
-        summary_ = panels::panelLabel(params.summary, small.pixelSize, small.weight, small.color, this);
+        const QFont font = panels::panelFont(this->font(), small.pixelSize, small.weight);
+        // The column is fixed: cut to what it leaves for the text.
+        const QString shown = QFontMetrics(font).elidedText(params.summary, Qt::ElideRight, kNavTileSummaryWidth);
+        summary_ = panels::panelLabel(shown, small.pixelSize, small.weight, small.color, this);
         summary_->setObjectName(QStringLiteral("settingsNavTileSummary"));
         summary_->setMinimumWidth(1);
         summary_->setToolTip(params.summary);
