@@ -417,8 +417,9 @@ private Q_SLOTS:
 
     void theFontSheetMarksTheCatalogueFontOfAnAlias() {
         SettingsPageFixture fixture;
-        assets::FolderAppAssetStore store(quillory::test::builtAssetFolder());
-        fixture.services.fontCatalog = std::make_shared<appearance::AppFontCatalog>(store);
+        const auto store = std::make_shared<assets::FolderAppAssetStore>(quillory::test::builtAssetFolder());
+        fixture.services.assetStore = store;
+        fixture.services.fontCatalog = std::make_shared<appearance::AppFontCatalog>(*store);
         appearance::AppAppearanceState appearance = fixture.notifier->value().appearance;
         appearance.fontFamilyId = QStringLiteral("alibabapuhuiti");
         run(fixture.notifier->updateAppearance(appearance));
@@ -434,6 +435,10 @@ private Q_SLOTS:
         }
         QCOMPARE(marked, QStringList{QStringLiteral("lxgwwenkai")});
         QVERIFY(system != nullptr);
+        // The cards' pictures arrive after the grid.
+        QTRY_VERIFY(std::all_of(grid->cards().begin(), grid->cards().end(), [](const auto* card) {
+            return card->option().previewSvg.isEmpty() || card->hasPreviewPicture();
+        }));
         const quillory::test::ScopedProductLook look;
         quillory::test::saveProductScreenshot(fixture.window, QStringLiteral("settings/font-sheet"));
         system->click();
