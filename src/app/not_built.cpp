@@ -142,8 +142,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "wallet-home"},
     NotBuiltEntry{Page, "wallet-ledger"},
     NotBuiltEntry{Page, "cash-wallet-home"},
-    NotBuiltEntry{Page, "settings"},
-    NotBuiltEntry{Page, "settings-group"},
     NotBuiltEntry{Page, "ai-prompt"},
     NotBuiltEntry{Page, "settings-about-help"},
     NotBuiltEntry{Page, "settings-about-share"},

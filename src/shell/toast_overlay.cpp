@@ -44,6 +44,8 @@ ToastCard::ToastCard(ToastKind kind, const QString& title, const std::optional<Q
     texts->setSpacing(2);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("toastTitle"));
+    // Titles may carry server or error text: never read as markup.
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
     QFont bold = titleLabel->font();
     bold.setBold(true);
@@ -52,6 +54,7 @@ ToastCard::ToastCard(ToastKind kind, const QString& title, const std::optional<Q
     if (description) {
         auto* descriptionLabel = new QLabel(*description, this);
         descriptionLabel->setObjectName(QStringLiteral("toastDescription"));
+        descriptionLabel->setTextFormat(Qt::PlainText);
         descriptionLabel->setWordWrap(true);
         texts->addWidget(descriptionLabel);
     }

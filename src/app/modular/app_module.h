@@ -3,6 +3,7 @@
 // and the entries it adds to the settings and account-security pages.
 
 #include "shell/app_route.h"
+#include "shell/app_settings_contribution.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -21,27 +22,6 @@ struct AppManifest {
     QString title;
     QString homePath;
     QString description;
-};
-
-// Texts are functions so they are read in the language current when shown.
-using AppText = std::function<QString()>;
-
-enum class AppSettingsGroup { Account, Workspace, Desktop, Modules };
-
-struct AppSettingsContributionItem {
-    QString id;
-    AppText title;
-    AppText subtitle;
-    QString icon;
-    std::optional<QString> routeName;  // without it the entry has no action
-};
-
-struct AppSettingsContribution {
-    QString id;
-    AppText title;
-    std::vector<AppSettingsContributionItem> items;
-    AppSettingsGroup group = AppSettingsGroup::Modules;
-    int order = 0;
 };
 
 struct AccountSecurityContributionItem {

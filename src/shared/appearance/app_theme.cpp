@@ -156,9 +156,10 @@ QString AppTheme::styleSheet() const {
                  "QPushButton { background: %1; color: %2; border: none; border-radius: 18px; "
                  "padding: 14px 18px; }\n"
                  "QPushButton:disabled { background: %3; color: %4; }\n"
-                 "QPushButton[appButton=\"outlined\"] { background: transparent; color: %6; border: 1px solid %5; }\n")
+                 "QPushButton[appButton=\"outlined\"] { background: transparent; color: %6; border: 1px solid %5; }\n"
+                 "QPushButton[appButton=\"danger\"] { background: %7; color: %8; }\n")
                  .arg(css(s.primary), css(s.onPrimary), css(withAlpha(s.onSurface, 0.12)),
-                      css(withAlpha(s.onSurface, 0.38)), outline, accentText);
+                      css(withAlpha(s.onSurface, 0.38)), outline, accentText, css(s.error), css(s.onError));
     // Flat buttons read as links: accent text on whatever lies behind them.
     sheet += QStringLiteral(
                  "QPushButton:flat { background: transparent; color: %1; border: none; border-radius: 8px; "

@@ -43,11 +43,11 @@ SharedAppearanceSheetOptions AppAppearanceSheetHost::systemOptions(
 }
 
 QCoro::Task<void> AppAppearanceSheetHost::show(app::AppSurfaceContext context, AppBackgroundImages& images,
-                                               SharedAppearanceSheetOptions options) {
+                                               SharedAppearanceSheetOptions options, double maxWidth) {
     app::AppSheetConfig config;
     config.title = options.title;
     config.showHeader = false;
-    config.maxWidth = 860;
+    config.maxWidth = maxWidth;
     config.maxHeightFraction = 0.88;
     config.contentKey = QStringLiteral("sharedAppearanceSheet");
     app::AppPanelContent content = [&images, options](app::AppPanel&) -> QWidget* {

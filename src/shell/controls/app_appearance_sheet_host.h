@@ -38,7 +38,7 @@ public:
                                                       const controls::SharedPanelColors& panelColors);
     // Shows the sheet in a panel until the user closes it.
     static QCoro::Task<void> show(app::AppSurfaceContext context, AppBackgroundImages& images,
-                                  SharedAppearanceSheetOptions options);
+                                  SharedAppearanceSheetOptions options, double maxWidth = 860);
 };
 
 }  // namespace quillory::appearance

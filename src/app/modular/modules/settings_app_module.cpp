@@ -2,11 +2,27 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
+#include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
 #include "data/database/open_app_database.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/database_app_settings_repository.h"
+#include "features/settings/presentation/app_settings_page.h"
+#include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_background_images.h"
+#include "shared/appearance/fonts/app_font_catalog.h"
+#include "shared/appearance/fonts/runtime_font_loader.h"
+#include "shared/assets/app_asset_store.h"
+#include "shell/app_file_picker.h"
+#include "shell/app_toast_service.h"
+
+#include <QPointer>
 
 namespace quillory::app {
 namespace {
@@ -26,6 +42,58 @@ QCoro::Task<std::shared_ptr<database::AppDatabase>> resolveDatabase(AppServiceRe
                                                           co_return;
                                                       });
     co_return db;
+}
+
+template <class T>
+std::shared_ptr<T> settingsModuleServiceOrNone(const AppServiceRegistry& registry) {
+    return registry.contains<T>() ? registry.get<T>() : nullptr;
+}
+
+// Both settings routes: "settings-group" names the group to open.
+QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    settings::AppSettingsPageServices services;
+    if (std::shared_ptr<PlatformProfile> profile = settingsModuleServiceOrNone<PlatformProfile>(registry)) {
+        services.platform = *profile;
+    }
+    // A registry without the settings module's holder gets the unseeded
+    // defaults, which show but store nothing.
+    services.settings = settingsModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
+    if (!services.settings) services.settings = std::make_shared<settings::AppSettingsNotifier>();
+    services.filePicker = settingsModuleServiceOrNone<AppFilePicker>(registry);
+    services.toast = settingsModuleServiceOrNone<AppToastService>(registry);
+    if (const auto contributions = settingsModuleServiceOrNone<AppSettingsContributionRegistry>(registry)) {
+        services.contributions = contributions->sections;
+    }
+    services.session = settingsModuleServiceOrNone<user::UserSessionController>(registry);
+    services.preferences = settingsModuleServiceOrNone<platform::PreferenceStore>(registry);
+    if (std::shared_ptr<AppAssetFolder> assets = settingsModuleServiceOrNone<AppAssetFolder>(registry)) {
+        services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(assets->path);
+    }
+    services.fontCatalog = settingsModuleServiceOrNone<appearance::AppFontCatalog>(registry);
+    services.assetStore = settingsModuleServiceOrNone<assets::AppAssetStore>(registry);
+    services.fontLoader = settingsModuleServiceOrNone<appearance::RuntimeFontLoader>(registry);
+    if (const auto workspace = settingsModuleServiceOrNone<story::StoryWorkspaceRepository>(registry)) {
+        services.workspaceFolder = workspace->chapterDocuments()->rootFolder();
+    }
+    auto page = std::make_shared<QPointer<QWidget>>();
+    services.push = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("settings-page"));
+        }
+    };
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    std::optional<QString> initialGroupId;
+    if (context.state.routeName == u"settings-group") initialGroupId = context.state.pathParameter(QStringLiteral("groupId"));
+    auto* built = new settings::AppSettingsPage(std::move(services), std::move(initialGroupId), context.parent);
+    *page = built;
+    return built;
 }
 
 }  // namespace
@@ -70,6 +138,17 @@ QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& regist
     if (!registry.contains<settings::AppSettingsNotifier>()) {
         registry.registerSingleton(std::make_shared<settings::AppSettingsNotifier>());
     }
+}
+
+std::vector<AppRouteSpec> SettingsAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"settings" || route.name == u"settings-group") {
+            route.builder = buildSettingsModulePage;
+            route.available = true;
+        }
+    }
+    return routes;
 }
 
 std::vector<AppSettingsContribution> SettingsAppModule::buildSettingsContributions(AppServiceRegistry&) {

@@ -14,6 +14,7 @@ public:
     SettingsAppModule();
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };
 

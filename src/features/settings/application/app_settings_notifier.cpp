@@ -2,6 +2,7 @@
 
 #include "features/settings/data/app_settings_repository.h"
 #include "core/text.h"
+#include "shell/app_file_picker.h"
 
 namespace quillory::settings {
 
@@ -115,6 +116,20 @@ QCoro::Task<void> AppSettingsNotifier::clearWorkspaceRootPath() {
     AppSettingsChanges changes;
     changes.clearWorkspaceRootPath = true;
     co_await commit(std::move(changes));
+}
+
+QCoro::Task<WorkspaceDirectorySelectionResult> AppSettingsNotifier::chooseWorkspaceRoot(
+    const app::AppFilePicker& picker) {
+    QCoro::Task<std::optional<QString>> picking = picker.pickDirectoryPath();
+    const std::optional<QString> path = co_await picking;
+    if (!path) {
+        co_return picker.supportsDirectoryPicker() ? WorkspaceDirectorySelectionResult::Cancelled
+                                                   : WorkspaceDirectorySelectionResult::Unsupported;
+    }
+    AppSettingsChanges changes;
+    changes.workspaceRootPath = *path;
+    co_await commit(std::move(changes));
+    co_return WorkspaceDirectorySelectionResult::Updated;
 }
 
 }  // namespace quillory::settings

@@ -16,9 +16,15 @@
 
 #include <memory>
 
+namespace quillory::app {
+class AppFilePicker;
+}
+
 namespace quillory::settings {
 
 class AppSettingsRepository;
+
+enum class WorkspaceDirectorySelectionResult { Updated, Cancelled, Unsupported };
 
 class AppSettingsNotifier final : public QObject {
     Q_OBJECT
@@ -49,6 +55,9 @@ public:
     QCoro::Task<void> updateShowStatsOverviewCard();
     QCoro::Task<void> updateShowTrashRetentionNoticeCard();
     QCoro::Task<void> clearWorkspaceRootPath();
+    // Stores the folder the picker answers exactly as given; a dismissed
+    // picker changes nothing. A failure of the picker reaches the caller.
+    QCoro::Task<WorkspaceDirectorySelectionResult> chooseWorkspaceRoot(const app::AppFilePicker& picker);
 
 Q_SIGNALS:
     void changed(const quillory::settings::AppSettingsState& state);

@@ -1,0 +1,83 @@
+#include "features/settings/presentation/desktop_close_to_tray_tile.h"
+
+#include "features/settings/presentation/settings_glyphs.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/cards/elided_label.h"
+#include "shared/panels/panel_box.h"
+#include "shared/panels/panel_text.h"
+#include "shared/panels/panel_theme.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quillory::settings {
+namespace {
+
+bool closeToTrayInEnglish() { return l10n::AppLocalizations::of().languageCode().toLower() == u"en"; }
+
+}  // namespace
+
+DesktopCloseToTraySettingTile::DesktopCloseToTraySettingTile(std::shared_ptr<platform::PreferenceStore> preferences,
+                                                             QWidget* parent)
+    : QWidget(parent), preferences_(std::move(preferences)) {
+    setObjectName(QStringLiteral("settings-close-to-tray-tile"));
+    const appearance::AppTheme& theme = cards::cardTheme();
+    const auto& small = theme.textStyles().bodySmall;
+    const bool english = closeToTrayInEnglish();
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto* box = new panels::PanelBox(16, panels::featureTileFill(theme), panels::panelOutlineVariant(theme), this);
+    frame->addWidget(box);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    auto* icon = new QLabel(box);
+    icon->setPixmap(settingsGlyphIcon(QStringLiteral("desktop_windows_outlined"), theme.scheme().onSurfaceVariant, 22)
+                        .pixmap(22, 22));
+    icon->setFixedSize(22, 22);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = panels::panelLabel(english ? QStringLiteral("Minimize to tray when closing")
+                                             : QStringLiteral("关闭窗口时最小化到托盘"),
+                                     panels::kSmallTitlePixelSize, 500, theme.scheme().onSurface, box);
+    title->setObjectName(QStringLiteral("settings-close-to-tray-title"));
+    title->setMinimumWidth(1);
+    texts->addWidget(title);
+    auto* subtitle = new cards::ElidedLabel(english ? QStringLiteral("Keep Quillory running in the Windows notification area.")
+                                                    : QStringLiteral("关闭主窗口后继续在 Windows 通知区域运行。"),
+                                            2, box);
+    subtitle->setObjectName(QStringLiteral("settings-close-to-tray-subtitle"));
+    subtitle->setFont(panels::panelFont(font(), small.pixelSize, small.weight));
+    subtitle->setColour(small.color);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    switch_ = new QCheckBox(box);
+    switch_->setObjectName(QStringLiteral("settings-close-to-tray-switch"));
+    switch_->setCursor(Qt::PointingHandCursor);
+    row->addWidget(switch_, 0, Qt::AlignVCenter);
+
+    // The store reads from memory; without one the switch stays loading.
+    switch_->setEnabled(preferences_ != nullptr);
+    if (preferences_) switch_->setChecked(preferences_->readBool(kPreferenceKey).value_or(false));
+    connect(switch_, &QCheckBox::toggled, this, &DesktopCloseToTraySettingTile::store);
+}
+
+void DesktopCloseToTraySettingTile::store(bool on) {
+    try {
+        preferences_->writeBool(kPreferenceKey, on);
+    } catch (const platform::PreferenceWriteError& error) {
+        // The new value stays shown although it was not kept.
+        qWarning().noquote() << "close-to-tray preference not stored:" << error.message();
+    }
+}
+
+}  // namespace quillory::settings
+
+#include "moc_desktop_close_to_tray_tile.cpp"

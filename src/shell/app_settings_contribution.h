@@ -1,0 +1,34 @@
+#pragma once
+// The settings sections that feature modules offer the settings page, and the
+// groups of that page they join.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quillory::app {
+
+// Texts are functions so they are read in the language current when shown.
+using AppText = std::function<QString()>;
+
+enum class AppSettingsGroup { Account, Workspace, Desktop, Modules };
+
+struct AppSettingsContributionItem {
+    QString id;
+    AppText title;
+    AppText subtitle;
+    QString icon;
+    std::optional<QString> routeName;  // without it the entry has no action
+};
+
+struct AppSettingsContribution {
+    QString id;
+    AppText title;
+    std::vector<AppSettingsContributionItem> items;
+    AppSettingsGroup group = AppSettingsGroup::Modules;
+    int order = 0;
+};
+
+}  // namespace quillory::app
