@@ -1,14 +1,25 @@
 // The settings document over the local database: one save (all 21 keys in
-// one transaction) and one load, from the event loop.
+// one transaction) and one load, from the event loop; and one appearance
+// change republished to an open two-pane settings page with every
+// contribution of the product's modules.
 
 #include "bench_support.h"
+#include "fresh_product_profile.h"
+
+#include "app/modular/app_module.h"
+#include "app/modular/app_service_registry.h"
+#include "app/modular/default_app_registry.h"
 #include "data/database/app_database.h"
+#include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/database_app_settings_repository.h"
 #include "features/settings/domain/app_settings_state.h"
+#include "features/settings/presentation/app_settings_page.h"
+#include "features/settings/presentation/app_settings_page_services.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +31,7 @@ using quillory::database::AppDatabase;
 namespace {
 
 void SaveAllKeys(benchmark::State& state) {
-    quillory::bench::application();
+    quillory::bench::widgetApplication();
     QTemporaryDir dir;
     auto db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
     DatabaseAppSettingsRepository repository(db);
@@ -33,7 +44,7 @@ void SaveAllKeys(benchmark::State& state) {
 BENCHMARK(SaveAllKeys)->Unit(benchmark::kMillisecond);
 
 void LoadDocument(benchmark::State& state) {
-    quillory::bench::application();
+    quillory::bench::widgetApplication();
     QTemporaryDir dir;
     auto db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
     DatabaseAppSettingsRepository repository(db);
@@ -44,5 +55,38 @@ void LoadDocument(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadDocument)->Unit(benchmark::kMillisecond);
+
+// Each step moves the background's opacity by 0.01; the time runs from the
+// change through its store to the end of the page's rebuild.
+void RebuildTwoPanePageAfterOpacityStep(benchmark::State& state) {
+    quillory::bench::widgetApplication();
+    quillory::test::FreshProductProfile profile;
+    const quillory::app::AppRegistry modules = quillory::app::buildDefaultAppRegistry();
+    quillory::app::AppRuntime runtime = QCoro::waitFor(modules.bootstrap(profile.bootstrapOptions()));
+    {
+        AppSettingsPageServices services;
+        services.settings = runtime.registry->get<AppSettingsNotifier>();
+        services.contributions = runtime.registry->get<quillory::app::AppSettingsContributionRegistry>()->sections;
+        QWidget window;
+        window.resize(1280, 820);
+        auto* page = new AppSettingsPage(services, std::nullopt, &window);
+        page->resize(window.size());
+        window.show();
+        QCoreApplication::processEvents();
+        state.counters["sections"] = double(services.contributions.size());
+        quillory::appearance::AppAppearanceState appearance = services.settings->value().appearance;
+        quillory::appearance::AppBackgroundSpec background =
+            appearance.background.value_or(quillory::appearance::AppBackgroundSpec{});
+        int step = 0;
+        for (auto _ : state) {
+            background.opacity = 0.10 + 0.01 * (step++ % 50);
+            appearance.background = background;
+            QCoro::waitFor(services.settings->updateAppearance(appearance));
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoro::waitFor(runtime.dispose());
+}
+BENCHMARK(RebuildTwoPanePageAfterOpacityStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
