@@ -26,7 +26,8 @@ StoryCharacterStore::StoryCharacterStore(std::shared_ptr<database::AppDatabase> 
                                          std::shared_ptr<StoryBlockStore> blocks)
     : db_(std::move(db)), blocks_(std::move(blocks)) {}
 
-QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft draft, QString workId) {
+QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft draft, QString workId,
+                                                           database::Transaction* tx) {
     if (!draft.isFormalRole()) {
         throw StateError(kTemporaryMessage);
     }
@@ -42,7 +43,7 @@ QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft d
                               .sourceType = draft.sourceType,
                               .sourceRefs = {},
                               .sourceHash = std::nullopt};
-        co_return co_await blocks_->createBlock(std::move(block));
+        co_return co_await blocks_->createBlock(std::move(block), tx);
     }
     const QString blockId = *draft.characterBlockId;
     std::optional<json::Json> given(std::move(payload));
@@ -50,8 +51,8 @@ QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft d
     std::optional<QString> givenSummary(summary);
     std::optional<QString> title(draft.name);
     co_await blocks_->updateBlockRecord(blockId, std::move(given), std::move(sourceType),
-                                        std::move(givenSummary), std::move(title));
-    std::optional<StoryBlock> saved = co_await blocks_->getBlock(blockId);
+                                        std::move(givenSummary), std::move(title), tx);
+    std::optional<StoryBlock> saved = co_await blocks_->getBlock(blockId, tx);
     if (!saved) {
         throw database::RowNotFoundError(StoryBlock::table().name());
     }
@@ -82,9 +83,10 @@ QCoro::Task<std::optional<StoryBlock>> StoryCharacterStore::findCharacterByName(
     co_return std::nullopt;
 }
 
-QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::listCharacterBlocks(QString workId) {
+QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::listCharacterBlocks(QString workId,
+                                                                             database::Transaction* tx) {
     std::vector<StoryBlock> rows = co_await db_->selectRows<StoryBlock>(
-        QStringLiteral("WHERE work_id = ? AND kind = 'character' ORDER BY updated_at DESC"), sqlArgs(workId));
+        QStringLiteral("WHERE work_id = ? AND kind = 'character' ORDER BY updated_at DESC"), sqlArgs(workId), tx);
     std::vector<ListedCharacter> listed;
     listed.reserve(rows.size());
     for (StoryBlock& row : rows) {
@@ -111,8 +113,9 @@ QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::listCharacterBlocks(QS
     co_return blocks;
 }
 
-QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharacterProfiles(QString workId) {
-    const std::vector<StoryBlock> blocks = co_await listCharacterBlocks(std::move(workId));
+QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharacterProfiles(QString workId,
+                                                                                           database::Transaction* tx) {
+    const std::vector<StoryBlock> blocks = co_await listCharacterBlocks(std::move(workId), tx);
     std::vector<StoryCharacterProfile> profiles;
     profiles.reserve(blocks.size());
     for (const StoryBlock& block : blocks) {
@@ -123,8 +126,8 @@ QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharact
 }
 
 QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharacterProfilesForScope(
-    StoryCharacterReferenceScope scope, QString workId) {
-    std::vector<StoryCharacterProfile> profiles = co_await listCharacterProfiles(std::move(workId));
+    StoryCharacterReferenceScope scope, QString workId, database::Transaction* tx) {
+    std::vector<StoryCharacterProfile> profiles = co_await listCharacterProfiles(std::move(workId), tx);
     std::erase_if(profiles,
                   [scope](const StoryCharacterProfile& profile) { return !roleTierBelongsToScope(profile.roleTier, scope); });
     co_return profiles;

@@ -14,7 +14,8 @@
 
 namespace quillory::database {
 class AppDatabase;
-}
+class Transaction;
+}  // namespace quillory::database
 
 namespace quillory::story {
 
@@ -29,17 +30,20 @@ public:
 
     // A draft that is not formal: StateError kTemporaryMessage, nothing written.
     // With a block id the whole payload is replaced; a missing block: RowNotFoundError.
-    QCoro::Task<database::StoryBlock> saveCharacter(StoryCharacterDraft draft, QString workId);
+    QCoro::Task<database::StoryBlock> saveCharacter(StoryCharacterDraft draft, QString workId,
+                                                    database::Transaction* tx = nullptr);
     // One after another; the first failure ends the batch, earlier saves stay.
     QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(
         std::vector<StoryCharacterDraft> drafts, QString workId);
     // The first listed character whose trimmed title equals the trimmed name (aliases not consulted).
     QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId);
-    QCoro::Task<std::vector<database::StoryBlock>> listCharacterBlocks(QString workId);
-    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfiles(QString workId);
+    QCoro::Task<std::vector<database::StoryBlock>> listCharacterBlocks(QString workId,
+                                                                       database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfiles(QString workId,
+                                                                         database::Transaction* tx = nullptr);
     // Those of listCharacterProfiles whose tier belongs to the scope, same order.
-    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfilesForScope(StoryCharacterReferenceScope scope,
-                                                                                QString workId);
+    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfilesForScope(
+        StoryCharacterReferenceScope scope, QString workId, database::Transaction* tx = nullptr);
 
 private:
     std::shared_ptr<database::AppDatabase> db_;

@@ -6,7 +6,9 @@
 #include "features/story/data/chapter_content_location.h"
 #include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_store.h"
+#include "features/story/data/faction_graph_store.h"
 #include "features/story/data/foreshadowing_store.h"
+#include "features/story/data/power_graph_store.h"
 #include "features/story/data/rhythm_range_maintenance.h"
 #include "features/story/data/rhythm_range_sync.h"
 #include "features/story/data/story_block_store.h"
@@ -16,6 +18,7 @@
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_suggestion_store.h"
+#include "features/story/data/world_graph_store.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_insert_placement.h"
 #include "features/story/domain/chapter_projection.h"
@@ -142,6 +145,9 @@ StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
       publications_(std::make_unique<StoryPublicationStore>(
           db_, clock_, newId_, [this](const StoryChapter& chapter) { return readContent(chapter); })),
       rhythmRanges_(std::make_unique<RhythmRangeMaintenance>(db_, clock_)),
+      worlds_(std::make_unique<WorldGraphStore>(db_, *this)),
+      factions_(std::make_unique<FactionGraphStore>(db_, *this)),
+      powers_(std::make_unique<PowerGraphStore>(db_, *this)),
       suggestions_(std::make_unique<StorySuggestionStore>(db_, *this, clock_, newId_)) {}
 
 StoryRepository::~StoryRepository() = default;

@@ -8,7 +8,8 @@
 // (foreshadowings()), story suggestions (suggestions(),
 // story_suggestion_store.h), published revisions (publications(),
 // story_publication_store.h), projections (projections()) and the analysis
-// status of chapters (analysisStatuses()).
+// status of chapters (analysisStatuses()), the world graph (worlds()), factions
+// (factions()) and power ladders (powers()).
 //
 // Chapter content is saved under the chapter's source lock (see
 // chapter_source_lock.h): the file is written atomically first, then the
@@ -75,6 +76,9 @@ class ChapterDocumentStore;
 class RhythmRangeMaintenance;
 class RhythmRangeSync;
 class StorySuggestionStore;
+class WorldGraphStore;
+class FactionGraphStore;
+class PowerGraphStore;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -261,6 +265,12 @@ public:
     StoryCharacterStore& characters() { return *characters_; }
     ChapterCardStore& cards() { return *cards_; }
     StorySuggestionStore& suggestions() { return *suggestions_; }
+    // The world graph and its entries (world_graph_store.h).
+    WorldGraphStore& worlds() { return *worlds_; }
+    // Faction templates and faction graph edits (faction_graph_store.h).
+    FactionGraphStore& factions() { return *factions_; }
+    // Power ladders and the characters on each stage (power_graph_store.h).
+    PowerGraphStore& powers() { return *powers_; }
     ForeshadowingStore& foreshadowings() { return *foreshadowings_; }
     StoryPublicationStore& publications() { return *publications_; }
     StoryProjectionStore& projections() { return *projections_; }
@@ -310,6 +320,9 @@ private:
     std::unique_ptr<ForeshadowingStore> foreshadowings_;
     std::unique_ptr<StoryPublicationStore> publications_;
     std::unique_ptr<RhythmRangeMaintenance> rhythmRanges_;
+    std::unique_ptr<WorldGraphStore> worlds_;
+    std::unique_ptr<FactionGraphStore> factions_;
+    std::unique_ptr<PowerGraphStore> powers_;
     std::unique_ptr<StorySuggestionStore> suggestions_;
 };
 

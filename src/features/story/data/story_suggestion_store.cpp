@@ -5,6 +5,7 @@
 #include "features/story/data/chapter_suggestion_modes.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
+#include "features/story/data/world_suggestion_modes.h"
 #include "features/story/domain/ai_story_suggestion_modes.h"
 #include "features/story/domain/story_domain_errors.h"
 #include "features/story/domain/story_payload_members.h"
@@ -66,8 +67,9 @@ StorySuggestionStore::StorySuggestionStore(std::shared_ptr<database::AppDatabase
       clock_(clock),
       newId_(std::move(newId)),
       chapterModes_(std::make_unique<ChapterSuggestionModes>(db_, repository_, clock_)),
-      blockModes_(std::make_unique<BlockSuggestionModes>(db_, repository_, clock_)) {
-    for (SuggestionApplyModes group : {chapterModes_->modes(), blockModes_->modes()}) {
+      blockModes_(std::make_unique<BlockSuggestionModes>(db_, repository_, clock_)),
+      worldModes_(std::make_unique<WorldSuggestionModes>(repository_)) {
+    for (SuggestionApplyModes group : {chapterModes_->modes(), blockModes_->modes(), worldModes_->modes()}) {
         for (SuggestionApplyMode& mode : group) {
             modes_.push_back(std::move(mode));
         }
