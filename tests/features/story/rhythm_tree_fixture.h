@@ -4,6 +4,7 @@
 // read its ranges back, snapshot every story row and fail the k-th write.
 
 #include "story_repository_fixture.h"
+#include "write_fault_sweep.h"
 
 #include "data/database/tables.h"
 #include "features/story/data/rhythm_range_maintenance.h"
@@ -149,19 +150,11 @@ struct RhythmSpace {
     }
     // Every row written to those tables counts; the k-th one fails.
     void installFaults() {
-        sql(QStringLiteral("CREATE TEMP TABLE fault_counter(n INTEGER, k INTEGER)"));
-        sql(QStringLiteral("INSERT INTO fault_counter VALUES (0, 0)"));
-        for (const QString& table : {QStringLiteral("story_works"), QStringLiteral("story_chapters"), QStringLiteral("story_blocks"),
-                                     QStringLiteral("story_graph_nodes"), QStringLiteral("story_graph_edges")}) {
-            for (const QString& op : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
-                sql(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON %1 BEGIN "
-                                   "UPDATE fault_counter SET n = n + 1; "
-                                   "SELECT RAISE(ABORT, 'fault') WHERE (SELECT n = k FROM fault_counter); END")
-                        .arg(table, op));
-            }
-        }
+        writefaults::installWriteFaults(*this, {QStringLiteral("story_works"), QStringLiteral("story_chapters"),
+                                                QStringLiteral("story_blocks"), QStringLiteral("story_graph_nodes"),
+                                                QStringLiteral("story_graph_edges")});
     }
-    void failWrite(int k) { sql(QStringLiteral("UPDATE fault_counter SET n = 0, k = ?"), database::sqlArgs(k)); }
+    void failWrite(int k) { writefaults::failWrite(*this, k); }
 };
 
 // Fails the k-th write for k = 1, 2, ... until the operation succeeds; after
@@ -169,20 +162,7 @@ struct RhythmSpace {
 // or -1 when a failure left a row changed.
 template <class Operation>
 int sweepFaults(RhythmSpace& space, Operation operation) {
-    space.installFaults();
-    const QStringList before = space.snapshot();
-    for (int k = 1; k < 5000; ++k) {
-        space.failWrite(k);
-        try {
-            run(operation());
-            space.failWrite(0);
-            return k - 1;
-        } catch (const std::exception&) {
-            space.failWrite(0);
-            if (space.snapshot() != before) return -1;
-        }
-    }
-    return -1;
+    return writefaults::sweepWriteFaults(space, std::move(operation), 5000);
 }
 
 }  // namespace quillory::story::test

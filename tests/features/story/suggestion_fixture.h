@@ -5,6 +5,7 @@
 
 #include "story_repository_fixture.h"
 #include "story_test_helpers.h"
+#include "write_fault_sweep.h"
 
 #include "features/story/data/story_suggestion_store.h"
 #include "core/fnv_hash.h"
@@ -97,19 +98,8 @@ struct SuggestionSpace : StoryWorkspace {
         return rows;
     }
     // Every row written to a story table counts; the k-th one fails.
-    void installFaults() {
-        sql(QStringLiteral("CREATE TEMP TABLE fault_counter(n INTEGER, k INTEGER)"));
-        sql(QStringLiteral("INSERT INTO fault_counter VALUES (0, 0)"));
-        for (const QString& table : kSuggestionStoryTables) {
-            for (const QString& op : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
-                sql(QStringLiteral("CREATE TEMP TRIGGER fault_%1_%2 BEFORE %2 ON %1 BEGIN "
-                                   "UPDATE fault_counter SET n = n + 1; "
-                                   "SELECT RAISE(ABORT, 'fault') WHERE (SELECT n = k FROM fault_counter); END")
-                        .arg(table, op));
-            }
-        }
-    }
-    void failWrite(int k) { sql(QStringLiteral("UPDATE fault_counter SET n = 0, k = ?"), database::sqlArgs(k)); }
+    void installFaults() { writefaults::installWriteFaults(*this, kSuggestionStoryTables); }
+    void failWrite(int k) { writefaults::failWrite(*this, k); }
 };
 
 // Fails the k-th write for k = 1, 2, ... until the operation succeeds; after
@@ -117,20 +107,7 @@ struct SuggestionSpace : StoryWorkspace {
 // writes needed, or -1 when a failure left something changed.
 template <class Operation>
 int sweepSuggestionFaults(SuggestionSpace& space, Operation operation) {
-    space.installFaults();
-    const QStringList before = space.snapshot();
-    for (int k = 1; k < 500; ++k) {
-        space.failWrite(k);
-        try {
-            run(operation());
-            space.failWrite(0);
-            return k - 1;
-        } catch (const std::exception&) {
-            space.failWrite(0);
-            if (space.snapshot() != before) return -1;
-        }
-    }
-    return -1;
+    return writefaults::sweepWriteFaults(space, std::move(operation), 500);
 }
 
 }  // namespace quillory::story::test
