@@ -33,12 +33,12 @@ QString wsmName(const Json& payload) {
 bool wsmEvidenceMatches(const Json& payload, const StorySuggestion& suggestion) {
     const Json* found = json::presentMember(payload, "evidence");
     const Json evidence = found != nullptr && found->is_object() ? *found : Json::object();
-    const auto textOf = [&](const char* key) {
+    const auto evidenceText = [&](const char* key) {
         const Json* value = json::presentMember(evidence, key);
         return value != nullptr && value->is_string() ? json::toQString(value->get<std::string>()) : QString();
     };
-    return textOf("sourceId") == suggestion.chapterId.value_or(QString()) &&
-           textOf("sourceVersion") == suggestion.contextHash.value_or(QString());
+    return evidenceText("sourceId") == suggestion.chapterId.value_or(QString()) &&
+           evidenceText("sourceVersion") == suggestion.contextHash.value_or(QString());
 }
 
 qint64 wsmPowerValue(const StoryGraphNode& node) {
