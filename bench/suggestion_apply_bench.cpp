@@ -12,9 +12,9 @@
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
+#include "temporary_story_repository.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_suggestion_store.h"
 #include "core/fnv_hash.h"
@@ -39,12 +39,9 @@ const QString kWorkId = QStringLiteral("w");
 const QString kAnalysed = QStringLiteral("c-analysed");
 
 struct Book {
-    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("suggestion_apply_bench"))};
-    std::shared_ptr<database::AppDatabase> db =
-        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<ChapterDocumentFileStore> store = std::make_shared<ChapterDocumentFileStore>(
-        [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
-    StoryRepository repository{db, store};
+    quillory::test::TemporaryStoryRepository temporary{quillory::bench::benchFolder(QStringLiteral("suggestion_apply_bench"))};
+    std::shared_ptr<database::AppDatabase>& db = temporary.db;
+    StoryRepository& repository = temporary.repository;
     int round = 0;
 
     Book() {

@@ -9,9 +9,9 @@
 // - `moveWorldEntryToIndex` of the last of 200 rules to the front (`MoveAmong200`).
 
 #include "bench_support.h"
+#include "temporary_story_repository.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/faction_graph_store.h"
 #include "features/story/data/power_graph_store.h"
 #include "features/story/data/story_repository.h"
@@ -37,12 +37,9 @@ namespace {
 const QString kWorkId = QStringLiteral("w");
 
 struct World {
-    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("world_graphs_bench"))};
-    std::shared_ptr<database::AppDatabase> db =
-        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<ChapterDocumentFileStore> store = std::make_shared<ChapterDocumentFileStore>(
-        [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
-    StoryRepository repository{db, store};
+    quillory::test::TemporaryStoryRepository temporary{quillory::bench::benchFolder(QStringLiteral("world_graphs_bench"))};
+    std::shared_ptr<database::AppDatabase>& db = temporary.db;
+    StoryRepository& repository = temporary.repository;
     QString graphId;
 
     World() {

@@ -16,6 +16,7 @@
 #include "features/story/data/story_repository.h"
 #include "core/json.h"
 #include "task_runner.h"
+#include "temporary_story_repository.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,21 +27,6 @@
 #include <vector>
 
 namespace quillory::test {
-
-// A story repository over a database and a chapter folder inside a new
-// temporary folder (made from `folderTemplate` when given).
-struct TemporaryStoryRepository {
-    TemporaryStoryRepository() = default;
-    explicit TemporaryStoryRepository(const QString& folderTemplate) : dir(folderTemplate) {}
-    ~TemporaryStoryRepository() { db->close(); }
-
-    QTemporaryDir dir;
-    std::shared_ptr<database::AppDatabase> db =
-        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<story::ChapterDocumentFileStore> store = std::make_shared<story::ChapterDocumentFileStore>(
-        [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
-    story::StoryRepository repository{db, store};
-};
 
 struct GeneratedWorkShape {
     int chapters = 8;

@@ -161,12 +161,12 @@ QCoro::Task<void> RhythmRangeMaintenance::afterChapterAppend(StoryGraph rhythmTr
     }
     // The last beat may not reach over a later stage (one without beats):
     // the chapter then joins nothing, as in a tree without beats.
-    const auto stageAfter = std::ranges::find(blocks.majors, stage == nullptr ? QString() : stage->row.id,
-                                              [](const RhythmBlock& major) { return major.row.id; });
-    for (auto later = stageAfter == blocks.majors.end() ? stageAfter : std::next(stageAfter);
-         later != blocks.majors.end(); ++later) {
-        if (!later->range.isEmpty() && later->range.startChapter <= storageNumber) {
-            co_return;
+    if (stage != nullptr) {
+        for (auto later = blocks.majors.begin() + (stage - blocks.majors.data()) + 1; later != blocks.majors.end();
+             ++later) {
+            if (!later->range.isEmpty() && later->range.startChapter <= storageNumber) {
+                co_return;
+            }
         }
     }
     std::optional<QString> stageId;
