@@ -54,6 +54,11 @@ void QtDesktopMainWindow::requestClose() {
 
 void QtDesktopMainWindow::destroy() {
     if (!window_) return;
+    // A handler that finishes at once calls this from inside the close it answers.
+    if (answeringClose_) {
+        QMetaObject::invokeMethod(this, &QtDesktopMainWindow::destroy, Qt::QueuedConnection);
+        return;
+    }
     destroying_ = true;
     window_->close();
     destroying_ = false;
@@ -62,17 +67,21 @@ void QtDesktopMainWindow::destroy() {
 bool QtDesktopMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_.data()) return DesktopMainWindow::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::Close:
+    case QEvent::Close: {
         if (destroying_) break;
         // Saving comes first: the shell closes the window itself once it may.
         event->ignore();
+        answeringClose_ = true;
+        const QPointer<QtDesktopMainWindow> self(this);
         if (!exitProperty_.isEmpty() && window_->property(exitProperty_.constData()).toBool()) {
             window_->setProperty(exitProperty_.constData(), QVariant());
             Q_EMIT exitRequested();
         } else {
             Q_EMIT closeRequested();
         }
+        if (self) answeringClose_ = false;
         return true;
+    }
     case QEvent::Move:
         Q_EMIT moved();
         break;

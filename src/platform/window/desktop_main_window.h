@@ -79,6 +79,8 @@ private:
     QPointer<QWidget> window_;
     QByteArray exitProperty_;
     bool destroying_ = false;
+    // While a close event is being answered: Qt drops a close started inside it.
+    bool answeringClose_ = false;
 };
 
 }  // namespace quillory::platform

@@ -310,6 +310,17 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
     }
 
+    void anExitThatFinishesAtOnceStillClosesTheWindow() {
+        // Nothing to save: the exit handler destroys the window inside the close it answers.
+        QWidget window;
+        window.show();
+        platform::QtDesktopMainWindow main(&window, "quilloryExitClose");
+        connect(&main, &platform::DesktopMainWindow::exitRequested, this, [&] { main.destroy(); });
+        window.setProperty("quilloryExitClose", true);
+        QVERIFY(!window.close());
+        QTRY_VERIFY(!window.isVisible());
+    }
+
     void windowStateIsWrittenSparingly() {
         LifecycleSpace s;
         const QString width = QStringLiteral("desktop.window.width.v1");
