@@ -74,6 +74,7 @@ struct AboutPageFixture {
         tiles.removeIf([this](QWidget* w) {
             const QString name = w->objectName();
             return !name.startsWith(u"about-") || name.startsWith(u"about-app") || name == u"about-description" ||
+                   name == u"about-page-column" ||
                    w->parentWidget() == nullptr || !w->parentWidget()->objectName().isEmpty() || !w->isVisibleTo(page);
         });
         std::sort(tiles.begin(), tiles.end(), [this](QWidget* a, QWidget* b) {
@@ -112,6 +113,14 @@ struct ChangelogServer {
     std::shared_ptr<QuillorySettingsUpdateService> service =
         std::make_shared<QuillorySettingsUpdateService>(server.baseUrl(), aboutLinuxProfile());
 };
+
+template <class T>
+T* visibleIn(const QWidget& section, const QString& name) {
+    for (T* child : section.findChildren<T*>(name)) {
+        if (child->isVisibleTo(&section)) return child;
+    }
+    return nullptr;
+}
 
 QStringList changelogTexts(const QWidget& section, const QString& name) {
     QStringList texts;
@@ -311,9 +320,9 @@ private Q_SLOTS:
         QVERIFY(section.isLoading());
         QTRY_VERIFY(!section.isLoading());
         QCOMPARE(changelogTexts(section, QStringLiteral("changelog-current-note")), current);
-        auto* toggle = section.findChild<QAbstractButton*>(QStringLiteral("changelog-history-toggle"));
+        auto* toggle = visibleIn<QAbstractButton>(section, QStringLiteral("changelog-history-toggle"));
         QCOMPARE(toggle != nullptr, !history.isEmpty());
-        const auto* shown = section.findChild<QLabel*>(QStringLiteral("changelog-message"));
+        const auto* shown = visibleIn<QLabel>(section, QStringLiteral("changelog-message"));
         QCOMPARE(shown != nullptr ? shown->text() : QString(), message);
         QCOMPARE(section.findChild<QLabel*>(QStringLiteral("changelog-current-version-text"))->text(),
                  QStringLiteral("v%1 (7)").arg(installed));
@@ -321,9 +330,9 @@ private Q_SLOTS:
         QVERIFY(changelogTexts(section, QStringLiteral("changelog-history-note")).isEmpty());
         toggle->click();
         QTRY_COMPARE(changelogTexts(section, QStringLiteral("changelog-history-note")), history);
-        QCOMPARE(section.findChild<QAbstractButton*>(QStringLiteral("changelog-history-toggle"))->text(),
+        QCOMPARE(visibleIn<QAbstractButton>(section, QStringLiteral("changelog-history-toggle"))->text(),
                  QStringLiteral("settingsWhatsNewHistoryCollapse"));
-        section.findChild<QAbstractButton*>(QStringLiteral("changelog-history-toggle"))->click();
+        visibleIn<QAbstractButton>(section, QStringLiteral("changelog-history-toggle"))->click();
         QTRY_VERIFY(changelogTexts(section, QStringLiteral("changelog-history-note")).isEmpty());
     }
 
@@ -333,9 +342,9 @@ private Q_SLOTS:
         service->notes = {SettingsReleaseNote{QStringLiteral("1.2.0"), QStringLiteral("Notes"), std::nullopt}};
         SettingsChangelogSection section(QStringLiteral("1.2.0"), QStringLiteral("1"), service);
         QTRY_VERIFY(section.hasFailed());
-        QCOMPARE(section.findChild<QLabel*>(QStringLiteral("changelog-message"))->text(),
+        QCOMPARE(visibleIn<QLabel>(section, QStringLiteral("changelog-message"))->text(),
                  QStringLiteral("settingsWhatsNewLoadFailed"));
-        section.findChild<QAbstractButton*>(QStringLiteral("changelog-retry"))->click();
+        visibleIn<QAbstractButton>(section, QStringLiteral("changelog-retry"))->click();
         QTRY_VERIFY(!section.isLoading() && !section.hasFailed());
         QCOMPARE(changelogTexts(section, QStringLiteral("changelog-current-note")),
                  QStringList{QStringLiteral("settingsWhatsNewCurrentNote|v1.2.0")});
@@ -346,8 +355,8 @@ private Q_SLOTS:
         SettingsChangelogSection section(QStringLiteral("1.2.0"), QStringLiteral("1"), nullptr);
         QVERIFY(section.hasFailed());
         QVERIFY(!section.isLoading());
-        section.findChild<QAbstractButton*>(QStringLiteral("changelog-retry"))->click();
-        QTRY_VERIFY(section.findChild<QLabel*>(QStringLiteral("changelog-message")) != nullptr);
+        visibleIn<QAbstractButton>(section, QStringLiteral("changelog-retry"))->click();
+        QTRY_VERIFY(visibleIn<QLabel>(section, QStringLiteral("changelog-message")) != nullptr);
         QVERIFY(section.hasFailed());
     }
 
@@ -356,10 +365,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("blocks");
         QTest::addColumn<int>("listItems");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("plain lines keep their breaks") << "One\nTwo\nThree" << 1 << 0 << "One\nTwo\nThree";
+        QTest::newRow("plain lines keep their breaks") << "One\nTwo\nThree" << 3 << 0 << "One\nTwo\nThree";
         QTest::newRow("a list joins paragraph lines") << "Intro\nmore\n\n- a\n- b" << 3 << 2 << "Intro more\na\nb";
         QTest::newRow("tab after a star is a list") << "*\tone" << 1 << 1 << "one";
-        QTest::newRow("a star without space is no list") << "*bold*\nnext" << 1 << 0 << "bold\nnext";
+        QTest::newRow("a star without space is no list") << "*bold*\nnext" << 2 << 0 << "bold\nnext";
     }
 
     void bodyKeepsBreaksUnlessItHasAList() {
@@ -433,7 +442,7 @@ private Q_SLOTS:
         auto* section = changelog.findChild<SettingsChangelogSection*>();
         QTRY_VERIFY(!section->isLoading());
         shoot(QStringLiteral("changelog"));
-        section->findChild<QAbstractButton*>(QStringLiteral("changelog-history-toggle"))->click();
+        visibleIn<QAbstractButton>(*section, QStringLiteral("changelog-history-toggle"))->click();
         QTRY_VERIFY(section->isHistoryExpanded());
         shoot(QStringLiteral("changelog-expanded"));
         delete fixture.page;

@@ -103,8 +103,12 @@ ReleaseNotesBody::~ReleaseNotesBody() = default;
 bool ReleaseNotesBody::hasListLine(const QString& markdown) { return releaseNoteListPattern().match(markdown).hasMatch(); }
 
 QString ReleaseNotesBody::preparedMarkdown(const QString& markdown) {
-    if (hasListLine(markdown)) return markdown;
-    QStringList lines = markdown.split(u'\n');
+    // Server HTML is neither rendered nor shown as markup: its tags go.
+    static const QRegularExpression htmlTag(QStringLiteral("<[A-Za-z/!?][^<>]*>"));
+    QString text = markdown;
+    text.remove(htmlTag);
+    if (hasListLine(text)) return text;
+    QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         if (!lines[i].trimmed().isEmpty() && !lines[i + 1].trimmed().isEmpty()) lines[i] += QStringLiteral("  ");
     }

@@ -23,8 +23,8 @@ public:
     ~ReleaseNotesBody() override;
 
     const QTextDocument& document() const { return *document_; }
-    // The Markdown handed to the parser: without a list line, each line break
-    // inside a paragraph is made a hard one.
+    // The Markdown handed to the parser: HTML tags removed and, without a list
+    // line, each line break inside a paragraph made a hard one.
     static QString preparedMarkdown(const QString& markdown);
     static bool hasListLine(const QString& markdown);
 

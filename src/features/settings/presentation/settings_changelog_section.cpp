@@ -177,7 +177,11 @@ void SettingsChangelogSection::toggleHistory() {
 void SettingsChangelogSection::rebuildState() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     while (QLayoutItem* item = stateLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        // Later: the button that asked for the rebuild is still in its click.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     if (loading_) {
