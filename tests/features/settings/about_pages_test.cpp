@@ -425,6 +425,8 @@ private Q_SLOTS:
         fixture.services.updateService = server.service;
         fixture.services.updates = std::make_shared<AppUpdateNotifier>();
         const auto shoot = [&](const QString& name) {
+            // Rows added to a shown layout appear on the next turn of the loop.
+            QCoreApplication::processEvents();
             quillory::test::saveProductScreenshot(fixture.window, QStringLiteral("settings/about-%1-%2").arg(language, name));
             QVERIFY2(quillory::test::illegibleButtons(fixture.window).isEmpty(),
                      qPrintable(quillory::test::illegibleButtons(fixture.window).join(u"; ")));
