@@ -74,7 +74,7 @@ struct AboutPageFixture {
         tiles.removeIf([this](QWidget* w) {
             const QString name = w->objectName();
             return !name.startsWith(u"about-") || name.startsWith(u"about-app") || name == u"about-description" ||
-                   name == u"about-page-column" ||
+                   name == u"settings-card-column" ||
                    w->parentWidget() == nullptr || !w->parentWidget()->objectName().isEmpty() || !w->isVisibleTo(page);
         });
         std::sort(tiles.begin(), tiles.end(), [this](QWidget* a, QWidget* b) {
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("about-update-tile")) == nullptr);
         // Only the feedback kind has the floating add button.
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("about-feedback-add")) == nullptr);
-        QVERIFY(page.findChild<QWidget*>(QStringLiteral("about-page-column"))->maximumWidth() == 760);
+        QCOMPARE(page.findChild<QWidget*>(QStringLiteral("settings-card-column"))->maximumWidth(), 760);
     }
 
     void aboutUsShowsTheUpdateTileWithAService() {

@@ -57,6 +57,23 @@ std::shared_ptr<T> settingsModuleServiceOrNone(const AppServiceRegistry& registr
     return registry.contains<T>() ? registry.get<T>() : nullptr;
 }
 
+// Pushes above the page once it is built; a failing push is reported as flow.
+settings::AppSettingsPush settingsModulePush(std::shared_ptr<QPointer<QWidget>> page, QString flow) {
+    return [page, flow](const QString& name, const QHash<QString, QString>& pathParameters) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), flow);
+        }
+    };
+}
+
+std::function<AppNavigator*()> settingsModuleNavigator(std::shared_ptr<QPointer<QWidget>> page) {
+    return [page]() -> AppNavigator* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
+}
+
 // Both settings routes: "settings-group" names the group to open.
 QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
@@ -85,18 +102,8 @@ QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
         services.workspaceFolder = workspace->chapterDocuments()->rootFolder();
     }
     auto page = std::make_shared<QPointer<QWidget>>();
-    services.push = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-        if (router == nullptr) return;
-        try {
-            router->pushNamed(name, pathParameters);
-        } catch (...) {
-            reportUncaughtFailure(std::current_exception(), QStringLiteral("settings-page"));
-        }
-    };
-    services.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    services.push = settingsModulePush(page, QStringLiteral("settings-page"));
+    services.navigator = settingsModuleNavigator(page);
     std::optional<QString> initialGroupId;
     if (context.state.routeName == u"settings-group") initialGroupId = context.state.pathParameter(QStringLiteral("groupId"));
     auto* built = new settings::AppSettingsPage(std::move(services), std::move(initialGroupId), context.parent);
@@ -134,18 +141,8 @@ std::function<QWidget*(const AppRouteBuildContext&)> buildSettingsAboutModulePag
         services.updateService = settingsModuleServiceOrNone<settings::SettingsUpdateService>(registry);
         services.updates = settingsModuleServiceOrNone<settings::AppUpdateNotifier>(registry);
         auto page = std::make_shared<QPointer<QWidget>>();
-        services.push = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
-            AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-            if (router == nullptr) return;
-            try {
-                router->pushNamed(name, pathParameters);
-            } catch (...) {
-                reportUncaughtFailure(std::current_exception(), QStringLiteral("settings-about-page"));
-            }
-        };
-        services.navigator = [page]() -> AppNavigator* {
-            return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-        };
+        services.push = settingsModulePush(page, QStringLiteral("settings-about-page"));
+        services.navigator = settingsModuleNavigator(page);
         auto* built = new settings::AppSettingsAboutPage(kind, std::move(services), context.parent);
         *page = built;
         return built;

@@ -5,6 +5,7 @@
 #include "features/settings/presentation/about_update_tile.h"
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/presentation/settings_glyphs.h"
+#include "features/settings/presentation/settings_page_layout.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -16,45 +17,14 @@
 #include "shell/app_url_launcher.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace quillory::settings {
 namespace {
-
-constexpr int kAboutSectionGap = 16;
-
-QScrollArea* aboutScroll(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("about-page-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-QWidget* aboutColumn(const QList<QWidget*>& sections) {
-    auto* outer = new QWidget;
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(16, 16, 16, 24);
-    auto* column = new QWidget(outer);
-    column->setObjectName(QStringLiteral("about-page-column"));
-    column->setMaximumWidth(AppSettingsAboutPage::kContentMaxWidth);
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(kAboutSectionGap);
-    for (QWidget* section : sections) stack->addWidget(section);
-    stack->addStretch(1);
-    centre->addWidget(column, 1);
-    return outer;
-}
 
 InfoSectionCard* aboutCard(const QString& objectName, const QString& title, const QString& description,
                            const QList<QWidget*>& tiles, bool mediumBody = true) {
@@ -75,7 +45,7 @@ AppSettingsAboutPage::AppSettingsAboutPage(SettingsAboutPageKind kind, AppSettin
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildAppBar());
-    layout->addWidget(aboutScroll(aboutColumn(buildSections())), 1);
+    layout->addWidget(settingsScroll(QStringLiteral("about-page-scroll"), settingsCardColumn(buildSections(), 16)), 1);
 }
 
 AppSettingsAboutPage::~AppSettingsAboutPage() = default;

@@ -49,8 +49,6 @@ class AppSettingsAboutPage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kContentMaxWidth = 760;
-
     AppSettingsAboutPage(SettingsAboutPageKind kind, AppSettingsAboutPageServices services,
                          QWidget* parent = nullptr);
     ~AppSettingsAboutPage() override;
