@@ -42,7 +42,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "settings",
-                  "SettingsFeedbackService, DataManagementService and SettingsUpdateService, each only when "
+                  "SettingsFeedbackService and DataManagementService, each only when "
                   "none is registered"},
     NotBuiltEntry{
         ModuleServices, "community",
@@ -143,15 +143,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "wallet-ledger"},
     NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "ai-prompt"},
-    NotBuiltEntry{Page, "settings-about-help"},
-    NotBuiltEntry{Page, "settings-about-share"},
     NotBuiltEntry{Page, "settings-about-feedback-reward"},
-    NotBuiltEntry{Page, "settings-about-creative-tools"},
     NotBuiltEntry{Page, "settings-about-feedback"},
-    NotBuiltEntry{Page, "settings-about-contact"},
-    NotBuiltEntry{Page, "settings-about-terms"},
-    NotBuiltEntry{Page, "settings-about-changelog"},
-    NotBuiltEntry{Page, "settings-about-us"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

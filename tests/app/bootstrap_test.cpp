@@ -239,7 +239,8 @@ private Q_SLOTS:
                  (QStringList{"PlatformProfile", "PreferenceStore", "AppAssetFolder", "DesktopWorkRouteCache",
                               "AppPackageInfo",
                               "AppUrlLauncher", "AppClipboardService", "AppSecureStore", "AppDeepLinkService",
-                              "AppDeviceInfoService", "AppFilePicker", "AppToastService", "AppShareService"}));
+                              "AppDeviceInfoService", "AppFilePicker", "AppToastService", "AppShareService",
+                              "ProductLinks"}));
         const auto cache = desktop->get<DesktopWorkRouteCache>();
         quillory::test::run(desktop->dispose());
         QVERIFY(cache->isDisposed());

@@ -12,10 +12,9 @@ namespace quillory::app {
 
 class AppDeepLinkResolver {
 public:
-    // The product's web site, matched bare or with "www." in front.
-    static QString defaultWebHost() { return QStringLiteral("quillory.app"); }
-
-    explicit AppDeepLinkResolver(QString webHost = defaultWebHost());
+    // webHost: the product's web site (ProductLinks), matched bare or with
+    // "www." in front.
+    explicit AppDeepLinkResolver(QString webHost);
 
     std::optional<QString> resolve(const QUrl& link) const;
 

@@ -18,6 +18,8 @@
 #include "platform/secure_store/keychain_secure_storage.h"
 #include "platform/window/desktop_window_control.h"
 
+#include "shell/product_links.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -27,7 +29,6 @@ namespace {
 // Configuration handed to the share service. The chat share is off in this
 // build, so no application identifier is configured.
 const QString kWeChatAppId;
-const QString kWebPageUrl = QStringLiteral("https://quillory.app");
 
 }  // namespace
 
@@ -62,7 +63,8 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
     bundle.deviceInfo = std::make_shared<AppDeviceInfoService>(
         AppDeviceInfoService::load(environment.profile, AppDeviceInfoService::systemComputerName));
     bundle.share = std::make_shared<PlatformAppShareService>(
-        [](const QUrl& url) { return QDesktopServices::openUrl(url); }, kWeChatAppId, kWebPageUrl);
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); }, kWeChatAppId,
+        ProductLinks::standard().webSite.toString());
     bundle.filePicker = std::make_shared<AppFilePicker>(std::make_shared<QtFileDialogs>());
     bundle.toast = std::make_shared<AppToastService>();
     co_return bundle;
@@ -114,6 +116,7 @@ QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> regi
     registry->registerSingleton(bundle.filePicker);
     registry->registerSingleton(bundle.toast);
     registry->registerSingleton(bundle.share);
+    registry->registerSingleton(std::make_shared<ProductLinks>(ProductLinks::standard()));
 }
 
 }  // namespace quillory::app

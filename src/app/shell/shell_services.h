@@ -92,7 +92,7 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment);
 // AppAssetFolder, the DesktopWindowControl when the environment has one, on
 // a desktop build the work route cache, then AppPackageInfo, AppUrlLauncher,
 // AppClipboardService, AppSecureStore, AppDeepLinkService,
-// AppDeviceInfoService, AppFilePicker, AppToastService, AppShareService.
+// AppDeviceInfoService, AppFilePicker, AppToastService, AppShareService, ProductLinks.
 QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry,
                                         ShellEnvironment environment);
 

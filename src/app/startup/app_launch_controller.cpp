@@ -1,5 +1,6 @@
 #include "app/startup/app_launch_controller.h"
 
+#include "shell/product_links.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_location.h"
@@ -34,6 +35,7 @@
 #include "shell/app_secure_store.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
+#include "shell/product_links.h"
 #include "core/single_shot_timer.h"
 #include "core/text.h"
 
@@ -90,7 +92,7 @@ AppLaunchController::AppLaunchController(AppLaunchOptions options, QWidget& dial
       session_(options_.session != nullptr ? options_.session : &user::userSessionProvider()),
       updates_(options_.updates ? options_.updates : std::make_shared<settings::AppUpdateNotifier>()),
       timer_(options_.timer ? options_.timer : std::make_shared<QtSingleShotTimer>()),
-      resolver_(std::make_unique<AppDeepLinkResolver>()) {
+      resolver_(std::make_unique<AppDeepLinkResolver>(ProductLinks::standard().webHost())) {
     if (options_.fontLoader != nullptr) {
         connect(options_.fontLoader, &appearance::RuntimeFontLoader::changed, this, [this] {
             if (phase_ == Phase::Running) rebuild();
@@ -163,6 +165,12 @@ void AppLaunchController::settle(std::shared_ptr<Payload> payload, std::exceptio
         return;
     }
     payload_ = std::move(payload);
+    // One update state for the whole application: the settings module's.
+    AppServiceRegistry& registry = *payload_->runtime.registry;
+    if (registry.contains<settings::AppUpdateNotifier>()) updates_ = registry.get<settings::AppUpdateNotifier>();
+    if (registry.contains<ProductLinks>()) {
+        resolver_ = std::make_unique<AppDeepLinkResolver>(registry.get<ProductLinks>()->webHost());
+    }
     phase_ = Phase::Running;
     Q_EMIT routerReady();
     rebuild();

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "app/shell/app_deep_link_resolver.h"
+#include "shell/product_links.h"
 #include "app/shell/app_link_navigation.h"
 
 #include <QRandomGenerator>
@@ -77,13 +78,13 @@ private Q_SLOTS:
     void resolvesTheRules() {
         QFETCH(QString, link);
         QFETCH(QString, expected);
-        const std::optional<QString> location = AppDeepLinkResolver().resolve(QUrl(link));
+        const std::optional<QString> location = AppDeepLinkResolver(ProductLinks::standard().webHost()).resolve(QUrl(link));
         QCOMPARE(location.value_or(QString()), expected);
     }
 
     void keepsAPlusAndABlankIntoTheRouterParameters() {
         const std::optional<QString> location =
-            AppDeepLinkResolver().resolve(QUrl(QStringLiteral("quillory://invite/share?name=a%2Bb+c&note=x%20y")));
+            AppDeepLinkResolver(ProductLinks::standard().webHost()).resolve(QUrl(QStringLiteral("quillory://invite/share?name=a%2Bb+c&note=x%20y")));
         QVERIFY(location.has_value());
         auto router = desktopRouter();
         router->go(*location);
@@ -132,7 +133,7 @@ private Q_SLOTS:
         };
         const QString alphabet = QStringLiteral("/?&=%#+:. azAZ09_-\u00e9\u4e2d%ZZ%2F%00");
         QRandomGenerator random(20261215);
-        const AppDeepLinkResolver resolver;
+        const AppDeepLinkResolver resolver(ProductLinks::standard().webHost());
         for (int round = 0; round < 4000; ++round) {
             QString text = seeds[static_cast<qsizetype>(random.bounded(seeds.size()))];
             const int edits = random.bounded(1, 8);

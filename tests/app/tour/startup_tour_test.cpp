@@ -19,6 +19,8 @@
 #include "features/library/presentation/library_chapter_editor_page.h"
 #include "features/library/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
+#include "features/settings/presentation/app_settings_about_page.h"
+#include "features/settings/presentation/settings_changelog_section.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
@@ -327,6 +329,32 @@ private Q_SLOTS:
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The about pages, each by its route; the changelog waits for its answer.
+        const std::pair<const char*, settings::SettingsAboutPageKind> aboutPages[] = {
+            {"/settings/about/about-us", settings::SettingsAboutPageKind::AboutUs},
+            {"/settings/about/help", settings::SettingsAboutPageKind::Help},
+            {"/settings/about/share", settings::SettingsAboutPageKind::Share},
+            {"/settings/about/creative-tools", settings::SettingsAboutPageKind::CreativeTools},
+            {"/settings/about/contact", settings::SettingsAboutPageKind::Contact},
+            {"/settings/about/terms", settings::SettingsAboutPageKind::Terms},
+            {"/settings/about/changelog", settings::SettingsAboutPageKind::Changelog}};
+        for (const auto& [location, kind] : aboutPages) {
+            product.root().router()->go(QString::fromLatin1(location));
+            settings::AppSettingsAboutPage* about = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (about = product.find<settings::AppSettingsAboutPage>(QStringLiteral("settings-about-page"))) !=
+                        nullptr &&
+                    about->kind() == kind,
+                15000);
+            if (auto* changelog = about->findChild<settings::SettingsChangelogSection*>()) {
+                QTRY_VERIFY_WITH_TIMEOUT(!changelog->isLoading(), 15000);
+            }
+            QTRY_VERIFY(product.pagesAtRest());
+            const QString route = settings::settingsAboutRouteName(kind);
+            seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(route));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 

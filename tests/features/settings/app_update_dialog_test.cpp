@@ -201,22 +201,26 @@ private Q_SLOTS:
     void linksGoToTheSystemOrTheInAppView_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("external");
-        QTest::newRow("exe") << "https://dl.test/a/Setup.exe?sig=1" << true;
-        QTest::newRow("upper-case msix") << "https://dl.test/a.MSIX" << true;
-        QTest::newRow("apk over http") << "http://dl.test/a.apk" << true;
-        QTest::newRow("appimage") << "https://dl.test/Quillory.AppImage" << true;
-        QTest::newRow("store link") << QString::fromLatin1(QuillorySettingsUpdateService::kGooglePlayStoreUrl) << true;
-        QTest::newRow("other scheme") << "itms-apps://apple.test/app" << true;
-        QTest::newRow("web page") << "https://quillory.test/download" << false;
-        QTest::newRow("exe in the query only") << "https://dl.test/get?file=a.exe" << false;
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("exe") << "https://dl.test/a/Setup.exe?sig=1" << true << true;
+        QTest::newRow("upper-case msix") << "https://dl.test/a.MSIX" << true << true;
+        QTest::newRow("apk over http") << "http://dl.test/a.apk" << true << false;
+        QTest::newRow("appimage") << "https://dl.test/Quillory.AppImage" << true << true;
+        QTest::newRow("store link") << QString::fromLatin1(QuillorySettingsUpdateService::kGooglePlayStoreUrl) << true
+                                    << true;
+        QTest::newRow("other scheme") << "itms-apps://apple.test/app" << false << false;
+        QTest::newRow("local file") << "file:///tmp/Setup.exe" << true << false;
+        QTest::newRow("web page") << "https://quillory.test/download" << false << true;
+        QTest::newRow("exe in the query only") << "https://dl.test/get?file=a.exe" << false << true;
     }
     void linksGoToTheSystemOrTheInAppView() {
         QFETCH(QString, url);
         QFETCH(bool, external);
+        QFETCH(bool, opened);
         QCOMPARE(releaseLinkOpensExternally(QUrl(url)), external);
         DialogFixture fixture;
-        QVERIFY(run(openReleaseDownloadLink(url, *fixture.launcher)));
-        QCOMPARE(fixture.opened.size(), 1);
+        QCOMPARE(run(openReleaseDownloadLink(url, *fixture.launcher)), opened);
+        QCOMPARE(fixture.opened.size(), opened ? 1 : 0);
     }
 
     void aLinkThatDoesNotParseIsNotOpened() {

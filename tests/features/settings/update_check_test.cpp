@@ -249,6 +249,48 @@ private Q_SLOTS:
         QuillorySettingsUpdateService service(server.baseUrl(), profileNamed(QStringLiteral("windows")));
         QVERIFY(run(service.fetchReleaseNotes(QStringLiteral("zh"))).isEmpty());
     }
+
+    void aSilentServerFailsAfterTheLimit_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("version") << "/version";
+        QTest::newRow("changelog") << "/changelog";
+    }
+    void aSilentServerFailsAfterTheLimit() {
+        QFETCH(QString, path);
+        LocalHttpServer server;
+        server.route(QStringLiteral("GET"), path, [](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response{.ending = LocalHttpServer::Ending::neverAnswer};
+        });
+        QuillorySettingsUpdateService service(server.baseUrl(), profileNamed(QStringLiteral("linux")));
+        service.setTimeLimit(std::chrono::milliseconds(200));
+        if (path == u"/version") {
+            QVERIFY_THROWS_EXCEPTION(SettingsUpdateNetworkError,
+                                     run(service.checkForUpdate(QStringLiteral("1.0.0"), QStringLiteral("en"))));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(SettingsUpdateNetworkError, run(service.fetchReleaseNotes(QStringLiteral("en"))));
+        }
+    }
+
+    void anOversizedReplyIsRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("version") << "/version" << QuillorySettingsUpdateService::kMaxVersionReplyBytes + 1;
+        QTest::newRow("changelog") << "/changelog" << QuillorySettingsUpdateService::kMaxChangelogReplyBytes + 1;
+    }
+    void anOversizedReplyIsRefused() {
+        QFETCH(QString, path);
+        QFETCH(qint64, size);
+        LocalHttpServer server;
+        const QByteArray body = "{\"version\":\"9.0.0\",\"pad\":\"" + QByteArray(size, 'x') + "\"}";
+        server.route(QStringLiteral("GET"), path, answer(200, body));
+        QuillorySettingsUpdateService service(server.baseUrl(), profileNamed(QStringLiteral("linux")));
+        if (path == u"/version") {
+            QVERIFY_THROWS_EXCEPTION(SettingsUpdateException,
+                                     run(service.checkForUpdate(QStringLiteral("1.0.0"), QStringLiteral("en"))));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(SettingsUpdateException, run(service.fetchReleaseNotes(QStringLiteral("en"))));
+        }
+    }
 };
 
 QUILLORY_TEST_CLASS(UpdateCheckTest)

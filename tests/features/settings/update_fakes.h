@@ -29,7 +29,15 @@ public:
         std::optional<SettingsUpdateInfo> result = release;
         co_return result;
     }
-    QCoro::Task<QList<SettingsReleaseNote>> fetchReleaseNotes(QString) override { co_return QList<SettingsReleaseNote>(); }
+    QCoro::Task<QList<SettingsReleaseNote>> fetchReleaseNotes(QString) override {
+        ++noteCalls;
+        if (noteFailures > 0) {
+            --noteFailures;
+            throw SettingsUpdateNetworkError(QStringLiteral("unreachable"));
+        }
+        QList<SettingsReleaseNote> answered = notes;
+        co_return answered;
+    }
 
     bool storeMode = false;
     std::optional<SettingsUpdateInfo> release;
@@ -37,6 +45,10 @@ public:
     // Set: a check waits for it before answering.
     std::shared_ptr<quillory::test::Latch> hold;
     QStringList calls;
+    QList<SettingsReleaseNote> notes;
+    // How many release-note requests fail before they answer.
+    int noteFailures = 0;
+    int noteCalls = 0;
 };
 
 class RecordingSecureStore final : public app::AppSecureStore {

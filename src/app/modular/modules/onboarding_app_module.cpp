@@ -5,6 +5,7 @@
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "shell/app_url_launcher.h"
+#include "shell/product_links.h"
 #include "app/modular/modules/onboarding_route_guard.h"
 #include "features/onboarding/data/onboarding_store.h"
 #include "features/onboarding/presentation/onboarding_page.h"
@@ -17,9 +18,6 @@
 namespace quillory::app {
 
 namespace {
-
-// The product's web site, where the terms and the privacy policy are published.
-const QString kWebSite = QStringLiteral("https://quillory.app");
 
 // The assets the host copies beside the application library.
 QString applicationAssetFolder() {
@@ -48,7 +46,8 @@ QWidget* OnboardingAppModule::buildHome(const AppRouteBuildContext& context) {
     onboarding::OnboardingPageOptions options;
     options.completionLocation = QStringLiteral("/home");
     options.presentAsDialog = context.registry.get<PlatformProfile>()->isDesktopBuild();
-    options.webSite = QUrl(kWebSite);
+    options.webSite = context.registry.contains<ProductLinks>() ? context.registry.get<ProductLinks>()->webSite
+                                                               : ProductLinks::standard().webSite;
     options.assetFolder = applicationAssetFolder();
     auto page = std::make_shared<QPointer<QWidget>>();
     auto navigate = [page](const QString& location) {

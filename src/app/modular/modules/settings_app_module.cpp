@@ -9,11 +9,17 @@
 #include "data/database/app_database.h"
 #include "data/database/open_app_database.h"
 #include "features/settings/application/app_settings_notifier.h"
+#include "features/settings/application/app_update_notifier.h"
+#include "features/settings/data/quillory_settings_update_service.h"
+#include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/data/database_app_settings_repository.h"
 #include "features/settings/presentation/app_settings_page.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
+#include "features/user/domain/user_auth_feature_config.h"
+#include "app/shell/app_package_info.h"
+#include "platform/system/operating_system.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
@@ -21,6 +27,8 @@
 #include "shared/assets/app_asset_store.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
+#include "shell/product_links.h"
 
 #include <QPointer>
 
@@ -47,6 +55,23 @@ QCoro::Task<std::shared_ptr<database::AppDatabase>> resolveDatabase(AppServiceRe
 template <class T>
 std::shared_ptr<T> settingsModuleServiceOrNone(const AppServiceRegistry& registry) {
     return registry.contains<T>() ? registry.get<T>() : nullptr;
+}
+
+// Pushes above the page once it is built; a failing push is reported as flow.
+settings::AppSettingsPush settingsModulePush(std::shared_ptr<QPointer<QWidget>> page, QString flow) {
+    return [page, flow](const QString& name, const QHash<QString, QString>& pathParameters) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), flow);
+        }
+    };
+}
+
+std::function<AppNavigator*()> settingsModuleNavigator(std::shared_ptr<QPointer<QWidget>> page) {
+    return [page]() -> AppNavigator* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
 }
 
 // Both settings routes: "settings-group" names the group to open.
@@ -77,23 +102,51 @@ QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
         services.workspaceFolder = workspace->chapterDocuments()->rootFolder();
     }
     auto page = std::make_shared<QPointer<QWidget>>();
-    services.push = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-        if (router == nullptr) return;
-        try {
-            router->pushNamed(name, pathParameters);
-        } catch (...) {
-            reportUncaughtFailure(std::current_exception(), QStringLiteral("settings-page"));
-        }
-    };
-    services.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    services.push = settingsModulePush(page, QStringLiteral("settings-page"));
+    services.navigator = settingsModuleNavigator(page);
     std::optional<QString> initialGroupId;
     if (context.state.routeName == u"settings-group") initialGroupId = context.state.pathParameter(QStringLiteral("groupId"));
     auto* built = new settings::AppSettingsPage(std::move(services), std::move(initialGroupId), context.parent);
     *page = built;
     return built;
+}
+
+// The update check asks for the system this process runs on: the profile
+// carries the product's Windows flags, and a download is the real system's.
+PlatformProfile settingsUpdatePlatform(PlatformProfile profile) {
+    const QString system = platform::OperatingSystemInfo::current().name;
+    profile.isWindows = system == u"windows";
+    profile.isMacOS = system == u"macos";
+    profile.isLinux = system == u"linux";
+    return profile;
+}
+
+std::function<QWidget*(const AppRouteBuildContext&)> buildSettingsAboutModulePage(settings::SettingsAboutPageKind kind) {
+    return [kind](const AppRouteBuildContext& context) -> QWidget* {
+        AppServiceRegistry& registry = context.registry;
+        settings::AppSettingsAboutPageServices services;
+        if (std::shared_ptr<PlatformProfile> profile = settingsModuleServiceOrNone<PlatformProfile>(registry)) {
+            services.platform = *profile;
+        }
+        if (std::shared_ptr<AppPackageInfo> package = settingsModuleServiceOrNone<AppPackageInfo>(registry)) {
+            services.version = package->version;
+            services.buildNumber = package->buildNumber;
+        }
+        if (std::shared_ptr<ProductLinks> links = settingsModuleServiceOrNone<ProductLinks>(registry)) {
+            services.links = *links;
+        }
+        services.toasts = settingsModuleServiceOrNone<AppToastService>(registry);
+        services.urlLauncher = settingsModuleServiceOrNone<AppUrlLauncher>(registry);
+        if (!services.urlLauncher) services.urlLauncher = std::make_shared<AppUrlLauncher>();
+        services.updateService = settingsModuleServiceOrNone<settings::SettingsUpdateService>(registry);
+        services.updates = settingsModuleServiceOrNone<settings::AppUpdateNotifier>(registry);
+        auto page = std::make_shared<QPointer<QWidget>>();
+        services.push = settingsModulePush(page, QStringLiteral("settings-about-page"));
+        services.navigator = settingsModuleNavigator(page);
+        auto* built = new settings::AppSettingsAboutPage(kind, std::move(services), context.parent);
+        *page = built;
+        return built;
+    };
 }
 
 }  // namespace
@@ -138,6 +191,19 @@ QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& regist
     if (!registry.contains<settings::AppSettingsNotifier>()) {
         registry.registerSingleton(std::make_shared<settings::AppSettingsNotifier>());
     }
+    // The one update state: the root view's start-up check and the about
+    // page's tile both use it.
+    if (!registry.contains<settings::AppUpdateNotifier>()) {
+        registry.registerSingleton(std::make_shared<settings::AppUpdateNotifier>());
+    }
+    if (!registry.contains<settings::SettingsUpdateService>() && registry.contains<user::UserAuthFeatureConfig>()) {
+        const std::shared_ptr<user::UserAuthFeatureConfig> config = registry.get<user::UserAuthFeatureConfig>();
+        PlatformProfile profile = PlatformProfile::current();
+        if (registry.contains<PlatformProfile>()) profile = *registry.get<PlatformProfile>();
+        registry.registerSingleton<settings::SettingsUpdateService>(
+            std::make_shared<settings::QuillorySettingsUpdateService>(QUrl(config->apiBaseUrl()),
+                                                                      settingsUpdatePlatform(profile)));
+    }
 }
 
 std::vector<AppRouteSpec> SettingsAppModule::buildRoutes(AppServiceRegistry& registry) {
@@ -145,6 +211,13 @@ std::vector<AppRouteSpec> SettingsAppModule::buildRoutes(AppServiceRegistry& reg
     for (AppRouteSpec& route : routes) {
         if (route.name == u"settings" || route.name == u"settings-group") {
             route.builder = buildSettingsModulePage;
+            route.available = true;
+        }
+        const std::optional<settings::SettingsAboutPageKind> about = settings::settingsAboutKindOfRoute(route.name);
+        // The feedback centre and the store-review reward are not built yet.
+        if (about && *about != settings::SettingsAboutPageKind::Feedback &&
+            *about != settings::SettingsAboutPageKind::FeedbackReward) {
+            route.builder = buildSettingsAboutModulePage(*about);
             route.available = true;
         }
     }

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace quillory::settings {
@@ -63,13 +64,34 @@ std::optional<QDateTime> parseReleaseTime(const QString& textValue) {
     return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
 }
 
-// GET of a JSON object under the shared rules: no authorisation, no time
-// limit, a refusal carries the server's text.
-QCoro::Task<json::Json> getObject(QNetworkAccessManager& network, QUrl url) {
+// GET of a JSON object under the shared rules: no authorisation, a total
+// time limit and a cap on the reply, a refusal carries the server's text.
+QCoro::Task<json::Json> getObject(QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds limit,
+                                  qint64 maxBytes) {
     const QNetworkRequest request(url);
     std::unique_ptr<QNetworkReply> reply(network.get(request));
     QNetworkReply* pending = reply.get();
+    bool timedOut = false;
+    bool tooLarge = false;
+    // A silent server would otherwise leave the caller waiting for ever.
+    QTimer::singleShot(limit, pending, [pending, &timedOut] {
+        timedOut = true;
+        pending->abort();
+    });
+    QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
+                     [pending, maxBytes, &tooLarge](qint64 received, qint64 total) {
+                         if (received > maxBytes || total > maxBytes) {
+                             tooLarge = true;
+                             pending->abort();
+                         }
+                     });
     co_await pending;
+    if (timedOut) {
+        throw SettingsUpdateNetworkError(QStringLiteral("The update server did not answer in time."));
+    }
+    if (tooLarge) {
+        throw SettingsUpdateException(QStringLiteral("The update server's reply is too large."));
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
     if (status == 0) {
@@ -173,7 +195,7 @@ QCoro::Task<std::optional<SettingsUpdateInfo>> QuillorySettingsUpdateService::ch
         {QStringLiteral("lang"), serverLanguage(languageCode)},
     };
     const QUrl url = endpoint(QStringLiteral("/version"), query);
-    QCoro::Task<json::Json> fetching = getObject(*network_, url);
+    QCoro::Task<json::Json> fetching = getObject(*network_, url, timeLimit_, kMaxVersionReplyBytes);
     const json::Json body = co_await fetching;
     const QString version = trimmedStringAt(body, "version");
     if (version.isEmpty()) {
@@ -197,7 +219,7 @@ QCoro::Task<QList<SettingsReleaseNote>> QuillorySettingsUpdateService::fetchRele
         {QStringLiteral("lang"), serverLanguage(languageCode)},
     };
     const QUrl url = endpoint(QStringLiteral("/changelog"), query);
-    QCoro::Task<json::Json> fetching = getObject(*network_, url);
+    QCoro::Task<json::Json> fetching = getObject(*network_, url, timeLimit_, kMaxChangelogReplyBytes);
     const json::Json body = co_await fetching;
     QList<SettingsReleaseNote> notes;
     const auto records = body.find("records");

@@ -1,7 +1,8 @@
 #pragma once
 // The update server's HTTP client: GET "/version" decides whether a newer
 // release exists and which download link this platform may use, GET
-// "/changelog" lists the release notes. The server base must be https
+// "/changelog" lists the release notes, each within a total time limit and
+// a cap on the reply. The server base must be https
 // (plain http only on the loopback interface, for local servers).
 //
 //     QuillorySettingsUpdateService service(apiBase, PlatformProfile::current());
@@ -12,6 +13,7 @@
 
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -34,6 +36,14 @@ public:
     QuillorySettingsUpdateService(QUrl apiBase, app::PlatformProfile platform,
                                   SettingsUpdateBuildChannel channel = {});
     ~QuillorySettingsUpdateService() override;
+
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
+    static constexpr qint64 kMaxVersionReplyBytes = 1024 * 1024;
+    static constexpr qint64 kMaxChangelogReplyBytes = 4 * 1024 * 1024;
+
+    // The total time a request may take; past it the request fails as a
+    // network error.
+    void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
 
     bool isGooglePlayMode() const { return googlePlayMode_; }
     bool isStoreMode() const override { return storeMode_; }
@@ -59,6 +69,7 @@ private:
     app::PlatformProfile platform_;
     bool googlePlayMode_ = false;
     bool storeMode_ = false;
+    std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
     std::unique_ptr<QNetworkAccessManager> network_;
 };
 

@@ -6,7 +6,13 @@
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/settings_update_service.h"
 #include "features/settings/presentation/app_update_dialog.h"
+#include "features/settings/presentation/settings_glyphs.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/panels/panel_text.h"
+#include "shared/panels/panel_theme.h"
+#include "shared/panels/shared_feature_action_tile.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quillory::settings {
@@ -28,31 +33,33 @@ constexpr int kIconSize = 22;
 
 AboutUpdateTile::AboutUpdateTile(QString installedVersion, Services services, AppUpdateNotifier& notifier,
                                  QWidget* parent)
-    : QWidget(parent), installedVersion_(std::move(installedVersion)), services_(std::move(services)),
-      notifier_(notifier) {
+    : PanelBox(panels::SharedFeatureActionTile::kRadius, panels::featureTileFill(cards::cardTheme()),
+               panels::panelOutlineVariant(cards::cardTheme()), parent),
+      installedVersion_(std::move(installedVersion)), services_(std::move(services)), notifier_(notifier) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const appearance::AppTheme& theme = cards::cardTheme();
+    const auto& styles = theme.textStyles();
     setObjectName(QStringLiteral("about-update-tile"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 
     auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
     auto* icon = new QLabel(this);
-    const QIcon updateIcon = QIcon::fromTheme(QStringLiteral("system-software-update"),
-                                              style()->standardIcon(QStyle::SP_BrowserReload));
-    icon->setPixmap(updateIcon.pixmap(kIconSize, kIconSize));
-    row->addWidget(icon);
+    icon->setPixmap(settingsGlyphIcon(QStringLiteral("system_update_alt_outlined"), theme.scheme().primary, kIconSize)
+                        .pixmap(kIconSize, kIconSize));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
 
     auto* textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
-    auto* title = new QLabel(texts.settingsCheckUpdate(), this);
+    auto* title = panels::panelLabel(texts.settingsCheckUpdate(), panels::kSmallTitlePixelSize, 500,
+                                     theme.scheme().onSurface, this);
     title->setObjectName(QStringLiteral("about-update-title"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
     textColumn->addWidget(title);
-    subtitle_ = new QLabel(this);
+    subtitle_ = panels::panelLabel({}, styles.bodySmall.pixelSize, styles.bodySmall.weight, styles.bodySmall.color,
+                                   this);
     subtitle_->setObjectName(QStringLiteral("about-update-subtitle"));
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
     textColumn->addWidget(subtitle_);
     row->addLayout(textColumn, 1);
 
@@ -61,10 +68,12 @@ AboutUpdateTile::AboutUpdateTile(QString installedVersion, Services services, Ap
     spinner_->setRange(0, 0);
     spinner_->setTextVisible(false);
     spinner_->setFixedSize(kSpinnerSize, kSpinnerSize);
-    row->addWidget(spinner_);
-    chevron_ = new QLabel(QStringLiteral("›"), this);
+    row->addWidget(spinner_, 0, Qt::AlignVCenter);
+    chevron_ = new QLabel(this);
     chevron_->setObjectName(QStringLiteral("about-update-chevron"));
-    row->addWidget(chevron_);
+    chevron_->setPixmap(settingsGlyphIcon(QStringLiteral("chevron_right"), styles.bodySmall.color, kSpinnerSize)
+                            .pixmap(kSpinnerSize, kSpinnerSize));
+    row->addWidget(chevron_, 0, Qt::AlignVCenter);
 
     connect(&notifier_, &AppUpdateNotifier::changed, this, &AboutUpdateTile::refresh);
     refresh();
@@ -94,7 +103,7 @@ void AboutUpdateTile::setBusy(bool busy) {
 }
 
 void AboutUpdateTile::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    PanelBox::showEvent(event);
     if (!seenMarked_) {
         // Opening the about page is seeing the release.
         seenMarked_ = true;
@@ -107,7 +116,7 @@ void AboutUpdateTile::mouseReleaseEvent(QMouseEvent* event) {
         checkNow();
         return;
     }
-    QWidget::mouseReleaseEvent(event);
+    PanelBox::mouseReleaseEvent(event);
 }
 
 void AboutUpdateTile::keyPressEvent(QKeyEvent* event) {
@@ -115,7 +124,7 @@ void AboutUpdateTile::keyPressEvent(QKeyEvent* event) {
         checkNow();
         return;
     }
-    QWidget::keyPressEvent(event);
+    PanelBox::keyPressEvent(event);
 }
 
 QCoro::Task<void> AboutUpdateTile::checkNow() {

@@ -3,7 +3,7 @@
 // the available release in its subtitle, and takes the update dot away when
 // it first appears on screen.
 
-#include <QWidget>
+#include "shared/panels/panel_box.h"
 
 #include <QCoroTask>
 
@@ -24,7 +24,8 @@ class AppUpdateNotifier;
 class SettingsUpdateService;
 struct AppUpdateState;
 
-class AboutUpdateTile final : public QWidget {
+// Drawn like the other about rows.
+class AboutUpdateTile final : public panels::PanelBox {
     Q_OBJECT
 
 public:

@@ -6,6 +6,7 @@
 #include "features/settings/presentation/app_settings_tiles.h"
 #include "features/settings/presentation/settings_glyphs.h"
 #include "features/settings/presentation/settings_nav_tile.h"
+#include "features/settings/presentation/settings_page_layout.h"
 #include "features/settings/presentation/settings_section_card.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_theme.h"
@@ -29,38 +30,6 @@ namespace quillory::settings {
 namespace {
 
 using namespace settings_group_ids;
-
-constexpr int kPageContentMaxWidth = 760;
-constexpr int kPageCardGap = 16;
-
-QScrollArea* settingsScroll(const QString& name, QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-// A column of cards, centred and limited in width, with the page's padding.
-QWidget* settingsCardColumn(const QList<QWidget*>& cards, int sidePadding) {
-    auto* outer = new QWidget;
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(sidePadding, 16, sidePadding, 24);
-    auto* column = new QWidget(outer);
-    column->setMaximumWidth(kPageContentMaxWidth);
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(kPageCardGap);
-    for (QWidget* card : cards) stack->addWidget(card);
-    stack->addStretch(1);
-    centre->addWidget(column, 1);
-    return outer;
-}
 
 int settingsBarHeight() { return int(std::lround(controls::glassTopBarOffset({}))); }
 

@@ -140,15 +140,15 @@ bool releaseLinkOpensExternally(const QUrl& url) {
             return true;
         }
     }
-    const QString scheme = url.scheme().toLower();
-    return url == QUrl(QString::fromLatin1(QuillorySettingsUpdateService::kGooglePlayStoreUrl)) ||
-           (!scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https"));
+    return url == QUrl(QString::fromLatin1(QuillorySettingsUpdateService::kGooglePlayStoreUrl));
 }
 
 QCoro::Task<bool> openReleaseDownloadLink(QString url, const app::AppUrlLauncher& urlLauncher) {
     const QString link = text::trimmed(url);
     const std::optional<QUrl> parsed = app::AppUrlLauncher::parseLink(link);
-    if (!parsed) {
+    // Only https reaches the system: a "file:" or custom-scheme link from
+    // the server could start anything.
+    if (!parsed || parsed->scheme().toLower() != QLatin1String("https")) {
         co_return false;
     }
     if (releaseLinkOpensExternally(*parsed)) {

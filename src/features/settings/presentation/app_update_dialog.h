@@ -43,12 +43,12 @@ QCoro::Task<void> showAppUpdateDialog(QWidget* parent, SettingsUpdateInfo releas
                                       std::shared_ptr<const app::AppUrlLauncher> urlLauncher,
                                       std::shared_ptr<AppUpdateInstaller> installer = {});
 
-// Installer files, the Google Play page and links of other schemes than
-// http(s) open in the system; web pages in the in-app view.
+// Installer files and the Google Play page open in the system; web pages in
+// the in-app view.
 bool releaseLinkOpensExternally(const QUrl& url);
 
-// Installer files and non-web links go to the system, web pages to the
-// in-app view; false when the link does not parse or was not opened.
+// Installer files go to the system, web pages to the in-app view; false when
+// the link does not parse, is not https or was not opened.
 QCoro::Task<bool> openReleaseDownloadLink(QString url, const app::AppUrlLauncher& urlLauncher);
 
 }  // namespace quillory::settings

@@ -206,6 +206,50 @@ void glyphKeyboard(QPainter& p) {
     p.drawLine(QPointF(8, 14), QPointF(16, 14));
 }
 
+void glyphSearch(QPainter& p) {
+    p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+    p.drawLine(QPointF(15, 15), QPointF(20, 20));
+}
+
+void glyphMail(QPainter& p) {
+    p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 1.5, 1.5);
+    p.drawPolyline(QPolygonF({QPointF(3.5, 6.5), QPointF(12, 13), QPointF(20.5, 6.5)}));
+}
+
+void glyphOpenInNew(QPainter& p) {
+    p.drawPolyline(QPolygonF({QPointF(11, 5), QPointF(5, 5), QPointF(5, 19), QPointF(19, 19), QPointF(19, 13)}));
+    p.drawLine(QPointF(12, 12), QPointF(19, 5));
+    p.drawPolyline(QPolygonF({QPointF(14, 5), QPointF(19, 5), QPointF(19, 10)}));
+}
+
+void glyphApps(QPainter& p) {
+    for (const double x : {4.0, 10.0, 16.0}) {
+        for (const double y : {4.0, 10.0, 16.0}) p.drawRect(QRectF(x, y, 4, 4));
+    }
+}
+
+void glyphPhone(QPainter& p) {
+    p.drawRoundedRect(QRectF(7, 3, 10, 18), 2, 2);
+    p.drawLine(QPointF(11, 18), QPointF(13, 18));
+}
+
+void glyphVideo(QPainter& p) {
+    p.drawRoundedRect(QRectF(3, 7, 12, 10), 1.5, 1.5);
+    p.drawPolygon(QPolygonF({QPointF(15, 10.5), QPointF(21, 7.5), QPointF(21, 16.5), QPointF(15, 13.5)}));
+}
+
+void glyphTree(QPainter& p) {
+    p.drawRect(QRectF(3, 4, 5, 4));
+    p.drawRect(QRectF(15, 10, 6, 4));
+    p.drawRect(QRectF(15, 17, 6, 4));
+    p.drawPolyline(QPolygonF({QPointF(5.5, 8), QPointF(5.5, 19), QPointF(15, 19)}));
+    p.drawLine(QPointF(5.5, 12), QPointF(15, 12));
+}
+
+void glyphExpandMore(QPainter& p) { p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)})); }
+
+void glyphExpandLess(QPainter& p) { p.drawPolyline(QPolygonF({QPointF(6, 15), QPointF(12, 9), QPointF(18, 15)})); }
+
 void glyphRing(QPainter& p) { p.drawEllipse(QPointF(12, 12), 8, 8); }
 
 const QHash<QString, SettingsGlyphPaint>& settingsGlyphs() {
@@ -242,6 +286,23 @@ const QHash<QString, SettingsGlyphPaint>& settingsGlyphs() {
         {QStringLiteral("style_outlined"), glyphImage},
         {QStringLiteral("system_update_alt_outlined"), glyphHistory},
         {QStringLiteral("cloud_download_outlined"), glyphCloud},
+        {QStringLiteral("search"), glyphSearch},
+        {QStringLiteral("edit_note"), glyphDescription},
+        {QStringLiteral("account_tree_outlined"), glyphTree},
+        {QStringLiteral("library_books_outlined"), glyphDescription},
+        {QStringLiteral("menu_book_outlined"), glyphDescription},
+        {QStringLiteral("videocam_outlined"), glyphVideo},
+        {QStringLiteral("mail_outline"), glyphMail},
+        {QStringLiteral("schedule_outlined"), glyphHistory},
+        {QStringLiteral("privacy_tip_outlined"), glyphLock},
+        {QStringLiteral("new_releases_outlined"), glyphSparkle},
+        {QStringLiteral("apps_outlined"), glyphApps},
+        {QStringLiteral("open_in_new"), glyphOpenInNew},
+        {QStringLiteral("storage_outlined"), glyphFolder},
+        {QStringLiteral("phone_android_outlined"), glyphPhone},
+        {QStringLiteral("refresh"), glyphHistory},
+        {QStringLiteral("expand_more"), glyphExpandMore},
+        {QStringLiteral("expand_less"), glyphExpandLess},
     };
     return glyphs;
 }
