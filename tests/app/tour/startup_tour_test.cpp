@@ -368,6 +368,8 @@ private Q_SLOTS:
                 modal = modal->parentWidget();
             }
             QVERIFY2(modal != nullptr, location);
+            // Faded in.
+            QTRY_VERIFY(modal->graphicsEffect() == nullptr);
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));

@@ -38,6 +38,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace quillory;
 using namespace quillory::user;
@@ -97,6 +98,8 @@ struct Rig {
         services.timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
         controller = std::make_unique<UserSessionController>(std::nullopt, std::move(services));
         session.init(controller.get());
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
         window.resize(900, 760);
         page = makePage(platform, std::nullopt);
         window.show();
@@ -117,8 +120,7 @@ struct Rig {
         services.timers = timers.factory();
         services.navigation = navigation();
         auto* built = new UserSignInPage(std::move(services), std::move(from), &window);
-        built->resize(window.size());
-        built->show();
+        window.layout()->addWidget(built);
         return built;
     }
 

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 
 #include <chrono>
@@ -218,7 +219,7 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
     tabSelector_->setObjectName(QStringLiteral("user-login-tab-selector"));
     auto* segments = new QHBoxLayout(tabSelector_);
     segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
+    segments->setSpacing(8);
     tabs_ = new QButtonGroup(tabSelector_);
     tabs_->setExclusive(true);
     const std::pair<SignInTab, const char*> segmentKeys[] = {{SignInTab::account, "userLoginSectionAccount"},
@@ -229,7 +230,6 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
                                                          : QStringLiteral("user-login-tab-fast"));
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
-        segment->setProperty("appButton", QStringLiteral("outlined"));
         tabs_->addButton(segment, int(tab));
         segments->addWidget(segment, 1);
     }
@@ -492,6 +492,14 @@ void UserSignInPage::refresh() {
 
     tabSelector_->setVisible(emailOffered && phoneOffered);
     tabs_->button(int(tab))->setChecked(true);
+    // The chosen segment is filled, the other outlined; the theme has no checked look for buttons.
+    for (QAbstractButton* segment : tabs_->buttons()) {
+        const QString look = segment->isChecked() ? QString() : QStringLiteral("outlined");
+        if (segment->property("appButton").toString() == look) continue;
+        segment->setProperty("appButton", look);
+        segment->style()->unpolish(segment);
+        segment->style()->polish(segment);
+    }
     accountForm_->setVisible(tab == SignInTab::account);
     phoneForm_->setVisible(tab == SignInTab::fast);
     accountLinks_->setVisible(tab == SignInTab::account);
