@@ -1,5 +1,7 @@
 #include "features/user/presentation/legacy_method_sheet.h"
 
+#include "features/user/presentation/user_tap_target.h"
+
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -8,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,15 +67,11 @@ QLabel* legacyMethodIcon(const QIcon& icon, QWidget* parent) {
 }
 
 // A rounded row: the icon in the primary colour, the label and a chevron.
-class LegacyMethodRow final : public QAbstractButton {
+class LegacyMethodRow final : public UserTapTarget {
 public:
-    LegacyMethodRow(const LegacyMethodEntry& entry, QWidget* parent) : QAbstractButton(parent) {
+    LegacyMethodRow(const LegacyMethodEntry& entry, QWidget* parent)
+        : UserTapTarget(l10n::textOf(QLatin1String(entry.labelKey)), parent) {
         setObjectName(QStringLiteral("legacy-method-") + QLatin1String(entry.id));
-        setText(l10n::textOf(QLatin1String(entry.labelKey)));
-        setAccessibleName(text());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(kLegacyMethodRowHeight);
         const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
@@ -97,18 +94,10 @@ protected:
         const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double tint = isDown() ? 0.12 : (underMouse() || hasFocus() ? 0.08 : 0.04);
+        const double tint = isDown() ? 0.12 : (isHighlighted() ? 0.08 : 0.04);
         painter.setPen(Qt::NoPen);
         painter.setBrush(appearance::withAlpha(scheme.onSurface, tint));
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "features/user/presentation/legacy_ambrel_credentials_dialog.h"
 #include "features/user/presentation/legacy_method_sheet.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_tap_target.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -26,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -114,15 +114,10 @@ QIcon signInProviderMark(UserLoginMethod method, const QString& assetFolder, con
 }
 
 // A round outlined target with the method's mark, and its label below.
-class UserSignInProviderEntry final : public QAbstractButton {
+class UserSignInProviderEntry final : public UserTapTarget {
 public:
     UserSignInProviderEntry(QIcon mark, const QString& label, QWidget* parent)
-        : QAbstractButton(parent), mark_(std::move(mark)) {
-        setText(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
+        : UserTapTarget(label, parent), mark_(std::move(mark)) {
         const int labelHeight = fontMetrics().height();
         setFixedSize(std::max(kSignInProviderTarget + 8, fontMetrics().horizontalAdvance(label) + 8),
                      kSignInProviderTarget + 6 + labelHeight);
@@ -136,8 +131,7 @@ protected:
         const QRectF circle((width() - kSignInProviderTarget) / 2.0 + 0.5, 0.5, kSignInProviderTarget - 1,
                             kSignInProviderTarget - 1);
         painter.setPen(QPen(isEnabled() ? scheme.outlineVariant : appearance::withAlpha(scheme.outlineVariant, 0.5), 1));
-        painter.setBrush(isDown() || underMouse() || hasFocus() ? appearance::withAlpha(scheme.onSurface, 0.06)
-                                                                : QColor(Qt::transparent));
+        painter.setBrush(isHighlighted() ? appearance::withAlpha(scheme.onSurface, 0.06) : QColor(Qt::transparent));
         painter.drawEllipse(circle);
         const QRect markRect(int(circle.center().x()) - kSignInProviderMark / 2,
                              int(circle.center().y()) - kSignInProviderMark / 2, kSignInProviderMark,
@@ -146,14 +140,6 @@ protected:
         painter.setPen(isEnabled() ? scheme.onSurface : appearance::withAlpha(scheme.onSurface, 0.38));
         painter.drawText(QRect(0, kSignInProviderTarget + 6, width(), height() - kSignInProviderTarget - 6),
                          Qt::AlignHCenter | Qt::AlignTop, text());
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
     }
 
 private:
