@@ -97,12 +97,13 @@ user::UserAuthNavigation userModuleAuthNavigation(const std::shared_ptr<QPointer
     return navigation;
 }
 
-QWidget* buildUserModuleSignInPage(const AppRouteBuildContext& context) {
+QWidget* buildUserModuleSignInPage(const AppRouteBuildContext& context,
+                                   std::shared_ptr<const user::UserAuthFeatureConfig> config) {
     AppServiceRegistry& registry = context.registry;
     auto page = std::make_shared<QPointer<QWidget>>();
     user::UserSignInPageServices services;
     services.session = &user::userSessionProvider();
-    services.config = registry.get<user::UserAuthFeatureConfig>();
+    services.config = std::move(config);
     services.toast = userModuleServiceOrNone<AppToastService>(registry);
     if (std::shared_ptr<PlatformProfile> profile = userModuleServiceOrNone<PlatformProfile>(registry)) {
         services.platform = *profile;
@@ -225,7 +226,10 @@ std::vector<AppRouteSpec> UserAppModule::buildRoutes(AppServiceRegistry& registr
         if (route.name == QStringLiteral("library-mine")) {
             route.builder = buildUserModuleMinePage;
         } else if (route.name == QStringLiteral("login") || route.name == QStringLiteral("user-login")) {
-            route.builder = buildUserModuleSignInPage;
+            // The module's own configuration, the one it registers.
+            route.builder = [config = config_](const AppRouteBuildContext& context) {
+                return buildUserModuleSignInPage(context, config);
+            };
         } else if (route.name == QStringLiteral("user-backend-debug")) {
             route.builder = buildUserModuleBackendDebugPage;
         } else {
