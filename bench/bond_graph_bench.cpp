@@ -9,6 +9,7 @@
 //   renumbered (`MoveLane`);
 // - `deleteBondCharacterColumn` of a lane with 30 events (`DeleteLane`).
 
+#include "bench_fresh_space.h"
 #include "bench_support.h"
 #include "temporary_story_repository.h"
 #include "data/database/app_database.h"
@@ -20,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 
 #include <vector>
 
@@ -109,20 +109,8 @@ struct Bonds {
     }
 };
 
-template <class Setup, class Call>
-void timeEach(benchmark::State& state, Setup setup, Call call) {
-    for (auto _ : state) {
-        Bonds bonds;
-        auto prepared = setup(bonds);
-        QElapsedTimer timer;
-        timer.start();
-        run(call(bonds, prepared));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-}
-
 void BM_SeedAmong500Characters(benchmark::State& state) {
-    timeEach(state, [](Bonds&) { return 0; },
+    bench::timeInFreshSpace<Bonds>(state, [](Bonds&) { return 0; },
              [](Bonds& bonds, int) -> QCoro::Task<void> {
                  co_await bonds.repository.bonds().createBondGraphSeed(std::nullopt, kWorkId);
              });
@@ -130,7 +118,7 @@ void BM_SeedAmong500Characters(benchmark::State& state) {
 BENCHMARK(BM_SeedAmong500Characters)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReviewApply(benchmark::State& state) {
-    timeEach(
+    bench::timeInFreshSpace<Bonds>(
         state,
         [](Bonds& bonds) {
             bonds.laneGraph();
@@ -160,7 +148,7 @@ void BM_ReviewApply(benchmark::State& state) {
 BENCHMARK(BM_ReviewApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UpdateEvent(benchmark::State& state) {
-    timeEach(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
+    bench::timeInFreshSpace<Bonds>(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
              [](Bonds& bonds, int) {
                  return bonds.repository.bonds().updateBondEvent(QStringLiteral("新的说明"), QStringLiteral("ev7-3"),
                                                                  Json::object(), QStringLiteral("新标题"));
@@ -169,13 +157,13 @@ void BM_UpdateEvent(benchmark::State& state) {
 BENCHMARK(BM_UpdateEvent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MoveLane(benchmark::State& state) {
-    timeEach(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
+    bench::timeInFreshSpace<Bonds>(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
              [](Bonds& bonds, int) { return bonds.repository.bonds().reorderBondRelation(QStringLiteral("lane0"), kLanes); });
 }
 BENCHMARK(BM_MoveLane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DeleteLane(benchmark::State& state) {
-    timeEach(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
+    bench::timeInFreshSpace<Bonds>(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
              [](Bonds& bonds, int) { return bonds.repository.bonds().deleteBondCharacterColumn(QStringLiteral("lane12")); });
 }
 BENCHMARK(BM_DeleteLane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
