@@ -40,11 +40,16 @@ struct Bonds {
     quillory::test::TemporaryStoryRepository temporary{quillory::bench::benchFolder(QStringLiteral("bond_graph_bench"))};
     std::shared_ptr<database::AppDatabase>& db = temporary.db;
     StoryRepository& repository = temporary.repository;
+    QString chapterId;
 
+    // The chapter comes before the rhythm tree, which would ask for a range sync.
     Bonds() {
         quillory::bench::application();
         StoryWorkDraft work{.id = kWorkId, .title = QStringLiteral("Book")};
         run(repository.createWork(std::move(work)));
+        StoryChapterDraft chapterDraft{.title = QStringLiteral("第一章")};
+        chapterId = run(repository.addChapter(std::move(chapterDraft), kWorkId)).id;
+        run(repository.saveChapterMarkdown(chapterId, QStringLiteral("两人和解。")));
         std::vector<database::StoryBlocksCompanion> blocks;
         for (int i = 0; i < 500; ++i) {
             blocks.push_back({.id = QStringLiteral("ch%1").arg(i), .workId = kWorkId, .kind = QStringLiteral("character"),
@@ -86,7 +91,7 @@ struct Bonds {
         const auto edge = [&](const QString& from, const QString& to, const QString& type) {
             edges.push_back({.id = QStringLiteral("e-") + to, .graphId = kBondId, .fromNodeId = from, .toNodeId = to,
                              .edgeType = type, .label = QString(), .payloadJson = QStringLiteral("{}"),
-                             .createdAt = 1000});
+                             .createdAt = 1000, .updatedAt = 1000});
         };
         add(QStringLiteral("hero"), QStringLiteral("bond_protagonist"), QStringLiteral("{}"), 0);
         for (int i = 0; i < kLanes; ++i) {
@@ -122,9 +127,7 @@ void BM_ReviewApply(benchmark::State& state) {
         state,
         [](Bonds& bonds) {
             bonds.laneGraph();
-            StoryChapterDraft chapterDraft{.title = QStringLiteral("第一章")};
-            const QString chapter = run(bonds.repository.addChapter(std::move(chapterDraft), kWorkId)).id;
-            run(bonds.repository.saveChapterMarkdown(chapter, QStringLiteral("两人和解。")));
+            const QString chapter = bonds.chapterId;
             const QString hash = run(bonds.repository.getChapterOrThrow(chapter)).contentHash.value_or(QString());
             Json payload = Json::object();
             payload["mode"] = "relationship_review";
