@@ -8,6 +8,7 @@
 // - `assignCharactersToPowerStage` of 50 of 500 formal characters (`Assign50Of500`);
 // - `moveWorldEntryToIndex` of the last of 200 rules to the front (`MoveAmong200`).
 
+#include "bench_fresh_space.h"
 #include "bench_support.h"
 #include "temporary_story_repository.h"
 #include "data/database/app_database.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -72,20 +72,8 @@ struct World {
     }
 };
 
-template <class Setup, class Call>
-void timeEach(benchmark::State& state, Setup setup, Call call) {
-    for (auto _ : state) {
-        World world;
-        auto prepared = setup(world);
-        QElapsedTimer timer;
-        timer.start();
-        run(call(world, prepared));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-}
-
 void BM_FactionSeedInto200(benchmark::State& state) {
-    timeEach(state, [](World& world) { return world.entries(QStringLiteral("rule"), 199); },
+    bench::timeInFreshSpace<World>(state, [](World& world) { return world.entries(QStringLiteral("rule"), 199); },
              [](World& world, const std::vector<QString>&) {
                  return world.repository.factions().createFactionGraphSeed(QStringLiteral("maritime-institutions"), kWorkId);
              });
@@ -93,13 +81,13 @@ void BM_FactionSeedInto200(benchmark::State& state) {
 BENCHMARK(BM_FactionSeedInto200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PowerSeed(benchmark::State& state) {
-    timeEach(state, [](World&) { return 0; },
+    bench::timeInFreshSpace<World>(state, [](World&) { return 0; },
              [](World& world, int) { return world.repository.powers().createPowerGraphSeed(QString(), kWorkId); });
 }
 BENCHMARK(BM_PowerSeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PowerStageAmong100(benchmark::State& state) {
-    timeEach(
+    bench::timeInFreshSpace<World>(
         state,
         [](World& world) {
             world.entries(QStringLiteral("growth"), 100);
@@ -115,7 +103,7 @@ void BM_PowerStageAmong100(benchmark::State& state) {
 BENCHMARK(BM_PowerStageAmong100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Assign50Of500(benchmark::State& state) {
-    timeEach(
+    bench::timeInFreshSpace<World>(
         state,
         [](World& world) {
             std::vector<database::StoryBlocksCompanion> blocks;
@@ -139,7 +127,7 @@ void BM_Assign50Of500(benchmark::State& state) {
 BENCHMARK(BM_Assign50Of500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MoveAmong200(benchmark::State& state) {
-    timeEach(state, [](World& world) { return world.entries(QStringLiteral("rule"), 199).back(); },
+    bench::timeInFreshSpace<World>(state, [](World& world) { return world.entries(QStringLiteral("rule"), 199).back(); },
              [](World& world, const QString& last) { return world.repository.worlds().moveWorldEntryToIndex(last, 0); });
 }
 BENCHMARK(BM_MoveAmong200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -234,8 +234,6 @@ private Q_SLOTS:
         QTest::newRow("analysis") << QStringLiteral("analysis") << QStringLiteral("Unsupported suggestion mode: analysis");
         QTest::newRow("titles") << QStringLiteral("chapter_title_candidates")
                                 << QStringLiteral("Unsupported suggestion mode: chapter_title_candidates");
-        QTest::newRow("later mode") << QStringLiteral("relationship_review")
-                                    << QStringLiteral("Unsupported suggestion mode: relationship_review");
     }
     void readOnlyModesAreAppliedAndOthersRefused() {
         QFETCH(QString, mode);

@@ -70,10 +70,10 @@ QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::batchSaveCharacters(
     co_return saved;
 }
 
-QCoro::Task<std::optional<StoryBlock>> StoryCharacterStore::findCharacterByName(QString name,
-                                                                                QString workId) {
+QCoro::Task<std::optional<StoryBlock>> StoryCharacterStore::findCharacterByName(QString name, QString workId,
+                                                                                database::Transaction* tx) {
     const QString wanted = text::trimmed(name);
-    const std::vector<StoryBlock> blocks = co_await listCharacterBlocks(std::move(workId));
+    const std::vector<StoryBlock> blocks = co_await listCharacterBlocks(std::move(workId), tx);
     for (const StoryBlock& block : blocks) {
         if (text::trimmed(block.title) == wanted) {
             std::optional<StoryBlock> found(block);
@@ -81,6 +81,28 @@ QCoro::Task<std::optional<StoryBlock>> StoryCharacterStore::findCharacterByName(
         }
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StoryCharacterProfile>> StoryCharacterStore::getCharacterProfile(
+    QString blockId, database::Transaction* tx) {
+    const std::optional<StoryBlock> block = co_await blocks_->getBlock(std::move(blockId), tx);
+    if (!block || block->kind != u"character") {
+        co_return std::nullopt;
+    }
+    co_return StoryCharacterProfile::fromBlock(*block, StoryRepository::decodeObject(block->payloadJson));
+}
+
+QCoro::Task<StoryBlock> StoryCharacterStore::promoteCharacter(QString blockId, StoryCharacterRoleTier tier,
+                                                              database::Transaction* tx) {
+    const std::optional<StoryCharacterProfile> profile = co_await getCharacterProfile(blockId, tx);
+    if (!profile) {
+        throw database::RowNotFoundError(StoryBlock::table().name());
+    }
+    StoryCharacterDraft draft = profile->toDraft();
+    draft.roleTier = tier;
+    draft.promotedFromTemporary = true;
+    draft.sourceType = QStringLiteral("manual");
+    co_return co_await saveCharacter(std::move(draft), profile->workId, tx);
 }
 
 QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::listCharacterBlocks(QString workId,

@@ -36,7 +36,15 @@ public:
     QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(
         std::vector<StoryCharacterDraft> drafts, QString workId);
     // The first listed character whose trimmed title equals the trimmed name (aliases not consulted).
-    QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId);
+    QCoro::Task<std::optional<database::StoryBlock>> findCharacterByName(QString name, QString workId,
+                                                                         database::Transaction* tx = nullptr);
+    // The profile of a block of kind "character"; nothing for any other block or none.
+    QCoro::Task<std::optional<StoryCharacterProfile>> getCharacterProfile(QString blockId,
+                                                                          database::Transaction* tx = nullptr);
+    // Saved again with the tier, marked promoted from temporary, source type
+    // "manual", every other field kept. A missing block: RowNotFoundError.
+    QCoro::Task<database::StoryBlock> promoteCharacter(QString blockId, StoryCharacterRoleTier tier,
+                                                       database::Transaction* tx = nullptr);
     QCoro::Task<std::vector<database::StoryBlock>> listCharacterBlocks(QString workId,
                                                                        database::Transaction* tx = nullptr);
     QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfiles(QString workId,

@@ -1,6 +1,7 @@
 #include "features/story/data/story_repository.h"
 
 #include "data/database/app_database.h"
+#include "features/story/data/bond_graph_store.h"
 #include "features/story/data/chapter_analysis_status_reader.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/chapter_content_location.h"
@@ -148,6 +149,7 @@ StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
       worlds_(std::make_unique<WorldGraphStore>(db_, *this)),
       factions_(std::make_unique<FactionGraphStore>(db_, *this)),
       powers_(std::make_unique<PowerGraphStore>(db_, *this)),
+      bonds_(std::make_unique<BondGraphStore>(db_, *this)),
       suggestions_(std::make_unique<StorySuggestionStore>(db_, *this, clock_, newId_)) {}
 
 StoryRepository::~StoryRepository() = default;

@@ -9,7 +9,7 @@
 // story_suggestion_store.h), published revisions (publications(),
 // story_publication_store.h), projections (projections()) and the analysis
 // status of chapters (analysisStatuses()), the world graph (worlds()), factions
-// (factions()) and power ladders (powers()).
+// (factions()), power ladders (powers()) and the bond graph (bonds()).
 //
 // Chapter content is saved under the chapter's source lock (see
 // chapter_source_lock.h): the file is written atomically first, then the
@@ -79,6 +79,7 @@ class StorySuggestionStore;
 class WorldGraphStore;
 class FactionGraphStore;
 class PowerGraphStore;
+class BondGraphStore;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -271,6 +272,8 @@ public:
     FactionGraphStore& factions() { return *factions_; }
     // Power ladders and the characters on each stage (power_graph_store.h).
     PowerGraphStore& powers() { return *powers_; }
+    // The bond graph: its seed, lanes and events (bond_graph_store.h).
+    BondGraphStore& bonds() { return *bonds_; }
     ForeshadowingStore& foreshadowings() { return *foreshadowings_; }
     StoryPublicationStore& publications() { return *publications_; }
     StoryProjectionStore& projections() { return *projections_; }
@@ -323,6 +326,7 @@ private:
     std::unique_ptr<WorldGraphStore> worlds_;
     std::unique_ptr<FactionGraphStore> factions_;
     std::unique_ptr<PowerGraphStore> powers_;
+    std::unique_ptr<BondGraphStore> bonds_;
     std::unique_ptr<StorySuggestionStore> suggestions_;
 };
 

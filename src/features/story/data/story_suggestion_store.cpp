@@ -2,6 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "features/story/data/block_suggestion_modes.h"
+#include "features/story/data/bond_suggestion_modes.h"
 #include "features/story/data/chapter_suggestion_modes.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
@@ -68,8 +69,10 @@ StorySuggestionStore::StorySuggestionStore(std::shared_ptr<database::AppDatabase
       newId_(std::move(newId)),
       chapterModes_(std::make_unique<ChapterSuggestionModes>(db_, repository_, clock_)),
       blockModes_(std::make_unique<BlockSuggestionModes>(db_, repository_, clock_)),
-      worldModes_(std::make_unique<WorldSuggestionModes>(repository_)) {
-    for (SuggestionApplyModes group : {chapterModes_->modes(), blockModes_->modes(), worldModes_->modes()}) {
+      worldModes_(std::make_unique<WorldSuggestionModes>(repository_)),
+      bondModes_(std::make_unique<BondSuggestionModes>(repository_)) {
+    for (SuggestionApplyModes group :
+         {chapterModes_->modes(), blockModes_->modes(), worldModes_->modes(), bondModes_->modes()}) {
         for (SuggestionApplyMode& mode : group) {
             modes_.push_back(std::move(mode));
         }

@@ -44,6 +44,7 @@ class Transaction;
 namespace quillory::story {
 
 class BlockSuggestionModes;
+class BondSuggestionModes;
 class ChapterSuggestionModes;
 class WorldSuggestionModes;
 class StoryRepository;
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<ChapterSuggestionModes> chapterModes_;
     std::unique_ptr<BlockSuggestionModes> blockModes_;
     std::unique_ptr<WorldSuggestionModes> worldModes_;
+    std::unique_ptr<BondSuggestionModes> bondModes_;
     // In dispatch order.
     SuggestionApplyModes modes_;
 };
