@@ -3,6 +3,7 @@
 #include "data/database/app_database.h"
 #include "features/story/data/block_suggestion_modes.h"
 #include "features/story/data/chapter_suggestion_modes.h"
+#include "features/story/data/rhythm_suggestion_modes.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/data/world_suggestion_modes.h"
@@ -68,8 +69,10 @@ StorySuggestionStore::StorySuggestionStore(std::shared_ptr<database::AppDatabase
       newId_(std::move(newId)),
       chapterModes_(std::make_unique<ChapterSuggestionModes>(db_, repository_, clock_)),
       blockModes_(std::make_unique<BlockSuggestionModes>(db_, repository_, clock_)),
+      rhythmModes_(std::make_unique<RhythmSuggestionModes>(db_, repository_)),
       worldModes_(std::make_unique<WorldSuggestionModes>(repository_)) {
-    for (SuggestionApplyModes group : {chapterModes_->modes(), blockModes_->modes(), worldModes_->modes()}) {
+    for (SuggestionApplyModes group :
+         {chapterModes_->modes(), rhythmModes_->modes(), blockModes_->modes(), worldModes_->modes()}) {
         for (SuggestionApplyMode& mode : group) {
             modes_.push_back(std::move(mode));
         }

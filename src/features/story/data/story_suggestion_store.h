@@ -45,6 +45,7 @@ namespace quillory::story {
 
 class BlockSuggestionModes;
 class ChapterSuggestionModes;
+class RhythmSuggestionModes;
 class WorldSuggestionModes;
 class StoryRepository;
 
@@ -129,6 +130,7 @@ private:
     IdGenerator newId_;
     std::unique_ptr<ChapterSuggestionModes> chapterModes_;
     std::unique_ptr<BlockSuggestionModes> blockModes_;
+    std::unique_ptr<RhythmSuggestionModes> rhythmModes_;
     std::unique_ptr<WorldSuggestionModes> worldModes_;
     // In dispatch order.
     SuggestionApplyModes modes_;
