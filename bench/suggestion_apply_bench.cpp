@@ -294,6 +294,14 @@ void BM_Repair10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Repair10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A book of 2,000 chapters with the 301-node outline.
+struct OutlinedBook : Book {
+    OutlinedBook() {
+        chapters(2000);
+        outlineTree();
+    }
+};
+
 // Times the apply of the suggestion that prepare(i) accepts for round i.
 template <class Prepare>
 void timeRhythmApply(benchmark::State& state, Book& book, Prepare prepare) {
@@ -322,9 +330,7 @@ void BM_Bootstrap2000(benchmark::State& state) {
 BENCHMARK(BM_Bootstrap2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OutlineBeatIn300(benchmark::State& state) {
-    Book book;
-    book.chapters(2000);
-    book.outlineTree();
+    OutlinedBook book;
     const QString hash = run(book.repository.getChapterOrThrow(kAnalysed)).contentHash.value();
     timeRhythmApply(state, book, [&](int round) {
         Json payload = {{"mode", "outline_beat_create"}, {"title", QStringLiteral("本章节拍%1").arg(round).toStdString()},
@@ -335,9 +341,7 @@ void BM_OutlineBeatIn300(benchmark::State& state) {
 BENCHMARK(BM_OutlineBeatIn300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ArcSegmentIn300(benchmark::State& state) {
-    Book book;
-    book.chapters(2000);
-    book.outlineTree();
+    OutlinedBook book;
     timeRhythmApply(state, book, [&](int round) {
         const int start = round * 100 + 71;
         Json payload = {{"mode", "arc_segment_create"}, {"title", "弧段"}, {"summary", "一段情节"},
@@ -348,9 +352,7 @@ void BM_ArcSegmentIn300(benchmark::State& state) {
 BENCHMARK(BM_ArcSegmentIn300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Merge5In300(benchmark::State& state) {
-    Book book;
-    book.chapters(2000);
-    book.outlineTree();
+    OutlinedBook book;
     timeRhythmApply(state, book, [&](int round) {
         Json ids = Json::array();
         for (int beat = 0; beat < 5; ++beat) ids.push_back(QStringLiteral("n-s%1b%2").arg(round).arg(beat).toStdString());
@@ -362,9 +364,7 @@ void BM_Merge5In300(benchmark::State& state) {
 BENCHMARK(BM_Merge5In300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Split10In300(benchmark::State& state) {
-    Book book;
-    book.chapters(2000);
-    book.outlineTree();
+    OutlinedBook book;
     timeRhythmApply(state, book, [&](int round) {
         Json moving = Json::array();
         Json kept = Json::array();

@@ -102,6 +102,18 @@ Json rsmNodePayload(RhythmStoredLevel level, qint64 start, qint64 end) {
     return payload;
 }
 
+// The range members that every outline block written here starts with.
+Json rsmRangePayload(RhythmStoredLevel level, const QString& graphId, const std::optional<QString>& parentBlockId,
+                     qint64 start, qint64 end) {
+    Json payload = Json::object();
+    payload[std::string(kRhythmLevelKey)] = rsmLevel(level);
+    payload[std::string(kRhythmGraphIdKey)] = json::toUtf8(graphId);
+    if (parentBlockId) payload[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(*parentBlockId);
+    payload[std::string(kRhythmStartChapterKey)] = start;
+    payload[std::string(kRhythmEndChapterKey)] = end;
+    return payload;
+}
+
 // The evidence text member; a value that is not text reads as its JSON text.
 QString rsmEvidenceText(const Json& evidence, const char* key) {
     const Json* value = json::presentMember(evidence, key);
@@ -136,21 +148,16 @@ RhythmSuggestionModes::RhythmSuggestionModes(std::shared_ptr<database::AppDataba
     : db_(std::move(db)), repository_(repository) {}
 
 SuggestionApplyModes RhythmSuggestionModes::modes() {
-    using Apply = QCoro::Task<void> (RhythmSuggestionModes::*)(const SuggestionApplyContext&);
-    const std::vector<std::pair<QString, Apply>> table = {
-        {QStringLiteral("outline_beat_create"), &RhythmSuggestionModes::applyOutlineBeatCreateSuggestion},
-        {QStringLiteral("arc_segment_create"), &RhythmSuggestionModes::applyArcSegmentSuggestion},
-        {QStringLiteral("rhythm_beat_merge"), &RhythmSuggestionModes::applyRhythmBeatMergeSuggestion},
-        {QStringLiteral("rhythm_stage_split"), &RhythmSuggestionModes::applyRhythmStageSplitSuggestion},
-        {QStringLiteral("rhythm_bootstrap_create"), &RhythmSuggestionModes::applyRhythmBootstrapSuggestion}};
-    SuggestionApplyModes modes;
-    for (const auto& entry : table) {
-        const Apply apply = entry.second;
-        modes.push_back({entry.first, [this, apply](const SuggestionApplyContext& context) {
-                             return (this->*apply)(context);
-                         }});
-    }
-    return modes;
+    return {{QStringLiteral("outline_beat_create"),
+             [this](const SuggestionApplyContext& context) { return applyOutlineBeatCreateSuggestion(context); }},
+            {QStringLiteral("arc_segment_create"),
+             [this](const SuggestionApplyContext& context) { return applyArcSegmentSuggestion(context); }},
+            {QStringLiteral("rhythm_beat_merge"),
+             [this](const SuggestionApplyContext& context) { return applyRhythmBeatMergeSuggestion(context); }},
+            {QStringLiteral("rhythm_stage_split"),
+             [this](const SuggestionApplyContext& context) { return applyRhythmStageSplitSuggestion(context); }},
+            {QStringLiteral("rhythm_bootstrap_create"),
+             [this](const SuggestionApplyContext& context) { return applyRhythmBootstrapSuggestion(context); }}};
 }
 
 // ---- shared steps
@@ -193,7 +200,11 @@ QCoro::Task<StoryGraphNode> RhythmSuggestionModes::createRhythmNode(const StoryG
                              .title = draft.title,
                              .payload = std::move(draft.nodePayload),
                              .order = draft.order};
-    co_return co_await repository_.graphs().createGraphNode(std::move(node), &tx);
+    const StoryGraphNode made = co_await repository_.graphs().createGraphNode(std::move(node), &tx);
+    if (draft.parentNodeId) {
+        co_await linkRhythmNodes(graph.id, *draft.parentNodeId, made.id, draft.edgeType, tx);
+    }
+    co_return made;
 }
 
 QCoro::Task<void> RhythmSuggestionModes::linkRhythmNodes(const QString& graphId, const QString& from,
@@ -319,14 +330,14 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmBootstrapSuggestion(const Su
     const StoryGraph graph = co_await repository_.graphs().createGraph(std::move(graphDraft), &tx);
     // createBeat: one outline node of the new tree.
     const auto createBeat = [&](const QString& kind, QString title, QString summary, qint64 start, qint64 end,
-                                qint64 order, const std::optional<QString>& parentBlockId) {
+                                qint64 order, const StoryGraphNode* parent) {
         Json blockPayload = Json::object();
         blockPayload[std::string(kRhythmGraphIdKey)] = json::toUtf8(graph.id);
         blockPayload[std::string(kRhythmLevelKey)] = rsmLevel(rhythmStoredLevelOfKind(kind));
         blockPayload[std::string(kRhythmStartChapterKey)] = start;
         blockPayload[std::string(kRhythmEndChapterKey)] = end;
         blockPayload[std::string(kRhythmOrderKey)] = order;
-        if (parentBlockId) blockPayload[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(*parentBlockId);
+        if (parent != nullptr) blockPayload[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(parent->blockId.value_or(QString()));
         Json nodePayload = Json::object();
         nodePayload[std::string(kRhythmNodeSourceKey)] = std::string(kRhythmNodeSourceBlock);
         nodePayload[std::string(kRhythmStartChapterKey)] = start;
@@ -338,11 +349,15 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmBootstrapSuggestion(const Su
                               .nodePayload = std::move(nodePayload),
                               .order = order,
                               .sourceRefs = {rsmSuggestionRef(suggestion)}};
+        if (parent != nullptr) {
+            draft.parentNodeId = parent->id;
+            draft.edgeType = kind == kRhythmStageKind ? kRhythmBookToStageEdge : kRhythmStageToBeatEdge;
+        }
         return createRhythmNode(graph, std::move(draft), tx);
     };
     QCoro::Task<StoryGraphNode> creatingBook =
         createBeat(kRhythmBookKind, work.title, QStringLiteral("根据章节分析建立的全书大纲"),
-                   rsmStorageNumber(chapters.front()), rsmStorageNumber(chapters.back()), 0, std::nullopt);
+                   rsmStorageNumber(chapters.front()), rsmStorageNumber(chapters.back()), 0, nullptr);
     const StoryGraphNode book = co_await creatingBook;
     const Json& stages = context.payload.at("stages");
     for (std::size_t i = 0; i < stages.size(); ++i) {
@@ -354,9 +369,8 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmBootstrapSuggestion(const Su
         const qint64 stageStart = *payloadInteger(beats.front(), kRhythmStartChapterKey);
         const qint64 stageEnd = *payloadInteger(beats.back(), kRhythmEndChapterKey);
         QCoro::Task<StoryGraphNode> creatingStage =
-            createBeat(kRhythmStageKind, stageTitle, stageSummary, stageStart, stageEnd, qint64(i), book.blockId);
+            createBeat(kRhythmStageKind, stageTitle, stageSummary, stageStart, stageEnd, qint64(i), &book);
         const StoryGraphNode stageNode = co_await creatingStage;
-        co_await linkRhythmNodes(graph.id, book.id, stageNode.id, kRhythmBookToStageEdge, tx);
         for (std::size_t k = 0; k < beats.size(); ++k) {
             const Json& beat = beats[k];
             const qint64 start = *payloadInteger(beat, kRhythmStartChapterKey);
@@ -365,9 +379,8 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmBootstrapSuggestion(const Su
                 text::trimmed(payloadText(beat, "title").value_or(QStringLiteral("第%1-%2章").arg(start).arg(end)));
             const QString beatSummary = payloadTrimmedText(beat, "summary").value_or(QString());
             QCoro::Task<StoryGraphNode> creatingBeat =
-                createBeat(kRhythmBeatKind, beatTitle, beatSummary, start, end, qint64(k), stageNode.blockId);
-            const StoryGraphNode beatNode = co_await creatingBeat;
-            co_await linkRhythmNodes(graph.id, stageNode.id, beatNode.id, kRhythmStageToBeatEdge, tx);
+                createBeat(kRhythmBeatKind, beatTitle, beatSummary, start, end, qint64(k), &stageNode);
+            co_await creatingBeat;
         }
     }
 }
@@ -425,21 +438,12 @@ QCoro::Task<void> RhythmSuggestionModes::applyOutlineBeatCreateSuggestion(const 
     std::optional<StoryGraphNode> book = books.empty() ? std::nullopt : std::optional<StoryGraphNode>(*books.front());
     std::optional<StoryGraphNode> stage =
         stages.empty() ? std::nullopt : std::optional<StoryGraphNode>(*stages.front());
-    const auto rangeOf = [&](RhythmStoredLevel level, const std::optional<QString>& parentBlockId) {
-        Json range = Json::object();
-        range[std::string(kRhythmLevelKey)] = rsmLevel(level);
-        range[std::string(kRhythmGraphIdKey)] = json::toUtf8(graph.id);
-        if (parentBlockId) range[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(*parentBlockId);
-        range[std::string(kRhythmStartChapterKey)] = 1;
-        range[std::string(kRhythmEndChapterKey)] = n;
-        return range;
-    };
     if (!book) {
         const database::StoryWork work = co_await repository_.getWorkOrThrow(suggestion.workId, &tx);
         RhythmNodeDraft draft{.kind = kRhythmBookKind,
                               .title = work.title,
                               .summary = QStringLiteral("作品故事大纲"),
-                              .blockPayload = rangeOf(RhythmStoredLevel::book, std::nullopt),
+                              .blockPayload = rsmRangePayload(RhythmStoredLevel::book, graph.id, std::nullopt, 1, n),
                               .nodePayload = rhythmNodePayload(RhythmStoredLevel::book),
                               .order = 0};
         book = co_await createRhythmNode(graph, std::move(draft), tx);
@@ -451,11 +455,12 @@ QCoro::Task<void> RhythmSuggestionModes::applyOutlineBeatCreateSuggestion(const 
         RhythmNodeDraft draft{.kind = kRhythmStageKind,
                               .title = QStringLiteral("已写章节"),
                               .summary = QStringLiteral("从现有正文整理出的剧情阶段"),
-                              .blockPayload = rangeOf(RhythmStoredLevel::major, book->blockId.value_or(QString())),
+                              .blockPayload = rsmRangePayload(RhythmStoredLevel::major, graph.id, book->blockId.value_or(QString()), 1, n),
                               .nodePayload = rhythmNodePayload(RhythmStoredLevel::major),
-                              .order = 1};
+                              .order = 1,
+                              .parentNodeId = book->id,
+                              .edgeType = kRhythmBookToStageEdge};
         stage = co_await createRhythmNode(graph, std::move(draft), tx);
-        co_await linkRhythmNodes(graph.id, book->id, stage->id, kRhythmBookToStageEdge, tx);
     }
     co_await extendOutlineRangeToChapter(book->blockId, n, tx);
     co_await extendOutlineRangeToChapter(stage->blockId, n, tx);
@@ -467,12 +472,7 @@ QCoro::Task<void> RhythmSuggestionModes::applyOutlineBeatCreateSuggestion(const 
             throw StateError(QStringLiteral("An outline beat already exists for this chapter."));
         }
     }
-    Json blockPayload = Json::object();
-    blockPayload[std::string(kRhythmLevelKey)] = rsmLevel(RhythmStoredLevel::minor);
-    blockPayload[std::string(kRhythmGraphIdKey)] = json::toUtf8(graph.id);
-    blockPayload[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(stage->blockId.value_or(QString()));
-    blockPayload[std::string(kRhythmStartChapterKey)] = n;
-    blockPayload[std::string(kRhythmEndChapterKey)] = n;
+    Json blockPayload = rsmRangePayload(RhythmStoredLevel::minor, graph.id, stage->blockId.value_or(QString()), n, n);
     blockPayload["sourceChapterId"] = chapterText;
     blockPayload["evidence"] = evidence;
     Json nodePayload = Json::object();
@@ -489,9 +489,10 @@ QCoro::Task<void> RhythmSuggestionModes::applyOutlineBeatCreateSuggestion(const 
                           .order = qint64(bundle.nodes.size()),
                           .chapterId = chapterId,
                           .sourceRefs = {QStringLiteral("chapter:") + chapterId, rsmSuggestionRef(suggestion)},
-                          .sourceHash = suggestion.contextHash};
-    const StoryGraphNode beat = co_await createRhythmNode(graph, std::move(draft), tx);
-    co_await linkRhythmNodes(graph.id, stage->id, beat.id, kRhythmStageToBeatEdge, tx);
+                          .sourceHash = suggestion.contextHash,
+                          .parentNodeId = stage->id,
+                          .edgeType = kRhythmStageToBeatEdge};
+    co_await createRhythmNode(graph, std::move(draft), tx);
 }
 
 // ---- "arc_segment_create"
@@ -534,12 +535,7 @@ QCoro::Task<void> RhythmSuggestionModes::applyArcSegmentSuggestion(const Suggest
         }
     }
     const auto [stage, stageBlock] = containing.front();
-    Json blockPayload = Json::object();
-    blockPayload[std::string(kRhythmLevelKey)] = rsmLevel(RhythmStoredLevel::minor);
-    blockPayload[std::string(kRhythmGraphIdKey)] = json::toUtf8(bundle.graph.id);
-    blockPayload[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(stageBlock->id);
-    blockPayload[std::string(kRhythmStartChapterKey)] = start;
-    blockPayload[std::string(kRhythmEndChapterKey)] = end;
+    Json blockPayload = rsmRangePayload(RhythmStoredLevel::minor, bundle.graph.id, stageBlock->id, start, end);
     blockPayload[std::string(kRhythmArcBoundaryScoreKey)] = rsmMemberOr(payload, "boundaryScore", nullptr);
     blockPayload["arcReasons"] = rsmMemberOr(payload, "reasons", Json::array());
     RhythmNodeDraft draft{.kind = kRhythmBeatKind,
@@ -549,9 +545,10 @@ QCoro::Task<void> RhythmSuggestionModes::applyArcSegmentSuggestion(const Suggest
                           .nodePayload = rsmNodePayload(RhythmStoredLevel::minor, start, end),
                           .order = qint64(bundle.nodes.size()),
                           .sourceRefs = {rsmSuggestionRef(suggestion)},
-                          .sourceHash = suggestion.contextHash};
-    const StoryGraphNode beat = co_await createRhythmNode(bundle.graph, std::move(draft), tx);
-    co_await linkRhythmNodes(bundle.graph.id, stage->id, beat.id, kRhythmStageToBeatEdge, tx);
+                          .sourceHash = suggestion.contextHash,
+                          .parentNodeId = stage->id,
+                          .edgeType = kRhythmStageToBeatEdge};
+    co_await createRhythmNode(bundle.graph, std::move(draft), tx);
 }
 
 // ---- "rhythm_beat_merge"
@@ -619,12 +616,8 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmBeatMergeSuggestion(const Su
         for (const QString& entry : joinList(rsmMemberOr(payload, key, nullptr))) list.push_back(json::toUtf8(entry));
         return list;
     };
-    Json blockPayload = Json::object();
-    blockPayload[std::string(kRhythmLevelKey)] = rsmLevel(RhythmStoredLevel::minor);
-    blockPayload[std::string(kRhythmGraphIdKey)] = json::toUtf8(bundle.graph.id);
-    blockPayload[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(stage->blockId.value_or(QString()));
-    blockPayload[std::string(kRhythmStartChapterKey)] = start;
-    blockPayload[std::string(kRhythmEndChapterKey)] = end;
+    Json blockPayload =
+        rsmRangePayload(RhythmStoredLevel::minor, bundle.graph.id, stage->blockId.value_or(QString()), start, end);
     blockPayload[std::string(kRhythmConsolidatedFromKey)] = listOf("beatBlockIds");
     blockPayload["consolidatedChapterIds"] = listOf("chapterIds");
     RhythmNodeDraft draft{.kind = kRhythmBeatKind,
@@ -633,9 +626,10 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmBeatMergeSuggestion(const Su
                           .blockPayload = std::move(blockPayload),
                           .nodePayload = rsmNodePayload(RhythmStoredLevel::minor, start, end),
                           .order = qint64(bundle.nodes.size()),
-                          .sourceRefs = {rsmSuggestionRef(suggestion)}};
-    const StoryGraphNode beat = co_await createRhythmNode(bundle.graph, std::move(draft), tx);
-    co_await linkRhythmNodes(bundle.graph.id, stage->id, beat.id, kRhythmStageToBeatEdge, tx);
+                          .sourceRefs = {rsmSuggestionRef(suggestion)},
+                          .parentNodeId = stage->id,
+                          .edgeType = kRhythmStageToBeatEdge};
+    co_await createRhythmNode(bundle.graph, std::move(draft), tx);
     // The suggestion under apply may target a merged beat; it must stay to be marked applied.
     for (const QString& id : merged) {
         co_await repository_.graphs().deleteGraphNode(id, &tx, suggestion.id);
@@ -703,12 +697,8 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmStageSplitSuggestion(const S
         throw database::RowNotFoundError(StoryGraphNode::table().name());
     }
     if (summary.isEmpty()) summary = QStringLiteral("第%1-%2章：拆出的新阶段。").arg(first).arg(last);
-    Json blockPayload = Json::object();
-    blockPayload[std::string(kRhythmLevelKey)] = rsmLevel(RhythmStoredLevel::major);
-    blockPayload[std::string(kRhythmGraphIdKey)] = json::toUtf8(bundle.graph.id);
-    blockPayload[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(book->blockId.value_or(QString()));
-    blockPayload[std::string(kRhythmStartChapterKey)] = first;
-    blockPayload[std::string(kRhythmEndChapterKey)] = last;
+    Json blockPayload =
+        rsmRangePayload(RhythmStoredLevel::major, bundle.graph.id, book->blockId.value_or(QString()), first, last);
     blockPayload["autoScaffold"] = true;
     RhythmNodeDraft draft{.kind = kRhythmStageKind,
                           .title = title,
@@ -716,9 +706,10 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmStageSplitSuggestion(const S
                           .blockPayload = std::move(blockPayload),
                           .nodePayload = rsmNodePayload(RhythmStoredLevel::major, first, last),
                           .order = qint64(bundle.nodes.size()),
-                          .sourceRefs = {rsmSuggestionRef(suggestion)}};
+                          .sourceRefs = {rsmSuggestionRef(suggestion)},
+                          .parentNodeId = book->id,
+                          .edgeType = kRhythmBookToStageEdge};
     const StoryGraphNode stage = co_await createRhythmNode(bundle.graph, std::move(draft), tx);
-    co_await linkRhythmNodes(bundle.graph.id, book->id, stage.id, kRhythmBookToStageEdge, tx);
     for (const auto& [beat, block] : movingSet) {
         Json moved = StoryRepository::decodeObject(block->payloadJson);
         moved[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(stage.blockId.value_or(QString()));

@@ -44,6 +44,9 @@ private:
         std::optional<QString> chapterId;
         QStringList sourceRefs;
         std::optional<QString> sourceHash;
+        // The edge from the parent node, when there is one.
+        std::optional<QString> parentNodeId;
+        QString edgeType;
     };
 
     QCoro::Task<void> applyRhythmBootstrapSuggestion(const SuggestionApplyContext& context);
@@ -61,6 +64,7 @@ private:
                                                  database::Transaction& tx);
     // The blocks behind the graph's nodes, by id.
     QCoro::Task<QHash<QString, database::StoryBlock>> blocksOf(const QString& graphId, database::Transaction& tx);
+    // The block, its node and the edge from the parent.
     QCoro::Task<database::StoryGraphNode> createRhythmNode(const database::StoryGraph& graph,
                                                            RhythmNodeDraft draft, database::Transaction& tx);
     QCoro::Task<void> linkRhythmNodes(const QString& graphId, const QString& from, const QString& to,
