@@ -235,6 +235,25 @@ QCoro::Task<void> RhythmSuggestionModes::extendOutlineRangeToChapter(std::option
                                               &tx);
 }
 
+RhythmSuggestionModes::RhythmNodeDraft RhythmSuggestionModes::childDraft(
+    const StoryGraphBundle& bundle, const StoryGraphNode& parent, const StorySuggestion& suggestion,
+    RhythmStoredLevel level, const QString& title, const QString& summary, qint64 start, qint64 end,
+    const Json& extra) {
+    Json blockPayload =
+        rsmRangePayload(level, bundle.graph.id, parent.blockId.value_or(QString()), start, end);
+    for (auto it = extra.begin(); it != extra.end(); ++it) blockPayload[it.key()] = it.value();
+    const bool stage = level == RhythmStoredLevel::major;
+    return {.kind = stage ? kRhythmStageKind : kRhythmBeatKind,
+            .title = title,
+            .summary = summary,
+            .blockPayload = std::move(blockPayload),
+            .nodePayload = rsmNodePayload(level, start, end),
+            .order = qint64(bundle.nodes.size()),
+            .sourceRefs = {rsmSuggestionRef(suggestion)},
+            .parentNodeId = parent.id,
+            .edgeType = stage ? kRhythmBookToStageEdge : kRhythmStageToBeatEdge};
+}
+
 // ---- "rhythm_bootstrap_create"
 
 QCoro::Task<void> RhythmSuggestionModes::checkBootstrapProposal(const SuggestionApplyContext& context,
@@ -534,20 +553,13 @@ QCoro::Task<void> RhythmSuggestionModes::applyArcSegmentSuggestion(const Suggest
             throw StateError(QStringLiteral("分段与已有小节奏范围重叠，请先审核边界。"));
         }
     }
-    const auto [stage, stageBlock] = containing.front();
-    Json blockPayload = rsmRangePayload(RhythmStoredLevel::minor, bundle.graph.id, stageBlock->id, start, end);
-    blockPayload[std::string(kRhythmArcBoundaryScoreKey)] = rsmMemberOr(payload, "boundaryScore", nullptr);
-    blockPayload["arcReasons"] = rsmMemberOr(payload, "reasons", Json::array());
-    RhythmNodeDraft draft{.kind = kRhythmBeatKind,
-                          .title = title,
-                          .summary = summary,
-                          .blockPayload = std::move(blockPayload),
-                          .nodePayload = rsmNodePayload(RhythmStoredLevel::minor, start, end),
-                          .order = qint64(bundle.nodes.size()),
-                          .sourceRefs = {rsmSuggestionRef(suggestion)},
-                          .sourceHash = suggestion.contextHash,
-                          .parentNodeId = stage->id,
-                          .edgeType = kRhythmStageToBeatEdge};
+    const StoryGraphNode* stage = containing.front().first;
+    Json extra = Json::object();
+    extra[std::string(kRhythmArcBoundaryScoreKey)] = rsmMemberOr(payload, "boundaryScore", nullptr);
+    extra["arcReasons"] = rsmMemberOr(payload, "reasons", Json::array());
+    RhythmNodeDraft draft =
+        childDraft(bundle, *stage, suggestion, RhythmStoredLevel::minor, title, summary, start, end, extra);
+    draft.sourceHash = suggestion.contextHash;
     co_await createRhythmNode(bundle.graph, std::move(draft), tx);
 }
 
@@ -616,19 +628,11 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmBeatMergeSuggestion(const Su
         for (const QString& entry : joinList(rsmMemberOr(payload, key, nullptr))) list.push_back(json::toUtf8(entry));
         return list;
     };
-    Json blockPayload =
-        rsmRangePayload(RhythmStoredLevel::minor, bundle.graph.id, stage->blockId.value_or(QString()), start, end);
-    blockPayload[std::string(kRhythmConsolidatedFromKey)] = listOf("beatBlockIds");
-    blockPayload["consolidatedChapterIds"] = listOf("chapterIds");
-    RhythmNodeDraft draft{.kind = kRhythmBeatKind,
-                          .title = title,
-                          .summary = summary,
-                          .blockPayload = std::move(blockPayload),
-                          .nodePayload = rsmNodePayload(RhythmStoredLevel::minor, start, end),
-                          .order = qint64(bundle.nodes.size()),
-                          .sourceRefs = {rsmSuggestionRef(suggestion)},
-                          .parentNodeId = stage->id,
-                          .edgeType = kRhythmStageToBeatEdge};
+    Json extra = Json::object();
+    extra[std::string(kRhythmConsolidatedFromKey)] = listOf("beatBlockIds");
+    extra["consolidatedChapterIds"] = listOf("chapterIds");
+    RhythmNodeDraft draft =
+        childDraft(bundle, *stage, suggestion, RhythmStoredLevel::minor, title, summary, start, end, extra);
     co_await createRhythmNode(bundle.graph, std::move(draft), tx);
     // The suggestion under apply may target a merged beat; it must stay to be marked applied.
     for (const QString& id : merged) {
@@ -697,18 +701,10 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmStageSplitSuggestion(const S
         throw database::RowNotFoundError(StoryGraphNode::table().name());
     }
     if (summary.isEmpty()) summary = QStringLiteral("第%1-%2章：拆出的新阶段。").arg(first).arg(last);
-    Json blockPayload =
-        rsmRangePayload(RhythmStoredLevel::major, bundle.graph.id, book->blockId.value_or(QString()), first, last);
-    blockPayload["autoScaffold"] = true;
-    RhythmNodeDraft draft{.kind = kRhythmStageKind,
-                          .title = title,
-                          .summary = summary,
-                          .blockPayload = std::move(blockPayload),
-                          .nodePayload = rsmNodePayload(RhythmStoredLevel::major, first, last),
-                          .order = qint64(bundle.nodes.size()),
-                          .sourceRefs = {rsmSuggestionRef(suggestion)},
-                          .parentNodeId = book->id,
-                          .edgeType = kRhythmBookToStageEdge};
+    Json extra = Json::object();
+    extra["autoScaffold"] = true;
+    RhythmNodeDraft draft =
+        childDraft(bundle, *book, suggestion, RhythmStoredLevel::major, title, summary, first, last, extra);
     const StoryGraphNode stage = co_await createRhythmNode(bundle.graph, std::move(draft), tx);
     for (const auto& [beat, block] : movingSet) {
         Json moved = StoryRepository::decodeObject(block->payloadJson);

@@ -11,6 +11,7 @@
 
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/data/suggestion_apply_mode.h"
+#include "features/story/domain/rhythm_tree_schema.h"
 
 #include <QHash>
 
@@ -64,6 +65,12 @@ private:
                                                  database::Transaction& tx);
     // The blocks behind the graph's nodes, by id.
     QCoro::Task<QHash<QString, database::StoryBlock>> blocksOf(const QString& graphId, database::Transaction& tx);
+    // A stage or beat that a suggestion adds under `parent` of the loaded
+    // tree, after its nodes, with the extra block payload members.
+    static RhythmNodeDraft childDraft(const StoryGraphBundle& bundle, const database::StoryGraphNode& parent,
+                                      const database::StorySuggestion& suggestion, RhythmStoredLevel level,
+                                      const QString& title, const QString& summary, qint64 start, qint64 end,
+                                      const json::Json& extra);
     // The block, its node and the edge from the parent.
     QCoro::Task<database::StoryGraphNode> createRhythmNode(const database::StoryGraph& graph,
                                                            RhythmNodeDraft draft, database::Transaction& tx);
