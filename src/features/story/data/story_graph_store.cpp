@@ -244,14 +244,18 @@ QCoro::Task<StoryGraphNode> StoryGraphStore::updateGraphNode(QString nodeId, std
     co_return co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), tx);
 }
 
-QCoro::Task<void> StoryGraphStore::deleteGraphNode(QString nodeId, Transaction* outer) {
+QCoro::Task<void> StoryGraphStore::deleteGraphNode(QString nodeId, Transaction* outer,
+                                                   std::optional<QString> sparedSuggestionId) {
     AppDatabase& db = *db_;
     auto remove = [&](Transaction& tx) -> QCoro::Task<void> {
         const std::optional<StoryGraphNode> node = co_await db.selectFirst<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), &tx);
         if (!node) {
             co_return;
         }
-        co_await db.deleteWhere<StorySuggestion>(QStringLiteral("target_id = ?"), sqlArgs(nodeId), &tx);
+        const database::SqlValue spared =
+            sparedSuggestionId ? database::SqlValue(*sparedSuggestionId) : database::SqlValue(nullptr);
+        co_await db.deleteWhere<StorySuggestion>(QStringLiteral("target_id = ? AND id IS NOT ?"),
+                                                 sqlArgs(nodeId, spared), &tx);
         co_await db.deleteWhere<StoryGraphEdge>(QStringLiteral("from_node_id = ? OR to_node_id = ?"),
                                                 sqlArgs(nodeId, nodeId), &tx);
         if (node->blockId) {

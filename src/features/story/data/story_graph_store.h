@@ -74,8 +74,10 @@ public:
                                                           std::optional<qint64> sortOrder = std::nullopt,
                                                           database::Transaction* tx = nullptr);
     // The node with the edges on both of its ends, the suggestions that
-    // target it and its block (even when other nodes use that block).
-    QCoro::Task<void> deleteGraphNode(QString nodeId, database::Transaction* tx = nullptr);
+    // target it (except sparedSuggestionId) and its block (even when other
+    // nodes use that block).
+    QCoro::Task<void> deleteGraphNode(QString nodeId, database::Transaction* tx = nullptr,
+                                      std::optional<QString> sparedSuggestionId = std::nullopt);
     // Neither node is checked.
     QCoro::Task<database::StoryGraphEdge> createGraphEdge(StoryGraphEdgeDraft draft,
                                                           database::Transaction* tx = nullptr);

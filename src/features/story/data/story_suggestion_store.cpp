@@ -4,6 +4,7 @@
 #include "features/story/data/block_suggestion_modes.h"
 #include "features/story/data/bond_suggestion_modes.h"
 #include "features/story/data/chapter_suggestion_modes.h"
+#include "features/story/data/rhythm_suggestion_modes.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/data/world_suggestion_modes.h"
@@ -69,10 +70,11 @@ StorySuggestionStore::StorySuggestionStore(std::shared_ptr<database::AppDatabase
       newId_(std::move(newId)),
       chapterModes_(std::make_unique<ChapterSuggestionModes>(db_, repository_, clock_)),
       blockModes_(std::make_unique<BlockSuggestionModes>(db_, repository_, clock_)),
+      rhythmModes_(std::make_unique<RhythmSuggestionModes>(db_, repository_)),
       worldModes_(std::make_unique<WorldSuggestionModes>(repository_)),
       bondModes_(std::make_unique<BondSuggestionModes>(repository_)) {
-    for (SuggestionApplyModes group :
-         {chapterModes_->modes(), blockModes_->modes(), worldModes_->modes(), bondModes_->modes()}) {
+    for (SuggestionApplyModes group : {chapterModes_->modes(), rhythmModes_->modes(), blockModes_->modes(),
+                                       worldModes_->modes(), bondModes_->modes()}) {
         for (SuggestionApplyMode& mode : group) {
             modes_.push_back(std::move(mode));
         }

@@ -46,6 +46,7 @@ namespace quillory::story {
 class BlockSuggestionModes;
 class BondSuggestionModes;
 class ChapterSuggestionModes;
+class RhythmSuggestionModes;
 class WorldSuggestionModes;
 class StoryRepository;
 
@@ -130,6 +131,7 @@ private:
     IdGenerator newId_;
     std::unique_ptr<ChapterSuggestionModes> chapterModes_;
     std::unique_ptr<BlockSuggestionModes> blockModes_;
+    std::unique_ptr<RhythmSuggestionModes> rhythmModes_;
     std::unique_ptr<WorldSuggestionModes> worldModes_;
     std::unique_ptr<BondSuggestionModes> bondModes_;
     // In dispatch order.
