@@ -23,7 +23,7 @@ namespace quillory::bench {
 
 inline constexpr int kRrbChapters = 2000;
 inline constexpr int kRrbStages = 20;
-inline inline constexpr int kRrbChaptersPerStage = kRrbChapters / kRrbStages;
+inline constexpr int kRrbChaptersPerStage = kRrbChapters / kRrbStages;
 inline const QString kRrbWork = QStringLiteral("w");
 inline const QString kRrbGraph = QStringLiteral("g");
 
