@@ -7,8 +7,8 @@
 //
 //     const SummaryBatchResult result = co_await synchronizeSummariesViaRelay(
 //         repository, sourceNodeId, graphId, SummaryPropagationIntent::reviseDownward, relay, workId);
-//     for (const SummaryPreparedChange& change : result.pending) { /* the author keeps it: */
-//         co_await repository.approvePendingSummary(graphId, change, workId); }
+//     // Each change the author keeps:
+//     co_await repository.approvePendingSummary(graphId, result.pending.front(), workId);
 
 #include "features/story/domain/summary_change.h"
 #include "features/story/domain/summary_sync_plan.h"
