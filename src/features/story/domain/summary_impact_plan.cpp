@@ -3,83 +3,85 @@
 #include "core/app_error.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace quillory::story {
 namespace {
 
-struct SummaryImpactWalk {
-    const QHash<QString, QStringList>& children;
-    QSet<QString> onPath;
-    QSet<QString> reached;
-    QStringList descendants;
+constexpr int kSummaryImpactRoot = -1;
 
-    // Iterative, so a deep tree cannot exhaust the stack.
-    void from(const QString& root) {
-        struct Frame {
-            QString id;
-            qsizetype next = 0;
-        };
-        std::vector<Frame> stack{{root, 0}};
-        onPath.insert(root);
-        reached.insert(root);
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
-            const QStringList& kids = children.value(frame.id);
-            if (frame.next >= kids.size()) {
-                onPath.remove(frame.id);
-                stack.pop_back();
-                continue;
-            }
-            const QString child = kids.at(frame.next++);
-            if (!reached.contains(child)) {
-                reached.insert(child);
-                onPath.insert(child);
-                descendants.append(child);
-                stack.push_back({child, 0});
-            } else if (onPath.contains(child)) {
-                throw StateError(kSummaryCycleMessage);
-            }
+// Depth-first pre-order below `root`, iterative so a deep tree cannot
+// exhaust the stack. A child met again while on the walk's path closes a
+// cycle; one met again by another path is listed once.
+QStringList summaryImpactDescendants(int root, const std::vector<std::vector<int>>& children,
+                                     const std::vector<SummaryDependencyNode>& nodes) {
+    enum : char { unreached, onPath, left };
+    std::vector<char> state(nodes.size(), unreached);
+    struct Frame {
+        int node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{root, 0}};
+    state[std::size_t(root)] = onPath;
+    QStringList descendants;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const std::vector<int>& kids = children[std::size_t(frame.node)];
+        if (frame.next >= kids.size()) {
+            state[std::size_t(frame.node)] = left;
+            stack.pop_back();
+            continue;
+        }
+        const int child = kids[frame.next++];
+        if (state[std::size_t(child)] == unreached) {
+            state[std::size_t(child)] = onPath;
+            descendants.append(nodes[std::size_t(child)].id);
+            stack.push_back({child, 0});
+        } else if (state[std::size_t(child)] == onPath) {
+            throw StateError(kSummaryCycleMessage);
         }
     }
-};
+    return descendants;
+}
 
 }  // namespace
 
 SummaryImpactPlan planSummaryImpact(const QString& changedId, const std::vector<SummaryDependencyNode>& nodes) {
-    QHash<QString, const SummaryDependencyNode*> byId;
-    byId.reserve(qsizetype(nodes.size()));
-    QHash<QString, QStringList> children;
-    for (const SummaryDependencyNode& node : nodes) {
-        if (byId.contains(node.id)) {
-            throw StateError(kSummaryDuplicateNodeMessage + node.id);
+    QHash<QString, int> indexOf;
+    indexOf.reserve(qsizetype(nodes.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (indexOf.contains(nodes[i].id)) {
+            throw StateError(kSummaryDuplicateNodeMessage + nodes[i].id);
         }
-        byId.insert(node.id, &node);
-        if (node.parentId) {
-            children[*node.parentId].append(node.id);
-        }
+        indexOf.insert(nodes[i].id, int(i));
     }
-    if (!byId.contains(changedId)) {
+    const auto changed = indexOf.constFind(changedId);
+    if (changed == indexOf.cend()) {
         throw StateError(kSummaryUnknownNodeMessage + changedId);
     }
-    for (const SummaryDependencyNode& node : nodes) {
-        if (node.parentId && !byId.contains(*node.parentId)) {
-            throw StateError(kSummaryMissingParentMessage + *node.parentId);
+    std::vector<int> parentOf(nodes.size(), kSummaryImpactRoot);
+    std::vector<std::vector<int>> children(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].parentId) {
+            continue;
         }
+        const auto parent = indexOf.constFind(*nodes[i].parentId);
+        if (parent == indexOf.cend()) {
+            throw StateError(kSummaryMissingParentMessage + *nodes[i].parentId);
+        }
+        parentOf[i] = *parent;
+        children[std::size_t(*parent)].push_back(int(i));
     }
     SummaryImpactPlan plan;
-    QSet<QString> met{changedId};
-    for (std::optional<QString> parent = byId.value(changedId)->parentId; parent;
-         parent = byId.value(*parent)->parentId) {
-        if (met.contains(*parent)) {
+    std::vector<char> met(nodes.size(), 0);
+    met[std::size_t(*changed)] = 1;
+    for (int node = parentOf[std::size_t(*changed)]; node != kSummaryImpactRoot; node = parentOf[std::size_t(node)]) {
+        if (met[std::size_t(node)] != 0) {
             throw StateError(kSummaryCycleMessage);
         }
-        met.insert(*parent);
-        plan.ancestors.append(*parent);
+        met[std::size_t(node)] = 1;
+        plan.ancestors.append(nodes[std::size_t(node)].id);
     }
-    SummaryImpactWalk walk{children, {}, {}, {}};
-    walk.from(changedId);
-    plan.descendants = std::move(walk.descendants);
+    plan.descendants = summaryImpactDescendants(*changed, children, nodes);
     return plan;
 }
 
