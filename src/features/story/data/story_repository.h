@@ -172,7 +172,8 @@ public:
         std::function<void(int done, int total)> progress = {});
     // The title is stored as given, not trimmed.
     QCoro::Task<database::StoryChapter> renameChapter(QString chapterId, QString title);
-    // summary_source and summary_updated_at change only with the summary.
+    // summary_source and summary_updated_at change only with the summary;
+    // one transaction, the caller's when given.
     QCoro::Task<database::StoryChapter> updateChapterOutline(QString chapterId, QString summary, QString title,
                                                              QString summarySource = QStringLiteral("manual"),
                                                              database::Transaction* tx = nullptr);
