@@ -343,7 +343,7 @@ QCoro::Task<StoryChapter> StoryRepository::renameChapter(QString chapterId, QStr
 }
 
 QCoro::Task<StoryChapter> StoryRepository::updateChapterOutline(QString chapterId, QString summary, QString title,
-                                                                QString summarySource) {
+                                                                QString summarySource, Transaction* outer) {
     const qint64 now = clock_.nowMs();
     database::AppDatabase& db = *db_;
     auto outline = [&](Transaction& tx) -> QCoro::Task<StoryChapter> {
@@ -363,7 +363,7 @@ QCoro::Task<StoryChapter> StoryRepository::updateChapterOutline(QString chapterI
         co_await refreshWorkStats(chapter.workId, now, tx);
         co_return co_await getChapterOrThrow(chapterId, &tx);
     };
-    co_return co_await db.transaction(outline);
+    co_return co_await db.transaction(outline, outer);
 }
 
 QCoro::Task<void> StoryRepository::refreshWorkStats(QString workId, qint64 at, Transaction& tx) {

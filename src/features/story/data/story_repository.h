@@ -46,6 +46,8 @@
 #include "features/story/data/world_entry_validator.h"
 #include "features/story/domain/chapter_insert_placement.h"
 #include "features/story/domain/rhythm_chapter_range_policy.h"
+#include "features/story/domain/summary_change.h"
+#include "features/story/domain/summary_impact_plan.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -171,9 +173,11 @@ public:
         std::function<void(int done, int total)> progress = {});
     // The title is stored as given, not trimmed.
     QCoro::Task<database::StoryChapter> renameChapter(QString chapterId, QString title);
-    // summary_source and summary_updated_at change only with the summary.
+    // summary_source and summary_updated_at change only with the summary;
+    // one transaction, the caller's when given.
     QCoro::Task<database::StoryChapter> updateChapterOutline(QString chapterId, QString summary, QString title,
-                                                             QString summarySource = QStringLiteral("manual"));
+                                                             QString summarySource = QStringLiteral("manual"),
+                                                             database::Transaction* tx = nullptr);
     // The work's word and chapter totals over all its chapter rows, every
     // kind counted, and its updated_at; a missing work changes nothing.
     QCoro::Task<void> refreshWorkStats(QString workId, qint64 at, database::Transaction& tx);
@@ -205,6 +209,42 @@ public:
     // The work's oldest graph of kind "rhythm_tree".
     QCoro::Task<std::optional<database::StoryGraph>> findRhythmGraph(QString workId,
                                                                      database::Transaction* tx = nullptr);
+
+    // ---- summaries of chapters and rhythm nodes (story_repository_summaries.cpp).
+    // Failures are StateErrors with the messages of summary_change.h and
+    // summary_impact_plan.h. A rhythm target is named by its graph node id
+    // or its block id; the snapshot always carries the block id.
+    QCoro::Task<SummaryTargetSnapshot> readSummaryTarget(QString graphId, QString targetId, QString workId);
+    // In one transaction, and only while the target still holds the
+    // proposal's revision and exact base summary. payloadPatch's members are
+    // written over the block's payload; markAiSource sets source type "ai".
+    QCoro::Task<void> acceptRhythmSummaryChange(SummaryChangeProposal proposal,
+                                                std::optional<json::Json> payloadPatch = std::nullopt,
+                                                bool markAiSource = false);
+    // Summary source "ai"; the chapter's revision stays, which is why the
+    // exact base summary is part of the check.
+    QCoro::Task<void> acceptChapterSummaryChange(SummaryChangeProposal proposal);
+    // Only a ready change of the snapshot's target.
+    QCoro::Task<void> applySummaryProposal(SummaryPreparedChange change, SummaryTargetSnapshot snapshot);
+    // The author approves a change that needs review: the target is read
+    // again and must still be the change's base.
+    QCoro::Task<void> approvePendingSummary(QString graphId, SummaryPreparedChange change, QString workId);
+    // The ancestors and descendants of a graph node id or chapter id in the
+    // summary dependency forest of the rhythm tree. Writes nothing.
+    QCoro::Task<SummaryImpactPlan> previewRhythmSummaryImpact(QString changedId, QString graphId, QString workId);
+    // Puts an earlier summary back, in one transaction; summaryAt defaults
+    // to now. With `expected` it writes only while the chapter still holds
+    // that summary and source. Yields whether it wrote; a missing chapter:
+    // database::RowNotFoundError.
+    QCoro::Task<bool> restoreChapterSummary(QString chapterId, QString summarySource, QString summary,
+                                            std::optional<qint64> summaryAt = std::nullopt,
+                                            std::optional<ExpectedChapterSummary> expected = std::nullopt);
+    // Fills an empty summary of the chapter as it is at sourceContentHash
+    // from an analysis, with its card and the work's totals, in one
+    // transaction; never overwrites. Yields whether it wrote.
+    QCoro::Task<bool> fillMissingChapterSummaryFromAnalysis(QString chapterId, QString chapterFunction,
+                                                            QStringList openThreads, json::Json arcSignals,
+                                                            QString sourceContentHash, QString summary);
 
     // ---- chapter content and the chapter lock.
     template <class Action>
