@@ -42,7 +42,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "settings",
-                  "SettingsFeedbackService, DataManagementService and SettingsUpdateService, each only when "
+                  "SettingsFeedbackService and SettingsUpdateService, each only when "
                   "none is registered"},
     NotBuiltEntry{
         ModuleServices, "community",
