@@ -7,6 +7,7 @@
 #include "data_management_space.h"
 #include "open_panel.h"
 #include "product_look.h"
+#include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "settings_page_fixture.h"
 
@@ -64,6 +65,7 @@ public:
 
 DataRestorePreview dataTilesPreview(bool warnings) {
     DataRestorePreview preview;
+    preview.packagePath = QStringLiteral("/home/author/Backups/quillory-works-backup-20260506-070809.qnbackup");
     preview.createdAt = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9, 10));
     preview.workCount = 12;
     preview.fileCount = 240;
@@ -172,6 +174,7 @@ private Q_SLOTS:
     }
 
     void screenshotsOfTheDataSheets() {
+        const quillory::test::ScopedLanguage texts(QStringLiteral("en"));
         const quillory::test::ScopedProductLook look;
         DataTilesPage page;
         quillory::test::saveProductScreenshot(page.fixture.window, QStringLiteral("settings/data-tiles"));
