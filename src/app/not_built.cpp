@@ -42,7 +42,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "settings",
-                  "SettingsFeedbackService and DataManagementService, each only when "
+                  "SettingsFeedbackService, only when "
                   "none is registered"},
     NotBuiltEntry{
         ModuleServices, "community",

@@ -2,6 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/bundled_seed_installer.h"
+#include "data/database/works_restore_journal.h"
 
 #include <QDebug>
 #include <QDir>
@@ -16,7 +17,10 @@ QCoro::Task<std::unique_ptr<AppDatabase>> openAppDatabase(QString assetFolder, Q
     const BundledSeedInstaller installer(QDir(assetFolder).filePath(BundledSeedInstaller::assetName()));
     const bool installed = co_await installer.installBundledSeedIfNeeded(folder);
     qDebug().noquote() << "[seed] bundled seed installed=" + QLatin1String(installed ? "true" : "false");
-    co_return std::make_unique<AppDatabase>(filePath);
+    auto database = std::make_unique<AppDatabase>(filePath);
+    // Before anything reads the workspace.
+    co_await settleInterruptedWorksRestoreAtStart(*database, folder);
+    co_return database;
 }
 
 }  // namespace quillory::database

@@ -316,6 +316,7 @@ private Q_SLOTS:
             {"/library/model-essays", "library-model-essays-page"},
             {"/mine", "library-mine-page"},
             {"/settings", "app-settings-page"},
+            {"/settings/group/workspace", "app-settings-page"},
             {"/new-work/long-novel", "library-new-work-page"}};
         int number = 10;
         for (const auto& [location, name] : listPages) {

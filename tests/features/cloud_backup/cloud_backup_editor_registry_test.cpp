@@ -329,6 +329,42 @@ private Q_SLOTS:
         QCOMPARE(log, QStringList({"start:dirty", "done:dirty"}));
     }
 
+    void aWholeStoreRestoreHoldsEveryWorkClosed() {
+        CloudBackupEditorRegistry registry;
+        QStringList log;
+        const CloudBackupEditorHandle open = add(registry, kOtherWork, editorFrom(QStringLiteral("dirty"), log));
+        int runs = 0;
+        QCOMPARE(stateFailureOf(registry.restoreAllClosed([&runs] { return instantRestore(&runs); })),
+                 QStringLiteral("cloud_backup_close_editor_before_restore"));
+        QCOMPARE(runs, 0);
+        registry.unregisterEditor(kOtherWork, open);
+
+        Latch restored;
+        QCoro::Task<void> restoring =
+            registry.restoreAllClosed([&restored, &runs] { return heldRestore(&restored, &runs, false); });
+        QCOMPARE(runs, 1);
+        QVERIFY(registry.isRestoring(kWork));
+        QVERIFY(registry.isRestoring(QStringLiteral("any-work")));
+        QCOMPARE(stateFailureOf(registry.waitForQuiescence(kOtherWork)),
+                 QStringLiteral("cloud_backup_restore_in_progress"));
+        int secondRuns = 0;
+        QCOMPARE(stateFailureOf(registry.restoreClosedWork(kWork, [&secondRuns] { return instantRestore(&secondRuns); })),
+                 QStringLiteral("cloud_backup_close_editor_before_restore"));
+        QCOMPARE(stateFailureOf(registry.restoreAllClosed([&secondRuns] { return instantRestore(&secondRuns); })),
+                 QStringLiteral("cloud_backup_close_editor_before_restore"));
+        QCOMPARE(secondRuns, 0);
+        restored.release();
+        run(std::move(restoring));
+        QVERIFY(!registry.isRestoring(kWork));
+        // While one work is restored, the whole store is not.
+        Latch single;
+        QCoro::Task<void> one = registry.restoreClosedWork(kWork, [&single, &runs] { return heldRestore(&single, &runs, false); });
+        QCOMPARE(stateFailureOf(registry.restoreAllClosed([&secondRuns] { return instantRestore(&secondRuns); })),
+                 QStringLiteral("cloud_backup_close_editor_before_restore"));
+        single.release();
+        run(std::move(one));
+    }
+
     void aRestoreHoldsTheWorkClosed_data() {
         QTest::addColumn<bool>("actionFails");
         QTest::newRow("the action succeeds") << false;

@@ -79,13 +79,14 @@ private Q_SLOTS:
                            "settingsWorkspacePath / settingsSnapshotRetention",
                            "settingsHelpCenter / settingsShareWithFriends", "window title / titlebar title", "", "",
                            ""};
-        // No desktop group to take the desktop section, no folder tile.
+        // No desktop group to take the desktop section, no folder tile: the
+        // first data tile follows the snapshot tile.
         QTest::newRow("phone, all modules")
             << QStringLiteral("android") << true
             << (QStringList{"appearance", "account", "workspace", "about"} + shortcuts)
             << QStringList{"settingsAppearanceSection / settingsFontFamily", "profile title / security title",
-                           "settingsSnapshotRetention / entry title", "settingsHelpCenter / settingsShareWithFriends",
-                           "", "", ""};
+                           "settingsSnapshotRetention / settingsDataBackupWorks",
+                           "settingsHelpCenter / settingsShareWithFriends", "", "", ""};
         // Without contributions the account group has nothing and goes.
         QTest::newRow("windows, no contributions")
             << QStringLiteral("windows") << false << QStringList{"appearance", "workspace", "about", "desktop"}

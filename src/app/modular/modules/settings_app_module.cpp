@@ -8,10 +8,13 @@
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
 #include "data/database/open_app_database.h"
+#include "app/shell/app_package_info.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/quillory_settings_update_service.h"
 #include "features/settings/presentation/app_settings_about_page.h"
+#include "features/settings/data/io_data_management_service.h"
 #include "features/settings/data/database_app_settings_repository.h"
 #include "features/settings/presentation/app_settings_page.h"
 #include "features/story/data/chapter_document_file_store.h"
@@ -26,6 +29,8 @@
 #include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/assets/app_asset_store.h"
 #include "shell/app_file_picker.h"
+#include "shell/app_secure_store.h"
+#include "shell/app_share_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
 #include "shell/product_links.h"
@@ -74,6 +79,40 @@ std::function<AppNavigator*()> settingsModuleNavigator(std::shared_ptr<QPointer<
     return [page]() -> AppNavigator* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
 }
 
+// Open editors are flushed before a backup, and no work may be open during a
+// restore or a wipe, when the editor registry is there.
+settings::DataManagementEditorGate settingsDataEditorGate(const AppServiceRegistry& registry) {
+    const auto editors = settingsModuleServiceOrNone<cloud_backup::CloudBackupEditorRegistry>(registry);
+    if (!editors) return {};
+    const std::weak_ptr<cloud_backup::CloudBackupEditorRegistry> weak = editors;
+    settings::DataManagementEditorGate gate;
+    gate.flushWork = [weak](QString workId) -> QCoro::Task<void> {
+        if (const auto editorRegistry = weak.lock()) {
+            QCoro::Task<void> flushing = editorRegistry->waitForQuiescence(std::move(workId));
+            co_await flushing;
+        }
+    };
+    gate.runWithAllClosed = [weak](std::function<QCoro::Task<void>()> action) -> QCoro::Task<void> {
+        if (const auto editorRegistry = weak.lock()) {
+            QCoro::Task<void> running = editorRegistry->restoreAllClosed(std::move(action));
+            co_await running;
+        } else {
+            QCoro::Task<void> running = action();
+            co_await running;
+        }
+    };
+    return gate;
+}
+
+void registerSettingsDataManagement(AppServiceRegistry& registry, std::shared_ptr<database::AppDatabase> db) {
+    if (registry.contains<settings::DataManagementService>()) return;
+    const auto package = settingsModuleServiceOrNone<AppPackageInfo>(registry);
+    const QString appVersion = package ? package->version + u'+' + package->buildNumber : QString();
+    registry.registerSingleton<settings::DataManagementService>(settings::createPlatformDataManagementService(
+        std::move(db), appVersion, settingsModuleServiceOrNone<AppSecureStore>(registry),
+        settingsModuleServiceOrNone<platform::PreferenceStore>(registry), settingsDataEditorGate(registry)));
+}
+
 // Both settings routes: "settings-group" names the group to open.
 QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
@@ -91,6 +130,9 @@ QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
         services.contributions = contributions->sections;
     }
     services.session = settingsModuleServiceOrNone<user::UserSessionController>(registry);
+    services.dataManagement = settingsModuleServiceOrNone<settings::DataManagementService>(registry);
+    services.share = settingsModuleServiceOrNone<AppShareService>(registry);
+    services.settingsRepository = settingsModuleServiceOrNone<settings::AppSettingsRepository>(registry);
     services.preferences = settingsModuleServiceOrNone<platform::PreferenceStore>(registry);
     if (std::shared_ptr<AppAssetFolder> assets = settingsModuleServiceOrNone<AppAssetFolder>(registry)) {
         services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(assets->path);
@@ -187,6 +229,7 @@ QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& regist
     const std::shared_ptr<database::AppDatabase> db = co_await resolving;
     registry.registerSingleton<settings::AppSettingsRepository>(
         std::make_shared<settings::DatabaseAppSettingsRepository>(db));
+    registerSettingsDataManagement(registry, db);
     // The root view seeds it with the stored document after the first frame.
     if (!registry.contains<settings::AppSettingsNotifier>()) {
         registry.registerSingleton(std::make_shared<settings::AppSettingsNotifier>());

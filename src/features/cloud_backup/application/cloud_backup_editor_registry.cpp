@@ -69,7 +69,7 @@ QCoro::Task<void> CloudBackupEditorRegistry::waitForQuiescence(QString workId) {
 }
 
 QCoro::Task<void> CloudBackupEditorRegistry::waitForQuiescence(QString workId, EditorVisit visit) {
-    if (restoringWorkIds_.contains(workId)) {
+    if (isRestoring(workId)) {
         throw StateError(kRestoreInProgress);
     }
     // Only the copy is used from here on, so the wait does not depend on this
@@ -82,15 +82,33 @@ QCoro::Task<void> CloudBackupEditorRegistry::waitForQuiescence(QString workId, E
 }
 
 bool CloudBackupEditorRegistry::isRestoring(const QString& workId) const {
-    return restoringWorkIds_.contains(workId);
+    return restoringAll_ || restoringWorkIds_.contains(workId);
 }
 
 QCoro::Task<void> CloudBackupEditorRegistry::restoreClosedWork(QString workId,
                                                                std::function<QCoro::Task<void>()> action) {
-    if (editors_.contains(workId) || restoringWorkIds_.contains(workId)) {
+    if (editors_.contains(workId) || isRestoring(workId)) {
         throw StateError(kCloseEditorBeforeRestore);
     }
     restoringWorkIds_.insert(workId);
+    QCoro::Task<void> running = runWhileRestoring(std::move(action), [workId](CloudBackupEditorRegistry& self) {
+        self.restoringWorkIds_.remove(workId);
+    });
+    co_await std::move(running);
+}
+
+QCoro::Task<void> CloudBackupEditorRegistry::restoreAllClosed(std::function<QCoro::Task<void>()> action) {
+    if (!editors_.isEmpty() || restoringAll_ || !restoringWorkIds_.isEmpty()) {
+        throw StateError(kCloseEditorBeforeRestore);
+    }
+    restoringAll_ = true;
+    QCoro::Task<void> running =
+        runWhileRestoring(std::move(action), [](CloudBackupEditorRegistry& self) { self.restoringAll_ = false; });
+    co_await std::move(running);
+}
+
+QCoro::Task<void> CloudBackupEditorRegistry::runWhileRestoring(std::function<QCoro::Task<void>()> action,
+                                                               std::function<void(CloudBackupEditorRegistry&)> end) {
     emitChange();
     const QPointer<CloudBackupEditorRegistry> self(this);
     std::exception_ptr failure;
@@ -101,7 +119,7 @@ QCoro::Task<void> CloudBackupEditorRegistry::restoreClosedWork(QString workId,
         failure = std::current_exception();
     }
     if (self) {
-        restoringWorkIds_.remove(workId);
+        end(*self);
         emitChange();
     }
     if (failure) {

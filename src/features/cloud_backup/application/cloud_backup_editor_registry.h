@@ -87,6 +87,10 @@ public:
     // when the restore starts and when it ends; the action's error passes on
     // unchanged.
     QCoro::Task<void> restoreClosedWork(QString workId, std::function<QCoro::Task<void>()> action);
+    // The whole-store form, for actions that replace or wipe every work:
+    // refused the same way while any editor is open or any restore runs;
+    // every work counts as restored while it runs.
+    QCoro::Task<void> restoreAllClosed(std::function<QCoro::Task<void>()> action);
 
     // failed wins, then saving, then dirty (an editor's own status or its
     // pending changes); clean without editors.
@@ -125,10 +129,15 @@ private:
     // A copy, so a callback that registers or unregisters cannot disturb the visit.
     std::vector<Registration> editorsOf(const QString& workId, EditorVisit visit) const;
     void emitChange();
+    // Emits the start, runs the action, then end() and the change (while the
+    // registry lives); the action's error passes on.
+    QCoro::Task<void> runWhileRestoring(std::function<QCoro::Task<void>()> action,
+                                        std::function<void(CloudBackupEditorRegistry&)> end);
 
     // A work has an entry only while at least one editor of it is registered.
     QHash<QString, std::vector<Registration>> editors_;
     QSet<QString> restoringWorkIds_;
+    bool restoringAll_ = false;
     bool disposed_ = false;
 };
 

@@ -119,6 +119,7 @@ std::vector<SettingsGroupData> buildSettingsGroups(const app::PlatformProfile& p
     workspaceSection.tiles.push_back(settingsTile(SettingsTileKind::SnapshotRetention,
                                                   QStringLiteral("history_outlined"),
                                                   texts.settingsSnapshotRetention()));
+    for (SettingsTileData& tile : settingsDataManagementTiles()) workspaceSection.tiles.push_back(std::move(tile));
     workspace.sections.push_back(std::move(workspaceSection));
 
     SettingsGroupData account =

@@ -22,6 +22,7 @@ enum class SettingsTileKind {
     WorkspaceFolder,
     SnapshotRetention,
     CloseToTray,  // a switch row, not a settings tile
+    DataManagement,  // the data tiles; the id names the action
     About,
     Contributed,
 };
@@ -67,6 +68,8 @@ inline constexpr const char16_t* kAbout = u"about";
 
 // The appearance, font and language tiles, in this order.
 std::vector<SettingsTileData> settingsAppearanceTiles();
+// The five data tiles after the snapshot tile, in this order.
+std::vector<SettingsTileData> settingsDataManagementTiles();
 // The six about tiles, in this order.
 std::vector<SettingsTileData> settingsAboutTiles();
 

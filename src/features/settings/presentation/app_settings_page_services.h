@@ -18,6 +18,7 @@ class Clock;
 namespace quillory::app {
 class AppFilePicker;
 class AppNavigator;
+class AppShareService;
 class AppToastService;
 }  // namespace quillory::app
 
@@ -42,6 +43,8 @@ class UserSessionController;
 namespace quillory::settings {
 
 class AppSettingsNotifier;
+class AppSettingsRepository;
+class DataManagementService;
 
 // Opens a named route above the page.
 using AppSettingsPush = std::function<void(const QString& routeName, const QHash<QString, QString>& pathParameters)>;
@@ -66,6 +69,12 @@ struct AppSettingsPageServices {
     // "<application support>/nouvra_workspace": picked backgrounds are copied
     // into its "editor_covers".
     QString workspaceFolder;
+    // The data tiles; none: they are shown disabled.
+    std::shared_ptr<DataManagementService> dataManagement;
+    // Where phones share a backup package.
+    std::shared_ptr<app::AppShareService> share;
+    // Seeds the holder with the defaults again after a wipe.
+    std::shared_ptr<AppSettingsRepository> settingsRepository;
     // The system clock when none.
     const Clock* clock = nullptr;
     AppSettingsPush push;

@@ -8,6 +8,7 @@
 #include "features/settings/presentation/appearance_selection_preview.h"
 #include "features/settings/presentation/desktop_close_to_tray_tile.h"
 #include "features/settings/presentation/settings_appearance_sheets.h"
+#include "features/settings/presentation/settings_data_tiles.h"
 #include "features/settings/presentation/settings_glyphs.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
@@ -68,7 +69,8 @@ QString settingsFontTileValue(const AppSettingsState& state) {
 }  // namespace
 
 AppSettingsTiles::AppSettingsTiles(QWidget* page, AppSettingsPageServices services, std::function<void()> afterSignOut)
-    : page_(page), services_(std::move(services)), afterSignOut_(std::move(afterSignOut)) {}
+    : page_(page), services_(std::move(services)), afterSignOut_(std::move(afterSignOut)),
+      dataTiles_(std::make_shared<SettingsDataTiles>(page, services_, afterSignOut_)) {}
 
 QWidget* AppSettingsTiles::build(const SettingsTileData& tile, const AppSettingsState& state) const {
     const QPointer<QWidget> page = page_;
@@ -111,6 +113,8 @@ QWidget* AppSettingsTiles::build(const SettingsTileData& tile, const AppSettings
         return snapshotRetentionTile(tile, state);
     case SettingsTileKind::CloseToTray:
         return new DesktopCloseToTraySettingTile(services.preferences);
+    case SettingsTileKind::DataManagement:
+        return dataTiles_->build(tile);
     case SettingsTileKind::About: {
         QWidget* row = routeTile(tile, true);
         row->setObjectName(tile.routeName == u"invite-share" ? QStringLiteral("settings-share-with-friends-tile")

@@ -12,12 +12,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace quillory::settings {
 
 struct AppSettingsState;
+class SettingsDataTiles;
 
 class AppSettingsTiles {
 public:
@@ -43,6 +45,7 @@ private:
     QPointer<QWidget> page_;
     AppSettingsPageServices services_;
     std::function<void()> afterSignOut_;
+    std::shared_ptr<SettingsDataTiles> dataTiles_;
 };
 
 }  // namespace quillory::settings

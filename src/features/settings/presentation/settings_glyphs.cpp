@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_glyphs.h"
 
+#include "features/settings/presentation/settings_data_glyphs.h"
 #include "shared/controls/control_glyphs.h"
 
 #include <QHash>
@@ -310,7 +311,8 @@ const QHash<QString, SettingsGlyphPaint>& settingsGlyphs() {
 }  // namespace
 
 QIcon settingsGlyphIcon(const QString& name, const QColor& colour, int side) {
-    const SettingsGlyphPaint paint = settingsGlyphs().value(name, glyphRing);
+    SettingsGlyphPaint paint = settingsDataGlyph(name);
+    if (!paint) paint = settingsGlyphs().value(name, glyphRing);
     return controls::strokedGlyphIcon(colour, side, [&paint](QPainter& painter) {
         painter.setBrush(Qt::NoBrush);
         paint(painter);
