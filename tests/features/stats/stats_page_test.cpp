@@ -151,6 +151,7 @@ struct StatsPageSpace {
         services.close = [this] { ++closes; };
         services.clock = &clock;
         services.timers = &timers;
+        services.reduceMotion = true;
         return services;
     }
 
@@ -496,7 +497,6 @@ private Q_SLOTS:
             space.checkin->status->lastCheckinAt = QStringLiteral("2025-03-14 08:12");
             StatsPage* page = space.open();
             QTRY_VERIFY(!page->isCheckinLoading());
-            page->findChild<StatsTrendChart*>(QStringLiteral("stats-writing-chart"))->setAnimated(false);
             picture(*page, QSize(1280, 820), QStringLiteral("page-month"));
             page->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
             picture(*page, QSize(1280, 820), QStringLiteral("page-month-charts"));

@@ -10,6 +10,7 @@
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/system/motion_preference.h"
 #include "shell/app_toast_service.h"
 
 #include <QPointer>
@@ -47,6 +48,7 @@ stats::StatsPageServices statsPageServices(const AppServiceRegistry& registry, s
     services.session = statsModuleServiceOrNone<user::UserSessionController>(registry);
     services.settings = statsModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
     services.toast = statsModuleServiceOrNone<AppToastService>(registry);
+    services.reduceMotion = platform::platformReducesMotion();
     services.signIn = [router](const QString& from) {
         if (AppRouter* found = router()) AppAuthNavigation::pushLoginRequired(*found, from);
     };

@@ -49,6 +49,7 @@ ReadingHeatmap::ReadingHeatmap(QWidget* parent) : QWidget(parent), colors_(heatm
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+    setMaximumWidth(kHeatmapColumns * kMaxCellSide + (kHeatmapColumns - 1) * kGap);
 }
 
 void ReadingHeatmap::setMonth(const QList<StatSnapshot>& days, QDate month) {
@@ -101,7 +102,7 @@ int ReadingHeatmap::heightForWidth(int width) const {
     return kCaptionHeight + kGap + int(std::ceil(rows * side + std::max(0, rows - 1) * kGap));
 }
 
-QSize ReadingHeatmap::sizeHint() const { return {420, heightForWidth(420)}; }
+QSize ReadingHeatmap::sizeHint() const { return {maximumWidth(), heightForWidth(maximumWidth())}; }
 
 QSize ReadingHeatmap::minimumSizeHint() const { return {7 * 20 + 6 * kGap, heightForWidth(7 * 20 + 6 * kGap)}; }
 

@@ -35,6 +35,8 @@ public:
     static constexpr int kGap = 6;
     static constexpr int kRadius = 6;
     static constexpr int kCaptionHeight = 20;
+    // Wider than seven such cells, the calendar stops growing.
+    static constexpr int kMaxCellSide = 52;
 
     explicit ReadingHeatmap(QWidget* parent = nullptr);
 

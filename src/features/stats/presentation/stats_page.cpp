@@ -50,6 +50,8 @@ namespace {
 const QString kStatsPageTag = QStringLiteral("stats-page");
 constexpr int kStatsChartHeight = 220;
 constexpr int kStatsCheckinLoadingHeight = 72;
+// Wide windows keep the sections at a readable width.
+constexpr int kStatsContentMaxWidth = 880;
 
 enum StatsBody { StatsBodyLoading = 0, StatsBodyError = 1, StatsBodyContent = 2 };
 
@@ -260,8 +262,13 @@ QWidget* StatsPage::buildContent() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
     inner->setProperty("appRole", QStringLiteral("page"));
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 16, 16, 16);
+    auto* centre = new QHBoxLayout(inner);
+    centre->setContentsMargins(16, 16, 16, 16);
+    auto* body = new QWidget;
+    body->setMaximumWidth(kStatsContentMaxWidth);
+    centre->addWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     overviewNotice_ = new StatsOverviewPanel([this] {
@@ -295,7 +302,7 @@ QWidget* StatsPage::buildContent() {
     heatmapHeader_->setObjectName(QStringLiteral("stats-heatmap-header"));
     heatmap_ = new ReadingHeatmap;
     heatmapColumn->addWidget(heatmapHeader_);
-    heatmapColumn->addWidget(heatmap_);
+    heatmapColumn->addWidget(heatmap_, 0, Qt::AlignHCenter);
     column->addWidget(heatmapPanel);
 
     const auto chartPanel = [&](const char* name, const char* titleKey, StatsMonthHeader*& header,
@@ -310,6 +317,7 @@ QWidget* StatsPage::buildContent() {
         chart = new StatsTrendChart(metric, primary, std::move(conversion));
         chart->setObjectName(QStringLiteral("stats-%1-chart").arg(QLatin1StringView(name)));
         chart->setFixedHeight(kStatsChartHeight);
+        chart->setAnimated(!services_.reduceMotion);
         panelColumn->addWidget(header);
         panelColumn->addWidget(chart);
         column->addWidget(panel);
@@ -507,7 +515,13 @@ void StatsPage::rebuildCheckinSection() {
 
     auto* halves = new QHBoxLayout;
     halves->setSpacing(12);
-    auto* streakColumn = new QVBoxLayout;
+    // Ignored widths: the halves share by stretch alone, whatever the texts need.
+    auto* streakHalf = new QWidget;
+    streakHalf->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* rewardHalf = new QWidget;
+    rewardHalf->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* streakColumn = new QVBoxLayout(streakHalf);
+    streakColumn->setContentsMargins(0, 0, 0, 0);
     auto* streak = new QLabel(statsCount("statsDaysValue", QString::number(status.streakDays)));
     streak->setObjectName(QStringLiteral("stats-checkin-streak"));
     QFont large = streak->font();
@@ -519,8 +533,9 @@ void StatsPage::rebuildCheckinSection() {
     streak->setPalette(primaryText);
     streakColumn->addWidget(streak);
     streakColumn->addWidget(statsLabel(l10n::textOf(QStringLiteral("statsCheckinStreak")), "bodySmall"));
-    halves->addLayout(streakColumn, 1);
-    auto* rewardColumn = new QVBoxLayout;
+    halves->addWidget(streakHalf, 1);
+    auto* rewardColumn = new QVBoxLayout(rewardHalf);
+    rewardColumn->setContentsMargins(0, 0, 0, 0);
     auto* reward = statsLabel(statsCheckinRewardText(status), "bodyMedium");
     reward->setObjectName(QStringLiteral("stats-checkin-reward"));
     reward->setWordWrap(true);
@@ -531,10 +546,10 @@ void StatsPage::rebuildCheckinSection() {
         auto* chip = new StatsInfoChip(
             statsCount("statsStreakRewardChip", QString::number(status.rewardDetail.streakReward)));
         chip->setObjectName(QStringLiteral("stats-streak-reward-chip"));
-        rewardColumn->addWidget(chip);
+        rewardColumn->addWidget(chip, 0, Qt::AlignLeft);
     }
     rewardColumn->addStretch(1);
-    halves->addLayout(rewardColumn, 1);
+    halves->addWidget(rewardHalf, 1);
     checkinLayout_->addLayout(halves);
 
     if (status.canClaim) {

@@ -73,6 +73,8 @@ struct StatsPageServices {
     const Clock* clock = nullptr;
     // Qt's timers when null; must outlive the page.
     SingleShotTimer* timers = nullptr;
+    // Charts change without animation (the platform's accessibility setting).
+    bool reduceMotion = false;
     // A silent server ends in the section's unavailable view, or statsCheckinFailed.
     std::chrono::milliseconds statusLimit{10'000};
     std::chrono::milliseconds claimLimit{15'000};

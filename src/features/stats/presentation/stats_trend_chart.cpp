@@ -1,6 +1,5 @@
 #include "features/stats/presentation/stats_trend_chart.h"
 
-#include "platform/system/motion_preference.h"
 #include "shared/appearance/app_color_scheme.h"
 
 #include <QAreaSeries>
@@ -94,9 +93,16 @@ StatsTrendChart::StatsTrendChart(QString metric, QColor lineColor, Conversion co
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(Qt::NoBrush);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The panel shows through: no view or viewport ground of its own.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
+    viewport()->setPalette(clear);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
     setRubberBand(QChartView::NoRubberBand);
-    setAnimated(!platform::platformReducesMotion());
+    setAnimated(true);
     setDays({});
 }
 
