@@ -23,6 +23,7 @@
 #include "features/library/data/writing_session_store.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/stats/data/stats_repository.h"
+#include "features/stats/presentation/stats_page.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/data/checkin_repository.h"
 #include "features/user/application/user_session_controller.h"

@@ -4,6 +4,7 @@
 #include "scoped_language.h"
 #include "scoped_product_look.h"
 
+#include "../user/fake_checkin_repository.h"
 #include "../user/fake_user_auth_repository.h"
 #include "fake_single_shot_timer.h"
 #include "task_runner.h"
@@ -48,39 +49,6 @@ public:
     qint64 nowMs() const override { return kStatsNow.toMSecsSinceEpoch(); }
 };
 
-enum class ClaimAnswer { done, refused, failure, silence };
-
-// The check-in server as the test scripts it.
-class ScriptedCheckinRepository final : public user::CheckinRepository {
-public:
-    QCoro::Task<std::optional<user::CheckinStatus>> fetchStatus(QString accessToken) override {
-        statusTokens << accessToken;
-        if (statusFails) throw StateError(QStringLiteral("server unreachable"));
-        const std::optional<user::CheckinStatus> answer = status;
-        co_return answer;
-    }
-    QCoro::Task<user::CheckinClaimResult> claimToday(QString accessToken) override {
-        claimTokens << accessToken;
-        if (claimAnswer == ClaimAnswer::silence) {
-            const std::shared_ptr<SharedCompletion> late = never;
-            SharedCompletion::Awaiter waiting = late->wait();
-            co_await waiting;
-        }
-        if (claimAnswer == ClaimAnswer::failure) throw StateError(QStringLiteral("HTTP 503"));
-        user::CheckinClaimResult result = claim;
-        result.ok = claimAnswer == ClaimAnswer::done;
-        co_return result;
-    }
-
-    std::optional<user::CheckinStatus> status;
-    bool statusFails = false;
-    ClaimAnswer claimAnswer = ClaimAnswer::done;
-    user::CheckinClaimResult claim;
-    QStringList statusTokens;
-    QStringList claimTokens;
-    std::shared_ptr<SharedCompletion> never = std::make_shared<SharedCompletion>();
-};
-
 // A server that never answers the status.
 class SilentCheckinRepository final : public user::CheckinRepository {
 public:
@@ -111,7 +79,7 @@ struct StatsPageSpace {
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
     std::shared_ptr<StatsRepository> repository =
         std::make_shared<StatsRepository>(preferences, [] { return kStatsNow; });
-    std::shared_ptr<ScriptedCheckinRepository> checkin = std::make_shared<ScriptedCheckinRepository>();
+    std::shared_ptr<user::test::ScriptedCheckinRepository> checkin = std::make_shared<user::test::ScriptedCheckinRepository>();
     std::shared_ptr<user::test::FakeUserAuthRepository> accounts =
         std::make_shared<user::test::FakeUserAuthRepository>();
     std::shared_ptr<platform::MemoryPreferenceStore> sessionPreferences =
@@ -345,17 +313,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("statusLoads");
         QTest::newRow("done with a balance")
-            << int(ClaimAnswer::done) << std::optional<double>(12.5) << int(app::ToastKind::Success)
+            << int(user::test::ClaimAnswer::done) << std::optional<double>(12.5) << int(app::ToastKind::Success)
             << QStringLiteral("Checked in! +3 feather points, balance 12.50") << 1;
         QTest::newRow("done without a balance")
-            << int(ClaimAnswer::done) << std::optional<double>() << int(app::ToastKind::Success)
+            << int(user::test::ClaimAnswer::done) << std::optional<double>() << int(app::ToastKind::Success)
             << QStringLiteral("Checked in! +3 feather points") << 1;
-        QTest::newRow("refused") << int(ClaimAnswer::refused) << std::optional<double>(4.0)
+        QTest::newRow("refused") << int(user::test::ClaimAnswer::refused) << std::optional<double>(4.0)
                                  << int(app::ToastKind::Info)
                                  << QStringLiteral("Check-in was not completed. Try again.") << 0;
-        QTest::newRow("failing") << int(ClaimAnswer::failure) << std::optional<double>() << int(app::ToastKind::Error)
+        QTest::newRow("failing") << int(user::test::ClaimAnswer::failure) << std::optional<double>() << int(app::ToastKind::Error)
                                  << QStringLiteral("Check-in failed: HTTP 503") << 0;
-        QTest::newRow("silent") << int(ClaimAnswer::silence) << std::optional<double>() << int(app::ToastKind::Error)
+        QTest::newRow("silent") << int(user::test::ClaimAnswer::silence) << std::optional<double>() << int(app::ToastKind::Error)
                                 << QStringLiteral("Check-in failed: No answer in time.") << 0;
     }
     void claims() {
@@ -367,7 +335,7 @@ private Q_SLOTS:
         const test::ScopedLanguage english(QStringLiteral("en"));
         StatsPageSpace space;
         space.checkin->status = claimableStatus();
-        space.checkin->claimAnswer = ClaimAnswer(answer);
+        space.checkin->claimAnswer = user::test::ClaimAnswer(answer);
         space.checkin->claim.reward = {.baseReward = 1, .streakReward = 2, .totalReward = 3};
         space.checkin->claim.balanceAfter = balance;
         StatsPage* page = space.open();
@@ -377,7 +345,7 @@ private Q_SLOTS:
         QSignalSpy finished(page, &StatsPage::claimFinished);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("stats-claim-button")), Qt::LeftButton);
         QVERIFY(page->isClaiming() || !finished.isEmpty());
-        if (ClaimAnswer(answer) == ClaimAnswer::silence) {
+        if (user::test::ClaimAnswer(answer) == user::test::ClaimAnswer::silence) {
             QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("stats-claim-button"))->isEnabled());
             QCOMPARE(space.timers.pending.size(), std::size_t(1));
             QCOMPARE(space.timers.pending.front().delay, std::chrono::milliseconds(15000));

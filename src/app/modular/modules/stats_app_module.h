@@ -3,9 +3,12 @@
 // store is the library module's, the check-in client the user module's.
 
 #include "app/modular/declared_app_module.h"
-#include "features/stats/presentation/stats_page.h"
 
 #include <functional>
+
+namespace quillory::stats {
+struct StatsPageServices;
+}
 
 namespace quillory::app {
 
