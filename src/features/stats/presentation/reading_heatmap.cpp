@@ -22,7 +22,9 @@ constexpr const char* kHeatmapWeekdayKeys[kHeatmapColumns] = {"statsWeekdayMon",
 ReadingHeatmapColors heatmapThemeColors(const QPalette& palette) {
     if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
         const appearance::AppColorScheme& scheme = theme->scheme();
-        const QColor neutral = scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
+        QColor neutral = scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
+        // Themes whose highest container is the panel's own surface would hide the empty days.
+        if (neutral.rgb() == scheme.surface.rgb()) neutral = appearance::blendOver(scheme.onSurface, 0.06, scheme.surface);
         return {neutral, scheme.primary, scheme.onPrimary, scheme.onSurface};
     }
     return {palette.color(QPalette::AlternateBase), palette.color(QPalette::Highlight),

@@ -31,9 +31,12 @@ struct StatsPartColors {
 StatsPartColors statsPartColors(const QPalette& palette) {
     if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
         const appearance::AppColorScheme& s = theme->scheme();
+        QColor chip = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+        // A chip on a panel of its own colour would show as bare text.
+        if (chip.rgb() == s.surface.rgb()) chip = appearance::blendOver(s.onSurface, 0.06, s.surface);
         return {s.surface,
                 s.outlineVariant,
-                s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface,
+                chip,
                 s.onSurfaceVariant,
                 s.onSurface,
                 appearance::withAlpha(s.primaryContainer.isValid() ? s.primaryContainer : s.primary, 0.28)};
