@@ -21,7 +21,6 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QImage>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -127,9 +126,12 @@ struct StatsPageBench {
 
 // One refresh to its result, drawn.
 void refreshAndDraw(stats::StatsPage& page, QImage& picture, const std::function<void()>& start) {
-    QSignalSpy loaded(&page, &stats::StatsPage::loaded);
+    bool loaded = false;
+    const QMetaObject::Connection watching =
+        QObject::connect(&page, &stats::StatsPage::loaded, [&loaded] { loaded = true; });
     start();
-    if (loaded.isEmpty() && !loaded.wait(5000)) throw std::runtime_error("the page did not load");
+    while (!loaded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(watching);
     page.render(&picture);
 }
 
