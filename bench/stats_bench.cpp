@@ -6,6 +6,7 @@
 // today's figures and both months (`PageRefresh`), and one month step back
 // and forth with the redraw of both charts and the heat map (`PageMonthSwitch`).
 
+#include "bench_preference_file.h"
 #include "bench_support.h"
 #include "fake_single_shot_timer.h"
 #include "core/clock.h"
@@ -72,7 +73,7 @@ struct StatsPageHistory {
     StatsPageHistory() {
         // Written as one file: 11,000 single writes would each rewrite it.
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        QByteArray document = "{";
+        QByteArray document;
         for (int i = 0; i < 1000; ++i) document += QStringLiteral("\"feature.key.%1\":\"value %1\",").arg(i).toUtf8();
         for (int w = 0; w < kStatsPageWorks; ++w) {
             const QString work = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -85,17 +86,7 @@ struct StatsPageHistory {
                                 .toUtf8();
             }
         }
-        document.chop(1);
-        document += "}";
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
-            throw std::runtime_error("cannot write the preference file");
-        }
-        file.close();
-        store = std::make_shared<platform::FilePreferenceStore>(path);
-        if (store->keys().size() != 1000 + kStatsPageWorks * kStatsPageDays) {
-            throw std::runtime_error("the preference file did not load");
-        }
+        store = bench::writePreferenceFile(path, document, 1000 + kStatsPageWorks * kStatsPageDays);
         repository = std::make_shared<stats::StatsRepository>(store, [] { return QDateTime(kStatsPageToday, QTime(20, 0)); });
     }
 };
