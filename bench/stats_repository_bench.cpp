@@ -8,6 +8,7 @@
 // cost of fsync.
 
 #include "bench_percentiles.h"
+#include "bench_preference_file.h"
 #include "bench_support.h"
 #include "features/stats/data/stats_repository.h"
 #include "platform/preferences/file_preference_store.h"
@@ -41,7 +42,7 @@ struct StatsPreferences {
 
     StatsPreferences() {
         // Written as one file: 5,000 single writes would each rewrite it.
-        QByteArray document = "{";
+        QByteArray document;
         for (int i = 0; i < 40; ++i) {
             document += QStringLiteral("\"feature.key.%1.v1\":\"value %1\",").arg(i).toUtf8();
         }
@@ -57,15 +58,7 @@ struct StatsPreferences {
                                 .toUtf8();
             }
         }
-        document.chop(1);
-        document += "}";
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
-            throw std::runtime_error("cannot write the preference file");
-        }
-        file.close();
-        store = std::make_shared<platform::FilePreferenceStore>(path);
-        if (store->keys().size() != 40 + kWorks * kDays) throw std::runtime_error("the preference file did not load");
+        store = bench::writePreferenceFile(path, document, 40 + kWorks * kDays);
         // Today is the last stored day, so a booking adds to an entry that exists.
         repository = std::make_unique<stats::StatsRepository>(
             store, [] { return QDateTime(kFirstDay.addDays(kDays - 1), QTime(20, 0)); });

@@ -195,7 +195,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "call-publisher-organization",
                   "declared only while a PublisherOrganizationRepository is registered"},
     NotBuiltEntry{Page, "call-detail"},
-    NotBuiltEntry{Page, "stats-home"},
 };
 
 const char* kindName(NotBuiltKind kind) {

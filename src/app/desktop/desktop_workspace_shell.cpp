@@ -10,6 +10,7 @@
 #include "app/desktop/desktop_workspace_shell_state.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/library_app_module.h"
+#include "app/modular/modules/stats_app_module.h"
 #include "app/router/app_router.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_router_view.h"
@@ -22,6 +23,7 @@
 #include "features/library/data/writing_session_store.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/stats/data/stats_repository.h"
+#include "features/stats/presentation/stats_page.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/data/checkin_repository.h"
 #include "features/user/application/user_session_controller.h"
@@ -184,6 +186,13 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
             home.statsRepository = std::make_shared<stats::StatsRepository>(held.preferences);
         }
         home.checkinRepository = workspaceShellService<user::CheckinRepository>(registry);
+        home.statsDialogPage = [this](std::function<void()> close) -> QWidget* {
+            stats::StatsPageServices services = statsPageServices(router_.registry(), [this]() -> AppRouter* {
+                return AppRouterView::routerAbove(this);
+            });
+            services.close = std::move(close);
+            return new stats::StatsPage(std::move(services), true);
+        };
         home.session = workspaceShellService<user::UserSessionController>(registry);
         home.toast = held.saveRecovery.toast;
         home.openWork = [this](const library::NouvraWork& work) {

@@ -315,6 +315,7 @@ private Q_SLOTS:
             {"/search", "library-search-page"},
             {"/library/model-essays", "library-model-essays-page"},
             {"/mine", "library-mine-page"},
+            {"/stats", "stats-page"},
             {"/settings", "app-settings-page"},
             {"/settings/group/workspace", "app-settings-page"},
             {"/new-work/long-novel", "library-new-work-page"}};

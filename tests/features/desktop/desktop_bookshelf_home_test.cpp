@@ -1,8 +1,11 @@
 #include "test_registry.h"
 
+#include "open_panel.h"
+
 #include "scoped_language.h"
 
 #include "../story/workspace/workspace_fixture.h"
+#include "../user/fake_checkin_repository.h"
 
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/desktop/presentation/desktop_bookshelf_slides.h"
@@ -43,6 +46,9 @@ struct ShelfSpace {
     // The built-in quotation heads the page when null.
     std::shared_ptr<const assets::AppAssetStore> quoteAssets;
     QStringList calls;
+    // With both, the statistics dialog shows the page the factory makes.
+    std::shared_ptr<user::CheckinRepository> checkin;
+    std::function<QWidget*(std::function<void()>)> statsDialogPage;
     std::unique_ptr<QWidget> window;
     DesktopBookshelfHome* home = nullptr;
 
@@ -52,6 +58,8 @@ struct ShelfSpace {
         DesktopBookshelfHomeInputs inputs;
         inputs.repository = workspace;
         inputs.statsRepository = std::move(stats);
+        inputs.checkinRepository = checkin;
+        inputs.statsDialogPage = statsDialogPage;
         inputs.quoteAssets = quoteAssets;
         inputs.openWork = [this](const library::NouvraWork& work) { calls << QStringLiteral("open ") + work.id; };
         inputs.createWork = [this] { calls << QStringLiteral("create"); };
@@ -367,6 +375,38 @@ private Q_SLOTS:
         QCOMPARE(quote->geometry(), QRect(0, 0, home.width(), DesktopDailyQuoteStrip::kHeight));
         QCOMPARE(stats->geometry().top(), quote->geometry().bottom() + 1);
         QVERIFY(shelf.shelf()->geometry().top() > stats->geometry().bottom());
+    }
+
+    void theStatsDialogShowsThePageWithACheckinService_data() {
+        QTest::addColumn<bool>("withCheckin");
+        QTest::newRow("check-in service") << true;
+        QTest::newRow("none") << false;
+    }
+    void theStatsDialogShowsThePageWithACheckinService() {
+        QFETCH(bool, withCheckin);
+        ShelfSpace shelf;
+        if (withCheckin) shelf.checkin = std::make_shared<user::test::ScriptedCheckinRepository>();
+        shelf.statsDialogPage = [](std::function<void()> close) -> QWidget* {
+            auto* page = new QPushButton(QStringLiteral("page"));
+            page->setObjectName(QStringLiteral("stats-page-stand-in"));
+            QObject::connect(page, &QPushButton::clicked, page, [close] { close(); });
+            return page;
+        };
+        DesktopBookshelfHome& home =
+            shelf.show(std::make_shared<stats::StatsRepository>(std::make_shared<platform::MemoryPreferenceStore>()));
+        home.openStatsDialog();
+        const QPointer<app::AppPanelLayer> layer = test::waitForOpenPanel(*shelf.window);
+        QVERIFY(layer != nullptr);
+        auto* page = layer->findChild<QPushButton*>(QStringLiteral("stats-page-stand-in"));
+        QCOMPARE(page != nullptr, withCheckin);
+        QCOMPARE(layer->findChild<QWidget*>(QStringLiteral("desktop-stats-dialog-section")) != nullptr, !withCheckin);
+        if (!withCheckin) {
+            layer->dismiss();
+        } else {
+            // The page's own close button closes the dialog.
+            QTest::mouseClick(page, Qt::LeftButton);
+        }
+        QTRY_VERIFY(layer.isNull() || layer->isFinished());
     }
 
     void theBookshelfPicture() {

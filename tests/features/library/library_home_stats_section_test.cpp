@@ -8,6 +8,7 @@
 #include "task_runner.h"
 #include "test_locations.h"
 
+#include "core/app_error.h"
 #include "features/library/presentation/library_home_stats_section.h"
 #include "features/stats/application/stats_overview_loader.h"
 #include "features/stats/data/stats_repository.h"
@@ -36,6 +37,12 @@ public:
         user::CheckinStatus status;
         status.streakDays = 4;
         co_return status;
+    }
+
+    // The overview never claims.
+    QCoro::Task<user::CheckinClaimResult> claimToday(QString) override {
+        throw StateError(QStringLiteral("not claimed here"));
+        co_return user::CheckinClaimResult();
     }
 
     std::shared_ptr<user::test::AnswerGate> gate = std::make_shared<user::test::AnswerGate>();

@@ -34,6 +34,12 @@ public:
         co_return user::CheckinStatus{.checkedIn = true, .streakDays = 12};
     }
 
+    // The overview never claims.
+    QCoro::Task<user::CheckinClaimResult> claimToday(QString) override {
+        throw StateError(QStringLiteral("not claimed here"));
+        co_return user::CheckinClaimResult();
+    }
+
     CheckinAnswer answer = CheckinAnswer::streak;
     QStringList tokens;
     std::shared_ptr<SharedCompletion> release = std::make_shared<SharedCompletion>();

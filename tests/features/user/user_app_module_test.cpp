@@ -65,6 +65,11 @@ public:
 class KeptCheckins final : public user::CheckinRepository {
 public:
     QCoro::Task<std::optional<user::CheckinStatus>> fetchStatus(QString) override { co_return std::nullopt; }
+    // The module's tests never claim.
+    QCoro::Task<user::CheckinClaimResult> claimToday(QString) override {
+        throw StateError(QStringLiteral("not claimed here"));
+        co_return user::CheckinClaimResult();
+    }
 };
 
 user::UserIdentitySnapshot userModuleTestSnapshot() {

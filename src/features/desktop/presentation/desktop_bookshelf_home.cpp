@@ -595,6 +595,18 @@ QCoro::Task<void> DesktopBookshelfHome::showStatsDialog() {
     options.dialogInsets = QMargins(16, 16, 16, 16);
     options.contentPadding = QMargins(16, 8, 16, 16);
     if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
+    if (inputs_.checkinRepository && inputs_.statsDialogPage) {
+        // The page brings its own bar with the close button.
+        options.showHeader = false;
+        options.contentPadding = QMargins();
+        const std::function<QWidget*(std::function<void()>)> page = inputs_.statsDialogPage;
+        const std::function<QWidget*(app::AppPanel&)> content = [page](app::AppPanel& panel) -> QWidget* {
+            return page([&panel] { panel.close(); });
+        };
+        QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(this, std::move(options), content);
+        co_await opening;
+        co_return;
+    }
     const library::LibraryHomeStatsInputs stats{.statsChanges = inputs_.repository,
                                                 .statsRepository = inputs_.statsRepository,
                                                 .checkinRepository = nullptr,

@@ -68,6 +68,9 @@ struct DesktopBookshelfHomeInputs {
     std::shared_ptr<stats::StatsRepository> statsRepository;
     // May be null: no streak.
     std::shared_ptr<user::CheckinRepository> checkinRepository;
+    // The statistics page in its dialog form, given how to close the dialog;
+    // shown with a check-in repository, else the statistics section is.
+    std::function<QWidget*(std::function<void()> close)> statsDialogPage;
     // May be null: the statistics count as signed out and not bootstrapping.
     std::shared_ptr<user::UserSessionController> session;
     // Where the quotations of the day are read; the built-in one shows when null.

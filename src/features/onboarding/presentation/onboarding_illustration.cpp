@@ -1,8 +1,8 @@
 #include "features/onboarding/presentation/onboarding_illustration.h"
 
 #include "features/onboarding/presentation/onboarding_scene_painter.h"
+#include "platform/system/motion_preference.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -22,7 +22,7 @@ constexpr double kWidthPerHeight = kOnboardingDesignSize.width() / kOnboardingDe
 
 OnboardingIllustration::OnboardingIllustration(OnboardingIllustrationKind kind, const QString& assetFolder,
                                                QWidget* parent, const Clock& clock)
-    : QWidget(parent), kind_(kind), clock_(clock), reduceMotion_(platformReducesMotion()) {
+    : QWidget(parent), kind_(kind), clock_(clock), reduceMotion_(platform::platformReducesMotion()) {
     setObjectName(QStringLiteral("onboarding-art-") + illustrationName(kind));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     const QString file = QDir(assetFolder).filePath(illustrationPictureFile(kind));
@@ -39,17 +39,6 @@ OnboardingIllustration::~OnboardingIllustration() = default;
 
 bool OnboardingIllustration::hasPicture() const {
     return picture_ != nullptr;
-}
-
-bool OnboardingIllustration::platformReducesMotion() {
-#ifdef Q_OS_WIN
-    // Qt reads the system's switch for user interface effects there.
-    return !QApplication::isEffectEnabled(Qt::UI_General);
-#else
-    // Other desktops report no effects at all through Qt, which says
-    // nothing about the user's wish.
-    return false;
-#endif
 }
 
 void OnboardingIllustration::setActive(bool active) {

@@ -38,7 +38,6 @@ public:
     // switch; elsewhere motion is allowed); the owner may override it.
     bool reducesMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);
-    static bool platformReducesMotion();
 
     bool isAnimating() const;
     // 0 to 1 while the scene plays, 1 when it is finished or still.

@@ -17,6 +17,8 @@ public:
 
     // None when the token is not (or no longer) signed in; other failures throw.
     virtual QCoro::Task<std::optional<CheckinStatus>> fetchStatus(QString accessToken) = 0;
+    // Every failure throws, an unauthorised token included.
+    virtual QCoro::Task<CheckinClaimResult> claimToday(QString accessToken) = 0;
 };
 
 }  // namespace quillory::user

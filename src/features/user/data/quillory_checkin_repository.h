@@ -28,7 +28,7 @@ public:
     // None when the server answers UNAUTHORIZED.
     QCoro::Task<std::optional<CheckinStatus>> fetchStatus(QString accessToken) override;
     // Every failure is passed on.
-    QCoro::Task<CheckinClaimResult> claimToday(QString accessToken);
+    QCoro::Task<CheckinClaimResult> claimToday(QString accessToken) override;
 
     // An empty body is an empty object, any other non-object {"raw": value};
     // a body that is not JSON, or a status outside 200-299, throws.

@@ -1,0 +1,8 @@
+#pragma once
+// Whether the user asked the system for fewer animations.
+
+namespace quillory::platform {
+
+bool platformReducesMotion();
+
+}  // namespace quillory::platform
