@@ -106,7 +106,7 @@ private Q_SLOTS:
         LibraryAppModule library;
         quillory::test::run(library.registerServices(*registry));
         const QStringList names = registry->singletonTypeNames();
-        const qsizetype shell = names.indexOf(QStringLiteral("AppShareService"));
+        const qsizetype shell = names.indexOf(QStringLiteral("ProductLinks"));
         QCOMPARE(names.mid(shell + 1),
                  QStringList({"AppDatabase", "WritingSessionStore", "StatsRepository", "ReadingStatProvider",
                               "LibraryWorkspaceCapability", "CoverFileStorage", "ImageLoader",
