@@ -16,12 +16,14 @@
 #include "features/settings/domain/app_settings_state.h"
 #include "features/settings/presentation/app_settings_page.h"
 #include "features/settings/presentation/app_settings_page_services.h"
+#include "features/settings/presentation/release_notes_body.h"
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/data/settings_update_service.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimeZone>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -118,19 +120,22 @@ public:
     }
 };
 
-// From the tap on the history button to the laid-out history.
+// From the tap on the history button to the laid-out history, the section
+// in a resizable scroll area as the about page holds it.
 void ExpandHistoryOf100Notes(benchmark::State& state) {
     quillory::bench::widgetApplication();
-    QWidget window;
+    QScrollArea window;
+    window.setWidgetResizable(true);
     window.resize(760, 900);
     auto* section = new SettingsChangelogSection(QStringLiteral("1.100.0"), QStringLiteral("100"),
-                                                 std::make_shared<BenchReleaseNotes>(), &window);
-    section->resize(760, 900);
+                                                 std::make_shared<BenchReleaseNotes>());
+    window.setWidget(section);
     window.show();
     while (section->isLoading()) QCoreApplication::processEvents();
+    // The rebuild deletes the replaced widgets later; here they go at once.
     const auto toggle = [section] {
         section->findChild<QPushButton*>(QStringLiteral("changelog-history-toggle"))->click();
-        section->adjustSize();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     };
     for (auto _ : state) {
@@ -143,5 +148,16 @@ void ExpandHistoryOf100Notes(benchmark::State& state) {
     state.counters["history"] = double(section->history().size());
 }
 BENCHMARK(ExpandHistoryOf100Notes)->Unit(benchmark::kMillisecond);
+
+// The share of the expansion that parses and styles the notes, without layout.
+void Build100NoteBodies(benchmark::State& state) {
+    quillory::bench::widgetApplication();
+    const QList<SettingsReleaseNote> notes = QCoro::waitFor(BenchReleaseNotes().fetchReleaseNotes({}));
+    for (auto _ : state) {
+        QWidget parent;
+        for (const SettingsReleaseNote& note : notes) new ReleaseNotesBody(note.changelog, &parent);
+    }
+}
+BENCHMARK(Build100NoteBodies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
