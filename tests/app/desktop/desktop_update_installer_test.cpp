@@ -87,6 +87,20 @@ struct DuiFixture {
     QString downloaded() {
         return run(installer.download(installerUrl(), duiSha256(kDuiInstaller).toUpper(), {}));
     }
+    // The update dialog's installation of the release at the local server.
+    QCoro::Task<void> handOff(QWidget* window) {
+        auto borrowed = std::shared_ptr<DesktopUpdateInstaller>(&installer, [](DesktopUpdateInstaller*) {});
+        return quillory::settings::downloadAndInstallRelease(
+            window,
+            quillory::settings::SettingsUpdateInfo{QStringLiteral("1.3.0"), {}, installerUrl(), duiSha256(kDuiInstaller)},
+            std::move(borrowed));
+    }
+    // The installer started: the exit follows the delay.
+    void expectExitAfterTheDelay(QCoro::Task<void> installing) {
+        timers->fireAll();
+        QCOMPARE(exits, QList<int>{0});
+        run(std::move(installing));
+    }
     // The kind and message of the failure, or -1 when install went on to the exit.
     std::pair<int, QString> failureOf(QCoro::Task<void> task) {
         try {
@@ -177,9 +191,7 @@ private Q_SLOTS:
         fixture.setBarrier(DuiBarrier::Saves);
         QCoro::Task<void> retry = fixture.installer.install(file);
         QTRY_COMPARE(fixture.launcher->programs, QStringList{file});
-        fixture.timers->fireAll();
-        QCOMPARE(fixture.exits, QList<int>{0});
-        run(std::move(retry));
+        fixture.expectExitAfterTheDelay(std::move(retry));
     }
 
     void anUnverifiedFileIsRefused_data() {
@@ -299,9 +311,7 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(fixture.events, (QStringList{"editor flush", "launch", "flush"}));
-        fixture.timers->fireAll();
-        QCOMPARE(fixture.exits, QList<int>{0});
-        run(std::move(installing));
+        fixture.expectExitAfterTheDelay(std::move(installing));
     }
 
     // Through the update dialog's installation: what the author sees.
@@ -319,15 +329,10 @@ private Q_SLOTS:
         DuiFixture fixture;
         fixture.setBarrier(DuiBarrier(barrier));
         if (startFails) fixture.launcher->failure = QStringLiteral("not executable");
-        auto installer = std::shared_ptr<DesktopUpdateInstaller>(&fixture.installer, [](DesktopUpdateInstaller*) {});
         QWidget window;
         window.resize(640, 480);
         window.show();
-        QCoro::Task<void> handOff = quillory::settings::downloadAndInstallRelease(
-            &window,
-            quillory::settings::SettingsUpdateInfo{QStringLiteral("1.3.0"), {}, fixture.installerUrl(),
-                                                   duiSha256(kDuiInstaller)},
-            installer);
+        QCoro::Task<void> handOff = fixture.handOff(&window);
         QTRY_VERIFY(window.findChild<QDialog*>(QStringLiteral("app-update-failure-dialog")) != nullptr);
         auto* failure = window.findChild<QDialog*>(QStringLiteral("app-update-failure-dialog"));
         QCOMPARE(failure->findChild<QLabel*>(QStringLiteral("app-update-failure-message"))->text(),
@@ -344,14 +349,9 @@ private Q_SLOTS:
         fixture.setBarrier(DuiBarrier::Saves);
         int quits = 0;
         fixture.installer.setQuit([&quits] { ++quits; });
-        auto installer = std::shared_ptr<DesktopUpdateInstaller>(&fixture.installer, [](DesktopUpdateInstaller*) {});
         QWidget window;
         window.show();
-        QCoro::Task<void> handOff = quillory::settings::downloadAndInstallRelease(
-            &window,
-            quillory::settings::SettingsUpdateInfo{QStringLiteral("1.3.0"), {}, fixture.installerUrl(),
-                                                   duiSha256(kDuiInstaller)},
-            installer);
+        QCoro::Task<void> handOff = fixture.handOff(&window);
         QTRY_COMPARE(fixture.events, (QStringList{"barrier", "launch", "flush"}));
         fixture.timers->fireAll();
         run(std::move(handOff));
