@@ -1,7 +1,8 @@
 // The settings document over the local database: one save (all 21 keys in
-// one transaction) and one load, from the event loop; and one appearance
-// change republished to an open two-pane settings page with every
-// contribution of the product's modules.
+// one transaction) and one load, from the event loop; one appearance change
+// republished to an open two-pane settings page with every contribution of
+// the product's modules; and the what's-new history of 100 release notes
+// expanded.
 
 #include "bench_support.h"
 #include "fresh_product_profile.h"
@@ -15,9 +16,15 @@
 #include "features/settings/domain/app_settings_state.h"
 #include "features/settings/presentation/app_settings_page.h"
 #include "features/settings/presentation/app_settings_page_services.h"
+#include "features/settings/presentation/release_notes_body.h"
+#include "features/settings/presentation/settings_changelog_section.h"
+#include "features/settings/data/settings_update_service.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -88,5 +95,69 @@ void RebuildTwoPanePageAfterOpacityStep(benchmark::State& state) {
     QCoro::waitFor(runtime.dispose());
 }
 BENCHMARK(RebuildTwoPanePageAfterOpacityStep)->Unit(benchmark::kMillisecond);
+
+// The current note and 100 older ones, each about 2 KB of Markdown with
+// headings, bold runs, links and a list.
+class BenchReleaseNotes final : public SettingsUpdateService {
+public:
+    bool isStoreMode() const override { return false; }
+    QCoro::Task<std::optional<SettingsUpdateInfo>> checkForUpdate(QString, QString) override { co_return std::nullopt; }
+    QCoro::Task<QList<SettingsReleaseNote>> fetchReleaseNotes(QString) override {
+        QList<SettingsReleaseNote> notes;
+        for (int release = 100; release >= 0; --release) {
+            const QString version = QStringLiteral("1.%1.0").arg(release);
+            QString markdown;
+            for (int part = 0; markdown.size() < 2048; ++part) {
+                markdown += QStringLiteral("### Section %1\n\nThe editor keeps **every draft** of chapter %1 and "
+                                           "[the manual](https://quillory.test/manual) says how.\n\n"
+                                           "- faster saves\n- calmer sync\n* fewer prompts\n\n")
+                                .arg(part);
+            }
+            notes << SettingsReleaseNote{version, markdown,
+                                         QDateTime(QDate(2026, 1, 1).addDays(release), QTime(9, 30), QTimeZone::utc())};
+        }
+        co_return notes;
+    }
+};
+
+// From the tap on the history button to the laid-out history, the section
+// in a resizable scroll area as the about page holds it.
+void ExpandHistoryOf100Notes(benchmark::State& state) {
+    quillory::bench::widgetApplication();
+    QScrollArea window;
+    window.setWidgetResizable(true);
+    window.resize(760, 900);
+    auto* section = new SettingsChangelogSection(QStringLiteral("1.100.0"), QStringLiteral("100"),
+                                                 std::make_shared<BenchReleaseNotes>());
+    window.setWidget(section);
+    window.show();
+    while (section->isLoading()) QCoreApplication::processEvents();
+    // The rebuild deletes the replaced widgets later; here they go at once.
+    const auto toggle = [section] {
+        section->findChild<QPushButton*>(QStringLiteral("changelog-history-toggle"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        toggle();
+        state.PauseTiming();
+        if (!section->isHistoryExpanded()) state.SkipWithError("the history did not expand");
+        toggle();
+        state.ResumeTiming();
+    }
+    state.counters["history"] = double(section->history().size());
+}
+BENCHMARK(ExpandHistoryOf100Notes)->Unit(benchmark::kMillisecond);
+
+// The share of the expansion that parses and styles the notes, without layout.
+void Build100NoteBodies(benchmark::State& state) {
+    quillory::bench::widgetApplication();
+    const QList<SettingsReleaseNote> notes = QCoro::waitFor(BenchReleaseNotes().fetchReleaseNotes({}));
+    for (auto _ : state) {
+        QWidget parent;
+        for (const SettingsReleaseNote& note : notes) new ReleaseNotesBody(note.changelog, &parent);
+    }
+}
+BENCHMARK(Build100NoteBodies)->Unit(benchmark::kMillisecond);
 
 }  // namespace

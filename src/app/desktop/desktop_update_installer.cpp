@@ -7,13 +7,14 @@
 #include "core/single_shot_timer.h"
 #include "core/timer_delay.h"
 #include "core/uncaught_failure.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/settings/data/verified_installer_download.h"
+#include "platform/system/installer_launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace quillory::app {
 namespace {
@@ -61,19 +62,16 @@ QString DesktopUpdateException::toString() const {
         .arg(desktopUpdateFailureName(kind()), message());
 }
 
-std::optional<QString> QProcessInstallerLauncher::startDetached(const QString& program,
-                                                                const QStringList& arguments) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    // Nothing of ours stays attached to the installer.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (process.startDetached()) {
-        return std::nullopt;
+QCoro::Task<bool> saveEveryOpenWork(std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors) {
+    if (!editors) co_return true;
+    const QStringList workIds = editors->openWorkIds();
+    for (const QString& workId : workIds) {
+        QCoro::Task<void> saving =
+            editors->waitForQuiescence(workId, cloud_backup::CloudBackupEditorRegistry::EditorVisit::unsavedOnly);
+        co_await saving;
+        if (editors->saveStatus(workId) != cloud_backup::CloudBackupEditorSaveStatus::clean) co_return false;
     }
-    return process.errorString();
+    co_return true;
 }
 
 QStringList DesktopUpdateInstaller::installerArguments() {
@@ -87,12 +85,13 @@ DesktopUpdateInstaller::DesktopUpdateInstaller(DesktopUpdateEnvironment environm
           environment.folder.isEmpty() ? QDir::tempPath() : environment.folder,
           environment.clock ? *environment.clock : SystemClock::instance())),
       launcher_(environment.launcher ? std::move(environment.launcher)
-                                     : std::make_shared<QProcessInstallerLauncher>()),
+                                     : std::make_shared<platform::SystemInstallerLauncher>()),
       timers_(environment.timers ? std::move(environment.timers) : std::make_shared<QtSingleShotTimer>()),
       appExit_(environment.appExit ? std::move(environment.appExit) : AppExit([](int code) {
           QCoreApplication::exit(code);
       })),
-      beforeExit_(std::move(environment.beforeExit)) {
+      beforeExit_(std::move(environment.beforeExit)),
+      editors_(std::move(environment.editors)) {
     if (environment.transferTimeout) {
         downloads_->setTransferTimeout(*environment.transferTimeout);
     }
@@ -104,8 +103,13 @@ void DesktopUpdateInstaller::setSaveBarrier(SaveBarrier barrier) {
     saveBarrier_ = std::move(barrier);
 }
 
+void DesktopUpdateInstaller::setQuit(Quit quit) {
+    quit_ = std::move(quit);
+}
+
 bool DesktopUpdateInstaller::supportsSilentUpdate(const QString& downloadUrl) const {
-    return settings::VerifiedInstallerDownload::supportsSilentUpdate(downloadUrl);
+    return launcher_->runsInstallersSilently() &&
+           settings::VerifiedInstallerDownload::supportsSilentUpdate(downloadUrl);
 }
 
 QCoro::Task<QString> DesktopUpdateInstaller::download(QString downloadUrl, QString expectedSha256,
@@ -139,11 +143,11 @@ QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile, QString
     }
 
     // Unsaved text must not be lost to the installer closing the window.
-    if (saveBarrier_) {
+    {
         bool saved = false;
         QString reason = QStringLiteral("open work was not saved");
         try {
-            QCoro::Task<bool> barrier = saveBarrier_();
+            QCoro::Task<bool> barrier = saveBarrier_ ? saveBarrier_() : saveEveryOpenWork(editors_);
             saved = co_await barrier;
         } catch (...) {
             reason = describeException(std::current_exception()).text;
@@ -172,6 +176,7 @@ QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile, QString
     // The installer runs now, so the exit follows whatever the flush does.
     const std::shared_ptr<SingleShotTimer> timers = timers_;
     const AppExit appExit = appExit_;
+    const Quit quit = quit_;
     if (beforeExit_) {
         try {
             beforeExit_();
@@ -180,7 +185,11 @@ QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile, QString
         }
     }
     co_await delayFor(*timers, kExitDelay);
-    appExit(0);
+    if (quit) {
+        quit();
+    } else {
+        appExit(0);
+    }
 }
 
 }  // namespace quillory::app

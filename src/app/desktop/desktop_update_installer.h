@@ -1,11 +1,13 @@
 #pragma once
 // The desktop hand-off to a new release: the verified installer download,
 // then the save of every open work, the installer started silently and
-// detached, and the application's exit. Not registered where the installer
-// cannot run; the update dialog then offers the download page instead.
+// detached, and the application's orderly quit. Where the system cannot run
+// the installer unattended it accepts no link, so the update dialog offers
+// the download page instead.
 //
-//     DesktopUpdateInstaller installer({.beforeExit = flushStores});
-//     installer.setSaveBarrier(flushOpenEditors);
+//     DesktopUpdateInstaller installer({.editors = editorRegistry});
+//     installer.setSaveBarrier(flushOpenEditors);   // the shell's, when it is up
+//     installer.setQuit(quitThroughTheShell);
 //     const QString file = co_await installer.download(url, sha256, progress);
 //     co_await installer.install(file);  // returns only by failing
 
@@ -26,6 +28,12 @@ class Clock;
 class SingleShotTimer;
 }  // namespace quillory
 
+namespace quillory::cloud_backup {
+class CloudBackupEditorRegistry;
+}
+namespace quillory::platform {
+class InstallerLauncher;
+}
 namespace quillory::settings {
 class VerifiedInstallerDownload;
 }
@@ -45,29 +53,24 @@ public:
     QString toString() const;
 };
 
-class InstallerLauncher {
-public:
-    virtual ~InstallerLauncher() = default;
-    // Starts the program detached from this process; the reason when it
-    // could not be started.
-    virtual std::optional<QString> startDetached(const QString& program, const QStringList& arguments) = 0;
-};
-
-class QProcessInstallerLauncher final : public InstallerLauncher {
-public:
-    std::optional<QString> startDetached(const QString& program, const QStringList& arguments) override;
-};
-
 // Ends the application with an exit code.
 using AppExit = std::function<void(int code)>;
 
+// Every open work's editors flushed through the registry; false when one of
+// them is not clean afterwards. No registry: nothing is open.
+QCoro::Task<bool> saveEveryOpenWork(std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors);
+
 // What the installer uses of the system; an empty member takes the real one.
 struct DesktopUpdateEnvironment {
-    QString folder;                              // the temporary folder
-    const Clock* clock = nullptr;                // the system clock
-    std::shared_ptr<InstallerLauncher> launcher;  // QProcess
-    std::shared_ptr<SingleShotTimer> timers;     // Qt timers
-    AppExit appExit;                             // QCoreApplication::exit
+    QString folder;                                         // the temporary folder
+    const Clock* clock = nullptr;                           // the system clock
+    std::shared_ptr<platform::InstallerLauncher> launcher;  // the system's
+    std::shared_ptr<SingleShotTimer> timers;                // Qt timers
+    // The quit without the shell: the host's loop ends and the engine shuts
+    // down (QCoreApplication::exit).
+    AppExit appExit;
+    // The save step without the shell.
+    std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors;
     // Flushes what must reach the disk before the exit (the preference file,
     // the database queue).
     std::function<void()> beforeExit;
@@ -78,6 +81,8 @@ class DesktopUpdateInstaller final : public settings::AppUpdateInstaller {
 public:
     // Answers whether every open work was saved.
     using SaveBarrier = std::function<QCoro::Task<bool>()>;
+    // Ends the application once the installer runs.
+    using Quit = std::function<void()>;
 
     static constexpr std::chrono::milliseconds kExitDelay{600};
     // The installer's switches, in the order it is given them.
@@ -86,8 +91,12 @@ public:
     explicit DesktopUpdateInstaller(DesktopUpdateEnvironment environment = {});
     ~DesktopUpdateInstaller() override;
 
+    // Empty: the editors' registry is flushed.
     void setSaveBarrier(SaveBarrier barrier);
+    // Empty: the environment's exit with code 0.
+    void setQuit(Quit quit);
 
+    // False where the system cannot run the installer unattended.
     bool supportsSilentUpdate(const QString& downloadUrl) const override;
     // Remembers the digest of the file it answers, for install.
     QCoro::Task<QString> download(QString downloadUrl, QString expectedSha256, Progress progress) override;
@@ -99,11 +108,13 @@ public:
 
 private:
     std::unique_ptr<settings::VerifiedInstallerDownload> downloads_;
-    std::shared_ptr<InstallerLauncher> launcher_;
+    std::shared_ptr<platform::InstallerLauncher> launcher_;
     std::shared_ptr<SingleShotTimer> timers_;
     AppExit appExit_;
     std::function<void()> beforeExit_;
+    std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors_;
     SaveBarrier saveBarrier_;
+    Quit quit_;
     QHash<QString, QString> verifiedDigests_;  // file -> its SHA-256
 };
 

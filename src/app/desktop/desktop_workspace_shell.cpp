@@ -298,11 +298,17 @@ void DesktopWorkspaceShell::startLifecycle() {
         connect(settings.get(), &settings::AppSettingsNotifier::changed, lifecycle_,
                 &DesktopShellLifecycle::followLanguage);
     }
-    // An installer hands over only once every open work is saved.
+    // An installer hands over only once every open work is saved, and the
+    // application then ends as the tray's Quit ends it.
     if (const auto installer = workspaceShellService<settings::AppUpdateInstaller>(router_.registry())) {
-        if (auto* desktopInstaller = dynamic_cast<DesktopUpdateInstaller*>(installer.get())) {
-            desktopInstaller->setSaveBarrier([lifecycle = QPointer<DesktopShellLifecycle>(lifecycle_)] {
+        updateInstaller_ = std::dynamic_pointer_cast<DesktopUpdateInstaller>(installer);
+        if (updateInstaller_) {
+            const QPointer<DesktopShellLifecycle> lifecycle(lifecycle_);
+            updateInstaller_->setSaveBarrier([lifecycle] {
                 return lifecycle ? lifecycle->flushOpenWorkEditors() : workspaceShellGone();
+            });
+            updateInstaller_->setQuit([lifecycle] {
+                if (lifecycle) spawnReported(lifecycle->exitApplication(), kWorkspaceShellFailureTag);
             });
         }
     }
@@ -320,6 +326,11 @@ void DesktopWorkspaceShell::keyPressEvent(QKeyEvent* event) {
 }
 
 DesktopWorkspaceShell::~DesktopWorkspaceShell() {
+    // Without the shell the installer saves and quits on its own.
+    if (updateInstaller_) {
+        updateInstaller_->setSaveBarrier({});
+        updateInstaller_->setQuit({});
+    }
     // It writes the last window state through the shell's state, which goes before the children.
     delete lifecycle_;
     lifecycle_ = nullptr;

@@ -33,6 +33,7 @@ class DesktopImmersiveExitButton;
 class DesktopWorkRouteCache;
 struct DesktopWorkRouteState;
 class DesktopWorkspaceShellState;
+class DesktopUpdateInstaller;
 class DesktopWorkWorkspaceFrame;
 class ShellChromeScope;
 
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<DesktopWorkspaceShellState> state_;
     DesktopShellCommands* commands_ = nullptr;
     DesktopShellLifecycle* lifecycle_ = nullptr;
+    std::shared_ptr<DesktopUpdateInstaller> updateInstaller_;
     DesktopBookmarkBar* bar_ = nullptr;
     QStackedLayout* content_ = nullptr;
     QStackedWidget* workspaces_ = nullptr;

@@ -22,6 +22,7 @@
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/settings/data/settings_update_service.h"
+#include "features/settings/domain/app_update_installer.h"
 #include "features/settings/presentation/app_update_dialog.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
@@ -357,8 +358,12 @@ QCoro::Task<void> AppLaunchController::offerUpdate(QPointer<AppLaunchController>
         registry.contains<AppUrlLauncher>() ? registry.get<AppUrlLauncher>() : std::make_shared<AppUrlLauncher>();
     UpdateDialogFn show = controller->options_.showUpdateDialog;
     if (!show) {
-        show = [](QWidget* parent, settings::SettingsUpdateInfo info, std::shared_ptr<const AppUrlLauncher> urls) {
-            return settings::showAppUpdateDialog(parent, std::move(info), std::move(urls));
+        // The desktop installer, where one is registered, offers to install at once.
+        std::shared_ptr<settings::AppUpdateInstaller> installer =
+            registry.contains<settings::AppUpdateInstaller>() ? registry.get<settings::AppUpdateInstaller>() : nullptr;
+        show = [installer](QWidget* parent, settings::SettingsUpdateInfo info,
+                           std::shared_ptr<const AppUrlLauncher> urls) {
+            return settings::showAppUpdateDialog(parent, std::move(info), std::move(urls), installer);
         };
     }
     try {

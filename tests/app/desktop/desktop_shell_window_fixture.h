@@ -25,6 +25,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace workspace_shell_test {
 
 using namespace quillory;
@@ -63,8 +65,11 @@ private:
 
 // The desktop shell over a real workspace, the route cache and a router of test pages.
 struct ShellWindow {
-    // modules: given to the shell for its utility panels and dialogs.
-    explicit ShellWindow(bool withCache = true, std::shared_ptr<const app::AppRegistry> shellModules = {}) {
+    // modules: given to the shell for its utility panels and dialogs;
+    // services: registered before the shell is made.
+    explicit ShellWindow(bool withCache = true, std::shared_ptr<const app::AppRegistry> shellModules = {},
+                         const std::function<void(app::AppServiceRegistry&)>& services = {}) {
+        if (services) services(*registry);
         if (withCache) registry->registerSingleton(cache);
         registry->registerSingleton(workspace);
         registry->registerSingleton<platform::PreferenceStore>(preferences);

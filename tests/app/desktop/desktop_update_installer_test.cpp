@@ -7,11 +7,16 @@
 #include "app/desktop/desktop_update_installer.h"
 #include "core/app_error.h"
 #include "core/clock.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/settings/presentation/app_update_installation.h"
+#include "platform/system/installer_launcher.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -34,10 +39,11 @@ QString duiSha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-class DuiRecordingLauncher final : public InstallerLauncher {
+class DuiRecordingLauncher final : public quillory::platform::InstallerLauncher {
 public:
     explicit DuiRecordingLauncher(QStringList& events) : events_(events) {}
 
+    bool runsInstallersSilently() const override { return silent; }
     std::optional<QString> startDetached(const QString& program, const QStringList& arguments) override {
         events_ << QStringLiteral("launch");
         programs << program;
@@ -48,6 +54,7 @@ public:
     QStringList programs;
     QList<QStringList> argumentLists;
     std::optional<QString> failure;
+    bool silent = true;
 
 private:
     QStringList& events_;
@@ -71,12 +78,28 @@ struct DuiFixture {
         });
     }
 
+    QString installerUrl() const {
+        return server.baseUrl().resolved(QUrl(QStringLiteral("/Setup.exe"))).toString();
+    }
     void setBarrier(DuiBarrier answer) {
         installer.setSaveBarrier([this, answer] { return duiBarrier(&events, answer); });
     }
     QString downloaded() {
-        return run(installer.download(server.baseUrl().resolved(QUrl(QStringLiteral("/Setup.exe"))).toString(),
-                                      duiSha256(kDuiInstaller).toUpper(), {}));
+        return run(installer.download(installerUrl(), duiSha256(kDuiInstaller).toUpper(), {}));
+    }
+    // The update dialog's installation of the release at the local server.
+    QCoro::Task<void> handOff(QWidget* window) {
+        auto borrowed = std::shared_ptr<DesktopUpdateInstaller>(&installer, [](DesktopUpdateInstaller*) {});
+        return quillory::settings::downloadAndInstallRelease(
+            window,
+            quillory::settings::SettingsUpdateInfo{QStringLiteral("1.3.0"), {}, installerUrl(), duiSha256(kDuiInstaller)},
+            std::move(borrowed));
+    }
+    // The installer started: the exit follows the delay.
+    void expectExitAfterTheDelay(QCoro::Task<void> installing) {
+        timers->fireAll();
+        QCOMPARE(exits, QList<int>{0});
+        run(std::move(installing));
     }
     // The kind and message of the failure, or -1 when install went on to the exit.
     std::pair<int, QString> failureOf(QCoro::Task<void> task) {
@@ -95,12 +118,15 @@ struct DuiFixture {
     QList<int> exits;
     std::shared_ptr<DuiRecordingLauncher> launcher = std::make_shared<DuiRecordingLauncher>(events);
     std::shared_ptr<FakeSingleShotTimer> timers = std::make_shared<FakeSingleShotTimer>();
+    std::shared_ptr<quillory::cloud_backup::CloudBackupEditorRegistry> editors =
+        std::make_shared<quillory::cloud_backup::CloudBackupEditorRegistry>();
     DesktopUpdateInstaller installer{DesktopUpdateEnvironment{
         .folder = folder.path(),
         .clock = &clock,
         .launcher = launcher,
         .timers = timers,
         .appExit = [this](int code) { exits << code; },
+        .editors = editors,
         .beforeExit = [this] { events << QStringLiteral("flush"); },
         .transferTimeout = std::nullopt}};
 };
@@ -165,9 +191,7 @@ private Q_SLOTS:
         fixture.setBarrier(DuiBarrier::Saves);
         QCoro::Task<void> retry = fixture.installer.install(file);
         QTRY_COMPARE(fixture.launcher->programs, QStringList{file});
-        fixture.timers->fireAll();
-        QCOMPARE(fixture.exits, QList<int>{0});
-        run(std::move(retry));
+        fixture.expectExitAfterTheDelay(std::move(retry));
     }
 
     void anUnverifiedFileIsRefused_data() {
@@ -209,13 +233,130 @@ private Q_SLOTS:
         QVERIFY(fixture.timers->pending.empty());
     }
 
-    void theProcessLauncherReportsWhatCouldNotStart() {
-        QProcessInstallerLauncher launcher;
+    void theSystemLauncherReportsWhatCouldNotStart() {
+        quillory::platform::SystemInstallerLauncher launcher;
+#ifdef Q_OS_WIN
+        QVERIFY(launcher.runsInstallersSilently());
+#else
+        // The product's installer takes Windows switches: nothing here runs it unattended.
+        QVERIFY(!launcher.runsInstallersSilently());
         QCOMPARE(launcher.startDetached(QStringLiteral("/bin/true"), DesktopUpdateInstaller::installerArguments()),
                  std::nullopt);
+#endif
         const std::optional<QString> failure =
             launcher.startDetached(QStringLiteral("/nonexistent/quillory-update.exe"), {});
         QVERIFY(failure.has_value() && !failure->isEmpty());
+    }
+
+    void onlyALauncherThatRunsSilentlyTakesAnExeLink_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("exe") << true << "https://dl.test/Quillory-Setup.EXE?x=1" << true;
+        QTest::newRow("appimage") << true << "https://dl.test/Quillory.AppImage" << false;
+        QTest::newRow("exe, no silent start") << false << "https://dl.test/Quillory-Setup.exe" << false;
+    }
+    void onlyALauncherThatRunsSilentlyTakesAnExeLink() {
+        QFETCH(bool, silent);
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+        DuiFixture fixture;
+        fixture.launcher->silent = silent;
+        QCOMPARE(fixture.installer.supportsSilentUpdate(url), accepted);
+    }
+
+    void theQuitPathEndsTheApplicationOnce() {
+        DuiFixture fixture;
+        int quits = 0;
+        fixture.installer.setQuit([&quits] { ++quits; });
+        const QString file = fixture.downloaded();
+        QCoro::Task<void> installing = fixture.installer.install(file);
+        QTRY_COMPARE(fixture.launcher->programs, QStringList{file});
+        QCOMPARE(quits, 0);
+        fixture.timers->fireAll();
+        QCOMPARE(quits, 1);
+        QVERIFY(fixture.exits.isEmpty());
+        run(std::move(installing));
+    }
+
+    // Without the shell's barrier every editor of the registry is flushed.
+    void theRegistrySavesEveryOpenWork_data() {
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("saved") << true;
+        QTest::newRow("save fails") << false;
+    }
+    void theRegistrySavesEveryOpenWork() {
+        QFETCH(bool, saves);
+        DuiFixture fixture;
+        auto status = std::make_shared<quillory::cloud_backup::CloudBackupEditorSaveStatus>(
+            quillory::cloud_backup::CloudBackupEditorSaveStatus::dirty);
+        QStringList& events = fixture.events;
+        fixture.editors->registerEditor(
+            QStringLiteral("w1"),
+            [status, saves, &events]() -> QCoro::Task<void> {
+                events << QStringLiteral("editor flush");
+                if (!saves) throw quillory::StateError(QStringLiteral("disk full"));
+                *status = quillory::cloud_backup::CloudBackupEditorSaveStatus::clean;
+                co_return;
+            },
+            [status] { return *status != quillory::cloud_backup::CloudBackupEditorSaveStatus::clean; },
+            [] { return std::optional<QString>(QStringLiteral("draft")); }, [status] { return *status; });
+        const QString file = fixture.downloaded();
+        QCoro::Task<void> installing = fixture.installer.install(file);
+        if (!saves) {
+            const auto [kind, text] = fixture.failureOf(std::move(installing));
+            QCOMPARE(kind, int(DesktopUpdateFailure::Launch));
+            QCOMPARE(text, QStringLiteral("save barrier failed: disk full"));
+            QCOMPARE(fixture.events, QStringList{"editor flush"});
+            return;
+        }
+        QTRY_COMPARE(fixture.events, (QStringList{"editor flush", "launch", "flush"}));
+        fixture.expectExitAfterTheDelay(std::move(installing));
+    }
+
+    // Through the update dialog's installation: what the author sees.
+    void theHandOffShowsWhyItStopped_data() {
+        QTest::addColumn<int>("barrier");
+        QTest::addColumn<bool>("startFails");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("save step fails") << int(DuiBarrier::Refuses) << false << QStringList{"barrier"};
+        QTest::newRow("start fails") << int(DuiBarrier::Saves) << true << QStringList{"barrier", "launch"};
+    }
+    void theHandOffShowsWhyItStopped() {
+        QFETCH(int, barrier);
+        QFETCH(bool, startFails);
+        QFETCH(QStringList, events);
+        DuiFixture fixture;
+        fixture.setBarrier(DuiBarrier(barrier));
+        if (startFails) fixture.launcher->failure = QStringLiteral("not executable");
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+        QCoro::Task<void> handOff = fixture.handOff(&window);
+        QTRY_VERIFY(window.findChild<QDialog*>(QStringLiteral("app-update-failure-dialog")) != nullptr);
+        auto* failure = window.findChild<QDialog*>(QStringLiteral("app-update-failure-dialog"));
+        QCOMPARE(failure->findChild<QLabel*>(QStringLiteral("app-update-failure-message"))->text(),
+                 QStringLiteral("settingsUpdateDownloadFailed"));
+        QCOMPARE(fixture.events, events);
+        QVERIFY(fixture.timers->pending.empty());
+        failure->findChild<QPushButton*>(QStringLiteral("app-update-failure-close"))->click();
+        run(std::move(handOff));
+        QVERIFY(fixture.exits.isEmpty());
+    }
+
+    void aSuccessfulHandOffQuitsOnce() {
+        DuiFixture fixture;
+        fixture.setBarrier(DuiBarrier::Saves);
+        int quits = 0;
+        fixture.installer.setQuit([&quits] { ++quits; });
+        QWidget window;
+        window.show();
+        QCoro::Task<void> handOff = fixture.handOff(&window);
+        QTRY_COMPARE(fixture.events, (QStringList{"barrier", "launch", "flush"}));
+        fixture.timers->fireAll();
+        run(std::move(handOff));
+        QCOMPARE(quits, 1);
+        QVERIFY(window.findChild<QDialog*>(QStringLiteral("app-update-failure-dialog")) == nullptr);
     }
 
     void downloadFailuresKeepTheirKind_data() {

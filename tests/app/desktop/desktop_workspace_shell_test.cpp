@@ -2,7 +2,10 @@
 
 #include "desktop_shell_window_fixture.h"
 
+#include "fake_single_shot_timer.h"
+
 #include "app/desktop/desktop_bookmark_bar.h"
+#include "app/desktop/desktop_update_installer.h"
 #include "app/desktop/desktop_work_route_cache.h"
 #include "app/desktop/desktop_work_workspace_frame.h"
 #include "app/desktop/desktop_workspace_shell.h"
@@ -13,7 +16,13 @@
 #include "app/shell/app_shell_host.h"
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/settings/domain/app_update_installer.h"
+#include "platform/system/installer_launcher.h"
 #include "task_runner.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,10 +40,59 @@ using quillory::test::run;
 
 using workspace_shell_test::ShellWindow;
 
+namespace {
+
+class WssStartingLauncher final : public platform::InstallerLauncher {
+public:
+    bool runsInstallersSilently() const override { return true; }
+    std::optional<QString> startDetached(const QString& program, const QStringList&) override {
+        started << program;
+        return std::nullopt;
+    }
+    QStringList started;
+};
+
+}  // namespace
+
 class DesktopWorkspaceShellTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The shell lends the installer its save and its Quit, and takes them back when it goes.
+    void theUpdateInstallerQuitsThroughTheShell() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Setup.exe"));
+        QFile installerFile(file);
+        QVERIFY(installerFile.open(QIODevice::WriteOnly));
+        installerFile.write("MZ installer");
+        installerFile.close();
+        const QString sha256 = QString::fromLatin1(
+            QCryptographicHash::hash("MZ installer", QCryptographicHash::Sha256).toHex());
+        auto launcher = std::make_shared<WssStartingLauncher>();
+        auto timers = std::make_shared<test::FakeSingleShotTimer>();
+        QList<int> exits;
+        auto installer = std::make_shared<app::DesktopUpdateInstaller>(app::DesktopUpdateEnvironment{
+            .launcher = launcher, .timers = timers, .appExit = [&exits](int code) { exits << code; }});
+        {
+            ShellWindow w(true, {}, [installer](app::AppServiceRegistry& registry) {
+                registry.registerSingleton<settings::AppUpdateInstaller>(installer);
+            });
+            QTRY_VERIFY(w.shell->lifecycle() != nullptr);
+            QCoro::Task<void> installing = installer->install(file, sha256);
+            QTRY_COMPARE(launcher->started, QStringList{file});
+            timers->fireAll();
+            run(std::move(installing));
+            // The tray's Quit: the window closes and the host's loop ends; no bare exit.
+            QTRY_VERIFY(!w.view->window()->isVisible());
+            QVERIFY(exits.isEmpty());
+        }
+        QCoro::Task<void> again = installer->install(file, sha256);
+        QTRY_COMPARE(launcher->started.size(), 2);
+        timers->fireAll();
+        run(std::move(again));
+        QCOMPARE(exits, QList<int>{0});
+    }
+
     void homeShowsTheBookshelf() {
         ShellWindow w;
         QVERIFY(w.shell != nullptr);

@@ -1,11 +1,14 @@
 #include "app/modular/modules/desktop_app_module.h"
 
+#include "app/desktop/desktop_update_installer.h"
 #include "app/desktop/desktop_window_service.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/platform/app_hotkey_registry.h"
 #include "app/platform/shortcut_hotkey_backend.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/system/installer_launcher.h"
 #include "platform/window/desktop_window_control.h"
 
 namespace quillory::app {
@@ -48,12 +51,14 @@ AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
         90};
 }
 
-DesktopAppModule::DesktopAppModule(AppDesktopWindowConfig config)
+DesktopAppModule::DesktopAppModule(AppDesktopWindowConfig config,
+                                   std::shared_ptr<platform::InstallerLauncher> installers)
     : DeclaredAppModule(
           AppManifest{QStringLiteral("desktop"), QStringLiteral("Desktop"), QStringLiteral("/desktop"),
                       QStringLiteral("Desktop window adapter and hotkey registry.")},
           4, {}),
-      config_(std::move(config)) {}
+      config_(std::move(config)),
+      installers_(std::move(installers)) {}
 
 QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registry) {
     const std::shared_ptr<PlatformProfile> profile = registry.get<PlatformProfile>();
@@ -90,6 +95,17 @@ QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registr
     }
     registry.registerSingleton<AppDesktopWindowService>(std::move(window));
     registry.registerSingleton<AppHotkeyRegistry>(std::move(hotkeys));
+    // The update dialog installs through it where the system runs the
+    // installer unattended; the desktop shell lends it its save and its quit.
+    if (profile->isDesktopBuild() && !registry.contains<settings::AppUpdateInstaller>()) {
+        DesktopUpdateEnvironment environment;
+        environment.launcher = installers_;
+        if (registry.contains<cloud_backup::CloudBackupEditorRegistry>()) {
+            environment.editors = registry.get<cloud_backup::CloudBackupEditorRegistry>();
+        }
+        registry.registerSingleton<settings::AppUpdateInstaller>(
+            std::make_shared<DesktopUpdateInstaller>(std::move(environment)));
+    }
 }
 
 std::vector<AppSettingsContribution> DesktopAppModule::buildSettingsContributions(

@@ -1,10 +1,17 @@
 #pragma once
 // Adapts the application to the desktop window: restores the window, creates
-// the hot-key registry with the open-settings hot key, and adds the desktop
-// section of the settings page. Declares no routes.
+// the hot-key registry with the open-settings hot key, registers the update
+// installer, and adds the desktop section of the settings page. Declares no
+// routes.
 
 #include "app/modular/declared_app_module.h"
 #include "app/platform/desktop_platform.h"
+
+#include <memory>
+
+namespace quillory::platform {
+class InstallerLauncher;
+}
 
 namespace quillory::app {
 
@@ -18,7 +25,9 @@ AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
 
 class DesktopAppModule final : public DeclaredAppModule {
 public:
-    explicit DesktopAppModule(AppDesktopWindowConfig config = AppDesktopWindowConfig::standard());
+    // installers: how release installers start; the system's when null.
+    explicit DesktopAppModule(AppDesktopWindowConfig config = AppDesktopWindowConfig::standard(),
+                              std::shared_ptr<platform::InstallerLauncher> installers = {});
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
@@ -28,6 +37,7 @@ public:
 
 private:
     AppDesktopWindowConfig config_;
+    std::shared_ptr<platform::InstallerLauncher> installers_;
 };
 
 }  // namespace quillory::app

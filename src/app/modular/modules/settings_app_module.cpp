@@ -13,6 +13,7 @@
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/quillory_settings_update_service.h"
+#include "features/settings/domain/app_update_installer.h"
 #include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/data/io_data_management_service.h"
 #include "features/settings/data/database_app_settings_repository.h"
@@ -182,6 +183,7 @@ std::function<QWidget*(const AppRouteBuildContext&)> buildSettingsAboutModulePag
         if (!services.urlLauncher) services.urlLauncher = std::make_shared<AppUrlLauncher>();
         services.updateService = settingsModuleServiceOrNone<settings::SettingsUpdateService>(registry);
         services.updates = settingsModuleServiceOrNone<settings::AppUpdateNotifier>(registry);
+        services.installer = settingsModuleServiceOrNone<settings::AppUpdateInstaller>(registry);
         auto page = std::make_shared<QPointer<QWidget>>();
         services.push = settingsModulePush(page, QStringLiteral("settings-about-page"));
         services.navigator = settingsModuleNavigator(page);

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -80,6 +81,8 @@ public:
     QCoro::Task<void> waitForQuiescence(QString workId) override;
     QCoro::Task<void> waitForQuiescence(QString workId, EditorVisit visit);
 
+    // The works that have an editor open, in no particular order.
+    QStringList openWorkIds() const { return editors_.keys(); }
     bool isRestoring(const QString& workId) const;
     // Runs the action while the work is held closed. Fails with
     // "cloud_backup_close_editor_before_restore", without running it, while an

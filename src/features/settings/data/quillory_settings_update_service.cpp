@@ -64,32 +64,45 @@ std::optional<QDateTime> parseReleaseTime(const QString& textValue) {
     return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
 }
 
+// An abort resumes the awaiting coroutine inside the reply's own call, so the
+// reply outlives the coroutine until the event loop turns again.
+struct SettingsUpdateReplyRelease {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+// Why a request was cut short; shared with the reply's callbacks, which may
+// outlive the request.
+struct SettingsUpdateCutShort {
+    bool timedOut = false;
+    bool tooLarge = false;
+};
+
 // GET of a JSON object under the shared rules: no authorisation, a total
 // time limit and a cap on the reply, a refusal carries the server's text.
 QCoro::Task<json::Json> getObject(QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds limit,
                                   qint64 maxBytes) {
     const QNetworkRequest request(url);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    const std::unique_ptr<QNetworkReply, SettingsUpdateReplyRelease> reply(network.get(request));
     QNetworkReply* pending = reply.get();
-    bool timedOut = false;
-    bool tooLarge = false;
+    const auto cutShort = std::make_shared<SettingsUpdateCutShort>();
     // A silent server would otherwise leave the caller waiting for ever.
-    QTimer::singleShot(limit, pending, [pending, &timedOut] {
-        timedOut = true;
+    QTimer::singleShot(limit, pending, [pending, cutShort] {
+        if (pending->isFinished()) return;
+        cutShort->timedOut = true;
         pending->abort();
     });
     QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
-                     [pending, maxBytes, &tooLarge](qint64 received, qint64 total) {
+                     [pending, maxBytes, cutShort](qint64 received, qint64 total) {
                          if (received > maxBytes || total > maxBytes) {
-                             tooLarge = true;
+                             cutShort->tooLarge = true;
                              pending->abort();
                          }
                      });
     co_await pending;
-    if (timedOut) {
+    if (cutShort->timedOut) {
         throw SettingsUpdateNetworkError(QStringLiteral("The update server did not answer in time."));
     }
-    if (tooLarge) {
+    if (cutShort->tooLarge) {
         throw SettingsUpdateException(QStringLiteral("The update server's reply is too large."));
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -115,9 +115,17 @@ QString ReleaseNotesBody::preparedMarkdown(const QString& markdown) {
     return lines.join(u'\n');
 }
 
+void ReleaseNotesBody::layOutAt(int width) const {
+    if (document_->textWidth() != width) document_->setTextWidth(width);
+}
+
 int ReleaseNotesBody::heightForWidth(int width) const {
-    document_->setTextWidth(width);
-    return int(std::ceil(document_->size().height()));
+    const auto known = heightByWidth_.constFind(width);
+    if (known != heightByWidth_.cend()) return *known;
+    layOutAt(width);
+    const int height = int(std::ceil(document_->size().height()));
+    heightByWidth_.insert(width, height);
+    return height;
 }
 
 QSize ReleaseNotesBody::sizeHint() const {
@@ -125,13 +133,10 @@ QSize ReleaseNotesBody::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-void ReleaseNotesBody::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    document_->setTextWidth(width());
-    updateGeometry();
-}
-
 void ReleaseNotesBody::paintEvent(QPaintEvent*) {
+    // Laid out at its own width only when drawn: notes scrolled away cost
+    // nothing, and the layout placed it by heightForWidth already.
+    layOutAt(width());
     QPainter painter(this);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();

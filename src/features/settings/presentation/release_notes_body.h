@@ -3,6 +3,7 @@
 // not selectable, no raw HTML, nothing loaded (images are left out), links
 // styled but inert. Without any list line every line break stays one.
 
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
@@ -34,10 +35,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Lays the note out at that width unless it already is.
+    void layOutAt(int width) const;
+
     std::unique_ptr<QTextDocument> document_;
+    // Layouts ask for the same few widths over and over; each answer costs a
+    // whole layout of the note.
+    mutable QHash<int, int> heightByWidth_;
 };
 
 }  // namespace quillory::settings
