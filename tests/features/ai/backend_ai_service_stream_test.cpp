@@ -93,6 +93,9 @@ private Q_SLOTS:
                                                             kStreamTestDone}
                                        << QStringList{QStringLiteral("a")}
                                        << QStringLiteral("error ai_network_error");
+        QTest::newRow("invalid UTF-8 in the read of a good line")
+            << QList<QByteArray>{streamTestChunk(QStringLiteral("a")) + "\xFF\xFE\n", kStreamTestDone}
+            << QStringList{QStringLiteral("a")} << QStringLiteral("error ai_network_error");
         QTest::newRow("a character cut off at the end")
             << QList<QByteArray>{streamTestChunk(QStringLiteral("a")), "\xE7\xAB"}
             << QStringList{QStringLiteral("a")} << QStringLiteral("error ai_network_error");

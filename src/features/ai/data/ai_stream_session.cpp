@@ -133,9 +133,21 @@ void AiStreamSession::onFinished() {
 }
 
 bool AiStreamSession::consume(const QByteArray& bytes) {
-    if (bytes.isEmpty()) {
-        return true;
+    // One line at a time, so the lines before a bad byte count however the
+    // network cut the stream ('\n' never occurs inside a UTF-8 character).
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype newline = bytes.indexOf('\n', from);
+        const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
+        if (!consumeLine(QByteArrayView(bytes).sliced(from, end - from))) {
+            return false;
+        }
+        from = end;
     }
+    return true;
+}
+
+bool AiStreamSession::consumeLine(QByteArrayView bytes) {
     const std::optional<QString> decoded = decoder_.decode(bytes);
     if (!decoded) {
         fail(QStringLiteral("ai_network_error"));

@@ -52,6 +52,7 @@ private:
     // False once the session has ended.
     bool consumeAvailable();
     bool consume(const QByteArray& bytes);
+    bool consumeLine(QByteArrayView bytes);
     bool handleLine(QStringView line);
     // Stops reading: the reply is disconnected, aborted and deleted later.
     void release();
