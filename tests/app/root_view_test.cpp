@@ -1,6 +1,6 @@
 #include "../features/invite/invite_fakes.h"
 #include "../features/message/fake_message_repository.h"
-#include "../features/message/manual_interval_timers.h"
+#include "manual_interval_timers.h"
 #include "../features/settings/update_fakes.h"
 #include "../features/user/fake_user_auth_repository.h"
 #include "fake_single_shot_timer.h"
@@ -318,7 +318,7 @@ struct Initialisers {
     std::shared_ptr<user::UserSessionController> session;
     user::UserSessionNotifier sessionHolder;
 
-    message::test::ManualIntervalTimers pollTimers;
+    quillory::test::ManualIntervalTimers pollTimers;
     std::shared_ptr<message::test::FakeMessageRepository> messages = std::make_shared<message::test::FakeMessageRepository>();
     std::shared_ptr<message::MessageUnreadController> unread =
         std::make_shared<message::MessageUnreadController>(pollTimers.factory());

@@ -12,6 +12,7 @@
 #include "app/desktop/desktop_bookmark_bar.h"
 #include "app/desktop/desktop_utility_panel.h"
 #include "app/desktop/desktop_work_workspace_frame.h"
+#include "app/router/app_auth_modal_layer.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
@@ -380,6 +381,30 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.
+        const std::pair<const char*, const char*> authPages[] = {{"/login", "user-sign-in-page"},
+                                                                 {"/user/login?from=%2Fsettings", "user-sign-in-page"},
+                                                                 {"/user/dev-auth-entry", "user-backend-debug-page"}};
+        for (const auto& [location, name] : authPages) {
+            product.root().router()->push(QString::fromLatin1(location));
+            QWidget* page = nullptr;
+            QTRY_VERIFY((page = product.find<QWidget>(QString::fromLatin1(name))) != nullptr);
+            QWidget* modal = page;
+            while (modal != nullptr && qobject_cast<app::AppAuthModalLayer*>(modal) == nullptr) {
+                modal = modal->parentWidget();
+            }
+            QVERIFY2(modal != nullptr, location);
+            // Faded in.
+            QTRY_VERIFY(modal->graphicsEffect() == nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shown(page);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shown.isNull() || !shown->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
         }
     }
 

@@ -3,7 +3,7 @@
 #include "scoped_language.h"
 
 #include "../message/fake_message_repository.h"
-#include "../message/manual_interval_timers.h"
+#include "manual_interval_timers.h"
 #include "../user/fake_user_auth_repository.h"
 #include "fake_single_shot_timer.h"
 #include "product_look.h"
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QFETCH(QString, trailing);
         MineSession session;
         if (signedIn) session.signIn(signedInAs(QString(), std::nullopt));
-        message::test::ManualIntervalTimers timers;
+        quillory::test::ManualIntervalTimers timers;
         auto repository = std::make_shared<message::test::FakeMessageRepository>();
         auto counts = std::make_shared<message::MessageUnreadController>(timers.factory());
         counts->notifier().init(repository);

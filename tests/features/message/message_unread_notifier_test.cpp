@@ -12,7 +12,9 @@
 
 using namespace quillory::message;
 using quillory::message::test::FakeMessageRepository;
-using quillory::message::test::ManualIntervalTimers;
+using quillory::IntervalTimer;
+using quillory::qtIntervalTimerFactory;
+using quillory::test::ManualIntervalTimers;
 using namespace std::chrono_literals;
 
 namespace {

@@ -5,7 +5,9 @@
 #include "app/modular/modules/user_security_route_guard.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/shell_services.h"
 #include "core/api_base_url_resolver.h"
+#include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
 #include "features/user/application/online_avatar_picker.h"
 #include "features/user/application/quillory_user_auth_repository.h"
@@ -22,6 +24,9 @@
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/user/application/user_session_controller.h"
+#include "features/user/application/user_session_notifier.h"
+#include "features/user/presentation/user_backend_debug_page.h"
+#include "features/user/presentation/user_sign_in_page.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_secure_store.h"
@@ -59,6 +64,65 @@ QWidget* buildUserModuleMinePage(const AppRouteBuildContext& context) {
         if (router != nullptr) router->pushNamed(name, pathParameters, queryParameters);
     };
     auto* built = new library::LibraryMinePage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+// The router above the page once it is built; a route name the table does
+// not know is reported, not thrown into the page.
+user::UserAuthNavigation userModuleAuthNavigation(const std::shared_ptr<QPointer<QWidget>>& page) {
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    user::UserAuthNavigation navigation;
+    navigation.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
+    navigation.pushNamed = [routerOf](const QString& name, const user::UserAuthQuery& query) {
+        AppRouter* router = routerOf();
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, {}, query);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
+        }
+    };
+    navigation.goNamed = [routerOf](const QString& name) {
+        AppRouter* router = routerOf();
+        if (router == nullptr) return;
+        try {
+            router->goNamed(name);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
+        }
+    };
+    return navigation;
+}
+
+QWidget* buildUserModuleSignInPage(const AppRouteBuildContext& context,
+                                   std::shared_ptr<const user::UserAuthFeatureConfig> config) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    user::UserSignInPageServices services;
+    services.session = &user::userSessionProvider();
+    services.config = std::move(config);
+    services.toast = userModuleServiceOrNone<AppToastService>(registry);
+    if (std::shared_ptr<PlatformProfile> profile = userModuleServiceOrNone<PlatformProfile>(registry)) {
+        services.platform = *profile;
+    }
+    if (std::shared_ptr<AppAssetFolder> assets = userModuleServiceOrNone<AppAssetFolder>(registry)) {
+        services.assetFolder = assets->path;
+    }
+    services.navigation = userModuleAuthNavigation(page);
+    auto* built = new user::UserSignInPage(std::move(services),
+                                           context.state.optionalQueryParameter(QStringLiteral("from")), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildUserModuleBackendDebugPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new user::UserBackendDebugPage(&user::userSessionProvider(), userModuleAuthNavigation(page),
+                                                 context.state.optionalQueryParameter(QStringLiteral("from")),
+                                                 context.parent);
     *page = built;
     return built;
 }
@@ -161,8 +225,17 @@ std::vector<AppRouteSpec> UserAppModule::buildRoutes(AppServiceRegistry& registr
     for (AppRouteSpec& route : routes) {
         if (route.name == QStringLiteral("library-mine")) {
             route.builder = buildUserModuleMinePage;
-            route.available = true;
+        } else if (route.name == QStringLiteral("login") || route.name == QStringLiteral("user-login")) {
+            // The module's own configuration, the one it registers.
+            route.builder = [config = config_](const AppRouteBuildContext& context) {
+                return buildUserModuleSignInPage(context, config);
+            };
+        } else if (route.name == QStringLiteral("user-backend-debug")) {
+            route.builder = buildUserModuleBackendDebugPage;
+        } else {
+            continue;
         }
+        route.available = true;
     }
     return routes;
 }

@@ -1,8 +1,8 @@
-#include "features/message/application/interval_timer.h"
+#include "shared/core/interval_timer.h"
 
 #include <QTimer>
 
-namespace quillory::message {
+namespace quillory {
 namespace {
 
 class QtIntervalTimer final : public IntervalTimer {
@@ -25,4 +25,4 @@ IntervalTimerFactory qtIntervalTimerFactory() {
     };
 }
 
-}  // namespace quillory::message
+}  // namespace quillory

@@ -1,12 +1,12 @@
 #pragma once
-// A repeating timer behind a factory, so the code that polls can be driven
-// by a test's own clock instead of real time.
+// A repeating timer behind a factory, so polling and countdowns can be
+// driven by a test's own clock instead of real time.
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
-namespace quillory::message {
+namespace quillory {
 
 // Ticks until it is destroyed.
 class IntervalTimer {
@@ -21,4 +21,4 @@ using IntervalTimerFactory =
 // Timers on the Qt event loop of the calling thread.
 IntervalTimerFactory qtIntervalTimerFactory();
 
-}  // namespace quillory::message
+}  // namespace quillory

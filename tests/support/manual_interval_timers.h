@@ -2,12 +2,12 @@
 // Interval timers driven by the test's own clock: advance() fires every tick
 // that falls due, in time order.
 
-#include "features/message/application/interval_timer.h"
+#include "shared/core/interval_timer.h"
 
 #include <memory>
 #include <vector>
 
-namespace quillory::message::test {
+namespace quillory::test {
 
 class ManualIntervalTimers {
 public:
@@ -69,4 +69,4 @@ private:
     int started_ = 0;
 };
 
-}  // namespace quillory::message::test
+}  // namespace quillory::test
