@@ -6,6 +6,7 @@
 #include "features/user/domain/user_auth_error.h"
 #include "features/user/presentation/legacy_ambrel_credentials_dialog.h"
 #include "features/user/presentation/legacy_method_sheet.h"
+#include "features/user/presentation/user_code_countdown.h"
 #include "features/user/presentation/user_form_field.h"
 #include "features/user/presentation/user_tap_target.h"
 #include "l10n/localized_text.h"
@@ -36,7 +37,6 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include <chrono>
 
 namespace quillory::user {
 namespace {
@@ -171,7 +171,7 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
     setObjectName(QStringLiteral("user-sign-in-page"));
     setProperty("appRole", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    if (!services_.timers) services_.timers = qtIntervalTimerFactory();
+    countdown_ = new UserCodeCountdown(services_.timers, [this] { refresh(); }, this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -502,10 +502,11 @@ void UserSignInPage::refresh() {
     })
                                                   : std::function<void()>());
     phoneCode_->setHelperText(phoneHelper_, 2);
-    sendCode_->setText(countdown_ > 0 ? l10n::textOf(QStringLiteral("userPhoneResendCodeIn"),
-                                                     {{QStringLiteral("seconds"), QString::number(countdown_)}})
-                                      : signInText("userPhoneSendCode"));
-    sendCode_->setEnabled(!busy && !sendingCode_ && countdown_ == 0);
+    const int countdown = countdown_->remaining();
+    sendCode_->setText(countdown > 0 ? l10n::textOf(QStringLiteral("userPhoneResendCodeIn"),
+                                                    {{QStringLiteral("seconds"), QString::number(countdown)}})
+                                     : signInText("userPhoneSendCode"));
+    sendCode_->setEnabled(!busy && !sendingCode_ && countdown == 0);
     forgotPassword_->setEnabled(!busy);
     register_->setEnabled(!busy);
     legacy_->setEnabled(!busy);
@@ -529,26 +530,7 @@ QCoro::Task<void> UserSignInPage::signInWithEmail() {
     if (self) settle(signedIn);
 }
 
-void UserSignInPage::startCountdown() {
-    countdownTimer_.reset();
-    countdown_ = kCountdownSeconds;
-    countdownTimer_ = services_.timers(std::chrono::seconds(1), [this] { tickCountdown(); });
-    refresh();
-}
-
-void UserSignInPage::tickCountdown() {
-    countdown_ -= 1;
-    if (countdown_ <= 0) {
-        countdown_ = 0;
-        // Destroyed after this tick has returned.
-        QMetaObject::invokeMethod(this, [this] { stopCountdown(); }, Qt::QueuedConnection);
-    }
-    refresh();
-}
-
-void UserSignInPage::stopCountdown() {
-    if (countdown_ <= 0) countdownTimer_.reset();
-}
+int UserSignInPage::countdownSeconds() const { return countdown_->remaining(); }
 
 QCoro::Task<void> UserSignInPage::sendCode() {
     if (services_.session == nullptr) co_return;
@@ -573,7 +555,7 @@ QCoro::Task<void> UserSignInPage::sendCode() {
             helper += QLatin1Char('\n') + signInText("userPhoneCodeLabel") + QStringLiteral(": ") + *result->debugCode;
         }
         phoneHelper_ = helper;
-        startCountdown();
+        countdown_->start(kCountdownSeconds);
     } else {
         phoneHelper_ = failure;
     }
@@ -595,8 +577,7 @@ QCoro::Task<void> UserSignInPage::signInWithPhone() {
     submittingPhone_ = false;
     refresh();
     if (signedIn) {
-        countdownTimer_.reset();
-        countdown_ = 0;
+        countdown_->stop();
         finishSignIn();
     } else {
         showSessionError();

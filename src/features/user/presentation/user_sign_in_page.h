@@ -35,6 +35,7 @@ class SharedAgreementCheckbox;
 
 namespace quillory::user {
 
+class UserCodeCountdown;
 class UserFormField;
 class UserSessionNotifier;
 
@@ -66,7 +67,7 @@ public:
     // from unless it is blank or another sign-in location; none for the profile.
     static std::optional<QString> returnLocation(const std::optional<QString>& from);
 
-    int countdownSeconds() const { return countdown_; }
+    int countdownSeconds() const;
 
 private:
     enum class SignInTab { account, fast };
@@ -84,9 +85,6 @@ private:
     QString methodLabel(UserLoginMethod method) const;
 
     void submitEmail();
-    void startCountdown();
-    void tickCountdown();
-    void stopCountdown();
     QCoro::Task<void> signInWithEmail();
     QCoro::Task<void> sendCode();
     QCoro::Task<void> signInWithPhone();
@@ -104,8 +102,7 @@ private:
     std::optional<QString> phoneHelper_;
     bool sendingCode_ = false;
     bool submittingPhone_ = false;
-    int countdown_ = 0;
-    std::unique_ptr<IntervalTimer> countdownTimer_;
+    UserCodeCountdown* countdown_ = nullptr;
     bool agreementAccepted_;
 
     QLabel* title_ = nullptr;
