@@ -56,6 +56,11 @@ json::Json parsedJson(const char* text) { return *json::parse(QByteArrayView(tex
 json::Json parsedBody(const QByteArray& body) { return *json::parse(QByteArrayView(body)); }
 // Compact text with sorted keys: the member order does not count.
 QString sortedJson(const json::Json& value) { return QString::fromStdString(nlohmann::json::parse(value.dump()).dump()); }
+// The picture once the layouts that the last changes asked for have run.
+QString settledScreenshot(QWidget& widget, const QString& name) {
+    QTest::qWait(20);
+    return quillory::test::saveProductScreenshot(widget, name);
+}
 QString keyText(const char* key) { return l10n::textOf(QLatin1String(key)); }
 
 class RecordingNavigator final : public app::AppNavigator {
@@ -228,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(!rig.shown("user-register-verify"));
         QVERIFY(!rig.button("user-register-submit")->isEnabled());
         rig.type("user-register-password", QStringLiteral("short"));
-        const QString picture = quillory::test::saveProductScreenshot(*page, QStringLiteral("user/register-form"));
+        const QString picture = settledScreenshot(*page, QStringLiteral("user/register-form"));
         QVERIFY(QFileInfo::exists(picture));
         QVERIFY(quillory::test::illegibleButtons(*page).isEmpty());
     }
@@ -374,6 +379,8 @@ private Q_SLOTS:
         QAbstractButton* resend = rig.button("user-register-resend");
         QCOMPARE(resend->text(), l10n::textOf(QStringLiteral("userRegisterVerifyResendIn"), {{QStringLiteral("seconds"), QStringLiteral("60")}}));
         QVERIFY(!resend->isEnabled());
+        const QString picture = settledScreenshot(*page, QStringLiteral("user/register-code"));
+        QVERIFY(QFileInfo::exists(picture));
         rig.timers.advance(59s);
         QCOMPARE(page->resendCooldownSeconds(), 1);
         rig.timers.advance(1s);
@@ -381,8 +388,6 @@ private Q_SLOTS:
         QVERIFY(resend->isEnabled());
         QTRY_COMPARE(rig.timers.running(), 0);
         rig.type("user-register-code", QStringLiteral("12345a"));
-        const QString picture = quillory::test::saveProductScreenshot(*page, QStringLiteral("user/register-code"));
-        QVERIFY(QFileInfo::exists(picture));
 
         // Six characters pass the button; the digits rule refuses them without a request.
         QVERIFY(rig.button("user-register-verify-submit")->isEnabled());
@@ -538,7 +543,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.shown("user-forgot-password-error"));
         QCOMPARE(rig.labelText("user-forgot-password-error"), *rig.session.state().errorMessage);
         QCOMPARE(rig.labelText("user-forgot-password-result"), QStringLiteral("Check your inbox."));
-        const QString picture = quillory::test::saveProductScreenshot(*rig.page, QStringLiteral("user/forgot-password"));
+        const QString picture = settledScreenshot(*rig.page, QStringLiteral("user/forgot-password"));
         QVERIFY(QFileInfo::exists(picture));
 
         rig.server.enqueue(kPost, QStringLiteral("/auth/forgot-password"), FakeQuilloryServer::answerJson(200, parsedJson("{}")));
@@ -573,7 +578,7 @@ private Q_SLOTS:
         QCOMPARE(rig.requestsTo(QStringLiteral("/auth/change-password")), 0);
         if (QTest::currentDataTag() == QByteArrayView("short")) {
             QCOMPARE(rig.note("user-change-password-new"), keyText("userPasswordLengthInvalid"));
-            QVERIFY(quillory::test::saveProductScreenshot(*page, QStringLiteral("user/change-password-errors")).size() > 0);
+            QVERIFY(settledScreenshot(*page, QStringLiteral("user/change-password-errors")).size() > 0);
         }
     }
 
