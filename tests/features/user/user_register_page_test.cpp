@@ -5,7 +5,7 @@
 #include "test_registry.h"
 
 #include "fake_quillory_server.h"
-#include "fake_single_shot_timer.h"
+#include "user_session_rig.h"
 #include "manual_interval_timers.h"
 #include "product_look.h"
 #include "scoped_language.h"
@@ -13,21 +13,13 @@
 
 #include "features/invite/data/pending_personal_invite_store.h"
 #include "features/invite/data/quillory_invite_repository.h"
-#include "features/user/application/quillory_user_auth_repository.h"
-#include "features/user/application/user_session_controller.h"
 #include "features/user/application/user_session_notifier.h"
-#include "features/user/data/explicit_sign_out_marker.h"
-#include "features/user/data/secure_user_token_store.h"
-#include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
 #include "features/user/presentation/user_change_password_page.h"
 #include "features/user/presentation/user_forgot_password_page.h"
 #include "features/user/presentation/user_register_page.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
-#include "shell/app_navigator.h"
-#include "shell/app_secure_store.h"
 #include "shell/app_toast_service.h"
-#include "shell/toast_overlay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +27,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -63,36 +54,9 @@ QString settledScreenshot(QWidget& widget, const QString& name) {
 }
 QString keyText(const char* key) { return l10n::textOf(QLatin1String(key)); }
 
-class RecordingNavigator final : public app::AppNavigator {
-public:
-    bool canPop() const override { return true; }
-    bool pop(const QVariant& = {}) override {
-        moves.append(QStringLiteral("pop"));
-        return true;
-    }
-    bool maybePop() override { return pop(); }
-    void go(const QString& location) override { moves.append(QStringLiteral("go ") + location); }
-
-    QStringList moves;
-};
-
 // The session over the account client, the invitation client and the local server.
-struct Rig {
-    Rig() : scopedLanguage(QStringLiteral("en")) {
-        UserDeploymentSettings settings = UserDeploymentSettings::shipped();
-        settings.developmentApiBaseUrl = server.apiBaseUrl();
-        settings.productionApiBaseUrl = server.apiBaseUrl();
-        config = std::make_shared<UserAuthFeatureConfig>(UserBackendEnvironment::remoteProd, settings,
-                                                         QStringLiteral("en"));
-        repository = std::make_shared<QuilloryUserAuthRepository>(config, std::make_shared<SecureUserTokenStore>(secure),
-                                                                  &network, nullptr);
-        UserSessionControllerServices services;
-        services.repository = repository;
-        services.snapshots = std::make_shared<SharedPreferencesUserIdentitySnapshotStore>(preferences);
-        services.signOutMarker = std::make_shared<ExplicitSignOutMarker>(preferences);
-        services.timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
-        controller = std::make_unique<UserSessionController>(std::nullopt, std::move(services));
-        session.init(controller.get());
+struct Rig : user_session_rig::UserSessionRig {
+    Rig() : UserSessionRig(QStringLiteral("en")), scopedLanguage(QStringLiteral("en")) {
         invites = std::make_shared<invite::QuilloryInviteRepository>(network, server.apiBaseUrl());
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -100,10 +64,7 @@ struct Rig {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    ~Rig() {
-        delete page.data();
-        session.dispose();
-    }
+    ~Rig() { delete page.data(); }
 
     UserRegisterPage* openRegister(UserRegisterPageQuery query = {}, bool withInvites = true,
                                    app::PlatformProfile platform = {}) {
@@ -130,16 +91,6 @@ struct Rig {
     std::shared_ptr<app::AppToastService> toast() {
         return std::make_shared<app::AppToastService>([this] { return &window; });
     }
-    UserAuthNavigation navigation() {
-        UserAuthNavigation moves;
-        moves.navigator = [this]() -> app::AppNavigator* { return &navigator; };
-        moves.pushNamed = [this](const QString& name, const UserAuthQuery&) {
-            navigator.moves.append(QStringLiteral("push ") + name);
-        };
-        moves.goNamed = [this](const QString& name) { navigator.moves.append(QStringLiteral("goNamed ") + name); };
-        return moves;
-    }
-
     void signIn() {
         server.enqueue(kPost, QStringLiteral("/auth/login"),
                        FakeQuilloryServer::authAnswer(QStringLiteral("r1"), QStringLiteral("j1")));
@@ -172,13 +123,7 @@ struct Rig {
         type("user-register-password", QStringLiteral("secret-12"));
         type("user-register-confirm", QStringLiteral("secret-12"));
     }
-    QStringList toasts() const {
-        QStringList texts;
-        for (const app::ToastCard* card : window.findChildren<app::ToastCard*>()) {
-            for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
-        }
-        return texts;
-    }
+    QStringList toasts() const { return user_session_rig::toastTexts(window); }
     qsizetype requestsTo(const QString& path) const { return server.requestsTo(kPost, path).size(); }
     void scriptSignedInReply(const QString& path) {
         server.enqueue(kPost, path, FakeQuilloryServer::authAnswer(QStringLiteral("r2"), QStringLiteral("j2")));
@@ -195,17 +140,8 @@ struct Rig {
     }
 
     quillory::test::ScopedLanguage scopedLanguage;
-    FakeQuilloryServer server;
-    std::shared_ptr<app::MemoryAppSecureStore> secure = std::make_shared<app::MemoryAppSecureStore>();
-    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<UserAuthFeatureConfig> config;
-    QNetworkAccessManager network;
-    std::shared_ptr<QuilloryUserAuthRepository> repository;
-    std::unique_ptr<UserSessionController> controller;
-    UserSessionNotifier session;
     std::shared_ptr<invite::QuilloryInviteRepository> invites;
     quillory::test::ManualIntervalTimers timers;
-    RecordingNavigator navigator;
     QWidget window;
     QPointer<QWidget> page;
 };

@@ -37,7 +37,15 @@ UserAuthPageFrame buildUserAuthPageFrame(QWidget& page, const QString& name, con
     row->addWidget(frame.title, 1, Qt::AlignVCenter);
     root->addWidget(bar);
 
+    const UserAuthPageFrame scrolling = addUserAuthScrollBody(page, *root, name);
+    frame.body = scrolling.body;
+    frame.column = scrolling.column;
+    return frame;
+}
+
+UserAuthPageFrame addUserAuthScrollBody(QWidget& page, QVBoxLayout& root, const QString& name) {
     auto* scroll = new QScrollArea(&page);
+    scroll->setObjectName(name + QStringLiteral("-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,6 +55,7 @@ UserAuthPageFrame buildUserAuthPageFrame(QWidget& page, const QString& name, con
     holder->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(holder);
     centring->setContentsMargins(20, 16, 20, 24);
+    UserAuthPageFrame frame;
     frame.body = new QWidget(holder);
     frame.body->setObjectName(name + QStringLiteral("-body"));
     frame.body->setMaximumWidth(UserAuthPageFrame::kContentMaxWidth);
@@ -59,7 +68,7 @@ UserAuthPageFrame buildUserAuthPageFrame(QWidget& page, const QString& name, con
     outer->addLayout(frame.column);
     outer->addStretch(1);
     scroll->setWidget(holder);
-    root->addWidget(scroll, 1);
+    root.addWidget(scroll, 1);
     return frame;
 }
 

@@ -30,6 +30,10 @@ struct UserAuthPageFrame {
 UserAuthPageFrame buildUserAuthPageFrame(QWidget& page, const QString& name, const QString& title,
                                          std::function<void()> onBack);
 
+// The scrolling part alone, added to root below an app bar the page builds
+// itself ("<name>-scroll", "<name>-body"); the result has no title.
+UserAuthPageFrame addUserAuthScrollBody(QWidget& page, QVBoxLayout& root, const QString& name);
+
 // A wrapping label in one of the theme's text styles.
 QLabel* userAuthLabel(const QString& text, const char* style, QWidget* parent);
 

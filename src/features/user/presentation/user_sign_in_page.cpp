@@ -6,6 +6,7 @@
 #include "features/user/domain/user_auth_error.h"
 #include "features/user/presentation/legacy_ambrel_credentials_dialog.h"
 #include "features/user/presentation/legacy_method_sheet.h"
+#include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_code_countdown.h"
 #include "features/user/presentation/user_form_field.h"
 #include "features/user/presentation/user_tap_target.h"
@@ -33,7 +34,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 
@@ -178,24 +178,9 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
     root->setSpacing(0);
     root->addWidget(buildAppBar());
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("user-login-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    auto* centring = new QHBoxLayout(holder);
-    centring->setContentsMargins(20, 16, 20, 24);
-    auto* body = new QWidget(holder);
-    body->setObjectName(QStringLiteral("user-login-body"));
-    body->setMaximumWidth(kContentMaxWidth);
-    centring->addWidget(body);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    const UserAuthPageFrame frame = addUserAuthScrollBody(*this, *root, QStringLiteral("user-login"));
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
 
     auto* subtitle = signInLabel(signInText("userLoginSubtitle"), "bodyMedium", body);
     subtitle->setObjectName(QStringLiteral("user-login-subtitle"));
@@ -282,9 +267,6 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
                 [this](bool ticked) { agreementAccepted_ = ticked; });
         column->addWidget(agreement_);
     }
-    column->addStretch(1);
-    scroll->setWidget(holder);
-    root->addWidget(scroll, 1);
 
     if (services_.session != nullptr) connect(services_.session, &UserSessionNotifier::changed, this, [this] { refresh(); });
     refresh();

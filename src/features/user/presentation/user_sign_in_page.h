@@ -8,6 +8,7 @@
 #include "features/user/application/user_auth_repository.h"
 #include "features/user/domain/user_auth_feature_config.h"
 #include "features/user/presentation/user_auth_navigation.h"
+#include "features/user/presentation/user_auth_page_frame.h"
 #include "shared/core/interval_timer.h"
 #include "shell/platform_profile.h"
 
@@ -57,7 +58,7 @@ class UserSignInPage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kContentMaxWidth = 480;
+    static constexpr int kContentMaxWidth = UserAuthPageFrame::kContentMaxWidth;
     static constexpr int kCountdownSeconds = 60;
 
     UserSignInPage(UserSignInPageServices services, std::optional<QString> from, QWidget* parent = nullptr);
