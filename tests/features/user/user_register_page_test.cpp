@@ -5,11 +5,11 @@
 #include "test_registry.h"
 
 #include "fake_quillory_server.h"
-#include "user_session_rig.h"
 #include "manual_interval_timers.h"
 #include "product_look.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
+#include "user_session_rig.h"
 
 #include "features/invite/data/pending_personal_invite_store.h"
 #include "features/invite/data/quillory_invite_repository.h"
@@ -46,7 +46,9 @@ const QString kValidate = QStringLiteral("/invite/validate");
 json::Json parsedJson(const char* text) { return *json::parse(QByteArrayView(text)); }
 json::Json parsedBody(const QByteArray& body) { return *json::parse(QByteArrayView(body)); }
 // Compact text with sorted keys: the member order does not count.
-QString sortedJson(const json::Json& value) { return QString::fromStdString(nlohmann::json::parse(value.dump()).dump()); }
+QString sortedJson(const json::Json& value) {
+    return QString::fromStdString(nlohmann::json::parse(value.dump()).dump());
+}
 // The picture once the layouts that the last changes asked for have run.
 QString settledScreenshot(QWidget& widget, const QString& name) {
     QTest::qWait(20);
@@ -97,21 +99,27 @@ struct Rig : user_session_rig::UserSessionRig {
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"),
                        FakeQuilloryServer::userRecord(parsedJson(R"({"id":"u1","nickname":"Mira"})")));
         bool signedIn = false;
-        QCoro::connect(session.signInWithPassword(QStringLiteral("mira@example.com"), QStringLiteral("secret-1")),
-                       &window, [&signedIn](bool done) { signedIn = done; });
+        QCoro::connect(
+            session.signInWithPassword(QStringLiteral("mira@example.com"), QStringLiteral("secret-1")),
+            &window, [&signedIn](bool done) { signedIn = done; });
         QTRY_VERIFY(signedIn);
     }
 
     QLineEdit* input(const char* name) const { return window.findChild<QLineEdit*>(QLatin1String(name)); }
-    QAbstractButton* button(const char* name) const { return window.findChild<QAbstractButton*>(QLatin1String(name)); }
+    QAbstractButton* button(const char* name) const {
+        return window.findChild<QAbstractButton*>(QLatin1String(name));
+    }
     bool shown(const char* name) const {
         QWidget* widget = window.findChild<QWidget*>(QLatin1String(name));
         return widget != nullptr && widget->isVisibleTo(&window);
     }
-    QString labelText(const char* name) const { return window.findChild<QLabel*>(QLatin1String(name))->text(); }
+    QString labelText(const char* name) const {
+        return window.findChild<QLabel*>(QLatin1String(name))->text();
+    }
     // The note under the field that holds the input: its error, else its helper.
     QString note(const char* inputName) const {
-        QLabel* label = input(inputName)->parentWidget()->findChild<QLabel*>(QStringLiteral("user-form-field-note"));
+        QLabel* label =
+            input(inputName)->parentWidget()->findChild<QLabel*>(QStringLiteral("user-form-field-note"));
         return label->isVisibleTo(&window) ? label->text() : QString();
     }
     void type(const char* name, const QString& text) {
@@ -126,13 +134,15 @@ struct Rig : user_session_rig::UserSessionRig {
     QStringList toasts() const { return user_session_rig::toastTexts(window); }
     qsizetype requestsTo(const QString& path) const { return server.requestsTo(kPost, path).size(); }
     void scriptSignedInReply(const QString& path) {
-        server.enqueue(kPost, path, FakeQuilloryServer::authAnswer(QStringLiteral("r2"), QStringLiteral("j2")));
+        server.enqueue(kPost, path,
+                       FakeQuilloryServer::authAnswer(QStringLiteral("r2"), QStringLiteral("j2")));
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"),
                        FakeQuilloryServer::userRecord(parsedJson(R"({"id":"u2","nickname":"Mira"})")));
     }
     // Registers the filled form; the server asks for the code.
     void reachCodeStage() {
-        server.enqueue(kPost, kCheckEmail, FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
+        server.enqueue(kPost, kCheckEmail,
+                       FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
         server.enqueue(kPost, kRegister,
                        FakeQuilloryServer::answerJson(200, parsedJson(R"({"registrationPending":true})")));
         QTest::mouseClick(button("user-register-submit"), Qt::LeftButton);
@@ -161,7 +171,8 @@ private Q_SLOTS:
 
     void formStageStartsFromTheSettingsAndTheLink() {
         Rig rig;
-        UserRegisterPage* page = rig.openRegister({std::nullopt, QStringLiteral(" ab12cd "), std::nullopt, std::nullopt});
+        UserRegisterPage* page =
+            rig.openRegister({std::nullopt, QStringLiteral(" ab12cd "), std::nullopt, std::nullopt});
         QCOMPARE(rig.input("user-register-pen-name")->text(), QStringLiteral("Mira"));
         QCOMPARE(rig.input("user-register-invite-code")->text(), QStringLiteral("AB12CD"));
         QVERIFY(rig.shown("user-register-invite-section"));
@@ -187,7 +198,8 @@ private Q_SLOTS:
         QTest::newRow("seven") << QStringLiteral("abcdefg") << true;
         QTest::newRow("eight") << QStringLiteral("abcdefgh") << false;
         QTest::newRow("blanks count") << QStringLiteral("   abcd ") << false;
-        QTest::newRow("four surrogate pairs") << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600") << false;
+        QTest::newRow("four surrogate pairs")
+            << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600") << false;
     }
     void passwordLengthCountsUtf16Units() {
         QFETCH(QString, password);
@@ -227,12 +239,14 @@ private Q_SLOTS:
         Rig rig;
         rig.openRegister();
         rig.fillValidForm();
-        rig.server.enqueue(kPost, kCheckEmail, FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":true})")));
+        rig.server.enqueue(kPost, kCheckEmail,
+                           FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":true})")));
         rig.input("user-register-email")->setFocus();
         rig.input("user-register-password")->setFocus();
         QTRY_COMPARE(rig.note("user-register-email"), keyText("userRegisterEmailTaken"));
         QVERIFY(!rig.button("user-register-submit")->isEnabled());
-        QCOMPARE(sortedJson(parsedBody(rig.server.requestsTo(kPost, kCheckEmail).first().body)), sortedJson(parsedJson(R"({"email":"new@example.com"})")));
+        QCOMPARE(sortedJson(parsedBody(rig.server.requestsTo(kPost, kCheckEmail).first().body)),
+                 sortedJson(parsedJson(R"({"email":"new@example.com"})")));
         QTest::keyClicks(rig.input("user-register-email"), QStringLiteral("m"));
         QCOMPARE(rig.note("user-register-email"), QString());
         QVERIFY(rig.button("user-register-submit")->isEnabled());
@@ -242,8 +256,9 @@ private Q_SLOTS:
         Rig rig;
         rig.openRegister();
         rig.fillValidForm();
-        rig.server.enqueue(kPost, kCheckEmail,
-                           FakeQuilloryServer::held(FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":true})"))));
+        rig.server.enqueue(
+            kPost, kCheckEmail,
+            FakeQuilloryServer::held(FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":true})"))));
         rig.input("user-register-email")->setFocus();
         rig.input("user-register-password")->setFocus();
         QTRY_COMPARE(rig.note("user-register-email"), keyText("userRegisterEmailChecking"));
@@ -258,32 +273,39 @@ private Q_SLOTS:
     void aFailingCheckStopsTheSubmission_data() {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("shownKey");  // or the server's own text
-        QTest::newRow("agreement on android") << QStringLiteral("agreement") << QStringLiteral("userRegisterAgreementRequired");
-        QTest::newRow("e-mail") << QStringLiteral("email") << QStringLiteral("userRegisterEmailFormatInvalid");
-        QTest::newRow("password") << QStringLiteral("password") << QStringLiteral("userPasswordLengthInvalid");
+        QTest::newRow("agreement on android")
+            << QStringLiteral("agreement") << QStringLiteral("userRegisterAgreementRequired");
+        QTest::newRow("e-mail") << QStringLiteral("email")
+                                << QStringLiteral("userRegisterEmailFormatInvalid");
+        QTest::newRow("password") << QStringLiteral("password")
+                                  << QStringLiteral("userPasswordLengthInvalid");
         QTest::newRow("confirmation") << QStringLiteral("confirm") << QStringLiteral("userPasswordMismatch");
         QTest::newRow("pen name") << QStringLiteral("penName") << QStringLiteral("userDisplayNameInvalid");
         QTest::newRow("taken") << QStringLiteral("taken") << QStringLiteral("userRegisterEmailTaken");
-        QTest::newRow("invalid invitation, server text") << QStringLiteral("invite") << QStringLiteral("invite_expired");
-        QTest::newRow("invalid invitation, no text") << QStringLiteral("inviteSilent") << QStringLiteral("userInviteCodeInvalid");
+        QTest::newRow("invalid invitation, server text")
+            << QStringLiteral("invite") << QStringLiteral("invite_expired");
+        QTest::newRow("invalid invitation, no text")
+            << QStringLiteral("inviteSilent") << QStringLiteral("userInviteCodeInvalid");
     }
     void aFailingCheckStopsTheSubmission() {
         QFETCH(QString, failing);
         QFETCH(QString, shownKey);
         Rig rig;
         const QString shown = failing == u"invite" ? shownKey : l10n::textOf(shownKey);
-        rig.openRegister({}, true, failing == u"agreement" ? registerAndroidProfile() : app::PlatformProfile{});
+        rig.openRegister({}, true,
+                         failing == u"agreement" ? registerAndroidProfile() : app::PlatformProfile{});
         rig.fillValidForm();
         rig.input("user-register-invite-code")->setText(QStringLiteral("ab12cd"));
-        rig.server.enqueue(kPost, kCheckEmail,
-                           FakeQuilloryServer::answerJson(200, parsedJson(failing == u"taken" ? R"({"exists":true})"
-                                                                                             : R"({"exists":false})")));
-        rig.server.enqueue(kPost, kValidate,
-                           FakeQuilloryServer::answerJson(200, failing == u"invite"
-                                                                   ? parsedJson(R"({"valid":false,"error":"invite_expired"})")
-                                                                   : failing == u"inviteSilent"
-                                                                         ? parsedJson(R"({"valid":false})")
-                                                                         : parsedJson(R"({"valid":true})")));
+        rig.server.enqueue(
+            kPost, kCheckEmail,
+            FakeQuilloryServer::answerJson(
+                200, parsedJson(failing == u"taken" ? R"({"exists":true})" : R"({"exists":false})")));
+        rig.server.enqueue(
+            kPost, kValidate,
+            FakeQuilloryServer::answerJson(
+                200, failing == u"invite"         ? parsedJson(R"({"valid":false,"error":"invite_expired"})")
+                     : failing == u"inviteSilent" ? parsedJson(R"({"valid":false})")
+                                                  : parsedJson(R"({"valid":true})")));
         if (failing == u"email") rig.input("user-register-email")->setText(QStringLiteral("new@example"));
         if (failing == u"password") {
             rig.input("user-register-password")->setText(QStringLiteral("1234567"));
@@ -296,24 +318,32 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(rig.requestsTo(kRegister), 0);
         if (failing == u"invite") {
-            QCOMPARE(sortedJson(parsedBody(rig.server.requestsTo(kPost, kValidate).first().body)), sortedJson(parsedJson(R"({"code":"AB12CD"})")));
+            QCOMPARE(sortedJson(parsedBody(rig.server.requestsTo(kPost, kValidate).first().body)),
+                     sortedJson(parsedJson(R"({"code":"AB12CD"})")));
         }
     }
 
     void pendingVerificationShowsTheCodeStep() {
         Rig rig;
-        UserRegisterPage* page = rig.openRegister({QStringLiteral("/library"), std::nullopt, std::nullopt, std::nullopt});
+        UserRegisterPage* page =
+            rig.openRegister({QStringLiteral("/library"), std::nullopt, std::nullopt, std::nullopt});
         rig.fillValidForm();
         rig.input("user-register-invite-code")->setText(QStringLiteral("AB12CD"));
-        rig.server.enqueue(kPost, kValidate, FakeQuilloryServer::answerJson(200, parsedJson(R"({"valid":true})")));
+        rig.server.enqueue(kPost, kValidate,
+                           FakeQuilloryServer::answerJson(200, parsedJson(R"({"valid":true})")));
         rig.reachCodeStage();
-        QCOMPARE(sortedJson(parsedBody(rig.server.requestsTo(kPost, kRegister).first().body)), sortedJson(parsedJson(R"({"email":"new@example.com","password":"secret-12","inviteCode":"AB12CD","nickname":"Mira"})")));
+        QCOMPARE(
+            sortedJson(parsedBody(rig.server.requestsTo(kPost, kRegister).first().body)),
+            sortedJson(parsedJson(
+                R"({"email":"new@example.com","password":"secret-12","inviteCode":"AB12CD","nickname":"Mira"})")));
         QCOMPARE(rig.labelText("user-register-title"), keyText("userRegisterVerifyTitle"));
         QCOMPARE(rig.labelText("user-register-sent-to"),
-                 l10n::textOf(QStringLiteral("userRegisterVerifySentTo"), {{QStringLiteral("email"), QStringLiteral("new@example.com")}}));
+                 l10n::textOf(QStringLiteral("userRegisterVerifySentTo"),
+                              {{QStringLiteral("email"), QStringLiteral("new@example.com")}}));
         QVERIFY(rig.shown("user-register-invite-hint"));
         QAbstractButton* resend = rig.button("user-register-resend");
-        QCOMPARE(resend->text(), l10n::textOf(QStringLiteral("userRegisterVerifyResendIn"), {{QStringLiteral("seconds"), QStringLiteral("60")}}));
+        QCOMPARE(resend->text(), l10n::textOf(QStringLiteral("userRegisterVerifyResendIn"),
+                                              {{QStringLiteral("seconds"), QStringLiteral("60")}}));
         QVERIFY(!resend->isEnabled());
         const QString picture = settledScreenshot(*page, QStringLiteral("user/register-code"));
         QVERIFY(QFileInfo::exists(picture));
@@ -335,7 +365,9 @@ private Q_SLOTS:
         rig.type("user-register-code", QStringLiteral("123456"));
         QTest::mouseClick(rig.button("user-register-verify-submit"), Qt::LeftButton);
         QTRY_COMPARE(rig.navigator.moves, QStringList{QStringLiteral("go /library")});
-        QCOMPARE(sortedJson(parsedBody(rig.server.requestsTo(kPost, QStringLiteral("/auth/verify-code")).first().body)), sortedJson(parsedJson(R"({"email":"new@example.com","code":"123456"})")));
+        QCOMPARE(sortedJson(parsedBody(
+                     rig.server.requestsTo(kPost, QStringLiteral("/auth/verify-code")).first().body)),
+                 sortedJson(parsedJson(R"({"email":"new@example.com","code":"123456"})")));
         QCOMPARE(rig.session.state().status, UserSessionStatus::authenticated);
     }
 
@@ -345,11 +377,13 @@ private Q_SLOTS:
         rig.fillValidForm();
         rig.reachCodeStage();
         QVERIFY(!rig.shown("user-register-invite-hint"));
-        rig.server.enqueue(kPost, QStringLiteral("/auth/resend-verify"), FakeQuilloryServer::answerJson(200, parsedJson("{}")));
+        rig.server.enqueue(kPost, QStringLiteral("/auth/resend-verify"),
+                           FakeQuilloryServer::answerJson(200, parsedJson("{}")));
         rig.timers.advance(60s);
         QTest::mouseClick(rig.button("user-register-resend"), Qt::LeftButton);
-        QTRY_VERIFY(rig.toasts().contains(l10n::textOf(QStringLiteral("userRegisterVerifySentTo"),
-                                                       {{QStringLiteral("email"), QStringLiteral("new@example.com")}})));
+        QTRY_VERIFY(rig.toasts().contains(
+            l10n::textOf(QStringLiteral("userRegisterVerifySentTo"),
+                         {{QStringLiteral("email"), QStringLiteral("new@example.com")}})));
         QVERIFY(!rig.button("user-register-resend")->isEnabled());
         QTest::mouseClick(rig.button("user-register-back-to-form"), Qt::LeftButton);
         QVERIFY(rig.shown("user-register-form"));
@@ -362,9 +396,11 @@ private Q_SLOTS:
     void aSignedInRegistrationGoesOn_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QStringList>("moves");
-        QTest::newRow("from") << QStringLiteral("/user/login") << QStringList{QStringLiteral("go /user/login")};
+        QTest::newRow("from") << QStringLiteral("/user/login")
+                              << QStringList{QStringLiteral("go /user/login")};
         QTest::newRow("blank") << QStringLiteral("  ")
-                               << QStringList{QStringLiteral("go /home"), QStringLiteral("push user-profile")};
+                               << QStringList{QStringLiteral("go /home"),
+                                              QStringLiteral("push user-profile")};
     }
     void aSignedInRegistrationGoesOn() {
         QFETCH(QString, from);
@@ -372,7 +408,8 @@ private Q_SLOTS:
         Rig rig;
         rig.openRegister({from, std::nullopt, std::nullopt, std::nullopt}, false);
         rig.fillValidForm();
-        rig.server.enqueue(kPost, kCheckEmail, FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
+        rig.server.enqueue(kPost, kCheckEmail,
+                           FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
         rig.scriptSignedInReply(kRegister);
         QTest::mouseClick(rig.button("user-register-submit"), Qt::LeftButton);
         QTRY_COMPARE(rig.navigator.moves, moves);
@@ -381,13 +418,20 @@ private Q_SLOTS:
     void sessionErrorsAreShownAsTheirMessage_data() {
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("shownKey");  // empty: the trimmed error itself
-        QTest::newRow("email exists") << QStringLiteral("user.email_exists") << QStringLiteral("authErrorEmailExists");
-        QTest::newRow("pen name exists") << QStringLiteral("pen_name_exists") << QStringLiteral("authErrorPenNameExists");
-        QTest::newRow("user pen name exists") << QStringLiteral("user.pen_name_exists") << QStringLiteral("authErrorPenNameExists");
-        QTest::newRow("short password") << QStringLiteral(" auth.password_too_short ") << QStringLiteral("authErrorPasswordTooShort");
-        QTest::newRow("rate limited") << QStringLiteral("auth.register_rate_limited") << QStringLiteral("authErrorRegisterRateLimited");
-        QTest::newRow("invite required") << QStringLiteral("invite_required") << QStringLiteral("authErrorInviteRequired");
-        QTest::newRow("invalid invite") << QStringLiteral("invalid_invite_code") << QStringLiteral("authErrorInvalidInviteCode");
+        QTest::newRow("email exists")
+            << QStringLiteral("user.email_exists") << QStringLiteral("authErrorEmailExists");
+        QTest::newRow("pen name exists")
+            << QStringLiteral("pen_name_exists") << QStringLiteral("authErrorPenNameExists");
+        QTest::newRow("user pen name exists")
+            << QStringLiteral("user.pen_name_exists") << QStringLiteral("authErrorPenNameExists");
+        QTest::newRow("short password")
+            << QStringLiteral(" auth.password_too_short ") << QStringLiteral("authErrorPasswordTooShort");
+        QTest::newRow("rate limited")
+            << QStringLiteral("auth.register_rate_limited") << QStringLiteral("authErrorRegisterRateLimited");
+        QTest::newRow("invite required")
+            << QStringLiteral("invite_required") << QStringLiteral("authErrorInviteRequired");
+        QTest::newRow("invalid invite")
+            << QStringLiteral("invalid_invite_code") << QStringLiteral("authErrorInvalidInviteCode");
         QTest::newRow("unmapped") << QStringLiteral("  Server is tired \n") << QString();
     }
     void sessionErrorsAreShownAsTheirMessage() {
@@ -403,25 +447,33 @@ private Q_SLOTS:
         Rig rig;
         rig.openRegister({}, false);
         rig.fillValidForm();
-        rig.server.enqueue(kPost, kCheckEmail, FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
-        rig.server.enqueue(kPost, kRegister, FakeQuilloryServer::answerJson(429, parsedJson(R"({"message":"Slow down"})")));
+        rig.server.enqueue(kPost, kCheckEmail,
+                           FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
+        rig.server.enqueue(kPost, kRegister,
+                           FakeQuilloryServer::answerJson(429, parsedJson(R"({"message":"Slow down"})")));
         QTest::mouseClick(rig.button("user-register-submit"), Qt::LeftButton);
         QTRY_VERIFY(!rig.session.state().errorMessage.value_or(QString()).isEmpty());
-        QTRY_VERIFY(rig.toasts().contains(UserRegisterPage::sessionErrorText(*rig.session.state().errorMessage)));
+        QTRY_VERIFY(
+            rig.toasts().contains(UserRegisterPage::sessionErrorText(*rig.session.state().errorMessage)));
         QVERIFY(rig.shown("user-register-form"));
     }
 
     void anAcademyInvitationIsSentAsItsTarget() {
         Rig rig;
-        rig.openRegister({std::nullopt, std::nullopt, QStringLiteral(" ab12 "), QStringLiteral("Night Class")}, false);
+        rig.openRegister(
+            {std::nullopt, std::nullopt, QStringLiteral(" ab12 "), QStringLiteral("Night Class")}, false);
         rig.fillValidForm();
-        rig.server.enqueue(kPost, kCheckEmail, FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
-        rig.server.enqueue(kPost, kRegister,
-                           FakeQuilloryServer::answerJson(200, parsedJson(R"({"registrationPending":true})")));
+        rig.server.enqueue(kPost, kCheckEmail,
+                           FakeQuilloryServer::answerJson(200, parsedJson(R"({"exists":false})")));
+        rig.server.enqueue(
+            kPost, kRegister,
+            FakeQuilloryServer::answerJson(200, parsedJson(R"({"registrationPending":true})")));
         QTest::mouseClick(rig.button("user-register-submit"), Qt::LeftButton);
         QTRY_COMPARE(rig.requestsTo(kRegister), 1);
         const json::Json body = parsedBody(rig.server.requestsTo(kPost, kRegister).first().body);
-        QCOMPARE(sortedJson(body.at("inviteContext")), sortedJson(parsedJson(R"({"targetType":"community","targetCode":"AB12","targetTitle":"Night Class"})")));
+        QCOMPARE(sortedJson(body.at("inviteContext")),
+                 sortedJson(parsedJson(
+                     R"({"targetType":"community","targetCode":"AB12","targetTitle":"Night Class"})")));
         QVERIFY(!body.contains("inviteCode"));
     }
 
@@ -465,12 +517,15 @@ private Q_SLOTS:
         QVERIFY(rig.button("user-forgot-password-submit")->isEnabled());
         QCOMPARE(rig.note("user-forgot-password-email"), QString());
 
-        rig.server.enqueue(kPost, QStringLiteral("/auth/forgot-password"),
-                           FakeQuilloryServer::answerJson(200, parsedJson(R"({"message":"Check your inbox."})")));
+        rig.server.enqueue(
+            kPost, QStringLiteral("/auth/forgot-password"),
+            FakeQuilloryServer::answerJson(200, parsedJson(R"({"message":"Check your inbox."})")));
         QTest::mouseClick(rig.button("user-forgot-password-submit"), Qt::LeftButton);
         QTRY_VERIFY(rig.shown("user-forgot-password-result"));
         QCOMPARE(rig.labelText("user-forgot-password-result"), QStringLiteral("Check your inbox."));
-        QCOMPARE(sortedJson(parsedBody(rig.server.requestsTo(kPost, QStringLiteral("/auth/forgot-password")).first().body)), sortedJson(parsedJson(R"({"email":"a@b.c"})")));
+        QCOMPARE(sortedJson(parsedBody(
+                     rig.server.requestsTo(kPost, QStringLiteral("/auth/forgot-password")).first().body)),
+                 sortedJson(parsedJson(R"({"email":"a@b.c"})")));
 
         // A failure keeps the earlier result and shows the session's text under the form.
         rig.server.enqueue(kPost, QStringLiteral("/auth/forgot-password"),
@@ -482,17 +537,21 @@ private Q_SLOTS:
         const QString picture = settledScreenshot(*rig.page, QStringLiteral("user/forgot-password"));
         QVERIFY(QFileInfo::exists(picture));
 
-        rig.server.enqueue(kPost, QStringLiteral("/auth/forgot-password"), FakeQuilloryServer::answerJson(200, parsedJson("{}")));
+        rig.server.enqueue(kPost, QStringLiteral("/auth/forgot-password"),
+                           FakeQuilloryServer::answerJson(200, parsedJson("{}")));
         QTest::mouseClick(rig.button("user-forgot-password-submit"), Qt::LeftButton);
-        QTRY_COMPARE(rig.labelText("user-forgot-password-result"), QStringLiteral("Password reset requested."));
+        QTRY_COMPARE(rig.labelText("user-forgot-password-result"),
+                     QStringLiteral("Password reset requested."));
     }
 
     void changePasswordChecksLocallyFirst_data() {
         QTest::addColumn<QString>("newPassword");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("shownKey");
-        QTest::newRow("mismatch") << QStringLiteral("secret-12") << QStringLiteral("secret-13") << QStringLiteral("userPasswordMismatch");
-        QTest::newRow("short") << QStringLiteral("short") << QStringLiteral("short") << QStringLiteral("userPasswordLengthInvalid");
+        QTest::newRow("mismatch") << QStringLiteral("secret-12") << QStringLiteral("secret-13")
+                                  << QStringLiteral("userPasswordMismatch");
+        QTest::newRow("short") << QStringLiteral("short") << QStringLiteral("short")
+                               << QStringLiteral("userPasswordLengthInvalid");
     }
     void changePasswordChecksLocallyFirst() {
         QFETCH(QString, newPassword);
@@ -526,18 +585,22 @@ private Q_SLOTS:
         rig.type("user-change-password-new", QStringLiteral("secret-12"));
         rig.type("user-change-password-confirm", QStringLiteral("secret-12"));
         QVERIFY(rig.button("user-change-password-submit")->isEnabled());
-        rig.server.enqueue(kPost, QStringLiteral("/auth/change-password"),
-                           FakeQuilloryServer::answerJson(401, parsedJson(R"({"message":"Current password is wrong"})")));
+        rig.server.enqueue(
+            kPost, QStringLiteral("/auth/change-password"),
+            FakeQuilloryServer::answerJson(401, parsedJson(R"({"message":"Current password is wrong"})")));
         QTest::mouseClick(rig.button("user-change-password-submit"), Qt::LeftButton);
         QTRY_VERIFY(rig.shown("user-change-password-error"));
         QCOMPARE(rig.input("user-change-password-new")->text(), QStringLiteral("secret-12"));
 
-        rig.server.enqueue(kPost, QStringLiteral("/auth/change-password"), FakeQuilloryServer::answerJson(200, parsedJson("{}")));
+        rig.server.enqueue(kPost, QStringLiteral("/auth/change-password"),
+                           FakeQuilloryServer::answerJson(200, parsedJson("{}")));
         QTest::mouseClick(rig.button("user-change-password-submit"), Qt::LeftButton);
         QTRY_VERIFY(rig.toasts().contains(keyText("userPasswordChangedSuccess")));
         const auto* request = &rig.server.requestsTo(kPost, QStringLiteral("/auth/change-password")).last();
-        QCOMPARE(sortedJson(parsedBody(request->body)), sortedJson(parsedJson(R"({"currentPassword":"secret-1","newPassword":"secret-12"})")));
-        for (const char* name : {"user-change-password-current", "user-change-password-new", "user-change-password-confirm"}) {
+        QCOMPARE(sortedJson(parsedBody(request->body)),
+                 sortedJson(parsedJson(R"({"currentPassword":"secret-1","newPassword":"secret-12"})")));
+        for (const char* name :
+             {"user-change-password-current", "user-change-password-new", "user-change-password-confirm"}) {
             QCOMPARE(rig.input(name)->text(), QString());
         }
         QVERIFY(!rig.button("user-change-password-submit")->isEnabled());

@@ -44,8 +44,8 @@ struct UserSessionRig {
         user::UserDeploymentSettings settings = user::UserDeploymentSettings::shipped();
         settings.developmentApiBaseUrl = server.apiBaseUrl();
         settings.productionApiBaseUrl = server.apiBaseUrl();
-        config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd, settings,
-                                                               language);
+        config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd,
+                                                               settings, language);
         repository = std::make_shared<user::QuilloryUserAuthRepository>(
             config, std::make_shared<user::SecureUserTokenStore>(secure), &network, std::move(browser));
         user::UserSessionControllerServices services;
@@ -67,13 +67,16 @@ struct UserSessionRig {
             for (const auto& [key, value] : query) line += QStringLiteral("?%1=%2").arg(key, value);
             navigator.moves.append(line);
         };
-        moves.goNamed = [this](const QString& name) { navigator.moves.append(QStringLiteral("goNamed ") + name); };
+        moves.goNamed = [this](const QString& name) {
+            navigator.moves.append(QStringLiteral("goNamed ") + name);
+        };
         return moves;
     }
 
     quillory::test::FakeQuilloryServer server;
     std::shared_ptr<app::MemoryAppSecureStore> secure = std::make_shared<app::MemoryAppSecureStore>();
-    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<platform::MemoryPreferenceStore> preferences =
+        std::make_shared<platform::MemoryPreferenceStore>();
     std::shared_ptr<user::UserAuthFeatureConfig> config;
     QNetworkAccessManager network;
     std::shared_ptr<user::QuilloryUserAuthRepository> repository;

@@ -28,7 +28,8 @@ UserChangePasswordPage::UserChangePasswordPage(UserSessionNotifier* session,
     const std::pair<UserFormField**, const char*> fields[] = {{&current_, "userCurrentPasswordLabel"},
                                                               {&newPassword_, "userNewPasswordLabel"},
                                                               {&confirm_, "userConfirmPasswordLabel"}};
-    const char* names[] = {"user-change-password-current", "user-change-password-new", "user-change-password-confirm"};
+    const char* names[] = {"user-change-password-current", "user-change-password-new",
+                           "user-change-password-confirm"};
     int index = 0;
     for (const auto& [field, key] : fields) {
         *field = new UserFormField(l10n::textOf(QLatin1String(key)), frame.body);
@@ -63,15 +64,15 @@ bool UserChangePasswordPage::isBusy() const {
 
 bool UserChangePasswordPage::submittable() const {
     return !isBusy() && !current_->text().isEmpty() &&
-           newPassword_->text().size() >= kUserPasswordMinLength &&
-           confirm_->text() == newPassword_->text();
+           newPassword_->text().size() >= kUserPasswordMinLength && confirm_->text() == newPassword_->text();
 }
 
 void UserChangePasswordPage::refresh() {
     const qsizetype length = newPassword_->text().size();
-    newPassword_->setErrorText(length > 0 && length < kUserPasswordMinLength
-                                   ? std::optional<QString>(l10n::textOf(QStringLiteral("userPasswordLengthInvalid")))
-                                   : std::nullopt);
+    newPassword_->setErrorText(
+        length > 0 && length < kUserPasswordMinLength
+            ? std::optional<QString>(l10n::textOf(QStringLiteral("userPasswordLengthInvalid")))
+            : std::nullopt);
     submit_->setEnabled(submittable());
     showUserAuthError(localErrorLabel_, localError_);
     showUserAuthError(sessionError_, session_ != nullptr ? session_->state().errorMessage : std::nullopt);

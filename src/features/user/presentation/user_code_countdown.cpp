@@ -4,8 +4,11 @@
 
 namespace quillory::user {
 
-UserCodeCountdown::UserCodeCountdown(IntervalTimerFactory timers, std::function<void()> onChanged, QObject* parent)
-    : QObject(parent), timers_(timers ? std::move(timers) : qtIntervalTimerFactory()), onChanged_(std::move(onChanged)) {}
+UserCodeCountdown::UserCodeCountdown(IntervalTimerFactory timers, std::function<void()> onChanged,
+                                     QObject* parent)
+    : QObject(parent),
+      timers_(timers ? std::move(timers) : qtIntervalTimerFactory()),
+      onChanged_(std::move(onChanged)) {}
 
 UserCodeCountdown::~UserCodeCountdown() = default;
 
@@ -27,7 +30,8 @@ void UserCodeCountdown::tick() {
         remaining_ = 0;
         // The timer is destroyed after this tick has returned, unless a new countdown replaced it.
         QMetaObject::invokeMethod(
-            this, [this] {
+            this,
+            [this] {
                 if (remaining_ <= 0) timer_.reset();
             },
             Qt::QueuedConnection);

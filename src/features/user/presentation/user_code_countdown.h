@@ -16,7 +16,8 @@ class UserCodeCountdown final : public QObject {
 
 public:
     // timers: Qt timers when empty. onChanged runs after every change of the seconds.
-    UserCodeCountdown(IntervalTimerFactory timers, std::function<void()> onChanged, QObject* parent = nullptr);
+    UserCodeCountdown(IntervalTimerFactory timers, std::function<void()> onChanged,
+                      QObject* parent = nullptr);
     ~UserCodeCountdown() override;
 
     int remaining() const { return remaining_; }

@@ -52,9 +52,10 @@ bool UserForgotPasswordPage::submittable() const {
 
 void UserForgotPasswordPage::refresh() {
     const QString email = email_->text();
-    email_->setErrorText(!email.trimmed().isEmpty() && !forms::FormInputRules::isEmail(email)
-                             ? std::optional<QString>(l10n::textOf(QStringLiteral("userRegisterEmailFormatInvalid")))
-                             : std::nullopt);
+    email_->setErrorText(
+        !email.trimmed().isEmpty() && !forms::FormInputRules::isEmail(email)
+            ? std::optional<QString>(l10n::textOf(QStringLiteral("userRegisterEmailFormatInvalid")))
+            : std::nullopt);
     submit_->setEnabled(submittable());
     resultLabel_->setText(result_.value_or(QString()));
     resultLabel_->setVisible(result_.has_value());

@@ -21,7 +21,8 @@ class UserForgotPasswordPage final : public QWidget {
     Q_OBJECT
 
 public:
-    UserForgotPasswordPage(UserSessionNotifier* session, UserAuthNavigation navigation, QWidget* parent = nullptr);
+    UserForgotPasswordPage(UserSessionNotifier* session, UserAuthNavigation navigation,
+                           QWidget* parent = nullptr);
 
 private:
     void refresh();

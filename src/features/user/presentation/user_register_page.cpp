@@ -62,19 +62,22 @@ QCoro::Task<void> registerShowAnswer(QCoro::Task<std::optional<bool>> asking) { 
 
 }  // namespace
 
-UserRegisterPage::UserRegisterPage(UserRegisterPageServices services, UserRegisterPageQuery query, QWidget* parent)
+UserRegisterPage::UserRegisterPage(UserRegisterPageServices services, UserRegisterPageQuery query,
+                                   QWidget* parent)
     : QWidget(parent), services_(std::move(services)), query_(std::move(query)) {
-    cooldown_ = new UserCodeCountdown(services_.timers, [this] { refresh(); }, this);
-    const UserAuthPageFrame frame = buildUserAuthPageFrame(
-        *this, QStringLiteral("user-register"), registerText("userRegisterTitle"),
-        [this] { services_.navigation.popOrGoNamed(QStringLiteral("home")); });
+    cooldown_ = new UserCodeCountdown(
+        services_.timers, [this] { refresh(); }, this);
+    const UserAuthPageFrame frame =
+        buildUserAuthPageFrame(*this, QStringLiteral("user-register"), registerText("userRegisterTitle"),
+                               [this] { services_.navigation.popOrGoNamed(QStringLiteral("home")); });
     title_ = frame.title;
     form_ = buildForm();
     verify_ = buildVerify();
     frame.column->addWidget(form_);
     frame.column->addWidget(verify_);
 
-    if (services_.session != nullptr) connect(services_.session, &UserSessionNotifier::changed, this, [this] { refresh(); });
+    if (services_.session != nullptr)
+        connect(services_.session, &UserSessionNotifier::changed, this, [this] { refresh(); });
     refresh();
     if (inviteCode_->text().trimmed().isEmpty() && services_.preferences) {
         spawnLogged(loadPendingInvite(), QStringLiteral("[UserRegisterPage] pending invite: "));
@@ -195,16 +198,18 @@ QWidget* UserRegisterPage::buildVerify() {
     code_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     code_->input()->setMaxLength(6);
     column->addWidget(code_);
-    verifySubmit_ = new controls::AppPrimaryActionButton(registerText("userRegisterVerifySubmit"), {},
-                                                         controls::AppPrimaryActionButton::kDefaultHeight, verify);
+    verifySubmit_ =
+        new controls::AppPrimaryActionButton(registerText("userRegisterVerifySubmit"), {},
+                                             controls::AppPrimaryActionButton::kDefaultHeight, verify);
     verifySubmit_->setObjectName(QStringLiteral("user-register-verify-submit"));
     column->addSpacing(4);
     column->addWidget(verifySubmit_);
-    resend_ = registerTextButton(registerText("userRegisterVerifyResend"), QStringLiteral("user-register-resend"), verify);
+    resend_ = registerTextButton(registerText("userRegisterVerifyResend"),
+                                 QStringLiteral("user-register-resend"), verify);
     connect(resend_, &QPushButton::clicked, this,
             [this] { spawnLogged(resend(), QStringLiteral("[UserRegisterPage] resend: ")); });
-    backToForm_ =
-        registerTextButton(registerText("userRegisterVerifyBack"), QStringLiteral("user-register-back-to-form"), verify);
+    backToForm_ = registerTextButton(registerText("userRegisterVerifyBack"),
+                                     QStringLiteral("user-register-back-to-form"), verify);
     connect(backToForm_, &QPushButton::clicked, this, [this] {
         stage_ = RegisterStage::form;
         refresh();
@@ -260,10 +265,16 @@ void UserRegisterPage::refresh() {
         email_->setErrorText(std::nullopt);
     }
     switch (availability_) {
-    case EmailAvailability::checking: email_->setHelperText(registerText("userRegisterEmailChecking"), 2); break;
-    case EmailAvailability::available: email_->setHelperText(registerText("userRegisterEmailAvailable"), 2); break;
-    case EmailAvailability::unknown:
-    case EmailAvailability::taken: email_->setHelperText(std::nullopt); break;
+        case EmailAvailability::checking:
+            email_->setHelperText(registerText("userRegisterEmailChecking"), 2);
+            break;
+        case EmailAvailability::available:
+            email_->setHelperText(registerText("userRegisterEmailAvailable"), 2);
+            break;
+        case EmailAvailability::unknown:
+        case EmailAvailability::taken:
+            email_->setHelperText(std::nullopt);
+            break;
     }
     const qsizetype passwordLength = password_->text().size();
     password_->setErrorText(passwordLength > 0 && passwordLength < kUserPasswordMinLength
@@ -283,11 +294,11 @@ void UserRegisterPage::refresh() {
     sentTo_->setText(l10n::textOf(QStringLiteral("userRegisterVerifySentTo"),
                                   {{QStringLiteral("email"), pendingEmail_.value_or(QString())}}));
     inviteHintLabel_->setVisible(inviteHint_);
-    verifySubmit_->setOnPressed(!busy && text::trimmed(code_->text()).size() == 6
-                                    ? std::function<void()>([this] {
-                                          spawnLogged(submitCode(), QStringLiteral("[UserRegisterPage] verify: "));
-                                      })
-                                    : std::function<void()>());
+    verifySubmit_->setOnPressed(
+        !busy && text::trimmed(code_->text()).size() == 6 ? std::function<void()>([this] {
+            spawnLogged(submitCode(), QStringLiteral("[UserRegisterPage] verify: "));
+        })
+                                                          : std::function<void()>());
     const int cooldown = cooldown_->remaining();
     resend_->setText(cooldown == 0 ? registerText("userRegisterVerifyResend")
                                    : l10n::textOf(QStringLiteral("userRegisterVerifyResendIn"),
@@ -376,7 +387,8 @@ QCoro::Task<void> UserRegisterPage::registerAccount(QString email) {
     }
     const QString inviteCode = registerInviteNormalized(inviteCode_->text());
     if (services_.invites && !inviteCode.isEmpty()) {
-        QCoro::Task<invite::InviteCodeValidationResult> validating = services_.invites->validateInviteCode(inviteCode);
+        QCoro::Task<invite::InviteCodeValidationResult> validating =
+            services_.invites->validateInviteCode(inviteCode);
         const invite::InviteCodeValidationResult result = co_await validating;
         if (!self) co_return;
         if (!result.valid) {
@@ -391,7 +403,8 @@ QCoro::Task<void> UserRegisterPage::registerAccount(QString email) {
     const QString communityCode = registerInviteNormalized(query_.communityCode.value_or(QString()));
     if (!communityCode.isEmpty()) {
         const json::Json target =
-            invite::InviteTargetContext::community(communityCode, query_.communityName.value_or(QString())).toJson();
+            invite::InviteTargetContext::community(communityCode, query_.communityName.value_or(QString()))
+                .toJson();
         request.inviteContext = QJsonDocument::fromJson(json::dumpCompact(target)).object().toVariantMap();
     }
     request.nickname = penName_->text();

@@ -68,7 +68,8 @@ class UserRegisterPage final : public QWidget {
 public:
     static constexpr int kResendCooldownSeconds = 60;
 
-    UserRegisterPage(UserRegisterPageServices services, UserRegisterPageQuery query, QWidget* parent = nullptr);
+    UserRegisterPage(UserRegisterPageServices services, UserRegisterPageQuery query,
+                     QWidget* parent = nullptr);
     ~UserRegisterPage() override;
 
     // The text shown for the session's error: the known server codes as their
