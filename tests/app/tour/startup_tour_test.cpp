@@ -388,6 +388,8 @@ private Q_SLOTS:
         // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.
         const std::pair<const char*, const char*> authPages[] = {{"/login", "user-sign-in-page"},
                                                                  {"/user/login?from=%2Fsettings", "user-sign-in-page"},
+                                                                 {"/user/register", "user-register-page"},
+                                                                 {"/user/forgot-password", "user-forgot-password-page"},
                                                                  {"/user/dev-auth-entry", "user-backend-debug-page"}};
         for (const auto& [location, name] : authPages) {
             product.root().router()->push(QString::fromLatin1(location));
@@ -408,6 +410,13 @@ private Q_SLOTS:
             QTRY_VERIFY(shown.isNull() || !shown->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
         }
+
+        // Changing the password needs an account: a guest is sent to sign in first.
+        product.root().router()->push(QStringLiteral("/user/change-password"));
+        QTRY_COMPARE(product.root().router()->currentLocation(), QStringLiteral("/login?from=%2Fuser%2Fchange-password"));
+        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
+        QVERIFY(product.root().router()->pop());
+        QTRY_VERIFY(product.pagesAtRest());
     }
 
     void cleanup() {

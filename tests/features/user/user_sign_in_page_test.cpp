@@ -5,6 +5,7 @@
 #include "test_registry.h"
 
 #include "fake_quillory_server.h"
+#include "user_session_rig.h"
 #include "fake_single_shot_timer.h"
 #include "manual_interval_timers.h"
 #include "product_look.h"
@@ -52,20 +53,7 @@ const QString kPost = QStringLiteral("POST");
 json::Json parsedJson(const char* text) { return *json::parse(QByteArrayView(text)); }
 json::Json parsedBody(const QByteArray& body) { return *json::parse(QByteArrayView(body)); }
 
-// Records where the page went; canPop says whether a route lies below.
-class RecordingNavigator final : public app::AppNavigator {
-public:
-    bool canPop() const override { return poppable; }
-    bool pop(const QVariant& = {}) override {
-        moves.append(QStringLiteral("pop"));
-        return true;
-    }
-    bool maybePop() override { return pop(); }
-    void go(const QString& location) override { moves.append(QStringLiteral("go ") + location); }
-
-    bool poppable = true;
-    QStringList moves;
-};
+using user_session_rig::RecordingNavigator;
 
 app::PlatformProfile windowsProfile() {
     app::PlatformProfile profile;
@@ -81,23 +69,11 @@ app::PlatformProfile androidProfile() {
 
 // The session over the account client and the local server; the browser
 // step answers at once with the code for the provider asked.
-struct Rig {
+struct Rig : user_session_rig::UserSessionRig {
     explicit Rig(const QString& language, app::PlatformProfile platform = windowsProfile())
-        : scopedLanguage(language) {
-        UserDeploymentSettings settings = UserDeploymentSettings::shipped();
-        settings.developmentApiBaseUrl = server.apiBaseUrl();
-        settings.productionApiBaseUrl = server.apiBaseUrl();
-        config = std::make_shared<UserAuthFeatureConfig>(UserBackendEnvironment::remoteProd, settings, language);
-        repository = std::make_shared<QuilloryUserAuthRepository>(
-            config, std::make_shared<SecureUserTokenStore>(secure), &network,
-            [this](QUrl, bool, QString provider) { return answerBrowser(std::move(provider)); });
-        UserSessionControllerServices services;
-        services.repository = repository;
-        services.snapshots = std::make_shared<SharedPreferencesUserIdentitySnapshotStore>(preferences);
-        services.signOutMarker = std::make_shared<ExplicitSignOutMarker>(preferences);
-        services.timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
-        controller = std::make_unique<UserSessionController>(std::nullopt, std::move(services));
-        session.init(controller.get());
+        : UserSessionRig(language,
+                         [this](QUrl, bool, QString provider) { return answerBrowser(std::move(provider)); }),
+          scopedLanguage(language) {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         window.resize(900, 760);
@@ -105,10 +81,7 @@ struct Rig {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    ~Rig() {
-        delete page.data();
-        session.dispose();
-    }
+    ~Rig() { delete page.data(); }
 
     UserSignInPage* makePage(app::PlatformProfile platform, std::optional<QString> from) {
         UserSignInPageServices services;
@@ -122,18 +95,6 @@ struct Rig {
         auto* built = new UserSignInPage(std::move(services), std::move(from), &window);
         window.layout()->addWidget(built);
         return built;
-    }
-
-    UserAuthNavigation navigation() {
-        UserAuthNavigation moves;
-        moves.navigator = [this]() -> app::AppNavigator* { return &navigator; };
-        moves.pushNamed = [this](const QString& name, const UserAuthQuery& query) {
-            QString line = QStringLiteral("push ") + name;
-            for (const auto& [key, value] : query) line += QStringLiteral("?%1=%2").arg(key, value);
-            navigator.moves.append(line);
-        };
-        moves.goNamed = [this](const QString& name) { navigator.moves.append(QStringLiteral("goNamed ") + name); };
-        return moves;
     }
 
     QCoro::Task<DesktopSocialCode> answerBrowser(QString provider) {
@@ -159,13 +120,7 @@ struct Rig {
         QWidget* widget = find(QLatin1String(name));
         return widget != nullptr && widget->isVisibleTo(&window);
     }
-    QStringList toasts() const {
-        QStringList texts;
-        for (const app::ToastCard* card : window.findChildren<app::ToastCard*>()) {
-            for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
-        }
-        return texts;
-    }
+    QStringList toasts() const { return user_session_rig::toastTexts(window); }
     QLabel* codeNote() const {
         return find(QStringLiteral("user-login-phone-form"))
             ->findChildren<QLabel*>(QStringLiteral("user-form-field-note"))
@@ -177,16 +132,7 @@ struct Rig {
     }
 
     quillory::test::ScopedLanguage scopedLanguage;
-    FakeQuilloryServer server;
-    std::shared_ptr<app::MemoryAppSecureStore> secure = std::make_shared<app::MemoryAppSecureStore>();
-    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<UserAuthFeatureConfig> config;
-    QNetworkAccessManager network;
-    std::shared_ptr<QuilloryUserAuthRepository> repository;
-    std::unique_ptr<UserSessionController> controller;
-    UserSessionNotifier session;
     quillory::test::ManualIntervalTimers timers;
-    RecordingNavigator navigator;
     QStringList browserProviders;
     QWidget window;
     QPointer<UserSignInPage> page;

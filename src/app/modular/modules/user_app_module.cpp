@@ -25,7 +25,11 @@
 #include "features/settings/application/app_update_notifier.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/application/user_session_notifier.h"
+#include "features/invite/data/invite_repository.h"
 #include "features/user/presentation/user_backend_debug_page.h"
+#include "features/user/presentation/user_change_password_page.h"
+#include "features/user/presentation/user_forgot_password_page.h"
+#include "features/user/presentation/user_register_page.h"
 #include "features/user/presentation/user_sign_in_page.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
@@ -123,6 +127,49 @@ QWidget* buildUserModuleBackendDebugPage(const AppRouteBuildContext& context) {
     auto* built = new user::UserBackendDebugPage(&user::userSessionProvider(), userModuleAuthNavigation(page),
                                                  context.state.optionalQueryParameter(QStringLiteral("from")),
                                                  context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildUserModuleRegisterPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    user::UserRegisterPageServices services;
+    services.session = &user::userSessionProvider();
+    services.invites = userModuleServiceOrNone<invite::InviteRepository>(registry);
+    services.preferences = userModuleServiceOrNone<platform::PreferenceStore>(registry);
+    services.toast = userModuleServiceOrNone<AppToastService>(registry);
+    if (std::shared_ptr<PlatformProfile> profile = userModuleServiceOrNone<PlatformProfile>(registry)) {
+        services.platform = *profile;
+    }
+    if (std::shared_ptr<settings::AppSettingsNotifier> settings =
+            userModuleServiceOrNone<settings::AppSettingsNotifier>(registry)) {
+        services.penName = settings->value().penName;
+    }
+    services.navigation = userModuleAuthNavigation(page);
+    const AppRouteState& state = context.state;
+    user::UserRegisterPageQuery query{state.optionalQueryParameter(QStringLiteral("from")),
+                                      state.optionalQueryParameter(QStringLiteral("invite")),
+                                      state.optionalQueryParameter(QStringLiteral("communityCode")),
+                                      state.optionalQueryParameter(QStringLiteral("communityName"))};
+    auto* built = new user::UserRegisterPage(std::move(services), std::move(query), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildUserModuleForgotPasswordPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built =
+        new user::UserForgotPasswordPage(&user::userSessionProvider(), userModuleAuthNavigation(page), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildUserModuleChangePasswordPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new user::UserChangePasswordPage(&user::userSessionProvider(),
+                                                   userModuleServiceOrNone<AppToastService>(context.registry),
+                                                   userModuleAuthNavigation(page), context.parent);
     *page = built;
     return built;
 }
@@ -232,6 +279,12 @@ std::vector<AppRouteSpec> UserAppModule::buildRoutes(AppServiceRegistry& registr
             };
         } else if (route.name == QStringLiteral("user-backend-debug")) {
             route.builder = buildUserModuleBackendDebugPage;
+        } else if (route.name == QStringLiteral("user-register")) {
+            route.builder = buildUserModuleRegisterPage;
+        } else if (route.name == QStringLiteral("user-forgot-password")) {
+            route.builder = buildUserModuleForgotPasswordPage;
+        } else if (route.name == QStringLiteral("user-change-password")) {
+            route.builder = buildUserModuleChangePasswordPage;
         } else {
             continue;
         }

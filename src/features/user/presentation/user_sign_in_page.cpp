@@ -6,6 +6,8 @@
 #include "features/user/domain/user_auth_error.h"
 #include "features/user/presentation/legacy_ambrel_credentials_dialog.h"
 #include "features/user/presentation/legacy_method_sheet.h"
+#include "features/user/presentation/user_auth_page_frame.h"
+#include "features/user/presentation/user_code_countdown.h"
 #include "features/user/presentation/user_form_field.h"
 #include "features/user/presentation/user_tap_target.h"
 #include "l10n/localized_text.h"
@@ -32,11 +34,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 
-#include <chrono>
 
 namespace quillory::user {
 namespace {
@@ -171,31 +171,16 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
     setObjectName(QStringLiteral("user-sign-in-page"));
     setProperty("appRole", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    if (!services_.timers) services_.timers = qtIntervalTimerFactory();
+    countdown_ = new UserCodeCountdown(services_.timers, [this] { refresh(); }, this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildAppBar());
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("user-login-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    auto* centring = new QHBoxLayout(holder);
-    centring->setContentsMargins(20, 16, 20, 24);
-    auto* body = new QWidget(holder);
-    body->setObjectName(QStringLiteral("user-login-body"));
-    body->setMaximumWidth(kContentMaxWidth);
-    centring->addWidget(body);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    const UserAuthPageFrame frame = addUserAuthScrollBody(*this, *root, QStringLiteral("user-login"));
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
 
     auto* subtitle = signInLabel(signInText("userLoginSubtitle"), "bodyMedium", body);
     subtitle->setObjectName(QStringLiteral("user-login-subtitle"));
@@ -282,9 +267,6 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
                 [this](bool ticked) { agreementAccepted_ = ticked; });
         column->addWidget(agreement_);
     }
-    column->addStretch(1);
-    scroll->setWidget(holder);
-    root->addWidget(scroll, 1);
 
     if (services_.session != nullptr) connect(services_.session, &UserSessionNotifier::changed, this, [this] { refresh(); });
     refresh();
@@ -502,10 +484,11 @@ void UserSignInPage::refresh() {
     })
                                                   : std::function<void()>());
     phoneCode_->setHelperText(phoneHelper_, 2);
-    sendCode_->setText(countdown_ > 0 ? l10n::textOf(QStringLiteral("userPhoneResendCodeIn"),
-                                                     {{QStringLiteral("seconds"), QString::number(countdown_)}})
-                                      : signInText("userPhoneSendCode"));
-    sendCode_->setEnabled(!busy && !sendingCode_ && countdown_ == 0);
+    const int countdown = countdown_->remaining();
+    sendCode_->setText(countdown > 0 ? l10n::textOf(QStringLiteral("userPhoneResendCodeIn"),
+                                                    {{QStringLiteral("seconds"), QString::number(countdown)}})
+                                     : signInText("userPhoneSendCode"));
+    sendCode_->setEnabled(!busy && !sendingCode_ && countdown == 0);
     forgotPassword_->setEnabled(!busy);
     register_->setEnabled(!busy);
     legacy_->setEnabled(!busy);
@@ -529,26 +512,7 @@ QCoro::Task<void> UserSignInPage::signInWithEmail() {
     if (self) settle(signedIn);
 }
 
-void UserSignInPage::startCountdown() {
-    countdownTimer_.reset();
-    countdown_ = kCountdownSeconds;
-    countdownTimer_ = services_.timers(std::chrono::seconds(1), [this] { tickCountdown(); });
-    refresh();
-}
-
-void UserSignInPage::tickCountdown() {
-    countdown_ -= 1;
-    if (countdown_ <= 0) {
-        countdown_ = 0;
-        // Destroyed after this tick has returned.
-        QMetaObject::invokeMethod(this, [this] { stopCountdown(); }, Qt::QueuedConnection);
-    }
-    refresh();
-}
-
-void UserSignInPage::stopCountdown() {
-    if (countdown_ <= 0) countdownTimer_.reset();
-}
+int UserSignInPage::countdownSeconds() const { return countdown_->remaining(); }
 
 QCoro::Task<void> UserSignInPage::sendCode() {
     if (services_.session == nullptr) co_return;
@@ -573,7 +537,7 @@ QCoro::Task<void> UserSignInPage::sendCode() {
             helper += QLatin1Char('\n') + signInText("userPhoneCodeLabel") + QStringLiteral(": ") + *result->debugCode;
         }
         phoneHelper_ = helper;
-        startCountdown();
+        countdown_->start(kCountdownSeconds);
     } else {
         phoneHelper_ = failure;
     }
@@ -595,8 +559,7 @@ QCoro::Task<void> UserSignInPage::signInWithPhone() {
     submittingPhone_ = false;
     refresh();
     if (signedIn) {
-        countdownTimer_.reset();
-        countdown_ = 0;
+        countdown_->stop();
         finishSignIn();
     } else {
         showSessionError();

@@ -8,6 +8,7 @@
 #include "features/user/application/user_auth_repository.h"
 #include "features/user/domain/user_auth_feature_config.h"
 #include "features/user/presentation/user_auth_navigation.h"
+#include "features/user/presentation/user_auth_page_frame.h"
 #include "shared/core/interval_timer.h"
 #include "shell/platform_profile.h"
 
@@ -35,6 +36,7 @@ class SharedAgreementCheckbox;
 
 namespace quillory::user {
 
+class UserCodeCountdown;
 class UserFormField;
 class UserSessionNotifier;
 
@@ -56,7 +58,7 @@ class UserSignInPage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kContentMaxWidth = 480;
+    static constexpr int kContentMaxWidth = UserAuthPageFrame::kContentMaxWidth;
     static constexpr int kCountdownSeconds = 60;
 
     UserSignInPage(UserSignInPageServices services, std::optional<QString> from, QWidget* parent = nullptr);
@@ -66,7 +68,7 @@ public:
     // from unless it is blank or another sign-in location; none for the profile.
     static std::optional<QString> returnLocation(const std::optional<QString>& from);
 
-    int countdownSeconds() const { return countdown_; }
+    int countdownSeconds() const;
 
 private:
     enum class SignInTab { account, fast };
@@ -84,9 +86,6 @@ private:
     QString methodLabel(UserLoginMethod method) const;
 
     void submitEmail();
-    void startCountdown();
-    void tickCountdown();
-    void stopCountdown();
     QCoro::Task<void> signInWithEmail();
     QCoro::Task<void> sendCode();
     QCoro::Task<void> signInWithPhone();
@@ -104,8 +103,7 @@ private:
     std::optional<QString> phoneHelper_;
     bool sendingCode_ = false;
     bool submittingPhone_ = false;
-    int countdown_ = 0;
-    std::unique_ptr<IntervalTimer> countdownTimer_;
+    UserCodeCountdown* countdown_ = nullptr;
     bool agreementAccepted_;
 
     QLabel* title_ = nullptr;
