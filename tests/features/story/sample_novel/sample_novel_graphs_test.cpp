@@ -168,7 +168,7 @@ private Q_SLOTS:
             ModelEssayAssetReader(space.assetFolder)
                 .readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
         ModelEssayGraphRepair repair(space.story);
-        run(repair.repair(seed, workId));
+        run(repair.repair(seed, std::nullopt, workId));
         QCOMPARE(space.storyCounts(), before);
 
         // A power stage the author deleted comes back at the next kept import.
@@ -199,15 +199,15 @@ private Q_SLOTS:
                 .readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
 
         ModelEssayGraphRepair repair(space.story);
-        run(repair.repair(seed, workId));
+        run(repair.repair(seed, std::nullopt, workId));
         const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         QCOMPARE(graphs.size(), std::size_t{3});
         QCOMPARE(graphOfKind(graphs, QStringLiteral("bond")).id, bond.id);
         QVERIFY(run(space.story->graphs().getGraphBundle(bond.id)).nodes.empty());
 
         // Without a seed nothing happens; a missing work ends the repair quietly.
-        run(repair.repair(std::nullopt, workId));
-        run(repair.repair(seed, QStringLiteral("missing")));
+        run(repair.repair(std::nullopt, std::nullopt, workId));
+        run(repair.repair(seed, std::nullopt, QStringLiteral("missing")));
         QCOMPARE(run(space.story->graphs().listGraphs(workId)).size(), std::size_t{3});
         QVERIFY(run(space.story->graphs().listGraphs(QStringLiteral("missing"))).empty());
     }
@@ -238,7 +238,7 @@ private Q_SLOTS:
               {QStringLiteral("乙派"), QStringLiteral("行商"), FactionAlignment::neutral, 2}}}};
 
         ModelEssayGraphRepair repair(space.story);
-        run(repair.repair(seed, workId));
+        run(repair.repair(seed, std::nullopt, workId));
         const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         // Without characters there is no growth graph.
         QCOMPARE(graphs.size(), std::size_t{2});
