@@ -21,7 +21,9 @@ using database::Transaction;
 constexpr qsizetype kGenerationTitleLimit = 80;
 constexpr qsizetype kGenerationSummaryLimit = 600;
 
-[[noreturn]] void refuseGeneration(const QString& message) { throw RhythmChapterGenerationException(message); }
+[[noreturn]] void refuseGeneration(const QString& message) {
+    throw RhythmChapterGenerationException(message);
+}
 
 QString generationExistingTitle(const RhythmChapterSlot& slot) {
     return slot.snapshot ? text::trimmed(slot.snapshot->title) : QString();
@@ -39,8 +41,8 @@ void assertGenerationSelectionsValid(const RhythmChapterSlotPlan& reviewed,
     for (const RhythmChapterGenerationSelection& selection : selections) {
         const int number = selection.slot.chapterNumber;
         const auto found = open.constFind(number);
-        if (found == open.cend() || *found != selection.slot.status || selection.candidate.chapterNumber != number ||
-            seen.contains(number)) {
+        if (found == open.cend() || *found != selection.slot.status ||
+            selection.candidate.chapterNumber != number || seen.contains(number)) {
             refuseGeneration(RhythmChapterGenerationService::kSelectionChangedMessage);
         }
         seen.insert(number);
@@ -48,7 +50,8 @@ void assertGenerationSelectionsValid(const RhythmChapterSlotPlan& reviewed,
         if (text::isBlank(candidate.title) || text::isBlank(candidate.summary)) {
             refuseGeneration(RhythmChapterGenerationService::kBlankMessage);
         }
-        if (candidate.title.size() > kGenerationTitleLimit || candidate.summary.size() > kGenerationSummaryLimit) {
+        if (candidate.title.size() > kGenerationTitleLimit ||
+            candidate.summary.size() > kGenerationSummaryLimit) {
             refuseGeneration(RhythmChapterGenerationService::kLengthMessage);
         }
         if (selection.slot.status != RhythmChapterSlotStatus::missing) {
@@ -68,12 +71,14 @@ void assertGenerationSelectionsValid(const RhythmChapterSlotPlan& reviewed,
 }
 
 const RhythmChapterSlot* generationSlotNumbered(const RhythmChapterSlotPlan& plan, int number) {
-    const auto found = std::find_if(plan.slots.begin(), plan.slots.end(),
-                                    [number](const RhythmChapterSlot& slot) { return slot.chapterNumber == number; });
+    const auto found =
+        std::find_if(plan.slots.begin(), plan.slots.end(),
+                     [number](const RhythmChapterSlot& slot) { return slot.chapterNumber == number; });
     return found != plan.slots.end() ? &*found : nullptr;
 }
 
-const RhythmChapterSnapshot* generationReviewedSnapshot(const RhythmChapterSlotPlan& plan, const QString& chapterId) {
+const RhythmChapterSnapshot* generationReviewedSnapshot(const RhythmChapterSlotPlan& plan,
+                                                        const QString& chapterId) {
     for (const RhythmChapterSlot& slot : plan.slots) {
         if (slot.snapshot && slot.snapshot->chapterId == chapterId) {
             return &*slot.snapshot;
@@ -108,7 +113,8 @@ RhythmChapterSlotPlan buildRhythmChapterSlotPlanFor(const std::vector<RhythmChap
     const QString beatIdentity = beat.blockId.value_or(beat.id());
     std::vector<RhythmChapterRange> siblings;
     for (const RhythmTreeOutlineNode& child : stage.children) {
-        if (child.level == RhythmTreeOutlineLevel::beat && child.blockId.value_or(child.id()) != beatIdentity) {
+        if (child.level == RhythmTreeOutlineLevel::beat &&
+            child.blockId.value_or(child.id()) != beatIdentity) {
             siblings.push_back({child.startChapter, child.endChapter});
         }
     }
@@ -129,7 +135,8 @@ QCoro::Task<RhythmChapterGenerationResult> RhythmChapterGenerationService::apply
     QStringList createdIds;
     std::exception_ptr failure;
     try {
-        co_return co_await write(beat, reviewedPlan, stage, selections, reviewedBeatBlock, workId, createdIds);
+        co_return co_await write(beat, reviewedPlan, stage, selections, reviewedBeatBlock, workId,
+                                 createdIds);
     } catch (const RhythmChapterGenerationException&) {
         failure = std::current_exception();
     } catch (const StateError& error) {
@@ -143,12 +150,14 @@ QCoro::Task<RhythmChapterGenerationResult> RhythmChapterGenerationService::apply
 }
 
 QCoro::Task<RhythmChapterGenerationResult> RhythmChapterGenerationService::write(
-    const RhythmTreeOutlineNode& beat, const RhythmChapterSlotPlan& reviewedPlan, const RhythmTreeOutlineNode& stage,
-    const std::vector<RhythmChapterGenerationSelection>& selections, const StoryBlock& reviewedBeatBlock,
-    const QString& workId, QStringList& createdIds) {
+    const RhythmTreeOutlineNode& beat, const RhythmChapterSlotPlan& reviewedPlan,
+    const RhythmTreeOutlineNode& stage, const std::vector<RhythmChapterGenerationSelection>& selections,
+    const StoryBlock& reviewedBeatBlock, const QString& workId, QStringList& createdIds) {
     auto body = [&](Transaction& tx) -> QCoro::Task<RhythmChapterGenerationResult> {
-        const std::optional<StoryBlock> block = co_await repository_.blocks().getBlock(reviewedBeatBlock.id, &tx);
-        if (!block || block->revision != reviewedBeatBlock.revision || block->updatedAt != reviewedBeatBlock.updatedAt ||
+        const std::optional<StoryBlock> block =
+            co_await repository_.blocks().getBlock(reviewedBeatBlock.id, &tx);
+        if (!block || block->revision != reviewedBeatBlock.revision ||
+            block->updatedAt != reviewedBeatBlock.updatedAt ||
             block->payloadJson != reviewedBeatBlock.payloadJson || block->title != reviewedBeatBlock.title ||
             block->summary != reviewedBeatBlock.summary) {
             refuseGeneration(kBeatChangedMessage);
@@ -175,7 +184,8 @@ QCoro::Task<RhythmChapterGenerationResult> RhythmChapterGenerationService::write
                 creations.push_back(&selection);
                 continue;
             }
-            const QString chapterId = selection.slot.snapshot ? selection.slot.snapshot->chapterId : QString();
+            const QString chapterId =
+                selection.slot.snapshot ? selection.slot.snapshot->chapterId : QString();
             const RhythmChapterSnapshot* reviewed = generationReviewedSnapshot(reviewedPlan, chapterId);
             if (reviewed == nullptr) {
                 refuseGeneration(kChapterGoneMessage);
@@ -191,11 +201,11 @@ QCoro::Task<RhythmChapterGenerationResult> RhythmChapterGenerationService::write
                                                       snapshot->title, QStringLiteral("ai"), &tx);
             ++result.filledCount;
         }
-        std::sort(creations.begin(), creations.end(), [](const auto* a, const auto* b) {
-            return a->slot.chapterNumber < b->slot.chapterNumber;
-        });
+        std::sort(creations.begin(), creations.end(),
+                  [](const auto* a, const auto* b) { return a->slot.chapterNumber < b->slot.chapterNumber; });
         for (const RhythmChapterGenerationSelection* selection : creations) {
-            StoryChapterDraft draft{.title = selection->candidate.title, .kind = library::NouvraChapterKind::Chapter};
+            StoryChapterDraft draft{.title = selection->candidate.title,
+                                    .kind = library::NouvraChapterKind::Chapter};
             const StoryChapter created = co_await repository_.addChapter(std::move(draft), workId, &tx);
             createdIds << created.id;
             if (created.sortOrder + 1 != selection->slot.chapterNumber) {

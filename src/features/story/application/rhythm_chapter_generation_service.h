@@ -36,7 +36,8 @@ public:
 struct RhythmChapterGenerationResult {
     int createdCount = 0;
     int filledCount = 0;
-    friend bool operator==(const RhythmChapterGenerationResult&, const RhythmChapterGenerationResult&) = default;
+    friend bool operator==(const RhythmChapterGenerationResult&,
+                           const RhythmChapterGenerationResult&) = default;
 };
 
 // A chapter row as planning sees it.
@@ -54,7 +55,8 @@ public:
 
     // reviewedBeatBlock: the beat's block row as it was loaded when the flow
     // started.
-    QCoro::Task<RhythmChapterGenerationResult> apply(RhythmTreeOutlineNode beat, RhythmChapterSlotPlan reviewedPlan,
+    QCoro::Task<RhythmChapterGenerationResult> apply(RhythmTreeOutlineNode beat,
+                                                     RhythmChapterSlotPlan reviewedPlan,
                                                      RhythmTreeOutlineNode stage,
                                                      std::vector<RhythmChapterGenerationSelection> selections,
                                                      database::StoryBlock reviewedBeatBlock, QString workId);
@@ -74,12 +76,10 @@ public:
     static inline const QString kWriteFailedPrefix = QStringLiteral("章节写入失败：");
 
 private:
-    QCoro::Task<RhythmChapterGenerationResult> write(const RhythmTreeOutlineNode& beat,
-                                                     const RhythmChapterSlotPlan& reviewedPlan,
-                                                     const RhythmTreeOutlineNode& stage,
-                                                     const std::vector<RhythmChapterGenerationSelection>& selections,
-                                                     const database::StoryBlock& reviewedBeatBlock,
-                                                     const QString& workId, QStringList& createdIds);
+    QCoro::Task<RhythmChapterGenerationResult> write(
+        const RhythmTreeOutlineNode& beat, const RhythmChapterSlotPlan& reviewedPlan,
+        const RhythmTreeOutlineNode& stage, const std::vector<RhythmChapterGenerationSelection>& selections,
+        const database::StoryBlock& reviewedBeatBlock, const QString& workId, QStringList& createdIds);
 
     StoryRepository& repository_;
 };

@@ -38,8 +38,8 @@ public:
                                    std::optional<QString> systemLanguage = std::nullopt);
 
     // The seed wins over the graph configurations. Never throws.
-    QCoro::Task<void> repair(std::optional<ModelEssayAnalysisSeed> seed, std::optional<ModelEssayGraphs> graphs,
-                             QString workId);
+    QCoro::Task<void> repair(std::optional<ModelEssayAnalysisSeed> seed,
+                             std::optional<ModelEssayGraphs> graphs, QString workId);
 
 private:
     QCoro::Task<void> seedTemplateGraphs(const ModelEssayGraphs& graphs, const QString& workId);

@@ -68,7 +68,7 @@ public:
 
     // Every chapter of the work (all kinds), by sort order, numbered sort order + 1.
     QCoro::Task<std::vector<RhythmRangeChapter>> listChapterSlots(QString workId,
-                                                                 database::Transaction* tx = nullptr);
+                                                                  database::Transaction* tx = nullptr);
     // The first non-blank summary of the work's rhythm book blocks, oldest
     // first, trimmed; else empty.
     QCoro::Task<QString> loadOutlineBookSummary(QString workId, database::Transaction* tx = nullptr);

@@ -100,7 +100,8 @@ json::Json seedsTemplateGraphPayload(const RhythmTreePlan& plan, const RhythmTre
 }
 
 // The members every seeded block shares, in their stored order up to the range.
-json::Json seedsTemplateBlockPayload(const char* level, const QString& graphId, const std::optional<QString>& parentBlockId,
+json::Json seedsTemplateBlockPayload(const char* level, const QString& graphId,
+                                     const std::optional<QString>& parentBlockId,
                                      const RhythmTreeTemplate& tree) {
     json::Json payload = json::Json::object();
     payload["level"] = level;
@@ -113,7 +114,8 @@ json::Json seedsTemplateBlockPayload(const char* level, const QString& graphId, 
     return payload;
 }
 
-void seedsAddRange(json::Json& payload, qint64 start, qint64 end, qint64 plannedWords, qint64 perChapter, int order) {
+void seedsAddRange(json::Json& payload, qint64 start, qint64 end, qint64 plannedWords, qint64 perChapter,
+                   int order) {
     payload["startChapter"] = start;
     payload["endChapter"] = end;
     payload["chapterCount"] = end - start + 1;
@@ -123,8 +125,9 @@ void seedsAddRange(json::Json& payload, qint64 start, qint64 end, qint64 planned
 }
 
 // The writes of a seeded tree inside the caller's transaction.
-QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, StoryRepository& story, StoryWork work,
-                                               RhythmTreePlan plan, const RhythmTreeTemplate& tree, Transaction& tx) {
+QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, StoryRepository& story,
+                                               StoryWork work, RhythmTreePlan plan,
+                                               const RhythmTreeTemplate& tree, Transaction& tx) {
     co_await seeds.writeWorkPlanningValues(plan, work.id, &tx);
     const qint64 chapters = plan.plannedChapterCount;
     const qint64 perChapter = plan.plannedWordsPerChapter;
@@ -154,7 +157,8 @@ QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, Sto
                                       .title = work.title,
                                       .payload = seedsNodePayload("book"),
                                       .order = 0};
-    const database::StoryGraphNode bookNode = co_await story.graphs().createGraphNode(std::move(bookNodeDraft), &tx);
+    const database::StoryGraphNode bookNode =
+        co_await story.graphs().createGraphNode(std::move(bookNodeDraft), &tx);
 
     std::vector<int> stageWeights;
     std::vector<int> stageMinimums;
@@ -172,15 +176,17 @@ QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, Sto
         json::Json stagePayload = seedsTemplateBlockPayload("major", graph.id, book.id, tree);
         seedsAddRange(stagePayload, range.startChapter, range.endChapter, qint64(range.count()) * perChapter,
                       perChapter, static_cast<int>(i));
-        StoryBlockDraft stageDraft{.workId = work.id,
-                                   .chapterId = std::nullopt,
-                                   .kind = QStringLiteral("rhythm_major"),
-                                   .title = stage.title,
-                                   .summary = stage.summary,
-                                   .payload = std::move(stagePayload),
-                                   .sourceType = QStringLiteral("template"),
-                                   .sourceRefs = QStringList{graphRef, templateRef, QStringLiteral("block:") + book.id}};
-        const database::StoryBlock stageBlock = co_await story.blocks().createBlock(std::move(stageDraft), &tx);
+        StoryBlockDraft stageDraft{
+            .workId = work.id,
+            .chapterId = std::nullopt,
+            .kind = QStringLiteral("rhythm_major"),
+            .title = stage.title,
+            .summary = stage.summary,
+            .payload = std::move(stagePayload),
+            .sourceType = QStringLiteral("template"),
+            .sourceRefs = QStringList{graphRef, templateRef, QStringLiteral("block:") + book.id}};
+        const database::StoryBlock stageBlock =
+            co_await story.blocks().createBlock(std::move(stageDraft), &tx);
         StoryGraphNodeDraft stageNodeDraft{.graphId = graph.id,
                                            .blockId = stageBlock.id,
                                            .nodeType = QStringLiteral("rhythm_major"),
@@ -207,16 +213,17 @@ QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, Sto
             json::Json beatPayload = seedsTemplateBlockPayload("minor", graph.id, stageBlock.id, tree);
             seedsAddRange(beatPayload, beatRange.startChapter, beatRange.endChapter,
                           qint64(beatRange.count()) * perChapter, perChapter, static_cast<int>(j));
-            StoryBlockDraft beatDraft{.workId = work.id,
-                                      .chapterId = std::nullopt,
-                                      .kind = QStringLiteral("rhythm_minor"),
-                                      .title = beat.title,
-                                      .summary = beat.summary,
-                                      .payload = std::move(beatPayload),
-                                      .sourceType = QStringLiteral("template"),
-                                      .sourceRefs =
-                                          QStringList{graphRef, templateRef, QStringLiteral("block:") + stageBlock.id}};
-            const database::StoryBlock beatBlock = co_await story.blocks().createBlock(std::move(beatDraft), &tx);
+            StoryBlockDraft beatDraft{
+                .workId = work.id,
+                .chapterId = std::nullopt,
+                .kind = QStringLiteral("rhythm_minor"),
+                .title = beat.title,
+                .summary = beat.summary,
+                .payload = std::move(beatPayload),
+                .sourceType = QStringLiteral("template"),
+                .sourceRefs = QStringList{graphRef, templateRef, QStringLiteral("block:") + stageBlock.id}};
+            const database::StoryBlock beatBlock =
+                co_await story.blocks().createBlock(std::move(beatDraft), &tx);
             StoryGraphNodeDraft beatNodeDraft{.graphId = graph.id,
                                               .blockId = beatBlock.id,
                                               .nodeType = QStringLiteral("rhythm_minor"),
@@ -281,11 +288,12 @@ QCoro::Task<StoryGraph> StoryDesignGraphSeeds::createEmptyRhythmGraph(QString wo
     co_return co_await db_->transaction(write);
 }
 
-QCoro::Task<StoryGraph> StoryDesignGraphSeeds::createRhythmGraphSeed(QString templateId, QString workId,
-                                                                     std::optional<qint64> plannedChapterCount) {
+QCoro::Task<StoryGraph> StoryDesignGraphSeeds::createRhythmGraphSeed(
+    QString templateId, QString workId, std::optional<qint64> plannedChapterCount) {
     const StoryWork work = co_await story_.getWorkOrThrow(workId);
     const RhythmTreeTemplate& tree = findRhythmTreeTemplateOrDefault(templateId);
-    const RhythmTreePlan plan = resolveRhythmTreePlan(minimumTemplateLeafCount(tree), plannedChapterCount, work);
+    const RhythmTreePlan plan =
+        resolveRhythmTreePlan(minimumTemplateLeafCount(tree), plannedChapterCount, work);
     auto write = [this, &work, &plan, &tree](Transaction& tx) -> QCoro::Task<StoryGraph> {
         std::optional<StoryGraph> existing = co_await story_.findRhythmGraph(work.id, &tx);
         if (existing) {

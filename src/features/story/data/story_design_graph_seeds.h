@@ -10,8 +10,9 @@
 // with database::RowNotFoundError before anything is written.
 //
 //     StoryDesignGraphSeeds seeds(db, story, clock);
-//     const database::StoryGraph tree = co_await seeds.createRhythmGraphSeed(QStringLiteral("infinite-dungeon"), workId);
-//     const database::StoryGraph bonds = co_await seeds.createEmptyBondGraph(workId);
+//     const database::StoryGraph tree = co_await
+//     seeds.createRhythmGraphSeed(QStringLiteral("infinite-dungeon"), workId); const database::StoryGraph
+//     bonds = co_await seeds.createEmptyBondGraph(workId);
 
 #include "core/clock.h"
 #include "data/database/tables.h"
@@ -66,8 +67,8 @@ public:
     // with the template's leaf count as minimum), the graph, the book, and
     // each stage with its beats, their ranges split by weight over chapters 1
     // to the planned count. An unknown template id seeds the default one.
-    QCoro::Task<database::StoryGraph> createRhythmGraphSeed(QString templateId, QString workId,
-                                                            std::optional<qint64> plannedChapterCount = std::nullopt);
+    QCoro::Task<database::StoryGraph> createRhythmGraphSeed(
+        QString templateId, QString workId, std::optional<qint64> plannedChapterCount = std::nullopt);
     // A "bond" graph titled "人物关系" with payload {"schemaVersion": 1}.
     QCoro::Task<database::StoryGraph> createEmptyBondGraph(QString workId);
 

@@ -21,15 +21,17 @@ std::vector<const RhythmChapterSnapshot*> slotPlanSorted(const std::vector<Rhyth
     for (const RhythmChapterSnapshot& chapter : chapters) {
         sorted.push_back(&chapter);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const RhythmChapterSnapshot* a, const RhythmChapterSnapshot* b) {
-        return a->chapterNumber < b->chapterNumber;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const RhythmChapterSnapshot* a, const RhythmChapterSnapshot* b) {
+                         return a->chapterNumber < b->chapterNumber;
+                     });
     return sorted;
 }
 
 int slotPlanAppendPoint(const std::vector<const RhythmChapterSnapshot*>& sorted) {
-    const auto appendix = std::find_if(sorted.begin(), sorted.end(),
-                                       [](const RhythmChapterSnapshot* chapter) { return chapter->isAppendix(); });
+    const auto appendix =
+        std::find_if(sorted.begin(), sorted.end(),
+                     [](const RhythmChapterSnapshot* chapter) { return chapter->isAppendix(); });
     if (appendix != sorted.end()) {
         return (*appendix)->chapterNumber;
     }
@@ -69,14 +71,16 @@ int resolveNextAppendableChapterNumber(const std::vector<RhythmChapterSnapshot>&
     return slotPlanAppendPoint(slotPlanSorted(chapters));
 }
 
-RhythmChapterSlotPlan buildRhythmChapterSlotPlan(const std::vector<RhythmChapterSnapshot>& chapters, int startChapter,
-                                                 int endChapter, const RhythmChapterRange& parentRange,
+RhythmChapterSlotPlan buildRhythmChapterSlotPlan(const std::vector<RhythmChapterSnapshot>& chapters,
+                                                 int startChapter, int endChapter,
+                                                 const RhythmChapterRange& parentRange,
                                                  const std::vector<RhythmChapterRange>& siblingRanges) {
     if (startChapter < 1 || endChapter < startChapter) {
         return slotPlanBlockedBy(RhythmChapterSlotBlock::invalidRange);
     }
-    const bool parentHoldsBeat = parentRange.startChapter >= 1 && parentRange.endChapter >= parentRange.startChapter &&
-                                 startChapter >= parentRange.startChapter && endChapter <= parentRange.endChapter;
+    const bool parentHoldsBeat =
+        parentRange.startChapter >= 1 && parentRange.endChapter >= parentRange.startChapter &&
+        startChapter >= parentRange.startChapter && endChapter <= parentRange.endChapter;
     if (!parentHoldsBeat) {
         return slotPlanBlockedBy(RhythmChapterSlotBlock::outsideParent);
     }
@@ -92,7 +96,8 @@ RhythmChapterSlotPlan buildRhythmChapterSlotPlan(const std::vector<RhythmChapter
     const int appendPoint = slotPlanAppendPoint(sorted);
     QHash<int, const RhythmChapterSnapshot*> byNumber;
     for (const RhythmChapterSnapshot* chapter : sorted) {
-        if (!chapter->isAppendix() && chapter->chapterNumber >= startChapter && chapter->chapterNumber <= endChapter) {
+        if (!chapter->isAppendix() && chapter->chapterNumber >= startChapter &&
+            chapter->chapterNumber <= endChapter) {
             byNumber.insert(chapter->chapterNumber, chapter);
         }
     }

@@ -87,8 +87,9 @@ int resolveNextAppendableChapterNumber(const std::vector<RhythmChapterSnapshot>&
 // chapters: every chapter of the work, in any order (a later duplicate
 // number wins). An appendix fills no slot: a new chapter takes its number and
 // it moves on. Pure; never fails.
-RhythmChapterSlotPlan buildRhythmChapterSlotPlan(const std::vector<RhythmChapterSnapshot>& chapters, int startChapter,
-                                                 int endChapter, const RhythmChapterRange& parentRange,
+RhythmChapterSlotPlan buildRhythmChapterSlotPlan(const std::vector<RhythmChapterSnapshot>& chapters,
+                                                 int startChapter, int endChapter,
+                                                 const RhythmChapterRange& parentRange,
                                                  const std::vector<RhythmChapterRange>& siblingRanges);
 
 // A title and summary the AI planned for one chapter number.
@@ -96,7 +97,8 @@ struct RhythmChapterGenerationCandidate {
     int chapterNumber = 0;
     QString title;
     QString summary;
-    friend bool operator==(const RhythmChapterGenerationCandidate&, const RhythmChapterGenerationCandidate&) = default;
+    friend bool operator==(const RhythmChapterGenerationCandidate&,
+                           const RhythmChapterGenerationCandidate&) = default;
 };
 
 // A slot the author chose for generation; existingTitle is the title of the

@@ -60,8 +60,9 @@ QString promptsNumber(int number) { return QString::number(number); }
 
 }  // namespace
 
-SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabel, const QString& parentSummary,
-                                              const QString& parentTitle, const QString& reference) {
+SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabel,
+                                              const QString& parentSummary, const QString& parentTitle,
+                                              const QString& reference) {
     if (text::isBlank(parentTitle) || text::isBlank(parentSummary)) {
         throw StateError(kRhythmChildParentBlankMessage);
     }
@@ -73,9 +74,11 @@ SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabe
     const QString cutReference = promptsCut(reference, 2400);
     const QString n = promptsNumber(count);
     SummaryAiPrompt prompt;
-    prompt.system = QStringLiteral("你是小说大纲编辑。仅输出JSON对象，字段summary是纯文本。summary必须严格为 ") + n +
-                    QStringLiteral(" 行，每行“标题｜概要”，不能有序号、Markdown、空行或其它文字。标题不超过80字，概要不超过400字。"
-                                   "节点概要是后续写作的规划，不是已发生事实；不得照搬已有下级。");
+    prompt.system =
+        QStringLiteral("你是小说大纲编辑。仅输出JSON对象，字段summary是纯文本。summary必须严格为 ") + n +
+        QStringLiteral(
+            " 行，每行“标题｜概要”，不能有序号、Markdown、空行或其它文字。标题不超过80字，概要不超过400字。"
+            "节点概要是后续写作的规划，不是已发生事实；不得照搬已有下级。");
     prompt.user = QStringLiteral("目标：为「") + title + QStringLiteral("」设计 ") + n +
                   QStringLiteral(" 个按叙事顺序排列的") + kindLabel + QStringLiteral("。") + u'\n' +
                   QStringLiteral("父级概要：") + summary + u'\n';
@@ -115,8 +118,8 @@ std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const
         }
         RhythmAiChildBatchCandidate candidate{text::trimmed(QStringView(line).left(bar)),
                                               text::trimmed(QStringView(line).mid(bar + 1))};
-        if (candidate.title.isEmpty() || candidate.summary.isEmpty() || candidate.title.size() > kTitleLimit ||
-            candidate.summary.size() > kChildSummaryLimit) {
+        if (candidate.title.isEmpty() || candidate.summary.isEmpty() ||
+            candidate.title.size() > kTitleLimit || candidate.summary.size() > kChildSummaryLimit) {
             throw RhythmAiFormatError(QStringLiteral("Invalid child title or summary"));
         }
         if (titles.contains(candidate.title)) {
@@ -128,9 +131,9 @@ std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const
     return candidates;
 }
 
-SummaryAiPrompt buildRhythmChapterGenerationPrompt(const QString& reference, const QString& beatSummary,
-                                                   const QString& beatTitle,
-                                                   const std::vector<RhythmChapterGenerationTarget>& targets) {
+SummaryAiPrompt buildRhythmChapterGenerationPrompt(
+    const QString& reference, const QString& beatSummary, const QString& beatTitle,
+    const std::vector<RhythmChapterGenerationTarget>& targets) {
     if (text::isBlank(beatTitle) || text::isBlank(beatSummary)) {
         throw StateError(kRhythmBeatBlankMessage);
     }
@@ -152,24 +155,30 @@ SummaryAiPrompt buildRhythmChapterGenerationPrompt(const QString& reference, con
     for (const RhythmChapterGenerationTarget& target : targets) {
         const QString existing = target.existingTitle ? text::trimmed(*target.existingTitle) : QString();
         if (existing.isEmpty()) {
-            slotLines << promptsNumber(target.chapterNumber) + QStringLiteral("：新章节（需要生成标题与概要）");
+            slotLines << promptsNumber(target.chapterNumber) +
+                             QStringLiteral("：新章节（需要生成标题与概要）");
         } else {
             slotLines << promptsNumber(target.chapterNumber) + QStringLiteral("：已有章节《") +
-                             promptsCut(existing, kTitleLimit) + QStringLiteral("》，只需生成概要，标题必须原样输出");
+                             promptsCut(existing, kTitleLimit) +
+                             QStringLiteral("》，只需生成概要，标题必须原样输出");
         }
     }
     SummaryAiPrompt prompt;
     prompt.system = QStringLiteral(
-        "你是小说章节规划编辑。只输出JSON对象，summary是纯文本。summary必须严格为每个槽位一行“章号｜章节标题｜章节概要”，"
-        "不能有序号前缀、Markdown、空行或其它文字。每行只能有两个“｜”分隔符；章号必须与给定槽位一致，顺序不能变。"
+        "你是小说章节规划编辑。只输出JSON对象，summary是纯文本。summary必须严格为每个槽位一行“章号｜章节标题"
+        "｜章节概要”，"
+        "不能有序号前缀、Markdown、空行或其它文字。每行只能有两个“｜”分隔符；章号必须与给定槽位一致，顺序不能"
+        "变。"
         "章节标题不超过80字，不要写“第X章：”前缀；概要不超过600字。已有章节的标题必须原样返回，不得改写。"
         "章节规划是后续写作计划，不是已经发生的正文事实。");
-    prompt.user = QStringLiteral("选中的小节奏：") + title + u'\n' + QStringLiteral("已确认节奏概要：") + summary + u'\n' +
-                  QStringLiteral("需要生成的章节槽位：") + u'\n' + slotLines.join(u'\n') + u'\n';
+    prompt.user = QStringLiteral("选中的小节奏：") + title + u'\n' + QStringLiteral("已确认节奏概要：") +
+                  summary + u'\n' + QStringLiteral("需要生成的章节槽位：") + u'\n' + slotLines.join(u'\n') +
+                  u'\n';
     if (!text::isBlank(cutReference)) {
         prompt.user += QStringLiteral("相关参考（仅供参考）：") + cutReference + u'\n';
     }
-    prompt.user += QStringLiteral("请严格输出 ") + promptsNumber(n) + QStringLiteral(" 行，每行“章号｜标题｜概要”。");
+    prompt.user +=
+        QStringLiteral("请严格输出 ") + promptsNumber(n) + QStringLiteral(" 行，每行“章号｜标题｜概要”。");
     return prompt;
 }
 
@@ -196,7 +205,8 @@ std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandid
         }
         const qsizetype first = line.indexOf(kFullWidthBar);
         const qsizetype second = first < 0 ? -1 : line.indexOf(kFullWidthBar, first + 1);
-        if (first < 1 || second < first + 2 || second >= line.size() - 1 || line.indexOf(kFullWidthBar, second + 1) >= 0) {
+        if (first < 1 || second < first + 2 || second >= line.size() - 1 ||
+            line.indexOf(kFullWidthBar, second + 1) >= 0) {
             throw RhythmAiFormatError(QStringLiteral("Each chapter needs number, title and summary"));
         }
         const std::optional<int> number = promptsReadNumber(text::trimmedView(QStringView(line).left(first)));
@@ -243,24 +253,27 @@ SummaryAiPrompt buildRhythmChapterOutlinePrompt(const QString& reference, const 
     const QString summary = promptsCut(beatSummary, 2400);
     QStringList targetLines;
     for (const RhythmChapterOutlineTarget& target : targets) {
-        targetLines << promptsNumber(target.chapterNumber) + QStringLiteral("：") + promptsCut(target.title, 120);
+        targetLines << promptsNumber(target.chapterNumber) + QStringLiteral("：") +
+                           promptsCut(target.title, 120);
     }
     SummaryAiPrompt prompt;
     prompt.system = QStringLiteral(
         "你是小说章节规划编辑。只输出JSON对象，summary是纯文本。summary必须严格为每章一行“章号｜章节概要”，"
-        "不含序号前缀、Markdown、空行。只为指定章号生成，不增加剧情层级，不改章节标题；剧情建议不是已发生事实。"
+        "不含序号前缀、Markdown、空行。只为指定章号生成，不增加剧情层级，不改章节标题；剧情建议不是已发生事实"
+        "。"
         "每章概要以主要事件、人物变化和伏笔为主，不引入和既定节奏冲突的事实。");
-    prompt.user = QStringLiteral("选中的小节奏：") + title + u'\n' + QStringLiteral("已确认节奏概要：") + summary + u'\n' +
-                  QStringLiteral("需要展开的正式章节（每章一条）：") + u'\n' + targetLines.join(u'\n') + u'\n' +
-                  QStringLiteral("相关参考（仅供参考）：") + cutReference + u'\n' +
-                  QStringLiteral("请按上述章节顺序分别输出一个不超过600字的章节概要。");
+    prompt.user = QStringLiteral("选中的小节奏：") + title + u'\n' + QStringLiteral("已确认节奏概要：") +
+                  summary + u'\n' + QStringLiteral("需要展开的正式章节（每章一条）：") + u'\n' +
+                  targetLines.join(u'\n') + u'\n' + QStringLiteral("相关参考（仅供参考）：") + cutReference +
+                  u'\n' + QStringLiteral("请按上述章节顺序分别输出一个不超过600字的章节概要。");
     return prompt;
 }
 
-std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(const QString& answer,
-                                                                               const std::vector<int>& expectedNumbers) {
+std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
+    const QString& answer, const std::vector<int>& expectedNumbers) {
     const QString body = text::trimmed(answer);
-    if (body.isEmpty() || body.size() > kOutlineAnswerLimit || expectedNumbers.empty() || expectedNumbers.size() > 3) {
+    if (body.isEmpty() || body.size() > kOutlineAnswerLimit || expectedNumbers.empty() ||
+        expectedNumbers.size() > 3) {
         throw RhythmAiFormatError(QStringLiteral("Invalid chapter outline suggestion"));
     }
     const QStringList lines = promptsAnswerLines(body);
@@ -276,7 +289,8 @@ std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(c
             throw RhythmAiFormatError(QStringLiteral("Each suggestion requires a chapter number"));
         }
         const std::optional<int> number = promptsReadNumber(text::trimmedView(QStringView(line).left(bar)));
-        RhythmChapterOutlineCandidate candidate{number.value_or(0), text::trimmed(QStringView(line).mid(bar + 1))};
+        RhythmChapterOutlineCandidate candidate{number.value_or(0),
+                                                text::trimmed(QStringView(line).mid(bar + 1))};
         if (!number || *number != expectedNumbers[i] || candidate.summary.isEmpty() ||
             candidate.summary.size() > kChapterSummaryLimit) {
             throw RhythmAiFormatError(QStringLiteral("Invalid chapter number or summary"));
@@ -286,27 +300,38 @@ std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(c
     return candidates;
 }
 
-SummaryAiPrompt buildRhythmAiProposalPrompt(RhythmAiProposalKind kind, const QString& summary, const QString& title,
-                                            const QString& reference) {
+SummaryAiPrompt buildRhythmAiProposalPrompt(RhythmAiProposalKind kind, const QString& summary,
+                                            const QString& title, const QString& reference) {
     if (text::isBlank(title) || text::isBlank(summary)) {
         throw StateError(kRhythmProposalBlankMessage);
     }
     const QString cutReference = promptsCut(reference, 5000);
     QString task;
     switch (kind) {
-    case RhythmAiProposalKind::optimize: task = QStringLiteral("优化当前节奏概要，保留事实与原意。"); break;
-    case RhythmAiProposalKind::stageBeats: task = QStringLiteral("为当前大节奏设计三个互相衔接的小节奏。"); break;
-    case RhythmAiProposalKind::nextBeats: task = QStringLiteral("续接当前小节奏，设计三个后续同级剧情单元。"); break;
+        case RhythmAiProposalKind::optimize:
+            task = QStringLiteral("优化当前节奏概要，保留事实与原意。");
+            break;
+        case RhythmAiProposalKind::stageBeats:
+            task = QStringLiteral("为当前大节奏设计三个互相衔接的小节奏。");
+            break;
+        case RhythmAiProposalKind::nextBeats:
+            task = QStringLiteral("续接当前小节奏，设计三个后续同级剧情单元。");
+            break;
     }
     SummaryAiPrompt prompt;
-    prompt.system = kind == RhythmAiProposalKind::optimize
-                        ? QStringLiteral("你是小说编辑。仅输出JSON对象，字段summary只包含改善后的当前节奏概要。"
-                                         "不新增未经确认的事实或世界规则，不包含Markdown或解释。")
-                        : QStringLiteral("你是小说大纲编辑。仅输出JSON对象，字段summary是1到3行文本，每行严格为“节点名称｜节点概要”，"
-                                         "不能包含序号、Markdown或其他文字。节点概要是可供作者确认的剧情规划而非已发生事实。");
+    prompt.system =
+        kind == RhythmAiProposalKind::optimize
+            ? QStringLiteral(
+                  "你是小说编辑。仅输出JSON对象，字段summary只包含改善后的当前节奏概要。"
+                  "不新增未经确认的事实或世界规则，不包含Markdown或解释。")
+            : QStringLiteral(
+                  "你是小说大纲编辑。仅输出JSON对象，字段summary是1到3行文本，每行严格为“节点名称｜节点概要”"
+                  "，"
+                  "不能包含序号、Markdown或其他文字。节点概要是可供作者确认的剧情规划而非已发生事实。");
     prompt.user = QStringLiteral("任务：") + task + u'\n' + QStringLiteral("当前节点：") + title + u'\n' +
-                  QStringLiteral("当前概要：") + summary + u'\n' + QStringLiteral("参考资料（计划不视为已发生事实）：") +
-                  cutReference + u'\n' + QStringLiteral("不得照搬已有子节点。仅输出符合系统格式的summary。");
+                  QStringLiteral("当前概要：") + summary + u'\n' +
+                  QStringLiteral("参考资料（计划不视为已发生事实）：") + cutReference + u'\n' +
+                  QStringLiteral("不得照搬已有子节点。仅输出符合系统格式的summary。");
     return prompt;
 }
 

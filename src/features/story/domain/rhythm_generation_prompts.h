@@ -8,8 +8,8 @@
 // fails as a whole with RhythmAiFormatError; it never repairs or drops a
 // line. Lengths are UTF-16 code units; a cut never splits a surrogate pair.
 //
-//     const SummaryAiPrompt prompt = buildRhythmChapterGenerationPrompt(reference, beat.summary, beat.title, targets);
-//     const auto candidates = parseRhythmChapterGenerationCandidates(relayedSummary, targets);
+//     const SummaryAiPrompt prompt = buildRhythmChapterGenerationPrompt(reference, beat.summary, beat.title,
+//     targets); const auto candidates = parseRhythmChapterGenerationCandidates(relayedSummary, targets);
 
 #include "core/app_error.h"
 #include "features/story/domain/rhythm_chapter_slot_plan.h"
@@ -24,7 +24,8 @@ namespace quillory::story {
 // A parser's refusal of an AI answer, with an English message.
 class RhythmAiFormatError : public AppError {
 public:
-    explicit RhythmAiFormatError(QString message) : AppError(QStringLiteral("format_error"), std::move(message)) {}
+    explicit RhythmAiFormatError(QString message)
+        : AppError(QStringLiteral("format_error"), std::move(message)) {}
 };
 
 // One generated child node.
@@ -43,7 +44,8 @@ struct RhythmChapterOutlineTarget {
 struct RhythmChapterOutlineCandidate {
     int chapterNumber = 0;
     QString summary;
-    friend bool operator==(const RhythmChapterOutlineCandidate&, const RhythmChapterOutlineCandidate&) = default;
+    friend bool operator==(const RhythmChapterOutlineCandidate&,
+                           const RhythmChapterOutlineCandidate&) = default;
 };
 
 // optimize: a better summary of the node; stageBeats: three connected beats
@@ -52,8 +54,9 @@ enum class RhythmAiProposalKind { optimize, stageBeats, nextBeats };
 
 // kindLabel: "大节奏" under the book, "小节奏" under a stage. A blank parent
 // title or summary: StateError; a count outside 1..5: StoryArgumentError.
-SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabel, const QString& parentSummary,
-                                              const QString& parentTitle, const QString& reference);
+SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabel,
+                                              const QString& parentSummary, const QString& parentTitle,
+                                              const QString& reference);
 std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const QString& answer, int count);
 
 // A blank beat title or summary: StateError; 1 to 5 distinct targets
@@ -70,12 +73,12 @@ SummaryAiPrompt buildRhythmChapterOutlinePrompt(const QString& reference, const 
                                                 const QString& beatTitle,
                                                 const std::vector<RhythmChapterOutlineTarget>& targets);
 // Further bars stay in the summary.
-std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(const QString& answer,
-                                                                               const std::vector<int>& expectedNumbers);
+std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
+    const QString& answer, const std::vector<int>& expectedNumbers);
 
 // A blank title or summary: StateError. The answer is shown as it comes.
-SummaryAiPrompt buildRhythmAiProposalPrompt(RhythmAiProposalKind kind, const QString& summary, const QString& title,
-                                            const QString& reference);
+SummaryAiPrompt buildRhythmAiProposalPrompt(RhythmAiProposalKind kind, const QString& summary,
+                                            const QString& title, const QString& reference);
 
 // Messages of the builders.
 inline const QString kRhythmChildParentBlankMessage = QStringLiteral("请先填写本节点的标题和概要");

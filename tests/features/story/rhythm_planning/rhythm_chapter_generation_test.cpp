@@ -24,14 +24,20 @@ struct GenerationSpace : PlanningSpace {
         run(repository.createWork(std::move(draft)));
         for (const QChar mark : chapters) {
             const int number = int(run(repository.listChapters(kWork)).size()) + 1;
-            const auto kind = mark == u'a' ? library::NouvraChapterKind::Appendix : library::NouvraChapterKind::Chapter;
+            const auto kind =
+                mark == u'a' ? library::NouvraChapterKind::Appendix : library::NouvraChapterKind::Chapter;
             StoryChapterDraft chapter{.title = QStringLiteral("c%1").arg(number), .kind = kind};
             const QString id = run(repository.addChapter(std::move(chapter), kWork)).id;
-            if (mark == u's') run(repository.updateChapterOutline(id, QStringLiteral("已写"), QStringLiteral("c%1").arg(number)));
+            if (mark == u's')
+                run(repository.updateChapterOutline(id, QStringLiteral("已写"),
+                                                    QStringLiteral("c%1").arg(number)));
         }
-        const database::StoryGraphsCompanion graph{.id = QStringLiteral("g"), .workId = kWork,
-                                                   .kind = QStringLiteral("rhythm_tree"), .title = QStringLiteral("Rhythm"),
-                                                   .createdAt = 1000, .updatedAt = 1000};
+        const database::StoryGraphsCompanion graph{.id = QStringLiteral("g"),
+                                                   .workId = kWork,
+                                                   .kind = QStringLiteral("rhythm_tree"),
+                                                   .title = QStringLiteral("Rhythm"),
+                                                   .createdAt = 1000,
+                                                   .updatedAt = 1000};
         run(db->insert(graph));
         buildTree(tree);
         review();
@@ -39,7 +45,8 @@ struct GenerationSpace : PlanningSpace {
     // The flow's load: the outline, the beat's block and the plan.
     void review() {
         const StoryGraphBundle bundle = run(repository.graphs().getGraphBundle(QStringLiteral("g")));
-        const std::vector<database::StoryBlock> blocks = run(repository.graphs().listGraphBlocks(QStringLiteral("g")));
+        const std::vector<database::StoryBlock> blocks =
+            run(repository.graphs().listGraphBlocks(QStringLiteral("g")));
         outline = RhythmTreeOutline::fromData(blocks, bundle, run(repository.getWorkOrThrow(kWork)));
         beatBlock = *run(repository.blocks().getBlock(QStringLiteral("b")));
         plan = buildRhythmChapterSlotPlanFor(snapshots(), beat(), stage());
@@ -54,15 +61,18 @@ struct GenerationSpace : PlanningSpace {
     const RhythmTreeOutlineNode& beat() const { return *outline.node(QStringLiteral("n-b")); }
     const RhythmTreeOutlineNode& stage() const { return *outline.node(QStringLiteral("n-s1")); }
     // The reviewed slot of that number with a candidate; an existing chapter keeps its title.
-    RhythmChapterGenerationSelection select(int number, QString title = {}, QString summary = QStringLiteral("规划")) const {
+    RhythmChapterGenerationSelection select(int number, QString title = {},
+                                            QString summary = QStringLiteral("规划")) const {
         for (const RhythmChapterSlot& slot : plan.slots) {
             if (slot.chapterNumber != number) continue;
-            if (title.isEmpty()) title = slot.snapshot ? slot.snapshot->title : QStringLiteral("新%1").arg(number);
+            if (title.isEmpty())
+                title = slot.snapshot ? slot.snapshot->title : QStringLiteral("新%1").arg(number);
             return {slot, {number, title, summary}};
         }
         return {{number, RhythmChapterSlotStatus::missing, std::nullopt}, {number, title, summary}};
     }
-    QCoro::Task<RhythmChapterGenerationResult> apply(std::vector<RhythmChapterGenerationSelection> selections) {
+    QCoro::Task<RhythmChapterGenerationResult> apply(
+        std::vector<RhythmChapterGenerationSelection> selections) {
         return generation.apply(beat(), plan, stage(), std::move(selections), beatBlock, kWork);
     }
     // "title:summary:source" by sort order.
@@ -122,13 +132,16 @@ private Q_SLOTS:
     void emptySummariesAreFilledAndTitlesKept() {
         GenerationSpace space(QStringLiteral("ssssse"), kTree);
         const RhythmChapterGenerationResult result =
-            run(space.apply({space.select(7, QStringLiteral("二")), space.select(6, QStringLiteral(" c6 "), QStringLiteral("补写"))}));
+            run(space.apply({space.select(7, QStringLiteral("二")),
+                             space.select(6, QStringLiteral(" c6 "), QStringLiteral("补写"))}));
         QCOMPARE(result, (RhythmChapterGenerationResult{.createdCount = 1, .filledCount = 1}));
-        QCOMPARE(space.chapterOutlines().mid(5), (QStringList{QStringLiteral("c6:补写:ai"), QStringLiteral("二:规划:ai")}));
+        QCOMPARE(space.chapterOutlines().mid(5),
+                 (QStringList{QStringLiteral("c6:补写:ai"), QStringLiteral("二:规划:ai")}));
     }
 
     void aNewChapterGoesBeforeTheAppendix() {
-        GenerationSpace space(QStringLiteral("sssssa"), QStringLiteral("book:1-10 | s1:1-10 a:1-5 b:6-6 c:7-10"));
+        GenerationSpace space(QStringLiteral("sssssa"),
+                              QStringLiteral("book:1-10 | s1:1-10 a:1-5 b:6-6 c:7-10"));
         QCOMPARE(space.plan.block, RhythmChapterSlotBlock::none);
         run(space.apply({space.select(6, QStringLiteral("一"))}));
         const std::vector<database::StoryChapter> chapters = run(space.repository.listChapters(kWork));
@@ -146,19 +159,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing") << QString() << QStringLiteral("每次只能写入 1 到 5 章");
-        QTest::newRow("6 and 8 without 7") << QStringLiteral("6 8") << QStringLiteral("缺失章节需要按顺序生成");
-        QTest::newRow("the same slot twice") << QStringLiteral("6 6") << QStringLiteral("章节选择已变化，请重新生成");
-        QTest::newRow("a slot outside the plan") << QStringLiteral("9") << QStringLiteral("章节选择已变化，请重新生成");
-        QTest::newRow("another number on the candidate") << QStringLiteral("number") << QStringLiteral("章节选择已变化，请重新生成");
-        QTest::newRow("a blank summary") << QStringLiteral("blank") << QStringLiteral("章节标题和概要不能为空");
-        QTest::newRow("an 81-unit title") << QStringLiteral("long title") << QStringLiteral("章节标题最多 80 字，概要最多 600 字");
-        QTest::newRow("a 601-unit summary") << QStringLiteral("long summary") << QStringLiteral("章节标题最多 80 字，概要最多 600 字");
-        QTest::newRow("a new title for a chapter") << QStringLiteral("retitle") << QStringLiteral("已有章节不能改写标题");
+        QTest::newRow("6 and 8 without 7")
+            << QStringLiteral("6 8") << QStringLiteral("缺失章节需要按顺序生成");
+        QTest::newRow("the same slot twice")
+            << QStringLiteral("6 6") << QStringLiteral("章节选择已变化，请重新生成");
+        QTest::newRow("a slot outside the plan")
+            << QStringLiteral("9") << QStringLiteral("章节选择已变化，请重新生成");
+        QTest::newRow("another number on the candidate")
+            << QStringLiteral("number") << QStringLiteral("章节选择已变化，请重新生成");
+        QTest::newRow("a blank summary")
+            << QStringLiteral("blank") << QStringLiteral("章节标题和概要不能为空");
+        QTest::newRow("an 81-unit title")
+            << QStringLiteral("long title") << QStringLiteral("章节标题最多 80 字，概要最多 600 字");
+        QTest::newRow("a 601-unit summary")
+            << QStringLiteral("long summary") << QStringLiteral("章节标题最多 80 字，概要最多 600 字");
+        QTest::newRow("a new title for a chapter")
+            << QStringLiteral("retitle") << QStringLiteral("已有章节不能改写标题");
     }
     void choicesAreCheckedBeforeAnyWrite() {
         QFETCH(QString, choice);
         QFETCH(QString, message);
-        GenerationSpace space(QStringLiteral("sssss"), QStringLiteral("book:1-10 | s1:1-10 a:1-4 b:5-8 c:9-10"));
+        GenerationSpace space(QStringLiteral("sssss"),
+                              QStringLiteral("book:1-10 | s1:1-10 a:1-4 b:5-8 c:9-10"));
         std::vector<RhythmChapterGenerationSelection> selections;
         if (choice == QStringLiteral("number")) {
             selections = {space.select(6)};
@@ -171,12 +193,13 @@ private Q_SLOTS:
             selections = {space.select(6, QStringLiteral("一"), QString(601, u'长'))};
         } else if (choice == QStringLiteral("retitle")) {
             // Chapter 5 has a summary in this tree; give it none first.
-            run(space.repository.updateChapterOutline(run(space.repository.listChapters(kWork))[4].id, QString(),
-                                                      QStringLiteral("c5")));
+            run(space.repository.updateChapterOutline(run(space.repository.listChapters(kWork))[4].id,
+                                                      QString(), QStringLiteral("c5")));
             space.review();
             selections = {space.select(5, QStringLiteral("新名"))};
         } else {
-            for (const QString& number : choice.split(u' ', Qt::SkipEmptyParts)) selections.push_back(space.select(number.toInt()));
+            for (const QString& number : choice.split(u' ', Qt::SkipEmptyParts))
+                selections.push_back(space.select(number.toInt()));
         }
         const QStringList before = space.snapshot();
         QCOMPARE(space.refusal(selections), message);
@@ -186,30 +209,37 @@ private Q_SLOTS:
     void changesSinceTheReviewRefuseInsideTheTransaction_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("message");
-        QTest::newRow("7 and 8 while 6 is missing") << QStringLiteral("skip 6") << QStringLiteral("章节编号已变化，请重新打开生成流程");
-        QTest::newRow("a summary typed meanwhile") << QStringLiteral("summary") << QStringLiteral("章节槽位已变化，请重新打开生成流程");
-        QTest::newRow("the chapter renamed meanwhile") << QStringLiteral("rename") << QStringLiteral("章节在审阅期间已变化，请重新生成");
-        QTest::newRow("the beat retitled meanwhile") << QStringLiteral("beat") << QStringLiteral("小节奏在审阅期间已变化，请重新生成");
-        QTest::newRow("a chapter added meanwhile") << QStringLiteral("added") << QStringLiteral("章节槽位已变化，请重新打开生成流程");
+        QTest::newRow("7 and 8 while 6 is missing")
+            << QStringLiteral("skip 6") << QStringLiteral("章节编号已变化，请重新打开生成流程");
+        QTest::newRow("a summary typed meanwhile")
+            << QStringLiteral("summary") << QStringLiteral("章节槽位已变化，请重新打开生成流程");
+        QTest::newRow("the chapter renamed meanwhile")
+            << QStringLiteral("rename") << QStringLiteral("章节在审阅期间已变化，请重新生成");
+        QTest::newRow("the beat retitled meanwhile")
+            << QStringLiteral("beat") << QStringLiteral("小节奏在审阅期间已变化，请重新生成");
+        QTest::newRow("a chapter added meanwhile")
+            << QStringLiteral("added") << QStringLiteral("章节槽位已变化，请重新打开生成流程");
     }
     void changesSinceTheReviewRefuseInsideTheTransaction() {
         QFETCH(QString, change);
         QFETCH(QString, message);
         GenerationSpace space(QStringLiteral("ssssse"), kTree);
         const QString sixth = run(space.repository.listChapters(kWork))[5].id;
-        std::vector<RhythmChapterGenerationSelection> selections{space.select(6), space.select(7), space.select(8)};
+        std::vector<RhythmChapterGenerationSelection> selections{space.select(6), space.select(7),
+                                                                 space.select(8)};
         space.clock.now += 5000;
         if (change == QStringLiteral("skip 6")) {
             run(space.repository.deleteChapter(sixth));
             space.review();
             selections = {space.select(7), space.select(8)};
         } else if (change == QStringLiteral("summary")) {
-            run(space.repository.updateChapterOutline(sixth, QStringLiteral("作者写的"), QStringLiteral("c6")));
+            run(space.repository.updateChapterOutline(sixth, QStringLiteral("作者写的"),
+                                                      QStringLiteral("c6")));
         } else if (change == QStringLiteral("rename")) {
             run(space.repository.renameChapter(sixth, QStringLiteral("c6 改")));
         } else if (change == QStringLiteral("beat")) {
             run(space.repository.blocks().updateBlockRecord(QStringLiteral("b"), std::nullopt, std::nullopt,
-                                                           std::nullopt, QStringLiteral("新节奏名")));
+                                                            std::nullopt, QStringLiteral("新节奏名")));
         } else {
             StoryChapterDraft added{.title = QStringLiteral("外来")};
             run(space.repository.addChapter(std::move(added), kWork));
@@ -223,13 +253,15 @@ private Q_SLOTS:
 
     void writeFailuresRollBackEverything() {
         GenerationSpace space(QStringLiteral("ssssse"), kTree);
-        const std::vector<RhythmChapterGenerationSelection> selections{space.select(6, QStringLiteral("c6"), QStringLiteral("补写")),
-                                                                       space.select(7), space.select(8)};
+        const std::vector<RhythmChapterGenerationSelection> selections{
+            space.select(6, QStringLiteral("c6"), QStringLiteral("补写")), space.select(7), space.select(8)};
         GenerationFaultSpace faults{space};
-        const int writes = writefaults::sweepWriteFaults(faults, [&] { return space.apply(selections); }, 200);
+        const int writes = writefaults::sweepWriteFaults(
+            faults, [&] { return space.apply(selections); }, 200);
         QVERIFY2(writes > 0, "a failed write left a row or a file behind");
-        QCOMPARE(space.chapterOutlines().mid(5), (QStringList{QStringLiteral("c6:补写:ai"), QStringLiteral("新7:规划:ai"),
-                                                              QStringLiteral("新8:规划:ai")}));
+        QCOMPARE(space.chapterOutlines().mid(5),
+                 (QStringList{QStringLiteral("c6:补写:ai"), QStringLiteral("新7:规划:ai"),
+                              QStringLiteral("新8:规划:ai")}));
     }
 
     void otherFailuresNameTheWrite() {

@@ -79,23 +79,24 @@ private Q_SLOTS:
             << QStringLiteral("第2-4章");
         QTest::newRow("eight open slots")
             << QStringLiteral("1e 2e 3e 4e") << 1 << 8 << QStringLiteral("1-10") << QString()
-            << b(RhythmChapterSlotBlock::none) << QList<int>{0, 4, 4, 4} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << 5
-            << QStringLiteral("第1-8章");
+            << b(RhythmChapterSlotBlock::none) << QList<int>{0, 4, 4, 4} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8}
+            << 5 << QStringLiteral("第1-8章");
         QTest::newRow("a sibling overlaps")
             << QStringLiteral("1s") << 4 << 6 << QStringLiteral("1-10") << QStringLiteral("1-3 6-9")
-            << b(RhythmChapterSlotBlock::overlapsSibling) << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
-        QTest::newRow("a range from 0")
-            << QStringLiteral("1s") << 0 << 3 << QStringLiteral("1-10") << QString()
-            << b(RhythmChapterSlotBlock::invalidRange) << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
-        QTest::newRow("an end before the start")
-            << QStringLiteral("1s") << 5 << 4 << QStringLiteral("1-10") << QString()
-            << b(RhythmChapterSlotBlock::invalidRange) << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
-        QTest::newRow("past the stage")
-            << QStringLiteral("1s") << 9 << 12 << QStringLiteral("1-10") << QString()
-            << b(RhythmChapterSlotBlock::outsideParent) << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
-        QTest::newRow("a stage without a range")
-            << QStringLiteral("1s") << 1 << 2 << QStringLiteral("0-10") << QString()
-            << b(RhythmChapterSlotBlock::outsideParent) << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
+            << b(RhythmChapterSlotBlock::overlapsSibling) << QList<int>{0, 0, 0, 0} << QList<int>{} << 0
+            << QString();
+        QTest::newRow("a range from 0") << QStringLiteral("1s") << 0 << 3 << QStringLiteral("1-10")
+                                        << QString() << b(RhythmChapterSlotBlock::invalidRange)
+                                        << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
+        QTest::newRow("an end before the start") << QStringLiteral("1s") << 5 << 4 << QStringLiteral("1-10")
+                                                 << QString() << b(RhythmChapterSlotBlock::invalidRange)
+                                                 << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
+        QTest::newRow("past the stage") << QStringLiteral("1s") << 9 << 12 << QStringLiteral("1-10")
+                                        << QString() << b(RhythmChapterSlotBlock::outsideParent)
+                                        << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
+        QTest::newRow("a stage without a range") << QStringLiteral("1s") << 1 << 2 << QStringLiteral("0-10")
+                                                 << QString() << b(RhythmChapterSlotBlock::outsideParent)
+                                                 << QList<int>{0, 0, 0, 0} << QList<int>{} << 0 << QString();
     }
     void planFollowsTheBeatAndTheChapters() {
         QFETCH(QString, chapters);
@@ -120,8 +121,10 @@ private Q_SLOTS:
         QCOMPARE(plan.maxGenerateCount(), maxCount);
         QCOMPARE(plan.canGenerate(), maxCount > 0);
         QCOMPARE(plan.rangeLabel.value_or(QString()), label);
-        if (!label.isEmpty()) QCOMPARE(plan.slots.size(), std::size_t(end - start + 1));
-        else QVERIFY(plan.slots.empty());
+        if (!label.isEmpty())
+            QCOMPARE(plan.slots.size(), std::size_t(end - start + 1));
+        else
+            QVERIFY(plan.slots.empty());
     }
 
     void slotsCarryTheirChapters() {

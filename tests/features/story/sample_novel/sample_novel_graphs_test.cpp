@@ -36,15 +36,16 @@ qsizetype edgesOfType(const StoryGraphBundle& bundle, const QString& type) {
                          [&](const database::StoryGraphEdge& edge) { return edge.edgeType == type; });
 }
 
-
 // A manifest of no built-in edition, so it has no analysis seed: its graph
 // configurations name design templates.
 QString templateManifest(bool withRhythmTree) {
-    const QString rhythm = withRhythmTree ? QStringLiteral(R"("rhythm_tree":{"templateId":"infinite-dungeon"},)") : QString();
-    return QStringLiteral(R"({"workId":"essay-custom","work":{"title":"潮汐","author":"佚名"},)"
-                          R"("chapters":[{"title":"第一章","markdown":"风起。"},{"title":"第二章","markdown":"潮落。"}],)"
-                          R"("graphs":{%1"power":{"templateId":"xiuxian-classic"},"faction":{"templateId":"immortal_sect"},)"
-                          R"("world":{},"bond":{"templateId":"bond_frontier"}}})")
+    const QString rhythm =
+        withRhythmTree ? QStringLiteral(R"("rhythm_tree":{"templateId":"infinite-dungeon"},)") : QString();
+    return QStringLiteral(
+               R"({"workId":"essay-custom","work":{"title":"潮汐","author":"佚名"},)"
+               R"("chapters":[{"title":"第一章","markdown":"风起。"},{"title":"第二章","markdown":"潮落。"}],)"
+               R"("graphs":{%1"power":{"templateId":"xiuxian-classic"},"faction":{"templateId":"immortal_sect"},)"
+               R"("world":{},"bond":{"templateId":"bond_frontier"}}})")
         .arg(rhythm);
 }
 
@@ -303,18 +304,21 @@ private Q_SLOTS:
         QVERIFY(run(space.importer->importFromAsset(asset)).has_value());
         const QString workId = QStringLiteral("essay-custom");
         const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
-        QCOMPARE(graphKinds(graphs), (QStringList{QStringLiteral("bond"), QStringLiteral("rhythm_tree"), QStringLiteral("world")}));
+        QCOMPARE(graphKinds(graphs), (QStringList{QStringLiteral("bond"), QStringLiteral("rhythm_tree"),
+                                                  QStringLiteral("world")}));
         const database::StoryGraph& rhythm = graphOfKind(graphs, QStringLiteral("rhythm_tree"));
         QCOMPARE(textOf(payloadOf(rhythm.payloadJson), "templateId"), QStringLiteral("infinite-dungeon"));
         // The power ladder and the factions went into the one world graph, with its rules.
         const StoryGraphBundle world =
             run(space.story->graphs().getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
         QSet<QString> categories;
-        for (const database::StoryGraphNode& node : world.nodes) categories.insert(textOf(payloadOf(node.payloadJson), "category"));
+        for (const database::StoryGraphNode& node : world.nodes)
+            categories.insert(textOf(payloadOf(node.payloadJson), "category"));
         QVERIFY(categories.contains(QStringLiteral("growth")));
         QVERIFY(categories.contains(QStringLiteral("faction")));
         QVERIFY(categories.contains(QStringLiteral("rule")));
-        QVERIFY(!run(space.story->graphs().getGraphBundle(graphOfKind(graphs, QStringLiteral("bond")).id)).nodes.empty());
+        QVERIFY(!run(space.story->graphs().getGraphBundle(graphOfKind(graphs, QStringLiteral("bond")).id))
+                     .nodes.empty());
 
         // A kept import repairs again and adds nothing.
         const QString counts = space.storyCounts();
