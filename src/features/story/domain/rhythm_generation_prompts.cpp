@@ -9,14 +9,14 @@
 namespace quillory::story {
 namespace {
 
-constexpr QChar kFullWidthBar = QChar(0xFF5C);
-constexpr qsizetype kAnswerLimit = 8000;
-constexpr qsizetype kOutlineAnswerLimit = 4000;
-constexpr qsizetype kTitleLimit = 80;
-constexpr qsizetype kChildSummaryLimit = 400;
-constexpr qsizetype kChapterSummaryLimit = 600;
-constexpr int kMaxDigits = 9;
-constexpr int kMaxChildren = 5;
+constexpr QChar kPromptsBar = QChar(0xFF5C);
+constexpr qsizetype kPromptsAnswerLimit = 8000;
+constexpr qsizetype kPromptsOutlineAnswerLimit = 4000;
+constexpr qsizetype kPromptsTitleLimit = 80;
+constexpr qsizetype kPromptsChildSummaryLimit = 400;
+constexpr qsizetype kPromptsChapterSummaryLimit = 600;
+constexpr int kPromptsMaxDigits = 9;
+constexpr int kPromptsMaxChildren = 5;
 
 // The first `limit` code units, one fewer where the cut would split a pair.
 QString promptsCut(const QString& text, qsizetype limit) {
@@ -43,7 +43,7 @@ QStringList promptsAnswerLines(const QString& answer) {
 
 // ASCII digits only, no sign, at most nine of them.
 std::optional<int> promptsReadNumber(QStringView text) {
-    if (text.isEmpty() || text.size() > kMaxDigits) {
+    if (text.isEmpty() || text.size() > kPromptsMaxDigits) {
         return std::nullopt;
     }
     int value = 0;
@@ -66,7 +66,7 @@ SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabe
     if (text::isBlank(parentTitle) || text::isBlank(parentSummary)) {
         throw StateError(kRhythmChildParentBlankMessage);
     }
-    if (count < 1 || count > kMaxChildren) {
+    if (count < 1 || count > kPromptsMaxChildren) {
         throw StoryArgumentError(kRhythmChildCountMessage);
     }
     const QString title = promptsCut(parentTitle, 120);
@@ -90,11 +90,11 @@ SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabe
 }
 
 std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const QString& answer, int count) {
-    if (count < 1 || count > kMaxChildren) {
+    if (count < 1 || count > kPromptsMaxChildren) {
         throw RhythmAiFormatError(QStringLiteral("Invalid child count"));
     }
     const QString body = text::trimmed(answer);
-    if (body.isEmpty() || body.size() > kAnswerLimit) {
+    if (body.isEmpty() || body.size() > kPromptsAnswerLimit) {
         throw RhythmAiFormatError(QStringLiteral("Invalid child batch length"));
     }
     const QStringList lines = promptsAnswerLines(body);
@@ -109,17 +109,18 @@ std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const
         if (line.isEmpty()) {
             throw RhythmAiFormatError(QStringLiteral("Generated child count does not match"));
         }
-        const qsizetype bar = line.indexOf(kFullWidthBar);
+        const qsizetype bar = line.indexOf(kPromptsBar);
         if (bar <= 0 || bar == line.size() - 1) {
             throw RhythmAiFormatError(QStringLiteral("Each child needs title and summary"));
         }
-        if (line.indexOf(kFullWidthBar, bar + 1) >= 0) {
+        if (line.indexOf(kPromptsBar, bar + 1) >= 0) {
             throw RhythmAiFormatError(QStringLiteral("Each child can only contain one divider"));
         }
         RhythmAiChildBatchCandidate candidate{text::trimmed(QStringView(line).left(bar)),
                                               text::trimmed(QStringView(line).mid(bar + 1))};
         if (candidate.title.isEmpty() || candidate.summary.isEmpty() ||
-            candidate.title.size() > kTitleLimit || candidate.summary.size() > kChildSummaryLimit) {
+            candidate.title.size() > kPromptsTitleLimit ||
+            candidate.summary.size() > kPromptsChildSummaryLimit) {
             throw RhythmAiFormatError(QStringLiteral("Invalid child title or summary"));
         }
         if (titles.contains(candidate.title)) {
@@ -159,7 +160,7 @@ SummaryAiPrompt buildRhythmChapterGenerationPrompt(
                              QStringLiteral("：新章节（需要生成标题与概要）");
         } else {
             slotLines << promptsNumber(target.chapterNumber) + QStringLiteral("：已有章节《") +
-                             promptsCut(existing, kTitleLimit) +
+                             promptsCut(existing, kPromptsTitleLimit) +
                              QStringLiteral("》，只需生成概要，标题必须原样输出");
         }
     }
@@ -188,7 +189,7 @@ std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandid
         throw RhythmAiFormatError(QStringLiteral("Invalid chapter generation target count"));
     }
     const QString body = text::trimmed(answer);
-    if (body.isEmpty() || body.size() > kAnswerLimit) {
+    if (body.isEmpty() || body.size() > kPromptsAnswerLimit) {
         throw RhythmAiFormatError(QStringLiteral("Invalid chapter generation length"));
     }
     const QStringList lines = promptsAnswerLines(body);
@@ -203,10 +204,10 @@ std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandid
         if (line.isEmpty()) {
             throw RhythmAiFormatError(QStringLiteral("Generated chapter count does not match"));
         }
-        const qsizetype first = line.indexOf(kFullWidthBar);
-        const qsizetype second = first < 0 ? -1 : line.indexOf(kFullWidthBar, first + 1);
+        const qsizetype first = line.indexOf(kPromptsBar);
+        const qsizetype second = first < 0 ? -1 : line.indexOf(kPromptsBar, first + 1);
         if (first < 1 || second < first + 2 || second >= line.size() - 1 ||
-            line.indexOf(kFullWidthBar, second + 1) >= 0) {
+            line.indexOf(kPromptsBar, second + 1) >= 0) {
             throw RhythmAiFormatError(QStringLiteral("Each chapter needs number, title and summary"));
         }
         const std::optional<int> number = promptsReadNumber(text::trimmedView(QStringView(line).left(first)));
@@ -215,8 +216,8 @@ std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandid
             text::trimmed(QStringView(line).mid(second + 1))};
         const RhythmChapterGenerationTarget& target = targets[i];
         if (!number || *number != target.chapterNumber || candidate.title.isEmpty() ||
-            candidate.title.size() > kTitleLimit || candidate.summary.isEmpty() ||
-            candidate.summary.size() > kChapterSummaryLimit) {
+            candidate.title.size() > kPromptsTitleLimit || candidate.summary.isEmpty() ||
+            candidate.summary.size() > kPromptsChapterSummaryLimit) {
             throw RhythmAiFormatError(QStringLiteral("Invalid chapter number, title or summary"));
         }
         const QString existing = target.existingTitle ? text::trimmed(*target.existingTitle) : QString();
@@ -272,7 +273,7 @@ SummaryAiPrompt buildRhythmChapterOutlinePrompt(const QString& reference, const 
 std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
     const QString& answer, const std::vector<int>& expectedNumbers) {
     const QString body = text::trimmed(answer);
-    if (body.isEmpty() || body.size() > kOutlineAnswerLimit || expectedNumbers.empty() ||
+    if (body.isEmpty() || body.size() > kPromptsOutlineAnswerLimit || expectedNumbers.empty() ||
         expectedNumbers.size() > 3) {
         throw RhythmAiFormatError(QStringLiteral("Invalid chapter outline suggestion"));
     }
@@ -284,7 +285,7 @@ std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
     candidates.reserve(expectedNumbers.size());
     for (std::size_t i = 0; i < expectedNumbers.size(); ++i) {
         const QString& line = lines.at(static_cast<qsizetype>(i));
-        const qsizetype bar = line.indexOf(kFullWidthBar);
+        const qsizetype bar = line.indexOf(kPromptsBar);
         if (bar < 1) {
             throw RhythmAiFormatError(QStringLiteral("Each suggestion requires a chapter number"));
         }
@@ -292,7 +293,7 @@ std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
         RhythmChapterOutlineCandidate candidate{number.value_or(0),
                                                 text::trimmed(QStringView(line).mid(bar + 1))};
         if (!number || *number != expectedNumbers[i] || candidate.summary.isEmpty() ||
-            candidate.summary.size() > kChapterSummaryLimit) {
+            candidate.summary.size() > kPromptsChapterSummaryLimit) {
             throw RhythmAiFormatError(QStringLiteral("Invalid chapter number or summary"));
         }
         candidates.push_back(std::move(candidate));
