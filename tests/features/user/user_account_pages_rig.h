@@ -8,6 +8,7 @@
 #include "user_session_rig.h"
 
 #include "core/json.h"
+#include "l10n/localized_text.h"
 #include "features/user/data/secure_user_token_store.h"
 #include "shell/app_panel.h"
 #include "shell/app_toast_service.h"

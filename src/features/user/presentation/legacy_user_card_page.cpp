@@ -149,7 +149,14 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
         auto* field = new UserFormField(legacyCardText(spec.label), editor);
         field->input()->setObjectName(QLatin1String(spec.name));
         if (spec.hint != nullptr) field->setHelperText(legacyCardText(spec.hint), 2);
-        if (spec.maxLength > 0) field->input()->setMaxLength(spec.maxLength);
+        if (spec.maxLength > 0) {
+            // Only typing is limited: a longer value from the server stays as it came.
+            QLineEdit* input = field->input();
+            const int limit = spec.maxLength;
+            connect(input, &QLineEdit::textEdited, this, [input, limit](const QString& text) {
+                if (text.size() > limit) input->setText(text.left(limit));
+            });
+        }
         editor->column()->addWidget(field);
         // The preview follows the fields live.
         connect(field->input(), &QLineEdit::textChanged, this, [this] { refresh(); });
