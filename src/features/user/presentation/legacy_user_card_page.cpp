@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStackedWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +54,10 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     const UserAuthPageFrame frame =
         buildUserAuthPageFrame(*this, QStringLiteral("legacy-user-card"), legacyCardText("legacyUserCardTitle"),
                                [this] { services_.navigation.popOrGoNamed(QStringLiteral("home")); });
-    forms_ = new QStackedWidget(frame.body);
+    // One form shows at a time; each keeps its own height.
+    forms_ = new QWidget(frame.body);
+    auto* formColumn = new QVBoxLayout(forms_);
+    formColumn->setContentsMargins(0, 0, 0, 0);
     frame.column->addWidget(forms_);
 
     auto* signIn = new UserPageCard(QStringLiteral("legacy-user-card-sign-in"), forms_);
@@ -68,13 +70,13 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     signIn->column()->addWidget(login);
     connect(login, &QPushButton::clicked, this, [this] { services_.navigation.push(QStringLiteral("login")); });
     signIn_ = signIn;
-    forms_->addWidget(signIn_);
+    formColumn->addWidget(signIn_);
 
     progress_ = new QWidget(forms_);
     progress_->setObjectName(QStringLiteral("legacy-user-card-progress"));
     auto* progressColumn = new QVBoxLayout(progress_);
     progressColumn->addWidget(new controls::AppBusyIndicator(32, progress_), 0, Qt::AlignCenter);
-    forms_->addWidget(progress_);
+    formColumn->addWidget(progress_);
 
     content_ = new QWidget(forms_);
     auto* contentColumn = new QVBoxLayout(content_);
@@ -172,7 +174,7 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     connect(save_, &QPushButton::clicked, this,
             [this] { spawnLogged(save(), kLegacyCardLogTag + QStringLiteral("save: ")); });
     contentColumn->addWidget(editor);
-    forms_->addWidget(content_);
+    formColumn->addWidget(content_);
 
     if (services_.session != nullptr) {
         connect(services_.session, &UserSessionNotifier::changed, this, [this] {
@@ -243,14 +245,20 @@ void LegacyUserCardPage::applyCard(const LegacyAmbrelUserCard& card) {
     refresh();
 }
 
+void LegacyUserCardPage::showForm(QWidget* form) {
+    for (QWidget* candidate : forms_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        candidate->setVisible(candidate == form);
+    }
+}
+
 void LegacyUserCardPage::refresh() {
     const UserSessionState state = services_.session != nullptr ? services_.session->state() : UserSessionState{};
     if (!state.isAuthenticated()) {
-        forms_->setCurrentWidget(signIn_);
+        showForm(signIn_);
     } else if (loading_) {
-        forms_->setCurrentWidget(progress_);
+        showForm(progress_);
     } else {
-        forms_->setCurrentWidget(content_);
+        showForm(content_);
     }
     image_->setImageUrl(imageUrl_);
     const QString displayName = state.identity ? text::trimmed(state.identity->displayName) : QString();

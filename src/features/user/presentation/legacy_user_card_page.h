@@ -14,7 +14,6 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 namespace quillory::app {
 class AppToastService;
@@ -70,6 +69,7 @@ private:
     void loadFor();
     void applyCard(const LegacyAmbrelUserCard& card);
     void refresh();
+    void showForm(QWidget* form);
     void showMessage(const QString& text) const;
 
     QCoro::Task<void> fetch(QString userId, QString token);
@@ -85,7 +85,7 @@ private:
     bool saving_ = false;
     bool uploadingImage_ = false;
 
-    QStackedWidget* forms_ = nullptr;
+    QWidget* forms_ = nullptr;
     QWidget* signIn_ = nullptr;
     QWidget* progress_ = nullptr;
     QWidget* content_ = nullptr;

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 
 namespace quillory::user {
 namespace {
@@ -68,7 +67,10 @@ UserAccountSecurityPage::UserAccountSecurityPage(UserAccountSecurityPageServices
     const UserAuthPageFrame frame =
         buildUserAuthPageFrame(*this, QStringLiteral("user-security"), securityText("userSecurityTitle"),
                                [this] { services_.navigation.popOrGoNamed(QStringLiteral("home")); });
-    forms_ = new QStackedWidget(frame.body);
+    // One form shows at a time; each keeps its own height.
+    forms_ = new QWidget(frame.body);
+    auto* formColumn = new QVBoxLayout(forms_);
+    formColumn->setContentsMargins(0, 0, 0, 0);
     frame.column->addWidget(forms_);
 
     restoring_ = new QWidget(forms_);
@@ -77,7 +79,7 @@ UserAccountSecurityPage::UserAccountSecurityPage(UserAccountSecurityPageServices
     QLabel* restoringHint = userAuthLabel(securityText("userSessionRestoringHint"), "bodyMedium", restoring_);
     restoringHint->setAlignment(Qt::AlignCenter);
     restoringColumn->addWidget(restoringHint, 0, Qt::AlignCenter);
-    forms_->addWidget(restoring_);
+    formColumn->addWidget(restoring_);
 
     signedOut_ = new QWidget(forms_);
     signedOut_->setObjectName(QStringLiteral("user-security-signed-out"));
@@ -93,10 +95,10 @@ UserAccountSecurityPage::UserAccountSecurityPage(UserAccountSecurityPageServices
     connect(goToLogin, &QPushButton::clicked, this, [this] {
         services_.navigation.push(QStringLiteral("login"), userAuthFromQuery(QStringLiteral("/user/security")));
     });
-    forms_->addWidget(signedOut_);
+    formColumn->addWidget(signedOut_);
 
     signedIn_ = buildSignedInList();
-    forms_->addWidget(signedIn_);
+    formColumn->addWidget(signedIn_);
 
     UserSessionNotifier* session = services_.session;
     wasBootstrapping_ = session == nullptr || session->state().status == UserSessionStatus::bootstrapping;
@@ -187,17 +189,23 @@ void UserAccountSecurityPage::onSessionChanged() {
     refresh();
 }
 
+void UserAccountSecurityPage::showForm(QWidget* form) {
+    for (QWidget* candidate : forms_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        candidate->setVisible(candidate == form);
+    }
+}
+
 void UserAccountSecurityPage::refresh() {
     const UserSessionState state = services_.session != nullptr ? services_.session->state() : UserSessionState{};
     if (state.status == UserSessionStatus::bootstrapping) {
-        forms_->setCurrentWidget(restoring_);
+        showForm(restoring_);
         return;
     }
     if (!state.isAuthenticated()) {
-        forms_->setCurrentWidget(signedOut_);
+        showForm(signedOut_);
         return;
     }
-    forms_->setCurrentWidget(signedIn_);
+    showForm(signedIn_);
     const UserIdentity& identity = *state.identity;
     const bool hasEmail = identity.email && !text::isBlank(*identity.email);
     const bool hasPhone = identity.phone && !text::isBlank(*identity.phone);

@@ -16,7 +16,6 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 namespace quillory::app {
 class AppToastService;
@@ -57,6 +56,7 @@ private:
     QWidget* buildSignedInList();
     void onSessionChanged();
     void refresh();
+    void showForm(QWidget* form);
     bool isBusy() const;
     void showMessage(const QString& text) const;
 
@@ -73,7 +73,7 @@ private:
     int bindingsGeneration_ = 0;
     bool wasBootstrapping_ = false;
 
-    QStackedWidget* forms_ = nullptr;
+    QWidget* forms_ = nullptr;
     QWidget* restoring_ = nullptr;
     QWidget* signedOut_ = nullptr;
     QWidget* signedIn_ = nullptr;
