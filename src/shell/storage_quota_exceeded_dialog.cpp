@@ -53,8 +53,11 @@ QCoro::Task<void> showStorageQuotaExceededDialog(QWidget* anchor, std::function<
     options.title = l10n::textOf(QStringLiteral("storageQuotaExceededTitle"));
     options.maxWidth = 420;
     options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    const AppPanelContent content = [](AppPanel& panel) -> QWidget* { return storageQuotaDialogContent(panel); };
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current())
+        options.palette = theme->palette();
+    const AppPanelContent content = [](AppPanel& panel) -> QWidget* {
+        return storageQuotaDialogContent(panel);
+    };
     QCoro::Task<std::optional<QVariant>> opening = AppPanel::open(owner.data(), std::move(options), content);
     const std::optional<QVariant> answer = co_await opening;
     if (answer && answer->typeId() == QMetaType::Bool && answer->toBool() && openCloudSpace) openCloudSpace();

@@ -33,7 +33,8 @@ public:
         const QString result = uploadedUrl;
         co_return result;
     }
-    QCoro::Task<std::optional<QString>> pickLibraryAvatar(QWidget*, std::optional<QString> currentUrl) override {
+    QCoro::Task<std::optional<QString>> pickLibraryAvatar(QWidget*,
+                                                          std::optional<QString> currentUrl) override {
         libraryAsked.append(currentUrl.value_or(QStringLiteral("<none>")));
         std::optional<QString> result = libraryChoice;
         co_return result;

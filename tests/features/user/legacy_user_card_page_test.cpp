@@ -11,8 +11,11 @@
 #include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
 #include "features/user/presentation/legacy_card_image.h"
 #include "features/user/presentation/legacy_user_card_page.h"
+#include "shared/images/image_loader.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 
 using namespace quillory;
 using namespace quillory::user;
@@ -28,8 +31,9 @@ const QString kGet = QStringLiteral("GET");
 const QString kPatch = QStringLiteral("PATCH");
 const QString kCard = QStringLiteral("/migration/ambrel/user-card");
 const char* kMira = R"({"id":"u1","nickname":"Mira"})";
-const char* kFullCard = R"({"age":"31","occupation":"Teacher","location":"Hangzhou","writingPreference":"night",)"
-                        R"("organization":"Lantern Club","quilloryId":"Q-778","genreLabel":"Wuxia","styleLabel":"Terse"})";
+const char* kFullCard =
+    R"({"age":"31","occupation":"Teacher","location":"Hangzhou","writingPreference":"night",)"
+    R"("organization":"Lantern Club","quilloryId":"Q-778","genreLabel":"Wuxia","styleLabel":"Terse"})";
 
 struct Rig : user_account_pages_rig::AccountPagesRig {
     LegacyUserCardPage* open(bool withAvatars = false) {
@@ -76,13 +80,15 @@ private Q_SLOTS:
         rig.openLoaded(legacy_card_page_test::kFullCard);
         QCOMPARE(rig.label("legacy-user-card-name")->text(), QStringLiteral("Mira"));
         QCOMPARE(rig.label("legacy-user-card-summary")->text(), QStringLiteral("Teacher · Hangzhou"));
-        QCOMPARE(rig.label("legacy-user-card-product-id")->text(), pageKey("legacyUserCardQuilloryId") + QStringLiteral(": Q-778"));
+        QCOMPARE(rig.label("legacy-user-card-product-id")->text(),
+                 pageKey("legacyUserCardQuilloryId") + QStringLiteral(": Q-778"));
         QCOMPARE(rig.input("legacy-user-card-age")->text(), QStringLiteral("31"));
         QCOMPARE(rig.input("legacy-user-card-genre")->text(), QStringLiteral("Wuxia"));
         QVERIFY(rig.input("legacy-user-card-product-id-field")->isReadOnly());
         QVERIFY(!rig.shown("legacy-user-card-image-change"));
         QCOMPARE(rig.server.requestsTo(legacy_card_page_test::kGet, legacy_card_page_test::kCard)
-                     .value(0).headers.value(QStringLiteral("authorization")),
+                     .value(0)
+                     .headers.value(QStringLiteral("authorization")),
                  QStringLiteral("Bearer j1"));
         const QString picture = rig.screenshot(QStringLiteral("user/legacy-card-loaded"));
         QVERIFY(QFileInfo::exists(picture));
@@ -123,8 +129,9 @@ private Q_SLOTS:
     void anAnswerForAnEarlierUserIsDropped() {
         legacy_card_page_test::Rig rig;
         rig.signIn(legacy_card_page_test::kMira);
-        rig.server.enqueue(legacy_card_page_test::kGet, legacy_card_page_test::kCard,
-                           FakeQuilloryServer::held(FakeQuilloryServer::legacyCard(pageJson(R"({"occupation":"Old"})"))));
+        rig.server.enqueue(
+            legacy_card_page_test::kGet, legacy_card_page_test::kCard,
+            FakeQuilloryServer::held(FakeQuilloryServer::legacyCard(pageJson(R"({"occupation":"Old"})"))));
         LegacyUserCardPage* page = rig.open();
         QTRY_COMPARE(rig.server.heldCount(), 1);
         QVERIFY(page->isLoading());
@@ -165,7 +172,8 @@ private Q_SLOTS:
             }
         } else {
             QTRY_VERIFY(rig.toasts().contains(pageKey("legacyUserCardAgeInvalid")));
-            QCOMPARE(rig.server.requestsTo(legacy_card_page_test::kPatch, legacy_card_page_test::kCard).size(), 0);
+            QCOMPARE(
+                rig.server.requestsTo(legacy_card_page_test::kPatch, legacy_card_page_test::kCard).size(), 0);
         }
     }
 
@@ -175,7 +183,8 @@ private Q_SLOTS:
         QCOMPARE(rig.input("legacy-user-card-age")->text(), QStringLiteral("1234"));
         rig.click(rig.button("legacy-user-card-save"));
         QTRY_VERIFY(rig.toasts().contains(pageKey("legacyUserCardAgeInvalid")));
-        QCOMPARE(rig.server.requestsTo(legacy_card_page_test::kPatch, legacy_card_page_test::kCard).size(), 0);
+        QCOMPARE(rig.server.requestsTo(legacy_card_page_test::kPatch, legacy_card_page_test::kCard).size(),
+                 0);
         // Typing stays within three digits.
         rig.input("legacy-user-card-age")->clear();
         QTest::keyClicks(rig.input("legacy-user-card-age"), QStringLiteral("4567"));
@@ -192,9 +201,10 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.toasts().contains(pageKey("legacyUserCardSaveFailed")));
         QCOMPARE(rig.input("legacy-user-card-style")->text(), QStringLiteral(" Lyrical "));
         QCOMPARE(QString::fromStdString(rig.lastSent().dump()),
-                 QStringLiteral("{\"age\":\"31\",\"occupation\":\"Teacher\",\"location\":\"Hangzhou\","
-                                "\"writingPreference\":\"night\",\"organization\":\"Lantern Club\",\"imageUrl\":null,"
-                                "\"genreLabel\":\"Wuxia\",\"styleLabel\":\"Lyrical\"}"));
+                 QStringLiteral(
+                     "{\"age\":\"31\",\"occupation\":\"Teacher\",\"location\":\"Hangzhou\","
+                     "\"writingPreference\":\"night\",\"organization\":\"Lantern Club\",\"imageUrl\":null,"
+                     "\"genreLabel\":\"Wuxia\",\"styleLabel\":\"Lyrical\"}"));
         QTRY_VERIFY(rig.button("legacy-user-card-save")->isEnabled());
     }
 
@@ -233,7 +243,41 @@ private Q_SLOTS:
         QCOMPARE(page->cardImageUrl(), std::optional<QString>(QStringLiteral("https://cdn.example/up.png")));
         QCOMPARE(image->imageUrl(), QStringLiteral("https://cdn.example/up.png"));
         // The server's card changes only with a save.
-        QCOMPARE(rig.server.requestsTo(legacy_card_page_test::kPatch, legacy_card_page_test::kCard).size(), 0);
+        QCOMPARE(rig.server.requestsTo(legacy_card_page_test::kPatch, legacy_card_page_test::kCard).size(),
+                 0);
+    }
+
+    void theCardImageShowsItsThreeTilesAndOpensWhole() {
+        legacy_card_page_test::Rig rig;
+        images::ImageLoader loader(rig.network, {}, QString());
+        QImage portrait(20, 30, QImage::Format_ARGB32);
+        portrait.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        portrait.save(&buffer, "PNG");
+        rig.server.enqueue(legacy_card_page_test::kGet, QStringLiteral("/card.png"), FakeQuilloryServer::answer(200, png));
+        auto* image = new LegacyCardImage(&loader, &rig.window);
+        image->setFixedSize(120, 180);
+        rig.show(image);
+        QVERIFY(!image->showsPicture() && !image->showsBrokenTile());
+        image->setImageUrl(rig.server.apiBaseUrl() + QStringLiteral("/missing.png"));
+        QTRY_VERIFY(image->showsBrokenTile());
+        rig.click(image);
+        QTest::qWait(20);
+        QVERIFY(rig.openLayer() == nullptr);
+        image->setImageUrl(rig.server.apiBaseUrl() + QStringLiteral("/card.png"));
+        QTRY_VERIFY(image->showsPicture());
+        rig.click(image);
+        LegacyCardImageViewer* viewer = nullptr;
+        QTRY_VERIFY(rig.openLayer() != nullptr &&
+                    (viewer = rig.openLayer()->findChild<LegacyCardImageViewer*>()) != nullptr);
+        for (int step = 0; step < 10; ++step) viewer->zoomBy(1.25);
+        QCOMPARE(viewer->zoom(), LegacyCardImageViewer::kMaxZoom);
+        for (int step = 0; step < 10; ++step) viewer->zoomBy(0.8);
+        QCOMPARE(viewer->zoom(), 1.0);
+        QVERIFY(rig.openLayer()->dismiss());
+        QTRY_VERIFY(rig.openLayer() == nullptr);
     }
 
     void imageFailures_data() {
@@ -245,8 +289,9 @@ private Q_SLOTS:
         QFETCH(bool, quota);
         legacy_card_page_test::Rig rig;
         LegacyUserCardPage* page = rig.openLoaded(R"({"imageUrl":"https:\/\/cdn.example/old.png"})", true);
-        rig.avatars->uploadError = quota ? std::make_exception_ptr(cloud_backup::StorageQuotaExceededException())
-                                         : std::make_exception_ptr(StateError(QStringLiteral("refused")));
+        rig.avatars->uploadError =
+            quota ? std::make_exception_ptr(cloud_backup::StorageQuotaExceededException())
+                  : std::make_exception_ptr(StateError(QStringLiteral("refused")));
         rig.click(rig.button("legacy-user-card-image-change"));
         if (quota) {
             QTRY_VERIFY(rig.layerButton("storage-quota-cancel") != nullptr);

@@ -8,8 +8,8 @@
 #include "user_session_rig.h"
 
 #include "core/json.h"
-#include "l10n/localized_text.h"
 #include "features/user/data/secure_user_token_store.h"
+#include "l10n/localized_text.h"
 #include "shell/app_panel.h"
 #include "shell/app_toast_service.h"
 
@@ -60,13 +60,15 @@ struct AccountPagesRig : user_session_rig::UserSessionRig {
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"),
                        FakeQuilloryServer::userRecord(pageJson(user)));
         bool signedIn = false;
-        QCoro::connect(session.signInWithPassword(QStringLiteral("mira@example.com"), QStringLiteral("secret-1")),
-                       &window, [&signedIn](bool done) { signedIn = done; });
+        QCoro::connect(
+            session.signInWithPassword(QStringLiteral("mira@example.com"), QStringLiteral("secret-1")),
+            &window, [&signedIn](bool done) { signedIn = done; });
         QTRY_VERIFY(signedIn);
     }
     // The start-up restore with a stored refresh token, answered with the user.
     void restore(const char* user) {
-        quillory::test::run(secure->write(user::SecureUserTokenStore::refreshTokenKey(), QStringLiteral("r0")));
+        quillory::test::run(
+            secure->write(user::SecureUserTokenStore::refreshTokenKey(), QStringLiteral("r0")));
         server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/refresh"),
                        FakeQuilloryServer::authAnswer(QStringLiteral("r1"), QStringLiteral("j1")));
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"),

@@ -50,7 +50,8 @@ struct Rig : user_account_pages_rig::AccountPagesRig {
         return opened;
     }
     QString statusOf(const char* provider) const {
-        return label(qPrintable(QStringLiteral("user-security-%1-status").arg(QLatin1String(provider))))->text();
+        return label(qPrintable(QStringLiteral("user-security-%1-status").arg(QLatin1String(provider))))
+            ->text();
     }
     void confirmLayer() {
         QTRY_VERIFY(openLayer() != nullptr);
@@ -63,7 +64,6 @@ struct Rig : user_account_pages_rig::AccountPagesRig {
 };
 
 }  // namespace security_page_test
-
 
 class UserAccountSecurityPageTest : public QObject {
     Q_OBJECT
@@ -88,12 +88,14 @@ private Q_SLOTS:
         QCOMPARE(rig.button("user-security-email-bind")->text(), pageKey("userSecurityRebindAction"));
         QVERIFY(rig.shown("user-security-phone-unbind"));
         QVERIFY(!rig.shown("user-security-email-resend"));
-        QVERIFY(rig.server.requestsTo(security_page_test::kGet, security_page_test::kBindings).value(0)
+        QVERIFY(rig.server.requestsTo(security_page_test::kGet, security_page_test::kBindings)
+                    .value(0)
                     .headers.value(QStringLiteral("authorization")) == QStringLiteral("Bearer j1"));
         const QString picture = rig.screenshot(QStringLiteral("user/security-signed-in"));
         QVERIFY(QFileInfo::exists(picture));
         QVERIFY(quillory::test::illegibleButtons(rig.window).isEmpty());
-        rig.click(rig.window.findChild<QWidget*>(QStringLiteral("user-security-entry-call.publisher-organization")));
+        rig.click(rig.window.findChild<QWidget*>(
+            QStringLiteral("user-security-entry-call.publisher-organization")));
         QCOMPARE(rig.navigator.moves, QStringList{QStringLiteral("push call-publisher-organization")});
     }
 
@@ -130,12 +132,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("resend");
         QTest::addColumn<bool>("resendEnabled");
         QTest::newRow("no summary") << QString() << "userSecurityStatusUnbound" << false << false;
-        QTest::newRow("unbound") << R"({"provider":"email","bound":false})" << "userSecurityStatusUnbound" << false
-                                 << false;
-        QTest::newRow("verified") << R"({"provider":"email","bound":true,"value":"a@b.c","verification":"verified"})"
-                                  << "userSecurityStatusVerified" << true << true;
-        QTest::newRow("pending") << R"({"provider":"email","bound":true,"value":"a@b.c","verification":"pending"})"
-                                 << "userSecurityStatusPending" << true << true;
+        QTest::newRow("unbound") << R"({"provider":"email","bound":false})"
+                                 << "userSecurityStatusUnbound" << false << false;
+        QTest::newRow("verified")
+            << R"({"provider":"email","bound":true,"value":"a@b.c","verification":"verified"})"
+            << "userSecurityStatusVerified" << true << true;
+        QTest::newRow("pending")
+            << R"({"provider":"email","bound":true,"value":"a@b.c","verification":"pending"})"
+            << "userSecurityStatusPending" << true << true;
         QTest::newRow("unverified")
             << R"({"provider":"email","bound":true,"value":"a@b.c","verification":"unverified"})"
             << "userSecurityStatusUnverified" << true << true;
@@ -171,10 +175,12 @@ private Q_SLOTS:
                            FakeQuilloryServer::answer(200, "{}"));
         rig.click(rig.button("user-security-email-resend"));
         QTRY_VERIFY(rig.toasts().contains(pageKey("userSecurityVerifyEmailSent")));
-        QCOMPARE(pageBody(rig.server.requestsTo(security_page_test::kPost, QStringLiteral("/auth/resend-verify"))
-                              .value(0).body)
-                     .dump(),
-                 std::string(R"({"email":"a@b.c"})"));
+        QCOMPARE(
+            pageBody(rig.server.requestsTo(security_page_test::kPost, QStringLiteral("/auth/resend-verify"))
+                         .value(0)
+                         .body)
+                .dump(),
+            std::string(R"({"email":"a@b.c"})"));
     }
 
     void unbindErrors_data() {
@@ -182,12 +188,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("toast");  // a localisation key or a plain text
         QTest::newRow("last method in capitals")
-            << 409 << QByteArray(R"({"error":"CANNOT_UNBIND_LAST_METHOD"})") << QStringLiteral("userSecurityUnbindLastMethod");
-        QTest::newRow("method disabled") << 403 << QByteArray(R"({"message":"refused: bind_method_disabled"})")
-                                         << QStringLiteral("userSecurityUnbindDisabled");
+            << 409 << QByteArray(R"({"error":"CANNOT_UNBIND_LAST_METHOD"})")
+            << QStringLiteral("userSecurityUnbindLastMethod");
+        QTest::newRow("method disabled")
+            << 403 << QByteArray(R"({"message":"refused: bind_method_disabled"})")
+            << QStringLiteral("userSecurityUnbindDisabled");
         QTest::newRow("other text") << 500 << QByteArray(R"({"message":"Server is tired"})")
                                     << QStringLiteral("Server is tired");
-        QTest::newRow("no snapshot") << 200 << QByteArray(R"({"ok":true})") << QStringLiteral("userSecurityUnbindDisabled");
+        QTest::newRow("no snapshot") << 200 << QByteArray(R"({"ok":true})")
+                                     << QStringLiteral("userSecurityUnbindDisabled");
     }
     void unbindErrors() {
         QFETCH(int, status);
@@ -210,14 +219,16 @@ private Q_SLOTS:
     void aReturnedSnapshotIsShownWithoutAReload() {
         security_page_test::Rig rig;
         rig.openSignedIn(R"({"bindings":[{"provider":"phone","bound":true,"value":"138"}]})");
-        rig.server.enqueue(security_page_test::kDelete, QStringLiteral("/auth/bind/phone"),
-                           FakeQuilloryServer::answer(200, R"({"bindings":[{"provider":"phone","bound":false}]})"));
+        rig.server.enqueue(
+            security_page_test::kDelete, QStringLiteral("/auth/bind/phone"),
+            FakeQuilloryServer::answer(200, R"({"bindings":[{"provider":"phone","bound":false}]})"));
         // Cancelling asks nothing.
         rig.click(rig.button("user-security-phone-unbind"));
         QTRY_VERIFY(rig.layerButton("user-security-unbind-confirm-cancel") != nullptr);
         rig.click(rig.layerButton("user-security-unbind-confirm-cancel"));
         QTRY_VERIFY(rig.openLayer() == nullptr);
-        QCOMPARE(rig.server.requestsTo(security_page_test::kDelete, QStringLiteral("/auth/bind/phone")).size(), 0);
+        QCOMPARE(
+            rig.server.requestsTo(security_page_test::kDelete, QStringLiteral("/auth/bind/phone")).size(), 0);
         rig.click(rig.button("user-security-phone-unbind"));
         rig.confirmLayer();
         QTRY_VERIFY(rig.toasts().contains(pageKey("userSecurityUnbindSuccess")));
@@ -244,7 +255,8 @@ private Q_SLOTS:
         QTest::keyClicks(rig.layerInput("user-bind-email-address"), QStringLiteral(".org"));
         QCOMPARE(rig.layerNote("user-bind-email-address"), QString());
         QCOMPARE(rig.layerNote("user-bind-email-password"), pageKey("userPasswordLengthInvalid"));
-        QCOMPARE(rig.server.requestsTo(security_page_test::kPost, QStringLiteral("/auth/bind/email")).size(), 0);
+        QCOMPARE(rig.server.requestsTo(security_page_test::kPost, QStringLiteral("/auth/bind/email")).size(),
+                 0);
 
         QTest::keyClicks(rig.layerInput("user-bind-email-password"), QStringLiteral("8"));
         QCOMPARE(rig.layerNote("user-bind-email-password"), pageKey("userRegisterPasswordHint"));
@@ -256,7 +268,8 @@ private Q_SLOTS:
         rig.click(rig.layerButton("user-bind-email-submit"));
         QTRY_VERIFY(rig.openLayer() == nullptr);
         QCOMPARE(pageBody(rig.server.requestsTo(security_page_test::kPost, QStringLiteral("/auth/bind/email"))
-                              .value(0).body)
+                              .value(0)
+                              .body)
                      .dump(),
                  std::string(R"({"email":"mira@example.org","password":"12345678"})"));
         QTRY_COMPARE(rig.statusOf("email"), pageKey("userSecurityStatusPending"));
@@ -272,16 +285,19 @@ private Q_SLOTS:
                            FakeQuilloryServer::answer(200, R"({"debugCode":"4321"})"));
         QTest::keyClicks(rig.layerInput("user-bind-phone-number"), QStringLiteral(" 13800000000 "));
         rig.click(rig.layerButton("user-bind-phone-send"));
-        QTRY_COMPARE(rig.layerNote("user-bind-phone-code"),
-                     pageKey("userPhoneCodeSent") + u'\n' + pageKey("userSecurityDebugCodeLabel") +
-                         QStringLiteral(": 4321"));
-        QCOMPARE(pageBody(rig.server.requestsTo(security_page_test::kPost, QStringLiteral("/auth/phone/send-code"))
-                              .value(0).body)
-                     .dump(),
-                 std::string(R"({"phone":"13800000000","purpose":"bind"})"));
+        QTRY_COMPARE(rig.layerNote("user-bind-phone-code"), pageKey("userPhoneCodeSent") + u'\n' +
+                                                                pageKey("userSecurityDebugCodeLabel") +
+                                                                QStringLiteral(": 4321"));
+        QCOMPARE(
+            pageBody(rig.server.requestsTo(security_page_test::kPost, QStringLiteral("/auth/phone/send-code"))
+                         .value(0)
+                         .body)
+                .dump(),
+            std::string(R"({"phone":"13800000000","purpose":"bind"})"));
         QTest::keyClicks(rig.layerInput("user-bind-phone-code"), QStringLiteral("4321"));
-        rig.server.enqueue(security_page_test::kPost, QStringLiteral("/auth/bind/phone"),
-                           FakeQuilloryServer::held(FakeQuilloryServer::answer(400, R"({"message":"Wrong code"})")));
+        rig.server.enqueue(
+            security_page_test::kPost, QStringLiteral("/auth/bind/phone"),
+            FakeQuilloryServer::held(FakeQuilloryServer::answer(400, R"({"message":"Wrong code"})")));
         rig.click(rig.layerButton("user-bind-phone-submit"));
         QTRY_COMPARE(rig.server.heldCount(), 1);
         QVERIFY(!rig.layerButton("user-bind-phone-submit")->isEnabled());

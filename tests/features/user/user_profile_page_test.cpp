@@ -46,7 +46,8 @@ public:
         co_return state;
     }
     QCoro::Task<void> save(settings::AppSettingsState state) override {
-        if (failing) throw AppError(QStringLiteral("settings_write_failed"), QStringLiteral("The disk is full."));
+        if (failing)
+            throw AppError(QStringLiteral("settings_write_failed"), QStringLiteral("The disk is full."));
         stored = std::move(state);
         ++saves;
         co_return;
@@ -72,7 +73,8 @@ struct WorkSpace {
     WorkSpace() {
         auto statistics = std::make_shared<stats::WritingStatProvider>(
             std::make_shared<stats::StatsRepository>(std::make_shared<platform::MemoryPreferenceStore>()));
-        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, files, std::move(statistics));
+        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, files,
+                                                                      std::move(statistics));
         [[maybe_unused]] const bool pruned =
             QTest::qWaitFor([this] { return !workspace->startupPruneRunning(); }, 20000);
     }
@@ -81,8 +83,11 @@ struct WorkSpace {
         db->close();
     }
     void addWork(const QString& id, const QString& author) {
-        const database::StoryWorksCompanion row{.id = id, .title = QStringLiteral("Work ") + id, .author = author,
-                                                .createdAt = 1, .updatedAt = 1};
+        const database::StoryWorksCompanion row{.id = id,
+                                                .title = QStringLiteral("Work ") + id,
+                                                .author = author,
+                                                .createdAt = 1,
+                                                .updatedAt = 1};
         quillory::test::run(db->insert(row));
     }
     QString authorOf(const QString& id) { return quillory::test::run(story->getWorkOrThrow(id)).author; }
@@ -91,7 +96,8 @@ struct WorkSpace {
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<story::ChapterDocumentFileStore> files =
-        std::make_shared<story::ChapterDocumentFileStore>([this] { return dir.filePath(QStringLiteral("works")); });
+        std::make_shared<story::ChapterDocumentFileStore>(
+            [this] { return dir.filePath(QStringLiteral("works")); });
     std::shared_ptr<story::StoryRepository> story = std::make_shared<story::StoryRepository>(db, files);
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
 };
@@ -118,15 +124,20 @@ struct Rig : user_account_pages_rig::AccountPagesRig {
         input("user-profile-display-name")->selectAll();
         input("user-profile-display-name")->insert(text);
     }
-    QPlainTextEdit* bio() const { return window.findChild<QPlainTextEdit*>(QStringLiteral("user-profile-bio")); }
+    QPlainTextEdit* bio() const {
+        return window.findChild<QPlainTextEdit*>(QStringLiteral("user-profile-bio"));
+    }
     void scriptProfileAnswer(const char* user) {
         server.enqueue(kPatch, kProfile, FakeQuilloryServer::userRecord(pageJson(user)));
     }
-    json::Json lastProfileBody() const { return pageBody(server.requestsTo(kPatch, kProfile).constLast().body); }
+    json::Json lastProfileBody() const {
+        return pageBody(server.requestsTo(kPatch, kProfile).constLast().body);
+    }
 
     WorkSpace works;
     std::shared_ptr<MemorySettingsRepository> settingsStore = std::make_shared<MemorySettingsRepository>();
-    std::shared_ptr<settings::AppSettingsNotifier> settingsNotifier = std::make_shared<settings::AppSettingsNotifier>();
+    std::shared_ptr<settings::AppSettingsNotifier> settingsNotifier =
+        std::make_shared<settings::AppSettingsNotifier>();
     std::shared_ptr<FakeUserAvatarServices> avatars = std::make_shared<FakeUserAvatarServices>();
     std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
 };
@@ -138,7 +149,6 @@ void endRestoreAsGuest(Rig& rig) {
 }
 
 }  // namespace profile_page_test
-
 
 class UserProfilePageTest : public QObject {
     Q_OBJECT
@@ -195,8 +205,9 @@ private Q_SLOTS:
         rig.open();
         rig.type(name);
         QCOMPARE(rig.button("user-profile-save")->isEnabled(), valid);
-        auto* note = rig.input("user-profile-display-name")->parentWidget()->findChild<QLabel*>(
-            QStringLiteral("user-form-field-note"));
+        auto* note = rig.input("user-profile-display-name")
+                         ->parentWidget()
+                         ->findChild<QLabel*>(QStringLiteral("user-form-field-note"));
         QCOMPARE(note->text(), valid ? pageKey("userDisplayNameHint") : pageKey("userDisplayNameInvalid"));
     }
 
@@ -270,7 +281,8 @@ private Q_SLOTS:
         rig.click(rig.button("user-profile-share-button"));
         rig.click(rig.window.findChild<QWidget*>(QStringLiteral("user-profile-account-manage")));
         QCOMPARE(rig.navigator.moves.value(0),
-                 QStringLiteral("push entity-share?title=Mira?path=/community-author/u%201?subtitle=Writes at night."));
+                 QStringLiteral(
+                     "push entity-share?title=Mira?path=/community-author/u%201?subtitle=Writes at night."));
     }
 
     void withoutANumericIdOrServicesTheRowsAreAbsent() {
@@ -297,7 +309,8 @@ private Q_SLOTS:
         QCOMPARE(rig.works.authorOf(QStringLiteral("exact")), QStringLiteral("New"));
         QCOMPARE(rig.works.authorOf(QStringLiteral("padded")), QStringLiteral(" Old "));
         QCOMPARE(rig.penName(), QStringLiteral("New"));
-        QCOMPARE(QString::fromStdString(rig.lastProfileBody().dump()), QString::fromUtf8(R"({"nickname":"New","bio":null})"));
+        QCOMPARE(QString::fromStdString(rig.lastProfileBody().dump()),
+                 QString::fromUtf8(R"({"nickname":"New","bio":null})"));
     }
 
     void aBioOfBlanksIsSentAsNull() {
@@ -338,9 +351,11 @@ private Q_SLOTS:
         const QString applied =
             QStringLiteral("{\"nickname\":\"Mira\",\"avatarUrl\":\"https://cdn.example/new.png\"}");
         QCOMPARE(QString::fromStdString(rig.lastProfileBody().dump()), applied);
-        QCOMPARE(page->pendingAvatarUrl(), std::optional<QString>(QStringLiteral("https://cdn.example/new.png")));
+        QCOMPARE(page->pendingAvatarUrl(),
+                 std::optional<QString>(QStringLiteral("https://cdn.example/new.png")));
         QTRY_VERIFY(!page->avatarBusy());
-        rig.scriptProfileAnswer(R"({"id":"u1","nickname":"Mira","avatarUrl":"https:\/\/cdn.example/new.png"})");
+        rig.scriptProfileAnswer(
+            R"({"id":"u1","nickname":"Mira","avatarUrl":"https:\/\/cdn.example/new.png"})");
         rig.click(rig.button("user-profile-save"));
         QTRY_COMPARE(rig.server.requestsTo(profile_page_test::kPatch, profile_page_test::kProfile).size(), 2);
         QCOMPARE(QString::fromStdString(rig.lastProfileBody()["avatarUrl"].get<std::string>()),
@@ -363,11 +378,13 @@ private Q_SLOTS:
         QCOMPARE(rig.avatars->crops.size(), std::size_t(1));
         QCOMPARE(rig.avatars->crops[0].outputWidth, 200);
         QCOMPARE(rig.avatars->crops[0].aspectRatio, 1.0);
-        rig.scriptProfileAnswer(R"({"id":"u1","nickname":"Mira","avatarUrl":"https:\/\/cdn.example/up.png"})");
+        rig.scriptProfileAnswer(
+            R"({"id":"u1","nickname":"Mira","avatarUrl":"https:\/\/cdn.example/up.png"})");
         rig.avatars->uploadLatch.release();
         QTRY_VERIFY(rig.toasts().contains(QStringLiteral("Avatar updated")));
         QTRY_VERIFY(!page->avatarBusy());
-        QCOMPARE(page->pendingAvatarUrl(), std::optional<QString>(QStringLiteral("https://cdn.example/up.png")));
+        QCOMPARE(page->pendingAvatarUrl(),
+                 std::optional<QString>(QStringLiteral("https://cdn.example/up.png")));
     }
 
     void uploadFailures_data() {
@@ -382,7 +399,8 @@ private Q_SLOTS:
         UserProfilePage* page = rig.open(true);
         rig.avatars->uploadError =
             quota ? std::make_exception_ptr(cloud_backup::StorageQuotaExceededException())
-                  : std::make_exception_ptr(StateError(QStringLiteral("Avatar upload returned an empty remote URL")));
+                  : std::make_exception_ptr(
+                        StateError(QStringLiteral("Avatar upload returned an empty remote URL")));
         rig.click(rig.button("user-profile-avatar-upload"));
         if (quota) {
             QTRY_VERIFY(rig.layerButton("storage-quota-clean-up") != nullptr);

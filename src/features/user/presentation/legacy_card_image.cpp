@@ -40,13 +40,15 @@ QCoro::Task<void> showLegacyCardImageDialog(QWidget* anchor, QImage picture) {
         QObject::connect(owner.data(), &QObject::destroyed, viewer, [handle] { handle->close(); });
         return viewer;
     };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
+    QCoro::Task<std::optional<QVariant>> opening =
+        app::AppPanel::open(owner.data(), std::move(options), content);
     co_await opening;
 }
 
 }  // namespace
 
-LegacyCardImage::LegacyCardImage(images::ImageLoader* loader, QWidget* parent) : QWidget(parent), loader_(loader) {
+LegacyCardImage::LegacyCardImage(images::ImageLoader* loader, QWidget* parent)
+    : QWidget(parent), loader_(loader) {
     setObjectName(QStringLiteral("legacy-card-image"));
 }
 
@@ -58,7 +60,8 @@ void LegacyCardImage::setImageUrl(const std::optional<QString>& url) {
     failed_ = false;
     setCursor(url_.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     update();
-    if (!url_.isEmpty()) [[maybe_unused]] QCoro::Task<void> loading = load(url_);
+    if (!url_.isEmpty()) [[maybe_unused]]
+        QCoro::Task<void> loading = load(url_);
 }
 
 QCoro::Task<void> LegacyCardImage::load(QString url) {
@@ -100,13 +103,15 @@ void LegacyCardImage::paintEvent(QPaintEvent*) {
     }
     painter.fillRect(rect(), failed_ ? scheme.surfaceContainerHighest : scheme.primaryContainer);
     const QColor ink = failed_ ? scheme.onSurfaceVariant : scheme.onPrimaryContainer;
-    const QIcon icon = userPageGlyph(failed_ ? UserPageGlyph::BrokenImage : UserPageGlyph::Photo, ink, kIconSide);
+    const QIcon icon =
+        userPageGlyph(failed_ ? UserPageGlyph::BrokenImage : UserPageGlyph::Photo, ink, kIconSide);
     icon.paint(&painter, QRect((width() - kIconSide) / 2, (height() - kIconSide) / 2, kIconSide, kIconSide));
 }
 
 void LegacyCardImage::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || picture_.isNull() || !rect().contains(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton || picture_.isNull() ||
+        !rect().contains(event->position().toPoint())) {
         return;
     }
     [[maybe_unused]] QCoro::Task<void> showing = showLegacyCardImageDialog(this, picture_);

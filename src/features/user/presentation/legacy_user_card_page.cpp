@@ -51,9 +51,9 @@ QSize LegacyUserCardPage::previewImageSize(int availableWidth) {
 
 LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
-    const UserAuthPageFrame frame =
-        buildUserAuthPageFrame(*this, QStringLiteral("legacy-user-card"), legacyCardText("legacyUserCardTitle"),
-                               [this] { services_.navigation.popOrGoNamed(QStringLiteral("home")); });
+    const UserAuthPageFrame frame = buildUserAuthPageFrame(
+        *this, QStringLiteral("legacy-user-card"), legacyCardText("legacyUserCardTitle"),
+        [this] { services_.navigation.popOrGoNamed(QStringLiteral("home")); });
     // One form shows at a time; each keeps its own height.
     forms_ = new QWidget(frame.body);
     auto* formColumn = new QVBoxLayout(forms_);
@@ -61,14 +61,16 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     frame.column->addWidget(forms_);
 
     auto* signIn = new UserPageCard(QStringLiteral("legacy-user-card-sign-in"), forms_);
-    signIn->column()->addWidget(userAuthLabel(legacyCardText("legacyUserCardSignInTitle"), "titleMedium", signIn));
+    signIn->column()->addWidget(
+        userAuthLabel(legacyCardText("legacyUserCardSignInTitle"), "titleMedium", signIn));
     signIn->column()->addWidget(
         userAuthLabel(legacyCardText("legacyUserCardSignInDescription"), "bodyMedium", signIn));
     auto* login = new QPushButton(legacyCardText("userGoToLogin"), signIn);
     login->setObjectName(QStringLiteral("legacy-user-card-go-to-login"));
     login->setCursor(Qt::PointingHandCursor);
     signIn->column()->addWidget(login);
-    connect(login, &QPushButton::clicked, this, [this] { services_.navigation.push(QStringLiteral("login")); });
+    connect(login, &QPushButton::clicked, this,
+            [this] { services_.navigation.push(QStringLiteral("login")); });
     signIn_ = signIn;
     formColumn->addWidget(signIn_);
 
@@ -109,7 +111,8 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
 
     auto* editor = new UserPageCard(QStringLiteral("legacy-user-card-editor"), content_);
     editor->column()->setSpacing(12);
-    editor->column()->addWidget(userAuthLabel(legacyCardText("legacyUserCardEditTitle"), "titleMedium", editor));
+    editor->column()->addWidget(
+        userAuthLabel(legacyCardText("legacyUserCardEditTitle"), "titleMedium", editor));
     editor->column()->addWidget(
         userAuthLabel(legacyCardText("legacyUserCardEditDescription"), "bodySmall", editor));
     imageBlock_ = new QWidget(editor);
@@ -128,7 +131,8 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     imageRow->addWidget(imageButton_);
     imageRow->addStretch(1);
     imageColumn->addLayout(imageRow);
-    imageColumn->addWidget(userAuthLabel(legacyCardText("legacyUserCardImageHint"), "bodySmall", imageBlock_));
+    imageColumn->addWidget(
+        userAuthLabel(legacyCardText("legacyUserCardImageHint"), "bodySmall", imageBlock_));
     imageBlock_->setVisible(services_.avatars != nullptr);
     editor->column()->addWidget(imageBlock_);
     connect(imageButton_, &QPushButton::clicked, this,
@@ -252,7 +256,8 @@ void LegacyUserCardPage::showForm(QWidget* form) {
 }
 
 void LegacyUserCardPage::refresh() {
-    const UserSessionState state = services_.session != nullptr ? services_.session->state() : UserSessionState{};
+    const UserSessionState state =
+        services_.session != nullptr ? services_.session->state() : UserSessionState{};
     if (!state.isAuthenticated()) {
         showForm(signIn_);
     } else if (loading_) {
@@ -274,9 +279,9 @@ void LegacyUserCardPage::refresh() {
     productId_->setVisible(!productId.isEmpty());
     productId_->setText(legacyCardText("legacyUserCardQuilloryId") + QStringLiteral(": ") + productId);
     imageButton_->setEnabled(!uploadingImage_);
-    imageButton_->setIcon(uploadingImage_ ? QIcon()
-                                          : userPageGlyph(UserPageGlyph::AddPhoto,
-                                                          cards::cardTheme().scheme().primary, 18));
+    imageButton_->setIcon(
+        uploadingImage_ ? QIcon()
+                        : userPageGlyph(UserPageGlyph::AddPhoto, cards::cardTheme().scheme().primary, 18));
     imageBusy_->setVisible(uploadingImage_);
     save_->setText(legacyCardText(saving_ ? "legacyUserCardSaving" : "userProfileSave"));
     save_->setEnabled(!saving_ && !uploadingImage_);
@@ -306,7 +311,8 @@ QCoro::Task<void> LegacyUserCardPage::save() {
     QPointer<LegacyUserCardPage> self(this);
     const std::shared_ptr<UserAuthRepository> account = services_.account;
     try {
-        QCoro::Task<LegacyAmbrelUserCard> updating = account->updateLegacyAmbrelUserCard(*token, std::move(update));
+        QCoro::Task<LegacyAmbrelUserCard> updating =
+            account->updateLegacyAmbrelUserCard(*token, std::move(update));
         const LegacyAmbrelUserCard stored = co_await updating;
         if (self) {
             applyCard(stored);
@@ -334,7 +340,8 @@ QCoro::Task<void> LegacyUserCardPage::replaceImage() {
     request.outputHeight = 1200;
     request.title = legacyCardText("legacyUserCardImageCropTitle");
     request.hint = legacyCardText("legacyUserCardImageCropHint");
-    QCoro::Task<std::optional<QByteArray>> cropping = avatars->cropImage(this, picked->bytes, std::move(request));
+    QCoro::Task<std::optional<QByteArray>> cropping =
+        avatars->cropImage(this, picked->bytes, std::move(request));
     const std::optional<QByteArray> cropped = co_await cropping;
     if (!cropped || !self) co_return;
     uploadingImage_ = true;
@@ -346,9 +353,11 @@ QCoro::Task<void> LegacyUserCardPage::replaceImage() {
         if (self) imageUrl_ = url;
     } catch (const cloud_backup::StorageQuotaExceededException&) {
         if (self) {
-            spawnLogged(app::showStorageQuotaExceededDialog(
-                            this, [navigation = services_.navigation] { navigation.push(QStringLiteral("cloud-space")); }),
-                        kLegacyCardLogTag + QStringLiteral("quota dialog: "));
+            spawnLogged(
+                app::showStorageQuotaExceededDialog(
+                    this,
+                    [navigation = services_.navigation] { navigation.push(QStringLiteral("cloud-space")); }),
+                kLegacyCardLogTag + QStringLiteral("quota dialog: "));
         }
     } catch (...) {
         if (self) showMessage(legacyCardText("legacyUserCardImageFailed"));

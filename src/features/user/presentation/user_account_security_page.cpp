@@ -10,8 +10,8 @@
 #include "features/user/presentation/user_page_support.h"
 #include "features/user/presentation/user_security_bindings.h"
 #include "l10n/localized_text.h"
-#include "shared/cards/card_tap_surface.h"
 #include "shared/appearance/app_theme.h"
+#include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shell/app_toast_service.h"
 
@@ -93,7 +93,8 @@ UserAccountSecurityPage::UserAccountSecurityPage(UserAccountSecurityPageServices
     goToLogin->setCursor(Qt::PointingHandCursor);
     signedOutColumn->addWidget(goToLogin, 0, Qt::AlignCenter);
     connect(goToLogin, &QPushButton::clicked, this, [this] {
-        services_.navigation.push(QStringLiteral("login"), userAuthFromQuery(QStringLiteral("/user/security")));
+        services_.navigation.push(QStringLiteral("login"),
+                                  userAuthFromQuery(QStringLiteral("/user/security")));
     });
     formColumn->addWidget(signedOut_);
 
@@ -130,9 +131,13 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
         {.bind = [this] { spawnLogged(bindEmail(), kSecurityLogTag + QStringLiteral("bind e-mail: ")); },
          .resend =
              [this](QString value) {
-                 spawnLogged(resendVerification(std::move(value)), kSecurityLogTag + QStringLiteral("resend: "));
+                 spawnLogged(resendVerification(std::move(value)),
+                             kSecurityLogTag + QStringLiteral("resend: "));
              },
-         .unbind = [this] { spawnLogged(unbind(QStringLiteral("email")), kSecurityLogTag + QStringLiteral("unbind: ")); }},
+         .unbind =
+             [this] {
+                 spawnLogged(unbind(QStringLiteral("email")), kSecurityLogTag + QStringLiteral("unbind: "));
+             }},
         list);
     column->addWidget(emailCard_);
     phoneCard_ = new UserBindingCard(
@@ -140,13 +145,17 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
         securityText("userSecurityBindPhoneDescription"),
         {.bind = [this] { spawnLogged(bindPhone(), kSecurityLogTag + QStringLiteral("bind phone: ")); },
          .resend = {},
-         .unbind = [this] { spawnLogged(unbind(QStringLiteral("phone")), kSecurityLogTag + QStringLiteral("unbind: ")); }},
+         .unbind =
+             [this] {
+                 spawnLogged(unbind(QStringLiteral("phone")), kSecurityLogTag + QStringLiteral("unbind: "));
+             }},
         list);
     column->addWidget(phoneCard_);
 
     for (const UserSecurityEntry& entry : services_.entries) {
         const QString route = entry.routeName;
-        column->addWidget(securityEntryCard(entry, [this, route] { services_.navigation.push(route); }, list));
+        column->addWidget(securityEntryCard(
+            entry, [this, route] { services_.navigation.push(route); }, list));
     }
 
     legacyLink_ = new QPushButton(securityText("migrationLegacyAccountBind"), list);
@@ -162,7 +171,8 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
     deleteButton_->setObjectName(QStringLiteral("user-security-delete"));
     deleteButton_->setProperty("appButton", QStringLiteral("danger"));
     deleteButton_->setCursor(Qt::PointingHandCursor);
-    deleteButton_->setIcon(userPageGlyph(UserPageGlyph::DeleteForever, cards::cardTheme().scheme().onError, 20));
+    deleteButton_->setIcon(
+        userPageGlyph(UserPageGlyph::DeleteForever, cards::cardTheme().scheme().onError, 20));
     column->addWidget(deleteButton_);
     connect(deleteButton_, &QPushButton::clicked, this,
             [this] { spawnLogged(deleteAccount(), kSecurityLogTag + QStringLiteral("delete: ")); });
@@ -196,7 +206,8 @@ void UserAccountSecurityPage::showForm(QWidget* form) {
 }
 
 void UserAccountSecurityPage::refresh() {
-    const UserSessionState state = services_.session != nullptr ? services_.session->state() : UserSessionState{};
+    const UserSessionState state =
+        services_.session != nullptr ? services_.session->state() : UserSessionState{};
     if (state.status == UserSessionStatus::bootstrapping) {
         showForm(restoring_);
         return;
@@ -236,17 +247,19 @@ QCoro::Task<void> UserAccountSecurityPage::loadBindings() {
 
 QCoro::Task<void> UserAccountSecurityPage::unbind(QString provider) {
     QPointer<UserAccountSecurityPage> self(this);
-    QCoro::Task<bool> asking = confirmUserAction(
-        this, {.name = QStringLiteral("user-security-unbind-confirm"),
-               .title = securityText(provider == u"phone" ? "userSecurityBindPhoneTitle" : "userSecurityBindEmailTitle"),
-               .body = securityText("userSecurityUnbindConfirmBody"),
-               .confirmText = securityText("userSecurityUnbindAction")});
+    QCoro::Task<bool> asking =
+        confirmUserAction(this, {.name = QStringLiteral("user-security-unbind-confirm"),
+                                 .title = securityText(provider == u"phone" ? "userSecurityBindPhoneTitle"
+                                                                            : "userSecurityBindEmailTitle"),
+                                 .body = securityText("userSecurityUnbindConfirmBody"),
+                                 .confirmText = securityText("userSecurityUnbindAction")});
     const bool confirmed = co_await asking;
     if (!confirmed || !self || services_.session == nullptr) co_return;
     std::optional<UserAuthBindingsSnapshot> snapshot;
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbinding = services_.session->unbindProvider(provider);
+        QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbinding =
+            services_.session->unbindProvider(provider);
         snapshot = co_await unbinding;
     } catch (...) {
         failure = std::current_exception();
@@ -312,7 +325,8 @@ QCoro::Task<void> UserAccountSecurityPage::linkLegacy() {
         QCoro::Task<bool> asking = showLegacyAmbrelCredentialsDialog(
             this, [session](QString email, QString password) -> QCoro::Task<bool> {
                 try {
-                    QCoro::Task<bool> linking = session->linkLegacyAmbrel(std::move(email), std::move(password));
+                    QCoro::Task<bool> linking =
+                        session->linkLegacyAmbrel(std::move(email), std::move(password));
                     co_return co_await linking;
                 } catch (...) {
                     co_return false;
@@ -321,8 +335,8 @@ QCoro::Task<void> UserAccountSecurityPage::linkLegacy() {
         linked = co_await asking;
     } else if (*method == u"wechat" || *method == u"qq") {
         try {
-            QCoro::Task<bool> linking =
-                *method == u"wechat" ? session->linkLegacyAmbrelWithWechat() : session->linkLegacyAmbrelWithQQ();
+            QCoro::Task<bool> linking = *method == u"wechat" ? session->linkLegacyAmbrelWithWechat()
+                                                             : session->linkLegacyAmbrelWithQQ();
             linked = co_await linking;
         } catch (...) {
             linked = false;

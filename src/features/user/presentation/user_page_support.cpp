@@ -103,7 +103,8 @@ void paintUserGlyph(UserPageGlyph glyph, QPainter& painter) {
             painter.drawEllipse(QPointF(15.5, 8.5), 1.5, 1.5);
             break;
         case UserPageGlyph::BrokenImage:
-            painter.drawPolyline(QPolygonF{{3, 12}, {3, 4}, {21, 4}, {21, 11}, {17, 14}, {13, 10}, {9, 14}, {3, 12}});
+            painter.drawPolyline(
+                QPolygonF{{3, 12}, {3, 4}, {21, 4}, {21, 11}, {17, 14}, {13, 10}, {9, 14}, {3, 12}});
             painter.drawPolyline(QPolygonF{{3, 16}, {3, 20}, {21, 20}, {21, 15}});
             break;
         case UserPageGlyph::AddPhoto:
@@ -144,7 +145,8 @@ QCoro::Task<bool> confirmUserAction(QWidget* anchor, UserConfirmation confirmati
     options.title = confirmation.title;
     options.maxWidth = 420;
     options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current())
+        options.palette = theme->palette();
     const app::AppPanelContent content = [confirmation, owner](app::AppPanel& panel) -> QWidget* {
         QWidget* built = userConfirmContent(confirmation, panel);
         // The question goes, unanswered, with the page that asked it.
@@ -152,13 +154,15 @@ QCoro::Task<bool> confirmUserAction(QWidget* anchor, UserConfirmation confirmati
         QObject::connect(owner.data(), &QObject::destroyed, built, [handle] { handle->close(); });
         return built;
     };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
+    QCoro::Task<std::optional<QVariant>> opening =
+        app::AppPanel::open(owner.data(), std::move(options), content);
     const std::optional<QVariant> answer = co_await opening;
     co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool() && !owner.isNull();
 }
 
 QIcon userPageGlyph(UserPageGlyph glyph, const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [glyph](QPainter& painter) { paintUserGlyph(glyph, painter); });
+    return controls::strokedGlyphIcon(colour, side,
+                                      [glyph](QPainter& painter) { paintUserGlyph(glyph, painter); });
 }
 
 UserPageGlyph userPageGlyphNamed(const QString& name) {

@@ -12,8 +12,8 @@
 #include "features/user/presentation/user_form_field.h"
 #include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
-#include "shared/cards/card_tap_surface.h"
 #include "shared/appearance/app_theme.h"
+#include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/user_avatar.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -189,7 +189,8 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     save_ = profileButton(profileText("userProfileSave"), QStringLiteral("user-profile-save"), editor);
     editor->column()->addWidget(save_);
     connect(save_, &QPushButton::clicked, this, [this] {
-        const UserSessionState state = services_.session != nullptr ? services_.session->state() : UserSessionState{};
+        const UserSessionState state =
+            services_.session != nullptr ? services_.session->state() : UserSessionState{};
         if (state.isAuthenticated()) {
             spawnLogged(saveProfile(), kProfileLogTag + QStringLiteral("save: "));
         } else {
@@ -204,13 +205,16 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     auto* guestColumn = new QVBoxLayout(guestHint_);
     guestColumn->setContentsMargins(0, 4, 0, 0);
     guestColumn->setSpacing(10);
-    guestColumn->addWidget(userAuthLabel(
-        userPageText("登录后可同步笔名和更多资料。", "Sign in to sync your pen name and more."), "bodySmall", guestHint_));
-    auto* login = profileButton(profileText("userGoToLogin"), QStringLiteral("user-profile-go-to-login"), guestHint_);
+    guestColumn->addWidget(
+        userAuthLabel(userPageText("登录后可同步笔名和更多资料。", "Sign in to sync your pen name and more."),
+                      "bodySmall", guestHint_));
+    auto* login =
+        profileButton(profileText("userGoToLogin"), QStringLiteral("user-profile-go-to-login"), guestHint_);
     login->setProperty("appButton", QStringLiteral("outlined"));
     guestColumn->addWidget(login);
     editor->column()->addWidget(guestHint_);
-    connect(login, &QPushButton::clicked, this, [this] { services_.navigation.push(QStringLiteral("login")); });
+    connect(login, &QPushButton::clicked, this,
+            [this] { services_.navigation.push(QStringLiteral("login")); });
     frame.column->addWidget(editor_);
 
     auto* account = new UserPageCard(QStringLiteral("user-profile-account-card"), frame.body);
@@ -230,8 +234,10 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     accountRow->addWidget(manageIcon);
     auto* accountTexts = new QVBoxLayout;
     accountTexts->setSpacing(2);
-    accountTexts->addWidget(userAuthLabel(profileText("userProfileAccountManageTitle"), "titleMedium", surface));
-    accountTexts->addWidget(userAuthLabel(profileText("userProfileAccountManageDescription"), "bodySmall", surface));
+    accountTexts->addWidget(
+        userAuthLabel(profileText("userProfileAccountManageTitle"), "titleMedium", surface));
+    accountTexts->addWidget(
+        userAuthLabel(profileText("userProfileAccountManageDescription"), "bodySmall", surface));
     accountRow->addLayout(accountTexts, 1);
     auto* chevron = new QLabel(surface);
     chevron->setPixmap(userPageGlyph(UserPageGlyph::Chevron, ink, 18).pixmap(18, 18));
@@ -240,9 +246,11 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     accountCard_ = account;
     frame.column->addWidget(accountCard_);
 
-    if (services_.session != nullptr) connect(services_.session, &UserSessionNotifier::changed, this, [this] { refresh(); });
+    if (services_.session != nullptr)
+        connect(services_.session, &UserSessionNotifier::changed, this, [this] { refresh(); });
     if (services_.settings) {
-        connect(services_.settings.get(), &settings::AppSettingsNotifier::changed, this, [this] { refresh(); });
+        connect(services_.settings.get(), &settings::AppSettingsNotifier::changed, this,
+                [this] { refresh(); });
     }
     refresh();
 }
@@ -266,8 +274,8 @@ void UserProfilePage::showAvatar(const std::optional<QString>& url, const QStrin
     avatarShown_ = key;
     const bool restoring = radius < 56;
     QWidget* host = restoring ? restoring_ : avatarHolder_;
-    cards::UserAvatar* avatar = cards::createUserCircleAvatar(initial, url.value_or(QString()), radius, std::nullopt,
-                                                              services_.imageLoader.get(), host);
+    cards::UserAvatar* avatar = cards::createUserCircleAvatar(
+        initial, url.value_or(QString()), radius, std::nullopt, services_.imageLoader.get(), host);
     avatar->setObjectName(QStringLiteral("user-profile-avatar"));
     auto* column = static_cast<QVBoxLayout*>(host->layout());
     column->insertWidget(0, avatar, 0, Qt::AlignHCenter);
@@ -301,7 +309,8 @@ void UserProfilePage::synchroniseForm(const UserSessionState& state) {
 void UserProfilePage::refresh() {
     if (refreshing_) return;
     refreshing_ = true;
-    const UserSessionState state = services_.session != nullptr ? services_.session->state() : UserSessionState{};
+    const UserSessionState state =
+        services_.session != nullptr ? services_.session->state() : UserSessionState{};
     const bool bootstrapping = state.status == UserSessionStatus::bootstrapping;
     const bool signedIn = !bootstrapping && state.isAuthenticated();
     restoring_->setVisible(bootstrapping);
@@ -312,7 +321,8 @@ void UserProfilePage::refresh() {
     if (bootstrapping) {
         const bool remembered = state.identity && state.identity->isAuthenticatedKind();
         showAvatar(remembered ? profileTrimmedOrNone(state.identity->avatarUrl) : std::nullopt,
-                   cards::avatarInitial(remembered ? text::trimmed(state.identity->displayName) : QString()), 28);
+                   cards::avatarInitial(remembered ? text::trimmed(state.identity->displayName) : QString()),
+                   28);
         refreshing_ = false;
         return;
     }
@@ -324,7 +334,8 @@ void UserProfilePage::refresh() {
         // On every rebuild, so an emptied field shows the stored name again.
         displayName_->input()->setText(stored);
     }
-    displayName_->input()->setPlaceholderText(signedIn ? QString() : profileText("settingsPenNamePlaceholder"));
+    displayName_->input()->setPlaceholderText(signedIn ? QString()
+                                                       : profileText("settingsPenNamePlaceholder"));
     const QString nameText = displayName_->text();
     const bool nameValid = forms::FormInputRules::isPenName(nameText);
     displayName_->setErrorText(!nameText.isEmpty() && !nameValid
@@ -332,12 +343,15 @@ void UserProfilePage::refresh() {
                                    : std::nullopt);
     const bool bioValid = forms::FormInputRules::isBio(bio_->toPlainText());
     bioNote_->setVisible(bioValid);
-    showUserAuthError(bioError_, bioValid ? std::nullopt : std::optional<QString>(profileText("userBioInvalid")));
+    showUserAuthError(bioError_,
+                      bioValid ? std::nullopt : std::optional<QString>(profileText("userBioInvalid")));
 
     avatarHolder_->setVisible(signedIn);
     if (signedIn) {
-        const std::optional<QString> shown = pendingAvatarUrl_ ? pendingAvatarUrl_ : profileTrimmedOrNone(state.identity->avatarUrl);
-        showAvatar(shown, cards::avatarInitial(text::isBlank(nameText) ? QString() : text::trimmed(nameText)), 56);
+        const std::optional<QString> shown =
+            pendingAvatarUrl_ ? pendingAvatarUrl_ : profileTrimmedOrNone(state.identity->avatarUrl);
+        showAvatar(shown, cards::avatarInitial(text::isBlank(nameText) ? QString() : text::trimmed(nameText)),
+                   56);
         libraryButton_->setEnabled(!avatarBusy_);
         uploadButton_->setEnabled(!avatarBusy_);
         uploadBusy_->setVisible(avatarBusy_);
@@ -345,7 +359,8 @@ void UserProfilePage::refresh() {
     const std::optional<QString>& email = state.identity ? state.identity->email : std::nullopt;
     email_->setVisible(signedIn && email && !text::isBlank(*email));
     email_->setText(email.value_or(QString()));
-    const std::optional<QString> numericId = state.identity ? state.identity->quilloryNumericId : std::nullopt;
+    const std::optional<QString> numericId =
+        state.identity ? state.identity->quilloryNumericId : std::nullopt;
     userIdRow_->setVisible(signedIn && numericId.has_value());
     userId_->setText(numericId.value_or(QString()));
     bioBlock_->setVisible(signedIn);
@@ -356,7 +371,8 @@ void UserProfilePage::refresh() {
 }
 
 void UserProfilePage::share() {
-    const UserSessionState state = services_.session != nullptr ? services_.session->state() : UserSessionState{};
+    const UserSessionState state =
+        services_.session != nullptr ? services_.session->state() : UserSessionState{};
     if (!state.isAuthenticated()) return;
     const UserIdentity& identity = *state.identity;
     UserAuthQuery query{{QStringLiteral("title"), identity.displayName},
@@ -371,7 +387,8 @@ void UserProfilePage::share() {
 QCoro::Task<void> UserProfilePage::syncAuthors(QString previous, QString next) {
     if (!services_.workspace) co_return;
     try {
-        QCoro::Task<qint64> renaming = services_.workspace->syncLocalWorkAuthors(std::move(next), QStringList{previous});
+        QCoro::Task<qint64> renaming =
+            services_.workspace->syncLocalWorkAuthors(std::move(next), QStringList{previous});
         co_await renaming;
     } catch (...) {
         // Never blocks a save: the works keep their author until the next rename.
@@ -429,8 +446,9 @@ QCoro::Task<void> UserProfilePage::saveProfile() {
     } catch (...) {
         if (!self) co_return;
         const std::optional<QString> sessionError = session->state().errorMessage;
-        showMessage(sessionError && !text::isBlank(*sessionError) ? *sessionError
-                                                                   : profileErrorText(std::current_exception()));
+        showMessage(sessionError && !text::isBlank(*sessionError)
+                        ? *sessionError
+                        : profileErrorText(std::current_exception()));
         co_return;
     }
     if (!self) co_return;
@@ -449,7 +467,8 @@ QCoro::Task<void> UserProfilePage::copyUserId(QString id) {
 QCoro::Task<void> UserProfilePage::pickFromLibrary() {
     if (avatarBusy_ || !services_.avatars) co_return;
     QPointer<UserProfilePage> self(this);
-    QCoro::Task<std::optional<QString>> picking = services_.avatars->pickLibraryAvatar(this, pendingAvatarUrl_);
+    QCoro::Task<std::optional<QString>> picking =
+        services_.avatars->pickLibraryAvatar(this, pendingAvatarUrl_);
     const std::optional<QString> chosen = co_await picking;
     if (!self || !chosen || text::isBlank(*chosen)) co_return;
     QCoro::Task<void> applying = applyAvatar(text::trimmed(*chosen));
@@ -463,7 +482,8 @@ QCoro::Task<void> UserProfilePage::uploadAvatar() {
     QCoro::Task<std::optional<UserPickedImage>> picking = avatars->pickImage(this);
     const std::optional<UserPickedImage> picked = co_await picking;
     if (!picked || !self) co_return;
-    QCoro::Task<std::optional<QByteArray>> cropping = avatars->cropImage(this, picked->bytes, UserAvatarCropRequest{});
+    QCoro::Task<std::optional<QByteArray>> cropping =
+        avatars->cropImage(this, picked->bytes, UserAvatarCropRequest{});
     const std::optional<QByteArray> cropped = co_await cropping;
     if (!cropped || !self) co_return;
     avatarBusy_ = true;
@@ -476,8 +496,10 @@ QCoro::Task<void> UserProfilePage::uploadAvatar() {
         if (!self) co_return;
         avatarBusy_ = false;
         refresh();
-        spawnLogged(app::showStorageQuotaExceededDialog(
-                        this, [navigation = services_.navigation] { navigation.push(QStringLiteral("cloud-space")); }),
+        spawnLogged(app::showStorageQuotaExceededDialog(this,
+                                                        [navigation = services_.navigation] {
+                                                            navigation.push(QStringLiteral("cloud-space"));
+                                                        }),
                     kProfileLogTag + QStringLiteral("quota dialog: "));
         co_return;
     } catch (...) {
@@ -501,8 +523,9 @@ QCoro::Task<void> UserProfilePage::applyAvatar(QString url) {
     avatarBusy_ = true;
     refresh();
     const UserSessionState state = session->state();
-    const QString name = state.identity && !text::isBlank(state.identity->displayName) ? state.identity->displayName
-                                                                                       : displayName_->text();
+    const QString name = state.identity && !text::isBlank(state.identity->displayName)
+                             ? state.identity->displayName
+                             : displayName_->text();
     QPointer<UserProfilePage> self(this);
     try {
         UserProfileUpdate update;
@@ -512,7 +535,8 @@ QCoro::Task<void> UserProfilePage::applyAvatar(QString url) {
         co_await updating;
         if (!self) co_return;
         const UserSessionState refreshed = session->state();
-        lastSyncedAvatarUrl_ = refreshed.identity ? profileTrimmedOrNone(refreshed.identity->avatarUrl) : std::nullopt;
+        lastSyncedAvatarUrl_ =
+            refreshed.identity ? profileTrimmedOrNone(refreshed.identity->avatarUrl) : std::nullopt;
         pendingAvatarUrl_ = lastSyncedAvatarUrl_ ? lastSyncedAvatarUrl_ : std::optional<QString>(url);
         showMessage(userPageText("头像已更新", "Avatar updated"));
     } catch (...) {

@@ -39,7 +39,8 @@ public:
         column_->setSpacing(14);
         actions_ = new QHBoxLayout;
         actions_->addStretch(1);
-        cancel_ = userBindButton(l10n::textOf(QStringLiteral("cancel")), name + QStringLiteral("-cancel"), this);
+        cancel_ =
+            userBindButton(l10n::textOf(QStringLiteral("cancel")), name + QStringLiteral("-cancel"), this);
         cancel_->setFlat(true);
         actions_->addWidget(cancel_);
         connect(cancel_, &QPushButton::clicked, this, [this] { panel_->close(false); });
@@ -102,14 +103,15 @@ public:
         actions_->addWidget(send_);
         finishLayout(userBindButton(l10n::textOf(QStringLiteral("userSecurityBindSubmit")),
                                     QStringLiteral("user-bind-phone-submit"), this));
-        connect(send_, &QPushButton::clicked, this, [this] { [[maybe_unused]] QCoro::Task<void> sending = sendCode(); });
+        connect(send_, &QPushButton::clicked, this,
+                [this] { [[maybe_unused]] QCoro::Task<void> sending = sendCode(); });
         connect(submit_, &QPushButton::clicked, this, [this] {
             if (submitting_ || session_ == nullptr) return;
             const QString phone = text::trimmed(phone_->text());
             const QString code = text::trimmed(code_->text());
-            UserSessionNotifier* session = session_;
+            UserSessionNotifier* notifier = session_;
             [[maybe_unused]] QCoro::Task<void> running =
-                submitWith([session, phone, code] { return session->bindPhone(code, phone); });
+                submitWith([notifier, phone, code] { return notifier->bindPhone(code, phone); });
         });
     }
 
@@ -125,15 +127,16 @@ private:
         QPointer<UserBindPhoneContent> self(this);
         std::optional<UserPhoneBindCodeResult> result;
         try {
-            QCoro::Task<UserPhoneBindCodeResult> sending = session_->sendPhoneBindCode(text::trimmed(phone_->text()));
+            QCoro::Task<UserPhoneBindCodeResult> sending =
+                session_->sendPhoneBindCode(text::trimmed(phone_->text()));
             result = co_await sending;
         } catch (...) {
         }
         if (!self || !result) co_return;
         QString note = l10n::textOf(QStringLiteral("userPhoneCodeSent"));
         if (result->debugCode && !result->debugCode->isEmpty()) {
-            note += u'\n' + l10n::textOf(QStringLiteral("userSecurityDebugCodeLabel")) + QStringLiteral(": ") +
-                    *result->debugCode;
+            note += u'\n' + l10n::textOf(QStringLiteral("userSecurityDebugCodeLabel")) +
+                    QStringLiteral(": ") + *result->debugCode;
         }
         code_->setHelperText(note, 2);
     }
@@ -181,17 +184,17 @@ private:
         passwordInvalid_ = password.size() < kUserPasswordMinLength;
         refreshErrors();
         if (emailInvalid_ || passwordInvalid_) return;
-        UserSessionNotifier* session = session_;
+        UserSessionNotifier* notifier = session_;
         [[maybe_unused]] QCoro::Task<void> running =
-            submitWith([session, email, password] { return session->bindEmail(email, password); });
+            submitWith([notifier, email, password] { return notifier->bindEmail(email, password); });
     }
 
     void refreshErrors() {
-        email_->setErrorText(emailInvalid_ ? std::optional<QString>(
-                                                 l10n::textOf(QStringLiteral("userRegisterEmailFormatInvalid")))
+        email_->setErrorText(emailInvalid_ ? std::optional<QString>(l10n::textOf(
+                                                 QStringLiteral("userRegisterEmailFormatInvalid")))
                                            : std::nullopt);
-        password_->setErrorText(passwordInvalid_ ? std::optional<QString>(
-                                                       l10n::textOf(QStringLiteral("userPasswordLengthInvalid")))
+        password_->setErrorText(passwordInvalid_ ? std::optional<QString>(l10n::textOf(
+                                                       QStringLiteral("userPasswordLengthInvalid")))
                                                  : std::nullopt);
     }
 
@@ -215,14 +218,16 @@ QCoro::Task<bool> showUserBindDialog(QWidget* anchor, const QString& titleKey, c
     options.contentPadding = QMargins(24, 16, 24, 20);
     options.barrierDismissible = false;
     options.escapeDismisses = false;
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current())
+        options.palette = theme->palette();
     const app::AppPanelContent guarded = [content, owner](app::AppPanel& panel) -> QWidget* {
         QWidget* built = content(panel);
         app::AppPanel* handle = &panel;
         QObject::connect(owner.data(), &QObject::destroyed, built, [handle] { handle->close(); });
         return built;
     };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), guarded);
+    QCoro::Task<std::optional<QVariant>> opening =
+        app::AppPanel::open(owner.data(), std::move(options), guarded);
     const std::optional<QVariant> answer = co_await opening;
     co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool() && !owner.isNull();
 }

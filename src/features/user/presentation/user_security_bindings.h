@@ -32,9 +32,10 @@ public:
         std::function<void()> unbind;
     };
 
-    // provider names the parts: "user-security-<provider>-card", "-value", "-status", "-bind", "-resend", "-unbind".
-    UserBindingCard(const QString& provider, const QString& title, const QString& description, Actions actions,
-                    QWidget* parent = nullptr);
+    // provider names the parts: "user-security-<provider>-card", "-value", "-status", "-bind", "-resend",
+    // "-unbind".
+    UserBindingCard(const QString& provider, const QString& title, const QString& description,
+                    Actions actions, QWidget* parent = nullptr);
 
     void show(const UserAuthBindingSummary* summary, bool busy);
 
