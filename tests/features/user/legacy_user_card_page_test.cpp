@@ -256,7 +256,8 @@ private Q_SLOTS:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         portrait.save(&buffer, "PNG");
-        rig.server.enqueue(legacy_card_page_test::kGet, QStringLiteral("/card.png"), FakeQuilloryServer::answer(200, png));
+        rig.server.enqueue(legacy_card_page_test::kGet, QStringLiteral("/card.png"),
+                           FakeQuilloryServer::answer(200, png));
         auto* image = new LegacyCardImage(&loader, &rig.window);
         image->setFixedSize(120, 180);
         rig.show(image);

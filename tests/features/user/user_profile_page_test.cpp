@@ -280,9 +280,11 @@ private Q_SLOTS:
         QCOMPARE(rig.clipboard->copied, std::optional<QString>(QStringLiteral("10086")));
         rig.click(rig.button("user-profile-share-button"));
         rig.click(rig.window.findChild<QWidget*>(QStringLiteral("user-profile-account-manage")));
-        QCOMPARE(rig.navigator.moves.value(0),
-                 QStringLiteral(
-                     "push entity-share?title=Mira?path=/community-author/u%201?subtitle=Writes at night."));
+        const QStringList moves{
+            QStringLiteral(
+                "push entity-share?title=Mira?path=/community-author/u%201?subtitle=Writes at night."),
+            QStringLiteral("push settings-group/groupId=account")};
+        QCOMPARE(rig.navigator.moves, moves);
     }
 
     void withoutANumericIdOrServicesTheRowsAreAbsent() {

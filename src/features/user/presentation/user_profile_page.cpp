@@ -355,6 +355,10 @@ void UserProfilePage::refresh() {
         libraryButton_->setEnabled(!avatarBusy_);
         uploadButton_->setEnabled(!avatarBusy_);
         uploadBusy_->setVisible(avatarBusy_);
+        // The ring takes the camera's place while a picture is on its way.
+        uploadButton_->setIcon(
+            avatarBusy_ ? QIcon()
+                        : userPageGlyph(UserPageGlyph::Camera, cards::cardTheme().scheme().primary, 18));
     }
     const std::optional<QString>& email = state.identity ? state.identity->email : std::nullopt;
     email_->setVisible(signedIn && email && !text::isBlank(*email));
