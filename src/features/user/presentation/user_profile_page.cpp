@@ -267,13 +267,12 @@ void UserProfilePage::showMessage(const QString& text) const {
     if (services_.toast) services_.toast->showInfo(text);
 }
 
-void UserProfilePage::showAvatar(const std::optional<QString>& url, const QString& initial, double radius) {
+void UserProfilePage::showAvatar(QWidget* host, const std::optional<QString>& url, const QString& initial,
+                                 double radius) {
     const QString key = url.value_or(QString()) + u'\n' + initial + u'\n' + QString::number(radius);
     if (avatar_ != nullptr && key == avatarShown_) return;
     delete avatar_;
     avatarShown_ = key;
-    const bool restoring = radius < 56;
-    QWidget* host = restoring ? restoring_ : avatarHolder_;
     cards::UserAvatar* avatar = cards::createUserCircleAvatar(
         initial, url.value_or(QString()), radius, std::nullopt, services_.imageLoader.get(), host);
     avatar->setObjectName(QStringLiteral("user-profile-avatar"));
@@ -320,7 +319,7 @@ void UserProfilePage::refresh() {
 
     if (bootstrapping) {
         const bool remembered = state.identity && state.identity->isAuthenticatedKind();
-        showAvatar(remembered ? profileTrimmedOrNone(state.identity->avatarUrl) : std::nullopt,
+        showAvatar(restoring_, remembered ? profileTrimmedOrNone(state.identity->avatarUrl) : std::nullopt,
                    cards::avatarInitial(remembered ? text::trimmed(state.identity->displayName) : QString()),
                    28);
         refreshing_ = false;
@@ -350,8 +349,8 @@ void UserProfilePage::refresh() {
     if (signedIn) {
         const std::optional<QString> shown =
             pendingAvatarUrl_ ? pendingAvatarUrl_ : profileTrimmedOrNone(state.identity->avatarUrl);
-        showAvatar(shown, cards::avatarInitial(text::isBlank(nameText) ? QString() : text::trimmed(nameText)),
-                   56);
+        showAvatar(avatarHolder_, shown,
+                   cards::avatarInitial(text::isBlank(nameText) ? QString() : text::trimmed(nameText)), 56);
         libraryButton_->setEnabled(!avatarBusy_);
         uploadButton_->setEnabled(!avatarBusy_);
         uploadBusy_->setVisible(avatarBusy_);

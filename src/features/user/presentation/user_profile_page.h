@@ -70,7 +70,8 @@ public:
 private:
     void refresh();
     void synchroniseForm(const UserSessionState& state);
-    void showAvatar(const std::optional<QString>& url, const QString& initial, double radius);
+    // The avatar at the top of host; rebuilt only when what it shows changes.
+    void showAvatar(QWidget* host, const std::optional<QString>& url, const QString& initial, double radius);
     QString storedPenName() const;
     bool isBusy() const;
     void showMessage(const QString& text) const;
