@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -318,7 +319,9 @@ private Q_SLOTS:
             {"/stats", "stats-page"},
             {"/settings", "app-settings-page"},
             {"/settings/group/workspace", "app-settings-page"},
-            {"/new-work/long-novel", "library-new-work-page"}};
+            {"/new-work/long-novel", "library-new-work-page"},
+            {"/user/profile", "user-profile-page"},
+            {"/user/legacy-card", "legacy-user-card-page"}};
         int number = 10;
         for (const auto& [location, name] : listPages) {
             product.root().router()->go(QString::fromLatin1(location));
@@ -411,12 +414,16 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
-        // Changing the password needs an account: a guest is sent to sign in first.
-        product.root().router()->push(QStringLiteral("/user/change-password"));
-        QTRY_COMPARE(product.root().router()->currentLocation(), QStringLiteral("/login?from=%2Fuser%2Fchange-password"));
-        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
-        QVERIFY(product.root().router()->pop());
-        QTRY_VERIFY(product.pagesAtRest());
+        // Changing the password and the account security need an account: a guest is sent to sign in first.
+        for (const char* path : {"/user/change-password", "/user/security"}) {
+            const QString location = QString::fromLatin1(path);
+            product.root().router()->push(location);
+            QTRY_COMPARE(product.root().router()->currentLocation(),
+                         QStringLiteral("/login?from=") + QString::fromLatin1(QUrl::toPercentEncoding(location)));
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
     }
 
     void cleanup() {
