@@ -47,6 +47,22 @@
 
 using namespace quillory;
 
+namespace {
+
+// What the workspace shows of its chapter while the editor is awaited: tells a
+// chapter stuck loading from one that failed or was never asked for.
+QString visibleChapterWidgets(QWidget& window) {
+    QStringList names;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->objectName().contains(QStringLiteral("hapter"), Qt::CaseInsensitive)) {
+            names << widget->objectName();
+        }
+    }
+    return QStringLiteral("visible: ") + names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 class StartupTourTest : public QObject {
     Q_OBJECT
 
@@ -235,8 +251,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             product.find<QWidget>(QStringLiteral("desktop-workspace-frame-") + sampleId) != nullptr, 15000);
         // The sample's first open reads its whole book; a loaded machine needs the time.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            product.find<editor::EditorShell>(QStringLiteral("chapterEditorShell")) != nullptr, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(product.find<editor::EditorShell>(QStringLiteral("chapterEditorShell")) != nullptr,
+                                  qPrintable(visibleChapterWidgets(window)), 30000);
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(window, QStringLiteral("06b-sample-work-workspace"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
