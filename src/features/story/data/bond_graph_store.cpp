@@ -73,8 +73,8 @@ BgsLaneEvent bgsLaneEvent(const StoryGraphNode& node, const Json& payload) {
     return {&node, bgsMemberText(payload, "rhythmNodeId")};
 }
 
-// Events linked to beats first, in beat order, then the others; each in
-// the order given (node order) at equal beats or sort orders.
+// Events linked to beats first, in beat order, then the others; ties by
+// sort order, then in the order given.
 std::vector<StoryGraphNodeOrder> bgsLaneEventOrders(const std::vector<BgsLaneEvent>& events, qint64 laneSortOrder,
                                                     const QHash<QString, qint64>& beats) {
     struct Placed {
