@@ -247,6 +247,10 @@ private Q_SLOTS:
                                                .first());
         QVERIFY(shelved != nullptr);
         const QString sampleId = shelved->objectName().mid(int(qstrlen("desktop-work-main-")));
+        // The shelf shows the sample as soon as its work exists, while its chapters are still
+        // being imported; the tour opens it once it has them, as a reader of the shelf would.
+        const auto sampleSpace = product.root().registry()->get<story::StoryWorkspaceRepository>();
+        QTRY_VERIFY_WITH_TIMEOUT(!test::run(sampleSpace->listChapters(sampleId)).empty(), 30000);
         shelved->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             product.find<QWidget>(QStringLiteral("desktop-workspace-frame-") + sampleId) != nullptr, 15000);
