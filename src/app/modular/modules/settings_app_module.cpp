@@ -178,7 +178,6 @@ settings::SettingsFeedbackServices settingsFeedbackServices(const AppServiceRegi
     services.feedback = settingsModuleServiceOrNone<settings::SettingsFeedbackService>(registry);
     services.uploads = settingsModuleServiceOrNone<cloud_backup::RemoteStorageRepository>(registry);
     services.filePicker = settingsModuleServiceOrNone<AppFilePicker>(registry);
-    services.toasts = about.toasts;
     services.session = settingsModuleServiceOrNone<user::UserSessionController>(registry);
     const AppDeviceInfoService device = registry.contains<AppDeviceInfoService>()
                                             ? *registry.get<AppDeviceInfoService>()

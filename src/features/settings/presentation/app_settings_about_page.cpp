@@ -276,6 +276,7 @@ QList<QWidget*> AppSettingsAboutPage::buildSections() {
         feedback.platform = services_.platform;
         feedback.version = services_.version;
         feedback.buildNumber = services_.buildNumber;
+        feedback.toasts = services_.toasts;
         feedbackCenter_ = new FeedbackCenterSection(std::move(feedback));
         return {feedbackCenter_};
     }
@@ -284,6 +285,7 @@ QList<QWidget*> AppSettingsAboutPage::buildSections() {
         feedback.platform = services_.platform;
         feedback.version = services_.version;
         feedback.buildNumber = services_.buildNumber;
+        feedback.toasts = services_.toasts;
         const bool signedIn = feedback.session && feedback.session->state().isAuthenticated();
         return {new SettingsFeedbackRewardSection(std::move(feedback), signedIn)};
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What the feedback centre, its composer and the reward section are given by
-// their about page. The feedback service, the upload client and the session
-// may be missing.
+// their about page, which fills in the platform, the version and the toasts
+// from its own. The feedback service, the upload client and the session may
+// be missing.
 
 #include "shell/platform_profile.h"
 
