@@ -493,7 +493,8 @@ private Q_SLOTS:
         const quillory::test::ScopedProductLook look;
         const quillory::test::ScopedTimeZone zone("UTC");
         const auto shoot = [&language](QWidget& window, const QString& name) {
-            QCoreApplication::processEvents();
+            // Rows added to a shown layout settle over a few turns of the loop.
+            for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
             quillory::test::saveProductScreenshot(window, QStringLiteral("settings/feedback-%1-%2").arg(language, name));
             QVERIFY2(quillory::test::illegibleButtons(window).isEmpty(),
                      qPrintable(quillory::test::illegibleButtons(window).join(u"; ")));

@@ -236,7 +236,11 @@ QCoro::Task<void> FeedbackCenterSection::openComposer() {
     const app::AppPanelContent content = [services](app::AppPanel&) -> QWidget* {
         return settingsScroll(QStringLiteral("feedback-composer-scroll"), new FeedbackComposerCard(services));
     };
-    QCoro::Task<std::optional<QVariant>> showing = app::AppSheet::show(app::AppSurfaceContext::of(this), config, content);
+    const app::AppSurfaceContext surface = app::AppSurfaceContext::of(this);
+    app::AppPanelOptions options = app::AppSheet::optionsFor(surface, config);
+    // The form scrolls inside the whole height of the sheet.
+    options.contentFillsCard = true;
+    QCoro::Task<std::optional<QVariant>> showing = app::AppPanel::open(this, std::move(options), content);
     co_await showing;
     if (self.isNull()) co_return;
     ++mineGeneration_;

@@ -89,8 +89,13 @@ FeedbackComposerCard::FeedbackComposerCard(SettingsFeedbackServices services, QW
     details_->setPlaceholderText(texts.settingsReportIssueDetailsHint());
     details_->setTabChangesFocus(true);
     const int line = details_->fontMetrics().lineSpacing();
-    details_->setMinimumHeight(line * 4 + 28);
-    details_->setMaximumHeight(line * 6 + 28);
+    // Five lines. The theme's minimum height replaces one set on the field
+    // itself, so a frame of that height holds it.
+    auto* detailsFrame = new QWidget;
+    detailsFrame->setFixedHeight(line * 5 + 28);
+    auto* detailsFill = new QVBoxLayout(detailsFrame);
+    detailsFill->setContentsMargins(0, 0, 0, 0);
+    detailsFill->addWidget(details_);
     connect(title_, &QLineEdit::returnPressed, details_, qOverload<>(&QWidget::setFocus));
     detailsCounter_ = composerNote({}, QStringLiteral("feedback-details-counter"));
     detailsError_ = composerError(QStringLiteral("feedback-details-error"));
@@ -146,7 +151,7 @@ FeedbackComposerCard::FeedbackComposerCard(SettingsFeedbackServices services, QW
     fields->addLayout(titleRow);
     fields->addSpacing(4);
     fields->addWidget(composerFieldLabel(texts.settingsReportIssueDetailsLabel()));
-    fields->addWidget(details_);
+    fields->addWidget(detailsFrame);
     fields->addWidget(composerNote(texts.settingsReportIssuePageDescription(), QStringLiteral("feedback-details-note")));
     fields->addLayout(detailsRow);
     fields->addSpacing(4);

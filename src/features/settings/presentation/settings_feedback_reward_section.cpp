@@ -86,8 +86,13 @@ SettingsFeedbackRewardSection::SettingsFeedbackRewardSection(SettingsFeedbackSer
     content_->setPlaceholderText(rewardText("settingsFeedbackRewardContentHint"));
     content_->setTabChangesFocus(true);
     const int line = content_->fontMetrics().lineSpacing();
-    content_->setMinimumHeight(line * 4 + 28);
-    content_->setMaximumHeight(line * 8 + 28);
+    // Six lines. The theme's minimum height replaces one set on the field
+    // itself, so a frame of that height holds it.
+    auto* contentFrame = new QWidget;
+    contentFrame->setFixedHeight(line * 6 + 28);
+    auto* contentFill = new QVBoxLayout(contentFrame);
+    contentFill->setContentsMargins(0, 0, 0, 0);
+    contentFill->addWidget(content_);
     counter_ = rewardNote({}, QStringLiteral("settings-feedback-reward-counter"));
     counter_->setAlignment(Qt::AlignRight);
     connect(content_, &QPlainTextEdit::textChanged, this, [this] {
@@ -119,7 +124,7 @@ SettingsFeedbackRewardSection::SettingsFeedbackRewardSection(SettingsFeedbackSer
     stateLine_ = new ClaimStateLine;
 
     auto* card = new InfoSectionCard(rewardText("settingsFeedbackReward"),
-                                     {description, new RewardBadge(points), heading, content_, counter_,
+                                     {description, new RewardBadge(points), heading, contentFrame, counter_,
                                       rewardNote(rewardText("settingsFeedbackRewardScreenshotLabel"),
                                                  QStringLiteral("settings-feedback-reward-screenshot-note")),
                                       chips_, submit_, rate, stateLine_,
