@@ -3,7 +3,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "features/settings/data/quillory_settings_feedback_service.h"
+#include "features/settings/application/quillory_settings_feedback_service.h"
 #include "features/settings/domain/settings_feedback_errors.h"
 #include "features/user/domain/user_auth_feature_config.h"
 

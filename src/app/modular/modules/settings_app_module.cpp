@@ -12,7 +12,7 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/application/app_update_notifier.h"
-#include "features/settings/data/quillory_settings_feedback_service.h"
+#include "features/settings/application/quillory_settings_feedback_service.h"
 #include "features/settings/data/quillory_settings_update_service.h"
 #include "features/settings/application/platform_app_review_launcher.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"

@@ -1,4 +1,4 @@
-#include "features/settings/data/quillory_settings_feedback_service.h"
+#include "features/settings/application/quillory_settings_feedback_service.h"
 
 #include "features/settings/domain/settings_feedback_errors.h"
 #include "features/user/application/user_session_controller.h"
