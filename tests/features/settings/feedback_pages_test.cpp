@@ -335,6 +335,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!composer->isSubmitting());
         const QString expectedDescription = description.startsWith(u'=') ? description.mid(1) : l10n::textOf(description);
         QCOMPARE(rig.toastTitles(), QStringList({l10n::textOf(titleKey) + QStringLiteral(" | ") + expectedDescription}));
+        for (const QLabel* shown : rig.window.findChildren<QLabel*>(QStringLiteral("toastDescription"))) {
+            QCOMPARE(shown->textFormat(), Qt::PlainText);
+        }
         QCOMPARE(composer->findChild<QLineEdit*>(QStringLiteral("feedback-title-field"))->text(), QStringLiteral("Crash"));
         QVERIFY(buttonIn(*composer, QStringLiteral("feedback-send"))->isEnabled());
     }

@@ -245,7 +245,11 @@ void FeedbackComposerCard::setSubmitting(bool submitting) {
 
 void FeedbackComposerCard::rebuildScreenshots() {
     while (QLayoutItem* item = previews_->takeAt(0)) {
-        delete item->widget();
+        // Later: a card's own remove button may be the caller.
+        if (QWidget* shown = item->widget()) {
+            shown->setParent(nullptr);
+            shown->deleteLater();
+        }
         delete item;
     }
     for (std::size_t index = 0; index < screenshots_.size(); ++index) {

@@ -163,7 +163,11 @@ void SettingsFeedbackRewardSection::refresh() {
 void SettingsFeedbackRewardSection::rebuildChips() {
     QLayout* flow = chips_->layout();
     while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
+        // Later: a card's own remove button may be the caller.
+        if (QWidget* shown = item->widget()) {
+            shown->setParent(nullptr);
+            shown->deleteLater();
+        }
         delete item;
     }
     for (std::size_t index = 0; index < screenshots_.size(); ++index) {
