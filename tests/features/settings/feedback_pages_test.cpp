@@ -13,6 +13,9 @@
 #include "features/settings/presentation/feedback_center_section.h"
 #include "features/settings/presentation/feedback_composer_card.h"
 #include "features/settings/presentation/feedback_reward_blocks.h"
+#include "features/settings/presentation/feedback_ticket_delegate.h"
+#include "features/settings/presentation/feedback_ticket_list_model.h"
+#include "shared/controls/ledger_timestamp.h"
 #include "features/settings/presentation/settings_feedback_reward_section.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
@@ -20,6 +23,7 @@
 #include "shell/toast_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -368,15 +372,23 @@ private Q_SLOTS:
         auto* centre = rig.page->findChild<FeedbackCenterSection*>();
         QTRY_VERIFY(!centre->isLoading(FeedbackCenterSection::AllTab));
         QCOMPARE(rig.feedback->mineFetches, 0);
-        const QList<QWidget*> cards = centre->findChildren<QWidget*>(QStringLiteral("feedback-ticket-card"));
-        QCOMPARE(cards.size(), 2);
-        QCOMPARE(centre->findChildren<QWidget*>(QStringLiteral("feedback-ticket-reply")).size(), 1);
-        QCOMPARE(centre->findChildren<QWidget*>(QStringLiteral("feedback-ticket-body")).size(), 1);
-        const QList<QWidget*> pills = centre->findChildren<QWidget*>(QStringLiteral("feedback-status-pill"));
-        QCOMPARE(pills[1]->findChild<QLabel*>()->text(), l10n::textOf(QStringLiteral("settingsFeedbackStatusOpen")));
-        for (const QLabel* label : cards[0]->findChildren<QLabel*>()) {
-            if (label->text().contains(u"<i>")) QCOMPARE(label->textFormat(), Qt::PlainText);
-        }
+        const FeedbackTicketListModel& listed = centre->tickets();
+        QCOMPARE(listed.rowCount(), 2);
+        using Model = FeedbackTicketListModel;
+        QCOMPARE(listed.index(0).data(Model::TitleRole).toString(), QStringLiteral("<i>Sync</i> fixed"));
+        QCOMPARE(listed.index(0).data(Model::ReplyRole).toString(), QStringLiteral("Thanks for the report"));
+        QCOMPARE(listed.index(0).data(Model::StatusLabelRole).toString(),
+                 l10n::textOf(QStringLiteral("settingsFeedbackStatusResolved")));
+        QCOMPARE(listed.index(0).data(Model::SubmittedRole).toString(),
+                 l10n::textOf(QStringLiteral("settingsFeedbackSubmittedAt")) + u' ' +
+                     quillory::controls::formatLedgerTimestamp(QStringLiteral("2026-03-04T08:30:00Z")));
+        // An unknown status reads as open; a ticket without body or reply shows only its status row.
+        QCOMPARE(listed.index(1).data(Model::StatusLabelRole).toString(),
+                 l10n::textOf(QStringLiteral("settingsFeedbackStatusOpen")));
+        QVERIFY(!listed.index(1).data(Model::ReplyRole).isValid());
+        const QFont font = centre->font();
+        QVERIFY(FeedbackTicketDelegate::cardHeight(listed.index(1), 600, font) <
+                FeedbackTicketDelegate::cardHeight(listed.index(0), 600, font));
         centre->findChild<QTabBar*>(QStringLiteral("feedback-tabs"))->setCurrentIndex(FeedbackCenterSection::MineTab);
         QTRY_VERIFY(!centre->isLoading(FeedbackCenterSection::MineTab));
         QCOMPARE(noticesIn(*centre), QStringList({l10n::textOf(QStringLiteral("settingsFeedbackMineLoginRequired"))}));
@@ -391,6 +403,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!centre->isLoading(FeedbackCenterSection::MineTab));
         QCOMPARE(noticesIn(*centre), QStringList({l10n::textOf(QStringLiteral("settingsFeedbackMineEmpty"))}));
         QCOMPARE(rig.feedback->resolvedFetches, 1);
+    }
+
+    void theTicketModelHoldsItsRows() {
+        FeedbackTicketListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setTickets({ticketOf(QStringLiteral("a"), QStringLiteral("open")),
+                          ticketOf(QStringLiteral("b"), QStringLiteral("closed"))});
+        QCOMPARE(model.rowCount(), 2);
+        model.setTickets({ticketOf(QStringLiteral("c"), QStringLiteral("resolved"))});
+        QCOMPARE(model.index(0).data().toString(), QStringLiteral("c"));
+        model.setTickets({});
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void theRewardChecksTheNoteFirst() {

@@ -4,114 +4,22 @@
 #include "features/settings/domain/settings_feedback_errors.h"
 #include "features/settings/presentation/about_page_blocks.h"
 #include "features/settings/presentation/feedback_composer_card.h"
+#include "features/settings/presentation/feedback_ticket_list_model.h"
+#include "features/settings/presentation/feedback_ticket_list_view.h"
 #include "features/settings/presentation/settings_page_layout.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
-#include "shared/appearance/app_color_scheme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/ledger_timestamp.h"
-#include "shared/panels/panel_box.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace quillory::settings {
-
-namespace {
-
-constexpr int kListBottomSpace = 88;
-
-struct FeedbackStatusLook {
-    QString label;
-    QColor colour;
-};
-
-FeedbackStatusLook feedbackStatusLook(const QString& status) {
-    if (status == u"resolved") {
-        return {l10n::textOf(QStringLiteral("settingsFeedbackStatusResolved")), QColor(0x2E, 0x7D, 0x32)};
-    }
-    if (status == u"closed") {
-        return {l10n::textOf(QStringLiteral("settingsFeedbackStatusClosed")), QColor(0x60, 0x7D, 0x8B)};
-    }
-    return {l10n::textOf(QStringLiteral("settingsFeedbackStatusOpen")), QColor(0xEF, 0x6C, 0x00)};
-}
-
-QWidget* feedbackStatusPill(const QString& status) {
-    const FeedbackStatusLook look = feedbackStatusLook(status);
-    const QColor tint = appearance::withAlpha(look.colour, 0.14);
-    auto* pill = new panels::PanelBox(12, tint, tint);
-    pill->setObjectName(QStringLiteral("feedback-status-pill"));
-    pill->setProperty("feedbackStatus", status);
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(10, 3, 10, 3);
-    QLabel* label = panels::panelLabel(look.label, 12, 600, look.colour, nullptr);
-    label->setObjectName(QStringLiteral("feedback-status-label"));
-    row->addWidget(label);
-    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return pill;
-}
-
-QLabel* feedbackPlainText(const QString& text, const QString& objectName) {
-    auto* label = new QLabel(text);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setProperty("appText", QStringLiteral("bodyMedium"));
-    return label;
-}
-
-QWidget* feedbackTicketCard(const SettingsFeedbackTicket& ticket) {
-    const controls::SharedPanelColors colours = buildPanelColors();
-    auto* statusRow = new QWidget;
-    auto* row = new QHBoxLayout(statusRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(feedbackStatusPill(ticket.status));
-    QLabel* time = panels::panelLabel(l10n::textOf(QStringLiteral("settingsFeedbackSubmittedAt")) + u' ' +
-                                          controls::formatLedgerTimestamp(ticket.createdAt),
-                                      12, 400, colours.mutedText, nullptr);
-    time->setObjectName(QStringLiteral("feedback-ticket-time"));
-    row->addWidget(time, 1);
-    QList<QWidget*> children{statusRow};
-    if (!ticket.body.isEmpty()) children.append(feedbackPlainText(ticket.body, QStringLiteral("feedback-ticket-body")));
-    if (ticket.reply) {
-        auto* box = new panels::PanelBox(12, colours.outline, colours.outline);
-        box->setObjectName(QStringLiteral("feedback-ticket-reply"));
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(12, 10, 12, 10);
-        column->setSpacing(4);
-        column->addWidget(panels::panelLabel(l10n::textOf(QStringLiteral("settingsFeedbackReplyLabel")), 12, 600,
-                                             colours.mutedText, nullptr));
-        column->addWidget(feedbackPlainText(*ticket.reply, QStringLiteral("feedback-ticket-reply-text")));
-        children.append(box);
-    }
-    auto* card = new InfoSectionCard(ticket.title, children);
-    card->setObjectName(QStringLiteral("feedback-ticket-card"));
-    // Ticket titles come from people; never read them as markup.
-    if (QLabel* heading = card->titleLabel()) heading->setTextFormat(Qt::PlainText);
-    return card;
-}
-
-QWidget* feedbackNotice(const QString& text) {
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(16, 48, 16, 48);
-    QLabel* notice = panels::panelLabel(text, 14, 400, buildPanelColors().mutedText, nullptr);
-    notice->setObjectName(QStringLiteral("feedback-list-notice"));
-    notice->setAlignment(Qt::AlignCenter);
-    notice->setWordWrap(true);
-    column->addWidget(notice);
-    return holder;
-}
-
-}  // namespace
 
 FeedbackCenterSection::FeedbackCenterSection(SettingsFeedbackServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -126,9 +34,22 @@ FeedbackCenterSection::FeedbackCenterSection(SettingsFeedbackServices services, 
     tabs_->setExpanding(true);
     tabs_->setDrawBase(false);
     column->addWidget(tabs_);
-    listHolder_ = new QVBoxLayout;
-    listHolder_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(listHolder_);
+    progress_ = new QWidget;
+    auto* centre = new QHBoxLayout(progress_);
+    centre->setContentsMargins(0, 48, 0, 48);
+    auto* spinner = new controls::AppBusyIndicator(28);
+    spinner->setObjectName(QStringLiteral("feedback-list-progress"));
+    centre->addWidget(spinner, 0, Qt::AlignCenter);
+    column->addWidget(progress_);
+    notice_ = panels::panelLabel({}, 14, 400, buildPanelColors().mutedText, nullptr);
+    notice_->setObjectName(QStringLiteral("feedback-list-notice"));
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setWordWrap(true);
+    notice_->setContentsMargins(16, 48, 16, 48);
+    column->addWidget(notice_);
+    tickets_ = new FeedbackTicketListModel(this);
+    list_ = new FeedbackTicketListView(tickets_);
+    column->addWidget(list_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) { selectTab(tab); });
     startResolved();
     showSelected();
@@ -195,32 +116,21 @@ QCoro::Task<void> FeedbackCenterSection::load(bool mine, int generation) {
 }
 
 void FeedbackCenterSection::showSelected() {
-    delete list_;
     const TicketLoad* shown = selectedTab_ == AllTab ? &resolved_ : (mine_ ? &*mine_ : nullptr);
-    if (shown == nullptr || shown->loading) {
-        auto* holder = new QWidget;
-        auto* centre = new QHBoxLayout(holder);
-        centre->setContentsMargins(0, 48, 0, 48);
-        auto* spinner = new controls::AppBusyIndicator(28);
-        spinner->setObjectName(QStringLiteral("feedback-list-progress"));
-        centre->addWidget(spinner, 0, Qt::AlignCenter);
-        list_ = holder;
-    } else if (shown->failureNotice) {
-        list_ = feedbackNotice(*shown->failureNotice);
-    } else if (shown->tickets.isEmpty()) {
-        list_ = feedbackNotice(l10n::textOf(selectedTab_ == MineTab ? QStringLiteral("settingsFeedbackMineEmpty")
-                                                                    : QStringLiteral("settingsFeedbackListEmpty")));
-    } else {
-        auto* cards = new QWidget;
-        auto* column = new QVBoxLayout(cards);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        for (const SettingsFeedbackTicket& ticket : shown->tickets) column->addWidget(feedbackTicketCard(ticket));
-        column->addSpacing(kListBottomSpace);
-        list_ = cards;
+    const bool loading = shown == nullptr || shown->loading;
+    std::optional<QString> notice;
+    if (!loading && shown->failureNotice) {
+        notice = shown->failureNotice;
+    } else if (!loading && shown->tickets.isEmpty()) {
+        notice = l10n::textOf(selectedTab_ == MineTab ? QStringLiteral("settingsFeedbackMineEmpty")
+                                                      : QStringLiteral("settingsFeedbackListEmpty"));
     }
-    list_->setObjectName(QStringLiteral("feedback-list"));
-    listHolder_->addWidget(list_);
+    const bool listed = !loading && !notice;
+    tickets_->setTickets(listed ? shown->tickets : QList<SettingsFeedbackTicket>());
+    progress_->setVisible(loading);
+    notice_->setText(notice.value_or(QString()));
+    notice_->setVisible(notice.has_value());
+    list_->setVisible(listed);
 }
 
 QCoro::Task<void> FeedbackCenterSection::openComposer() {

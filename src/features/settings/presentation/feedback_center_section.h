@@ -13,10 +13,13 @@
 
 #include <optional>
 
+class QLabel;
 class QTabBar;
-class QVBoxLayout;
 
 namespace quillory::settings {
+
+class FeedbackTicketListModel;
+class FeedbackTicketListView;
 
 class FeedbackCenterSection final : public QWidget {
     Q_OBJECT
@@ -31,6 +34,8 @@ public:
     void selectTab(int tab);
     // Whether the tab's list is still loading.
     bool isLoading(int tab) const;
+    // The tickets shown for the selected tab.
+    const FeedbackTicketListModel& tickets() const { return *tickets_; }
 
     // The composer in a sheet; when it has closed the user's tickets load anew.
     QCoro::Task<void> openComposer();
@@ -55,8 +60,10 @@ private:
     // Raised whenever the kept load of my tickets is dropped, so a late answer is ignored.
     int mineGeneration_ = 0;
     QTabBar* tabs_;
-    QWidget* list_ = nullptr;
-    QVBoxLayout* listHolder_;
+    FeedbackTicketListModel* tickets_;
+    QWidget* progress_;
+    QLabel* notice_;
+    FeedbackTicketListView* list_;
 };
 
 }  // namespace quillory::settings
