@@ -434,6 +434,13 @@ private Q_SLOTS:
         buttonIn(*section, QStringLiteral("settings-feedback-reward-add-screenshot"))->click();
         QTRY_COMPARE(section->screenshots().size(), std::size_t(2));
         QVERIFY(buttonIn(*section, QStringLiteral("settings-feedback-reward-add-screenshot")) == nullptr);
+        // A chip's delete button takes its screenshot away; the add chip comes back.
+        buttonIn(*section, QStringLiteral("settings-feedback-reward-remove-screenshot"))->click();
+        QCOMPARE(section->screenshots().size(), std::size_t(1));
+        QCOMPARE(section->screenshots().front().name, QStringLiteral("r2.png"));
+        rig.choose({{QStringLiteral("r1.png"), picture}});
+        buttonIn(*section, QStringLiteral("settings-feedback-reward-add-screenshot"))->click();
+        QTRY_COMPARE(section->screenshots().size(), std::size_t(2));
         buttonIn(*section, QStringLiteral("settings-feedback-reward-submit"))->click();
         QTRY_COMPARE(rig.feedback->submitted.size(), 1);
         QTRY_VERIFY(!section->isSubmitting());

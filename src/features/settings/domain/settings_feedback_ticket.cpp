@@ -21,15 +21,15 @@ QString settingsFeedbackFailureKindText(SettingsFeedbackFailureKind kind) {
 
 SettingsFeedbackTicket SettingsFeedbackTicket::fromJson(const json::Json& object) {
     SettingsFeedbackTicket ticket;
-    const auto textOr = [&object](std::string_view key, const QString& fallback) {
+    const auto trimmedOr = [&object](std::string_view key, const QString& fallback) {
         return json::readTrimmedString(object, key).value_or(fallback);
     };
-    ticket.id = textOr("id", {});
-    ticket.type = textOr("type", ticket.type);
-    ticket.title = textOr("title", {});
-    ticket.body = textOr("body", {});
-    ticket.status = textOr("status", ticket.status);
-    ticket.createdAt = textOr("createdAt", {});
+    ticket.id = trimmedOr("id", {});
+    ticket.type = trimmedOr("type", ticket.type);
+    ticket.title = trimmedOr("title", {});
+    ticket.body = trimmedOr("body", {});
+    ticket.status = trimmedOr("status", ticket.status);
+    ticket.createdAt = trimmedOr("createdAt", {});
     ticket.reply = json::readTrimmedString(object, "reply");
     return ticket;
 }
