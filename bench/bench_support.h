@@ -9,13 +9,23 @@
 
 namespace quillory::bench {
 
+namespace detail {
+// Deleted by closeApplication() at the end of main, while Qt's own globals
+// still stand: a static application outlives them and crashes at exit.
+inline QCoreApplication*& heldApplication() {
+    static QCoreApplication* app = nullptr;
+    return app;
+}
+}  // namespace detail
+
 // Created on first use; the event loop that database and file calls need.
 inline QCoreApplication& application() {
     static int argc = 1;
     static char name[] = "quillory_bench";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+    QCoreApplication*& app = detail::heldApplication();
+    if (app == nullptr) app = new QCoreApplication(argc, argv);
+    return *app;
 }
 
 // For benchmarks of widgets: offscreen unless a platform is chosen. A
@@ -24,10 +34,18 @@ inline QApplication& widgetApplication() {
     static int argc = 1;
     static char name[] = "quillory_widget_bench";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    QCoreApplication*& app = detail::heldApplication();
+    if (app == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = new QApplication(argc, argv);
+    }
+    auto* widgets = qobject_cast<QApplication*>(app);
+    if (widgets == nullptr) qFatal("widgetApplication() after application(): a process has one application");
+    return *widgets;
 }
+
+// Lets pooled work finish and deletes the application, if one was made.
+void closeApplication();
 
 // A QTemporaryDir template under QUILLORY_BENCH_DIR (else the working folder).
 inline QString benchFolder(const QString& name) {

@@ -32,7 +32,7 @@ struct BenchTree {
     StoryGraphBundle bundle{};
     std::vector<database::StoryBlock> blocks;
     std::vector<RhythmBeatSlot> beats;
-    std::vector<RhythmChapterSlot> slots;
+    std::vector<RhythmRangeChapter> slots;
 
     void addNode(const QString& id, const QString& kind, const QString& parent, int start, int end,
                  int order) {
@@ -148,7 +148,7 @@ BENCHMARK(BM_ShiftForInsert)->Unit(benchmark::kMicrosecond);
 void BM_AssignAndRedistribute(benchmark::State& state) {
     const BenchTree& tree = benchTree();
     QHash<QString, int> numberById;
-    for (const RhythmChapterSlot& slot : tree.slots) {
+    for (const RhythmRangeChapter& slot : tree.slots) {
         numberById.insert(slot.chapterId, slot.storageNumber);
     }
     const QSet<int> heldElsewhere{1, kChapters};

@@ -2,6 +2,8 @@
 // pixels at ratios 1 and 2, sigma 28 logical pixels), and one whole repaint of
 // a glass app bar over a page, backdrop rendering included.
 
+#include "bench_support.h"
+
 #include "shared/controls/app_glass_surface.h"
 
 #include <QApplication>
@@ -12,17 +14,6 @@
 using namespace quillory::controls;
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_shared_controls";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
 
 void BM_GlassBarBlur(benchmark::State& state) {
     const int ratio = static_cast<int>(state.range(0));
@@ -39,7 +30,7 @@ void BM_GlassBarBlur(benchmark::State& state) {
 BENCHMARK(BM_GlassBarBlur)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_GlassAppBarRepaint(benchmark::State& state) {
-    application();
+    quillory::bench::widgetApplication();
     QWidget page;
     page.resize(1280, 800);
     auto* text = new QLabel(QStringLiteral("A page of text below the bar. ").repeated(200), &page);

@@ -34,7 +34,7 @@ using namespace quillory;
 namespace {
 
 void LoadShippedQuotes(benchmark::State& state) {
-    bench::application();
+    bench::widgetApplication();
     const assets::FolderAppAssetStore store(QStringLiteral(QUILLORY_SOURCE_ASSET_DIR));
     for (auto _ : state) {
         std::vector<desktop::DesktopDailyQuote> quotes = QCoro::waitFor(desktop::DesktopDailyQuotes::load(store));

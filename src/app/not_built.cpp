@@ -54,6 +54,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
+    NotBuiltEntry{Implementation, "UserAvatarServices",
+                  "the profile page offers no avatar library or upload and the legacy card page no image "
+                  "change until the image picker, crop sheet, avatar upload and avatar library exist"},
     NotBuiltEntry{Implementation, "RhythmNodeReaderSheet",
                   "the work page's outline preview opens nothing for a node until the reader sheet exists"},
     NotBuiltEntry{Implementation, "StoryCharacterPreviewSheet",
@@ -110,9 +113,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "mine-calls"},
-    NotBuiltEntry{Page, "user-profile"},
-    NotBuiltEntry{Page, "user-legacy-card"},
-    NotBuiltEntry{Page, "user-security"},
     NotBuiltEntry{Page, "writing-handoff-wait", "declared only while a CloudBackupCoordinator is registered"},
     NotBuiltEntry{Page, "cloud-space", "declared only while a CloudBackupCoordinator is registered"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",

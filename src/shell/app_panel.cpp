@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -389,6 +390,26 @@ bool AppPanelLayer::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QPushButton* addAppPanelAnswerRow(QVBoxLayout* column, AppPanel& panel, const AppPanelAnswers& answers) {
+    QWidget* owner = column->parentWidget();
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(answers.cancelText, owner);
+    cancel->setObjectName(answers.cancelName);
+    cancel->setFlat(true);  // the theme's text button
+    auto* confirm = new QPushButton(answers.confirmText, owner);
+    confirm->setObjectName(answers.confirmName);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    AppPanel* handle = &panel;
+    QObject::connect(cancel, &QPushButton::clicked, owner, [handle] { handle->close(false); });
+    QObject::connect(confirm, &QPushButton::clicked, owner, [handle] { handle->close(true); });
+    return confirm;
 }
 
 bool AppPanelLayer::isTopmost() const {

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QPropertyAnimation;
 class QVBoxLayout;
 
@@ -91,6 +92,19 @@ private:
     AppPanelLayer* layer_ = nullptr;
     std::function<bool()> guard_;
 };
+
+// The texts and object names of a question's two answers.
+struct AppPanelAnswers {
+    QString cancelText;
+    QString cancelName;
+    QString confirmText;
+    QString confirmName;
+};
+
+// Adds the row of a flat cancel and a filled confirm button to the foot of
+// column; they close panel with false and true. Returns the confirm button,
+// for questions that hold it until something is acknowledged.
+QPushButton* addAppPanelAnswerRow(QVBoxLayout* column, AppPanel& panel, const AppPanelAnswers& answers);
 
 // The layer widget; exposed for tests that find it by its object name.
 class AppPanelLayer final : public QWidget {

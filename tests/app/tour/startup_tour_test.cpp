@@ -43,10 +43,27 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 
 using namespace quillory;
+
+namespace {
+
+// What the workspace shows of its chapter while the editor is awaited: tells a
+// chapter stuck loading from one that failed or was never asked for.
+QString visibleChapterWidgets(QWidget& window) {
+    QStringList names;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->objectName().contains(QStringLiteral("hapter"), Qt::CaseInsensitive)) {
+            names << widget->objectName();
+        }
+    }
+    return QStringLiteral("visible: ") + names.join(QStringLiteral(", "));
+}
+
+}  // namespace
 
 class StartupTourTest : public QObject {
     Q_OBJECT
@@ -236,8 +253,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             product.find<QWidget>(QStringLiteral("desktop-workspace-frame-") + sampleId) != nullptr, 15000);
         // The sample's first open reads its whole book; a loaded machine needs the time.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            product.find<editor::EditorShell>(QStringLiteral("chapterEditorShell")) != nullptr, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(product.find<editor::EditorShell>(QStringLiteral("chapterEditorShell")) != nullptr,
+                                  qPrintable(visibleChapterWidgets(window)), 30000);
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(window, QStringLiteral("06b-sample-work-workspace"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
@@ -320,7 +337,9 @@ private Q_SLOTS:
             {"/stats", "stats-page"},
             {"/settings", "app-settings-page"},
             {"/settings/group/workspace", "app-settings-page"},
-            {"/new-work/long-novel", "library-new-work-page"}};
+            {"/new-work/long-novel", "library-new-work-page"},
+            {"/user/profile", "user-profile-page"},
+            {"/user/legacy-card", "legacy-user-card-page"}};
         int number = 10;
         for (const auto& [location, name] : listPages) {
             product.root().router()->go(QString::fromLatin1(location));
@@ -421,12 +440,16 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
-        // Changing the password needs an account: a guest is sent to sign in first.
-        product.root().router()->push(QStringLiteral("/user/change-password"));
-        QTRY_COMPARE(product.root().router()->currentLocation(), QStringLiteral("/login?from=%2Fuser%2Fchange-password"));
-        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
-        QVERIFY(product.root().router()->pop());
-        QTRY_VERIFY(product.pagesAtRest());
+        // Changing the password and the account security need an account: a guest is sent to sign in first.
+        for (const char* path : {"/user/change-password", "/user/security"}) {
+            const QString location = QString::fromLatin1(path);
+            product.root().router()->push(location);
+            QTRY_COMPARE(product.root().router()->currentLocation(),
+                         QStringLiteral("/login?from=") + QString::fromLatin1(QUrl::toPercentEncoding(location)));
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
     }
 
     void cleanup() {

@@ -316,6 +316,27 @@ private Q_SLOTS:
         QCOMPARE(space.profile(su).name, QStringLiteral("苏"));
     }
 
+    // Such a node names no lane: every lane write passes it by and keeps it.
+    void aNodeWhosePayloadIsNotJsonNamesNoLane() {
+        BondSpace space;
+        const QString graphId = space.emptyGraph();
+        const QString lane = space.lane(space.character(QStringLiteral("苏")), graphId);
+        const QString other = space.lane(space.character(QStringLiteral("Mo")), graphId);
+        space.sql(QStringLiteral("INSERT INTO story_graph_nodes (id, graph_id, node_type, label, payload_json, "
+                                 "sort_order, created_at, updated_at) "
+                                 "VALUES ('broken', ?, 'bond_event', 'broken', '{\"characterGraphNodeId\":', 5, 1, 1)"),
+                  database::sqlArgs(graphId));
+        const QString first = space.event(lane, graphId, QStringLiteral("一"));
+        QCOMPARE(space.node(first).sortOrder, 201);
+        run(space.bonds().updateBondEvent(QString(), first, Json::object(), QStringLiteral("一")));
+        run(space.bonds().reorderBondRelation(lane, 1));
+        QCOMPARE(space.node(first).sortOrder, 4000);
+        run(space.bonds().deleteBondCharacterColumn(lane));
+        QCOMPARE(space.nodesOf(graphId, kEventType), QStringList{QStringLiteral("broken:5")});
+        QCOMPARE(space.nodesOf(graphId, kLaneType), QStringList{QStringLiteral("Mo:2")});
+        Q_UNUSED(other);
+    }
+
     void plotEventsComeInChapterOrder() {
         BondSpace space;
         const QString one = space.addChapter(kWork);

@@ -140,7 +140,7 @@ private Q_SLOTS:
         // Overlapping beats: the one of smaller order wins, list order breaks ties.
         const std::vector<RhythmBeatSlot> beats{beat("late", 1, 5, 1), beat("early", 4, 8, 0),
                                                 beat("twin", 9, 10, 2), beat("twin2", 9, 12, 2)};
-        std::vector<RhythmChapterSlot> slots;
+        std::vector<RhythmRangeChapter> slots;
         slots.push_back({"pre", "preface", 1});
         for (int n = 2; n <= 12; ++n) {
             slots.push_back({QStringLiteral("c%1").arg(n), "chapter", n});

@@ -13,7 +13,7 @@ using namespace quillory::story;
 namespace rhythm_redistribution_test {
 
 struct RandomWork {
-    std::vector<RhythmChapterSlot> slots;
+    std::vector<RhythmRangeChapter> slots;
     std::vector<RhythmBeatSlot> beats;
 };
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
                 continue;
             }
             QHash<QString, int> numberById;
-            for (const RhythmChapterSlot& slot : work.slots) {
+            for (const RhythmRangeChapter& slot : work.slots) {
                 numberById.insert(slot.chapterId, slot.storageNumber);
             }
             std::vector<RhythmBeatSlot> beats =
@@ -77,7 +77,7 @@ private Q_SLOTS:
                 inBeats.unite(QSet<QString>(beat.chapterIds.begin(), beat.chapterIds.end()));
             }
             QSet<int> heldElsewhere;
-            for (const RhythmChapterSlot& slot : work.slots) {
+            for (const RhythmRangeChapter& slot : work.slots) {
                 if (!inBeats.contains(slot.chapterId)) {
                     heldElsewhere.insert(slot.storageNumber);
                 }
@@ -125,7 +125,7 @@ private Q_SLOTS:
                 continue;
             }
             QSet<int> numbers;
-            for (const RhythmChapterSlot& slot : work.slots) {
+            for (const RhythmRangeChapter& slot : work.slots) {
                 QVERIFY2(!inBeats.contains(slot.chapterId) || moved.contains(slot.chapterId),
                          qPrintable(slot.chapterId));
                 const int number = moved.value(slot.chapterId, slot.storageNumber);

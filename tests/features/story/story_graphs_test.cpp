@@ -347,6 +347,26 @@ private Q_SLOTS:
         QCOMPARE(manual.payloadJson, QStringLiteral("{}"));
     }
 
+    void sortOrdersAreSetTogetherOrNotAtAll() {
+        StoryWorkspace space;
+        space.createWork();
+        const database::StoryGraph graph = addGraph(space, kWork);
+        const StoryGraphNode a = addNode(space, graph.id, QStringLiteral("A"), json::Json::object(), 1);
+        const StoryGraphNode b = addNode(space, graph.id, QStringLiteral("B"), json::Json::object(), 2);
+        space.clock.now += 5;
+        run(space.repository.graphs().setGraphNodeSortOrders({{a.id, 20}, {b.id, 10}}));
+        const auto stored = [&](const QString& id) {
+            return run(space.db->selectSingle<StoryGraphNode>(QStringLiteral("WHERE id = ?"), database::sqlArgs(id)));
+        };
+        QCOMPARE(stored(a.id).sortOrder, 20);
+        QCOMPARE(stored(b.id).sortOrder, 10);
+        QCOMPARE(stored(a.id).updatedAt, space.clock.now);
+        QCOMPARE(stored(a.id).label, QStringLiteral("A"));
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, run(space.repository.graphs().setGraphNodeSortOrders(
+                                                                 {{a.id, 30}, {QStringLiteral("nope"), 40}})));
+        QCOMPARE(stored(a.id).sortOrder, 20);
+    }
+
     void bundlesAndListsKeepTheirOrder() {
         StoryWorkspace space;
         space.createWork();

@@ -177,9 +177,10 @@ public:
         UserAuthBindingsSnapshot result = bindings;
         co_return result;
     }
-    QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) override {
+    QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbindAuthProvider(QString token,
+                                                                            QString providerId) override {
         calls << QStringLiteral("unbind:") + token + u':' + providerId;
-        UserAuthBindingsSnapshot result = bindings;
+        std::optional<UserAuthBindingsSnapshot> result = bindings;
         co_return result;
     }
     QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) override {

@@ -392,9 +392,9 @@ private Q_SLOTS:
         RepositoryTestRig rig;
         rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/auth/bind/wechat"),
                            FakeQuilloryServer::answer(200, R"({"bindings":[{"provider":"email","bound":true}]})"));
-        const UserAuthBindingsSnapshot snapshot =
+        const std::optional<UserAuthBindingsSnapshot> snapshot =
             run(rig.repository->unbindAuthProvider(QStringLiteral("j1"), QStringLiteral(" WeChat ")));
-        QCOMPARE(snapshot.bindings.size(), std::size_t(1));
+        QCOMPARE(snapshot->bindings.size(), std::size_t(1));
         QCOMPARE(repositoryTestStateFailure(rig.repository->unbindAuthProvider(QStringLiteral("j1"), QStringLiteral(" "))),
                  QStringLiteral("Unbind requires a provider id."));
         QVERIFY_THROWS_EXCEPTION(UserAuthError,
@@ -404,6 +404,10 @@ private Q_SLOTS:
         QCOMPARE(requests[0].path, QStringLiteral("/auth/bind/wechat"));
         QCOMPARE(requests[1].path, QStringLiteral("/auth/bind/a%2Fb%3Fx"));
         QCOMPARE(requests[1].query, QString());
+        // An answer without a bindings list has no snapshot.
+        rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/auth/bind/phone"),
+                           FakeQuilloryServer::answer(200, R"({"ok":true})"));
+        QVERIFY(!run(rig.repository->unbindAuthProvider(QStringLiteral("j1"), QStringLiteral("phone"))));
     }
 };
 

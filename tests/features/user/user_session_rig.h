@@ -58,13 +58,21 @@ struct UserSessionRig {
     }
     ~UserSessionRig() { session.dispose(); }
 
-    // Where the page's moves go: "push <name>?<key>=<value>", "goNamed <name>", "go <location>", "pop".
+    // Where the page's moves go: "push <name>?<key>=<value>", "push <name>/<parameter>=<value>",
+    // "goNamed <name>", "go <location>", "pop".
     user::UserAuthNavigation navigation() {
         user::UserAuthNavigation moves;
         moves.navigator = [this]() -> app::AppNavigator* { return &navigator; };
         moves.pushNamed = [this](const QString& name, const user::UserAuthQuery& query) {
             QString line = QStringLiteral("push ") + name;
             for (const auto& [key, value] : query) line += QStringLiteral("?%1=%2").arg(key, value);
+            navigator.moves.append(line);
+        };
+        moves.pushNamedWithPath = [this](const QString& name, const QHash<QString, QString>& pathParameters) {
+            QString line = QStringLiteral("push ") + name;
+            for (auto parameter = pathParameters.cbegin(); parameter != pathParameters.cend(); ++parameter) {
+                line += QStringLiteral("/%1=%2").arg(parameter.key(), parameter.value());
+            }
             navigator.moves.append(line);
         };
         moves.goNamed = [this](const QString& name) {

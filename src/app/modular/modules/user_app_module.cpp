@@ -1,5 +1,6 @@
 #include "app/modular/modules/user_app_module.h"
 
+#include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/modular/modules/user_security_route_guard.h"
@@ -26,9 +27,14 @@
 #include "features/user/application/user_session_controller.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/invite/data/invite_repository.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/user/presentation/legacy_user_card_page.h"
+#include "features/user/presentation/user_account_security_page.h"
+#include "features/user/presentation/user_avatar_services.h"
 #include "features/user/presentation/user_backend_debug_page.h"
 #include "features/user/presentation/user_change_password_page.h"
 #include "features/user/presentation/user_forgot_password_page.h"
+#include "features/user/presentation/user_profile_page.h"
 #include "features/user/presentation/user_register_page.h"
 #include "features/user/presentation/user_sign_in_page.h"
 #include "shared/images/image_loader.h"
@@ -85,6 +91,15 @@ user::UserAuthNavigation userModuleAuthNavigation(const std::shared_ptr<QPointer
         if (router == nullptr) return;
         try {
             router->pushNamed(name, {}, query);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
+        }
+    };
+    navigation.pushNamedWithPath = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
+        AppRouter* router = routerOf();
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters, {});
         } catch (...) {
             reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
         }
@@ -170,6 +185,58 @@ QWidget* buildUserModuleChangePasswordPage(const AppRouteBuildContext& context) 
     auto* built = new user::UserChangePasswordPage(&user::userSessionProvider(),
                                                    userModuleServiceOrNone<AppToastService>(context.registry),
                                                    userModuleAuthNavigation(page), context.parent);
+    *page = built;
+    return built;
+}
+
+// The contributed entries in their order, their texts resolved now.
+QWidget* buildUserModuleSecurityPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    user::UserAccountSecurityPageServices services;
+    services.session = &user::userSessionProvider();
+    services.toast = userModuleServiceOrNone<AppToastService>(registry);
+    services.navigation = userModuleAuthNavigation(page);
+    if (std::shared_ptr<AccountSecurityContributionRegistry> contributions =
+            userModuleServiceOrNone<AccountSecurityContributionRegistry>(registry)) {
+        for (const AccountSecurityContributionItem& item : contributions->orderedItems()) {
+            services.entries.push_back({item.id, item.title ? item.title() : QString(),
+                                        item.subtitle ? item.subtitle() : QString(), item.routeName, item.icon});
+        }
+    }
+    auto* built = new user::UserAccountSecurityPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildUserModuleProfilePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    user::UserProfilePageServices services;
+    services.session = &user::userSessionProvider();
+    services.settings = userModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
+    services.workspace = userModuleServiceOrNone<story::StoryWorkspaceRepository>(registry);
+    services.avatars = userModuleServiceOrNone<user::UserAvatarServices>(registry);
+    services.toast = userModuleServiceOrNone<AppToastService>(registry);
+    services.clipboard = userModuleServiceOrNone<AppClipboardService>(registry);
+    services.imageLoader = userModuleServiceOrNone<images::ImageLoader>(registry);
+    services.navigation = userModuleAuthNavigation(page);
+    auto* built = new user::UserProfilePage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildUserModuleLegacyCardPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    user::LegacyUserCardPageServices services;
+    services.session = &user::userSessionProvider();
+    services.account = userModuleServiceOrNone<user::UserAuthRepository>(registry);
+    services.avatars = userModuleServiceOrNone<user::UserAvatarServices>(registry);
+    services.toast = userModuleServiceOrNone<AppToastService>(registry);
+    services.imageLoader = userModuleServiceOrNone<images::ImageLoader>(registry);
+    services.navigation = userModuleAuthNavigation(page);
+    auto* built = new user::LegacyUserCardPage(std::move(services), context.parent);
     *page = built;
     return built;
 }
@@ -285,6 +352,12 @@ std::vector<AppRouteSpec> UserAppModule::buildRoutes(AppServiceRegistry& registr
             route.builder = buildUserModuleForgotPasswordPage;
         } else if (route.name == QStringLiteral("user-change-password")) {
             route.builder = buildUserModuleChangePasswordPage;
+        } else if (route.name == QStringLiteral("user-security")) {
+            route.builder = buildUserModuleSecurityPage;
+        } else if (route.name == QStringLiteral("user-profile")) {
+            route.builder = buildUserModuleProfilePage;
+        } else if (route.name == QStringLiteral("user-legacy-card")) {
+            route.builder = buildUserModuleLegacyCardPage;
         } else {
             continue;
         }

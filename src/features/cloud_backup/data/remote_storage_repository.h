@@ -1,8 +1,9 @@
 #pragma once
 // The upload client of the server's storage, as its callers see it: a ticket
-// for a file name and a purpose, then the bytes posted under that ticket.
+// for a file name and a purpose, then the bytes posted under that ticket. A
+// full storage fails with StorageQuotaExceededException.
 
-#include "core/app_error.h"
+#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -32,13 +33,6 @@ struct RemoteObjectDescriptor {
     std::optional<QString> mimeType;
 
     friend bool operator==(const RemoteObjectDescriptor&, const RemoteObjectDescriptor&) = default;
-};
-
-// The server says the account's storage is full.
-class StorageQuotaExceededException : public AppError {
-public:
-    StorageQuotaExceededException()
-        : AppError(QStringLiteral("upload_storage_quota_exceeded"), QStringLiteral("The cloud storage is full.")) {}
 };
 
 class RemoteStorageRepository {

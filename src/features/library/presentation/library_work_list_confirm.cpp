@@ -4,10 +4,8 @@
 #include "shared/appearance/app_theme.h"
 #include "shell/app_panel.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quillory::library {
@@ -24,22 +22,11 @@ QWidget* libraryConfirmContent(const LibraryConfirmation& confirmation, app::App
     text->setProperty("appText", QStringLiteral("bodyMedium"));
     column->addWidget(text);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(confirmation.cancelText, content);
-    cancel->setObjectName(confirmation.cancelName);
-    cancel->setFlat(true);  // the theme's text button
-    auto* confirm = new QPushButton(confirmation.confirmText, content);
-    confirm->setObjectName(confirmation.confirmName);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-
-    app::AppPanel* handle = &panel;
-    QObject::connect(cancel, &QPushButton::clicked, content, [handle] { handle->close(false); });
-    QObject::connect(confirm, &QPushButton::clicked, content, [handle] { handle->close(true); });
+    app::addAppPanelAnswerRow(column, panel,
+                              {.cancelText = confirmation.cancelText,
+                               .cancelName = confirmation.cancelName,
+                               .confirmText = confirmation.confirmText,
+                               .confirmName = confirmation.confirmName});
     return content;
 }
 

@@ -236,22 +236,14 @@ QWidget* dataClearLocalDataContent(app::AppPanel& panel) {
     auto* acknowledge = new QCheckBox(l10n::textOf(QStringLiteral("settingsDataDangerAcknowledge")), content);
     acknowledge->setObjectName(QStringLiteral("settings-clear-data-acknowledge"));
     column->addWidget(acknowledge);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(l10n::AppLocalizations::of().cancel(), content);
-    cancel->setObjectName(QStringLiteral("settings-clear-data-cancel"));
-    cancel->setFlat(true);
-    auto* confirm = new QPushButton(l10n::textOf(QStringLiteral("settingsDataClearLocalDataConfirm")), content);
-    confirm->setObjectName(QStringLiteral("settings-clear-data-confirm"));
+    QPushButton* confirm = app::addAppPanelAnswerRow(
+        column, panel,
+        {.cancelText = l10n::AppLocalizations::of().cancel(),
+         .cancelName = QStringLiteral("settings-clear-data-cancel"),
+         .confirmText = l10n::textOf(QStringLiteral("settingsDataClearLocalDataConfirm")),
+         .confirmName = QStringLiteral("settings-clear-data-confirm")});
     confirm->setEnabled(false);
     QObject::connect(acknowledge, &QCheckBox::toggled, confirm, &QPushButton::setEnabled);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    app::AppPanel* handle = &panel;
-    QObject::connect(cancel, &QPushButton::clicked, content, [handle] { handle->close(false); });
-    QObject::connect(confirm, &QPushButton::clicked, content, [handle] { handle->close(true); });
     return content;
 }
 

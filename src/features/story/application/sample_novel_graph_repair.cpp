@@ -1,8 +1,13 @@
 #include "features/story/application/sample_novel_graph_repair.h"
 
+#include "features/story/data/bond_graph_store.h"
+#include "features/story/data/faction_graph_store.h"
+#include "features/story/data/power_graph_store.h"
 #include "features/story/data/story_character_profile.h"
+#include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/data/story_repository.h"
+#include "features/story/data/world_graph_store.h"
 #include "core/text.h"
 #include "features/story/domain/work_source_types.h"
 
@@ -21,6 +26,8 @@ Q_LOGGING_CATEGORY(lcRepair, "quillory.story.sample_graphs")
 const QString kRhythmTree = QStringLiteral("rhythm_tree");
 const QString kWorld = QStringLiteral("world");
 const QString kBond = QStringLiteral("bond");
+const QString kPower = QStringLiteral("power");
+const QString kFaction = QStringLiteral("faction");
 const QString kRepairWorldRule = QStringLiteral("world_rule");
 const QString kGraphRef = QStringLiteral("graph:");
 const QString kCharacterRef = QStringLiteral("character:");
@@ -92,17 +99,61 @@ StoryCharacterProfile profileOf(const database::StoryBlock& block) {
 
 }  // namespace
 
-ModelEssayGraphRepair::ModelEssayGraphRepair(std::shared_ptr<StoryRepository> story)
-    : story_(std::move(story)) {}
+ModelEssayGraphRepair::ModelEssayGraphRepair(std::shared_ptr<StoryRepository> story,
+                                             std::optional<QString> systemLanguage)
+    : story_(std::move(story)), systemLanguage_(std::move(systemLanguage)) {}
 
-QCoro::Task<void> ModelEssayGraphRepair::repair(std::optional<ModelEssayAnalysisSeed> seed, QString workId) {
-    if (!seed) {
+QCoro::Task<void> ModelEssayGraphRepair::repair(std::optional<ModelEssayAnalysisSeed> seed,
+                                                std::optional<ModelEssayGraphs> graphs, QString workId) {
+    if (!seed && !graphs) {
         co_return;
     }
     try {
-        co_await ensureAnalysisGraphs(*seed, workId);
+        if (seed) {
+            co_await ensureAnalysisGraphs(*seed, workId);
+        } else {
+            co_await seedTemplateGraphs(*graphs, workId);
+        }
     } catch (const std::exception& error) {
         qCWarning(lcRepair) << "graph repair of" << workId << "stopped:" << error.what();
+    }
+}
+
+QCoro::Task<void> ModelEssayGraphRepair::seedTemplateGraphs(const ModelEssayGraphs& graphs, const QString& workId) {
+    const std::vector<database::StoryGraph> existing = co_await story_->graphs().listGraphs(workId);
+    QSet<QString> kinds;
+    for (const database::StoryGraph& graph : existing) {
+        kinds.insert(graph.kind);
+    }
+    const auto templateOf = [](const std::optional<ModelEssayGraphConfig>& config) -> std::optional<QString> {
+        if (!config || !config->templateId || text::isBlank(*config->templateId)) {
+            return std::nullopt;
+        }
+        return config->templateId;
+    };
+    if (const std::optional<QString> id = templateOf(graphs.rhythmTree); id && !kinds.contains(kRhythmTree)) {
+        co_await story_->designSeeds().createRhythmGraphSeed(*id, workId);
+        kinds.insert(kRhythmTree);
+    }
+    // Both seed into the world graph, making it in the system language when
+    // it is missing, so the world step must not make a second one.
+    if (const std::optional<QString> id = templateOf(graphs.power); id && !kinds.contains(kPower)) {
+        const database::StoryGraph world = co_await story_->powers().createPowerGraphSeed(*id, workId);
+        kinds.insert(kPower);
+        kinds.insert(world.kind);
+    }
+    if (const std::optional<QString> id = templateOf(graphs.faction); id && !kinds.contains(kFaction)) {
+        const database::StoryGraph world = co_await story_->factions().createFactionGraphSeed(*id, workId);
+        kinds.insert(kFaction);
+        kinds.insert(world.kind);
+    }
+    if (graphs.world && !kinds.contains(kWorld)) {
+        co_await story_->worlds().createWorldGraphSeed(workId, systemLanguage_);
+        kinds.insert(kWorld);
+    }
+    if (const std::optional<QString> id = templateOf(graphs.bond);
+        id && !kinds.contains(kBond) && kinds.contains(kRhythmTree)) {
+        co_await story_->bonds().createBondGraphSeed(*id, workId);
     }
 }
 

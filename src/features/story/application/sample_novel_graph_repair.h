@@ -5,14 +5,19 @@
 // beats of the rhythm tree. It adds only what is missing, so it runs after
 // every import and every kept import; a graph of a kind that exists, whoever
 // made it, is left alone, while the world graph is completed each time.
-// Manifests without a built-in seed get no analysis graphs here: their graph
-// configurations name design templates, which this repair does not build.
+// A manifest without a built-in seed gets the design templates its graph
+// configurations name instead, in this order: the rhythm tree, the power
+// ladder and the factions (both into the world graph), the world graph (in
+// the system language), and the bond graph only once a rhythm tree exists.
+// A kind the work already has is skipped; so is the world graph when the
+// power or faction seed has just made it.
 //
 // Errors end the repair quietly where they happen; what was made stays and
 // the next run continues from there.
 
 #include "data/database/tables.h"
 #include "features/story/domain/sample_novel_analysis_seed.h"
+#include "features/story/domain/sample_novel_manifest.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -27,12 +32,17 @@ class StoryRepository;
 
 class ModelEssayGraphRepair {
 public:
-    explicit ModelEssayGraphRepair(std::shared_ptr<StoryRepository> story);
+    // systemLanguage: the language code of the world graph's rules; the
+    // system locale's when absent.
+    explicit ModelEssayGraphRepair(std::shared_ptr<StoryRepository> story,
+                                   std::optional<QString> systemLanguage = std::nullopt);
 
-    // Never throws.
-    QCoro::Task<void> repair(std::optional<ModelEssayAnalysisSeed> seed, QString workId);
+    // The seed wins over the graph configurations. Never throws.
+    QCoro::Task<void> repair(std::optional<ModelEssayAnalysisSeed> seed,
+                             std::optional<ModelEssayGraphs> graphs, QString workId);
 
 private:
+    QCoro::Task<void> seedTemplateGraphs(const ModelEssayGraphs& graphs, const QString& workId);
     QCoro::Task<void> ensureAnalysisGraphs(const ModelEssayAnalysisSeed& seed, const QString& workId);
     QCoro::Task<void> createRhythmGraph(const ModelEssayAnalysisSeed& seed, const QString& workId);
     QCoro::Task<QString> createWorldGraph(const ModelEssayAnalysisSeed& seed, const QString& workId);
@@ -57,6 +67,7 @@ private:
                                              json::Json nodePayload);
 
     std::shared_ptr<StoryRepository> story_;
+    std::optional<QString> systemLanguage_;
 };
 
 }  // namespace quillory::story

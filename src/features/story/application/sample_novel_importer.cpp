@@ -71,7 +71,8 @@ ModelEssayImporter::ModelEssayImporter(std::shared_ptr<database::AppDatabase> db
       assets_(std::move(assets)),
       systemLocale_(std::move(systemLocale)),
       clock_(clock != nullptr ? *clock : SystemClock::instance()),
-      graphRepair_(std::make_unique<ModelEssayGraphRepair>(story_)) {}
+      graphRepair_(std::make_unique<ModelEssayGraphRepair>(
+          story_, QLocale::languageToCode(systemLocale_.language()).toLower())) {}
 
 ModelEssayImporter::~ModelEssayImporter() = default;
 
@@ -147,7 +148,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
             if (!stored) {
                 co_await saveSignature(workId, signature);
             }
-            co_await graphRepair_->repair(seed, workId);
+            co_await graphRepair_->repair(seed, manifest.graphs, workId);
             report(1.0, bookTitle(title) + QStringLiteral("已准备完成"));
             co_return std::nullopt;
         }
@@ -258,7 +259,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
 
     co_await saveSignature(workId, signature);
     report(0.92, QStringLiteral("正在整理作品结构"));
-    co_await graphRepair_->repair(seed, workId);
+    co_await graphRepair_->repair(seed, manifest.graphs, workId);
     report(1.0, bookTitle(work.title) + QStringLiteral("已准备完成"));
     co_return ModelEssayImportResult{};
 }

@@ -28,6 +28,7 @@ const QString kBgsDefaultProtagonist = QStringLiteral("主角");
 constexpr qint64 kBgsProtagonistColor = 0xFF4F7AF0;
 constexpr qint64 kBgsLeadLaneColor = 0xFF5B8DEF;
 constexpr qint64 kBgsSecondaryLaneColor = 0xFFE38B5B;
+const QString kBgsNodeOfGraph = QStringLiteral("WHERE id = ? AND graph_id = ?");
 // After every linked event, and after every chapter.
 constexpr qint64 kBgsUnplaced = qint64(1) << 30;
 
@@ -60,6 +61,42 @@ StoryGraphDraft bgsGraphDraft(const QString& workId, Json payload) {
                            .title = kBgsTitle,
                            .status = QStringLiteral("draft"),
                            .payload = std::move(payload)};
+}
+
+// An event of a lane and the beat it names.
+struct BgsLaneEvent {
+    const StoryGraphNode* node;
+    QString beatId;
+};
+
+BgsLaneEvent bgsLaneEvent(const StoryGraphNode& node, const Json& payload) {
+    return {&node, bgsMemberText(payload, "rhythmNodeId")};
+}
+
+// Events linked to beats first, in beat order, then the others; ties by
+// sort order, then in the order given.
+std::vector<StoryGraphNodeOrder> bgsLaneEventOrders(const std::vector<BgsLaneEvent>& events, qint64 laneSortOrder,
+                                                    const QHash<QString, qint64>& beats) {
+    struct Placed {
+        qint64 beat;
+        const StoryGraphNode* node;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(events.size());
+    for (const BgsLaneEvent& event : events) {
+        placed.push_back({beats.value(event.beatId, kBgsUnplaced), event.node});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.beat != b.beat) return a.beat < b.beat;
+        return a.node->sortOrder < b.node->sortOrder;
+    });
+    const qint64 base = (laneSortOrder + 1) * 1000;
+    std::vector<StoryGraphNodeOrder> orders;
+    orders.reserve(placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        orders.push_back({placed[i].node->id, base + qint64(i)});
+    }
+    return orders;
 }
 
 int bgsTierWeight(StoryCharacterRoleTier tier) {
@@ -101,6 +138,19 @@ Json BondGraphStore::buildBondCharacterPayloadFromBlock(const StoryBlock& block,
     const StoryCharacterProfile profile =
         StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(block.payloadJson));
     return buildBondCharacterPayload(profile, color, QStringLiteral("manual"), QStringLiteral("protagonist"));
+}
+
+QCoro::Task<std::vector<StoryGraphNode>> BondGraphStore::laneNodes(const QString& graphId, const QString& laneNodeId,
+                                                                  Transaction& tx) {
+    // SQL narrows the graph to the nodes that may name the lane (those whose
+    // payload it cannot read included); the decoder's reading decides.
+    std::vector<StoryGraphNode> candidates = co_await db_->selectRows<StoryGraphNode>(
+        QStringLiteral("WHERE graph_id = ? AND CASE WHEN json_valid(payload_json) "
+                       "THEN json_extract(payload_json, '$.characterGraphNodeId') = ? ELSE 1 END "
+                       "ORDER BY sort_order ASC, created_at ASC"),
+        sqlArgs(graphId, laneNodeId), &tx);
+    std::erase_if(candidates, [&](const StoryGraphNode& node) { return bgsLaneOf(node) != laneNodeId; });
+    co_return candidates;
 }
 
 QCoro::Task<std::optional<StoryGraph>> BondGraphStore::existingBondGraph(const QString& workId, Transaction& tx) {
@@ -397,10 +447,9 @@ QCoro::Task<StoryGraphNode> BondGraphStore::addBondEventNode(QString laneNodeId,
     auto add = [&](Transaction& tx) -> QCoro::Task<StoryGraphNode> {
         const StoryGraph graph = co_await db_->selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
         const Json graphPayload = StoryRepository::decodeObject(graph.payloadJson);
-        const StoryGraphBundle bundle = co_await repository_.graphs().getGraphBundle(graphId, &tx);
-        const auto found = std::find_if(bundle.nodes.begin(), bundle.nodes.end(),
-                                        [&](const StoryGraphNode& node) { return node.id == laneNodeId; });
-        if (found == bundle.nodes.end()) {
+        const std::optional<StoryGraphNode> found = co_await db_->selectFirst<StoryGraphNode>(
+            kBgsNodeOfGraph, sqlArgs(laneNodeId, graphId), &tx);
+        if (!found) {
             throw StateError(QStringLiteral("未找到目标角色列。"));
         }
         const StoryGraphNode& lane = *found;
@@ -408,8 +457,8 @@ QCoro::Task<StoryGraphNode> BondGraphStore::addBondEventNode(QString laneNodeId,
             throw StateError(QStringLiteral("只能在羁绊角色列下新增事件。"));
         }
         const Json lanePayload = StoryRepository::decodeObject(lane.payloadJson);
-        const qint64 before = std::count_if(bundle.nodes.begin(), bundle.nodes.end(),
-                                            [&](const StoryGraphNode& node) { return bgsLaneOf(node) == lane.id; });
+        const std::vector<StoryGraphNode> laneMembers = co_await laneNodes(graphId, lane.id, tx);
+        const qint64 before = qint64(laneMembers.size());
         const auto laneValue = [&](const char* key) {
             const auto member = lanePayload.find(key);
             return member != lanePayload.end() ? *member : Json(nullptr);
@@ -554,49 +603,30 @@ QCoro::Task<QHash<QString, qint64>> BondGraphStore::beatPositions(std::optional<
     co_return positions;
 }
 
-QCoro::Task<void> BondGraphStore::renumberLaneEvents(const StoryGraphBundle& bundle, const QString& laneNodeId,
-                                                     qint64 laneSortOrder, const QHash<QString, qint64>& beats,
-                                                     Transaction& tx) {
-    struct Placed {
-        qint64 beat;
-        const StoryGraphNode* node;
-    };
-    std::vector<Placed> events;
-    for (const StoryGraphNode& node : bundle.nodes) {
-        if (node.nodeType != kEventType) continue;
-        const std::optional<Json> payload = json::parse(node.payloadJson);
-        if (!payload || bgsMemberText(*payload, "characterGraphNodeId") != laneNodeId) continue;
-        const QString beat = bgsMemberText(*payload, "rhythmNodeId");
-        events.push_back({beats.value(beat, kBgsUnplaced), &node});
-    }
-    std::stable_sort(events.begin(), events.end(), [](const Placed& a, const Placed& b) {
-        if (a.beat != b.beat) return a.beat < b.beat;
-        return a.node->sortOrder < b.node->sortOrder;
-    });
-    const qint64 base = (laneSortOrder + 1) * 1000;
-    for (size_t i = 0; i < events.size(); ++i) {
-        std::optional<qint64> sortOrder(base + qint64(i));
-        co_await repository_.graphs().updateGraphNode(events[i].node->id, std::nullopt, std::nullopt, sortOrder, &tx);
-    }
-}
-
 QCoro::Task<void> BondGraphStore::reorderBondEventsForCharacterLane(QString laneNodeId, QString graphId,
                                                                     std::optional<QString> rhythmGraphId,
                                                                     Transaction* outer) {
     auto reorder = [&](Transaction& tx) -> QCoro::Task<void> {
-        const StoryGraphBundle bundle = co_await repository_.graphs().getGraphBundle(graphId, &tx);
+        const StoryGraph graph = co_await db_->selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
         std::optional<QString> rhythm = rhythmGraphId;
         if (!rhythm) {
-            const Json graphPayload = StoryRepository::decodeObject(bundle.graph.payloadJson);
+            const Json graphPayload = StoryRepository::decodeObject(graph.payloadJson);
             if (const Json* stored = json::presentMember(graphPayload, "rhythmGraphId"); stored && stored->is_string()) {
                 rhythm = text::trimmed(json::toQString(stored->get<std::string>()));
             }
         }
         const QHash<QString, qint64> beats = co_await beatPositions(rhythm, tx);
-        const auto lane = std::find_if(bundle.nodes.begin(), bundle.nodes.end(),
-                                       [&](const StoryGraphNode& node) { return node.id == laneNodeId; });
-        const qint64 laneOrder = lane != bundle.nodes.end() ? lane->sortOrder : 0;
-        co_await renumberLaneEvents(bundle, laneNodeId, laneOrder, beats, tx);
+        const std::optional<StoryGraphNode> lane = co_await db_->selectFirst<StoryGraphNode>(
+            kBgsNodeOfGraph, sqlArgs(laneNodeId, graphId), &tx);
+        const std::vector<StoryGraphNode> members = co_await laneNodes(graphId, laneNodeId, tx);
+        std::vector<BgsLaneEvent> events;
+        for (const StoryGraphNode& node : members) {
+            if (node.nodeType == kEventType) {
+                events.push_back(bgsLaneEvent(node, StoryRepository::decodeObject(node.payloadJson)));
+            }
+        }
+        std::vector<StoryGraphNodeOrder> orders = bgsLaneEventOrders(events, lane ? lane->sortOrder : 0, beats);
+        co_await repository_.graphs().setGraphNodeSortOrders(std::move(orders), &tx);
     };
     co_await db_->transaction(reorder, outer);
 }
@@ -622,25 +652,39 @@ QCoro::Task<void> BondGraphStore::reorderBondRelation(QString laneNodeId, qint64
         if (from == to) {
             co_return;
         }
-        std::vector<qint64> orders;
+        std::vector<qint64> laneOrders;
         for (const StoryGraphNode& lane : lanes) {
-            orders.push_back(lane.sortOrder);
+            laneOrders.push_back(lane.sortOrder);
         }
         StoryGraphNode moved = lanes[from];
         lanes.erase(lanes.begin() + from);
         lanes.insert(lanes.begin() + to, std::move(moved));
+        std::vector<StoryGraphNodeOrder> orders;
         for (size_t i = 0; i < lanes.size(); ++i) {
-            lanes[i].sortOrder = orders[i];
-            std::optional<qint64> sortOrder(orders[i]);
-            co_await repository_.graphs().updateGraphNode(lanes[i].id, std::nullopt, std::nullopt, sortOrder, &tx);
+            lanes[i].sortOrder = laneOrders[i];
+            orders.push_back({lanes[i].id, laneOrders[i]});
+        }
+        // Each event's payload read once, grouped by the lane it names.
+        QHash<QString, std::vector<BgsLaneEvent>> eventsByLane;
+        for (const StoryGraphNode& each : bundle.nodes) {
+            if (each.nodeType != kEventType) continue;
+            const std::optional<Json> payload = json::parse(each.payloadJson);
+            if (!payload) continue;
+            const QString lane = bgsMemberText(*payload, "characterGraphNodeId");
+            if (!lane.isEmpty()) {
+                eventsByLane[lane].push_back(bgsLaneEvent(each, *payload));
+            }
         }
         const Json graphPayload = StoryRepository::decodeObject(bundle.graph.payloadJson);
         const QString rhythm = bgsMemberText(graphPayload, "rhythmGraphId");
         std::optional<QString> rhythmGraphId = rhythm.isEmpty() ? std::nullopt : std::optional(rhythm);
         const QHash<QString, qint64> beats = co_await beatPositions(std::move(rhythmGraphId), tx);
         for (const StoryGraphNode& lane : lanes) {
-            co_await renumberLaneEvents(bundle, lane.id, lane.sortOrder, beats, tx);
+            const std::vector<StoryGraphNodeOrder> laneEvents =
+                bgsLaneEventOrders(eventsByLane.value(lane.id), lane.sortOrder, beats);
+            orders.insert(orders.end(), laneEvents.begin(), laneEvents.end());
         }
+        co_await repository_.graphs().setGraphNodeSortOrders(std::move(orders), &tx);
     };
     co_await db_->transaction(move, outer);
 }
@@ -648,11 +692,11 @@ QCoro::Task<void> BondGraphStore::reorderBondRelation(QString laneNodeId, qint64
 QCoro::Task<void> BondGraphStore::deleteBondCharacterColumn(QString nodeId, Transaction* outer) {
     auto remove = [&](Transaction& tx) -> QCoro::Task<void> {
         const StoryGraphNode node = co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), &tx);
-        const StoryGraphBundle bundle = co_await repository_.graphs().getGraphBundle(node.graphId, &tx);
-        for (const StoryGraphNode& each : bundle.nodes) {
-            if (bgsLaneOf(each) == node.id) {
-                co_await repository_.graphs().deleteGraphNode(each.id, &tx);
-            }
+        // The graph must still exist.
+        const StoryGraph graph = co_await db_->selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(node.graphId), &tx);
+        const std::vector<StoryGraphNode> members = co_await laneNodes(graph.id, node.id, tx);
+        for (const StoryGraphNode& each : members) {
+            co_await repository_.graphs().deleteGraphNode(each.id, &tx);
         }
         co_await repository_.graphs().deleteGraphNode(node.id, &tx);
     };

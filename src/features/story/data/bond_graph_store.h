@@ -109,9 +109,9 @@ private:
     // Node id to position in the rhythm graph's node order; empty for none.
     QCoro::Task<QHash<QString, qint64>> beatPositions(std::optional<QString> rhythmGraphId,
                                                       database::Transaction& tx);
-    QCoro::Task<void> renumberLaneEvents(const StoryGraphBundle& bundle, const QString& laneNodeId,
-                                         qint64 laneSortOrder, const QHash<QString, qint64>& beats,
-                                         database::Transaction& tx);
+    // The graph's nodes whose payload names the lane, in node order.
+    QCoro::Task<std::vector<database::StoryGraphNode>> laneNodes(const QString& graphId, const QString& laneNodeId,
+                                                                 database::Transaction& tx);
 
     std::shared_ptr<database::AppDatabase> db_;
     StoryRepository& repository_;

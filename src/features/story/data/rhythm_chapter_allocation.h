@@ -21,5 +21,11 @@ struct RhythmTreeChapterRange {
 // takes what remains.
 std::vector<RhythmTreeChapterRange> allocateRhythmChapterRanges(int firstChapter, int chapterCount,
                                                                 const std::vector<int>& weights);
+// The same split where child i gets at least minimums[i] chapters (a
+// minimum below 1, or a missing one, counts as 1), the later children's
+// minimums held back in place of one chapter each.
+std::vector<RhythmTreeChapterRange> allocateRhythmChapterRanges(int firstChapter, int chapterCount,
+                                                                const std::vector<int>& weights,
+                                                                const std::vector<int>& minimums);
 
 }  // namespace quillory::story

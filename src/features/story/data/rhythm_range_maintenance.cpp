@@ -194,7 +194,7 @@ QCoro::Task<void> RhythmRangeMaintenance::reorderSiblings(QString graphId, QStri
     auto reorder = [&](Transaction& tx) -> QCoro::Task<void> {
         const StoryGraph graph = co_await db.selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
         const RhythmBlocks blocks = co_await rhythmBlocks(graph.id, tx);
-        const std::vector<RhythmChapterSlot> chapters = co_await listChapterSlots(graph.workId, &tx);
+        const std::vector<RhythmRangeChapter> chapters = co_await listChapterSlots(graph.workId, &tx);
 
         const bool stageReorder = std::ranges::any_of(blocks.majors, [&](const RhythmBlock& stage) {
             return orderedBlockIds.contains(stage.row.id);
@@ -256,7 +256,7 @@ QCoro::Task<void> RhythmRangeMaintenance::reorderSiblings(QString graphId, QStri
             }
             QHash<QString, int> numbers;
             QSet<int> heldElsewhere;
-            for (const RhythmChapterSlot& chapter : chapters) {
+            for (const RhythmRangeChapter& chapter : chapters) {
                 numbers.insert(chapter.chapterId, chapter.storageNumber);
                 if (!moving.contains(chapter.chapterId)) heldElsewhere.insert(chapter.storageNumber);
             }
@@ -401,12 +401,12 @@ QCoro::Task<int> RhythmRangeMaintenance::reconcile(QString workId, Transaction* 
 
 // ---- readers
 
-QCoro::Task<std::vector<RhythmChapterSlot>> RhythmRangeMaintenance::listChapterSlots(QString workId,
+QCoro::Task<std::vector<RhythmRangeChapter>> RhythmRangeMaintenance::listChapterSlots(QString workId,
                                                                                      Transaction* tx) {
     const SqlResult rows = co_await db_->select(
         QStringLiteral("SELECT id, kind, sort_order FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC"),
         sqlArgs(workId), tx);
-    std::vector<RhythmChapterSlot> slots;
+    std::vector<RhythmRangeChapter> slots;
     slots.reserve(rows.rows.size());
     for (const database::SqlRow& row : rows.rows) {
         const QString* id = std::get_if<QString>(&row.at(0));
@@ -548,11 +548,11 @@ QCoro::Task<void> RhythmRangeMaintenance::writeRhythmOrder(const QString& blockI
 }
 
 // Refuses, before any write, a plan that leaves two chapters one sort order.
-QCoro::Task<void> RhythmRangeMaintenance::renumberChapters(const std::vector<RhythmChapterSlot>& slots,
+QCoro::Task<void> RhythmRangeMaintenance::renumberChapters(const std::vector<RhythmRangeChapter>& slots,
                                                            const std::vector<RhythmChapterNumberUpdate>& updates,
                                                            Transaction& tx) {
     QHash<QString, int> numbers;
-    for (const RhythmChapterSlot& slot : slots) {
+    for (const RhythmRangeChapter& slot : slots) {
         numbers.insert(slot.chapterId, slot.storageNumber);
     }
     for (const RhythmChapterNumberUpdate& update : updates) {

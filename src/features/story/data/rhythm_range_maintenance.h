@@ -67,8 +67,8 @@ public:
     QCoro::Task<int> reconcile(QString workId, database::Transaction* tx = nullptr);
 
     // Every chapter of the work (all kinds), by sort order, numbered sort order + 1.
-    QCoro::Task<std::vector<RhythmChapterSlot>> listChapterSlots(QString workId,
-                                                                 database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<RhythmRangeChapter>> listChapterSlots(QString workId,
+                                                                  database::Transaction* tx = nullptr);
     // The first non-blank summary of the work's rhythm book blocks, oldest
     // first, trimmed; else empty.
     QCoro::Task<QString> loadOutlineBookSummary(QString workId, database::Transaction* tx = nullptr);
@@ -97,7 +97,7 @@ private:
     QCoro::Task<void> writeRhythmRange(const QString& blockId, RhythmChapterNumberRange range,
                                        database::Transaction& tx);
     QCoro::Task<void> writeRhythmOrder(const QString& blockId, int order, database::Transaction& tx);
-    QCoro::Task<void> renumberChapters(const std::vector<RhythmChapterSlot>& slots,
+    QCoro::Task<void> renumberChapters(const std::vector<RhythmRangeChapter>& slots,
                                        const std::vector<RhythmChapterNumberUpdate>& updates,
                                        database::Transaction& tx);
     static std::vector<const RhythmBlock*> minorBlocksOf(const std::vector<RhythmBlock>& minors,

@@ -14,6 +14,7 @@
 //     co_await tree.updateNode(beat.id, title, summary, std::nullopt, 6, 10);
 
 #include "data/database/tables.h"
+#include "features/story/domain/rhythm_generation_prompts.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -37,12 +38,6 @@ class Transaction;
 namespace quillory::story {
 
 class StoryRepository;
-
-// One generated child to add.
-struct RhythmAiChildBatchCandidate {
-    QString title;
-    QString summary;
-};
 
 // Inclusive storage numbers.
 struct RhythmChildRange {

@@ -7,8 +7,10 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
+#include "features/story/domain/rhythm_tree_templates.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quillory::story {
 namespace {
@@ -49,10 +51,10 @@ json::Json seedsBookBlockPayload(const RhythmTreePlan& plan, const QString& grap
     return payload;
 }
 
-json::Json seedsBookNodePayload() {
+json::Json seedsNodePayload(const char* level) {
     json::Json payload = json::Json::object();
     payload["source"] = "block";
-    payload["level"] = "book";
+    payload["level"] = level;
     return payload;
 }
 
@@ -79,9 +81,164 @@ QCoro::Task<StoryGraph> seedsWriteEmptyRhythmTree(StoryDesignGraphSeeds& seeds, 
                                   .blockId = book.id,
                                   .nodeType = QStringLiteral("rhythm_book"),
                                   .title = work.title,
-                                  .payload = seedsBookNodePayload(),
+                                  .payload = seedsNodePayload("book"),
                                   .order = 0};
     co_await story.graphs().createGraphNode(std::move(nodeDraft), &tx);
+    co_return graph;
+}
+
+json::Json seedsTemplateGraphPayload(const RhythmTreePlan& plan, const RhythmTreeTemplate& tree) {
+    json::Json payload = json::Json::object();
+    payload["schemaVersion"] = 1;
+    payload["templateId"] = json::toUtf8(tree.templateId);
+    payload["axis"] = json::toUtf8(rhythmTreeAxisText(tree.axis));
+    payload["plannedWordCount"] = plan.plannedWordCount;
+    payload["plannedWordsPerChapter"] = plan.plannedWordsPerChapter;
+    payload["plannedChapterCount"] = plan.plannedChapterCount;
+    payload["layoutVersion"] = 1;
+    return payload;
+}
+
+// The members every seeded block shares, in their stored order up to the range.
+json::Json seedsTemplateBlockPayload(const char* level, const QString& graphId,
+                                     const std::optional<QString>& parentBlockId,
+                                     const RhythmTreeTemplate& tree) {
+    json::Json payload = json::Json::object();
+    payload["level"] = level;
+    payload["graphId"] = json::toUtf8(graphId);
+    if (parentBlockId) {
+        payload["parentBlockId"] = json::toUtf8(*parentBlockId);
+    }
+    payload["templateId"] = json::toUtf8(tree.templateId);
+    payload["axis"] = json::toUtf8(rhythmTreeAxisText(tree.axis));
+    return payload;
+}
+
+void seedsAddRange(json::Json& payload, qint64 start, qint64 end, qint64 plannedWords, qint64 perChapter,
+                   int order) {
+    payload["startChapter"] = start;
+    payload["endChapter"] = end;
+    payload["chapterCount"] = end - start + 1;
+    payload["plannedWordCount"] = plannedWords;
+    payload["plannedWordsPerChapter"] = perChapter;
+    payload["order"] = order;
+}
+
+// The writes of a seeded tree inside the caller's transaction.
+QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, StoryRepository& story,
+                                               StoryWork work, RhythmTreePlan plan,
+                                               const RhythmTreeTemplate& tree, Transaction& tx) {
+    co_await seeds.writeWorkPlanningValues(plan, work.id, &tx);
+    const qint64 chapters = plan.plannedChapterCount;
+    const qint64 perChapter = plan.plannedWordsPerChapter;
+    const QString templateRef = QStringLiteral("template:") + tree.templateId;
+    StoryGraphDraft graphDraft{.workId = work.id,
+                               .kind = QStringLiteral("rhythm_tree"),
+                               .title = QStringLiteral("节奏树"),
+                               .status = QStringLiteral("draft"),
+                               .payload = seedsTemplateGraphPayload(plan, tree)};
+    const StoryGraph graph = co_await story.graphs().createGraph(std::move(graphDraft), &tx);
+    const QString graphRef = QStringLiteral("graph:") + graph.id;
+
+    json::Json bookPayload = seedsTemplateBlockPayload("book", graph.id, std::nullopt, tree);
+    seedsAddRange(bookPayload, 1, chapters, plan.plannedWordCount, perChapter, 0);
+    StoryBlockDraft bookDraft{.workId = work.id,
+                              .chapterId = std::nullopt,
+                              .kind = QStringLiteral("rhythm_book"),
+                              .title = work.title,
+                              .summary = QStringLiteral("全书节奏根节点"),
+                              .payload = std::move(bookPayload),
+                              .sourceType = QStringLiteral("template"),
+                              .sourceRefs = QStringList{graphRef, templateRef}};
+    const database::StoryBlock book = co_await story.blocks().createBlock(std::move(bookDraft), &tx);
+    StoryGraphNodeDraft bookNodeDraft{.graphId = graph.id,
+                                      .blockId = book.id,
+                                      .nodeType = QStringLiteral("rhythm_book"),
+                                      .title = work.title,
+                                      .payload = seedsNodePayload("book"),
+                                      .order = 0};
+    const database::StoryGraphNode bookNode =
+        co_await story.graphs().createGraphNode(std::move(bookNodeDraft), &tx);
+
+    std::vector<int> stageWeights;
+    std::vector<int> stageMinimums;
+    for (const RhythmMajorTemplate& stage : tree.stages) {
+        stageWeights.push_back(stage.weight);
+        stageMinimums.push_back(minimumStageChapterCount(stage));
+    }
+    // Ranges are ints; a plan past that many chapters is split over the first ones.
+    const int splitChapters = static_cast<int>(std::min<qint64>(chapters, std::numeric_limits<int>::max()));
+    const std::vector<RhythmTreeChapterRange> stageRanges =
+        allocateRhythmChapterRanges(1, splitChapters, stageWeights, stageMinimums);
+    for (std::size_t i = 0; i < tree.stages.size(); ++i) {
+        const RhythmMajorTemplate& stage = tree.stages[i];
+        const RhythmTreeChapterRange range = stageRanges[i];
+        json::Json stagePayload = seedsTemplateBlockPayload("major", graph.id, book.id, tree);
+        seedsAddRange(stagePayload, range.startChapter, range.endChapter, qint64(range.count()) * perChapter,
+                      perChapter, static_cast<int>(i));
+        StoryBlockDraft stageDraft{
+            .workId = work.id,
+            .chapterId = std::nullopt,
+            .kind = QStringLiteral("rhythm_major"),
+            .title = stage.title,
+            .summary = stage.summary,
+            .payload = std::move(stagePayload),
+            .sourceType = QStringLiteral("template"),
+            .sourceRefs = QStringList{graphRef, templateRef, QStringLiteral("block:") + book.id}};
+        const database::StoryBlock stageBlock =
+            co_await story.blocks().createBlock(std::move(stageDraft), &tx);
+        StoryGraphNodeDraft stageNodeDraft{.graphId = graph.id,
+                                           .blockId = stageBlock.id,
+                                           .nodeType = QStringLiteral("rhythm_major"),
+                                           .title = stage.title,
+                                           .payload = seedsNodePayload("major"),
+                                           .order = qint64(i) + 1};
+        const database::StoryGraphNode stageNode =
+            co_await story.graphs().createGraphNode(std::move(stageNodeDraft), &tx);
+        StoryGraphEdgeDraft stageEdge{.graphId = graph.id,
+                                      .fromNodeId = bookNode.id,
+                                      .toNodeId = stageNode.id,
+                                      .edgeType = QStringLiteral("book_to_major")};
+        co_await story.graphs().createGraphEdge(std::move(stageEdge), &tx);
+
+        std::vector<int> beatWeights;
+        for (const RhythmMinorTemplate& beat : stage.beats) {
+            beatWeights.push_back(beat.weight);
+        }
+        const std::vector<RhythmTreeChapterRange> beatRanges =
+            allocateRhythmChapterRanges(range.startChapter, range.count(), beatWeights);
+        for (std::size_t j = 0; j < stage.beats.size(); ++j) {
+            const RhythmMinorTemplate& beat = stage.beats[j];
+            const RhythmTreeChapterRange beatRange = beatRanges[j];
+            json::Json beatPayload = seedsTemplateBlockPayload("minor", graph.id, stageBlock.id, tree);
+            seedsAddRange(beatPayload, beatRange.startChapter, beatRange.endChapter,
+                          qint64(beatRange.count()) * perChapter, perChapter, static_cast<int>(j));
+            StoryBlockDraft beatDraft{
+                .workId = work.id,
+                .chapterId = std::nullopt,
+                .kind = QStringLiteral("rhythm_minor"),
+                .title = beat.title,
+                .summary = beat.summary,
+                .payload = std::move(beatPayload),
+                .sourceType = QStringLiteral("template"),
+                .sourceRefs = QStringList{graphRef, templateRef, QStringLiteral("block:") + stageBlock.id}};
+            const database::StoryBlock beatBlock =
+                co_await story.blocks().createBlock(std::move(beatDraft), &tx);
+            StoryGraphNodeDraft beatNodeDraft{.graphId = graph.id,
+                                              .blockId = beatBlock.id,
+                                              .nodeType = QStringLiteral("rhythm_minor"),
+                                              .title = beat.title,
+                                              .payload = seedsNodePayload("minor"),
+                                              .order = (qint64(i) + 1) * 100 + qint64(j)};
+            const database::StoryGraphNode beatNode =
+                co_await story.graphs().createGraphNode(std::move(beatNodeDraft), &tx);
+            StoryGraphEdgeDraft beatEdge{.graphId = graph.id,
+                                         .fromNodeId = stageNode.id,
+                                         .toNodeId = beatNode.id,
+                                         .edgeType = QStringLiteral("major_to_minor")};
+            co_await story.graphs().createGraphEdge(std::move(beatEdge), &tx);
+        }
+    }
     co_return graph;
 }
 
@@ -94,7 +251,7 @@ std::optional<qint64> derivePlannedChapterCount(std::optional<qint64> plannedWor
     if (!words || !perChapter) {
         return std::nullopt;
     }
-    return (*words + *perChapter - 1) / *perChapter;
+    return *words / *perChapter + (*words % *perChapter != 0 ? 1 : 0);
 }
 
 RhythmTreePlan resolveRhythmTreePlan(qint64 minimumChapterCount, std::optional<qint64> requestedChapterCount,
@@ -121,8 +278,28 @@ StoryDesignGraphSeeds::StoryDesignGraphSeeds(std::shared_ptr<database::AppDataba
 QCoro::Task<StoryGraph> StoryDesignGraphSeeds::createEmptyRhythmGraph(QString workId) {
     const StoryWork work = co_await story_.getWorkOrThrow(workId);
     const RhythmTreePlan plan = resolveRhythmTreePlan(1, std::nullopt, work);
-    auto write = [this, &work, &plan](Transaction& tx) {
-        return seedsWriteEmptyRhythmTree(*this, story_, work, plan, tx);
+    auto write = [this, &work, &plan](Transaction& tx) -> QCoro::Task<StoryGraph> {
+        std::optional<StoryGraph> existing = co_await story_.findRhythmGraph(work.id, &tx);
+        if (existing) {
+            co_return *existing;
+        }
+        co_return co_await seedsWriteEmptyRhythmTree(*this, story_, work, plan, tx);
+    };
+    co_return co_await db_->transaction(write);
+}
+
+QCoro::Task<StoryGraph> StoryDesignGraphSeeds::createRhythmGraphSeed(
+    QString templateId, QString workId, std::optional<qint64> plannedChapterCount) {
+    const StoryWork work = co_await story_.getWorkOrThrow(workId);
+    const RhythmTreeTemplate& tree = findRhythmTreeTemplateOrDefault(templateId);
+    const RhythmTreePlan plan =
+        resolveRhythmTreePlan(minimumTemplateLeafCount(tree), plannedChapterCount, work);
+    auto write = [this, &work, &plan, &tree](Transaction& tx) -> QCoro::Task<StoryGraph> {
+        std::optional<StoryGraph> existing = co_await story_.findRhythmGraph(work.id, &tx);
+        if (existing) {
+            co_return *existing;
+        }
+        co_return co_await seedsWriteTemplateTree(*this, story_, work, plan, tree, tx);
     };
     co_return co_await db_->transaction(write);
 }

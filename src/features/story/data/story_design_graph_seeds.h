@@ -1,14 +1,18 @@
 #pragma once
-// The first graph a work gets when the author opens a design surface it has
-// none of yet: the empty rhythm tree (the book node alone, after settling the
-// work's planning values) and the empty bond graph (no nodes; the
-// protagonist comes with the first lane). Neither looks for an existing graph
-// of its kind; callers do. A missing work fails with database::RowNotFoundError
-// before anything is written.
+// The first graph a work gets of a design kind: the rhythm tree, empty (the
+// book node alone) or seeded from a built-in template (book, stages and beats
+// spread over the planned chapters), each after settling the work's planning
+// values; and the empty bond graph (no nodes; the protagonist comes with the
+// first lane). A work keeps one rhythm tree: both rhythm creations look for
+// one inside their transaction and yield it unchanged when it is there,
+// because a second tree would make the suggestions that need the one outline
+// refuse. The bond graph looks for none; callers do. A missing work fails
+// with database::RowNotFoundError before anything is written.
 //
 //     StoryDesignGraphSeeds seeds(db, story, clock);
-//     const database::StoryGraph tree = co_await seeds.createEmptyRhythmGraph(workId);
-//     const database::StoryGraph bonds = co_await seeds.createEmptyBondGraph(workId);
+//     const database::StoryGraph tree = co_await
+//     seeds.createRhythmGraphSeed(QStringLiteral("infinite-dungeon"), workId); const database::StoryGraph
+//     bonds = co_await seeds.createEmptyBondGraph(workId);
 
 #include "core/clock.h"
 #include "data/database/tables.h"
@@ -37,7 +41,8 @@ struct RhythmTreePlan {
 };
 
 // The chapters needed for plannedWordCount at plannedWordsPerChapter, rounded
-// up; nothing when either is missing or below 1.
+// up without overflow; nothing when either is missing or below 1. Work
+// creation derives its planned chapter count with it too.
 std::optional<qint64> derivePlannedChapterCount(std::optional<qint64> plannedWordCount,
                                                 std::optional<qint64> plannedWordsPerChapter);
 
@@ -58,6 +63,12 @@ public:
     // records the plan, the "rhythm_book" block spanning chapters 1 to the
     // planned count and its book node at sort order 0.
     QCoro::Task<database::StoryGraph> createEmptyRhythmGraph(QString workId);
+    // In one transaction: the work's planning values (resolveRhythmTreePlan
+    // with the template's leaf count as minimum), the graph, the book, and
+    // each stage with its beats, their ranges split by weight over chapters 1
+    // to the planned count. An unknown template id seeds the default one.
+    QCoro::Task<database::StoryGraph> createRhythmGraphSeed(
+        QString templateId, QString workId, std::optional<qint64> plannedChapterCount = std::nullopt);
     // A "bond" graph titled "人物关系" with payload {"schemaVersion": 1}.
     QCoro::Task<database::StoryGraph> createEmptyBondGraph(QString workId);
 

@@ -55,6 +55,12 @@ struct StoryGraphEdgeDraft {
     json::Json payload = json::Json::object();
 };
 
+// A node's new place among its graph's nodes.
+struct StoryGraphNodeOrder {
+    QString nodeId;
+    qint64 sortOrder = 0;
+};
+
 // Nodes by sort order, then creation time; edges by creation time.
 struct StoryGraphBundle {
     database::StoryGraph graph;

@@ -244,6 +244,23 @@ QCoro::Task<StoryGraphNode> StoryGraphStore::updateGraphNode(QString nodeId, std
     co_return co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), tx);
 }
 
+QCoro::Task<void> StoryGraphStore::setGraphNodeSortOrders(std::vector<StoryGraphNodeOrder> orders,
+                                                          Transaction* tx) {
+    if (orders.empty()) {
+        co_return;
+    }
+    const qint64 now = clock_.nowMs();
+    const QString table = StoryGraphNode::table().name();
+    std::vector<AppDatabase::BatchStatement> statements;
+    statements.reserve(orders.size());
+    for (const StoryGraphNodeOrder& order : orders) {
+        statements.push_back({QStringLiteral("UPDATE story_graph_nodes SET sort_order = ?, updated_at = ? WHERE id = ?"),
+                              sqlArgs(order.sortOrder, now, order.nodeId), table});
+    }
+    const database::TableChanges changes{{table, database::ChangeKind::Update}};
+    co_await db_->executeBatch(std::move(statements), changes, tx);
+}
+
 QCoro::Task<void> StoryGraphStore::deleteGraphNode(QString nodeId, Transaction* outer,
                                                    std::optional<QString> sparedSuggestionId) {
     AppDatabase& db = *db_;

@@ -73,6 +73,10 @@ public:
                                                           std::optional<json::Json> payload = std::nullopt,
                                                           std::optional<qint64> sortOrder = std::nullopt,
                                                           database::Transaction* tx = nullptr);
+    // Sets every given node's sort order and updated_at in one trip, all or
+    // none. A missing node: database::RowNotFoundError.
+    QCoro::Task<void> setGraphNodeSortOrders(std::vector<StoryGraphNodeOrder> orders,
+                                             database::Transaction* tx = nullptr);
     // The node with the edges on both of its ends, the suggestions that
     // target it (except sparedSuggestionId) and its block (even when other
     // nodes use that block).

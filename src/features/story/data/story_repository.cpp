@@ -14,6 +14,7 @@
 #include "features/story/data/rhythm_range_sync.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
+#include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_publication_store.h"
@@ -150,6 +151,7 @@ StoryRepository::StoryRepository(std::shared_ptr<database::AppDatabase> db,
       factions_(std::make_unique<FactionGraphStore>(db_, *this)),
       powers_(std::make_unique<PowerGraphStore>(db_, *this)),
       bonds_(std::make_unique<BondGraphStore>(db_, *this)),
+      designSeeds_(std::make_unique<StoryDesignGraphSeeds>(db_, *this, clock_)),
       suggestions_(std::make_unique<StorySuggestionStore>(db_, *this, clock_, newId_)) {}
 
 StoryRepository::~StoryRepository() = default;
@@ -225,6 +227,7 @@ QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, Q
     database::AppDatabase& db = *db_;
     // Without a range sync the chapter is kept and the tree's gap reported after the commit.
     std::optional<StoryGraph> unfollowedTree;
+    bool madeFile = false;
     // The order is read inside the transaction, so two additions to one
     // work cannot both take the same place.
     auto insert = [&](Transaction& tx) -> QCoro::Task<void> {
@@ -236,6 +239,7 @@ QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, Q
         }
         const QString emptyText;
         const ChapterDocumentRef file = store_->ensureChapterFile(id, emptyText, workId);
+        madeFile = true;
         const StoryChaptersCompanion values =
             storyRepositoryNewChapterValues(id, workId, draft, placement.sortOrder, file, emptyText, now);
         co_await db.insert(values, &tx);
@@ -249,7 +253,20 @@ QCoro::Task<StoryChapter> StoryRepository::addChapter(StoryChapterDraft draft, Q
             unfollowedTree = co_await findRhythmGraph(workId, &tx);
         }
     };
-    co_await db.transaction(insert, outer);
+    try {
+        co_await db.transaction(insert, outer);
+    } catch (...) {
+        // The id is new, so the empty file is ours, and a failure rolls back
+        // (an outer transaction with it) the row that would have named it.
+        if (madeFile) {
+            try {
+                store_->deleteChapterFile(id, workId);
+            } catch (const std::exception&) {
+                // An orphan empty file holds no text.
+            }
+        }
+        throw;
+    }
     if (unfollowedTree) {
         throw RhythmRangeSyncUnavailableError(workId, unfollowedTree->id);
     }
@@ -327,6 +344,19 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
     added.reserve(ids.size());
     for (const QString& id : ids) added.push_back(*byId.value(id));
     co_return added;
+}
+
+QCoro::Task<void> StoryRepository::removeUnstoredChapterFiles(QStringList chapterIds, QString workId) {
+    for (const QString& id : chapterIds) {
+        if (co_await findChapter(id)) {
+            continue;
+        }
+        try {
+            store_->deleteChapterFile(id, workId);
+        } catch (const std::exception&) {
+            // An orphan file is harmless; nothing refers to it.
+        }
+    }
 }
 
 QCoro::Task<StoryChapter> StoryRepository::renameChapter(QString chapterId, QString title) {
@@ -435,7 +465,7 @@ QCoro::Task<int> StoryRepository::reconcileRhythmRanges(QString workId, Transact
     co_return co_await rhythmRanges_->reconcile(std::move(workId), tx);
 }
 
-QCoro::Task<std::vector<RhythmChapterSlot>> StoryRepository::listBodyChapterSlots(QString workId, Transaction* tx) {
+QCoro::Task<std::vector<RhythmRangeChapter>> StoryRepository::listBodyChapterSlots(QString workId, Transaction* tx) {
     co_return co_await rhythmRanges_->listChapterSlots(std::move(workId), tx);
 }
 

@@ -9,7 +9,9 @@
 // story_suggestion_store.h), published revisions (publications(),
 // story_publication_store.h), projections (projections()) and the analysis
 // status of chapters (analysisStatuses()), the world graph (worlds()), factions
-// (factions()), power ladders (powers()) and the bond graph (bonds()).
+// (factions()), power ladders (powers()), the bond graph (bonds()) and the
+// first graphs of the design kinds, the rhythm tree's seeds among them
+// (designSeeds(), story_design_graph_seeds.h).
 //
 // Chapter content is saved under the chapter's source lock (see
 // chapter_source_lock.h): the file is written atomically first, then the
@@ -82,6 +84,7 @@ class WorldGraphStore;
 class FactionGraphStore;
 class PowerGraphStore;
 class BondGraphStore;
+class StoryDesignGraphSeeds;
 
 struct StoryWorkDraft {
     // A new UUID when absent.
@@ -171,6 +174,10 @@ public:
     QCoro::Task<std::vector<database::StoryChapter>> addChaptersWithText(
         QString workId, std::vector<StoryChapterWithText> chapters,
         std::function<void(int done, int total)> progress = {});
+    // For a caller whose transaction around addChapter rolled back: removes
+    // the (empty) files of those chapter ids that no chapter row names.
+    // Removal failures are ignored, since an orphan file holds no text.
+    QCoro::Task<void> removeUnstoredChapterFiles(QStringList chapterIds, QString workId);
     // The title is stored as given, not trimmed.
     QCoro::Task<database::StoryChapter> renameChapter(QString chapterId, QString title);
     // summary_source and summary_updated_at change only with the summary;
@@ -198,7 +205,7 @@ public:
     // Blocks widened.
     QCoro::Task<int> reconcileRhythmRanges(QString workId, database::Transaction* tx = nullptr);
     // Every chapter of the work, all kinds, by sort order.
-    QCoro::Task<std::vector<RhythmChapterSlot>> listBodyChapterSlots(QString workId,
+    QCoro::Task<std::vector<RhythmRangeChapter>> listBodyChapterSlots(QString workId,
                                                                      database::Transaction* tx = nullptr);
     QCoro::Task<QString> loadOutlineBookSummary(QString workId, database::Transaction* tx = nullptr);
     static std::optional<RhythmTreeChapterRange> rangeFromBlockPayload(const database::StoryBlock& block);
@@ -314,6 +321,8 @@ public:
     PowerGraphStore& powers() { return *powers_; }
     // The bond graph: its seed, lanes and events (bond_graph_store.h).
     BondGraphStore& bonds() { return *bonds_; }
+    // The empty and seeded rhythm trees and the empty bond graph.
+    StoryDesignGraphSeeds& designSeeds() { return *designSeeds_; }
     ForeshadowingStore& foreshadowings() { return *foreshadowings_; }
     StoryPublicationStore& publications() { return *publications_; }
     StoryProjectionStore& projections() { return *projections_; }
@@ -367,6 +376,7 @@ private:
     std::unique_ptr<FactionGraphStore> factions_;
     std::unique_ptr<PowerGraphStore> powers_;
     std::unique_ptr<BondGraphStore> bonds_;
+    std::unique_ptr<StoryDesignGraphSeeds> designSeeds_;
     std::unique_ptr<StorySuggestionStore> suggestions_;
 };
 

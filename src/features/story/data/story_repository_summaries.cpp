@@ -190,8 +190,8 @@ QCoro::Task<SummaryImpactPlan> StoryRepository::previewRhythmSummaryImpact(QStri
                 }
             }
         }
-        const std::vector<RhythmChapterSlot> chapters = co_await listBodyChapterSlots(workId, &tx);
-        for (const RhythmChapterSlot& chapter : chapters) {
+        const std::vector<RhythmRangeChapter> chapters = co_await listBodyChapterSlots(workId, &tx);
+        for (const RhythmRangeChapter& chapter : chapters) {
             std::optional<QString> beat;
             for (const BeatCover& cover : beats) {
                 if (chapter.storageNumber < cover.range.startChapter || chapter.storageNumber > cover.range.endChapter) {

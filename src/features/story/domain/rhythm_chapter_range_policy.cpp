@@ -86,12 +86,12 @@ RhythmChapterRangePlan RhythmChapterRangePolicy::shiftForInsert(
 }
 
 std::vector<RhythmBeatSlot> RhythmChapterRangePolicy::assignChapters(
-    const std::vector<RhythmBeatSlot>& beats, const std::vector<RhythmChapterSlot>& chapterSlots) {
+    const std::vector<RhythmBeatSlot>& beats, const std::vector<RhythmRangeChapter>& chapterSlots) {
     std::vector<RhythmBeatSlot> assigned = beats;
     for (RhythmBeatSlot& beat : assigned) {
         beat.chapterIds.clear();
     }
-    for (const RhythmChapterSlot& slot : chapterSlots) {
+    for (const RhythmRangeChapter& slot : chapterSlots) {
         if (slot.kind != kRcrpBodyKind) {
             continue;
         }

@@ -60,7 +60,7 @@ struct RhythmChapterRangePlan {
 };
 
 // One chapter of the work, in sort order, as the range rules see it.
-struct RhythmChapterSlot {
+struct RhythmRangeChapter {
     QString chapterId;
     // "chapter", "preface" or "appendix".
     QString kind;
@@ -91,7 +91,7 @@ public:
     // Every body chapter goes to the beat of smallest order (first in the
     // list among equals) whose range holds it; others go to none.
     static std::vector<RhythmBeatSlot> assignChapters(const std::vector<RhythmBeatSlot>& beats,
-                                                      const std::vector<RhythmChapterSlot>& chapterSlots);
+                                                      const std::vector<RhythmRangeChapter>& chapterSlots);
 
     // The beats arrive in their new order; their chapters are renumbered to
     // follow it inside the numbers the beats held, each beat keeping its

@@ -531,8 +531,8 @@ QCoro::Task<UserAuthBindingsSnapshot> QuilloryUserAuthRepository::loadBindings(Q
     co_return reply::parseBindingsSnapshot(answer);
 }
 
-QCoro::Task<UserAuthBindingsSnapshot> QuilloryUserAuthRepository::unbindAuthProvider(QString token,
-                                                                                     QString providerId) {
+QCoro::Task<std::optional<UserAuthBindingsSnapshot>> QuilloryUserAuthRepository::unbindAuthProvider(
+    QString token, QString providerId) {
     const QString provider = text::trimmed(providerId).toLower();
     if (provider.isEmpty()) {
         throw StateError(QStringLiteral("Unbind requires a provider id."));
@@ -541,7 +541,7 @@ QCoro::Task<UserAuthBindingsSnapshot> QuilloryUserAuthRepository::unbindAuthProv
     const QString path = QStringLiteral("/auth/bind/") + QString::fromLatin1(QUrl::toPercentEncoding(provider));
     QCoro::Task<Json> sent = deleteJson(path, std::move(token));
     const Json answer = co_await sent;
-    co_return reply::parseBindingsSnapshot(answer);
+    co_return reply::parseReturnedBindingsSnapshot(answer);
 }
 
 QCoro::Task<void> QuilloryUserAuthRepository::deleteAccount(QString token) {

@@ -63,7 +63,7 @@ public:
     QCoro::Task<UserSessionState> bindPhone(QString code, UserSessionState state, QString phone) override;
     QCoro::Task<UserSessionState> bindEmail(UserSessionState state, QString email, QString password) override;
     QCoro::Task<UserAuthBindingsSnapshot> loadBindings(QString token) override;
-    QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) override;
+    QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbindAuthProvider(QString token, QString providerId) override;
     QCoro::Task<void> deleteAccount(QString token) override;
     QCoro::Task<QList<OnlineAvatarCategory>> listAvatarCategories() override;
     QCoro::Task<OnlineAvatarPage> listAvatarsByCategory(qint64 categoryId, int start, int limit) override;

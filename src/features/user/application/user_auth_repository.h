@@ -70,7 +70,9 @@ public:
     virtual QCoro::Task<UserSessionState> bindPhone(QString code, UserSessionState state, QString phone) = 0;
     virtual QCoro::Task<UserSessionState> bindEmail(UserSessionState state, QString email, QString password) = 0;
     virtual QCoro::Task<UserAuthBindingsSnapshot> loadBindings(QString token) = 0;
-    virtual QCoro::Task<UserAuthBindingsSnapshot> unbindAuthProvider(QString token, QString providerId) = 0;
+    // None when the answer carries no bindings list.
+    virtual QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbindAuthProvider(QString token,
+                                                                                    QString providerId) = 0;
     // Sign-in through the system browser: "wechat", "qq" or "google".
     virtual QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) = 0;
     // The provider SDK roads; each fails before any request where the

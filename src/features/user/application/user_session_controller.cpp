@@ -488,10 +488,10 @@ QCoro::Task<UserAuthBindingsSnapshot> UserSessionController::loadBindings() {
     co_return snapshot;
 }
 
-QCoro::Task<UserAuthBindingsSnapshot> UserSessionController::unbindProvider(QString providerId) {
+QCoro::Task<std::optional<UserAuthBindingsSnapshot>> UserSessionController::unbindProvider(QString providerId) {
     requireToken();
     const QString token = *state_.jwt;
-    UserAuthBindingsSnapshot snapshot = co_await services_.repository->unbindAuthProvider(token, providerId);
+    std::optional<UserAuthBindingsSnapshot> snapshot = co_await services_.repository->unbindAuthProvider(token, providerId);
     co_return snapshot;
 }
 

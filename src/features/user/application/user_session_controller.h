@@ -106,7 +106,7 @@ public:
 
     // These leave the state alone.
     QCoro::Task<UserAuthBindingsSnapshot> loadBindings();
-    QCoro::Task<UserAuthBindingsSnapshot> unbindProvider(QString providerId);
+    QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbindProvider(QString providerId);
     QCoro::Task<UserPhoneBindCodeResult> sendPhoneLoginCode(QString phone);
     QCoro::Task<UserPhoneBindCodeResult> sendPhoneBindCode(QString phone);
     QCoro::Task<void> resendVerifyEmail(QString email);

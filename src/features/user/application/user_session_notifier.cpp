@@ -164,8 +164,8 @@ QCoro::Task<UserAuthBindingsSnapshot> UserSessionNotifier::loadBindings() {
     co_return snapshot;
 }
 
-QCoro::Task<UserAuthBindingsSnapshot> UserSessionNotifier::unbindProvider(QString providerId) {
-    UserAuthBindingsSnapshot snapshot = co_await attached().unbindProvider(providerId);
+QCoro::Task<std::optional<UserAuthBindingsSnapshot>> UserSessionNotifier::unbindProvider(QString providerId) {
+    std::optional<UserAuthBindingsSnapshot> snapshot = co_await attached().unbindProvider(providerId);
     co_return snapshot;
 }
 

@@ -57,7 +57,8 @@ public:
     QCoro::Task<bool> bindPhone(QString code, QString phone);
     QCoro::Task<bool> bindEmail(QString email, QString password);
     QCoro::Task<UserAuthBindingsSnapshot> loadBindings();
-    QCoro::Task<UserAuthBindingsSnapshot> unbindProvider(QString providerId);
+    // None when the server answered without a bindings list.
+    QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbindProvider(QString providerId);
     QCoro::Task<void> deleteAccount();
     QCoro::Task<bool> linkLegacyAmbrel(QString email, QString password);
     QCoro::Task<bool> linkLegacyAmbrelWithQQ();

@@ -220,4 +220,10 @@ UserAuthBindingsSnapshot parseBindingsSnapshot(const Json& answer) {
     return snapshot;
 }
 
+std::optional<UserAuthBindingsSnapshot> parseReturnedBindingsSnapshot(const Json& answer) {
+    const Json* bindings = userReplyMember(answer, "bindings");
+    if (bindings == nullptr || !bindings->is_array()) return std::nullopt;
+    return parseBindingsSnapshot(answer);
+}
+
 }  // namespace quillory::user::reply

@@ -50,6 +50,8 @@ UserSessionState buildAuthenticatedState(const QString& accessToken, const Json&
 UserAuthBindingSummary parseBindingSummary(const Json& item);
 // The "bindings" list in order; items without a provider are dropped.
 UserAuthBindingsSnapshot parseBindingsSnapshot(const Json& answer);
+// The snapshot of an answer that carries a bindings list, none for one without.
+std::optional<UserAuthBindingsSnapshot> parseReturnedBindingsSnapshot(const Json& answer);
 
 }  // namespace reply
 }  // namespace quillory::user

@@ -22,6 +22,11 @@ void UserAuthNavigation::push(const QString& routeName, const UserAuthQuery& que
     if (pushNamed) pushNamed(routeName, query);
 }
 
+void UserAuthNavigation::pushWithPath(const QString& routeName,
+                                      const QHash<QString, QString>& pathParameters) const {
+    if (pushNamedWithPath) pushNamedWithPath(routeName, pathParameters);
+}
+
 void UserAuthNavigation::goTo(const QString& routeName) const {
     if (goNamed) goNamed(routeName);
 }

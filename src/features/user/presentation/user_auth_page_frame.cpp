@@ -1,6 +1,7 @@
 #include "features/user/presentation/user_auth_page_frame.h"
 
 #include "core/text.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 

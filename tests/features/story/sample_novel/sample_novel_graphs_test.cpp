@@ -5,7 +5,9 @@
 #include "features/story/application/sample_novel_graph_repair.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/sample_novel_analysis_seed.h"
+#include "features/story/domain/sample_novel_manifest.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTest>
 
@@ -32,6 +34,26 @@ const database::StoryGraph& graphOfKind(const std::vector<database::StoryGraph>&
 qsizetype edgesOfType(const StoryGraphBundle& bundle, const QString& type) {
     return std::count_if(bundle.edges.begin(), bundle.edges.end(),
                          [&](const database::StoryGraphEdge& edge) { return edge.edgeType == type; });
+}
+
+// A manifest of no built-in edition, so it has no analysis seed: its graph
+// configurations name design templates.
+QString templateManifest(bool withRhythmTree) {
+    const QString rhythm =
+        withRhythmTree ? QStringLiteral(R"("rhythm_tree":{"templateId":"infinite-dungeon"},)") : QString();
+    return QStringLiteral(
+               R"({"workId":"essay-custom","work":{"title":"潮汐","author":"佚名"},)"
+               R"("chapters":[{"title":"第一章","markdown":"风起。"},{"title":"第二章","markdown":"潮落。"}],)"
+               R"("graphs":{%1"power":{"templateId":"xiuxian-classic"},"faction":{"templateId":"immortal_sect"},)"
+               R"("world":{},"bond":{"templateId":"bond_frontier"}}})")
+        .arg(rhythm);
+}
+
+QStringList graphKinds(const std::vector<database::StoryGraph>& graphs) {
+    QStringList kinds;
+    for (const database::StoryGraph& graph : graphs) kinds << graph.kind;
+    kinds.sort();
+    return kinds;
 }
 
 }  // namespace
@@ -168,7 +190,7 @@ private Q_SLOTS:
             ModelEssayAssetReader(space.assetFolder)
                 .readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
         ModelEssayGraphRepair repair(space.story);
-        run(repair.repair(seed, workId));
+        run(repair.repair(seed, std::nullopt, workId));
         QCOMPARE(space.storyCounts(), before);
 
         // A power stage the author deleted comes back at the next kept import.
@@ -199,15 +221,15 @@ private Q_SLOTS:
                 .readText(ModelEssayBundledEdition::all().front().analysisSeedAssetPath));
 
         ModelEssayGraphRepair repair(space.story);
-        run(repair.repair(seed, workId));
+        run(repair.repair(seed, std::nullopt, workId));
         const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         QCOMPARE(graphs.size(), std::size_t{3});
         QCOMPARE(graphOfKind(graphs, QStringLiteral("bond")).id, bond.id);
         QVERIFY(run(space.story->graphs().getGraphBundle(bond.id)).nodes.empty());
 
         // Without a seed nothing happens; a missing work ends the repair quietly.
-        run(repair.repair(std::nullopt, workId));
-        run(repair.repair(seed, QStringLiteral("missing")));
+        run(repair.repair(std::nullopt, std::nullopt, workId));
+        run(repair.repair(seed, std::nullopt, QStringLiteral("missing")));
         QCOMPARE(run(space.story->graphs().listGraphs(workId)).size(), std::size_t{3});
         QVERIFY(run(space.story->graphs().listGraphs(QStringLiteral("missing"))).empty());
     }
@@ -238,7 +260,7 @@ private Q_SLOTS:
               {QStringLiteral("乙派"), QStringLiteral("行商"), FactionAlignment::neutral, 2}}}};
 
         ModelEssayGraphRepair repair(space.story);
-        run(repair.repair(seed, workId));
+        run(repair.repair(seed, std::nullopt, workId));
         const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
         // Without characters there is no growth graph.
         QCOMPARE(graphs.size(), std::size_t{2});
@@ -269,6 +291,50 @@ private Q_SLOTS:
             payloadOf(run(space.story->blocks().getBlock(*faction->blockId))->payloadJson);
         QCOMPARE(textOf(factionPayload, "alignment"), QStringLiteral("righteous"));
         QCOMPARE(factionPayload["influence"].get<qint64>(), qint64(3));
+    }
+
+    void aManifestWithoutSeedGetsItsTemplateGraphs() {
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        const QString asset = QStringLiteral("assets/model_essays/custom.json");
+        QFile file(space.assetFile(asset));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(templateManifest(true).toUtf8());
+        file.close();
+
+        QVERIFY(run(space.importer->importFromAsset(asset)).has_value());
+        const QString workId = QStringLiteral("essay-custom");
+        const std::vector<database::StoryGraph> graphs = run(space.story->graphs().listGraphs(workId));
+        QCOMPARE(graphKinds(graphs), (QStringList{QStringLiteral("bond"), QStringLiteral("rhythm_tree"),
+                                                  QStringLiteral("world")}));
+        const database::StoryGraph& rhythm = graphOfKind(graphs, QStringLiteral("rhythm_tree"));
+        QCOMPARE(textOf(payloadOf(rhythm.payloadJson), "templateId"), QStringLiteral("infinite-dungeon"));
+        // The power ladder and the factions went into the one world graph, with its rules.
+        const StoryGraphBundle world =
+            run(space.story->graphs().getGraphBundle(graphOfKind(graphs, QStringLiteral("world")).id));
+        QSet<QString> categories;
+        for (const database::StoryGraphNode& node : world.nodes)
+            categories.insert(textOf(payloadOf(node.payloadJson), "category"));
+        QVERIFY(categories.contains(QStringLiteral("growth")));
+        QVERIFY(categories.contains(QStringLiteral("faction")));
+        QVERIFY(categories.contains(QStringLiteral("rule")));
+        QVERIFY(!run(space.story->graphs().getGraphBundle(graphOfKind(graphs, QStringLiteral("bond")).id))
+                     .nodes.empty());
+
+        // A kept import repairs again and adds nothing.
+        const QString counts = space.storyCounts();
+        QVERIFY(!run(space.importer->importFromAsset(asset)).has_value());
+        QCOMPARE(space.storyCounts(), counts);
+    }
+
+    void noBondGraphWithoutARhythmTree() {
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        StoryWorkDraft draft{.id = QStringLiteral("essay-custom"), .title = QStringLiteral("潮汐")};
+        run(space.story->createWork(std::move(draft)));
+        const ModelEssayManifest manifest = ModelEssayManifest::fromJson(templateManifest(false));
+        ModelEssayGraphRepair repair(space.story, QStringLiteral("zh"));
+        run(repair.repair(std::nullopt, manifest.graphs, QStringLiteral("essay-custom")));
+        QCOMPARE(graphKinds(run(space.story->graphs().listGraphs(QStringLiteral("essay-custom")))),
+                 QStringList{QStringLiteral("world")});
     }
 };
 

@@ -1,0 +1,62 @@
+#pragma once
+// Pieces the account pages share: the inline Chinese/English text choice, a
+// confirmation dialog, titled cards and the small drawn icons of the pages.
+
+#include <QCoroTask>
+#include <QFrame>
+#include <QIcon>
+#include <QString>
+
+class QColor;
+class QLabel;
+class QVBoxLayout;
+
+namespace quillory::user {
+
+// Chinese when the current language code starts with "zh", else English.
+bool userPageTextsChinese();
+QString userPageText(const char* chinese, const char* english);
+
+struct UserConfirmation {
+    QString name;  // prefixes "-cancel" and "-confirm" on the two buttons
+    QString title;
+    QString body;
+    QString confirmText;
+};
+
+// True only for the confirming action; cancel, dismissal and a gone anchor are false.
+QCoro::Task<bool> confirmUserAction(QWidget* anchor, UserConfirmation confirmation);
+
+enum class UserPageGlyph {
+    Link,
+    DeleteForever,
+    Chevron,
+    Apartment,
+    Grid,
+    Camera,
+    Badge,
+    Copy,
+    ManageAccounts,
+    Photo,
+    BrokenImage,
+    AddPhoto,
+    Share
+};
+
+QIcon userPageGlyph(UserPageGlyph glyph, const QColor& colour, int side);
+// The glyph named like the contributed entries' icons ("apartment", ...); a chevron for others.
+UserPageGlyph userPageGlyphNamed(const QString& name);
+
+// A themed card with a column inside, margins 16.
+class UserPageCard final : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit UserPageCard(const QString& name, QWidget* parent = nullptr);
+    QVBoxLayout* column() const { return column_; }
+
+private:
+    QVBoxLayout* column_;
+};
+
+}  // namespace quillory::user
