@@ -2,7 +2,8 @@
 // one transaction) and one load, from the event loop; one appearance change
 // republished to an open two-pane settings page with every contribution of
 // the product's modules; and the what's-new history of 100 release notes
-// expanded.
+// expanded; and a 4K PNG screenshot shrunk and re-encoded for a feedback
+// ticket.
 
 #include "bench_support.h"
 #include "fresh_product_profile.h"
@@ -19,8 +20,13 @@
 #include "features/settings/presentation/release_notes_body.h"
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/data/settings_update_service.h"
+#include "features/settings/application/settings_feedback_image_preprocessor.h"
+#include "shell/app_file_picker.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QCoroTask>
 #include <QPushButton>
 #include <QScrollArea>
@@ -159,5 +165,43 @@ void Build100NoteBodies(benchmark::State& state) {
     }
 }
 BENCHMARK(Build100NoteBodies)->Unit(benchmark::kMillisecond);
+
+// A screen-like 3840x2160 PNG: bands of colour, lines of text and a gradient,
+// so it compresses as a real screenshot does.
+QByteArray benchScreenshotPng() {
+    QImage image(3840, 2160, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 3840, 2160);
+    sky.setColorAt(0, QColor(246, 240, 230));
+    sky.setColorAt(1, QColor(200, 214, 236));
+    painter.fillRect(image.rect(), sky);
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    painter.setFont(font);
+    for (int row = 0; row < 60; ++row) {
+        painter.fillRect(QRect(120, 80 + row * 34, 600, 20), QColor(60 + row * 3, 90, 150));
+        painter.drawText(QPoint(800, 100 + row * 34), QStringLiteral("Chapter %1: the lamps of the cloud river").arg(row));
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void PrepareScreenshot4K(benchmark::State& state) {
+    quillory::bench::widgetApplication();
+    const QByteArray png = benchScreenshotPng();
+    const quillory::app::PickedFile file{QStringLiteral("Screen Shot.png"), QStringLiteral("/shots/Screen Shot.png"),
+                                         png.size(), png};
+    const SettingsFeedbackImagePreprocessor preprocessor(800);
+    for (auto _ : state) {
+        const ProcessedFeedbackScreenshot shot = preprocessor.prepare(file);
+        benchmark::DoNotOptimize(shot.bytes.size());
+    }
+    state.counters["png_kb"] = double(png.size()) / 1024;
+}
+BENCHMARK(PrepareScreenshot4K)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,9 +41,6 @@ constexpr std::array kNotBuilt = {
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
-    NotBuiltEntry{ModuleServices, "settings",
-                  "SettingsFeedbackService, only when "
-                  "none is registered"},
     NotBuiltEntry{
         ModuleServices, "community",
         "the two message contributions first, then the social client and the repositories in order"},
@@ -137,8 +134,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "wallet-ledger"},
     NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "ai-prompt"},
-    NotBuiltEntry{Page, "settings-about-feedback-reward"},
-    NotBuiltEntry{Page, "settings-about-feedback"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

@@ -8,6 +8,9 @@ ProductLinks ProductLinks::standard() {
         .supportEmail = QStringLiteral("support@quillory.app"),
         .scriptToolEnglish = QUrl(QStringLiteral("https://quillory.app/en/tools/script/")),
         .scriptTool = QUrl(QStringLiteral("https://quillory.app/tools/script/")),
+        .iosAppStoreId = {},
+        .macAppStoreId = {},
+        .microsoftStoreProductId = {},
     };
 }
 

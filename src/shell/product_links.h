@@ -1,7 +1,7 @@
 #pragma once
 // The product's own addresses on the web: its site (the help centre, the
-// terms and the privacy policy lie below it), the support mail address and
-// the maker's script tool. One value, registered with the shell services,
+// terms and the privacy policy lie below it), the support mail address, the
+// maker's script tool and the store listings. One value, registered with the shell services,
 // that every screen and the deep-link resolver read.
 
 #include <QString>
@@ -16,6 +16,11 @@ struct ProductLinks {
     // The maker's script tool: for English, and for every other language.
     QUrl scriptToolEnglish;
     QUrl scriptTool;
+    // The store listings the rating button opens. The product is listed in
+    // no store, so they are empty and the home page opens instead.
+    QString iosAppStoreId;
+    QString macAppStoreId;
+    QString microsoftStoreProductId;
 
     // The addresses this build ships with.
     static ProductLinks standard();

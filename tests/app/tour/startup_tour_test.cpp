@@ -21,7 +21,9 @@
 #include "features/library/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
+#include "features/settings/presentation/feedback_center_section.h"
 #include "features/settings/presentation/settings_changelog_section.h"
+#include "features/settings/presentation/settings_feedback_reward_section.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
@@ -358,7 +360,7 @@ private Q_SLOTS:
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
-        // The about pages, each by its route; the changelog waits for its answer.
+        // The about pages, each by its route; the changelog and the feedback lists wait for their answers.
         const std::pair<const char*, settings::SettingsAboutPageKind> aboutPages[] = {
             {"/settings/about/about-us", settings::SettingsAboutPageKind::AboutUs},
             {"/settings/about/help", settings::SettingsAboutPageKind::Help},
@@ -366,7 +368,9 @@ private Q_SLOTS:
             {"/settings/about/creative-tools", settings::SettingsAboutPageKind::CreativeTools},
             {"/settings/about/contact", settings::SettingsAboutPageKind::Contact},
             {"/settings/about/terms", settings::SettingsAboutPageKind::Terms},
-            {"/settings/about/changelog", settings::SettingsAboutPageKind::Changelog}};
+            {"/settings/about/changelog", settings::SettingsAboutPageKind::Changelog},
+            {"/settings/about/feedback", settings::SettingsAboutPageKind::Feedback},
+            {"/settings/about/feedback-reward", settings::SettingsAboutPageKind::FeedbackReward}};
         for (const auto& [location, kind] : aboutPages) {
             product.root().router()->go(QString::fromLatin1(location));
             settings::AppSettingsAboutPage* about = nullptr;
@@ -377,6 +381,12 @@ private Q_SLOTS:
                 15000);
             if (auto* changelog = about->findChild<settings::SettingsChangelogSection*>()) {
                 QTRY_VERIFY_WITH_TIMEOUT(!changelog->isLoading(), 15000);
+            }
+            if (auto* centre = about->findChild<settings::FeedbackCenterSection*>()) {
+                QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(settings::FeedbackCenterSection::AllTab), 15000);
+            }
+            if (auto* reward = about->findChild<settings::SettingsFeedbackRewardSection*>()) {
+                QTRY_VERIFY_WITH_TIMEOUT(!reward->isLoadingClaim(), 15000);
             }
             QTRY_VERIFY(product.pagesAtRest());
             const QString route = settings::settingsAboutRouteName(kind);

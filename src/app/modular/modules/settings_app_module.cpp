@@ -12,7 +12,10 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/application/app_update_notifier.h"
+#include "features/settings/application/quillory_settings_feedback_service.h"
 #include "features/settings/data/quillory_settings_update_service.h"
+#include "features/settings/application/platform_app_review_launcher.h"
+#include "features/cloud_backup/data/remote_storage_repository.h"
 #include "features/settings/domain/app_update_installer.h"
 #include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/data/io_data_management_service.h"
@@ -22,7 +25,9 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/user_auth_feature_config.h"
-#include "app/shell/app_package_info.h"
+#include "app/shell/app_device_info_service.h"
+#include "app/shell/app_link_navigation.h"
+#include "platform/review/in_app_review.h"
 #include "platform/system/operating_system.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
@@ -164,6 +169,37 @@ PlatformProfile settingsUpdatePlatform(PlatformProfile profile) {
     return profile;
 }
 
+// The feedback centre's and the reward section's services; the sign-in
+// page opens above the about page.
+settings::SettingsFeedbackServices settingsFeedbackServices(const AppServiceRegistry& registry,
+                                                            const settings::AppSettingsAboutPageServices& about,
+                                                            std::shared_ptr<QPointer<QWidget>> page) {
+    settings::SettingsFeedbackServices services;
+    services.feedback = settingsModuleServiceOrNone<settings::SettingsFeedbackService>(registry);
+    services.uploads = settingsModuleServiceOrNone<cloud_backup::RemoteStorageRepository>(registry);
+    services.filePicker = settingsModuleServiceOrNone<AppFilePicker>(registry);
+    services.session = settingsModuleServiceOrNone<user::UserSessionController>(registry);
+    const AppDeviceInfoService device = registry.contains<AppDeviceInfoService>()
+                                            ? *registry.get<AppDeviceInfoService>()
+                                            : AppDeviceInfoService::fallback(about.platform);
+    services.platformLabel = device.profile().platformLabel;
+    services.deviceLabel = device.profile().deviceLabel;
+    services.signIn = [page] {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router != nullptr) AppAuthNavigation::pushLoginRequired(*router);
+    };
+    settings::AppReviewPackage package;
+    if (std::shared_ptr<AppPackageInfo> info = settingsModuleServiceOrNone<AppPackageInfo>(registry)) {
+        package = {info->packageName, info->installerStore};
+    }
+    services.reviewLauncher = std::make_shared<settings::PlatformAppReviewLauncher>(
+        about.platform, std::move(package),
+        settings::AppReviewListings{about.links.iosAppStoreId, about.links.macAppStoreId,
+                                    about.links.microsoftStoreProductId, about.links.webSite},
+        about.urlLauncher, std::make_shared<platform::UnavailableInAppReview>());
+    return services;
+}
+
 std::function<QWidget*(const AppRouteBuildContext&)> buildSettingsAboutModulePage(settings::SettingsAboutPageKind kind) {
     return [kind](const AppRouteBuildContext& context) -> QWidget* {
         AppServiceRegistry& registry = context.registry;
@@ -185,6 +221,9 @@ std::function<QWidget*(const AppRouteBuildContext&)> buildSettingsAboutModulePag
         services.updates = settingsModuleServiceOrNone<settings::AppUpdateNotifier>(registry);
         services.installer = settingsModuleServiceOrNone<settings::AppUpdateInstaller>(registry);
         auto page = std::make_shared<QPointer<QWidget>>();
+        if (kind == settings::SettingsAboutPageKind::Feedback || kind == settings::SettingsAboutPageKind::FeedbackReward) {
+            services.feedback = settingsFeedbackServices(registry, services, page);
+        }
         services.push = settingsModulePush(page, QStringLiteral("settings-about-page"));
         services.navigator = settingsModuleNavigator(page);
         auto* built = new settings::AppSettingsAboutPage(kind, std::move(services), context.parent);
@@ -249,6 +288,12 @@ QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& regist
             std::make_shared<settings::QuillorySettingsUpdateService>(QUrl(config->apiBaseUrl()),
                                                                       settingsUpdatePlatform(profile)));
     }
+    if (!registry.contains<settings::SettingsFeedbackService>() && registry.contains<user::UserAuthFeatureConfig>() &&
+        registry.contains<user::UserSessionController>()) {
+        registry.registerSingleton<settings::SettingsFeedbackService>(
+            std::make_shared<settings::QuillorySettingsFeedbackService>(registry.get<user::UserAuthFeatureConfig>(),
+                                                                        registry.get<user::UserSessionController>()));
+    }
 }
 
 std::vector<AppRouteSpec> SettingsAppModule::buildRoutes(AppServiceRegistry& registry) {
@@ -259,9 +304,7 @@ std::vector<AppRouteSpec> SettingsAppModule::buildRoutes(AppServiceRegistry& reg
             route.available = true;
         }
         const std::optional<settings::SettingsAboutPageKind> about = settings::settingsAboutKindOfRoute(route.name);
-        // The feedback centre and the store-review reward are not built yet.
-        if (about && *about != settings::SettingsAboutPageKind::Feedback &&
-            *about != settings::SettingsAboutPageKind::FeedbackReward) {
+        if (about) {
             route.builder = buildSettingsAboutModulePage(*about);
             route.available = true;
         }

@@ -13,6 +13,7 @@ class SettingsAppModule final : public DeclaredAppModule {
 public:
     SettingsAppModule();
 
+    bool servicesPending() const override { return false; }
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;

@@ -3,6 +3,8 @@
 #include "features/settings/presentation/about_page_blocks.h"
 #include "features/settings/presentation/about_support_links.h"
 #include "features/settings/presentation/about_update_tile.h"
+#include "features/settings/presentation/feedback_center_section.h"
+#include "features/settings/presentation/settings_feedback_reward_section.h"
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/presentation/settings_glyphs.h"
 #include "features/settings/presentation/settings_page_layout.h"
@@ -15,8 +17,12 @@
 #include "shell/app_navigator.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
+#include "features/user/application/user_session_controller.h"
+#include "l10n/localized_text.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -46,6 +52,33 @@ AppSettingsAboutPage::AppSettingsAboutPage(SettingsAboutPageKind kind, AppSettin
     layout->setSpacing(0);
     layout->addWidget(buildAppBar());
     layout->addWidget(settingsScroll(QStringLiteral("about-page-scroll"), settingsCardColumn(buildSections(), 16)), 1);
+    if (kind_ == SettingsAboutPageKind::Feedback) {
+        auto* add = new QPushButton(this);
+        add->setObjectName(QStringLiteral("about-feedback-add-button"));
+        add->setToolTip(l10n::textOf(QStringLiteral("settingsFeedbackAddAction")));
+        add->setAccessibleName(add->toolTip());
+        add->setIcon(settingsGlyphIcon(QStringLiteral("add"), cards::cardTheme().scheme().onPrimary, 24));
+        add->setIconSize(QSize(24, 24));
+        add->setFixedSize(56, 56);
+        connect(add, &QPushButton::clicked, this, [this] {
+            if (feedbackCenter_ != nullptr) feedbackCenter_->openComposer();
+        });
+        feedbackAddButton_ = add;
+        placeFeedbackAddButton();
+    }
+}
+
+void AppSettingsAboutPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFeedbackAddButton();
+}
+
+void AppSettingsAboutPage::placeFeedbackAddButton() {
+    if (feedbackAddButton_ == nullptr) return;
+    constexpr int kMargin = 24;
+    feedbackAddButton_->move(width() - feedbackAddButton_->width() - kMargin,
+                             height() - feedbackAddButton_->height() - kMargin);
+    feedbackAddButton_->raise();
 }
 
 AppSettingsAboutPage::~AppSettingsAboutPage() = default;
@@ -238,10 +271,24 @@ QList<QWidget*> AppSettingsAboutPage::buildSections() {
         return {aboutCard(QStringLiteral("about-us-card"), texts.settingsAboutUs(), texts.settingsAboutPageDescription(),
                           tiles)};
     }
-    case SettingsAboutPageKind::Feedback:
-    case SettingsAboutPageKind::FeedbackReward:
-        // The feedback centre and the store-review reward bring their own sections.
-        return {};
+    case SettingsAboutPageKind::Feedback: {
+        SettingsFeedbackServices feedback = services_.feedback;
+        feedback.platform = services_.platform;
+        feedback.version = services_.version;
+        feedback.buildNumber = services_.buildNumber;
+        feedback.toasts = services_.toasts;
+        feedbackCenter_ = new FeedbackCenterSection(std::move(feedback));
+        return {feedbackCenter_};
+    }
+    case SettingsAboutPageKind::FeedbackReward: {
+        SettingsFeedbackServices feedback = services_.feedback;
+        feedback.platform = services_.platform;
+        feedback.version = services_.version;
+        feedback.buildNumber = services_.buildNumber;
+        feedback.toasts = services_.toasts;
+        const bool signedIn = feedback.session && feedback.session->state().isAuthenticated();
+        return {new SettingsFeedbackRewardSection(std::move(feedback), signedIn)};
+    }
     }
     return {};
 }

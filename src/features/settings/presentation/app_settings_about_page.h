@@ -1,12 +1,14 @@
 #pragma once
-// One page class for the about pages: help, sharing, creative tools,
-// contact, terms, what's new and about, each a scrolling column of sections
-// under its app bar, centred and at most 760 wide.
+// One page class for the about pages: help, sharing, feedback rewards,
+// creative tools, feedback, contact, terms, what's new and about, each a
+// scrolling column of sections under its app bar, centred and at most 760
+// wide. The feedback page adds a floating button that opens the composer.
 //
 //     auto* page = new AppSettingsAboutPage(SettingsAboutPageKind::AboutUs, services);
 
 #include "features/settings/domain/settings_about_page_kind.h"
 #include "features/settings/presentation/app_settings_page_services.h"
+#include "features/settings/presentation/settings_feedback_services.h"
 #include "shell/platform_profile.h"
 #include "shell/product_links.h"
 
@@ -24,6 +26,7 @@ class AppUrlLauncher;
 namespace quillory::settings {
 
 class AppUpdateInstaller;
+class FeedbackCenterSection;
 class AppUpdateNotifier;
 class SettingsUpdateService;
 
@@ -40,6 +43,8 @@ struct AppSettingsAboutPageServices {
     std::shared_ptr<AppUpdateNotifier> updates;
     // None where no installer can run: the update dialog offers the link only.
     std::shared_ptr<AppUpdateInstaller> installer;
+    // The feedback centre's and the reward section's services.
+    SettingsFeedbackServices feedback;
     AppSettingsPush push;
     // The route stack the page is on, for its back button.
     std::function<app::AppNavigator*()> navigator;
@@ -57,7 +62,11 @@ public:
     // The app bar's title of a kind.
     static QString titleOf(SettingsAboutPageKind kind);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeFeedbackAddButton();
     QWidget* buildAppBar();
     QList<QWidget*> buildSections();
     QWidget* applicationTile() const;
@@ -69,6 +78,8 @@ private:
 
     SettingsAboutPageKind kind_;
     AppSettingsAboutPageServices services_;
+    FeedbackCenterSection* feedbackCenter_ = nullptr;
+    QWidget* feedbackAddButton_ = nullptr;
 };
 
 }  // namespace quillory::settings

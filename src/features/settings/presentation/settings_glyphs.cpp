@@ -1,6 +1,7 @@
 #include "features/settings/presentation/settings_glyphs.h"
 
 #include "features/settings/presentation/settings_data_glyphs.h"
+#include "features/settings/presentation/settings_feedback_glyphs.h"
 #include "shared/controls/control_glyphs.h"
 
 #include <QHash>
@@ -312,6 +313,7 @@ const QHash<QString, SettingsGlyphPaint>& settingsGlyphs() {
 
 QIcon settingsGlyphIcon(const QString& name, const QColor& colour, int side) {
     SettingsGlyphPaint paint = settingsDataGlyph(name);
+    if (!paint) paint = settingsFeedbackGlyph(name);
     if (!paint) paint = settingsGlyphs().value(name, glyphRing);
     return controls::strokedGlyphIcon(colour, side, [&paint](QPainter& painter) {
         painter.setBrush(Qt::NoBrush);

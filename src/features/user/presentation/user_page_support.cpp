@@ -1,6 +1,7 @@
 #include "features/user/presentation/user_page_support.h"
 
 #include "l10n/localization_scope.h"
+#include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/control_glyphs.h"
 #include "shell/app_panel.h"
