@@ -187,11 +187,11 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         }
         home.checkinRepository = workspaceShellService<user::CheckinRepository>(registry);
         home.statsDialogPage = [this](std::function<void()> close) -> QWidget* {
-            stats::StatsPageServices services = statsPageServices(router_.registry(), [this]() -> AppRouter* {
+            stats::StatsPageServices pageServices = statsPageServices(router_.registry(), [this]() -> AppRouter* {
                 return AppRouterView::routerAbove(this);
             });
-            services.close = std::move(close);
-            return new stats::StatsPage(std::move(services), true);
+            pageServices.close = std::move(close);
+            return new stats::StatsPage(std::move(pageServices), true);
         };
         home.session = workspaceShellService<user::UserSessionController>(registry);
         home.toast = held.saveRecovery.toast;

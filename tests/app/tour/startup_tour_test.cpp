@@ -426,9 +426,9 @@ private Q_SLOTS:
                                                                  {"/user/dev-auth-entry", "user-backend-debug-page"}};
         for (const auto& [location, name] : authPages) {
             product.root().router()->push(QString::fromLatin1(location));
-            QWidget* page = nullptr;
-            QTRY_VERIFY((page = product.find<QWidget>(QString::fromLatin1(name))) != nullptr);
-            QWidget* modal = page;
+            QWidget* authPage = nullptr;
+            QTRY_VERIFY((authPage = product.find<QWidget>(QString::fromLatin1(name))) != nullptr);
+            QWidget* modal = authPage;
             while (modal != nullptr && qobject_cast<app::AppAuthModalLayer*>(modal) == nullptr) {
                 modal = modal->parentWidget();
             }
@@ -438,7 +438,7 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
-            const QPointer<QWidget> shown(page);
+            const QPointer<QWidget> shown(authPage);
             QVERIFY(product.root().router()->pop());
             QTRY_VERIFY(shown.isNull() || !shown->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
