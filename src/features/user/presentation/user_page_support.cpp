@@ -2,49 +2,15 @@
 
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
-#include "shared/appearance/app_theme.h"
 #include "shared/controls/control_glyphs.h"
-#include "shell/app_panel.h"
-#include "shell/app_sheet.h"
+#include "shell/app_confirm_dialog.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QPushButton>
 
 namespace quillory::user {
 namespace {
-
-QWidget* userConfirmContent(const UserConfirmation& confirmation, app::AppPanel& panel) {
-    auto* content = new QWidget;
-    content->setObjectName(confirmation.name);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
-    auto* text = new QLabel(confirmation.body, content);
-    text->setObjectName(confirmation.name + QStringLiteral("-body"));
-    text->setWordWrap(true);
-    text->setProperty("appText", QStringLiteral("bodyMedium"));
-    column->addWidget(text);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(l10n::textOf(QStringLiteral("cancel")), content);
-    cancel->setObjectName(confirmation.name + QStringLiteral("-cancel"));
-    cancel->setFlat(true);
-    auto* confirm = new QPushButton(confirmation.confirmText, content);
-    confirm->setObjectName(confirmation.name + QStringLiteral("-confirm"));
-    confirm->setProperty("appButton", QStringLiteral("danger"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    app::AppPanel* handle = &panel;
-    QObject::connect(cancel, &QPushButton::clicked, content, [handle] { handle->close(false); });
-    QObject::connect(confirm, &QPushButton::clicked, content, [handle] { handle->close(true); });
-    return content;
-}
 
 void paintUserGlyph(UserPageGlyph glyph, QPainter& painter) {
     switch (glyph) {
@@ -136,29 +102,17 @@ QString userPageText(const char* chinese, const char* english) {
 }
 
 QCoro::Task<bool> confirmUserAction(QWidget* anchor, UserConfirmation confirmation) {
-    const QPointer<QWidget> owner(anchor);
-    if (owner.isNull()) co_return false;
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = confirmation.name;
-    options.showAlertTitle = true;
-    options.title = confirmation.title;
-    options.maxWidth = 420;
-    options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current())
-        options.palette = theme->palette();
-    const app::AppPanelContent content = [confirmation, owner](app::AppPanel& panel) -> QWidget* {
-        QWidget* built = userConfirmContent(confirmation, panel);
-        // The question goes, unanswered, with the page that asked it.
-        app::AppPanel* handle = &panel;
-        QObject::connect(owner.data(), &QObject::destroyed, built, [handle] { handle->close(); });
-        return built;
-    };
-    QCoro::Task<std::optional<QVariant>> opening =
-        app::AppPanel::open(owner.data(), std::move(options), content);
-    const std::optional<QVariant> answer = co_await opening;
-    co_return answer && answer->typeId() == QMetaType::Bool && answer->toBool() && !owner.isNull();
+    QCoro::Task<bool> asking =
+        app::confirmAppAction(anchor, {.contentKey = confirmation.name,
+                                       .title = std::move(confirmation.title),
+                                       .body = std::move(confirmation.body),
+                                       .cancelText = l10n::textOf(QStringLiteral("cancel")),
+                                       .confirmText = std::move(confirmation.confirmText),
+                                       .bodyName = confirmation.name + QStringLiteral("-body"),
+                                       .cancelName = confirmation.name + QStringLiteral("-cancel"),
+                                       .confirmName = confirmation.name + QStringLiteral("-confirm"),
+                                       .destructive = true});
+    co_return co_await asking;
 }
 
 QIcon userPageGlyph(UserPageGlyph glyph, const QColor& colour, int side) {
