@@ -19,6 +19,17 @@ namespace {
 
 }  // namespace
 
+void styleUnderlinedTabBar(QTabBar& tabBar, const QColor& mutedText, const QColor& accent) {
+    tabBar.setExpanding(true);
+    tabBar.setDrawBase(false);
+    tabBar.setDocumentMode(true);
+    tabBar.setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none; "
+                                        "border-bottom: %3px solid transparent; padding: 10px 12px; } "
+                                        "QTabBar::tab:selected { color: %2; border-bottom-color: %2; }")
+                             .arg(appearance::styleSheetColor(mutedText), appearance::styleSheetColor(accent))
+                             .arg(SharedDrawerTabScaffold::kIndicatorHeight));
+}
+
 int SharedDrawerTabScaffold::clampedIndex(int initialIndex, int count) {
     return std::clamp(initialIndex, 0, std::max(0, count - 1));
 }
@@ -38,13 +49,7 @@ SharedDrawerTabScaffold::SharedDrawerTabScaffold(SharedDrawerTabScaffoldParams p
     tabBar_ = new QTabBar(this);
     tabBar_->setObjectName(QStringLiteral("drawerTabBar"));
     tabBar_->setExpanding(true);
-    tabBar_->setDrawBase(false);
-    tabBar_->setDocumentMode(true);
-    tabBar_->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none; "
-                                          "border-bottom: %3px solid transparent; padding: 10px 12px; } "
-                                          "QTabBar::tab:selected { color: %2; border-bottom-color: %2; }")
-                               .arg(appearance::styleSheetColor(params.colors.mutedText), appearance::styleSheetColor(params.colors.accent))
-                               .arg(kIndicatorHeight));
+    styleUnderlinedTabBar(*tabBar_, params.colors.mutedText, params.colors.accent);
     bodies_ = new QStackedWidget(this);
     bodies_->setObjectName(QStringLiteral("drawerTabBodies"));
     for (const SharedDrawerTabSpec& tab : params.tabs) {

@@ -15,6 +15,10 @@ class QTabBar;
 
 namespace quillory::panels {
 
+// Draws a tab bar as text tabs, muted until selected, when an underline in
+// the accent marks the selected one.
+void styleUnderlinedTabBar(QTabBar& tabBar, const QColor& mutedText, const QColor& accent);
+
 struct SharedDrawerTabSpec {
     QString label;
     QWidget* body = nullptr;

@@ -11,6 +11,7 @@
 #include "l10n/localized_text.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/panels/panel_text.h"
+#include "shared/panels/shared_drawer_tab_scaffold.h"
 #include "shell/app_sheet.h"
 
 #include <QHBoxLayout>
@@ -31,8 +32,8 @@ FeedbackCenterSection::FeedbackCenterSection(SettingsFeedbackServices services, 
     tabs_->setObjectName(QStringLiteral("feedback-tabs"));
     tabs_->addTab(l10n::textOf(QStringLiteral("settingsFeedbackTabAll")));
     tabs_->addTab(l10n::textOf(QStringLiteral("settingsFeedbackTabMine")));
-    tabs_->setExpanding(true);
-    tabs_->setDrawBase(false);
+    const controls::SharedPanelColors tabColors = buildPanelColors();
+    panels::styleUnderlinedTabBar(*tabs_, tabColors.mutedText, tabColors.accent);
     column->addWidget(tabs_);
     progress_ = new QWidget;
     auto* centre = new QHBoxLayout(progress_);
