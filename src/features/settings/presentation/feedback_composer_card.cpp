@@ -130,7 +130,7 @@ FeedbackComposerCard::FeedbackComposerCard(SettingsFeedbackServices services, QW
 
     send_ = new QPushButton(texts.settingsReportIssuePrimaryAction());
     send_->setObjectName(QStringLiteral("feedback-send"));
-    send_->setIcon(settingsGlyphIcon(QStringLiteral("send_rounded"), scheme.onPrimary, 18));
+    send_->setIcon(settingsFilledButtonIcon(QStringLiteral("send_rounded"), scheme, 18));
     connect(send_, &QPushButton::clicked, this, [this] { send(); });
     auto* sendRow = new QHBoxLayout;
     sendRow->addStretch(1);

@@ -206,7 +206,7 @@ QWidget* dataRestorePreviewContent(const DataRestorePreview& preview, app::AppPa
     }
     auto* confirm = new QPushButton(l10n::textOf(QStringLiteral("settingsDataRestoreConfirm")), body);
     confirm->setObjectName(QStringLiteral("settings-restore-confirm"));
-    confirm->setIcon(settingsGlyphIcon(QStringLiteral("restore"), theme.scheme().onPrimary, 18));
+    confirm->setIcon(settingsFilledButtonIcon(QStringLiteral("restore"), theme.scheme(), 18));
     confirm->setEnabled(acknowledge == nullptr);
     if (acknowledge != nullptr) {
         QObject::connect(acknowledge, &QCheckBox::toggled, confirm, &QPushButton::setEnabled);

@@ -114,7 +114,7 @@ SettingsFeedbackRewardSection::SettingsFeedbackRewardSection(SettingsFeedbackSer
     new controls::FlowLayout(8, chips_);
     submit_ = new QPushButton;
     submit_->setObjectName(QStringLiteral("settings-feedback-reward-submit"));
-    submit_->setIcon(settingsGlyphIcon(QStringLiteral("send_rounded"), scheme.onPrimary, 18));
+    submit_->setIcon(settingsFilledButtonIcon(QStringLiteral("send_rounded"), scheme, 18));
     connect(submit_, &QPushButton::clicked, this, [this] { submitClaim(); });
     auto* rate = new QPushButton(rewardText("settingsFeedbackRewardRateStoreAction"));
     rate->setObjectName(QStringLiteral("settings-feedback-reward-open-store"));

@@ -2,6 +2,7 @@
 
 #include "features/settings/presentation/settings_data_glyphs.h"
 #include "features/settings/presentation/settings_feedback_glyphs.h"
+#include "shared/appearance/app_color_scheme.h"
 #include "shared/controls/control_glyphs.h"
 
 #include <QHash>
@@ -319,6 +320,16 @@ QIcon settingsGlyphIcon(const QString& name, const QColor& colour, int side) {
         painter.setBrush(Qt::NoBrush);
         paint(painter);
     });
+}
+
+QIcon settingsFilledButtonIcon(const QString& name, const appearance::AppColorScheme& scheme, int side) {
+    // The style sheet draws a disabled button's label in the text colour at 38 %.
+    QIcon icon;
+    const QSize size(side, side);
+    icon.addPixmap(settingsGlyphIcon(name, scheme.onPrimary, side).pixmap(size, 2.0), QIcon::Normal);
+    icon.addPixmap(settingsGlyphIcon(name, appearance::withAlpha(scheme.onSurface, 0.38), side).pixmap(size, 2.0),
+                   QIcon::Disabled);
+    return icon;
 }
 
 }  // namespace quillory::settings

@@ -7,8 +7,15 @@
 #include <QIcon>
 #include <QString>
 
+namespace quillory::appearance {
+struct AppColorScheme;
+}
+
 namespace quillory::settings {
 
 QIcon settingsGlyphIcon(const QString& name, const QColor& colour, int side);
+// For a filled button: the label's colour on the accent, and the disabled
+// label's colour while the button is disabled.
+QIcon settingsFilledButtonIcon(const QString& name, const appearance::AppColorScheme& scheme, int side);
 
 }  // namespace quillory::settings
