@@ -596,8 +596,9 @@ private Q_SLOTS:
                            FakeQuilloryServer::answerJson(200, parsedJson("{}")));
         QTest::mouseClick(rig.button("user-change-password-submit"), Qt::LeftButton);
         QTRY_VERIFY(rig.toasts().contains(keyText("userPasswordChangedSuccess")));
-        const auto* request = &rig.server.requestsTo(kPost, QStringLiteral("/auth/change-password")).last();
-        QCOMPARE(sortedJson(parsedBody(request->body)),
+        const FakeQuilloryServer::Request request =
+            rig.server.requestsTo(kPost, QStringLiteral("/auth/change-password")).last();
+        QCOMPARE(sortedJson(parsedBody(request.body)),
                  sortedJson(parsedJson(R"({"currentPassword":"secret-1","newPassword":"secret-12"})")));
         for (const char* name :
              {"user-change-password-current", "user-change-password-new", "user-change-password-confirm"}) {
