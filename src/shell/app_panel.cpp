@@ -203,7 +203,8 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
 
     window->installEventFilter(this);
     card_->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
     // The window's own shortcuts rest while the panel is open.
     qApp->installEventFilter(this);
     setGeometry(window->rect());
@@ -218,6 +219,7 @@ AppPanelLayer::AppPanelLayer(QWidget* window, AppPanelOptions options, std::func
 }
 
 AppPanelLayer::~AppPanelLayer() {
+    disconnect(focusWatch_);
     if (!finished_) {
         // The window went first: the caller hears that nothing was chosen.
         finished_ = true;

@@ -143,6 +143,8 @@ private:
     QPointer<QPropertyAnimation> slide_;
     std::optional<QVariant> result_;
     bool finished_ = false;
+    // Cut in the destructor: the children's teardown moves the focus.
+    QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace quillory::app
