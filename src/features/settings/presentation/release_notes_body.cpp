@@ -4,6 +4,7 @@
 #include "shared/cards/card_theme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillory::settings {
@@ -84,7 +86,10 @@ void styleReleaseNote(QTextDocument& document) {
 }  // namespace
 
 ReleaseNotesBody::ReleaseNotesBody(const QString& markdown, QWidget* parent)
-    : QWidget(parent), document_(std::make_unique<ReleaseNotesDocument>()) {
+    : ReleaseNotesBody(markdown, Sizing::Exact, parent) {}
+
+ReleaseNotesBody::ReleaseNotesBody(const QString& markdown, Sizing sizing, QWidget* parent)
+    : QWidget(parent), document_(std::make_unique<ReleaseNotesDocument>()), exact_(sizing == Sizing::Exact) {
     setObjectName(QStringLiteral("release-notes-body"));
     document_->setDocumentMargin(0);
     document_->setDefaultFont(font());
@@ -119,9 +124,51 @@ void ReleaseNotesBody::layOutAt(int width) const {
     if (document_->textWidth() != width) document_->setTextWidth(width);
 }
 
+void ReleaseNotesBody::realize() {
+    if (exact_) return;
+    exact_ = true;
+    heightByWidth_.clear();
+    updateGeometry();
+}
+
+void ReleaseNotesBody::measureBlocks() const {
+    // Each block's characters at the average advance of its font, wrapped at
+    // the width left beside its indent; no shaping, no layout.
+    const QFont base = document_->defaultFont();
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        const auto first = block.begin();
+        const QTextCharFormat format = first.atEnd() ? block.charFormat() : first.fragment().charFormat();
+        QFont font = format.font().resolve(base);
+        if (format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+            font.setPointSizeF(base.pointSizeF() * std::pow(1.2, format.intProperty(QTextFormat::FontSizeAdjustment)));
+        }
+        const QFontMetricsF metrics(font);
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        int indent = blockFormat.indent();
+        if (const QTextList* list = block.textList()) indent += list->format().indent();
+        blockMeasures_.append({block.length() * metrics.averageCharWidth(), indent * document_->indentWidth(),
+                               metrics.height() * blockFormat.lineHeight() / 100, blockFormat.bottomMargin()});
+    }
+}
+
+int ReleaseNotesBody::estimatedHeight(int width) const {
+    if (blockMeasures_.isEmpty()) measureBlocks();
+    double height = 0;
+    for (const BlockMeasure& block : std::as_const(blockMeasures_)) {
+        const double lines = std::max(1.0, std::ceil(block.textAdvance / std::max(1.0, width - block.indent)));
+        height += lines * block.lineHeight + block.bottomMargin;
+    }
+    return int(std::ceil(height));
+}
+
 int ReleaseNotesBody::heightForWidth(int width) const {
     const auto known = heightByWidth_.constFind(width);
     if (known != heightByWidth_.cend()) return *known;
+    if (!exact_) {
+        const int height = estimatedHeight(width);
+        heightByWidth_.insert(width, height);
+        return height;
+    }
     layOutAt(width);
     const int height = int(std::ceil(document_->size().height()));
     heightByWidth_.insert(width, height);
@@ -129,13 +176,17 @@ int ReleaseNotesBody::heightForWidth(int width) const {
 }
 
 QSize ReleaseNotesBody::sizeHint() const {
-    const int width = this->width() > 0 ? this->width() : 480;
+    // Not yet placed, its width is Qt's default one, where no note is shown:
+    // the hint then costs no layout.
+    const int width = testAttribute(Qt::WA_Resized) && this->width() > 0 ? this->width() : 480;
+    if (!testAttribute(Qt::WA_Resized) && !heightByWidth_.contains(width)) return {width, estimatedHeight(width)};
     return {width, heightForWidth(width)};
 }
 
 void ReleaseNotesBody::paintEvent(QPaintEvent*) {
     // Laid out at its own width only when drawn: notes scrolled away cost
     // nothing, and the layout placed it by heightForWidth already.
+    realize();
     layOutAt(width());
     QPainter painter(this);
     QAbstractTextDocumentLayout::PaintContext context;

@@ -4,6 +4,7 @@
 // styled but inert. Without any list line every line break stays one.
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -20,7 +21,12 @@ public:
     static constexpr int kParagraphGap = 6;
     static constexpr int kListIndent = 18;
 
+    // Estimated: until realize(), heights are estimated from the text without a
+    // layout, for a long list that lays out only the notes near its view.
+    enum class Sizing { Exact, Estimated };
+
     explicit ReleaseNotesBody(const QString& markdown, QWidget* parent = nullptr);
+    ReleaseNotesBody(const QString& markdown, Sizing sizing, QWidget* parent = nullptr);
     ~ReleaseNotesBody() override;
 
     const QTextDocument& document() const { return *document_; }
@@ -28,6 +34,11 @@ public:
     // line, each line break inside a paragraph made a hard one.
     static QString preparedMarkdown(const QString& markdown);
     static bool hasListLine(const QString& markdown);
+
+    bool isExact() const { return exact_; }
+    // From now on the height is the laid-out one; asks for a new place when
+    // that differs from the estimate.
+    void realize();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -39,11 +50,23 @@ protected:
 private:
     // Lays the note out at that width unless it already is.
     void layOutAt(int width) const;
+    void measureBlocks() const;
+    int estimatedHeight(int width) const;
+
+    // What the estimate needs of a block, measured once.
+    struct BlockMeasure {
+        double textAdvance;
+        double indent;
+        double lineHeight;
+        double bottomMargin;
+    };
 
     std::unique_ptr<QTextDocument> document_;
     // Layouts ask for the same few widths over and over; each answer costs a
     // whole layout of the note.
     mutable QHash<int, int> heightByWidth_;
+    mutable QList<BlockMeasure> blockMeasures_;
+    bool exact_ = true;
 };
 
 }  // namespace quillory::settings
