@@ -89,18 +89,12 @@ ReleaseNotesBody::ReleaseNotesBody(const QString& markdown, QWidget* parent)
     : ReleaseNotesBody(markdown, Sizing::Exact, parent) {}
 
 ReleaseNotesBody::ReleaseNotesBody(const QString& markdown, Sizing sizing, QWidget* parent)
-    : QWidget(parent), document_(std::make_unique<ReleaseNotesDocument>()), exact_(sizing == Sizing::Exact) {
+    : QWidget(parent), markdown_(preparedMarkdown(markdown)), documentFont_(font()), exact_(sizing == Sizing::Exact) {
     setObjectName(QStringLiteral("release-notes-body"));
-    document_->setDocumentMargin(0);
-    document_->setDefaultFont(font());
-    document_->setMarkdown(preparedMarkdown(markdown),
-                           QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                           QTextDocument::MarkdownNoHTML));
-    removeReleaseNoteImages(*document_);
-    styleReleaseNote(*document_);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    if (exact_) parsedDocument();
 }
 
 ReleaseNotesBody::~ReleaseNotesBody() = default;
@@ -120,8 +114,23 @@ QString ReleaseNotesBody::preparedMarkdown(const QString& markdown) {
     return lines.join(u'\n');
 }
 
+const QTextDocument& ReleaseNotesBody::document() const { return parsedDocument(); }
+
+QTextDocument& ReleaseNotesBody::parsedDocument() const {
+    if (document_) return *document_;
+    document_ = std::make_unique<ReleaseNotesDocument>();
+    document_->setDocumentMargin(0);
+    document_->setDefaultFont(documentFont_);
+    document_->setMarkdown(markdown_, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                                      QTextDocument::MarkdownNoHTML));
+    removeReleaseNoteImages(*document_);
+    styleReleaseNote(*document_);
+    return *document_;
+}
+
 void ReleaseNotesBody::layOutAt(int width) const {
-    if (document_->textWidth() != width) document_->setTextWidth(width);
+    QTextDocument& document = parsedDocument();
+    if (document.textWidth() != width) document.setTextWidth(width);
 }
 
 void ReleaseNotesBody::realize() {
@@ -131,32 +140,59 @@ void ReleaseNotesBody::realize() {
     updateGeometry();
 }
 
-void ReleaseNotesBody::measureBlocks() const {
-    // Each block's characters at the average advance of its font, wrapped at
-    // the width left beside its indent; no shaping, no layout.
-    const QFont base = document_->defaultFont();
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        const auto first = block.begin();
-        const QTextCharFormat format = first.atEnd() ? block.charFormat() : first.fragment().charFormat();
-        QFont font = format.font().resolve(base);
-        if (format.hasProperty(QTextFormat::FontSizeAdjustment)) {
-            font.setPointSizeF(base.pointSizeF() * std::pow(1.2, format.intProperty(QTextFormat::FontSizeAdjustment)));
+void ReleaseNotesBody::measureLines() const {
+    // Each Markdown line's visible characters at the average advance of its
+    // font, wrapped at the width beside its indent: no parse, no layout.
+    static const QRegularExpression heading(QStringLiteral("^[ \\t]{0,3}(#{1,6})[ \\t]+"));
+    static const QRegularExpression orderedItem(QStringLiteral("^[ \\t]*[0-9]+[.)][ \\t]"));
+    static const QRegularExpression linkTarget(QStringLiteral("\\]\\([^)]*\\)"));
+    static const QRegularExpression emphasis(QStringLiteral("[*_`\\[]"));
+    const QFontMetricsF bodyMetrics(documentFont_);
+    const double lineFactor = kLineHeightPercent / 100;
+    bool inBlock = false;
+    for (QString line : markdown_.split(u'\n')) {
+        if (line.trimmed().isEmpty()) {
+            inBlock = false;
+            continue;
         }
-        const QFontMetricsF metrics(font);
-        const QTextBlockFormat blockFormat = block.blockFormat();
-        int indent = blockFormat.indent();
-        if (const QTextList* list = block.textList()) indent += list->format().indent();
-        blockMeasures_.append({block.length() * metrics.averageCharWidth(), indent * document_->indentWidth(),
-                               metrics.height() * blockFormat.lineHeight() / 100, blockFormat.bottomMargin()});
+        double lineHeight = bodyMetrics.height() * lineFactor;
+        double averageAdvance = bodyMetrics.averageCharWidth();
+        double indent = 0;
+        bool opensBlock = !inBlock;
+        inBlock = true;
+        if (const QRegularExpressionMatch match = heading.match(line); match.hasMatch()) {
+            // Headings are bold and larger by a step per level above the fourth.
+            QFont font = documentFont_;
+            font.setWeight(QFont::Bold);
+            font.setPointSizeF(font.pointSizeF() * std::pow(1.2, std::max(0, 4 - int(match.capturedLength(1)))));
+            const QFontMetricsF metrics(font);
+            lineHeight = metrics.height() * lineFactor;
+            averageAdvance = metrics.averageCharWidth();
+            line.remove(0, match.capturedLength());
+            opensBlock = true;
+            inBlock = false;
+        } else if (const QRegularExpressionMatch item = releaseNoteListPattern().match(line); item.hasMatch()) {
+            line.remove(0, item.capturedLength());
+            indent = kListIndent;
+            opensBlock = true;
+        } else if (const QRegularExpressionMatch item = orderedItem.match(line); item.hasMatch()) {
+            line.remove(0, item.capturedLength());
+            indent = kListIndent;
+            opensBlock = true;
+        }
+        line.remove(linkTarget);
+        line.remove(emphasis);
+        lineMeasures_.append({line.trimmed().size() * averageAdvance, indent, lineHeight,
+                              opensBlock && !lineMeasures_.isEmpty() ? double(kParagraphGap) : 0});
     }
 }
 
 int ReleaseNotesBody::estimatedHeight(int width) const {
-    if (blockMeasures_.isEmpty()) measureBlocks();
-    double height = 0;
-    for (const BlockMeasure& block : std::as_const(blockMeasures_)) {
-        const double lines = std::max(1.0, std::ceil(block.textAdvance / std::max(1.0, width - block.indent)));
-        height += lines * block.lineHeight + block.bottomMargin;
+    if (lineMeasures_.isEmpty()) measureLines();
+    double height = lineMeasures_.isEmpty() ? 0 : kParagraphGap;
+    for (const LineMeasure& line : std::as_const(lineMeasures_)) {
+        const double lines = std::max(1.0, std::ceil(line.textAdvance / std::max(1.0, width - line.indent)));
+        height += line.gapBefore + lines * line.lineHeight;
     }
     return int(std::ceil(height));
 }
@@ -170,7 +206,7 @@ int ReleaseNotesBody::heightForWidth(int width) const {
         return height;
     }
     layOutAt(width);
-    const int height = int(std::ceil(document_->size().height()));
+    const int height = int(std::ceil(parsedDocument().size().height()));
     heightByWidth_.insert(width, height);
     return height;
 }
@@ -192,7 +228,7 @@ void ReleaseNotesBody::paintEvent(QPaintEvent*) {
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, cards::cardTheme().scheme().onSurface);
-    document_->documentLayout()->draw(&painter, context);
+    parsedDocument().documentLayout()->draw(&painter, context);
 }
 
 }  // namespace quillory::settings

@@ -3,6 +3,7 @@
 // not selectable, no raw HTML, nothing loaded (images are left out), links
 // styled but inert. Without any list line every line break stays one.
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -29,7 +30,8 @@ public:
     ReleaseNotesBody(const QString& markdown, Sizing sizing, QWidget* parent = nullptr);
     ~ReleaseNotesBody() override;
 
-    const QTextDocument& document() const { return *document_; }
+    // Parsed on first use: an estimated note is parsed once it is realized.
+    const QTextDocument& document() const;
     // The Markdown handed to the parser: HTML tags removed and, without a list
     // line, each line break inside a paragraph made a hard one.
     static QString preparedMarkdown(const QString& markdown);
@@ -50,22 +52,26 @@ protected:
 private:
     // Lays the note out at that width unless it already is.
     void layOutAt(int width) const;
-    void measureBlocks() const;
+    QTextDocument& parsedDocument() const;
+    void measureLines() const;
     int estimatedHeight(int width) const;
 
-    // What the estimate needs of a block, measured once.
-    struct BlockMeasure {
+    // What the estimate needs of a Markdown line, measured once.
+    struct LineMeasure {
         double textAdvance;
         double indent;
         double lineHeight;
-        double bottomMargin;
+        double gapBefore;
     };
 
-    std::unique_ptr<QTextDocument> document_;
+    QString markdown_;
+    // The font when built: a note parsed later looks as one parsed at once.
+    QFont documentFont_;
+    mutable std::unique_ptr<QTextDocument> document_;
     // Layouts ask for the same few widths over and over; each answer costs a
     // whole layout of the note.
     mutable QHash<int, int> heightByWidth_;
-    mutable QList<BlockMeasure> blockMeasures_;
+    mutable QList<LineMeasure> lineMeasures_;
     bool exact_ = true;
 };
 

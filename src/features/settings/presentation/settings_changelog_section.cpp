@@ -295,8 +295,9 @@ void SettingsChangelogSection::realizeHistoryNearView() {
         const QRect near = viewport->rect().adjusted(0, -viewport->height(), 0, viewport->height());
         int growthAbove = 0;
         for (const QPointer<ReleaseNotesBody>& body : std::as_const(historyBodies_)) {
-            // A body the layout has not placed yet sits at Qt's default geometry.
-            if (body.isNull() || body->isExact() || !body->testAttribute(Qt::WA_Resized)) continue;
+            if (body.isNull() || body->isExact()) continue;
+            // Not placed yet, or squeezed into the space the collapsed history had.
+            if (!body->testAttribute(Qt::WA_Resized) || body->height() != body->heightForWidth(body->width())) continue;
             const QRect placed(body->mapTo(viewport, QPoint(0, 0)), body->size());
             if (!near.intersects(placed)) continue;
             body->realize();
