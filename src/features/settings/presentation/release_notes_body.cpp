@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quillory::settings {
 namespace {
@@ -140,49 +141,85 @@ void ReleaseNotesBody::realize() {
     updateGeometry();
 }
 
+namespace {
+
+// A Markdown line's characters without emphasis marks and link targets.
+qsizetype visibleMarkdownLength(QStringView line) {
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'*' || c == u'_' || c == u'`' || c == u'[') continue;
+        if (c == u']' && i + 1 < line.size() && line[i + 1] == u'(') {
+            const qsizetype close = line.indexOf(u')', i + 2);
+            if (close >= 0) {
+                i = close;
+                continue;
+            }
+        }
+        ++length;
+    }
+    return length;
+}
+
+// The length of a line's leading "#"s followed by a space, else 0.
+qsizetype headingLevel(QStringView line) {
+    qsizetype level = 0;
+    while (level < line.size() && level < 7 && line[level] == u'#') ++level;
+    return level > 0 && level <= 6 && level < line.size() && (line[level] == u' ' || line[level] == u'\t') ? level : 0;
+}
+
+// The length of a leading "- ", "* ", "+ " or "1. " list marker, else 0.
+qsizetype listMarkerLength(QStringView line) {
+    if (line.size() > 1 && (line[0] == u'-' || line[0] == u'*' || line[0] == u'+') &&
+        (line[1] == u' ' || line[1] == u'\t')) {
+        return 2;
+    }
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits].isDigit()) ++digits;
+    if (digits > 0 && digits + 1 < line.size() && (line[digits] == u'.' || line[digits] == u')') &&
+        (line[digits + 1] == u' ' || line[digits + 1] == u'\t')) {
+        return digits + 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void ReleaseNotesBody::measureLines() const {
     // Each Markdown line's visible characters at the average advance of its
     // font, wrapped at the width beside its indent: no parse, no layout.
-    static const QRegularExpression heading(QStringLiteral("^[ \\t]{0,3}(#{1,6})[ \\t]+"));
-    static const QRegularExpression orderedItem(QStringLiteral("^[ \\t]*[0-9]+[.)][ \\t]"));
-    static const QRegularExpression linkTarget(QStringLiteral("\\]\\([^)]*\\)"));
-    static const QRegularExpression emphasis(QStringLiteral("[*_`\\[]"));
-    const QFontMetricsF bodyMetrics(documentFont_);
     const double lineFactor = kLineHeightPercent / 100;
+    const QFontMetricsF bodyMetrics(documentFont_);
+    QFont headingFont = documentFont_;
+    headingFont.setWeight(QFont::Bold);
     bool inBlock = false;
-    for (QString line : markdown_.split(u'\n')) {
-        if (line.trimmed().isEmpty()) {
+    for (const QStringView rawLine : QStringView(markdown_).split(u'\n')) {
+        const QStringView line = rawLine.trimmed();
+        if (line.isEmpty()) {
             inBlock = false;
             continue;
         }
-        double lineHeight = bodyMetrics.height() * lineFactor;
-        double averageAdvance = bodyMetrics.averageCharWidth();
-        double indent = 0;
         bool opensBlock = !inBlock;
         inBlock = true;
-        if (const QRegularExpressionMatch match = heading.match(line); match.hasMatch()) {
-            // Headings are bold and larger by a step per level above the fourth.
-            QFont font = documentFont_;
-            font.setWeight(QFont::Bold);
-            font.setPointSizeF(font.pointSizeF() * std::pow(1.2, std::max(0, 4 - int(match.capturedLength(1)))));
-            const QFontMetricsF metrics(font);
-            lineHeight = metrics.height() * lineFactor;
-            averageAdvance = metrics.averageCharWidth();
-            line.remove(0, match.capturedLength());
+        double indent = 0;
+        QStringView text = line;
+        const QFontMetricsF* metrics = &bodyMetrics;
+        std::optional<QFontMetricsF> headingMetrics;
+        if (const qsizetype level = headingLevel(line); level > 0) {
+            // Headings are bold and a step larger per level above the fourth.
+            QFont font = headingFont;
+            font.setPointSizeF(font.pointSizeF() * std::pow(1.2, std::max<qsizetype>(0, 4 - level)));
+            metrics = &headingMetrics.emplace(font);
+            text = line.mid(level + 1);
             opensBlock = true;
             inBlock = false;
-        } else if (const QRegularExpressionMatch item = releaseNoteListPattern().match(line); item.hasMatch()) {
-            line.remove(0, item.capturedLength());
-            indent = kListIndent;
-            opensBlock = true;
-        } else if (const QRegularExpressionMatch item = orderedItem.match(line); item.hasMatch()) {
-            line.remove(0, item.capturedLength());
+        } else if (const qsizetype marker = listMarkerLength(line); marker > 0) {
+            text = line.mid(marker);
             indent = kListIndent;
             opensBlock = true;
         }
-        line.remove(linkTarget);
-        line.remove(emphasis);
-        lineMeasures_.append({line.trimmed().size() * averageAdvance, indent, lineHeight,
+        lineMeasures_.append({visibleMarkdownLength(text) * metrics->averageCharWidth(), indent,
+                              metrics->height() * lineFactor,
                               opensBlock && !lineMeasures_.isEmpty() ? double(kParagraphGap) : 0});
     }
 }

@@ -305,7 +305,8 @@ void SettingsChangelogSection::realizeHistoryNearView() {
             if (placed.bottom() < 0) growthAbove += body->heightForWidth(body->width()) - placed.height();
         }
         if (!realized) break;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Each layout up to the scroll area asks the next one by a posted request.
+        for (int level = 0; level < 6; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // What grew above the view pushes the shown text down: keep it in place.
         QScrollBar* bar = area->verticalScrollBar();
         if (growthAbove != 0) bar->setValue(bar->value() + growthAbove);
