@@ -139,10 +139,12 @@ void ExpandHistoryOf100Notes(benchmark::State& state) {
     window.show();
     while (section->isLoading()) QCoreApplication::processEvents();
     // The rebuild deletes the replaced widgets later; here they go at once.
+    // Events posted while events are handled wait for the next pass: the
+    // nested layouts and the scroll area settle over a few passes.
     const auto toggle = [section] {
         section->findChild<QPushButton*>(QStringLiteral("changelog-history-toggle"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        for (int pass = 0; pass < 6; ++pass) QCoreApplication::processEvents();
     };
     for (auto _ : state) {
         toggle();

@@ -20,11 +20,15 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTimeZone>
+
+#include <algorithm>
 
 using namespace quillory::settings;
 using namespace quillory::settings::test;
@@ -113,6 +117,14 @@ struct ChangelogServer {
     std::shared_ptr<QuillorySettingsUpdateService> service =
         std::make_shared<QuillorySettingsUpdateService>(server.baseUrl(), aboutLinuxProfile());
 };
+
+QList<ReleaseNotesBody*> historyBodies(const QWidget& section) {
+    QList<ReleaseNotesBody*> bodies;
+    for (const QWidget* block : section.findChildren<QWidget*>(QStringLiteral("changelog-history-note"))) {
+        bodies << block->findChild<ReleaseNotesBody*>();
+    }
+    return bodies;
+}
 
 template <class T>
 T* visibleIn(const QWidget& section, const QString& name) {
@@ -334,6 +346,59 @@ private Q_SLOTS:
                  QStringLiteral("settingsWhatsNewHistoryCollapse"));
         visibleIn<QAbstractButton>(section, QStringLiteral("changelog-history-toggle"))->click();
         QTRY_VERIFY(changelogTexts(section, QStringLiteral("changelog-history-note")).isEmpty());
+    }
+
+    // A long history in a scroll area lays out only the notes near its view;
+    // the others are laid out as the view reaches them, without moving what
+    // is shown.
+    void historyLaysOutTheNotesNearTheView() {
+        auto service = std::make_shared<ScriptedUpdateService>();
+        for (int release = 40; release >= 0; --release) {
+            QString markdown;
+            for (int part = 0; part < 6; ++part) {
+                markdown += QStringLiteral("### Part %1\n\nSome **bold** words and [a link](https://x.test) in the "
+                                           "release %2, long enough to wrap once or twice in a narrow view.\n\n"
+                                           "- one\n- two\n\n")
+                                .arg(part)
+                                .arg(release);
+            }
+            service->notes << SettingsReleaseNote{QStringLiteral("1.%1.0").arg(release), markdown, std::nullopt};
+        }
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.resize(520, 500);
+        auto* section = new SettingsChangelogSection(QStringLiteral("1.40.0"), QStringLiteral("1"), service);
+        area.setWidget(section);
+        area.show();
+        QTRY_VERIFY(!section->isLoading());
+        visibleIn<QAbstractButton>(*section, QStringLiteral("changelog-history-toggle"))->click();
+        QList<ReleaseNotesBody*> bodies;
+        QTRY_VERIFY((bodies = historyBodies(*section)).size() == 40 && bodies.first()->isVisible());
+        const auto settled = [&bodies] {
+            return std::all_of(bodies.cbegin(), bodies.cend(), [](const ReleaseNotesBody* body) {
+                return body->height() == body->heightForWidth(body->width());
+            });
+        };
+        QTRY_VERIFY(settled());
+        QVERIFY(bodies.first()->isExact());
+        QVERIFY(!bodies.last()->isExact());
+        QScrollBar* bar = area.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QTRY_VERIFY(settled());
+        const int middle = int(std::find_if(bodies.cbegin(), bodies.cend(), [&area](const ReleaseNotesBody* body) {
+                                   return body->mapTo(area.viewport(), QPoint(0, body->height())).y() > 0;
+                               }) -
+                               bodies.cbegin());
+        QVERIFY(bodies[middle]->isExact());
+        QVERIFY(middle > 4 && !bodies[middle - 3]->isExact());
+        const int shownAt = bodies[middle]->mapTo(area.viewport(), QPoint()).y();
+        const int step = area.viewport()->height();
+        bar->setValue(bar->value() - step);
+        QTRY_VERIFY(settled());
+        QCOMPARE(bodies[middle]->mapTo(area.viewport(), QPoint()).y(), shownAt + step);
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(bodies.last()->isExact());
+        QTRY_VERIFY(settled());
     }
 
     void aFailedLoadRetries() {

@@ -4,6 +4,7 @@
 #include "shared/cards/card_theme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -11,7 +12,9 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quillory::settings {
 namespace {
@@ -84,18 +87,15 @@ void styleReleaseNote(QTextDocument& document) {
 }  // namespace
 
 ReleaseNotesBody::ReleaseNotesBody(const QString& markdown, QWidget* parent)
-    : QWidget(parent), document_(std::make_unique<ReleaseNotesDocument>()) {
+    : ReleaseNotesBody(markdown, Sizing::Exact, parent) {}
+
+ReleaseNotesBody::ReleaseNotesBody(const QString& markdown, Sizing sizing, QWidget* parent)
+    : QWidget(parent), markdown_(preparedMarkdown(markdown)), documentFont_(font()), exact_(sizing == Sizing::Exact) {
     setObjectName(QStringLiteral("release-notes-body"));
-    document_->setDocumentMargin(0);
-    document_->setDefaultFont(font());
-    document_->setMarkdown(preparedMarkdown(markdown),
-                           QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                           QTextDocument::MarkdownNoHTML));
-    removeReleaseNoteImages(*document_);
-    styleReleaseNote(*document_);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    if (exact_) parsedDocument();
 }
 
 ReleaseNotesBody::~ReleaseNotesBody() = default;
@@ -115,33 +115,157 @@ QString ReleaseNotesBody::preparedMarkdown(const QString& markdown) {
     return lines.join(u'\n');
 }
 
+const QTextDocument& ReleaseNotesBody::document() const { return parsedDocument(); }
+
+QTextDocument& ReleaseNotesBody::parsedDocument() const {
+    if (document_) return *document_;
+    document_ = std::make_unique<ReleaseNotesDocument>();
+    document_->setDocumentMargin(0);
+    document_->setDefaultFont(documentFont_);
+    document_->setMarkdown(markdown_, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                                      QTextDocument::MarkdownNoHTML));
+    removeReleaseNoteImages(*document_);
+    styleReleaseNote(*document_);
+    return *document_;
+}
+
 void ReleaseNotesBody::layOutAt(int width) const {
-    if (document_->textWidth() != width) document_->setTextWidth(width);
+    QTextDocument& document = parsedDocument();
+    if (document.textWidth() != width) document.setTextWidth(width);
+}
+
+void ReleaseNotesBody::realize() {
+    if (exact_) return;
+    exact_ = true;
+    heightByWidth_.clear();
+    updateGeometry();
+}
+
+namespace {
+
+// A Markdown line's characters without emphasis marks and link targets.
+qsizetype visibleMarkdownLength(QStringView line) {
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'*' || c == u'_' || c == u'`' || c == u'[') continue;
+        if (c == u']' && i + 1 < line.size() && line[i + 1] == u'(') {
+            const qsizetype close = line.indexOf(u')', i + 2);
+            if (close >= 0) {
+                i = close;
+                continue;
+            }
+        }
+        ++length;
+    }
+    return length;
+}
+
+// The length of a line's leading "#"s followed by a space, else 0.
+qsizetype headingLevel(QStringView line) {
+    qsizetype level = 0;
+    while (level < line.size() && level < 7 && line[level] == u'#') ++level;
+    return level > 0 && level <= 6 && level < line.size() && (line[level] == u' ' || line[level] == u'\t') ? level : 0;
+}
+
+// The length of a leading "- ", "* ", "+ " or "1. " list marker, else 0.
+qsizetype listMarkerLength(QStringView line) {
+    if (line.size() > 1 && (line[0] == u'-' || line[0] == u'*' || line[0] == u'+') &&
+        (line[1] == u' ' || line[1] == u'\t')) {
+        return 2;
+    }
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits].isDigit()) ++digits;
+    if (digits > 0 && digits + 1 < line.size() && (line[digits] == u'.' || line[digits] == u')') &&
+        (line[digits + 1] == u' ' || line[digits + 1] == u'\t')) {
+        return digits + 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void ReleaseNotesBody::measureLines() const {
+    // Each Markdown line's visible characters at the average advance of its
+    // font, wrapped at the width beside its indent: no parse, no layout.
+    const double lineFactor = kLineHeightPercent / 100;
+    const QFontMetricsF bodyMetrics(documentFont_);
+    QFont headingFont = documentFont_;
+    headingFont.setWeight(QFont::Bold);
+    bool inBlock = false;
+    for (const QStringView rawLine : QStringView(markdown_).split(u'\n')) {
+        const QStringView line = rawLine.trimmed();
+        if (line.isEmpty()) {
+            inBlock = false;
+            continue;
+        }
+        bool opensBlock = !inBlock;
+        inBlock = true;
+        double indent = 0;
+        QStringView text = line;
+        const QFontMetricsF* metrics = &bodyMetrics;
+        std::optional<QFontMetricsF> headingMetrics;
+        if (const qsizetype level = headingLevel(line); level > 0) {
+            // Headings are bold and a step larger per level above the fourth.
+            QFont font = headingFont;
+            font.setPointSizeF(font.pointSizeF() * std::pow(1.2, std::max<qsizetype>(0, 4 - level)));
+            metrics = &headingMetrics.emplace(font);
+            text = line.mid(level + 1);
+            opensBlock = true;
+            inBlock = false;
+        } else if (const qsizetype marker = listMarkerLength(line); marker > 0) {
+            text = line.mid(marker);
+            indent = kListIndent;
+            opensBlock = true;
+        }
+        lineMeasures_.append({visibleMarkdownLength(text) * metrics->averageCharWidth(), indent,
+                              metrics->height() * lineFactor,
+                              opensBlock && !lineMeasures_.isEmpty() ? double(kParagraphGap) : 0});
+    }
+}
+
+int ReleaseNotesBody::estimatedHeight(int width) const {
+    if (lineMeasures_.isEmpty()) measureLines();
+    double height = lineMeasures_.isEmpty() ? 0 : kParagraphGap;
+    for (const LineMeasure& line : std::as_const(lineMeasures_)) {
+        const double lines = std::max(1.0, std::ceil(line.textAdvance / std::max(1.0, width - line.indent)));
+        height += line.gapBefore + lines * line.lineHeight;
+    }
+    return int(std::ceil(height));
 }
 
 int ReleaseNotesBody::heightForWidth(int width) const {
     const auto known = heightByWidth_.constFind(width);
     if (known != heightByWidth_.cend()) return *known;
+    if (!exact_) {
+        const int height = estimatedHeight(width);
+        heightByWidth_.insert(width, height);
+        return height;
+    }
     layOutAt(width);
-    const int height = int(std::ceil(document_->size().height()));
+    const int height = int(std::ceil(parsedDocument().size().height()));
     heightByWidth_.insert(width, height);
     return height;
 }
 
 QSize ReleaseNotesBody::sizeHint() const {
-    const int width = this->width() > 0 ? this->width() : 480;
+    // Not yet placed, its width is Qt's default one, where no note is shown:
+    // the hint then costs no layout.
+    const int width = testAttribute(Qt::WA_Resized) && this->width() > 0 ? this->width() : 480;
+    if (!testAttribute(Qt::WA_Resized) && !heightByWidth_.contains(width)) return {width, estimatedHeight(width)};
     return {width, heightForWidth(width)};
 }
 
 void ReleaseNotesBody::paintEvent(QPaintEvent*) {
     // Laid out at its own width only when drawn: notes scrolled away cost
     // nothing, and the layout placed it by heightForWidth already.
+    realize();
     layOutAt(width());
     QPainter painter(this);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, cards::cardTheme().scheme().onSurface);
-    document_->documentLayout()->draw(&painter, context);
+    parsedDocument().documentLayout()->draw(&painter, context);
 }
 
 }  // namespace quillory::settings

@@ -8,11 +8,15 @@
 #include "shared/controls/ledger_timestamp.h"
 #include "shared/panels/panel_box.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quillory::settings {
@@ -63,7 +67,7 @@ QWidget* currentVersionTile(const QString& version, const QString& buildNumber) 
 
 // A note: bold title, on the right the meta text, the body below.
 QWidget* releaseNotesBlock(const QString& title, const QString& versionLabel, const SettingsReleaseNote& note,
-                           bool card, const QString& objectName) {
+                           ReleaseNotesBody* body, bool card, const QString& objectName) {
     QWidget* block = card ? new panels::PanelBox(kChangelogBoxRadius, Qt::transparent, buildPanelColors().outline)
                           : new QWidget;
     block->setObjectName(objectName);
@@ -72,6 +76,9 @@ QWidget* releaseNotesBlock(const QString& title, const QString& versionLabel, co
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     auto* heading = changelogText(title, QStringLiteral("release-notes-title"));
+    // A history title is a version, one word that never wraps; a wrapping
+    // label costs a text layout for every height it is asked.
+    heading->setWordWrap(card);
     QFont bold = heading->font();
     bold.setWeight(QFont::Bold);
     heading->setFont(bold);
@@ -81,7 +88,7 @@ QWidget* releaseNotesBlock(const QString& title, const QString& versionLabel, co
     meta->setWordWrap(false);
     header->addWidget(meta, 0, Qt::AlignRight | Qt::AlignVCenter);
     column->addLayout(header);
-    column->addWidget(new ReleaseNotesBody(note.changelog));
+    column->addWidget(body);
     return block;
 }
 
@@ -101,6 +108,7 @@ SettingsChangelogSection::SettingsChangelogSection(QString installedVersion, QSt
     setObjectName(QStringLiteral("settings-changelog-section"));
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     stateArea_ = new QWidget;
+    stateArea_->installEventFilter(this);
     stateLayout_ = new QVBoxLayout(stateArea_);
     stateLayout_->setContentsMargins(0, 0, 0, 0);
     stateLayout_->setSpacing(12);
@@ -176,6 +184,7 @@ void SettingsChangelogSection::toggleHistory() {
 
 void SettingsChangelogSection::rebuildState() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    historyBodies_.clear();
     while (QLayoutItem* item = stateLayout_->takeAt(0)) {
         // Later: the button that asked for the rebuild is still in its click.
         if (QWidget* widget = item->widget()) {
@@ -209,7 +218,8 @@ void SettingsChangelogSection::rebuildState() {
         return;
     }
     stateLayout_->addWidget(releaseNotesBlock(texts.settingsWhatsNewCurrentNote(), QStringLiteral("v") + current->version,
-                                              *current, true, QStringLiteral("changelog-current-note")));
+                                              *current, new ReleaseNotesBody(current->changelog), true,
+                                              QStringLiteral("changelog-current-note")));
     const QList<SettingsReleaseNote> others = history();
     if (others.isEmpty()) return;
     QPushButton* toggle = historyExpanded_
@@ -220,9 +230,86 @@ void SettingsChangelogSection::rebuildState() {
     connect(toggle, &QPushButton::clicked, this, &SettingsChangelogSection::toggleHistory);
     stateLayout_->addWidget(toggle, 0, Qt::AlignLeft);
     if (!historyExpanded_) return;
+    // In a scroll area only the notes near its view are laid out; a hundred
+    // notes laid out at once took half a second.
+    QAbstractScrollArea* area = enclosingScrollArea();
+    const ReleaseNotesBody::Sizing sizing =
+        area != nullptr ? ReleaseNotesBody::Sizing::Estimated : ReleaseNotesBody::Sizing::Exact;
+    // The notes right below the tapped button are in view: exact from the
+    // first frame on, whenever the later check runs.
+    const int inView = area != nullptr ? 2 * area->viewport()->height() : 0;
+    int covered = 0;
     for (const SettingsReleaseNote& note : others) {
-        stateLayout_->addWidget(releaseNotesBlock(QStringLiteral("v") + note.version, {}, note, false,
+        auto* body = new ReleaseNotesBody(note.changelog, sizing);
+        if (covered < inView) {
+            covered += body->heightForWidth(stateArea_->width());
+            body->realize();
+        }
+        historyBodies_.append(body);
+        stateLayout_->addWidget(releaseNotesBlock(QStringLiteral("v") + note.version, {}, note, body, false,
                                                   QStringLiteral("changelog-history-note")));
+    }
+}
+
+bool SettingsChangelogSection::eventFilter(QObject* watched, QEvent* event) {
+    // The notes are placed right after this: look at them once they are, which
+    // is still before the low-priority repaint.
+    if (watched == stateArea_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+        scheduleHistoryRealizing();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsChangelogSection::scheduleHistoryRealizing() {
+    if (realizingQueued_ || historyBodies_.isEmpty()) return;
+    realizingQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            realizingQueued_ = false;
+            realizeHistoryNearView();
+        },
+        Qt::QueuedConnection);
+}
+
+QAbstractScrollArea* SettingsChangelogSection::enclosingScrollArea() const {
+    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return area;
+    }
+    return nullptr;
+}
+
+void SettingsChangelogSection::realizeHistoryNearView() {
+    QAbstractScrollArea* area = enclosingScrollArea();
+    if (realizing_ || area == nullptr || historyBodies_.isEmpty()) return;
+    const QScopedValueRollback<bool> guard(realizing_, true);
+    if (area != watchedScrollArea_) {
+        watchedScrollArea_ = area;
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &SettingsChangelogSection::realizeHistoryNearView);
+    }
+    QWidget* viewport = area->viewport();
+    // Realized notes move the others: again until none near the view is left.
+    for (bool realized = true; realized;) {
+        realized = false;
+        const QRect near = viewport->rect().adjusted(0, -viewport->height(), 0, viewport->height());
+        int growthAbove = 0;
+        for (const QPointer<ReleaseNotesBody>& body : std::as_const(historyBodies_)) {
+            if (body.isNull() || body->isExact()) continue;
+            // Not placed yet, or squeezed into the space the collapsed history had.
+            if (!body->testAttribute(Qt::WA_Resized) || body->height() != body->heightForWidth(body->width())) continue;
+            const QRect placed(body->mapTo(viewport, QPoint(0, 0)), body->size());
+            if (!near.intersects(placed)) continue;
+            body->realize();
+            realized = true;
+            if (placed.bottom() < 0) growthAbove += body->heightForWidth(body->width()) - placed.height();
+        }
+        if (!realized) break;
+        // Each layout up to the scroll area asks the next one by a posted request.
+        for (int level = 0; level < 6; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // What grew above the view pushes the shown text down: keep it in place.
+        QScrollBar* bar = area->verticalScrollBar();
+        if (growthAbove != 0) bar->setValue(bar->value() + growthAbove);
     }
 }
 

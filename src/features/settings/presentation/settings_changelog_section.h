@@ -7,15 +7,18 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace quillory::settings {
 
+class ReleaseNotesBody;
 class SettingsUpdateService;
 
 class SettingsChangelogSection final : public QWidget {
@@ -42,9 +45,17 @@ public:
 Q_SIGNALS:
     void settled();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuildState();
     void toggleHistory();
+    // Lays out the history notes within a view's height of what the enclosing
+    // scroll area shows (all of them outside one); the rest keep estimates.
+    void realizeHistoryNearView();
+    void scheduleHistoryRealizing();
+    QAbstractScrollArea* enclosingScrollArea() const;
 
     QString installedVersion_;
     std::shared_ptr<SettingsUpdateService> updateService_;
@@ -54,6 +65,10 @@ private:
     bool historyExpanded_ = false;
     QWidget* stateArea_ = nullptr;
     QVBoxLayout* stateLayout_ = nullptr;
+    QList<QPointer<ReleaseNotesBody>> historyBodies_;
+    QPointer<QAbstractScrollArea> watchedScrollArea_;
+    bool realizing_ = false;
+    bool realizingQueued_ = false;
 };
 
 // "v1.2.0 · 2026-03-01 09:30": the label and the local release time, each when present.
