@@ -95,11 +95,6 @@ QIcon workspaceShellTrayIcon(const QColor& colour) {
 
 QCoro::Task<bool> workspaceShellGone() { co_return false; }
 
-template <class T>
-std::shared_ptr<T> workspaceShellService(const AppServiceRegistry& registry) {
-    return registry.contains<T>() ? registry.get<T>() : nullptr;
-}
-
 }  // namespace
 
 // One open work's part of the content area: its focus scope, holding the
@@ -122,16 +117,16 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     setFrameShape(QFrame::NoFrame);
     scope_ = new ShellChromeScope(this, 0);
     AppServiceRegistry& registry = router_.registry();
-    cache_ = workspaceShellService<DesktopWorkRouteCache>(registry);
+    cache_ = registry.find<DesktopWorkRouteCache>();
 
     DesktopWorkspaceShellServices services;
-    services.repository = workspaceShellService<story::StoryWorkspaceRepository>(registry);
+    services.repository = registry.find<story::StoryWorkspaceRepository>();
     services.routeCache = cache_;
-    services.editorRegistry = workspaceShellService<cloud_backup::CloudBackupEditorRegistry>(registry);
-    services.writingSessions = workspaceShellService<library::WritingSessionStore>(registry);
-    services.preferences = workspaceShellService<platform::PreferenceStore>(registry);
-    services.saveRecovery.clipboard = workspaceShellService<AppClipboardService>(registry);
-    services.saveRecovery.toast = workspaceShellService<AppToastService>(registry);
+    services.editorRegistry = registry.find<cloud_backup::CloudBackupEditorRegistry>();
+    services.writingSessions = registry.find<library::WritingSessionStore>();
+    services.preferences = registry.find<platform::PreferenceStore>();
+    services.saveRecovery.clipboard = registry.find<AppClipboardService>();
+    services.saveRecovery.toast = registry.find<AppToastService>();
     DesktopWorkspaceShellHooks hooks;
     hooks.navigate = [this](const QString& location) { navigateTo(location); };
     if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
@@ -175,17 +170,17 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         desktop::DesktopBookshelfHomeInputs home;
         home.repository = held.repository;
         home.covers.repository = held.repository;
-        home.covers.imageLoader = workspaceShellService<images::ImageLoader>(registry);
+        home.covers.imageLoader = registry.find<images::ImageLoader>();
         if (held.preferences) home.covers.coverPreferences = held.preferences.get();
-        if (const std::shared_ptr<AppAssetFolder> assets = workspaceShellService<AppAssetFolder>(registry)) {
+        if (const std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
             home.covers.assetFolder = assets->path;
         }
-        home.quoteAssets = workspaceShellService<assets::AppAssetStore>(registry);
-        home.statsRepository = workspaceShellService<stats::StatsRepository>(registry);
+        home.quoteAssets = registry.find<assets::AppAssetStore>();
+        home.statsRepository = registry.find<stats::StatsRepository>();
         if (!home.statsRepository && held.preferences) {
             home.statsRepository = std::make_shared<stats::StatsRepository>(held.preferences);
         }
-        home.checkinRepository = workspaceShellService<user::CheckinRepository>(registry);
+        home.checkinRepository = registry.find<user::CheckinRepository>();
         home.statsDialogPage = [this](std::function<void()> close) -> QWidget* {
             stats::StatsPageServices pageServices = statsPageServices(router_.registry(), [this]() -> AppRouter* {
                 return AppRouterView::routerAbove(this);
@@ -193,7 +188,7 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
             pageServices.close = std::move(close);
             return new stats::StatsPage(std::move(pageServices), true);
         };
-        home.session = workspaceShellService<user::UserSessionController>(registry);
+        home.session = registry.find<user::UserSessionController>();
         home.toast = held.saveRecovery.toast;
         home.openWork = [this](const library::NouvraWork& work) {
             spawnReported(state_->openWork(work), kWorkspaceShellFailureTag);
@@ -294,13 +289,13 @@ void DesktopWorkspaceShell::startLifecycle() {
     inputs.trayTooltip = QStringLiteral("Quillory");
     lifecycle_ = new DesktopShellLifecycle(std::move(inputs), this);
     connect(lifecycle_, &DesktopShellLifecycle::changed, this, &DesktopWorkspaceShell::refreshBar);
-    if (const auto settings = workspaceShellService<settings::AppSettingsNotifier>(router_.registry())) {
+    if (const auto settings = router_.registry().find<settings::AppSettingsNotifier>()) {
         connect(settings.get(), &settings::AppSettingsNotifier::changed, lifecycle_,
                 &DesktopShellLifecycle::followLanguage);
     }
     // An installer hands over only once every open work is saved, and the
     // application then ends as the tray's Quit ends it.
-    if (const auto installer = workspaceShellService<settings::AppUpdateInstaller>(router_.registry())) {
+    if (const auto installer = router_.registry().find<settings::AppUpdateInstaller>()) {
         updateInstaller_ = std::dynamic_pointer_cast<DesktopUpdateInstaller>(installer);
         if (updateInstaller_) {
             const QPointer<DesktopShellLifecycle> lifecycle(lifecycle_);
@@ -563,7 +558,7 @@ void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const 
         inputs.preferences = desktop::DesktopWritingModeController::readyPreferences(services.preferences);
     }
     inputs.writingSessions = services.writingSessions;
-    inputs.settings = workspaceShellService<settings::AppSettingsNotifier>(router_.registry()).get();
+    inputs.settings = router_.registry().find<settings::AppSettingsNotifier>().get();
     inputs.saveRecovery = services.saveRecovery;
     inputs.onOpenWorkSettings = [this, workId = inputs.workId] { return commands_->openEditWorkDialog(workId); };
     inputs.clipboard = services.saveRecovery.clipboard;

@@ -48,6 +48,12 @@ public:
         return std::static_pointer_cast<T>(singleton(typeid(T)));
     }
 
+    // The service stored for T, or null when nothing is.
+    template <typename T>
+    std::shared_ptr<T> find() const {
+        return contains<T>() ? get<T>() : nullptr;
+    }
+
     template <typename T>
     bool contains() const {
         return singletons_.contains(std::type_index(typeid(T)));

@@ -1,6 +1,5 @@
 #include "app/startup/app_launch_controller.h"
 
-#include "shell/product_links.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_location.h"

@@ -63,11 +63,6 @@ QCoro::Task<std::shared_ptr<database::AppDatabase>> resolveDatabase(AppServiceRe
     co_return db;
 }
 
-template <class T>
-std::shared_ptr<T> settingsModuleServiceOrNone(const AppServiceRegistry& registry) {
-    return registry.contains<T>() ? registry.get<T>() : nullptr;
-}
-
 // Pushes above the page once it is built; a failing push is reported as flow.
 settings::AppSettingsPush settingsModulePush(std::shared_ptr<QPointer<QWidget>> page, QString flow) {
     return [page, flow](const QString& name, const QHash<QString, QString>& pathParameters) {
@@ -88,7 +83,7 @@ std::function<AppNavigator*()> settingsModuleNavigator(std::shared_ptr<QPointer<
 // Open editors are flushed before a backup, and no work may be open during a
 // restore or a wipe, when the editor registry is there.
 settings::DataManagementEditorGate settingsDataEditorGate(const AppServiceRegistry& registry) {
-    const auto editors = settingsModuleServiceOrNone<cloud_backup::CloudBackupEditorRegistry>(registry);
+    const auto editors = registry.find<cloud_backup::CloudBackupEditorRegistry>();
     if (!editors) return {};
     const std::weak_ptr<cloud_backup::CloudBackupEditorRegistry> weak = editors;
     settings::DataManagementEditorGate gate;
@@ -112,41 +107,41 @@ settings::DataManagementEditorGate settingsDataEditorGate(const AppServiceRegist
 
 void registerSettingsDataManagement(AppServiceRegistry& registry, std::shared_ptr<database::AppDatabase> db) {
     if (registry.contains<settings::DataManagementService>()) return;
-    const auto package = settingsModuleServiceOrNone<AppPackageInfo>(registry);
+    const auto package = registry.find<AppPackageInfo>();
     const QString appVersion = package ? package->version + u'+' + package->buildNumber : QString();
     registry.registerSingleton<settings::DataManagementService>(settings::createPlatformDataManagementService(
-        std::move(db), appVersion, settingsModuleServiceOrNone<AppSecureStore>(registry),
-        settingsModuleServiceOrNone<platform::PreferenceStore>(registry), settingsDataEditorGate(registry)));
+        std::move(db), appVersion, registry.find<AppSecureStore>(),
+        registry.find<platform::PreferenceStore>(), settingsDataEditorGate(registry)));
 }
 
 // Both settings routes: "settings-group" names the group to open.
 QWidget* buildSettingsModulePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     settings::AppSettingsPageServices services;
-    if (std::shared_ptr<PlatformProfile> profile = settingsModuleServiceOrNone<PlatformProfile>(registry)) {
+    if (std::shared_ptr<PlatformProfile> profile = registry.find<PlatformProfile>()) {
         services.platform = *profile;
     }
     // A registry without the settings module's holder gets the unseeded
     // defaults, which show but store nothing.
-    services.settings = settingsModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
+    services.settings = registry.find<settings::AppSettingsNotifier>();
     if (!services.settings) services.settings = std::make_shared<settings::AppSettingsNotifier>();
-    services.filePicker = settingsModuleServiceOrNone<AppFilePicker>(registry);
-    services.toast = settingsModuleServiceOrNone<AppToastService>(registry);
-    if (const auto contributions = settingsModuleServiceOrNone<AppSettingsContributionRegistry>(registry)) {
+    services.filePicker = registry.find<AppFilePicker>();
+    services.toast = registry.find<AppToastService>();
+    if (const auto contributions = registry.find<AppSettingsContributionRegistry>()) {
         services.contributions = contributions->sections;
     }
-    services.session = settingsModuleServiceOrNone<user::UserSessionController>(registry);
-    services.dataManagement = settingsModuleServiceOrNone<settings::DataManagementService>(registry);
-    services.share = settingsModuleServiceOrNone<AppShareService>(registry);
-    services.settingsRepository = settingsModuleServiceOrNone<settings::AppSettingsRepository>(registry);
-    services.preferences = settingsModuleServiceOrNone<platform::PreferenceStore>(registry);
-    if (std::shared_ptr<AppAssetFolder> assets = settingsModuleServiceOrNone<AppAssetFolder>(registry)) {
+    services.session = registry.find<user::UserSessionController>();
+    services.dataManagement = registry.find<settings::DataManagementService>();
+    services.share = registry.find<AppShareService>();
+    services.settingsRepository = registry.find<settings::AppSettingsRepository>();
+    services.preferences = registry.find<platform::PreferenceStore>();
+    if (std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
         services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(assets->path);
     }
-    services.fontCatalog = settingsModuleServiceOrNone<appearance::AppFontCatalog>(registry);
-    services.assetStore = settingsModuleServiceOrNone<assets::AppAssetStore>(registry);
-    services.fontLoader = settingsModuleServiceOrNone<appearance::RuntimeFontLoader>(registry);
-    if (const auto workspace = settingsModuleServiceOrNone<story::StoryWorkspaceRepository>(registry)) {
+    services.fontCatalog = registry.find<appearance::AppFontCatalog>();
+    services.assetStore = registry.find<assets::AppAssetStore>();
+    services.fontLoader = registry.find<appearance::RuntimeFontLoader>();
+    if (const auto workspace = registry.find<story::StoryWorkspaceRepository>()) {
         services.workspaceFolder = workspace->chapterDocuments()->rootFolder();
     }
     auto page = std::make_shared<QPointer<QWidget>>();
@@ -175,10 +170,10 @@ settings::SettingsFeedbackServices settingsFeedbackServices(const AppServiceRegi
                                                             const settings::AppSettingsAboutPageServices& about,
                                                             std::shared_ptr<QPointer<QWidget>> page) {
     settings::SettingsFeedbackServices services;
-    services.feedback = settingsModuleServiceOrNone<settings::SettingsFeedbackService>(registry);
-    services.uploads = settingsModuleServiceOrNone<cloud_backup::RemoteStorageRepository>(registry);
-    services.filePicker = settingsModuleServiceOrNone<AppFilePicker>(registry);
-    services.session = settingsModuleServiceOrNone<user::UserSessionController>(registry);
+    services.feedback = registry.find<settings::SettingsFeedbackService>();
+    services.uploads = registry.find<cloud_backup::RemoteStorageRepository>();
+    services.filePicker = registry.find<AppFilePicker>();
+    services.session = registry.find<user::UserSessionController>();
     const AppDeviceInfoService device = registry.contains<AppDeviceInfoService>()
                                             ? *registry.get<AppDeviceInfoService>()
                                             : AppDeviceInfoService::fallback(about.platform);
@@ -189,7 +184,7 @@ settings::SettingsFeedbackServices settingsFeedbackServices(const AppServiceRegi
         if (router != nullptr) AppAuthNavigation::pushLoginRequired(*router);
     };
     settings::AppReviewPackage package;
-    if (std::shared_ptr<AppPackageInfo> info = settingsModuleServiceOrNone<AppPackageInfo>(registry)) {
+    if (std::shared_ptr<AppPackageInfo> info = registry.find<AppPackageInfo>()) {
         package = {info->packageName, info->installerStore};
     }
     services.reviewLauncher = std::make_shared<settings::PlatformAppReviewLauncher>(
@@ -204,22 +199,22 @@ std::function<QWidget*(const AppRouteBuildContext&)> buildSettingsAboutModulePag
     return [kind](const AppRouteBuildContext& context) -> QWidget* {
         AppServiceRegistry& registry = context.registry;
         settings::AppSettingsAboutPageServices services;
-        if (std::shared_ptr<PlatformProfile> profile = settingsModuleServiceOrNone<PlatformProfile>(registry)) {
+        if (std::shared_ptr<PlatformProfile> profile = registry.find<PlatformProfile>()) {
             services.platform = *profile;
         }
-        if (std::shared_ptr<AppPackageInfo> package = settingsModuleServiceOrNone<AppPackageInfo>(registry)) {
+        if (std::shared_ptr<AppPackageInfo> package = registry.find<AppPackageInfo>()) {
             services.version = package->version;
             services.buildNumber = package->buildNumber;
         }
-        if (std::shared_ptr<ProductLinks> links = settingsModuleServiceOrNone<ProductLinks>(registry)) {
+        if (std::shared_ptr<ProductLinks> links = registry.find<ProductLinks>()) {
             services.links = *links;
         }
-        services.toasts = settingsModuleServiceOrNone<AppToastService>(registry);
-        services.urlLauncher = settingsModuleServiceOrNone<AppUrlLauncher>(registry);
+        services.toasts = registry.find<AppToastService>();
+        services.urlLauncher = registry.find<AppUrlLauncher>();
         if (!services.urlLauncher) services.urlLauncher = std::make_shared<AppUrlLauncher>();
-        services.updateService = settingsModuleServiceOrNone<settings::SettingsUpdateService>(registry);
-        services.updates = settingsModuleServiceOrNone<settings::AppUpdateNotifier>(registry);
-        services.installer = settingsModuleServiceOrNone<settings::AppUpdateInstaller>(registry);
+        services.updateService = registry.find<settings::SettingsUpdateService>();
+        services.updates = registry.find<settings::AppUpdateNotifier>();
+        services.installer = registry.find<settings::AppUpdateInstaller>();
         auto page = std::make_shared<QPointer<QWidget>>();
         if (kind == settings::SettingsAboutPageKind::Feedback || kind == settings::SettingsAboutPageKind::FeedbackReward) {
             services.feedback = settingsFeedbackServices(registry, services, page);

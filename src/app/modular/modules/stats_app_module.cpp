@@ -18,11 +18,6 @@
 namespace quillory::app {
 namespace {
 
-template <class T>
-std::shared_ptr<T> statsModuleServiceOrNone(const AppServiceRegistry& registry) {
-    return registry.contains<T>() ? registry.get<T>() : nullptr;
-}
-
 // Without a registered check-in client (a build without the account
 // services) the page still shows the local figures.
 QWidget* buildStatsModulePage(const AppRouteBuildContext& context) {
@@ -39,15 +34,15 @@ QWidget* buildStatsModulePage(const AppRouteBuildContext& context) {
 
 stats::StatsPageServices statsPageServices(const AppServiceRegistry& registry, std::function<AppRouter*()> router) {
     stats::StatsPageServices services;
-    services.statsRepository = statsModuleServiceOrNone<stats::StatsRepository>(registry);
+    services.statsRepository = registry.find<stats::StatsRepository>();
     if (!services.statsRepository) {
         services.statsRepository =
             std::make_shared<stats::StatsRepository>(registry.get<platform::PreferenceStore>());
     }
-    services.checkin = statsModuleServiceOrNone<user::CheckinRepository>(registry);
-    services.session = statsModuleServiceOrNone<user::UserSessionController>(registry);
-    services.settings = statsModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
-    services.toast = statsModuleServiceOrNone<AppToastService>(registry);
+    services.checkin = registry.find<user::CheckinRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    services.settings = registry.find<settings::AppSettingsNotifier>();
+    services.toast = registry.find<AppToastService>();
     services.reduceMotion = platform::platformReducesMotion();
     services.signIn = [router](const QString& from) {
         if (AppRouter* found = router()) AppAuthNavigation::pushLoginRequired(*found, from);
