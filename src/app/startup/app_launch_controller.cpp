@@ -358,8 +358,7 @@ QCoro::Task<void> AppLaunchController::offerUpdate(QPointer<AppLaunchController>
     UpdateDialogFn show = controller->options_.showUpdateDialog;
     if (!show) {
         // The desktop installer, where one is registered, offers to install at once.
-        std::shared_ptr<settings::AppUpdateInstaller> installer =
-            registry.contains<settings::AppUpdateInstaller>() ? registry.get<settings::AppUpdateInstaller>() : nullptr;
+        std::shared_ptr<settings::AppUpdateInstaller> installer = registry.find<settings::AppUpdateInstaller>();
         show = [installer](QWidget* parent, settings::SettingsUpdateInfo info,
                            std::shared_ptr<const AppUrlLauncher> urls) {
             return settings::showAppUpdateDialog(parent, std::move(info), std::move(urls), installer);

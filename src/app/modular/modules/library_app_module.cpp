@@ -66,20 +66,15 @@ bool supportsFileWorkspace(const AppServiceRegistry& registry) {
     return !registry.contains<LibraryWorkspaceCapability>() || registry.get<LibraryWorkspaceCapability>()->supported;
 }
 
-template <class T>
-std::shared_ptr<T> registeredOrNone(const AppServiceRegistry& registry) {
-    return registry.contains<T>() ? registry.get<T>() : nullptr;
-}
-
 QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     const LibraryChapterEditorArguments route = libraryChapterEditorArguments(context.state, registry);
     library::LibraryChapterEditorPageArguments arguments;
     arguments.repository = registry.get<story::StoryWorkspaceRepository>();
-    arguments.clipboard = registeredOrNone<AppClipboardService>(registry);
+    arguments.clipboard = registry.find<AppClipboardService>();
     arguments.workId = route.workId;
     arguments.chapterId = route.chapterId;
-    arguments.cloudBackupRegistry = registeredOrNone<cloud_backup::CloudBackupEditorRegistry>(registry);
+    arguments.cloudBackupRegistry = registry.find<cloud_backup::CloudBackupEditorRegistry>();
     arguments.desktopMode = route.desktop;
     arguments.initialAnnotationId = route.annotation;
     arguments.initialBookmarkId = route.bookmark;
@@ -87,24 +82,24 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     arguments.initialSearchOffset = route.searchOffset;
 
     library::LibraryChapterEditorPageServices services;
-    services.settings = registeredOrNone<settings::AppSettingsNotifier>(registry);
-    services.sessions = registeredOrNone<library::WritingSessionStore>(registry);
-    if (std::shared_ptr<database::AppDatabase> db = registeredOrNone<database::AppDatabase>(registry)) {
+    services.settings = registry.find<settings::AppSettingsNotifier>();
+    services.sessions = registry.find<library::WritingSessionStore>();
+    if (std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>()) {
         services.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
     }
-    services.toast = registeredOrNone<AppToastService>(registry);
+    services.toast = registry.find<AppToastService>();
     // Shared with the reader when it registered its store; else this page's own.
-    services.readerState = registeredOrNone<reader::ReaderLocalStateRepository>(registry);
+    services.readerState = registry.find<reader::ReaderLocalStateRepository>();
     if (!services.readerState) {
         services.readerState = std::make_shared<reader::MemoryReaderLocalStateRepository>();
     }
-    services.preferences = registeredOrNone<platform::PreferenceStore>(registry);
-    services.imageLoader = registeredOrNone<images::ImageLoader>(registry);
-    services.fonts = registeredOrNone<cover::CoverFontService>(registry);
-    services.assetStore = registeredOrNone<assets::AppAssetStore>(registry);
-    services.filePicker = registeredOrNone<AppFilePicker>(registry);
-    services.fontLoader = registeredOrNone<appearance::RuntimeFontLoader>(registry);
-    if (std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry)) {
+    services.preferences = registry.find<platform::PreferenceStore>();
+    services.imageLoader = registry.find<images::ImageLoader>();
+    services.fonts = registry.find<cover::CoverFontService>();
+    services.assetStore = registry.find<assets::AppAssetStore>();
+    services.filePicker = registry.find<AppFilePicker>();
+    services.fontLoader = registry.find<appearance::RuntimeFontLoader>();
+    if (std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
         services.assetFolder = assets->path;
         services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(assets->path);
     }
@@ -123,15 +118,15 @@ library::LibraryListPageServices libraryListRouteServices(AppServiceRegistry& re
                                                          const std::shared_ptr<QPointer<QWidget>>& page) {
     library::LibraryListPageServices services;
     services.covers.repository = registry.get<story::StoryWorkspaceRepository>();
-    services.covers.imageLoader = registeredOrNone<images::ImageLoader>(registry);
-    if (std::shared_ptr<platform::PreferenceStore> preferences = registeredOrNone<platform::PreferenceStore>(registry)) {
+    services.covers.imageLoader = registry.find<images::ImageLoader>();
+    if (std::shared_ptr<platform::PreferenceStore> preferences = registry.find<platform::PreferenceStore>()) {
         // The registry keeps its singletons for longer than any page.
         services.covers.coverPreferences = preferences.get();
     }
-    if (std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry)) {
+    if (std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
         services.covers.assetFolder = assets->path;
     }
-    services.settings = registeredOrNone<settings::AppSettingsNotifier>(registry);
+    services.settings = registry.find<settings::AppSettingsNotifier>();
     services.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
     };
@@ -173,16 +168,16 @@ QWidget* buildLibraryGenreRoutePage(const AppRouteBuildContext& context) {
 QWidget* buildModelEssayListPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.get<story::StoryWorkspaceRepository>();
-    const std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry);
+    const std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>();
     const QString assetFolder = assets ? assets->path : QString();
-    const std::shared_ptr<platform::PreferenceStore> preferences = registeredOrNone<platform::PreferenceStore>(registry);
+    const std::shared_ptr<platform::PreferenceStore> preferences = registry.find<platform::PreferenceStore>();
     library::LibraryModelEssayListPageInputs inputs;
     inputs.covers = {.repository = workspace,
-                     .imageLoader = registeredOrNone<images::ImageLoader>(registry),
+                     .imageLoader = registry.find<images::ImageLoader>(),
                      .coverPreferences = preferences.get(),
                      .assetFolder = assetFolder};
     // A new importer for each page; it normalises the manifest it reads.
-    const std::shared_ptr<database::AppDatabase> db = registeredOrNone<database::AppDatabase>(registry);
+    const std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>();
     if (db && workspace) {
         inputs.importer = std::make_unique<story::ModelEssayImporter>(db, workspace->storyRepository(), workspace,
                                                                       story::ModelEssayAssetReader(assetFolder));
@@ -213,22 +208,22 @@ QWidget* buildLibraryHomePage(const AppRouteBuildContext& context) {
     library::LibraryWorkspaceHomeServices services;
     services.covers = list.covers;
     services.navigator = list.navigator;
-    const std::shared_ptr<database::AppDatabase> db = registeredOrNone<database::AppDatabase>(registry);
+    const std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>();
     if (db && services.covers.repository) {
         services.importer = std::make_shared<story::ModelEssayImporter>(
             db, services.covers.repository->storyRepository(), services.covers.repository,
             story::ModelEssayAssetReader(services.covers.assetFolder));
     }
-    services.statsRepository = registeredOrNone<stats::StatsRepository>(registry);
+    services.statsRepository = registry.find<stats::StatsRepository>();
     if (!services.statsRepository) {
         // The store keeps no state, so one of its own reads the same entries.
-        if (std::shared_ptr<platform::PreferenceStore> preferences = registeredOrNone<platform::PreferenceStore>(registry)) {
+        if (std::shared_ptr<platform::PreferenceStore> preferences = registry.find<platform::PreferenceStore>()) {
             services.statsRepository = std::make_shared<stats::StatsRepository>(std::move(preferences));
         }
     }
-    services.checkinRepository = registeredOrNone<user::CheckinRepository>(registry);
-    services.session = registeredOrNone<user::UserSessionController>(registry);
-    services.writingSessions = registeredOrNone<library::WritingSessionStore>(registry);
+    services.checkinRepository = registry.find<user::CheckinRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    services.writingSessions = registry.find<library::WritingSessionStore>();
     services.pushRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters,
                                 const library::LibraryRouteQuery& query) {
         AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
@@ -239,7 +234,7 @@ QWidget* buildLibraryHomePage(const AppRouteBuildContext& context) {
             reportUncaughtFailure(std::current_exception(), QStringLiteral("library-home"));
         }
     };
-    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
         services.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
     }
     auto* built = new library::LibraryWorkspaceHomePage(std::move(services), context.parent);
@@ -251,9 +246,9 @@ QWidget* buildLibrarySearchPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     library::LibrarySearchPageServices services;
     services.repository = registry.get<story::StoryWorkspaceRepository>();
-    services.preferences = registeredOrNone<platform::PreferenceStore>(registry);
-    services.imageLoader = registeredOrNone<images::ImageLoader>(registry);
-    if (std::shared_ptr<AppAssetFolder> assets = registeredOrNone<AppAssetFolder>(registry)) {
+    services.preferences = registry.find<platform::PreferenceStore>();
+    services.imageLoader = registry.find<images::ImageLoader>();
+    if (std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
         services.assetFolder = assets->path;
     }
     auto page = std::make_shared<QPointer<QWidget>>();
@@ -278,7 +273,7 @@ QWidget* buildLibrarySearchPage(const AppRouteBuildContext& context) {
 std::shared_ptr<library::LibraryWorkCoverGenerator> libraryCoverGenerator(
     AppServiceRegistry& registry, const std::shared_ptr<story::StoryWorkspaceRepository>& repository) {
     std::shared_ptr<const cover::CoverLegacyCatalog> catalog;
-    if (std::shared_ptr<assets::AppAssetStore> store = registeredOrNone<assets::AppAssetStore>(registry)) {
+    if (std::shared_ptr<assets::AppAssetStore> store = registry.find<assets::AppAssetStore>()) {
         catalog = std::shared_ptr<const cover::CoverLegacyCatalog>(
             new cover::CoverLegacyCatalog(*store), [store](const cover::CoverLegacyCatalog* held) { delete held; });
     }
@@ -292,13 +287,13 @@ library::LibraryNewWorkPageInputs libraryWorkFormInputs(AppServiceRegistry& regi
     library::LibraryNewWorkPageInputs inputs;
     inputs.repository = registry.get<story::StoryWorkspaceRepository>();
     inputs.genre = genre;
-    inputs.categoryRepository = registeredOrNone<community::CommunityCategoryRepository>(registry);
+    inputs.categoryRepository = registry.find<community::CommunityCategoryRepository>();
     inputs.workId = std::move(workId);
     inputs.coverGenerator = libraryCoverGenerator(registry, inputs.repository);
-    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
         inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
     }
-    inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
+    inputs.filePicker = registry.find<AppFilePicker>();
     return inputs;
 }
 
@@ -360,13 +355,13 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     inputs.covers = list.covers;
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
     inputs.tab = context.state.optionalQueryParameter(QStringLiteral("tab"));
-    inputs.backupStates = registeredOrNone<cloud_backup::CloudBackupStateStore>(registry);
-    inputs.session = registeredOrNone<user::UserSessionController>(registry);
+    inputs.backupStates = registry.find<cloud_backup::CloudBackupStateStore>();
+    inputs.session = registry.find<user::UserSessionController>();
     inputs.settings = list.settings;
-    inputs.writingSessions = registeredOrNone<library::WritingSessionStore>(registry);
+    inputs.writingSessions = registry.find<library::WritingSessionStore>();
     if (inputs.covers.repository) inputs.coverGenerator = libraryCoverGenerator(registry, inputs.covers.repository);
-    inputs.filePicker = registeredOrNone<AppFilePicker>(registry);
-    inputs.clipboard = registeredOrNone<AppClipboardService>(registry);
+    inputs.filePicker = registry.find<AppFilePicker>();
+    inputs.clipboard = registry.find<AppClipboardService>();
     inputs.aiWorkbench = libraryAiWorkbenchServices();
     library::LibraryWorkPageRoutes& routes = inputs.routes;
     routes.navigator = list.navigator;
@@ -393,7 +388,7 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     routes.go = [navigate](const QString& name) {
         navigate("library-work", [&](AppRouter& router) { router.goNamed(name); });
     };
-    if (std::shared_ptr<AppToastService> toasts = registeredOrNone<AppToastService>(registry)) {
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
         inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
     }
     auto* built = new library::LibraryWorkPage(std::move(inputs), context.parent);
