@@ -1,5 +1,6 @@
 #include "features/settings/application/quillory_settings_feedback_service.h"
 
+#include "features/settings/data/settings_reply_guard.h"
 #include "features/settings/domain/settings_feedback_errors.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/user_auth_feature_config.h"
@@ -11,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 namespace quillory::settings {
 
@@ -20,19 +20,6 @@ QString settingsFeedbackTagText(SettingsFeedbackTag tag) {
 }
 
 namespace {
-
-// An abort resumes the awaiting coroutine inside the reply's own call, so the
-// reply outlives the coroutine until the event loop turns again.
-struct FeedbackReplyRelease {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
-// Why a request was cut short; shared with the reply's callbacks, which may
-// outlive the request.
-struct FeedbackCutShort {
-    bool timedOut = false;
-    bool tooLarge = false;
-};
 
 struct FeedbackAnswer {
     int status = 0;
@@ -64,23 +51,9 @@ std::optional<QString> readFeedbackErrorMessage(const QByteArray& body) {
 QCoro::Task<FeedbackAnswer> exchangeFeedback(QNetworkAccessManager& network, QNetworkRequest request,
                                              std::optional<QByteArray> postBody, std::chrono::milliseconds limit) {
     QNetworkReply* started = postBody ? network.post(request, *postBody) : network.get(request);
-    const std::unique_ptr<QNetworkReply, FeedbackReplyRelease> reply(started);
+    const SettingsReply reply(started);
     QNetworkReply* pending = reply.get();
-    const auto cutShort = std::make_shared<FeedbackCutShort>();
-    // A silent server would otherwise keep the composer submitting for ever.
-    QTimer::singleShot(limit, pending, [pending, cutShort] {
-        if (pending->isFinished()) return;
-        cutShort->timedOut = true;
-        pending->abort();
-    });
-    QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
-                     [pending, cutShort](qint64 received, qint64 total) {
-                         if (received > QuillorySettingsFeedbackService::kMaxReplyBytes ||
-                             total > QuillorySettingsFeedbackService::kMaxReplyBytes) {
-                             cutShort->tooLarge = true;
-                             pending->abort();
-                         }
-                     });
+    const auto cutShort = guardSettingsReply(pending, limit, QuillorySettingsFeedbackService::kMaxReplyBytes);
     co_await pending;
     if (cutShort->timedOut) {
         throw SettingsFeedbackNetworkError(QStringLiteral("The feedback server did not answer in time."));

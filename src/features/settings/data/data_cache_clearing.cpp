@@ -14,14 +14,6 @@ namespace {
 
 const QString kPublicationMetaPrefix = QStringLiteral("online_publication_cache.meta.");
 
-QStringList cacheRegularFilesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) found.append(files.next());
-    return found;
-}
-
 void removeCacheFile(const QString& path) {
     if (!QFile::remove(path) && QFileInfo::exists(path)) {
         throw DataManagementError(QStringLiteral("cache_clear_failed"), QStringLiteral("Cannot delete %1").arg(path));
@@ -32,7 +24,7 @@ void removeCacheFile(const QString& path) {
 qint64 clearWriteLeftovers(const QString& workspace, qint64 nowMs) {
     if (!QFileInfo(workspace).isDir()) return 0;
     qint64 removed = 0;
-    for (const QString& path : cacheRegularFilesBelow(workspace)) {
+    for (const QString& path : regularFilesBelow(workspace)) {
         const QFileInfo info(path);
         const QString name = info.fileName();
         const bool backup = name.endsWith(QStringLiteral(".bak"));
@@ -64,9 +56,17 @@ qint64 clearPublicationPackageCache(const QString& cacheFolder, platform::Prefer
 
 }  // namespace
 
+QStringList regularFilesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) found.append(files.next());
+    return found;
+}
+
 qint64 removeFolderCountingFiles(const QString& folder) {
     if (!QFileInfo(folder).isDir()) return 0;
-    const auto count = static_cast<qint64>(cacheRegularFilesBelow(folder).size());
+    const auto count = static_cast<qint64>(regularFilesBelow(folder).size());
     files::PosixFileOperations().removeFolderTree(folder);
     return count;
 }

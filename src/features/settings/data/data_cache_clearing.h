@@ -8,6 +8,7 @@
 // a write may be using them.
 
 #include <QString>
+#include <QStringList>
 
 namespace quillory::platform {
 class PreferenceStore;
@@ -22,6 +23,10 @@ struct DataCacheLocations {
 };
 
 inline constexpr qint64 kWriteLeftoverGraceMs = 10 * 60 * 1000;
+
+// The regular files below the folder, hidden ones included, symbolic links
+// not followed.
+QStringList regularFilesBelow(const QString& folder);
 
 // The regular files below the folder (symbolic links not followed), then the
 // folder removed; 0 when it does not exist.

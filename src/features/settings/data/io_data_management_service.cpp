@@ -15,7 +15,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -236,12 +235,7 @@ QCoro::Task<DataBackupResult> IoDataManagementService::writePackage(QString targ
                 if (table == u"story_works") workCount = static_cast<qint64>(result.rows.size());
                 tables.push_back(json::dumpCompact(rows));
             }
-            QStringList files;
-            if (QFileInfo(workspace).isDir()) {
-                QDirIterator found(workspace, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System,
-                                   QDirIterator::Subdirectories);
-                while (found.hasNext()) files.append(found.next());
-            }
+            const QStringList files = QFileInfo(workspace).isDir() ? regularFilesBelow(workspace) : QStringList();
             json::Json manifest = json::Json::object();
             manifest["kind"] = "works_backup";
             manifest["formatVersion"] = 1;

@@ -1,5 +1,6 @@
 #include "features/settings/data/quillory_settings_update_service.h"
 
+#include "features/settings/data/settings_reply_guard.h"
 #include "features/settings/domain/app_version_order.h"
 #include "core/json.h"
 #include "core/secure_endpoint.h"
@@ -11,7 +12,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <QTimer>
 #include <QUrlQuery>
 
 namespace quillory::settings {
@@ -64,40 +64,14 @@ std::optional<QDateTime> parseReleaseTime(const QString& textValue) {
     return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
 }
 
-// An abort resumes the awaiting coroutine inside the reply's own call, so the
-// reply outlives the coroutine until the event loop turns again.
-struct SettingsUpdateReplyRelease {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
-// Why a request was cut short; shared with the reply's callbacks, which may
-// outlive the request.
-struct SettingsUpdateCutShort {
-    bool timedOut = false;
-    bool tooLarge = false;
-};
-
 // GET of a JSON object under the shared rules: no authorisation, a total
 // time limit and a cap on the reply, a refusal carries the server's text.
 QCoro::Task<json::Json> getObject(QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds limit,
                                   qint64 maxBytes) {
     const QNetworkRequest request(url);
-    const std::unique_ptr<QNetworkReply, SettingsUpdateReplyRelease> reply(network.get(request));
+    const SettingsReply reply(network.get(request));
     QNetworkReply* pending = reply.get();
-    const auto cutShort = std::make_shared<SettingsUpdateCutShort>();
-    // A silent server would otherwise leave the caller waiting for ever.
-    QTimer::singleShot(limit, pending, [pending, cutShort] {
-        if (pending->isFinished()) return;
-        cutShort->timedOut = true;
-        pending->abort();
-    });
-    QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
-                     [pending, maxBytes, cutShort](qint64 received, qint64 total) {
-                         if (received > maxBytes || total > maxBytes) {
-                             cutShort->tooLarge = true;
-                             pending->abort();
-                         }
-                     });
+    const auto cutShort = guardSettingsReply(pending, limit, maxBytes);
     co_await pending;
     if (cutShort->timedOut) {
         throw SettingsUpdateNetworkError(QStringLiteral("The update server did not answer in time."));
