@@ -43,9 +43,8 @@ UserChangePasswordPage::UserChangePasswordPage(UserSessionNotifier* session,
         });
     }
     newPassword_->setHelperText(l10n::textOf(QStringLiteral("userRegisterPasswordHint")));
-    submit_ = new QPushButton(l10n::textOf(QStringLiteral("userChangePasswordSubmit")), frame.body);
-    submit_->setObjectName(QStringLiteral("user-change-password-submit"));
-    submit_->setCursor(Qt::PointingHandCursor);
+    submit_ = userAuthButton(l10n::textOf(QStringLiteral("userChangePasswordSubmit")),
+                             QStringLiteral("user-change-password-submit"), frame.body);
     frame.column->addWidget(submit_);
     localErrorLabel_ = userAuthErrorLabel(QStringLiteral("user-change-password-local-error"), frame.body);
     frame.column->addWidget(localErrorLabel_);

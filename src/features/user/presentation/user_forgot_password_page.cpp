@@ -28,9 +28,8 @@ UserForgotPasswordPage::UserForgotPasswordPage(UserSessionNotifier* session, Use
     email_->input()->setObjectName(QStringLiteral("user-forgot-password-email"));
     email_->input()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     frame.column->addWidget(email_);
-    submit_ = new QPushButton(l10n::textOf(QStringLiteral("userForgotPasswordSubmit")), frame.body);
-    submit_->setObjectName(QStringLiteral("user-forgot-password-submit"));
-    submit_->setCursor(Qt::PointingHandCursor);
+    submit_ = userAuthButton(l10n::textOf(QStringLiteral("userForgotPasswordSubmit")),
+                             QStringLiteral("user-forgot-password-submit"), frame.body);
     frame.column->addWidget(submit_);
     resultLabel_ = userAuthLabel(QString(), "bodyMedium", frame.body);
     resultLabel_->setObjectName(QStringLiteral("user-forgot-password-result"));

@@ -40,14 +40,6 @@ QLabel* registerSectionTitle(const char* key, QWidget* parent) {
     return userAuthLabel(registerText(key), "titleMedium", parent);
 }
 
-QPushButton* registerTextButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 // Pending invite codes the store could not forget cost nothing but a later retry.
 void registerClearPendingInvite(platform::PreferenceStore& preferences, const QString& code) {
     try {
@@ -204,11 +196,11 @@ QWidget* UserRegisterPage::buildVerify() {
     verifySubmit_->setObjectName(QStringLiteral("user-register-verify-submit"));
     column->addSpacing(4);
     column->addWidget(verifySubmit_);
-    resend_ = registerTextButton(registerText("userRegisterVerifyResend"),
+    resend_ = userAuthTextButton(registerText("userRegisterVerifyResend"),
                                  QStringLiteral("user-register-resend"), verify);
     connect(resend_, &QPushButton::clicked, this,
             [this] { spawnLogged(resend(), QStringLiteral("[UserRegisterPage] resend: ")); });
-    backToForm_ = registerTextButton(registerText("userRegisterVerifyBack"),
+    backToForm_ = userAuthTextButton(registerText("userRegisterVerifyBack"),
                                      QStringLiteral("user-register-back-to-form"), verify);
     connect(backToForm_, &QPushButton::clicked, this, [this] {
         stage_ = RegisterStage::form;
