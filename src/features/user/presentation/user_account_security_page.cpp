@@ -180,7 +180,7 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
 }
 
 bool UserAccountSecurityPage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 void UserAccountSecurityPage::showMessage(const QString& text) const {

@@ -6,6 +6,7 @@
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
 #include "shell/app_toast_service.h"
 
@@ -58,7 +59,7 @@ UserChangePasswordPage::UserChangePasswordPage(UserSessionNotifier* session,
 }
 
 bool UserChangePasswordPage::isBusy() const {
-    return session_ != nullptr && session_->state().status == UserSessionStatus::busy;
+    return userSessionBusy(session_);
 }
 
 bool UserChangePasswordPage::submittable() const {

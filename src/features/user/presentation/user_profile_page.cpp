@@ -253,7 +253,7 @@ QString UserProfilePage::storedPenName() const {
 }
 
 bool UserProfilePage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 void UserProfilePage::showMessage(const QString& text) const {

@@ -11,6 +11,7 @@
 #include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_code_countdown.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
 #include "shared/controls/app_primary_action_button.h"
 #include "shared/controls/shared_agreement_checkbox.h"
@@ -231,7 +232,7 @@ QString UserRegisterPage::sessionErrorText(const QString& error) {
 int UserRegisterPage::resendCooldownSeconds() const { return cooldown_->remaining(); }
 
 bool UserRegisterPage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 bool UserRegisterPage::formSubmittable() const {

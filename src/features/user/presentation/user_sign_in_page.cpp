@@ -9,6 +9,7 @@
 #include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_code_countdown.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_page_support.h"
 #include "features/user/presentation/user_tap_target.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
@@ -402,7 +403,7 @@ void UserSignInPage::rebuildProviders(const QList<UserLoginMethod>& providers) {
 }
 
 bool UserSignInPage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 bool UserSignInPage::emailSubmittable() const {
