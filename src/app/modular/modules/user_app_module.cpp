@@ -45,6 +45,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace quillory::app {
 namespace {
 
@@ -84,42 +86,41 @@ user::UserAuthNavigation userModuleAuthNavigation(const std::shared_ptr<QPointer
     const auto routerOf = [page]() -> AppRouter* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
     };
+    const auto route = [routerOf](const std::function<void(AppRouter&)>& change) {
+        AppRouter* router = routerOf();
+        if (router == nullptr) return;
+        try {
+            change(*router);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
+        }
+    };
     user::UserAuthNavigation navigation;
     navigation.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
-    navigation.pushNamed = [routerOf](const QString& name, const user::UserAuthQuery& query) {
-        AppRouter* router = routerOf();
-        if (router == nullptr) return;
-        try {
-            router->pushNamed(name, {}, query);
-        } catch (...) {
-            reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
-        }
+    navigation.pushNamed = [route](const QString& name, const user::UserAuthQuery& query) {
+        route([&](AppRouter& router) { router.pushNamed(name, {}, query); });
     };
-    navigation.pushNamedWithPath = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
-        AppRouter* router = routerOf();
-        if (router == nullptr) return;
-        try {
-            router->pushNamed(name, pathParameters, {});
-        } catch (...) {
-            reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
-        }
+    navigation.pushNamedWithPath = [route](const QString& name, const QHash<QString, QString>& pathParameters) {
+        route([&](AppRouter& router) { router.pushNamed(name, pathParameters, {}); });
     };
-    navigation.goNamed = [routerOf](const QString& name) {
-        AppRouter* router = routerOf();
-        if (router == nullptr) return;
-        try {
-            router->goNamed(name);
-        } catch (...) {
-            reportUncaughtFailure(std::current_exception(), QStringLiteral("user-auth-page"));
-        }
+    navigation.goNamed = [route](const QString& name) {
+        route([&](AppRouter& router) { router.goNamed(name); });
     };
     return navigation;
+}
+
+// The page's navigation finds the router above it once the page is built.
+template <class MakePage>
+QWidget* buildUserModuleRoutedPage(MakePage makePage) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    QWidget* built = makePage(userModuleAuthNavigation(page));
+    *page = built;
+    return built;
 }
 
 QWidget* buildUserModuleSignInPage(const AppRouteBuildContext& context,
                                    std::shared_ptr<const user::UserAuthFeatureConfig> config) {
     AppServiceRegistry& registry = context.registry;
-    auto page = std::make_shared<QPointer<QWidget>>();
     user::UserSignInPageServices services;
     services.session = &user::userSessionProvider();
     services.config = std::move(config);
@@ -130,25 +131,24 @@ QWidget* buildUserModuleSignInPage(const AppRouteBuildContext& context,
     if (std::shared_ptr<AppAssetFolder> assets = userModuleServiceOrNone<AppAssetFolder>(registry)) {
         services.assetFolder = assets->path;
     }
-    services.navigation = userModuleAuthNavigation(page);
-    auto* built = new user::UserSignInPage(std::move(services),
-                                           context.state.optionalQueryParameter(QStringLiteral("from")), context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        services.navigation = std::move(navigation);
+        return new user::UserSignInPage(std::move(services),
+                                        context.state.optionalQueryParameter(QStringLiteral("from")),
+                                        context.parent);
+    });
 }
 
 QWidget* buildUserModuleBackendDebugPage(const AppRouteBuildContext& context) {
-    auto page = std::make_shared<QPointer<QWidget>>();
-    auto* built = new user::UserBackendDebugPage(&user::userSessionProvider(), userModuleAuthNavigation(page),
-                                                 context.state.optionalQueryParameter(QStringLiteral("from")),
-                                                 context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        return new user::UserBackendDebugPage(&user::userSessionProvider(), std::move(navigation),
+                                              context.state.optionalQueryParameter(QStringLiteral("from")),
+                                              context.parent);
+    });
 }
 
 QWidget* buildUserModuleRegisterPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
-    auto page = std::make_shared<QPointer<QWidget>>();
     user::UserRegisterPageServices services;
     services.session = &user::userSessionProvider();
     services.invites = userModuleServiceOrNone<invite::InviteRepository>(registry);
@@ -161,42 +161,38 @@ QWidget* buildUserModuleRegisterPage(const AppRouteBuildContext& context) {
             userModuleServiceOrNone<settings::AppSettingsNotifier>(registry)) {
         services.penName = settings->value().penName;
     }
-    services.navigation = userModuleAuthNavigation(page);
     const AppRouteState& state = context.state;
     user::UserRegisterPageQuery query{state.optionalQueryParameter(QStringLiteral("from")),
                                       state.optionalQueryParameter(QStringLiteral("invite")),
                                       state.optionalQueryParameter(QStringLiteral("communityCode")),
                                       state.optionalQueryParameter(QStringLiteral("communityName"))};
-    auto* built = new user::UserRegisterPage(std::move(services), std::move(query), context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        services.navigation = std::move(navigation);
+        return new user::UserRegisterPage(std::move(services), std::move(query), context.parent);
+    });
 }
 
 QWidget* buildUserModuleForgotPasswordPage(const AppRouteBuildContext& context) {
-    auto page = std::make_shared<QPointer<QWidget>>();
-    auto* built =
-        new user::UserForgotPasswordPage(&user::userSessionProvider(), userModuleAuthNavigation(page), context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        return new user::UserForgotPasswordPage(&user::userSessionProvider(), std::move(navigation),
+                                                context.parent);
+    });
 }
 
 QWidget* buildUserModuleChangePasswordPage(const AppRouteBuildContext& context) {
-    auto page = std::make_shared<QPointer<QWidget>>();
-    auto* built = new user::UserChangePasswordPage(&user::userSessionProvider(),
-                                                   userModuleServiceOrNone<AppToastService>(context.registry),
-                                                   userModuleAuthNavigation(page), context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        return new user::UserChangePasswordPage(&user::userSessionProvider(),
+                                                userModuleServiceOrNone<AppToastService>(context.registry),
+                                                std::move(navigation), context.parent);
+    });
 }
 
-// The contributed entries in their order, their texts resolved now.
 QWidget* buildUserModuleSecurityPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
-    auto page = std::make_shared<QPointer<QWidget>>();
     user::UserAccountSecurityPageServices services;
     services.session = &user::userSessionProvider();
     services.toast = userModuleServiceOrNone<AppToastService>(registry);
-    services.navigation = userModuleAuthNavigation(page);
+    // The contributed entries in their order, their texts resolved now.
     if (std::shared_ptr<AccountSecurityContributionRegistry> contributions =
             userModuleServiceOrNone<AccountSecurityContributionRegistry>(registry)) {
         for (const AccountSecurityContributionItem& item : contributions->orderedItems()) {
@@ -204,14 +200,14 @@ QWidget* buildUserModuleSecurityPage(const AppRouteBuildContext& context) {
                                         item.subtitle ? item.subtitle() : QString(), item.routeName, item.icon});
         }
     }
-    auto* built = new user::UserAccountSecurityPage(std::move(services), context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        services.navigation = std::move(navigation);
+        return new user::UserAccountSecurityPage(std::move(services), context.parent);
+    });
 }
 
 QWidget* buildUserModuleProfilePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
-    auto page = std::make_shared<QPointer<QWidget>>();
     user::UserProfilePageServices services;
     services.session = &user::userSessionProvider();
     services.settings = userModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
@@ -220,25 +216,24 @@ QWidget* buildUserModuleProfilePage(const AppRouteBuildContext& context) {
     services.toast = userModuleServiceOrNone<AppToastService>(registry);
     services.clipboard = userModuleServiceOrNone<AppClipboardService>(registry);
     services.imageLoader = userModuleServiceOrNone<images::ImageLoader>(registry);
-    services.navigation = userModuleAuthNavigation(page);
-    auto* built = new user::UserProfilePage(std::move(services), context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        services.navigation = std::move(navigation);
+        return new user::UserProfilePage(std::move(services), context.parent);
+    });
 }
 
 QWidget* buildUserModuleLegacyCardPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
-    auto page = std::make_shared<QPointer<QWidget>>();
     user::LegacyUserCardPageServices services;
     services.session = &user::userSessionProvider();
     services.account = userModuleServiceOrNone<user::UserAuthRepository>(registry);
     services.avatars = userModuleServiceOrNone<user::UserAvatarServices>(registry);
     services.toast = userModuleServiceOrNone<AppToastService>(registry);
     services.imageLoader = userModuleServiceOrNone<images::ImageLoader>(registry);
-    services.navigation = userModuleAuthNavigation(page);
-    auto* built = new user::LegacyUserCardPage(std::move(services), context.parent);
-    *page = built;
-    return built;
+    return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
+        services.navigation = std::move(navigation);
+        return new user::LegacyUserCardPage(std::move(services), context.parent);
+    });
 }
 
 // Any failure to read the remembered identity only costs the first picture.

@@ -65,9 +65,8 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
         userAuthLabel(legacyCardText("legacyUserCardSignInTitle"), "titleMedium", signIn));
     signIn->column()->addWidget(
         userAuthLabel(legacyCardText("legacyUserCardSignInDescription"), "bodyMedium", signIn));
-    auto* login = new QPushButton(legacyCardText("userGoToLogin"), signIn);
-    login->setObjectName(QStringLiteral("legacy-user-card-go-to-login"));
-    login->setCursor(Qt::PointingHandCursor);
+    auto* login = userAuthButton(legacyCardText("userGoToLogin"),
+                                 QStringLiteral("legacy-user-card-go-to-login"), signIn);
     signIn->column()->addWidget(login);
     connect(login, &QPushButton::clicked, this,
             [this] { services_.navigation.push(QStringLiteral("login")); });
@@ -120,10 +119,9 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     imageColumn->setContentsMargins(0, 0, 0, 0);
     imageColumn->setSpacing(4);
     auto* imageRow = new QHBoxLayout;
-    imageButton_ = new QPushButton(legacyCardText("legacyUserCardImageChange"), imageBlock_);
-    imageButton_->setObjectName(QStringLiteral("legacy-user-card-image-change"));
+    imageButton_ = userAuthButton(legacyCardText("legacyUserCardImageChange"),
+                                  QStringLiteral("legacy-user-card-image-change"), imageBlock_);
     imageButton_->setProperty("appButton", QStringLiteral("outlined"));
-    imageButton_->setCursor(Qt::PointingHandCursor);
     imageButton_->setIcon(userPageGlyph(UserPageGlyph::AddPhoto, cards::cardTheme().scheme().primary, 18));
     imageBusy_ = new controls::AppBusyIndicator(18, imageBlock_);
     imageBusy_->hide();
@@ -171,9 +169,8 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     age_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     quilloryId_->input()->setReadOnly(true);
 
-    save_ = new QPushButton(legacyCardText("userProfileSave"), editor);
-    save_->setObjectName(QStringLiteral("legacy-user-card-save"));
-    save_->setCursor(Qt::PointingHandCursor);
+    save_ = userAuthButton(legacyCardText("userProfileSave"),
+                           QStringLiteral("legacy-user-card-save"), editor);
     editor->column()->addWidget(save_);
     connect(save_, &QPushButton::clicked, this,
             [this] { spawnLogged(save(), kLegacyCardLogTag + QStringLiteral("save: ")); });

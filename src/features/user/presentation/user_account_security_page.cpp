@@ -88,9 +88,8 @@ UserAccountSecurityPage::UserAccountSecurityPage(UserAccountSecurityPageServices
     QLabel* description = userAuthLabel(securityText("userSecurityDescription"), "bodyMedium", signedOut_);
     description->setAlignment(Qt::AlignCenter);
     signedOutColumn->addWidget(description);
-    auto* goToLogin = new QPushButton(securityText("userGoToLogin"), signedOut_);
-    goToLogin->setObjectName(QStringLiteral("user-security-go-to-login"));
-    goToLogin->setCursor(Qt::PointingHandCursor);
+    auto* goToLogin = userAuthButton(securityText("userGoToLogin"),
+                                     QStringLiteral("user-security-go-to-login"), signedOut_);
     signedOutColumn->addWidget(goToLogin, 0, Qt::AlignCenter);
     connect(goToLogin, &QPushButton::clicked, this, [this] {
         services_.navigation.push(QStringLiteral("login"),
@@ -158,19 +157,17 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
             entry, [this, route] { services_.navigation.push(route); }, list));
     }
 
-    legacyLink_ = new QPushButton(securityText("migrationLegacyAccountBind"), list);
-    legacyLink_->setObjectName(QStringLiteral("user-security-legacy-link"));
+    legacyLink_ = userAuthButton(securityText("migrationLegacyAccountBind"),
+                                 QStringLiteral("user-security-legacy-link"), list);
     legacyLink_->setProperty("appButton", QStringLiteral("outlined"));
-    legacyLink_->setCursor(Qt::PointingHandCursor);
     legacyLink_->setIcon(userPageGlyph(UserPageGlyph::Link, cards::cardTheme().scheme().primary, 20));
     column->addWidget(legacyLink_);
     connect(legacyLink_, &QPushButton::clicked, this,
             [this] { spawnLogged(linkLegacy(), kSecurityLogTag + QStringLiteral("legacy link: ")); });
 
-    deleteButton_ = new QPushButton(securityText("userSecurityDeleteTitle"), list);
-    deleteButton_->setObjectName(QStringLiteral("user-security-delete"));
+    deleteButton_ = userAuthButton(securityText("userSecurityDeleteTitle"),
+                                   QStringLiteral("user-security-delete"), list);
     deleteButton_->setProperty("appButton", QStringLiteral("danger"));
-    deleteButton_->setCursor(Qt::PointingHandCursor);
     deleteButton_->setIcon(
         userPageGlyph(UserPageGlyph::DeleteForever, cards::cardTheme().scheme().onError, 20));
     column->addWidget(deleteButton_);
@@ -183,7 +180,7 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
 }
 
 bool UserAccountSecurityPage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 void UserAccountSecurityPage::showMessage(const QString& text) const {

@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 
 namespace quillory::user {
@@ -78,6 +79,19 @@ QLabel* userAuthLabel(const QString& text, const char* style, QWidget* parent) {
     label->setProperty("appText", QLatin1String(style));
     label->setWordWrap(true);
     return label;
+}
+
+QPushButton* userAuthButton(const QString& text, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QPushButton* userAuthTextButton(const QString& text, const QString& name, QWidget* parent) {
+    QPushButton* button = userAuthButton(text, name, parent);
+    button->setFlat(true);
+    return button;
 }
 
 QLabel* userAuthErrorLabel(const QString& name, QWidget* parent) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -36,6 +37,10 @@ UserAuthPageFrame addUserAuthScrollBody(QWidget& page, QVBoxLayout& root, const 
 
 // A wrapping label in one of the theme's text styles.
 QLabel* userAuthLabel(const QString& text, const char* style, QWidget* parent);
+
+// A named button under the pointing hand; the text button is its flat form.
+QPushButton* userAuthButton(const QString& text, const QString& name, QWidget* parent);
+QPushButton* userAuthTextButton(const QString& text, const QString& name, QWidget* parent);
 
 // A wrapping label in the theme's error colour, hidden while it has no text.
 QLabel* userAuthErrorLabel(const QString& name, QWidget* parent);

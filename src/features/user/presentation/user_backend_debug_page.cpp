@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "features/user/application/user_session_notifier.h"
+#include "features/user/presentation/user_auth_page_frame.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -106,9 +107,7 @@ UserBackendDebugPage::UserBackendDebugPage(UserSessionNotifier* session, UserAut
 
     const auto addButton = [this, body, column](const char* labelKey, const QString& name, bool filled,
                                                 std::function<void()> action) {
-        auto* button = new QPushButton(l10n::textOf(QLatin1String(labelKey)), body);
-        button->setObjectName(name);
-        button->setCursor(Qt::PointingHandCursor);
+        auto* button = userAuthButton(l10n::textOf(QLatin1String(labelKey)), name, body);
         button->setMinimumHeight(44);
         if (!filled) button->setProperty("appButton", QStringLiteral("outlined"));
         connect(button, &QPushButton::clicked, this, std::move(action));

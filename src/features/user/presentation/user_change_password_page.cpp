@@ -6,6 +6,7 @@
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
 #include "shell/app_toast_service.h"
 
@@ -43,9 +44,8 @@ UserChangePasswordPage::UserChangePasswordPage(UserSessionNotifier* session,
         });
     }
     newPassword_->setHelperText(l10n::textOf(QStringLiteral("userRegisterPasswordHint")));
-    submit_ = new QPushButton(l10n::textOf(QStringLiteral("userChangePasswordSubmit")), frame.body);
-    submit_->setObjectName(QStringLiteral("user-change-password-submit"));
-    submit_->setCursor(Qt::PointingHandCursor);
+    submit_ = userAuthButton(l10n::textOf(QStringLiteral("userChangePasswordSubmit")),
+                             QStringLiteral("user-change-password-submit"), frame.body);
     frame.column->addWidget(submit_);
     localErrorLabel_ = userAuthErrorLabel(QStringLiteral("user-change-password-local-error"), frame.body);
     frame.column->addWidget(localErrorLabel_);
@@ -59,7 +59,7 @@ UserChangePasswordPage::UserChangePasswordPage(UserSessionNotifier* session,
 }
 
 bool UserChangePasswordPage::isBusy() const {
-    return session_ != nullptr && session_->state().status == UserSessionStatus::busy;
+    return userSessionBusy(session_);
 }
 
 bool UserChangePasswordPage::submittable() const {

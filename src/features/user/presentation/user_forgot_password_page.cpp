@@ -4,6 +4,7 @@
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
 #include "shared/forms/form_input_rules.h"
 
@@ -28,9 +29,8 @@ UserForgotPasswordPage::UserForgotPasswordPage(UserSessionNotifier* session, Use
     email_->input()->setObjectName(QStringLiteral("user-forgot-password-email"));
     email_->input()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     frame.column->addWidget(email_);
-    submit_ = new QPushButton(l10n::textOf(QStringLiteral("userForgotPasswordSubmit")), frame.body);
-    submit_->setObjectName(QStringLiteral("user-forgot-password-submit"));
-    submit_->setCursor(Qt::PointingHandCursor);
+    submit_ = userAuthButton(l10n::textOf(QStringLiteral("userForgotPasswordSubmit")),
+                             QStringLiteral("user-forgot-password-submit"), frame.body);
     frame.column->addWidget(submit_);
     resultLabel_ = userAuthLabel(QString(), "bodyMedium", frame.body);
     resultLabel_->setObjectName(QStringLiteral("user-forgot-password-result"));
@@ -46,8 +46,7 @@ UserForgotPasswordPage::UserForgotPasswordPage(UserSessionNotifier* session, Use
 }
 
 bool UserForgotPasswordPage::submittable() const {
-    const bool busy = session_ != nullptr && session_->state().status == UserSessionStatus::busy;
-    return !busy && forms::FormInputRules::isEmail(email_->text());
+    return !userSessionBusy(session_) && forms::FormInputRules::isEmail(email_->text());
 }
 
 void UserForgotPasswordPage::refresh() {

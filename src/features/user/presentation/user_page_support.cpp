@@ -1,5 +1,6 @@
 #include "features/user/presentation/user_page_support.h"
 
+#include "features/user/application/user_session_notifier.h"
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "shared/controls/control_glyphs.h"
@@ -99,6 +100,10 @@ bool userPageTextsChinese() {
 
 QString userPageText(const char* chinese, const char* english) {
     return QString::fromUtf8(userPageTextsChinese() ? chinese : english);
+}
+
+bool userSessionBusy(const UserSessionNotifier* session) {
+    return session != nullptr && session->state().status == UserSessionStatus::busy;
 }
 
 QCoro::Task<bool> confirmUserAction(QWidget* anchor, UserConfirmation confirmation) {

@@ -1,6 +1,7 @@
 #pragma once
-// Pieces the account pages share: the inline Chinese/English text choice, a
-// confirmation dialog, titled cards and the small drawn icons of the pages.
+// Pieces the account pages share: the inline Chinese/English text choice, the
+// session's busy state, a confirmation dialog, titled cards and the small
+// drawn icons of the pages.
 
 #include <QCoroTask>
 #include <QFrame>
@@ -13,9 +14,14 @@ class QVBoxLayout;
 
 namespace quillory::user {
 
+class UserSessionNotifier;
+
 // Chinese when the current language code starts with "zh", else English.
 bool userPageTextsChinese();
 QString userPageText(const char* chinese, const char* english);
+
+// True while the session runs an operation; no session is never busy.
+bool userSessionBusy(const UserSessionNotifier* session);
 
 struct UserConfirmation {
     QString name;  // prefixes "-cancel" and "-confirm" on the two buttons

@@ -46,13 +46,6 @@ std::optional<QString> profileTrimmedOrNone(const std::optional<QString>& value)
 
 QString profileErrorText(const std::exception_ptr& error) { return describeException(error).text; }
 
-QPushButton* profileButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 }  // namespace
 
 UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* parent)
@@ -97,11 +90,11 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
     actionRow->addStretch(1);
-    libraryButton_ = profileButton(userPageText("头像库", "Avatar library"),
+    libraryButton_ = userAuthButton(userPageText("头像库", "Avatar library"),
                                    QStringLiteral("user-profile-avatar-library"), avatarActions_);
     libraryButton_->setProperty("appButton", QStringLiteral("outlined"));
     libraryButton_->setIcon(userPageGlyph(UserPageGlyph::Grid, cards::cardTheme().scheme().primary, 18));
-    uploadButton_ = profileButton(userPageText("上传头像", "Upload avatar"),
+    uploadButton_ = userAuthButton(userPageText("上传头像", "Upload avatar"),
                                   QStringLiteral("user-profile-avatar-upload"), avatarActions_);
     uploadButton_->setProperty("appButton", QStringLiteral("outlined"));
     uploadButton_->setIcon(userPageGlyph(UserPageGlyph::Camera, cards::cardTheme().scheme().primary, 18));
@@ -186,7 +179,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
         if (!refreshing_) refresh();
     });
 
-    save_ = profileButton(profileText("userProfileSave"), QStringLiteral("user-profile-save"), editor);
+    save_ = userAuthButton(profileText("userProfileSave"), QStringLiteral("user-profile-save"), editor);
     editor->column()->addWidget(save_);
     connect(save_, &QPushButton::clicked, this, [this] {
         const UserSessionState state =
@@ -209,7 +202,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
         userAuthLabel(userPageText("登录后可同步笔名和更多资料。", "Sign in to sync your pen name and more."),
                       "bodySmall", guestHint_));
     auto* login =
-        profileButton(profileText("userGoToLogin"), QStringLiteral("user-profile-go-to-login"), guestHint_);
+        userAuthButton(profileText("userGoToLogin"), QStringLiteral("user-profile-go-to-login"), guestHint_);
     login->setProperty("appButton", QStringLiteral("outlined"));
     guestColumn->addWidget(login);
     editor->column()->addWidget(guestHint_);
@@ -260,7 +253,7 @@ QString UserProfilePage::storedPenName() const {
 }
 
 bool UserProfilePage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 void UserProfilePage::showMessage(const QString& text) const {

@@ -11,6 +11,7 @@
 #include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_code_countdown.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
 #include "shared/controls/app_primary_action_button.h"
 #include "shared/controls/shared_agreement_checkbox.h"
@@ -38,14 +39,6 @@ QString registerInviteNormalized(const QString& code) { return text::trimmed(cod
 
 QLabel* registerSectionTitle(const char* key, QWidget* parent) {
     return userAuthLabel(registerText(key), "titleMedium", parent);
-}
-
-QPushButton* registerTextButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 // Pending invite codes the store could not forget cost nothing but a later retry.
@@ -204,11 +197,11 @@ QWidget* UserRegisterPage::buildVerify() {
     verifySubmit_->setObjectName(QStringLiteral("user-register-verify-submit"));
     column->addSpacing(4);
     column->addWidget(verifySubmit_);
-    resend_ = registerTextButton(registerText("userRegisterVerifyResend"),
+    resend_ = userAuthTextButton(registerText("userRegisterVerifyResend"),
                                  QStringLiteral("user-register-resend"), verify);
     connect(resend_, &QPushButton::clicked, this,
             [this] { spawnLogged(resend(), QStringLiteral("[UserRegisterPage] resend: ")); });
-    backToForm_ = registerTextButton(registerText("userRegisterVerifyBack"),
+    backToForm_ = userAuthTextButton(registerText("userRegisterVerifyBack"),
                                      QStringLiteral("user-register-back-to-form"), verify);
     connect(backToForm_, &QPushButton::clicked, this, [this] {
         stage_ = RegisterStage::form;
@@ -239,7 +232,7 @@ QString UserRegisterPage::sessionErrorText(const QString& error) {
 int UserRegisterPage::resendCooldownSeconds() const { return cooldown_->remaining(); }
 
 bool UserRegisterPage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 bool UserRegisterPage::formSubmittable() const {

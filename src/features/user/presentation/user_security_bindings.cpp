@@ -21,13 +21,6 @@ namespace {
 
 constexpr double kUserBindDialogMaxWidth = 440;
 
-QPushButton* userBindButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 // The shared part of both dialogs: a column of fields over a row of actions.
 class UserBindDialogContent : public QWidget {
 public:
@@ -40,8 +33,7 @@ public:
         actions_ = new QHBoxLayout;
         actions_->addStretch(1);
         cancel_ =
-            userBindButton(l10n::textOf(QStringLiteral("cancel")), name + QStringLiteral("-cancel"), this);
-        cancel_->setFlat(true);
+            userAuthTextButton(l10n::textOf(QStringLiteral("cancel")), name + QStringLiteral("-cancel"), this);
         actions_->addWidget(cancel_);
         connect(cancel_, &QPushButton::clicked, this, [this] { panel_->close(false); });
     }
@@ -97,11 +89,10 @@ public:
         code_->input()->setObjectName(QStringLiteral("user-bind-phone-code"));
         code_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
         column_->addWidget(code_);
-        send_ = userBindButton(l10n::textOf(QStringLiteral("userPhoneSendCode")),
-                               QStringLiteral("user-bind-phone-send"), this);
-        send_->setFlat(true);
+        send_ = userAuthTextButton(l10n::textOf(QStringLiteral("userPhoneSendCode")),
+                                   QStringLiteral("user-bind-phone-send"), this);
         actions_->addWidget(send_);
-        finishLayout(userBindButton(l10n::textOf(QStringLiteral("userSecurityBindSubmit")),
+        finishLayout(userAuthButton(l10n::textOf(QStringLiteral("userSecurityBindSubmit")),
                                     QStringLiteral("user-bind-phone-submit"), this));
         connect(send_, &QPushButton::clicked, this,
                 [this] { [[maybe_unused]] QCoro::Task<void> sending = sendCode(); });
@@ -159,7 +150,7 @@ public:
         password_->setObscured();
         password_->setHelperText(l10n::textOf(QStringLiteral("userRegisterPasswordHint")));
         column_->addWidget(password_);
-        finishLayout(userBindButton(l10n::textOf(QStringLiteral("userSecurityBindSubmit")),
+        finishLayout(userAuthButton(l10n::textOf(QStringLiteral("userSecurityBindSubmit")),
                                     QStringLiteral("user-bind-email-submit"), this));
         connect(email_->input(), &QLineEdit::textEdited, this, [this] {
             if (!emailInvalid_) return;
@@ -278,19 +269,19 @@ UserBindingCard::UserBindingCard(const QString& provider, const QString& title, 
     column->addWidget(status_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    bind_ = userBindButton(QString(), name + QStringLiteral("-bind"), this);
+    bind_ = userAuthButton(QString(), name + QStringLiteral("-bind"), this);
     buttons->addWidget(bind_);
     connect(bind_, &QPushButton::clicked, this, [this] {
         if (actions_.bind) actions_.bind();
     });
     if (actions_.resend) {
-        resend_ = userBindButton(l10n::textOf(QStringLiteral("userSecurityResendVerifyEmail")),
+        resend_ = userAuthButton(l10n::textOf(QStringLiteral("userSecurityResendVerifyEmail")),
                                  name + QStringLiteral("-resend"), this);
         resend_->setProperty("appButton", QStringLiteral("outlined"));
         buttons->addWidget(resend_);
         connect(resend_, &QPushButton::clicked, this, [this] { actions_.resend(boundValue_); });
     }
-    unbind_ = userBindButton(l10n::textOf(QStringLiteral("userSecurityUnbindAction")),
+    unbind_ = userAuthButton(l10n::textOf(QStringLiteral("userSecurityUnbindAction")),
                              name + QStringLiteral("-unbind"), this);
     unbind_->setProperty("appButton", QStringLiteral("danger"));
     buttons->addWidget(unbind_);

@@ -9,6 +9,7 @@
 #include "features/user/presentation/user_auth_page_frame.h"
 #include "features/user/presentation/user_code_countdown.h"
 #include "features/user/presentation/user_form_field.h"
+#include "features/user/presentation/user_page_support.h"
 #include "features/user/presentation/user_tap_target.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
@@ -146,21 +147,6 @@ private:
     QIcon mark_;
 };
 
-QLabel* signInLabel(const QString& text, const char* style, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setProperty("appText", QLatin1String(style));
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton* signInTextButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 }  // namespace
 
 UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QString> from, QWidget* parent)
@@ -182,7 +168,7 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
     QWidget* body = frame.body;
     QVBoxLayout* column = frame.column;
 
-    auto* subtitle = signInLabel(signInText("userLoginSubtitle"), "bodyMedium", body);
+    auto* subtitle = userAuthLabel(signInText("userLoginSubtitle"), "bodyMedium", body);
     subtitle->setObjectName(QStringLiteral("user-login-subtitle"));
     column->addWidget(subtitle);
 
@@ -218,9 +204,9 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
     accountLinks_ = new QWidget(body);
     auto* links = new QHBoxLayout(accountLinks_);
     links->setContentsMargins(0, 0, 0, 0);
-    forgotPassword_ = signInTextButton(signInText("userForgotPasswordTitle"), QStringLiteral("user-login-forgot-password"),
+    forgotPassword_ = userAuthTextButton(signInText("userForgotPasswordTitle"), QStringLiteral("user-login-forgot-password"),
                                        accountLinks_);
-    register_ = signInTextButton(signInText("userRegisterSubmit"), QStringLiteral("user-login-register"), accountLinks_);
+    register_ = userAuthTextButton(signInText("userRegisterSubmit"), QStringLiteral("user-login-register"), accountLinks_);
     links->addWidget(forgotPassword_);
     links->addStretch(1);
     links->addWidget(register_);
@@ -230,10 +216,9 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
             [this] { services_.navigation.push(QStringLiteral("user-register"), userAuthFromQuery(from_)); });
     column->addWidget(accountLinks_);
 
-    legacy_ = new QPushButton(signInText("migrationLegacyAccountSignIn"), body);
-    legacy_->setObjectName(QStringLiteral("user-login-legacy-account"));
+    legacy_ = userAuthButton(signInText("migrationLegacyAccountSignIn"),
+                             QStringLiteral("user-login-legacy-account"), body);
     legacy_->setProperty("appButton", QStringLiteral("outlined"));
-    legacy_->setCursor(Qt::PointingHandCursor);
     legacy_->setFixedHeight(kSignInLegacyButtonHeight);
     connect(legacy_, &QPushButton::clicked, this,
             [this] { spawnLogged(signInWithLegacyAccount(), QStringLiteral("[UserSignInPage] legacy sign-in: ")); });
@@ -244,7 +229,7 @@ UserSignInPage::UserSignInPage(UserSignInPageServices services, std::optional<QS
     auto* providers = new QVBoxLayout(providerSection_);
     providers->setContentsMargins(0, 8, 0, 0);
     providers->setSpacing(14);
-    auto* caption = signInLabel(signInText("userLoginSectionThirdParty"), "bodySmall", providerSection_);
+    auto* caption = userAuthLabel(signInText("userLoginSectionThirdParty"), "bodySmall", providerSection_);
     caption->setAlignment(Qt::AlignHCenter);
     providers->addWidget(caption);
     providerRows_ = new QVBoxLayout;
@@ -296,7 +281,7 @@ QWidget* UserSignInPage::buildAppBar() {
         back->setObjectName(QStringLiteral("user-login-back"));
         row->addWidget(back, 0, Qt::AlignVCenter);
     }
-    title_ = signInLabel(signInText("userLoginTitle"), "titleMedium", bar);
+    title_ = userAuthLabel(signInText("userLoginTitle"), "titleMedium", bar);
     title_->setObjectName(QStringLiteral("user-login-title"));
     title_->setWordWrap(false);
     row->addWidget(title_, 1, Qt::AlignVCenter);
@@ -361,7 +346,7 @@ QWidget* UserSignInPage::buildPhoneForm() {
     phoneCode_ = new UserFormField(signInText("userPhoneCodeLabel"), form);
     phoneCode_->input()->setObjectName(QStringLiteral("user-login-phone-code"));
     phoneCode_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
-    sendCode_ = signInTextButton(signInText("userPhoneSendCode"), QStringLiteral("user-login-send-code"), form);
+    sendCode_ = userAuthTextButton(signInText("userPhoneSendCode"), QStringLiteral("user-login-send-code"), form);
     QFont small = sendCode_->font();
     small.setPixelSize(12);
     sendCode_->setFont(small);
@@ -418,7 +403,7 @@ void UserSignInPage::rebuildProviders(const QList<UserLoginMethod>& providers) {
 }
 
 bool UserSignInPage::isBusy() const {
-    return services_.session != nullptr && services_.session->state().status == UserSessionStatus::busy;
+    return userSessionBusy(services_.session);
 }
 
 bool UserSignInPage::emailSubmittable() const {
@@ -640,13 +625,12 @@ QCoro::Task<bool> UserSignInPage::ensureAgreement() {
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
-        column->addWidget(signInLabel(signInText("userLoginAgreementDialogBody"), "bodyMedium", body));
+        column->addWidget(userAuthLabel(signInText("userLoginAgreementDialogBody"), "bodyMedium", body));
         auto* actions = new QHBoxLayout;
         actions->addStretch(1);
-        auto* cancel = signInTextButton(signInText("cancel"), QStringLiteral("user-login-agreement-cancel"), body);
-        auto* confirm = new QPushButton(signInText("userLoginAgreementDialogConfirm"), body);
-        confirm->setObjectName(QStringLiteral("user-login-agreement-confirm"));
-        confirm->setCursor(Qt::PointingHandCursor);
+        auto* cancel = userAuthTextButton(signInText("cancel"), QStringLiteral("user-login-agreement-cancel"), body);
+        auto* confirm = userAuthButton(signInText("userLoginAgreementDialogConfirm"),
+                                       QStringLiteral("user-login-agreement-confirm"), body);
         actions->addWidget(cancel);
         actions->addWidget(confirm);
         column->addLayout(actions);
