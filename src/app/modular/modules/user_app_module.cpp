@@ -50,23 +50,18 @@
 namespace quillory::app {
 namespace {
 
-template <class T>
-std::shared_ptr<T> userModuleServiceOrNone(const AppServiceRegistry& registry) {
-    return registry.contains<T>() ? registry.get<T>() : nullptr;
-}
-
 // No call-administration check is passed: the mine route does not offer that row.
 QWidget* buildUserModuleMinePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     library::LibraryMinePageServices services;
-    services.session = userModuleServiceOrNone<user::UserSessionController>(registry);
-    services.settings = userModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
-    services.unread = userModuleServiceOrNone<message::MessageUnreadController>(registry);
-    services.updates = userModuleServiceOrNone<settings::AppUpdateNotifier>(registry);
-    services.clipboard = userModuleServiceOrNone<AppClipboardService>(registry);
-    services.toast = userModuleServiceOrNone<AppToastService>(registry);
-    services.imageLoader = userModuleServiceOrNone<images::ImageLoader>(registry);
-    if (std::shared_ptr<PlatformProfile> profile = userModuleServiceOrNone<PlatformProfile>(registry)) {
+    services.session = registry.find<user::UserSessionController>();
+    services.settings = registry.find<settings::AppSettingsNotifier>();
+    services.unread = registry.find<message::MessageUnreadController>();
+    services.updates = registry.find<settings::AppUpdateNotifier>();
+    services.clipboard = registry.find<AppClipboardService>();
+    services.toast = registry.find<AppToastService>();
+    services.imageLoader = registry.find<images::ImageLoader>();
+    if (std::shared_ptr<PlatformProfile> profile = registry.find<PlatformProfile>()) {
         services.platform = *profile;
     }
     auto page = std::make_shared<QPointer<QWidget>>();
@@ -124,11 +119,11 @@ QWidget* buildUserModuleSignInPage(const AppRouteBuildContext& context,
     user::UserSignInPageServices services;
     services.session = &user::userSessionProvider();
     services.config = std::move(config);
-    services.toast = userModuleServiceOrNone<AppToastService>(registry);
-    if (std::shared_ptr<PlatformProfile> profile = userModuleServiceOrNone<PlatformProfile>(registry)) {
+    services.toast = registry.find<AppToastService>();
+    if (std::shared_ptr<PlatformProfile> profile = registry.find<PlatformProfile>()) {
         services.platform = *profile;
     }
-    if (std::shared_ptr<AppAssetFolder> assets = userModuleServiceOrNone<AppAssetFolder>(registry)) {
+    if (std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
         services.assetFolder = assets->path;
     }
     return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
@@ -151,14 +146,14 @@ QWidget* buildUserModuleRegisterPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     user::UserRegisterPageServices services;
     services.session = &user::userSessionProvider();
-    services.invites = userModuleServiceOrNone<invite::InviteRepository>(registry);
-    services.preferences = userModuleServiceOrNone<platform::PreferenceStore>(registry);
-    services.toast = userModuleServiceOrNone<AppToastService>(registry);
-    if (std::shared_ptr<PlatformProfile> profile = userModuleServiceOrNone<PlatformProfile>(registry)) {
+    services.invites = registry.find<invite::InviteRepository>();
+    services.preferences = registry.find<platform::PreferenceStore>();
+    services.toast = registry.find<AppToastService>();
+    if (std::shared_ptr<PlatformProfile> profile = registry.find<PlatformProfile>()) {
         services.platform = *profile;
     }
     if (std::shared_ptr<settings::AppSettingsNotifier> settings =
-            userModuleServiceOrNone<settings::AppSettingsNotifier>(registry)) {
+            registry.find<settings::AppSettingsNotifier>()) {
         services.penName = settings->value().penName;
     }
     const AppRouteState& state = context.state;
@@ -182,7 +177,7 @@ QWidget* buildUserModuleForgotPasswordPage(const AppRouteBuildContext& context) 
 QWidget* buildUserModuleChangePasswordPage(const AppRouteBuildContext& context) {
     return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
         return new user::UserChangePasswordPage(&user::userSessionProvider(),
-                                                userModuleServiceOrNone<AppToastService>(context.registry),
+                                                context.registry.find<AppToastService>(),
                                                 std::move(navigation), context.parent);
     });
 }
@@ -191,10 +186,10 @@ QWidget* buildUserModuleSecurityPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     user::UserAccountSecurityPageServices services;
     services.session = &user::userSessionProvider();
-    services.toast = userModuleServiceOrNone<AppToastService>(registry);
+    services.toast = registry.find<AppToastService>();
     // The contributed entries in their order, their texts resolved now.
     if (std::shared_ptr<AccountSecurityContributionRegistry> contributions =
-            userModuleServiceOrNone<AccountSecurityContributionRegistry>(registry)) {
+            registry.find<AccountSecurityContributionRegistry>()) {
         for (const AccountSecurityContributionItem& item : contributions->orderedItems()) {
             services.entries.push_back({item.id, item.title ? item.title() : QString(),
                                         item.subtitle ? item.subtitle() : QString(), item.routeName, item.icon});
@@ -210,12 +205,12 @@ QWidget* buildUserModuleProfilePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     user::UserProfilePageServices services;
     services.session = &user::userSessionProvider();
-    services.settings = userModuleServiceOrNone<settings::AppSettingsNotifier>(registry);
-    services.workspace = userModuleServiceOrNone<story::StoryWorkspaceRepository>(registry);
-    services.avatars = userModuleServiceOrNone<user::UserAvatarServices>(registry);
-    services.toast = userModuleServiceOrNone<AppToastService>(registry);
-    services.clipboard = userModuleServiceOrNone<AppClipboardService>(registry);
-    services.imageLoader = userModuleServiceOrNone<images::ImageLoader>(registry);
+    services.settings = registry.find<settings::AppSettingsNotifier>();
+    services.workspace = registry.find<story::StoryWorkspaceRepository>();
+    services.avatars = registry.find<user::UserAvatarServices>();
+    services.toast = registry.find<AppToastService>();
+    services.clipboard = registry.find<AppClipboardService>();
+    services.imageLoader = registry.find<images::ImageLoader>();
     return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
         services.navigation = std::move(navigation);
         return new user::UserProfilePage(std::move(services), context.parent);
@@ -226,10 +221,10 @@ QWidget* buildUserModuleLegacyCardPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     user::LegacyUserCardPageServices services;
     services.session = &user::userSessionProvider();
-    services.account = userModuleServiceOrNone<user::UserAuthRepository>(registry);
-    services.avatars = userModuleServiceOrNone<user::UserAvatarServices>(registry);
-    services.toast = userModuleServiceOrNone<AppToastService>(registry);
-    services.imageLoader = userModuleServiceOrNone<images::ImageLoader>(registry);
+    services.account = registry.find<user::UserAuthRepository>();
+    services.avatars = registry.find<user::UserAvatarServices>();
+    services.toast = registry.find<AppToastService>();
+    services.imageLoader = registry.find<images::ImageLoader>();
     return buildUserModuleRoutedPage([&](user::UserAuthNavigation navigation) {
         services.navigation = std::move(navigation);
         return new user::LegacyUserCardPage(std::move(services), context.parent);
