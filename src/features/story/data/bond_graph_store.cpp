@@ -40,8 +40,7 @@ Json bgsOptionalText(const std::optional<QString>& value) {
 
 // The text of a member; anything else reads as empty.
 QString bgsMemberText(const Json& payload, const char* key) {
-    const Json* value = json::presentMember(payload, key);
-    return value != nullptr && value->is_string() ? json::toQString(value->get<std::string>()) : QString();
+    return json::readString(payload, key).value_or(QString());
 }
 
 // The lane a node hangs on; a payload that is not JSON names none.
@@ -394,14 +393,14 @@ QCoro::Task<StoryGraphNode> BondGraphStore::addBondCharacterColumn(QString chara
                                                                    QString workId, QString origin,
                                                                    Transaction* outer) {
     auto add = [&](Transaction& tx) -> QCoro::Task<StoryGraphNode> {
-        const StoryGraph graph = co_await db_->selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
+        // A missing graph fails here, before the character is looked at.
+        const StoryGraphBundle bundle = co_await repository_.graphs().getGraphBundle(graphId, &tx);
         const std::optional<StoryCharacterProfile> profile =
             co_await repository_.characters().getCharacterProfile(characterBlockId, &tx);
         if (!profile || (profile->roleTier != StoryCharacterRoleTier::lead &&
                          profile->roleTier != StoryCharacterRoleTier::secondaryLead)) {
             throw StateError(QStringLiteral("人物关系只允许引用主角或次主角。"));
         }
-        const StoryGraphBundle bundle = co_await repository_.graphs().getGraphBundle(graphId, &tx);
         qint64 lanes = 0;
         for (const StoryGraphNode& node : bundle.nodes) {
             if (node.nodeType != kLaneType) continue;
@@ -411,7 +410,8 @@ QCoro::Task<StoryGraphNode> BondGraphStore::addBondCharacterColumn(QString chara
                 throw StateError(QStringLiteral("该角色已存在于当前人物关系图。"));
             }
         }
-        const StoryGraphNode protagonist = co_await ensureBondProtagonistNode(bundle, graph, workId, tx);
+        const StoryGraphNode protagonist =
+            co_await ensureBondProtagonistNode(bundle, bundle.graph, workId, tx);
         const qint64 color =
             profile->roleTier == StoryCharacterRoleTier::lead ? kBgsLeadLaneColor : kBgsSecondaryLaneColor;
         const Json payload = buildBondCharacterPayload(*profile, color, origin);
@@ -535,11 +535,8 @@ QCoro::Task<void> BondGraphStore::updateBondEvent(QString description, QString e
         co_await repository_.blocks().updateBlock(block->id, merged, blockTitle, summary, std::nullopt, &tx);
         const QString lane = bgsMemberText(merged, "characterGraphNodeId");
         if (!lane.isEmpty()) {
-            const QString rhythm = bgsMemberText(merged, "rhythmGraphId");
-            const std::optional<QString> rhythmGraphId =
-                merged.contains("rhythmGraphId") && merged["rhythmGraphId"].is_string() ? std::optional(rhythm)
-                                                                                        : std::nullopt;
-            co_await reorderBondEventsForCharacterLane(lane, node->graphId, rhythmGraphId, &tx);
+            co_await reorderBondEventsForCharacterLane(lane, node->graphId,
+                                                       json::readString(merged, "rhythmGraphId"), &tx);
         }
     };
     co_await db_->transaction(update, outer);

@@ -37,8 +37,7 @@ QString bsmText(const Json& payload, const char* key) { return text::trimmed(bsm
 
 // A stored payload's text member; any other value reads as empty.
 QString bsmStored(const Json& payload, const char* key) {
-    const Json* value = json::presentMember(payload, key);
-    return value != nullptr && value->is_string() ? json::toQString(value->get<std::string>()) : QString();
+    return json::readString(payload, key).value_or(QString());
 }
 
 Json bsmPayload(const StoryGraphNode& node) { return StoryRepository::decodeObject(node.payloadJson); }

@@ -7,6 +7,7 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
+#include "features/story/domain/rhythm_tree_schema.h"
 #include "features/story/domain/rhythm_tree_templates.h"
 
 #include <algorithm>
@@ -51,13 +52,6 @@ json::Json seedsBookBlockPayload(const RhythmTreePlan& plan, const QString& grap
     return payload;
 }
 
-json::Json seedsNodePayload(const char* level) {
-    json::Json payload = json::Json::object();
-    payload["source"] = "block";
-    payload["level"] = level;
-    return payload;
-}
-
 // The writes of the empty tree inside the caller's transaction.
 QCoro::Task<StoryGraph> seedsWriteEmptyRhythmTree(StoryDesignGraphSeeds& seeds, StoryRepository& story,
                                                   StoryWork work, RhythmTreePlan plan, Transaction& tx) {
@@ -81,7 +75,7 @@ QCoro::Task<StoryGraph> seedsWriteEmptyRhythmTree(StoryDesignGraphSeeds& seeds, 
                                   .blockId = book.id,
                                   .nodeType = QStringLiteral("rhythm_book"),
                                   .title = work.title,
-                                  .payload = seedsNodePayload("book"),
+                                  .payload = rhythmNodePayload(RhythmStoredLevel::book),
                                   .order = 0};
     co_await story.graphs().createGraphNode(std::move(nodeDraft), &tx);
     co_return graph;
@@ -124,6 +118,42 @@ void seedsAddRange(json::Json& payload, qint64 start, qint64 end, qint64 planned
     payload["order"] = order;
 }
 
+struct SeedsChildRows {
+    database::StoryBlock block;
+    database::StoryGraphNode node;
+};
+
+// A stage or a beat: its block, its node and the edge from its parent's node.
+QCoro::Task<SeedsChildRows> seedsWriteTemplateChild(StoryRepository& story, const StoryGraph& graph,
+                                                    RhythmStoredLevel level, QString title, QString summary,
+                                                    json::Json payload, QStringList sourceRefs, qint64 order,
+                                                    QString parentNodeId, Transaction& tx) {
+    const bool stage = level == RhythmStoredLevel::major;
+    const QString kind = stage ? kRhythmStageKind : kRhythmBeatKind;
+    StoryBlockDraft blockDraft{.workId = graph.workId,
+                               .chapterId = std::nullopt,
+                               .kind = kind,
+                               .title = title,
+                               .summary = std::move(summary),
+                               .payload = std::move(payload),
+                               .sourceType = QStringLiteral("template"),
+                               .sourceRefs = std::move(sourceRefs)};
+    database::StoryBlock block = co_await story.blocks().createBlock(std::move(blockDraft), &tx);
+    StoryGraphNodeDraft nodeDraft{.graphId = graph.id,
+                                  .blockId = block.id,
+                                  .nodeType = kind,
+                                  .title = std::move(title),
+                                  .payload = rhythmNodePayload(level),
+                                  .order = order};
+    database::StoryGraphNode node = co_await story.graphs().createGraphNode(std::move(nodeDraft), &tx);
+    StoryGraphEdgeDraft edge{.graphId = graph.id,
+                             .fromNodeId = std::move(parentNodeId),
+                             .toNodeId = node.id,
+                             .edgeType = stage ? kRhythmBookToStageEdge : kRhythmStageToBeatEdge};
+    co_await story.graphs().createGraphEdge(std::move(edge), &tx);
+    co_return SeedsChildRows{std::move(block), std::move(node)};
+}
+
 // The writes of a seeded tree inside the caller's transaction.
 QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, StoryRepository& story,
                                                StoryWork work, RhythmTreePlan plan,
@@ -155,7 +185,7 @@ QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, Sto
                                       .blockId = book.id,
                                       .nodeType = QStringLiteral("rhythm_book"),
                                       .title = work.title,
-                                      .payload = seedsNodePayload("book"),
+                                      .payload = rhythmNodePayload(RhythmStoredLevel::book),
                                       .order = 0};
     const database::StoryGraphNode bookNode =
         co_await story.graphs().createGraphNode(std::move(bookNodeDraft), &tx);
@@ -176,30 +206,10 @@ QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, Sto
         json::Json stagePayload = seedsTemplateBlockPayload("major", graph.id, book.id, tree);
         seedsAddRange(stagePayload, range.startChapter, range.endChapter, qint64(range.count()) * perChapter,
                       perChapter, static_cast<int>(i));
-        StoryBlockDraft stageDraft{
-            .workId = work.id,
-            .chapterId = std::nullopt,
-            .kind = QStringLiteral("rhythm_major"),
-            .title = stage.title,
-            .summary = stage.summary,
-            .payload = std::move(stagePayload),
-            .sourceType = QStringLiteral("template"),
-            .sourceRefs = QStringList{graphRef, templateRef, QStringLiteral("block:") + book.id}};
-        const database::StoryBlock stageBlock =
-            co_await story.blocks().createBlock(std::move(stageDraft), &tx);
-        StoryGraphNodeDraft stageNodeDraft{.graphId = graph.id,
-                                           .blockId = stageBlock.id,
-                                           .nodeType = QStringLiteral("rhythm_major"),
-                                           .title = stage.title,
-                                           .payload = seedsNodePayload("major"),
-                                           .order = qint64(i) + 1};
-        const database::StoryGraphNode stageNode =
-            co_await story.graphs().createGraphNode(std::move(stageNodeDraft), &tx);
-        StoryGraphEdgeDraft stageEdge{.graphId = graph.id,
-                                      .fromNodeId = bookNode.id,
-                                      .toNodeId = stageNode.id,
-                                      .edgeType = QStringLiteral("book_to_major")};
-        co_await story.graphs().createGraphEdge(std::move(stageEdge), &tx);
+        QStringList stageRefs{graphRef, templateRef, QStringLiteral("block:") + book.id};
+        const SeedsChildRows stageRows = co_await seedsWriteTemplateChild(
+            story, graph, RhythmStoredLevel::major, stage.title, stage.summary, std::move(stagePayload),
+            std::move(stageRefs), qint64(i) + 1, bookNode.id, tx);
 
         std::vector<int> beatWeights;
         for (const RhythmMinorTemplate& beat : stage.beats) {
@@ -210,33 +220,13 @@ QCoro::Task<StoryGraph> seedsWriteTemplateTree(StoryDesignGraphSeeds& seeds, Sto
         for (std::size_t j = 0; j < stage.beats.size(); ++j) {
             const RhythmMinorTemplate& beat = stage.beats[j];
             const RhythmTreeChapterRange beatRange = beatRanges[j];
-            json::Json beatPayload = seedsTemplateBlockPayload("minor", graph.id, stageBlock.id, tree);
+            json::Json beatPayload = seedsTemplateBlockPayload("minor", graph.id, stageRows.block.id, tree);
             seedsAddRange(beatPayload, beatRange.startChapter, beatRange.endChapter,
                           qint64(beatRange.count()) * perChapter, perChapter, static_cast<int>(j));
-            StoryBlockDraft beatDraft{
-                .workId = work.id,
-                .chapterId = std::nullopt,
-                .kind = QStringLiteral("rhythm_minor"),
-                .title = beat.title,
-                .summary = beat.summary,
-                .payload = std::move(beatPayload),
-                .sourceType = QStringLiteral("template"),
-                .sourceRefs = QStringList{graphRef, templateRef, QStringLiteral("block:") + stageBlock.id}};
-            const database::StoryBlock beatBlock =
-                co_await story.blocks().createBlock(std::move(beatDraft), &tx);
-            StoryGraphNodeDraft beatNodeDraft{.graphId = graph.id,
-                                              .blockId = beatBlock.id,
-                                              .nodeType = QStringLiteral("rhythm_minor"),
-                                              .title = beat.title,
-                                              .payload = seedsNodePayload("minor"),
-                                              .order = (qint64(i) + 1) * 100 + qint64(j)};
-            const database::StoryGraphNode beatNode =
-                co_await story.graphs().createGraphNode(std::move(beatNodeDraft), &tx);
-            StoryGraphEdgeDraft beatEdge{.graphId = graph.id,
-                                         .fromNodeId = stageNode.id,
-                                         .toNodeId = beatNode.id,
-                                         .edgeType = QStringLiteral("major_to_minor")};
-            co_await story.graphs().createGraphEdge(std::move(beatEdge), &tx);
+            QStringList beatRefs{graphRef, templateRef, QStringLiteral("block:") + stageRows.block.id};
+            co_await seedsWriteTemplateChild(story, graph, RhythmStoredLevel::minor, beat.title, beat.summary,
+                                             std::move(beatPayload), std::move(beatRefs),
+                                             (qint64(i) + 1) * 100 + qint64(j), stageRows.node.id, tx);
         }
     }
     co_return graph;

@@ -28,12 +28,6 @@ using database::StoryGraph;
 using database::StoryGraphNode;
 using database::Transaction;
 
-void summaryRequireRhythmTree(const StoryGraph& graph, const QString& workId) {
-    if (graph.workId != workId || graph.kind != kRhythmGraphKind) {
-        throw StateError(kSummaryForeignTreeMessage);
-    }
-}
-
 void summaryRequireWritable(const SummaryChangeProposal& proposal) {
     if (text::isBlank(proposal.summary)) {
         throw StateError(kSummaryEmptyMessage);

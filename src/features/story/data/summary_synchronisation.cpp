@@ -161,9 +161,7 @@ QCoro::Task<SummaryBatchResult> synchronizeSummariesViaRelay(StoryRepository& re
 QCoro::Task<QString> readSummaryChildrenContext(StoryRepository& repository, QString graphId, QString parentId,
                                                 QString workId) {
     const StoryGraphBundle bundle = co_await repository.graphs().getGraphBundle(graphId);
-    if (bundle.graph.workId != workId || bundle.graph.kind != kRhythmGraphKind) {
-        throw StateError(kSummaryForeignTreeMessage);
-    }
+    summaryRequireRhythmTree(bundle.graph, workId);
     const StoryGraphNode* parent = nullptr;
     int matches = 0;
     for (const StoryGraphNode& node : bundle.nodes) {

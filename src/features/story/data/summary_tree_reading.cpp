@@ -1,10 +1,12 @@
 #include "features/story/data/summary_tree_reading.h"
 
+#include "core/app_error.h"
 #include "core/json.h"
 #include "data/database/tables.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/rhythm_tree_schema.h"
+#include "features/story/domain/summary_change.h"
 
 namespace quillory::story {
 
@@ -17,12 +19,13 @@ std::optional<RhythmTreeChapterRange> summaryBeatRange(const database::StoryBloc
 }
 
 std::optional<QString> summaryParentBlockId(const database::StoryBlock& block) {
-    const json::Json payload = decodeRhythmPayload(block.payloadJson);
-    const json::Json* parent = json::presentMember(payload, kRhythmParentBlockIdKey);
-    if (parent == nullptr || !parent->is_string()) {
-        return std::nullopt;
+    return json::readString(decodeRhythmPayload(block.payloadJson), kRhythmParentBlockIdKey);
+}
+
+void summaryRequireRhythmTree(const database::StoryGraph& graph, const QString& workId) {
+    if (graph.workId != workId || graph.kind != kRhythmGraphKind) {
+        throw StateError(kSummaryForeignTreeMessage);
     }
-    return json::toQString(parent->get<std::string>());
 }
 
 }  // namespace quillory::story
