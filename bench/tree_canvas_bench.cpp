@@ -91,6 +91,14 @@ TreeCanvasContent canvasBenchContent(const CanvasBenchTree& tree) {
     return content;
 }
 
+// Shown at 1280 x 800 with moves off, the tree built once.
+void showBenchCanvas(TreeCanvasView& view, const CanvasBenchTree& tree) {
+    view.setMoveDuration(0);
+    view.resize(1280, 800);
+    view.show();
+    view.setContent(canvasBenchContent(tree));
+}
+
 void BM_Layout(benchmark::State& state) {
     const CanvasBenchTree tree = canvasBenchTree();
     const auto orientation = static_cast<TreeOrientation>(state.range(0));
@@ -118,10 +126,7 @@ void BM_PanFrames(benchmark::State& state) {
     bench::widgetApplication();
     const CanvasBenchTree tree = canvasBenchTree();
     TreeCanvasView view;
-    view.setMoveDuration(0);
-    view.resize(1280, 800);
-    view.show();
-    view.setContent(canvasBenchContent(tree));
+    showBenchCanvas(view, tree);
     if (state.range(0) == 0) {
         view.setViewportMatrix(scaleAndTranslate(1, QPointF(20, 20)));
     } else {
@@ -149,10 +154,7 @@ void BM_ReplaceAfterToggle(benchmark::State& state) {
     bench::widgetApplication();
     const CanvasBenchTree tree = canvasBenchTree();
     TreeCanvasView view;
-    view.setMoveDuration(0);
-    view.resize(1280, 800);
-    view.show();
-    view.setContent(canvasBenchContent(tree));
+    showBenchCanvas(view, tree);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         view.setContent(canvasBenchContent(tree));

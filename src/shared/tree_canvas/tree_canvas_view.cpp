@@ -93,7 +93,6 @@ TreeCanvasView::TreeCanvasView(QWidget* parent) : QGraphicsView(parent) {
     setResizeAnchor(QGraphicsView::NoAnchor);
     setRenderHint(QPainter::Antialiasing);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
-    setOptimizationFlag(QGraphicsView::DontSavePainterState);
     setMouseTracking(false);
     setViewportMatrix(QTransform());
 

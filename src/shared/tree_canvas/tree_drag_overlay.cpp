@@ -19,13 +19,13 @@ namespace quillory::tree_canvas {
 
 namespace {
 
-constexpr double kLinkWidth = 2.2;
+constexpr double kDragLinkWidth = 2.2;
 constexpr double kHandleMinimum = 24;
 constexpr double kSlotWidth = 3.5;
 constexpr double kSlotDot = 4;
 constexpr int kBadgePixelSize = 11;
 
-QFont badgeFont(const QFont& base) {
+QFont dropBadgeFont(const QFont& base) {
     QFont font = base;
     font.setPixelSize(kBadgePixelSize);
     font.setWeight(QFont::Bold);
@@ -33,7 +33,7 @@ QFont badgeFont(const QFont& base) {
 }
 
 // An item and its visible children, as the scene would draw them.
-void paintItemTree(QPainter& painter, QGraphicsItem& item) {
+void paintGhostItem(QPainter& painter, QGraphicsItem& item) {
     QStyleOptionGraphicsItem option;
     option.exposedRect = item.boundingRect();
     option.rect = option.exposedRect.toRect();
@@ -50,7 +50,7 @@ void paintItemTree(QPainter& painter, QGraphicsItem& item) {
         painter.scale(child->scale(), child->scale());
         painter.translate(-child->transformOriginPoint());
         painter.setTransform(child->transform(), true);
-        paintItemTree(painter, *child);
+        paintGhostItem(painter, *child);
         painter.restore();
     }
 }
@@ -68,7 +68,7 @@ void TreeDragOverlayPainter::paint(QPainter& painter) const {
         link.cubicTo(QPointF(from.x(), from.y() + handle), QPointF(to.x(), to.y() - handle), to);
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(lineColor, kLinkWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(lineColor, kDragLinkWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawPath(link);
     if (!slot) {
         return;
@@ -131,7 +131,7 @@ std::optional<QRectF> TreeDragOverlay::badgeRect() const {
     const TreeDragDropSlot& slot = *controller_->session()->slot;
     const QPointF middle = (slot.lineStart + slot.lineEnd) / 2;
     const QPointF corner = middle + (slot.horizontalAxis ? QPointF(12, -34) : QPointF(10, 8));
-    const QFontMetricsF metrics(badgeFont(font()));
+    const QFontMetricsF metrics(dropBadgeFont(font()));
     return QRectF(corner, QSizeF(metrics.horizontalAdvance(dropLabel_) + 20, metrics.height() + 8));
 }
 
@@ -171,7 +171,7 @@ void TreeDragOverlay::paintEvent(QPaintEvent*) {
         painter.translate(session.ghostOrigin);
         painter.scale(session.scale, session.scale);
         painter.setOpacity(kGhostOpacity);
-        paintItemTree(painter, *ghost);
+        paintGhostItem(painter, *ghost);
         painter.restore();
     }
 
@@ -181,7 +181,7 @@ void TreeDragOverlay::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(scheme.tertiaryContainer);
         painter.drawRoundedRect(*badge, badge->height() / 2, badge->height() / 2);
-        painter.setFont(badgeFont(font()));
+        painter.setFont(dropBadgeFont(font()));
         painter.setPen(scheme.onTertiaryContainer);
         painter.drawText(*badge, Qt::AlignCenter, dropLabel_);
     }

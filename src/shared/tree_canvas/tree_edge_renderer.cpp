@@ -10,7 +10,7 @@ namespace quillory::tree_canvas {
 
 namespace {
 
-QPen strokeOf(const QPen& paint, double width) {
+QPen treeEdgeStroke(const QPen& paint, double width) {
     QPen pen(paint.color(), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     return pen;
 }
@@ -96,14 +96,14 @@ std::vector<TreeEdgePiece> TaperedCurveTreeEdgeRenderer::pieces(const TreeEdgeGe
 void TaperedCurveTreeEdgeRenderer::renderEdge(QPainter& painter, const TreeCanvasGraph& graph,
                                               const TreeCanvasEdge& edge, const QPen& paint) const {
     for (const TreeEdgePiece& piece : pieces(geometry(graph, edge))) {
-        painter.setPen(strokeOf(paint, piece.width));
+        painter.setPen(treeEdgeStroke(paint, piece.width));
         painter.drawLine(piece.line);
     }
 }
 
 void OrthogonalTreeEdgeRenderer::renderEdge(QPainter& painter, const TreeCanvasGraph& graph,
                                             const TreeCanvasEdge& edge, const QPen& paint) const {
-    painter.setPen(strokeOf(paint, kWidth));
+    painter.setPen(treeEdgeStroke(paint, kWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(pathFor(graph, edge));
 }
@@ -152,7 +152,7 @@ std::vector<QPolygonF> DashedTreeEdgeRenderer::dashes(const QPainterPath& path) 
 
 void DashedTreeEdgeRenderer::renderEdge(QPainter& painter, const TreeCanvasGraph& graph, const TreeCanvasEdge& edge,
                                         const QPen& paint) const {
-    painter.setPen(strokeOf(paint, kWidth));
+    painter.setPen(treeEdgeStroke(paint, kWidth));
     painter.setBrush(Qt::NoBrush);
     for (const QPolygonF& dash : dashes(pathFor(graph, edge))) {
         painter.drawPolyline(dash);
