@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -380,6 +382,15 @@ private Q_SLOTS:
         sendWheel(view.viewport(), QPoint(200, 200), QPoint(0, 120), Qt::ControlModifier);
         QVERIFY(view.scale() > 1.1);
         QVERIFY(QLineF(view.canvasLocalToScene(QPointF(200, 200)), under).length() <= 1);
+        // A pinch zooms about its point too.
+        const double beforePinch = view.scale();
+        const QPointF pinchAt(500, 300);
+        const QPointF underPinch = view.canvasLocalToScene(pinchAt);
+        QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, pinchAt, pinchAt,
+                                  view.viewport()->mapToGlobal(pinchAt), 0.5, QPointF());
+        QApplication::sendEvent(view.viewport(), &pinch);
+        QVERIFY(std::abs(view.scale() - beforePinch * 1.5) < 1e-9);
+        QVERIFY(QLineF(view.canvasLocalToScene(pinchAt), underPinch).length() <= 1);
     }
 
     void treesRenderInEveryDirectionAndStyle_data() {
