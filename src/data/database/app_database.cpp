@@ -277,7 +277,7 @@ QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transac
     checkUsable(tx);
     if (tx == nullptr && turn == Turn::Wait) {
         const std::shared_ptr<const bool> alive = alive_;
-        co_await gate_->waitTurn();
+        co_await gate_.waitTurn();
         if (!*alive) {
             co_await kAbandon;
         }
@@ -457,8 +457,7 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
 
     checkUsable(nullptr);
     const std::shared_ptr<const bool> alive = alive_;
-    const std::shared_ptr<AsyncFifoMutex> gate = gate_;
-    co_await gate->lock();
+    co_await gate_.lock();
     if (!*alive) {
         co_await kAbandon;
     }
@@ -512,7 +511,7 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
         // Queued before the waiters run, so notifications keep commit order.
         publish(tx.changes_);
     }
-    gate->unlock();
+    gate_.unlock();
     if (error) {
         std::rethrow_exception(error);
     }

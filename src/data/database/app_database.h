@@ -268,9 +268,7 @@ private:
     QString filePath_;
     std::unique_ptr<DatabaseWorker> worker_;
     int suspendedCalls_ = 0;  // calls waiting for their resumption on the event loop
-    // Shared, so an unlock that resumes a waiter which destroys the database
-    // does not go on in a freed mutex.
-    std::shared_ptr<AsyncFifoMutex> gate_ = std::make_shared<AsyncFifoMutex>();
+    AsyncFifoMutex gate_;
     // False from the start of the destructor; coroutines copy it before they
     // suspend and check it when resumed.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
