@@ -16,10 +16,15 @@ void AsyncFifoMutex::Awaiter::await_suspend(std::coroutine_handle<> handle) {
     mutex_.waiters_.push_back({handle, exclusive_});
 }
 
+AsyncFifoMutex::~AsyncFifoMutex() { *alive_ = false; }
+
 void AsyncFifoMutex::unlock() {
     locked_ = false;
+    const std::shared_ptr<const bool> alive = alive_;
     // A resumed waiter may queue new waiters or unlock again; the loop reads
-    // the state afresh each time, so order holds either way.
+    // the state afresh each time, so order holds either way. The waiter is
+    // taken out and the state set before its resume, and nothing of this
+    // mutex is read after a resume that destroyed it.
     while (!locked_ && !waiters_.empty()) {
         const Waiter next = waiters_.front();
         waiters_.pop_front();
@@ -27,6 +32,9 @@ void AsyncFifoMutex::unlock() {
             locked_ = true;
         }
         next.handle.resume();
+        if (!*alive) {
+            return;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <memory>
 
 namespace quillory {
 
@@ -24,6 +25,7 @@ public:
     };
 
     AsyncFifoMutex() = default;
+    ~AsyncFifoMutex();
     AsyncFifoMutex(const AsyncFifoMutex&) = delete;
     AsyncFifoMutex& operator=(const AsyncFifoMutex&) = delete;
 
@@ -33,6 +35,8 @@ public:
     // that only must not overtake a holder or an earlier waiter.
     [[nodiscard]] Awaiter waitTurn() { return Awaiter(*this, false); }
     // Resumes the waiters in order, up to and including the next one that locks.
+    // A resumed waiter may destroy the mutex (or its owner): unlock then
+    // stops without touching it again.
     void unlock();
 
     bool isLocked() const { return locked_; }
@@ -46,6 +50,8 @@ private:
 
     bool locked_ = false;
     std::deque<Waiter> waiters_;
+    // Cleared by the destructor; unlock() holds a copy across each resume.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillory

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/sha256_digest.h"
 #include "core/single_shot_timer.h"
+#include "core/thread_pool_future.h"
 #include "core/timer_delay.h"
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -12,6 +13,7 @@
 #include "platform/system/installer_launcher.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,8 +159,11 @@ QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile, QString
         }
     }
 
-    // The file may have changed on disk since it was verified.
-    const QString actual = desktopUpdateSha256Of(installerFile);
+    // The file may have changed on disk since it was verified. Hashed off the
+    // event loop: a large installer would hold the window for a moment.
+    QFuture<QString> hashing =
+        runOnThreadPool<QString>([installerFile] { return desktopUpdateSha256Of(installerFile); });
+    const QString actual = co_await hashing;
     if (actual.isEmpty()) {
         throw DesktopUpdateException(DesktopUpdateFailure::Launch, QStringLiteral("installer missing: ") + installerFile);
     }

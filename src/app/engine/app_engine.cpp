@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/app_diagnostics.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -107,6 +108,8 @@ void AppEngine::shutdown() {
         return;
     }
     shutDown_ = true;
+    QElapsedTimer stopping;
+    stopping.start();
     windowEventFilters_.clear();
     nextFrame_ = nullptr;
     while (!shutdownSteps_.empty()) {
@@ -115,6 +118,7 @@ void AppEngine::shutdown() {
         step();
     }
     view_.reset();
+    AppDiagnostics::log(QStringLiteral("[stop] took %1 ms").arg(stopping.elapsed()));
     // Written last, so the line means the steps (the database among them) are done.
     AppDiagnostics::log(AppDiagnostics::stopBanner());
 }

@@ -1,10 +1,14 @@
 #include "data/database/app_database.h"
+#include "core/atomic_file_writer.h"
+#include "core/file_operations.h"
 
+#include "data/database/database_files.h"
 #include "data/database/database_worker.h"
 #include "data/database/sql_connection.h"
 #include "data/database/tables.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QStandardPaths>
 
@@ -232,9 +236,22 @@ void Transaction::markFailed(std::exception_ptr error) {
 
 QString AppDatabase::defaultFilePath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        throw DatabaseError(QStringLiteral("no_support_folder"),
-                            QStringLiteral("The application-support folder is not available: ") + folder);
+    const auto unavailable = [&folder](const QString& why) {
+        return DatabaseError(QStringLiteral("no_support_folder"),
+                             QStringLiteral("The application-support folder is not available: ") + folder + why);
+    };
+    if (folder.isEmpty()) {
+        throw unavailable(QString());
+    }
+    // A folder made here must survive a power cut along with the database
+    // written into it, so its parent is synced too.
+    try {
+        files::PosixFileOperations operations;
+        files::AtomicFileWriter writer(operations);
+        writer.makeFolders(folder);
+        writer.syncNewFolders();
+    } catch (const files::FileOperationError& error) {
+        throw unavailable(QStringLiteral(" (") + error.message() + u')');
     }
     return QDir(folder).filePath(fileName());
 }
@@ -262,6 +279,8 @@ void AppDatabase::close() {
     worker_->finishAndJoin();
 }
 
+QString AppDatabase::closeReport() const { return worker_->closeReport(); }
+
 void AppDatabase::checkUsable(Transaction* tx) const {
     if (closed_) {
         throw DatabaseClosedError();
@@ -277,7 +296,7 @@ QCoro::Task<T> AppDatabase::submit(std::function<T(SqlConnection&)> job, Transac
     checkUsable(tx);
     if (tx == nullptr && turn == Turn::Wait) {
         const std::shared_ptr<const bool> alive = alive_;
-        co_await gate_->waitTurn();
+        co_await gate_.waitTurn();
         if (!*alive) {
             co_await kAbandon;
         }
@@ -312,6 +331,19 @@ QCoro::Task<SqlExecResult> AppDatabase::execute(QString sql, SqlArgs args, Table
     const SqlExecResult result = co_await submit<SqlExecResult>(std::move(job), tx, Turn::Wait);
     report(changes, tx);
     co_return result;
+}
+
+QCoro::Task<void> AppDatabase::copyTo(QString target) {
+    if (QFileInfo::exists(target)) {
+        throw DatabaseError(QStringLiteral("backup_failed"), QStringLiteral("The copy's file exists already: ") + target);
+    }
+    // A log of an earlier file at target would be replayed onto the copy.
+    removeDatabaseCompanions(target);
+    std::function<SqlExecResult(SqlConnection&)> job = [target](SqlConnection& connection) {
+        connection.backupInto(target);
+        return SqlExecResult{};
+    };
+    co_await submit<SqlExecResult>(std::move(job), nullptr, Turn::Wait);
 }
 
 QCoro::Task<std::vector<qint64>> AppDatabase::executeBatch(std::vector<BatchStatement> statements,
@@ -457,8 +489,7 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
 
     checkUsable(nullptr);
     const std::shared_ptr<const bool> alive = alive_;
-    const std::shared_ptr<AsyncFifoMutex> gate = gate_;
-    co_await gate->lock();
+    co_await gate_.lock();
     if (!*alive) {
         co_await kAbandon;
     }
@@ -512,7 +543,7 @@ QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tr
         // Queued before the waiters run, so notifications keep commit order.
         publish(tx.changes_);
     }
-    gate->unlock();
+    gate_.unlock();
     if (error) {
         std::rethrow_exception(error);
     }

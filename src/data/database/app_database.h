@@ -107,7 +107,15 @@ public:
     // worker, synchronously; for the registry's dispose and the shutdown
     // step. Safe to call twice and on a database that never opened.
     void close();
+    // After close(): "closed cleanly", or the busy close with the statements
+    // still open; empty when the file was never opened.
+    QString closeReport() const;
     bool isClosed() const { return closed_; }
+
+    // A complete copy of the database, what the write-ahead log holds
+    // included, as a new file at target (which must not exist yet); it waits
+    // for running transactions like any call. Throws DatabaseError.
+    QCoro::Task<void> copyTo(QString target);
 
     // ---- plain SQL (placeholders "?", arguments bound in order) ----
     QCoro::Task<SqlResult> select(QString sql, SqlArgs args = {}, Transaction* tx = nullptr);
@@ -268,9 +276,7 @@ private:
     QString filePath_;
     std::unique_ptr<DatabaseWorker> worker_;
     int suspendedCalls_ = 0;  // calls waiting for their resumption on the event loop
-    // Shared, so an unlock that resumes a waiter which destroys the database
-    // does not go on in a freed mutex.
-    std::shared_ptr<AsyncFifoMutex> gate_ = std::make_shared<AsyncFifoMutex>();
+    AsyncFifoMutex gate_;
     // False from the start of the destructor; coroutines copy it before they
     // suspend and check it when resumed.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

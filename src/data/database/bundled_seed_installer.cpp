@@ -1,4 +1,5 @@
 #include "data/database/bundled_seed_installer.h"
+#include "data/database/database_files.h"
 
 #include "data/database/app_database.h"
 #include "data/database/database_error.h"
@@ -153,12 +154,7 @@ bool BundledSeedInstaller::install(const QString& supportFolder) const {
         const QString database = support.filePath(AppDatabase::fileName());
         // A journal or log left by a database that is gone would be replayed
         // onto the seed when it first opens.
-        for (const char* companion : {"-wal", "-shm", "-journal"}) {
-            const QString leftover = database + QLatin1String(companion);
-            if (QFileInfo::exists(leftover) && !QFile::remove(leftover)) {
-                fail(QStringLiteral("Cannot remove the leftover ") + leftover);
-            }
-        }
+        removeDatabaseCompanions(database);
         if (!QFile::rename(stagedDatabase, database)) {
             fail(QStringLiteral("Cannot move the seed database to ") + database);
         }

@@ -22,6 +22,11 @@ LazyConnection::LazyConnection(QString path, MigrationStrategy migration, std::a
 
 LazyConnection::~LazyConnection() = default;
 
+QString LazyConnection::close() {
+    ready_ = false;
+    return connection_->close();
+}
+
 SqlConnection& LazyConnection::get() {
     if (ready_) {
         return *connection_;
@@ -105,7 +110,7 @@ void DatabaseWorker::run() {
                 wake_.wait(&mutex_);
             }
             if (queue_.empty()) {
-                return;
+                break;
             }
             job = std::move(queue_.front());
             queue_.pop_front();
@@ -113,6 +118,7 @@ void DatabaseWorker::run() {
         }
         job(connection);
     }
+    closeReport_ = connection.close();
 }
 
 }  // namespace quillory::database

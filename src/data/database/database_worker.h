@@ -36,6 +36,8 @@ public:
     // The open connection; throws DatabaseOpenError (the same one every time
     // once opening failed).
     SqlConnection& get();
+    // Closes what get() opened; see SqlConnection::close().
+    QString close();
 
 private:
     MigrationStrategy migration_;
@@ -58,6 +60,9 @@ public:
     void finishAndJoin();
     // Statements the connection has run, from any thread.
     qint64 statementCount() const { return statements_.load(std::memory_order_relaxed); }
+    // How the connection closed, once finishAndJoin() returned; empty when it
+    // never opened.
+    QString closeReport() const { return closeReport_; }
 
 protected:
     void run() override;
@@ -71,6 +76,7 @@ private:
     bool stopping_ = false;
     std::atomic<bool> hasWork_{false};
     std::atomic<qint64> statements_{0};
+    QString closeReport_;  // written by the thread before it ends
 };
 
 }  // namespace quillory::database

@@ -1,6 +1,9 @@
 #include "data/database/sql_connection.h"
 
 #include "data/database/database_error.h"
+#include "data/database/database_files.h"
+
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -41,6 +44,23 @@ SqlValue columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+// Closes the connection; the text says whether it closed cleanly. A busy
+// close (a statement still open) would leave the log and journal behind.
+QString closeAndReport(sqlite3* db) {
+    QStringList open;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(db, nullptr); statement != nullptr;
+         statement = sqlite3_next_stmt(db, statement)) {
+        open.append(QString::fromUtf8(sqlite3_sql(statement)));
+    }
+    // The _v2 form still closes the file once those statements are finalised.
+    const int rc = sqlite3_close_v2(db);
+    if (rc == SQLITE_OK && open.isEmpty()) {
+        return QStringLiteral("closed cleanly");
+    }
+    return QStringLiteral("close busy (%1); statements still open: %2")
+        .arg(QString::fromUtf8(sqlite3_errstr(rc)), open.join(QStringLiteral(" | ")));
+}
+
 }  // namespace
 
 SqlConnection::SqlConnection(QString path, std::atomic<qint64>* statementCounter, QByteArray vfs)
@@ -71,16 +91,18 @@ void SqlConnection::open() {
     db_ = db;
 }
 
-void SqlConnection::close() {
+QString SqlConnection::close() {
     for (sqlite3_stmt* statement : std::as_const(statements_)) {
         sqlite3_finalize(statement);
     }
     statements_.clear();
+    QString report;
     if (db_ != nullptr) {
-        sqlite3_close(db_);
+        report = closeAndReport(db_);
         db_ = nullptr;
     }
     writeAheadLog_ = false;
+    return report;
 }
 
 sqlite3_stmt* SqlConnection::prepare(const QString& sql) {
@@ -224,6 +246,36 @@ void SqlConnection::withUnsyncedCommit(const std::function<void()>& step) {
 
 void SqlConnection::setSynchronousFull(bool full) {
     execute(full ? QStringLiteral("PRAGMA synchronous = FULL;") : QStringLiteral("PRAGMA synchronous = NORMAL;"));
+}
+
+void SqlConnection::backupInto(const QString& target) {
+    if (db_ == nullptr) {
+        throw DatabaseError(QStringLiteral("sql_error"), QStringLiteral("The connection is not open"));
+    }
+    sqlite3* copy = nullptr;
+    const QByteArray targetPath = target.toUtf8();
+    int rc = sqlite3_open_v2(targetPath.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+        if (backup == nullptr) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            // One step: the worker runs nothing else meanwhile, so the copy is
+            // of one consistent moment.
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) {
+                rc = finished;
+            }
+        }
+    }
+    const QString reason = QString::fromUtf8(copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+    const int closed = sqlite3_close(copy);
+    if (rc != SQLITE_OK || closed != SQLITE_OK) {
+        removeDatabaseFiles(target);
+        throw DatabaseError(QStringLiteral("backup_failed"),
+                            QStringLiteral("The database copy to %1 failed: %2").arg(target, reason));
+    }
 }
 
 void SqlConnection::fail(const QString& sql) const {

@@ -32,7 +32,9 @@ public:
     // Opens or creates the file; throws DatabaseError.
     void open();
     bool isOpen() const { return db_ != nullptr; }
-    void close();
+    // Finalises the cached statements and closes; says whether the close was
+    // clean (empty when nothing was open).
+    QString close();
 
     // Runs one statement; throws DatabaseError with SQLite's message.
     SqlResult query(const QString& sql, const SqlArgs& args = {});
@@ -49,6 +51,11 @@ public:
     // write-ahead log its commit is not synced, so a power cut (never a
     // crash) may undo it. Under the rollback journal it runs as usual.
     void withUnsyncedCommit(const std::function<void()>& step);
+
+    // Writes a complete copy of the database, what the write-ahead log holds
+    // included, into a new file at target (SQLite's online backup); throws
+    // DatabaseError and leaves no partial file.
+    void backupInto(const QString& target);
 
 private:
     sqlite3_stmt* prepare(const QString& sql);

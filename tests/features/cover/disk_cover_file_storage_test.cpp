@@ -3,6 +3,7 @@
 #include "../story/faulty_file_operations.h"
 #include "features/cover/data/disk_cover_file_storage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -219,6 +220,33 @@ private Q_SLOTS:
         w.save(QStringLiteral("saved"), "image", "thumb");
         QCOMPARE(w.storage.readDesignJson(kDiskCoverId, kDiskCoverWork), std::optional<QString>("saved"));
         QCOMPARE(w.names(), kDiskCoverBundleNames);
+    }
+
+    // A save cut short by a crash leaves its temporary files; the next
+    // storage removes those from before it started and leaves a write that
+    // may still be under way in another store.
+    void temporaryFilesOfAnEarlierRunGoAtTheFirstAccess() {
+        DiskCoverSpace w;
+        const QString stale = w.pathOf(QStringLiteral(".png.tmp-1000"));
+        const QString foreign = w.workFolder() + QStringLiteral("/notes.txt.tmp-1000");
+        putDiskCoverFile(stale, "cut short");
+        putDiskCoverFile(foreign, "cut short");
+        const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+        for (const QString& path : {stale, foreign}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+        }
+        DiskCoverFileStorage next([&w] { return w.root; });
+        const QString running = w.pathOf(QStringLiteral(".json.tmp-")) +
+                                QString::number(QDateTime::currentMSecsSinceEpoch() * 1000 + 60'000'000);
+        putDiskCoverFile(running, "under way");
+
+        QCOMPARE(next.readBinaryAsset(kDiskCoverId, CoverAssetKind::ImagePng, kDiskCoverWork), std::nullopt);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(running));
+        // Not a cover file's name, yet one segment: the folder is the cover store's own.
+        QVERIFY(!QFileInfo::exists(foreign));
     }
 
     void aReadRestoresAMissingFileFromItsBackup() {

@@ -75,6 +75,11 @@ private Q_SLOTS:
         }));
         QCOMPARE(tokenSeenBeforeClearing, QStringLiteral("t"));
         QVERIFY(space.rows().isEmpty());
+        // Nothing wiped is left to read in the file or its log.
+        QCOMPARE(QFileInfo(space.db->filePath() + QStringLiteral("-wal")).size(), 0);
+        QFile file(space.db->filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(QStringLiteral("作品 1").toUtf8()));
         QVERIFY(!QFileInfo::exists(space.workspace()));
         QVERIFY(QFileInfo::exists(backup.path));
         QCOMPARE(run(space.secure->read(QStringLiteral("refresh_token"))), std::nullopt);

@@ -1,5 +1,6 @@
 #include "app/modular/modules/library_app_module.h"
 
+#include "app/modular/app_database_service.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/not_available_page.h"
 #include "app/modular/modules/library_route_arguments.h"
@@ -8,7 +9,6 @@
 #include "app/shell/shell_services.h"
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
-#include "data/database/open_app_database.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/application/cover_font_service.h"
@@ -439,19 +439,8 @@ LibraryAppModule::LibraryAppModule()
           }) {}
 
 QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registry) {
-    std::shared_ptr<database::AppDatabase> db;
-    if (registry.contains<database::AppDatabase>()) {
-        db = registry.get<database::AppDatabase>();
-    } else {
-        const QString assetFolder = registry.get<AppAssetFolder>()->path;
-        QCoro::Task<std::unique_ptr<database::AppDatabase>> opening = database::openAppDatabase(assetFolder);
-        db = co_await opening;
-        // Registered at once, so a later failure of this step still closes it.
-        registry.registerSingleton<database::AppDatabase>(db, [](database::AppDatabase& opened) -> QCoro::Task<void> {
-            opened.close();
-            co_return;
-        });
-    }
+    QCoro::Task<std::shared_ptr<database::AppDatabase>> resolving = resolveAppDatabase(registry);
+    std::shared_ptr<database::AppDatabase> db = co_await resolving;
 
     // Where the author last wrote, shared by the library pages, the chapter
     // editor and the desktop workspace.

@@ -1,5 +1,6 @@
 #include "app/modular/modules/settings_app_module.h"
 
+#include "app/modular/app_database_service.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/router/app_router.h"
@@ -7,7 +8,6 @@
 #include "app/shell/shell_services.h"
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
-#include "data/database/open_app_database.h"
 #include "app/shell/app_package_info.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -45,23 +45,6 @@
 
 namespace quillory::app {
 namespace {
-
-// The library module's database, or one opened and registered here.
-QCoro::Task<std::shared_ptr<database::AppDatabase>> resolveDatabase(AppServiceRegistry& registry) {
-    if (registry.contains<database::AppDatabase>()) {
-        std::shared_ptr<database::AppDatabase> registered = registry.get<database::AppDatabase>();
-        co_return registered;
-    }
-    const QString assetFolder = registry.get<AppAssetFolder>()->path;
-    QCoro::Task<std::unique_ptr<database::AppDatabase>> opening = database::openAppDatabase(assetFolder);
-    std::shared_ptr<database::AppDatabase> db = co_await opening;
-    registry.registerSingleton<database::AppDatabase>(db,
-                                                      [](database::AppDatabase& opened) -> QCoro::Task<void> {
-                                                          opened.close();
-                                                          co_return;
-                                                      });
-    co_return db;
-}
 
 // Pushes above the page once it is built; a failing push is reported as flow.
 settings::AppSettingsPush settingsModulePush(std::shared_ptr<QPointer<QWidget>> page, QString flow) {
@@ -261,7 +244,7 @@ SettingsAppModule::SettingsAppModule()
            {QStringLiteral("settings-about-us"), QStringLiteral("/settings/about/about-us")}}) {}
 
 QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& registry) {
-    QCoro::Task<std::shared_ptr<database::AppDatabase>> resolving = resolveDatabase(registry);
+    QCoro::Task<std::shared_ptr<database::AppDatabase>> resolving = resolveAppDatabase(registry);
     const std::shared_ptr<database::AppDatabase> db = co_await resolving;
     registry.registerSingleton<settings::AppSettingsRepository>(
         std::make_shared<settings::DatabaseAppSettingsRepository>(db));

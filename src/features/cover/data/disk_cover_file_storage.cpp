@@ -4,6 +4,7 @@
 #include "core/file_operations.h"
 #include "core/path_guard.h"
 #include "core/text.h"
+#include "core/write_leftover_sweeper.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -32,7 +33,8 @@ DiskCoverFileStorage::DiskCoverFileStorage(RootProvider root)
 DiskCoverFileStorage::DiskCoverFileStorage(RootProvider root, std::shared_ptr<files::FileOperations> operations)
     : root_(std::move(root)),
       operations_(std::move(operations)),
-      writer_(std::make_unique<files::AtomicFileWriter>(*operations_)) {}
+      writer_(std::make_unique<files::AtomicFileWriter>(*operations_)),
+      leftovers_(std::make_unique<files::WriteLeftoverSweeper>(*operations_)) {}
 
 DiskCoverFileStorage::~DiskCoverFileStorage() = default;
 
@@ -53,7 +55,10 @@ CoverAssetRef DiskCoverFileStorage::resolveRef(const QString& coverId, CoverAsse
     // Its sync is left to the next write, as in the chapter store.
     writer_->makeFolders(root);
     const QString relative = QStringList{kCoverFilesFolder, workId, coverId + fileSuffix(kind)}.join(u'/');
-    return CoverAssetRef{root + u'/' + relative, relative};
+    CoverAssetRef ref{root + u'/' + relative, relative};
+    // A save cut short before this store started left its temporary files.
+    leftovers_->sweepFolderOf(ref.absolutePath);
+    return ref;
 }
 
 CoverStorageBundle DiskCoverFileStorage::saveCoverBundle(const QString& coverId, const QString& designJson,

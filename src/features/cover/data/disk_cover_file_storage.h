@@ -14,6 +14,7 @@
 namespace quillory::files {
 class AtomicFileWriter;
 class FileOperations;
+class WriteLeftoverSweeper;
 }  // namespace quillory::files
 
 namespace quillory::cover {
@@ -54,6 +55,7 @@ private:
     RootProvider root_;
     std::shared_ptr<files::FileOperations> operations_;
     std::unique_ptr<files::AtomicFileWriter> writer_;
+    std::unique_ptr<files::WriteLeftoverSweeper> leftovers_;
 };
 
 // The storage rooted at "nouvra_workspace" in the application-support folder,

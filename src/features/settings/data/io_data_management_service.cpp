@@ -455,6 +455,12 @@ QCoro::Task<void> IoDataManagementService::wipe(std::function<QCoro::Task<void>(
         co_await deleting;
     });
     co_await clearingSettings;
+    // Deleted rows stay readable in the freed pages and in the write-ahead
+    // log until these rewrite the file and empty the log.
+    QCoro::Task<database::SqlExecResult> compacting = db.execute(QStringLiteral("VACUUM"));
+    co_await compacting;
+    QCoro::Task<database::SqlResult> emptyingLog = db.select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    co_await emptyingLog;
     if (params_.preferences) params_.preferences->clear();
     if (params_.secureStore) {
         QCoro::Task<void> emptying = params_.secureStore->deleteAll();

@@ -6,14 +6,13 @@
 #include "core/fnv_hash.h"
 #include "core/path_guard.h"
 #include "core/text.h"
+#include "core/write_leftover_sweeper.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QtDebug>
 
-#include <chrono>
 
 namespace quillory::story {
 namespace {
@@ -45,12 +44,6 @@ QString sanitizeFileStem(const QString& stem) {
     return result;
 }
 
-qint64 systemMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 bool isChapterFileName(const QString& name) {
     for (const ChapterContentFormat format :
          {ChapterContentFormat::Markdown, ChapterContentFormat::RawText, ChapterContentFormat::ParagraphJson}) {
@@ -72,7 +65,7 @@ ChapterDocumentFileStore::ChapterDocumentFileStore(RootProvider root,
     : root_(std::move(root)),
       operations_(std::move(operations)),
       writer_(std::make_unique<files::AtomicFileWriter>(*operations_)),
-      startedMicros_(systemMicros()) {}
+      leftovers_(std::make_unique<files::WriteLeftoverSweeper>(*operations_)) {}
 
 ChapterDocumentFileStore::~ChapterDocumentFileStore() = default;
 
@@ -89,38 +82,10 @@ QString ChapterDocumentFileStore::rootFolder() {
 }
 
 void ChapterDocumentFileStore::prepareFolderOf(const QString& path, FolderKind kind) {
-    const QString folder = files::parentFolder(path);
-    if (preparedFolders_.contains(folder)) {
-        return;
-    }
-    preparedFolders_.insert(folder);
-    // Best effort: a leftover that stays costs disk space, never content.
-    std::vector<files::FileOperations::FolderEntry> entries;
-    try {
-        entries = operations_->listFolder(folder);
-    } catch (const files::FileOperationError& error) {
-        qWarning().noquote() << "[files] leftover cleanup failed:" << error.message();
-        return;
-    }
-    for (const files::FileOperations::FolderEntry& entry : entries) {
-        if (!entry.isFile) {
-            continue;
-        }
-        const auto temporary = files::AtomicFileWriter::parseTemporaryName(entry.name);
-        if (!temporary || !files::isSafePathSegment(temporary->target) ||
-            (kind == FolderKind::Chapters && !isChapterFileName(temporary->target))) {
-            continue;
-        }
-        // Either one from after the start may be a write under way, here or
-        // in another store over the same folder.
-        if (temporary->micros >= startedMicros_ || entry.modifiedMicros >= startedMicros_) {
-            continue;
-        }
-        try {
-            operations_->removeFile(join(folder, entry.name));
-        } catch (const files::FileOperationError& error) {
-            qWarning().noquote() << "[files] leftover cleanup failed:" << error.message();
-        }
+    if (kind == FolderKind::Chapters) {
+        leftovers_->sweepFolderOf(path, isChapterFileName);
+    } else {
+        leftovers_->sweepFolderOf(path);
     }
 }
 

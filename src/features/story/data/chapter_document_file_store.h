@@ -12,7 +12,6 @@
 
 #include "features/story/data/chapter_document_store.h"
 
-#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 namespace quillory::files {
 class AtomicFileWriter;
 class FileOperations;
+class WriteLeftoverSweeper;
 }  // namespace quillory::files
 
 namespace quillory::story {
@@ -68,8 +68,7 @@ private:
     RootProvider root_;
     std::shared_ptr<files::FileOperations> operations_;
     std::unique_ptr<files::AtomicFileWriter> writer_;
-    qint64 startedMicros_;
-    QSet<QString> preparedFolders_;
+    std::unique_ptr<files::WriteLeftoverSweeper> leftovers_;
 };
 
 // The store rooted at "nouvra_workspace" in the application-support folder;
