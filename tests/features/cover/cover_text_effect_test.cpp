@@ -452,7 +452,7 @@ private Q_SLOTS:
         for (const char* layout : {"horizontal", "vertical"}) {
             for (const CoverTextShapePreset shape : kCoverTextShapePresets) {
                 if (shape == CoverTextShapePreset::straight) continue;
-                json::Json style = effectStyle("doubleStroke", coverTextPresetName(shape), QString::fromLatin1(layout), 30);
+                json::Json style = effectStyle("gradient", coverTextPresetName(shape), QString::fromLatin1(layout), 30);
                 style["fill"] = "#FFFFFF";
                 draw(coverTextPresetName(shape) + u' ' + QLatin1String(layout), style);
             }

@@ -496,8 +496,7 @@ const std::vector<CoverTextEffectRendering::ShadowImage>& CoverTextEffectRenderi
                                int(qAlpha(p) * a / 255));
             }
         }
-        coloured.setDevicePixelRatio(scale);
-        images[index] = {coloured, mask.bounds.topLeft() + layer.offset};
+        images[index] = {coloured, QRectF(mask.bounds.topLeft() + layer.offset, QSizeF(coloured.size()) / scale)};
     }
     return *shadows_.insert(scaleKey, std::move(images));
 }
@@ -527,7 +526,7 @@ void CoverTextEffectRendering::paint(QPainter& painter, const QPointF& origin) c
             case LayerKind::shadow: {
                 if (shadows == nullptr) shadows = &shadowsAt(textEffectScaleKey(painter));
                 const ShadowImage& shadow = (*shadows)[index];
-                if (!shadow.image.isNull()) painter.drawImage(shadow.topLeft, shadow.image);
+                if (!shadow.image.isNull()) painter.drawImage(shadow.target, shadow.image);
                 break;
             }
         }

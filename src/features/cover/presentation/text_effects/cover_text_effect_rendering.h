@@ -72,7 +72,8 @@ public:
 private:
     struct ShadowImage {
         QImage image;
-        QPointF topLeft;
+        // Where it lies in the box's coordinates.
+        QRectF target;
     };
 
     void buildStraight(const CoverTextEffectInput& input);
