@@ -398,7 +398,7 @@ private Q_SLOTS:
         const CoverDesignDraft draft = CoverLegacyJsonAdapter::fromJsonString(QStringLiteral(
             R"({"design":{"width":300,"height":400},"currentCover":{)"
             R"("background":{"style":{"color":{"hex":"#ffffff"}}},)"
-            R"("title":{"layout":{"transform":{"x":0,"y":-0.25}},"style":{"fontSize":40,"effectPreset":"label",)"
+            R"("title":{"layout":{"transform":{"x":0,"y":-0.25}},"style":{"fontSize":40,"bold":true,"effectPreset":"label",)"
             R"("strokeColor":"#1E6B3A","labelBackgroundColor":"#1E6B3A"},"text":"雪夜"},)"
             R"("author":{"layout":{"transform":{"x":0,"y":0.25}},"style":{"fontSize":30,"shapePreset":"circle"},)"
             R"("text":"林秋林秋"}}})"));

@@ -149,10 +149,15 @@ Layer textEffectFill(const QPainterPath& path, const QBrush& brush, QPointF offs
     return layer;
 }
 
+// The outline is stroked once here, so a repaint only fills it.
 Layer textEffectStroke(const QPainterPath& path, const QColor& color, double width) {
     Layer layer;
     layer.kind = LayerKind::stroke;
-    layer.path = path;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    layer.path = stroker.createStroke(path);
     layer.brush = color;
     layer.strokeWidth = width;
     return layer;
@@ -516,13 +521,13 @@ void CoverTextEffectRendering::paint(QPainter& painter, const QPointF& origin) c
         }
         switch (layer.kind) {
             case LayerKind::fill:
-                painter.fillPath(layer.path.translated(layer.offset), layer.brush);
+            case LayerKind::stroke:
+                if (layer.offset.isNull()) {
+                    painter.fillPath(layer.path, layer.brush);
+                } else {
+                    painter.fillPath(layer.path.translated(layer.offset), layer.brush);
+                }
                 break;
-            case LayerKind::stroke: {
-                QPen pen(layer.brush, layer.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-                painter.strokePath(layer.path.translated(layer.offset), pen);
-                break;
-            }
             case LayerKind::shadow: {
                 if (shadows == nullptr) shadows = &shadowsAt(textEffectScaleKey(painter));
                 const ShadowImage& shadow = (*shadows)[index];

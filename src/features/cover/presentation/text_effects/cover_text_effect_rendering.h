@@ -44,9 +44,10 @@ public:
     // One drawing step, bottom to top, in the box's coordinates.
     struct Layer {
         LayerKind kind = LayerKind::fill;
+        // A stroke's path is its outline, already stroked with round joins.
         QPainterPath path;
         QBrush brush;
-        // stroke only.
+        // stroke only: the width it was stroked with.
         double strokeWidth = 0;
         // Where the drawing moves to; the box stays.
         QPointF offset;
