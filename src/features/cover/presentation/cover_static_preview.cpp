@@ -2,11 +2,10 @@
 
 #include "core/spawn_logged.h"
 #include "features/cover/application/cover_font_service.h"
+#include "features/cover/presentation/text_effects/cover_text_effect_preview.h"
 
 #include <QBuffer>
 #include <QDebug>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -17,7 +16,6 @@ namespace quillory::cover {
 namespace {
 
 constexpr QRgb kCoverDefaultPageColour = 0xFFF8F1E7;
-constexpr const char* kCoverDefaultTextFamily = "lxgwwenkai";
 
 const json::Json& coverStyleMember(const json::Json& style, const char* key) {
     static const json::Json missing;
@@ -52,36 +50,28 @@ void placeCoverLayer(QPainter& painter, const CoverLayoutTransform& transform, c
 }
 
 void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QSizeF& page) {
-    const json::Json& style = layer.style;
-    QString text = layer.text;
-    if (coverStyleTrue(style, "upper")) text = text.toUpper();
-    const QString family = coverStyleText(style, "fontFamily").value_or(QString());
+    CoverTextEffectInput input;
+    input.style = layer.style;
+    input.text = coverStyleTrue(layer.style, "upper") ? layer.text.toUpper() : layer.text;
+    const QString family = coverStyleText(layer.style, "fontFamily").value_or(QString());
     qDebug().noquote() << QStringLiteral("CoverStaticPreview._buildTextLayer: layer=") + layer.slot
-                       << (text.size() > 20 ? text.left(20) + QStringLiteral("...") : text) << family
-                       << coverStyleText(style, "fill").value_or(QString());
-    if (text.isEmpty()) return;
-    QFont font(QString::fromLatin1(kCoverDefaultTextFamily));
+                       << (input.text.size() > 20 ? input.text.left(20) + QStringLiteral("...") : input.text)
+                       << family << coverStyleText(layer.style, "fill").value_or(QString());
+    if (input.text.isEmpty()) return;
+    // A catalogue font draws under the family it was loaded as.
     if (!family.isEmpty()) {
-        if (const std::optional<QString> loaded = coverLoadedFamily(family)) font.setFamily(*loaded);
+        if (const std::optional<QString> loaded = coverLoadedFamily(family); loaded && *loaded != family) {
+            input.style["fontFamily"] = json::toUtf8(*loaded);
+        }
     }
-    const double size = asDouble(coverStyleMember(style, "fontSize")).value_or(14);
-    font.setPixelSize(std::max(1, int(std::lround(size))));
-    font.setBold(coverStyleTrue(style, "bold"));
-    const QString align = coverStyleText(style, "textAlign").value_or(QString());
-    const Qt::Alignment horizontal = align == u"center" ? Qt::AlignHCenter
-                                     : align == u"right" ? Qt::AlignRight
-                                                         : Qt::AlignLeft;
-    const QFontMetricsF metrics(font);
+    const QString align = coverStyleText(layer.style, "textAlign").value_or(QString());
+    input.alignment = align == u"center" ? Qt::AlignHCenter : align == u"right" ? Qt::AlignRight : Qt::AlignLeft;
+    input.defaultColor = QColor(0xFF000000);
     // No width limit: lines break only at the text's own line breaks.
-    const QStringList lines = text.split(u'\n');
-    double width = 0;
-    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-    const double height = metrics.height() * lines.size();
+    const QSizeF box = CoverTextEffectPreview::boxSize(input);
     painter.save();
     placeCoverLayer(painter, layer.layout.transform, page);
-    painter.setFont(font);
-    painter.setPen(QColor(0xFF000000));
-    painter.drawText(QRectF(-width / 2, -height / 2, width, height), int(horizontal | Qt::AlignTop), text);
+    CoverTextEffectPreview::paint(painter, QPointF(-box.width() / 2, -box.height() / 2), input);
     painter.restore();
 }
 

@@ -3,7 +3,7 @@
 // design's own size (300 x 400 without one) and scaled to fit the view, and
 // the same drawing captured as PNG without any widget on screen. Draws the
 // background colour, free layers and the banner, title, subtitle, author and
-// section slots; text layers in plain text.
+// section slots; text layers with their effect, shape and layout.
 
 #include "core/app_error.h"
 #include "features/cover/domain/cover_design_draft.h"
