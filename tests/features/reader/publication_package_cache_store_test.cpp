@@ -17,7 +17,7 @@ using quillory::test::run;
 class PublicationPackageCacheStoreTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void unknownKeysReadNothing() {

@@ -24,7 +24,7 @@ using readerbooktest::chapterOf;
 class ReaderBookTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void resolvesChapterParagraphs_data() {
         QTest::addColumn<int>("profile");
         QTest::addColumn<QString>("content");

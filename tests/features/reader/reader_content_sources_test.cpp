@@ -66,7 +66,6 @@ struct ReaderWorkspace {
     }
     // Leaves the chapter with no document file, only its history.
     void keepOnlySnapshot(const QString& chapterId, const QString& markdown) {
-        run(workspace->saveChapterSnapshot(chapterId, markdown, QStringLiteral("manual")));
         QDirIterator entries(dir.path(), QDir::Files, QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QString path = entries.next();
@@ -75,6 +74,8 @@ struct ReaderWorkspace {
             }
         }
         QVERIFY(!run(workspace->getChapterMarkdownDocument(chapterId)));
+        run(workspace->saveChapterSnapshot(chapterId, markdown, QStringLiteral("manual")));
+        QCOMPARE(run(workspace->getLatestChapterSnapshotMarkdown(chapterId)), std::optional<QString>(markdown));
     }
 
     QTemporaryDir dir;
@@ -93,7 +94,7 @@ using readersourcestest::ReaderWorkspace;
 class ReaderContentSourcesTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void numbersOrdinaryChaptersOnly() {

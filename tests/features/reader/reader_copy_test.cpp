@@ -117,7 +117,7 @@ const CopyText kTexts[] = {
 class ReaderCopyTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void everyTextIsWritten_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("English") << u"en"_qs;

@@ -26,7 +26,7 @@ using readermarkdowntest::ExpectedBlock;
 class ReaderMarkdownTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void normalizesNovelText_data() {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QString>("expected");

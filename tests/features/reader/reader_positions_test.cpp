@@ -40,7 +40,7 @@ using namespace readerpositionstest;
 class ReaderPositionsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void buildsSelectionLocators_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("start");
