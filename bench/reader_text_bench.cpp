@@ -48,33 +48,38 @@ void BM_NormalizeAndResolveLongChapter(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalizeAndResolveLongChapter)->Unit(benchmark::kMillisecond);
 
-QString hostileInput(int kind) {
+// At `size` 2 the full input, at 1 half of it: the two should differ by a
+// factor of about two.
+QString hostileInput(int kind, int size) {
     switch (kind) {
     case 0: {  // unclosed fences, one after another
         QString text;
-        for (int i = 0; i < 20'000; ++i) text += QStringLiteral("```yaml\ntitle: 雨夜 他说");
+        for (int i = 0; i < 10'000 * size; ++i) text += QStringLiteral("```yaml\ntitle: 雨夜 他说");
         return text;
     }
     case 1: {  // a one-megabyte line of prose, brackets and spaced runs
         QString text;
-        while (text.size() < 1'000'000) text += QStringLiteral("[雨夜 (风)   *灯 `门 ](  @ # ");
+        while (text.size() < 500'000 * size) text += QStringLiteral("[雨夜 (风)   *灯 `门 ](  @ # ");
         return text;
     }
-    case 2: return QString(10'000, u'@') + QStringLiteral(" ") + QString(10'000, u'@');
+    case 2: return QString(5'000 * size, u'@') + QStringLiteral(" ") + QString(5'000 * size, u'@');
     default: {  // a megabyte line of white space between two words
-        return QStringLiteral("@甲") + QString(1'000'000, u' ') + QStringLiteral("乙 @");
+        return QStringLiteral("@甲") + QString(500'000 * size, u' ') + QStringLiteral("乙 @");
     }
     }
 }
 
 void BM_NormalizeHostileInput(benchmark::State& state) {
-    const QString markdown = hostileInput(int(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(normalizeReaderMarkdown(markdown).size());
-        benchmark::DoNotOptimize(parseReaderDocumentBlocks(markdown).size());
-    }
+    const QString markdown = hostileInput(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(normalizeReaderMarkdown(markdown).size());
 }
-BENCHMARK(BM_NormalizeHostileInput)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizeHostileInput)->ArgsProduct({{0, 1, 2, 3}, {2, 1}})->Unit(benchmark::kMillisecond);
+
+void BM_ParseHostileInput(benchmark::State& state) {
+    const QString markdown = hostileInput(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(parseReaderDocumentBlocks(markdown).size());
+}
+BENCHMARK(BM_ParseHostileInput)->ArgsProduct({{0, 1, 2, 3}, {2, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_LoadMillionWordBook(benchmark::State& state) {
     bench::application();
