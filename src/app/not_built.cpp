@@ -72,6 +72,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
     NotBuiltEntry{Implementation, "ReaderPage", "the desktop top bar offers no reader preview until it exists"},
+    NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
+                  "an online-store work reads only once the store's package cache and read surface exist"},
     NotBuiltEntry{Implementation, "DesktopWritingHandoffDialog",
                   "the desktop top bar offers no scan-to-phone hand-off; its prepare and link steps are built"},
     NotBuiltEntry{Implementation, "CoverActionCoordinator",

@@ -33,6 +33,8 @@ bool isBlank(QStringView text);
 
 // Unicode code points: a surrogate pair counts once, a lone surrogate once.
 int codePointCount(QStringView text);
+// Whether a cut before index `at` would split a surrogate pair in half.
+bool splitsSurrogatePair(QStringView text, qsizetype at);
 
 // Decodes UTF-8, refusing any invalid byte sequence. A leading byte-order mark
 // is kept as U+FEFF; callers that drop it say so.

@@ -36,10 +36,6 @@ ReaderMappingWalk readerMappingWalk(const Document& document) {
     return walk;
 }
 
-bool readerMappingSplitsPair(QStringView text, qint64 at) {
-    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
-}
-
 // The source's range clamped to its text, with its quote and context.
 reader::ReaderTextLocator readerMappingLocator(const ReaderSelectionSource& source, const QString& chapterId) {
     const QString& text = source.text;
@@ -77,14 +73,14 @@ QString collectReaderText(const Document& document) { return readerMappingWalk(d
 QString readerTextPrefix(const QString& text, qint64 start) {
     const qint64 end = std::clamp<qint64>(start, 0, text.size());
     qint64 from = std::max<qint64>(0, end - kReaderContextLength);
-    if (readerMappingSplitsPair(text, from)) ++from;
+    if (text::splitsSurrogatePair(text, from)) ++from;
     return text.mid(from, end - from);
 }
 
 QString readerTextSuffix(const QString& text, qint64 end) {
     const qint64 from = std::clamp<qint64>(end, 0, text.size());
     qint64 to = std::min<qint64>(text.size(), from + kReaderContextLength);
-    if (readerMappingSplitsPair(text, to)) --to;
+    if (text::splitsSurrogatePair(text, to)) --to;
     return text.mid(from, to - from);
 }
 
@@ -164,8 +160,8 @@ std::optional<reader::ReaderTextLocator> buildBookmarkLocatorForNode(const Docum
     qint64 start = std::min(at, std::max(lead, textEnd - window));
     qint64 end = std::min(textEnd, start + window);
     // The window gives up a unit rather than cut a character in half.
-    if (readerMappingSplitsPair(raw, start)) ++start;
-    if (readerMappingSplitsPair(raw, end)) --end;
+    if (text::splitsSurrogatePair(raw, start)) ++start;
+    if (text::splitsSurrogatePair(raw, end)) --end;
     if (start >= end) return std::nullopt;
 
     const std::optional<ReaderSelectionSource> source = buildReaderSelectionSource(document, start, end, path);
