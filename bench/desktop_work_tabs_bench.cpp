@@ -26,8 +26,8 @@
 #include "app/shell/app_shell_host.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
-#include "features/library/presentation/chapter_editor_content.h"
-#include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/chapter_page/presentation/chapter_editor_content.h"
+#include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "platform/editor/document.h"
 #include "platform/preferences/preference_store.h"
 #include "shell/platform_profile.h"
@@ -92,7 +92,7 @@ void tabsBenchSettle() {
 
 // A chapter page whose editor shows its chapter.
 bool tabsBenchChapterShown(QWidget* page) {
-    auto* chapter = qobject_cast<library::LibraryChapterEditorPage*>(page);
+    auto* chapter = qobject_cast<chapter_page::LibraryChapterEditorPage*>(page);
     return chapter != nullptr && chapter->content() != nullptr && chapter->content()->shell() != nullptr;
 }
 

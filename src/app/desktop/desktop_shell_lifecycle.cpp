@@ -12,7 +12,7 @@
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_texts.h"
 #include "features/library/domain/nouvra_work.h"
-#include "features/library/presentation/editor_save_recovery.h"
+#include "features/chapter_page/presentation/editor_save_recovery.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/tray/tray_service.h"
@@ -173,16 +173,16 @@ QCoro::Task<bool> DesktopShellLifecycle::flushEveryOpenWork() {
         for (const DesktopWorkTab& tab : tabs) {
             const QString workId = tab.workId;
             const auto refused = std::make_shared<bool>(false);
-            library::EditorSaveBarrier barrier;
+            chapter_page::EditorSaveBarrier barrier;
             barrier.isClean = [registry, workId] {
                 return registry->saveStatus(workId) == cloud_backup::CloudBackupEditorSaveStatus::clean;
             };
             barrier.waitForSaved = [registry, workId, refused] { return lifecycleQuiescence(registry, workId, refused); };
             barrier.draftMarkdown = [registry, workId] { return registry->draftMarkdown(workId); };
-            library::EditorSaveRecoveryServices recovery = state.services().saveRecovery;
+            chapter_page::EditorSaveRecoveryServices recovery = state.services().saveRecovery;
             recovery.timer = inputs_.saveWaitTimer;
             // A hung save offers the draft after 12 s rather than leaving a window that cannot close.
-            QCoro::Task<bool> waiting = library::flushEditorOrRecover(inputs_.context, std::move(barrier), recovery);
+            QCoro::Task<bool> waiting = chapter_page::flushEditorOrRecover(inputs_.context, std::move(barrier), recovery);
             const bool saved = co_await waiting;
             if (!self) co_return false;
             if (*refused) {

@@ -14,9 +14,9 @@
 #include "features/desktop/presentation/desktop_work_info_panels.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/desktop/presentation/desktop_work_settings_panel.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
-#include "features/library/presentation/desktop_editor_save_barrier.h"
+#include "features/chapter_page/presentation/desktop_editor_save_barrier.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/localized_text.h"
@@ -618,7 +618,7 @@ QCoro::Task<bool> DesktopWorkWorkspaceFrame::flushCurrentWork() {
     bool failed = false;
     try {
         QCoro::Task<bool> barrier =
-            library::flushDesktopEditorOrRecover(this, inputs_.editorRegistry, workId, inputs_.saveRecovery);
+            chapter_page::flushDesktopEditorOrRecover(this, inputs_.editorRegistry, workId, inputs_.saveRecovery);
         saved = co_await barrier;
     } catch (...) {
         failed = true;
@@ -793,7 +793,7 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::openLastChapterIfPresent() {
     QPointer<DesktopWorkWorkspaceFrame> self(this);
     const QString workId = inputs_.workId;
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = inputs_.repository;
-    const std::shared_ptr<library::WritingSessionStore> sessions = inputs_.writingSessions;
+    const std::shared_ptr<chapter_page::WritingSessionStore> sessions = inputs_.writingSessions;
     const auto stillWanted = [&] {
         return self && inputs_.workId == workId && inputs_.opensLastChapter && inputs_.chapterId.isEmpty();
     };
@@ -804,8 +804,8 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::openLastChapterIfPresent() {
         if (!stillWanted() || chapters.empty()) co_return;
         std::optional<QString> lastWritten;
         if (sessions) {
-            QCoro::Task<std::optional<library::WritingSession>> reading = sessions->read(workId);
-            const std::optional<library::WritingSession> session = co_await reading;
+            QCoro::Task<std::optional<chapter_page::WritingSession>> reading = sessions->read(workId);
+            const std::optional<chapter_page::WritingSession> session = co_await reading;
             if (session) lastWritten = session->chapterId;
         }
         if (!stillWanted()) co_return;

@@ -13,7 +13,7 @@
 #include "features/desktop/application/desktop_work_frame_geometry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_work_rail.h"
-#include "features/library/presentation/editor_save_recovery.h"
+#include "features/chapter_page/presentation/editor_save_recovery.h"
 #include "features/library/presentation/library_ai_workbench.h"
 
 #include <QCoroTask>
@@ -33,7 +33,7 @@ class CloudBackupEditorRegistry;
 namespace quillory::database {
 struct StoryChapter;
 }
-namespace quillory::library {
+namespace quillory::chapter_page {
 class WritingSessionStore;
 }
 namespace quillory::settings {
@@ -128,10 +128,10 @@ struct DesktopWorkWorkspaceFrameInputs {
     // Where the frame's own layout store keeps the layouts.
     DesktopWritingModeController::PreferenceSource preferences;
     // None: no work has a writing position.
-    std::shared_ptr<library::WritingSessionStore> writingSessions;
+    std::shared_ptr<chapter_page::WritingSessionStore> writingSessions;
     // The key sound settings of the editor settings panel; null: not shown.
     QPointer<settings::AppSettingsNotifier> settings;
-    library::EditorSaveRecoveryServices saveRecovery;
+    chapter_page::EditorSaveRecoveryServices saveRecovery;
     std::shared_ptr<app::AppClipboardService> clipboard;
     // The snack bar; none: messages are dropped.
     std::function<void(const QString&)> showMessage;

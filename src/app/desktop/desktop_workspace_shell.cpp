@@ -20,7 +20,7 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/presentation/stats_page.h"
@@ -123,7 +123,7 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     services.repository = registry.find<story::StoryWorkspaceRepository>();
     services.routeCache = cache_;
     services.editorRegistry = registry.find<cloud_backup::CloudBackupEditorRegistry>();
-    services.writingSessions = registry.find<library::WritingSessionStore>();
+    services.writingSessions = registry.find<chapter_page::WritingSessionStore>();
     services.preferences = registry.find<platform::PreferenceStore>();
     services.saveRecovery.clipboard = registry.find<AppClipboardService>();
     services.saveRecovery.toast = registry.find<AppToastService>();

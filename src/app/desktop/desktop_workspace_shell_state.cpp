@@ -8,10 +8,10 @@
 #include "features/desktop/application/desktop_last_chapter.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_texts.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/library/domain/nouvra_work.h"
-#include "features/library/presentation/desktop_editor_save_barrier.h"
+#include "features/chapter_page/presentation/desktop_editor_save_barrier.h"
 #include "features/story/data/story_workspace_repository.h"
 
 #include <QTimer>
@@ -235,7 +235,7 @@ QCoro::Task<bool> DesktopWorkspaceShellState::flushCurrentWork() {
     bool failed = false;
     if (workId) {
         try {
-            QCoro::Task<bool> barrier = library::flushDesktopEditorOrRecover(hooks_.context, services_.editorRegistry,
+            QCoro::Task<bool> barrier = chapter_page::flushDesktopEditorOrRecover(hooks_.context, services_.editorRegistry,
                                                                              *workId, services_.saveRecovery);
             saved = co_await barrier;
         } catch (...) {
@@ -287,7 +287,7 @@ QCoro::Task<void> DesktopWorkspaceShellState::openWork(library::NouvraWork work,
         co_return;
     }
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.repository;
-    const std::shared_ptr<library::WritingSessionStore> sessions = services_.writingSessions;
+    const std::shared_ptr<chapter_page::WritingSessionStore> sessions = services_.writingSessions;
     if (repository) {
         try {
             QCoro::Task<std::vector<library::NouvraChapter>> listing = repository->listChapters(work.id);
@@ -296,8 +296,8 @@ QCoro::Task<void> DesktopWorkspaceShellState::openWork(library::NouvraWork work,
             if (!chapters.empty()) {
                 std::optional<QString> lastWritten;
                 if (sessions) {
-                    QCoro::Task<std::optional<library::WritingSession>> reading = sessions->read(work.id);
-                    const std::optional<library::WritingSession> session = co_await reading;
+                    QCoro::Task<std::optional<chapter_page::WritingSession>> reading = sessions->read(work.id);
+                    const std::optional<chapter_page::WritingSession> session = co_await reading;
                     if (!self || navigationRevision_ != revision) co_return;
                     if (session) lastWritten = session->chapterId;
                 }

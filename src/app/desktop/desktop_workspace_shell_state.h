@@ -10,7 +10,7 @@
 //     state->setLocation(router.location());  // on every change of the router
 
 #include "app/desktop/desktop_tabs_controller.h"
-#include "features/library/presentation/editor_save_recovery.h"
+#include "features/chapter_page/presentation/editor_save_recovery.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -29,8 +29,10 @@ class DesktopWritingModeController;
 }
 namespace quillory::library {
 struct NouvraWork;
-class WritingSessionStore;
 }  // namespace quillory::library
+namespace quillory::chapter_page {
+class WritingSessionStore;
+}  // namespace quillory::chapter_page
 namespace quillory::platform {
 class PreferenceStore;
 }
@@ -48,10 +50,10 @@ struct DesktopWorkspaceShellServices {
     std::shared_ptr<story::StoryWorkspaceRepository> repository;
     std::shared_ptr<DesktopWorkRouteCache> routeCache;
     std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editorRegistry;
-    std::shared_ptr<library::WritingSessionStore> writingSessions;
+    std::shared_ptr<chapter_page::WritingSessionStore> writingSessions;
     // The snapshot's and the writing modes' store; none: nothing is kept.
     std::shared_ptr<platform::PreferenceStore> preferences;
-    library::EditorSaveRecoveryServices saveRecovery;
+    chapter_page::EditorSaveRecoveryServices saveRecovery;
 };
 
 struct DesktopWorkspaceShellHooks {

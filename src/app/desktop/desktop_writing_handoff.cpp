@@ -2,8 +2,8 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
-#include "features/library/data/writing_session.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session.h"
+#include "features/chapter_page/data/writing_session_store.h"
 
 namespace quillory::app {
 namespace {
@@ -30,9 +30,9 @@ QCoro::Task<WritingHandoffSnapshot> prepareDesktopWritingHandoff(DesktopWritingH
     }
 
     WritingHandoffSnapshot snapshot{.workId = workId, .chapterId = chapterId, .revisionToken = *token};
-    std::optional<library::WritingSession> session;
+    std::optional<chapter_page::WritingSession> session;
     if (services.sessions) {
-        QCoro::Task<std::optional<library::WritingSession>> reading = services.sessions->read(workId);
+        QCoro::Task<std::optional<chapter_page::WritingSession>> reading = services.sessions->read(workId);
         session = co_await reading;
     }
     if (session && session->chapterId == chapterId) {

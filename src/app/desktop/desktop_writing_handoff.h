@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace quillory::library {
+namespace quillory::chapter_page {
 class WritingSessionStore;
 }
 
@@ -35,7 +35,7 @@ struct DesktopWritingHandoffServices {
     // Backs the work up for the hand-off; answers the remote record's revision token (none: the record has none).
     std::function<QCoro::Task<std::optional<QString>>(QString workId)> backupForHandoff;
     // Where the author last wrote; none: the chapter's start.
-    std::shared_ptr<library::WritingSessionStore> sessions;
+    std::shared_ptr<chapter_page::WritingSessionStore> sessions;
     // Creates the phone's ticket and answers its URL.
     std::function<QCoro::Task<QString>(WritingHandoffSnapshot snapshot)> createTicket;
 };

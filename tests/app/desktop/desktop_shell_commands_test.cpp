@@ -11,8 +11,8 @@
 #include "core/uncaught_failure.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
-#include "features/library/data/writing_session.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "shell/app_panel.h"
 
@@ -363,8 +363,8 @@ private Q_SLOTS:
             QCOMPARE(start.anchorJson, QStringLiteral(R"({"workId":"w1","chapterId":"c1","nodePath":[],"cursorOffset":0,"paragraphAnchor":""})"));
             auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
             app::DesktopWritingHandoffServices services = fakes.services();
-            services.sessions = std::make_shared<library::WritingSessionStore>(preferences);
-            library::WritingSession session;
+            services.sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
+            chapter_page::WritingSession session;
             session.workId = QStringLiteral("w1");
             session.chapterId = QStringLiteral("c1");
             session.cursorOffset = 42;

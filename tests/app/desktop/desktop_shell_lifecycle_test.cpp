@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "../../features/library/editor_save_recovery_fixture.h"
+#include "../../features/chapter_page/editor_save_recovery_fixture.h"
 #include "../../features/story/workspace/workspace_fixture.h"
 
 #include "app/desktop/desktop_shell_lifecycle.h"
@@ -242,11 +242,11 @@ private Q_SLOTS:
         QCoro::Task<void> closing = s.lifecycle->handleNativeWindowClose();
         QTRY_VERIFY(!s.recovery.timer.pending.empty());
         QVERIFY(recovery_test::openRecoveryDialog(s.screen) == nullptr);
-        QCOMPARE(s.recovery.timer.pending.front().delay, library::kEditorSaveWaitLimit);
+        QCOMPARE(s.recovery.timer.pending.front().delay, chapter_page::kEditorSaveWaitLimit);
         s.recovery.timer.fireAll();
         app::AppPanelLayer* dialog = nullptr;
         QTRY_VERIFY((dialog = recovery_test::openRecoveryDialog(s.screen)) != nullptr);
-        dialog->findChild<QPushButton*>(QString(library::kEditorSaveRecoveryStayName))->click();
+        dialog->findChild<QPushButton*>(QString(chapter_page::kEditorSaveRecoveryStayName))->click();
         QTRY_VERIFY(closing.isReady());
         QVERIFY(s.log.isEmpty());
         held->succeed();

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "../../features/library/editor_save_recovery_fixture.h"
+#include "../../features/chapter_page/editor_save_recovery_fixture.h"
 #include "../../features/story/workspace/workspace_fixture.h"
 
 #include "app/desktop/desktop_work_workspace_frame.h"
@@ -11,7 +11,7 @@
 #include "features/desktop/presentation/desktop_frame_handles.h"
 #include "features/desktop/presentation/desktop_work_empty_landing.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "product_look.h"
 #include "scoped_language.h"
@@ -142,7 +142,7 @@ struct FrameSpace {
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<library::WritingSessionStore> sessions = std::make_shared<library::WritingSessionStore>(preferences);
+    std::shared_ptr<chapter_page::WritingSessionStore> sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
     desktop::DesktopWritingModeController modes;
     std::shared_ptr<CloudBackupEditorRegistry> registry = std::make_shared<CloudBackupEditorRegistry>();
     std::shared_ptr<recovery_test::HeldFlush> flush = std::make_shared<recovery_test::HeldFlush>();
@@ -406,7 +406,7 @@ private Q_SLOTS:
         // The save does not end within the limit: the author is asked.
         if (saveHangs) s.timer.fireAll();
         QTRY_VERIFY(s.recoveryDialog() != nullptr);
-        s.recoveryDialog()->findChild<QPushButton*>(QString(library::kEditorSaveRecoveryStayName))->click();
+        s.recoveryDialog()->findChild<QPushButton*>(QString(chapter_page::kEditorSaveRecoveryStayName))->click();
         QTRY_VERIFY(action.isReady());
         QVERIFY(s.navigated.isEmpty());
         QVERIFY(!frame->activePanel().has_value());

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "../../features/library/editor_save_recovery_fixture.h"
+#include "../../features/chapter_page/editor_save_recovery_fixture.h"
 #include "../../features/story/workspace/workspace_fixture.h"
 
 #include "app/desktop/desktop_work_route_cache.h"
@@ -8,7 +8,7 @@
 #include "app/desktop/desktop_workspace_store.h"
 #include "app/router/app_location.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/library/domain/nouvra_work.h"
 #include "latch.h"
@@ -101,7 +101,7 @@ struct ShellSpace {
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<library::WritingSessionStore> sessions = std::make_shared<library::WritingSessionStore>(preferences);
+    std::shared_ptr<chapter_page::WritingSessionStore> sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
     std::shared_ptr<app::DesktopWorkRouteCache> routeCache = std::make_shared<app::DesktopWorkRouteCache>();
     std::shared_ptr<CloudBackupEditorRegistry> registry = std::make_shared<CloudBackupEditorRegistry>();
     std::shared_ptr<recovery_test::HeldFlush> flush = std::make_shared<recovery_test::HeldFlush>();
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(again.isReady());
         s.timer.fireAll();
         QTRY_VERIFY(s.recoveryDialog() != nullptr);
-        s.recoveryDialog()->findChild<QPushButton*>(QString(library::kEditorSaveRecoveryStayName))->click();
+        s.recoveryDialog()->findChild<QPushButton*>(QString(chapter_page::kEditorSaveRecoveryStayName))->click();
         QTRY_VERIFY(switching.isReady());
         QVERIFY(s.navigated.isEmpty());
         QVERIFY(!state.isFlushing());

@@ -17,8 +17,8 @@
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
-#include "features/library/presentation/library_chapter_editor_page.h"
-#include "features/library/presentation/reader_editor_more_menu.h"
+#include "features/chapter_page/presentation/library_chapter_editor_page.h"
+#include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/presentation/feedback_center_section.h"
@@ -307,7 +307,7 @@ private Q_SLOTS:
         test::run(workspace->saveChapterSnapshot(chapter.id, QStringLiteral("他推开门。"),
                                                  QStringLiteral("autosave")));
         auto* page =
-            product.find<library::LibraryChapterEditorPage>(QStringLiteral("library-chapter-editor-page"));
+            product.find<chapter_page::LibraryChapterEditorPage>(QStringLiteral("library-chapter-editor-page"));
         QVERIFY(page != nullptr);
         QCoro::Task<void> more = page->openDesktopChapterMoreActions(std::nullopt);
         QMenu* menu = nullptr;
@@ -315,8 +315,8 @@ private Q_SLOTS:
         test::saveProductScreenshot(*menu, QStringLiteral("tour/08-chapter-more-actions"));
         const QList<QAction*> entries = menu->actions();
         const auto history = std::find_if(entries.begin(), entries.end(), [](QAction* entry) {
-            return library::ReaderEditorMoreAction(entry->data().toInt()) ==
-                   library::ReaderEditorMoreAction::historyVersions;
+            return chapter_page::ReaderEditorMoreAction(entry->data().toInt()) ==
+                   chapter_page::ReaderEditorMoreAction::historyVersions;
         });
         QVERIFY(history != entries.end());
         menu->setActiveAction(*history);
