@@ -1,4 +1,4 @@
-#include "shared/core/interval_timer.h"
+#include "core/interval_timer.h"
 
 #include <QTimer>
 
