@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 // What a location says about the work it shows.
 struct DesktopWorkRouteState {
@@ -69,4 +69,4 @@ private:
     bool disposed_ = false;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

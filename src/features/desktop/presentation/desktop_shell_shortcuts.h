@@ -14,7 +14,7 @@
 class QShortcut;
 class QWidget;
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 struct DesktopShellShortcutHandlers {
     std::function<void(const QString& commandId)> onCommand;
@@ -44,4 +44,4 @@ private:
     std::vector<QPointer<QShortcut>> shortcuts_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 struct DesktopWorkTab {
     QString workId;
@@ -26,4 +26,4 @@ struct DesktopWorkTab {
     bool operator==(const DesktopWorkTab&) const = default;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

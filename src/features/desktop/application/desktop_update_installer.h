@@ -38,7 +38,7 @@ namespace quillory::settings {
 class VerifiedInstallerDownload;
 }
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 using DesktopUpdateFailure = settings::UpdateInstallerError::Kind;
 
@@ -75,6 +75,8 @@ struct DesktopUpdateEnvironment {
     // the database queue).
     std::function<void()> beforeExit;
     std::optional<std::chrono::milliseconds> transferTimeout;
+    // Writes a flow line of the update (tag, message) to the diagnostics log; empty: none.
+    std::function<void(const QString& tag, const QString& message)> logFlow;
 };
 
 class DesktopUpdateInstaller final : public settings::AppUpdateInstaller {
@@ -107,15 +109,18 @@ public:
     QCoro::Task<void> install(QString installerFile, QString expectedSha256);
 
 private:
+    void logFlow(const QString& message) const;
+
     std::unique_ptr<settings::VerifiedInstallerDownload> downloads_;
     std::shared_ptr<platform::InstallerLauncher> launcher_;
     std::shared_ptr<SingleShotTimer> timers_;
     AppExit appExit_;
     std::function<void()> beforeExit_;
     std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors_;
+    std::function<void(const QString& tag, const QString& message)> logFlow_;
     SaveBarrier saveBarrier_;
     Quit quit_;
     QHash<QString, QString> verifiedDigests_;  // file -> its SHA-256
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

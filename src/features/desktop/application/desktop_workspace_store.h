@@ -4,7 +4,7 @@
 // one store are chained in the order issued; reads wait for them, so a read
 // never sees a value older than the last write issued through the store.
 
-#include "app/desktop/desktop_work_tab.h"
+#include "features/desktop/application/desktop_work_tab.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -19,7 +19,7 @@ namespace quillory::platform {
 class PreferenceStore;
 }
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 struct DesktopWorkspaceSnapshot {
     QList<DesktopWorkTab> tabs;           // in tab order
@@ -88,4 +88,4 @@ private:
     std::shared_ptr<Chain> chain_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 class DesktopExitCoordinator {
 public:
@@ -27,4 +27,4 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_work_form_dialog.h"
+#include "features/desktop/presentation/desktop_work_form_dialog.h"
 
 #include "shell/app_panel.h"
 
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 constexpr qreal kWorkFormDialogRadius = 20;
@@ -45,7 +45,7 @@ QRect desktopWorkFormDialogRect(QSize window) {
 
 QCoro::Task<void> showDesktopWorkFormDialog(QWidget* context, QString name,
                                             std::function<QWidget*(std::function<void()> close)> content) {
-    AppPanelOptions options;
+    app::AppPanelOptions options;
     options.name = name;
     options.contentKey = name + QStringLiteral("-content");
     options.bareCard = true;
@@ -55,17 +55,17 @@ QCoro::Task<void> showDesktopWorkFormDialog(QWidget* context, QString name,
     options.escapeDismisses = false;
     options.placement = [](QSize layer, const std::function<int(int)>&) { return desktopWorkFormDialogRect(layer); };
     const QString contentName = options.contentKey;
-    auto build = [content = std::move(content), contentName](AppPanel& handle) -> QWidget* {
+    auto build = [content = std::move(content), contentName](app::AppPanel& handle) -> QWidget* {
         auto* box = new DesktopWorkFormBox(nullptr);
         box->setObjectName(contentName);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
-        AppPanel* panel = &handle;
+        app::AppPanel* panel = &handle;
         if (QWidget* body = content([panel] { panel->close(); })) column->addWidget(body);
         return box;
     };
-    QCoro::Task<std::optional<QVariant>> showing = AppPanel::open(context, std::move(options), std::move(build));
+    QCoro::Task<std::optional<QVariant>> showing = app::AppPanel::open(context, std::move(options), std::move(build));
     co_await showing;
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

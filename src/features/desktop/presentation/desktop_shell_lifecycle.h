@@ -8,7 +8,7 @@
 //     auto* lifecycle = new DesktopShellLifecycle(std::move(inputs), shell);
 //     lifecycle->start();
 
-#include "app/desktop/desktop_exit_coordinator.h"
+#include "features/desktop/application/desktop_exit_coordinator.h"
 
 #include <QCoroTask>
 #include <QIcon>
@@ -37,7 +37,7 @@ class DesktopMainWindow;
 class TrayService;
 }  // namespace quillory::platform
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 class DesktopShellCommands;
 class DesktopWorkspaceShellState;
@@ -131,4 +131,4 @@ private:
     std::vector<std::pair<QString, QVariant>> pendingWindowState_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

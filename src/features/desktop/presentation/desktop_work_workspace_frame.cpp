@@ -1,8 +1,8 @@
-#include "app/desktop/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_work_workspace_frame.h"
 
 #include "features/desktop/presentation/desktop_texts.h"
 
-#include "app/router/app_location.h"
+#include "core/query_component.h"
 #include "core/app_error.h"
 #include "core/shared_completion.h"
 #include "core/uncaught_failure.h"
@@ -31,7 +31,7 @@
 
 #include <algorithm>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 // The frame's own layout store, made once the preference store is open.
 struct DesktopFrameLayoutSlot {
@@ -101,9 +101,9 @@ QCoro::Task<void> writeWorkFrameLayout(std::shared_ptr<DesktopFrameLayoutSlot> s
     }
 }
 
-QCoro::Task<void> openWorkFrameDialog(QPointer<QWidget> anchor, AppPanelOptions options,
-                                     std::function<QWidget*(AppPanel&)> content) {
-    QCoro::Task<std::optional<QVariant>> opening = AppPanel::open(anchor.data(), std::move(options), content);
+QCoro::Task<void> openWorkFrameDialog(QPointer<QWidget> anchor, app::AppPanelOptions options,
+                                     std::function<QWidget*(app::AppPanel&)> content) {
+    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(anchor.data(), std::move(options), content);
     co_await opening;
 }
 
@@ -772,12 +772,12 @@ void DesktopWorkWorkspaceFrame::showCoverSettingsDialog() {
     if (!build) return;
     const QSize window = this->window()->size();
     const QSize box(std::clamp(window.width() - 32, 320, 640), std::clamp(window.height() - 32, 360, 640));
-    AppPanelOptions options;
+    app::AppPanelOptions options;
     options.name = QStringLiteral("desktop-cover-settings-dialog");
     options.maxWidth = box.width();
     const QString workId = inputs_.workId;
     spawnReported(openWorkFrameDialog(this, std::move(options),
-                                      [build, workId, box](AppPanel&) {
+                                      [build, workId, box](app::AppPanel&) {
                                           auto* clip = new QWidget;
                                           clip->setFixedSize(box);
                                           auto* layout = new QVBoxLayout(clip);
@@ -823,6 +823,6 @@ void DesktopWorkWorkspaceFrame::scheduleOpenLastChapter() {
     });
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_work_workspace_frame.cpp"

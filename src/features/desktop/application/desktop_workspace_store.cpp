@@ -1,6 +1,6 @@
-#include "app/desktop/desktop_workspace_store.h"
+#include "features/desktop/application/desktop_workspace_store.h"
 
-#include "app/router/app_location.h"
+#include "core/query_component.h"
 #include "core/json.h"
 #include "core/text.h"
 #include "platform/preferences/preference_store.h"
@@ -13,7 +13,7 @@
 #include <coroutine>
 #include <vector>
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 constexpr int kWorkspaceSnapshotVersion = 1;
@@ -294,4 +294,4 @@ QCoro::Task<void> DesktopWorkspaceStore::waitForPendingWrites(std::shared_ptr<Ch
     }
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

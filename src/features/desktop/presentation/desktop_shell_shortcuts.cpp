@@ -1,9 +1,9 @@
-#include "app/desktop/desktop_shell_shortcuts.h"
+#include "features/desktop/presentation/desktop_shell_shortcuts.h"
 
 #include <QShortcut>
 #include <QWidget>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 DesktopShellShortcuts::DesktopShellShortcuts(QWidget* window, DesktopShellShortcutHandlers handlers, QObject* parent)
     : QObject(parent), window_(window), handlers_(std::move(handlers)) {
@@ -53,6 +53,6 @@ void DesktopShellShortcuts::add(const QKeySequence& chord, std::function<void()>
     shortcuts_.emplace_back(shortcut);
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_shell_shortcuts.cpp"

@@ -6,7 +6,7 @@
 //     DesktopUtilityPanelHost host({.window = shell, .content = build, ...});
 //     co_await host.open(DesktopUtilityPanel::settings);
 
-#include "app/desktop/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -17,7 +17,7 @@
 
 class QWidget;
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 struct DesktopUtilityPanelInputs {
     QPointer<QWidget> window;
@@ -47,4 +47,4 @@ private:
     std::shared_ptr<bool> open_ = std::make_shared<bool>(false);
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -3,7 +3,7 @@
 // locations, and the active work. It follows the router's locations and is
 // refilled from the saved snapshot at start-up. At most kMaxTabs are open.
 
-#include "app/desktop/desktop_work_tab.h"
+#include "features/desktop/application/desktop_work_tab.h"
 
 #include <QList>
 #include <QObject>
@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 class DesktopTabsController : public QObject {
     Q_OBJECT
@@ -56,4 +56,4 @@ private:
     std::optional<QString> activeWorkId_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -9,7 +9,7 @@
 //     state->start();
 //     state->setLocation(router.location());  // on every change of the router
 
-#include "app/desktop/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 
 #include <QCoroTask>
@@ -40,7 +40,7 @@ namespace quillory::story {
 class StoryWorkspaceRepository;
 }
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 class DesktopWorkRouteCache;
 class DesktopWorkspaceStore;
@@ -136,4 +136,4 @@ private:
     QSet<QString> titleLoads_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -1,8 +1,8 @@
-#include "app/desktop/desktop_exit_coordinator.h"
+#include "features/desktop/application/desktop_exit_coordinator.h"
 
 #include "core/shared_completion.h"
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 namespace {
 
@@ -77,4 +77,4 @@ QCoro::Task<bool> DesktopExitCoordinator::flush(std::function<QCoro::Task<bool>(
     co_return answer;
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

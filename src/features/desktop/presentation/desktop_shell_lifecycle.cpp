@@ -1,9 +1,9 @@
-#include "app/desktop/desktop_shell_lifecycle.h"
+#include "features/desktop/presentation/desktop_shell_lifecycle.h"
 
-#include "app/desktop/desktop_shell_commands.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
-#include "app/desktop/desktop_workspace_store.h"
-#include "app/desktop/desktop_window_service.h"
+#include "features/desktop/presentation/desktop_shell_commands.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
+#include "features/desktop/application/desktop_workspace_store.h"
+#include "features/desktop/domain/desktop_window_preference_keys.h"
 #include "core/app_error.h"
 #include "core/uncaught_failure.h"
 #include "data/database/live_query.h"
@@ -20,7 +20,7 @@
 
 #include <QDebug>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 namespace {
 
@@ -396,6 +396,6 @@ void DesktopShellLifecycle::writeWindowState() {
     }
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_shell_lifecycle.cpp"

@@ -1,7 +1,7 @@
-#include "app/desktop/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
-#include "app/router/app_location.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
+#include "core/query_component.h"
 #include "core/text.h"
 
 #include <QHash>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 DesktopTabsController::DesktopTabsController(QObject* parent) : QObject(parent) {}
 
@@ -189,6 +189,6 @@ std::optional<QString> DesktopTabsController::close(const QString& workId) {
     return location;
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_tabs_controller.cpp"

@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 
 #include "core/text.h"
 
@@ -7,7 +7,7 @@
 #include <QUrlQuery>
 #include <QWidget>
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 // Empty segments count: "/library/work//chapter/c" names no work.
@@ -198,6 +198,6 @@ void DesktopWorkRouteCache::notifyChanged() {
     });
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_work_route_cache.cpp"

@@ -1,6 +1,5 @@
-#include "app/desktop/desktop_update_installer.h"
+#include "features/desktop/application/desktop_update_installer.h"
 
-#include "app/diagnostics/app_diagnostics.h"
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/sha256_digest.h"
@@ -16,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 const QString kDesktopUpdateFlow = QStringLiteral("update");
@@ -91,13 +90,18 @@ DesktopUpdateInstaller::DesktopUpdateInstaller(DesktopUpdateEnvironment environm
           QCoreApplication::exit(code);
       })),
       beforeExit_(std::move(environment.beforeExit)),
-      editors_(std::move(environment.editors)) {
+      editors_(std::move(environment.editors)),
+      logFlow_(std::move(environment.logFlow)) {
     if (environment.transferTimeout) {
         downloads_->setTransferTimeout(*environment.transferTimeout);
     }
 }
 
 DesktopUpdateInstaller::~DesktopUpdateInstaller() = default;
+
+void DesktopUpdateInstaller::logFlow(const QString& message) const {
+    if (logFlow_) logFlow_(kDesktopUpdateFlow, message);
+}
 
 void DesktopUpdateInstaller::setSaveBarrier(SaveBarrier barrier) {
     saveBarrier_ = std::move(barrier);
@@ -114,7 +118,7 @@ bool DesktopUpdateInstaller::supportsSilentUpdate(const QString& downloadUrl) co
 
 QCoro::Task<QString> DesktopUpdateInstaller::download(QString downloadUrl, QString expectedSha256,
                                                      Progress progress) {
-    AppDiagnostics::logFlow(kDesktopUpdateFlow, QStringLiteral("download start "));
+    logFlow(QStringLiteral("download start "));
     QString file;
     try {
         QCoro::Task<QString> downloading = downloads_->download(downloadUrl, expectedSha256, std::move(progress));
@@ -123,8 +127,7 @@ QCoro::Task<QString> DesktopUpdateInstaller::download(QString downloadUrl, QStri
         throw DesktopUpdateException(error.kind(), error.message());
     }
     verifiedDigests_.insert(file, settings::VerifiedInstallerDownload::normalizedSha256(expectedSha256));
-    AppDiagnostics::logFlow(kDesktopUpdateFlow,
-                            QStringLiteral("download done bytes=%1").arg(QFileInfo(file).size()));
+    logFlow(QStringLiteral("download done bytes=%1").arg(QFileInfo(file).size()));
     co_return file;
 }
 
@@ -171,7 +174,7 @@ QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile, QString
     if (const std::optional<QString> failure = launcher_->startDetached(installerFile, installerArguments())) {
         throw DesktopUpdateException(DesktopUpdateFailure::Launch, QStringLiteral("process start failed: ") + *failure);
     }
-    AppDiagnostics::logFlow(kDesktopUpdateFlow, QStringLiteral("installer started"));
+    logFlow(QStringLiteral("installer started"));
 
     // The installer runs now, so the exit follows whatever the flush does.
     const std::shared_ptr<SingleShotTimer> timers = timers_;
@@ -192,4 +195,4 @@ QCoro::Task<void> DesktopUpdateInstaller::install(QString installerFile, QString
     }
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

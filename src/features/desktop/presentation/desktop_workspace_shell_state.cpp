@@ -1,8 +1,8 @@
-#include "app/desktop/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
-#include "app/desktop/desktop_workspace_store.h"
-#include "app/router/app_location.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
+#include "features/desktop/application/desktop_workspace_store.h"
+#include "core/query_component.h"
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_last_chapter.h"
@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 namespace {
 
@@ -347,6 +347,6 @@ QCoro::Task<void> DesktopWorkspaceShellState::closeWork(QString workId) {
     }
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_workspace_shell_state.cpp"

@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
 
 #include "features/desktop/presentation/desktop_texts.h"
 
@@ -32,7 +32,7 @@
 #include <numbers>
 #include <utility>
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 using cloud_backup::CloudBackupEditorSaveStatus;
@@ -717,16 +717,16 @@ DesktopBookmarkBar::DesktopBookmarkBar(DesktopBookmarkBarInputs inputs, QWidget*
     auto* workRow = new QHBoxLayout(workActions_);
     workRow->setContentsMargins(0, 0, 0, 0);
     workRow->setSpacing(0);
-    DesktopBarActionButton* read = addAction(QStringLiteral("read"), workActions_);
+    DesktopBarActionButton* read = addActionButton(QStringLiteral("read"), workActions_);
     connect(read, &QAbstractButton::clicked, this, [this, read] {
         const auto onReaderPreview = inputs_.onReaderPreview;
         if (onReaderPreview) onReaderPreview(read);
     });
-    connect(addAction(QStringLiteral("publish"), workActions_), &QAbstractButton::clicked, this, [this] {
+    connect(addActionButton(QStringLiteral("publish"), workActions_), &QAbstractButton::clicked, this, [this] {
         const auto onPublish = inputs_.onPublish;
         if (onPublish) onPublish();
     });
-    connect(addAction(QStringLiteral("handoff"), workActions_), &QAbstractButton::clicked, this, [this] {
+    connect(addActionButton(QStringLiteral("handoff"), workActions_), &QAbstractButton::clicked, this, [this] {
         const auto onHandOff = inputs_.onHandOff;
         if (onHandOff) onHandOff();
     });
@@ -734,7 +734,7 @@ DesktopBookmarkBar::DesktopBookmarkBar(DesktopBookmarkBarInputs inputs, QWidget*
     row->addWidget(workActions_, 0, Qt::AlignVCenter);
 
     const auto addPanel = [this, row](const QString& name, DesktopUtilityPanel panel) {
-        DesktopBarActionButton* button = addAction(name, this);
+        DesktopBarActionButton* button = addActionButton(name, this);
         row->addWidget(button, 0, Qt::AlignVCenter);
         connect(button, &QAbstractButton::clicked, this, [this, panel] {
             const auto onUtilityPanel = inputs_.onUtilityPanel;
@@ -769,7 +769,7 @@ DesktopBookmarkBar::DesktopBookmarkBar(DesktopBookmarkBarInputs inputs, QWidget*
     refreshActions();
 }
 
-DesktopBarActionButton* DesktopBookmarkBar::addAction(const QString& name, QWidget* parent) {
+DesktopBarActionButton* DesktopBookmarkBar::addActionButton(const QString& name, QWidget* parent) {
     static const QHash<QString, DesktopBarActionButton::Icon> icons{
         {QStringLiteral("read"), bookmarkReadIcon},
         {QStringLiteral("publish"), bookmarkStrokedIcon(paintBookmarkPublishGlyph)},
@@ -965,6 +965,6 @@ void DesktopImmersiveExitButton::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_bookmark_bar.cpp"

@@ -7,7 +7,7 @@
 //     auto* bar = new DesktopBookmarkBar(std::move(inputs), shell);
 //     bar->setInputs(next);  // on every change of the tabs, the location or a save status
 
-#include "app/desktop/desktop_work_tab.h"
+#include "features/desktop/application/desktop_work_tab.h"
 #include "features/cloud_backup/application/cloud_backup_editor_save_status.h"
 
 #include <QHash>
@@ -22,7 +22,7 @@
 class QAbstractButton;
 class QTabBar;
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 class DesktopBookmarkTabStrip;
 class DesktopBarActionButton;
@@ -79,7 +79,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    DesktopBarActionButton* addAction(const QString& name, QWidget* parent);
+    DesktopBarActionButton* addActionButton(const QString& name, QWidget* parent);
     void syncTabs();
     void refreshActions();
     void onTabMoved(int from, int to);
@@ -112,4 +112,4 @@ private:
     std::function<void()> onPressed_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -15,7 +15,7 @@ namespace quillory::chapter_page {
 class WritingSessionStore;
 }
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 struct WritingHandoffSnapshot {
     QString workId;
@@ -47,4 +47,4 @@ QCoro::Task<WritingHandoffSnapshot> prepareDesktopWritingHandoff(DesktopWritingH
 QCoro::Task<QString> linkDesktopWritingHandoff(DesktopWritingHandoffServices services,
                                                WritingHandoffSnapshot snapshot);
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -8,7 +8,7 @@
 //     auto* commands = new DesktopShellCommands(state, shell, std::move(builders), shell);
 //     commands->start();  // loads the bindings and listens for them
 
-#include "app/desktop/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/application/desktop_palette_entry.h"
 #include "features/desktop/domain/desktop_shortcut_binding.h"
 #include "features/library/domain/nouvra_genre.h"
@@ -28,7 +28,7 @@ namespace quillory::library {
 class LibraryNewWorkPage;
 }
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 class DesktopShellShortcuts;
 class DesktopUtilityPanelHost;
@@ -105,4 +105,4 @@ private:
     std::unique_ptr<DesktopUtilityPanelHost> utility_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -9,7 +9,7 @@
 //     auto* frame = new DesktopWorkWorkspaceFrame(std::move(inputs), workPageStack, tabArea);
 //     frame->setInputs(next);  // the route moved to another chapter
 
-#include "app/desktop/desktop_workspace_store.h"
+#include "features/desktop/application/desktop_workspace_store.h"
 #include "features/desktop/application/desktop_work_frame_geometry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_work_rail.h"
@@ -56,11 +56,11 @@ class DesktopWorkEmptyLanding;
 class DesktopWorkGraphLookup;
 struct DesktopChapterTreeInputs;
 struct DesktopGraphPageRequest;
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 class QMenu;
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 using desktop::DesktopChapterTree;
 using desktop::DesktopColumnResizeStrip;
@@ -160,7 +160,7 @@ public:
     bool isOutlineOpen() const { return outlineOpen_; }
     bool isRailOpen() const { return railOpen_; }
     const DesktopFrameGeometry& geometryNow() const { return geometry_; }
-    app::DesktopWorkLayoutPreferences layoutNow() const;
+    DesktopWorkLayoutPreferences layoutNow() const;
 
     std::optional<DesktopWorkPanel> activePanel() const { return activePanel_; }
     bool isFlushing() const { return flushing_; }
@@ -270,4 +270,4 @@ private:
     QMetaObject::Connection modesConnection_;
 };
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

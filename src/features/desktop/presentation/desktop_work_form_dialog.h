@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 // Centred, W - 32 by H - 32, each within 320..640.
 QRect desktopWorkFormDialogRect(QSize window);
@@ -20,4 +20,4 @@ QRect desktopWorkFormDialogRect(QSize window);
 QCoro::Task<void> showDesktopWorkFormDialog(QWidget* context, QString name,
                                             std::function<QWidget*(std::function<void()> close)> content);
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

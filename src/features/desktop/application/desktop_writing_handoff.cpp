@@ -1,11 +1,11 @@
-#include "app/desktop/desktop_writing_handoff.h"
+#include "features/desktop/application/desktop_writing_handoff.h"
 
 #include "core/app_error.h"
 #include "core/json.h"
 #include "features/chapter_page/data/writing_session.h"
 #include "features/chapter_page/data/writing_session_store.h"
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 QString handoffIdentity(const DesktopWritingHandoffServices& services) {
@@ -54,4 +54,4 @@ QCoro::Task<QString> linkDesktopWritingHandoff(DesktopWritingHandoffServices ser
     co_return url;
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop

@@ -1,10 +1,10 @@
-#include "app/desktop/desktop_shell_commands.h"
+#include "features/desktop/presentation/desktop_shell_commands.h"
 
-#include "app/desktop/desktop_shell_shortcuts.h"
-#include "app/desktop/desktop_tabs_controller.h"
-#include "app/desktop/desktop_utility_panel.h"
-#include "app/desktop/desktop_work_form_dialog.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_shell_shortcuts.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_form_dialog.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "core/uncaught_failure.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/data/desktop_shortcut_store.h"
@@ -27,7 +27,7 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 using desktop::desktopText;
@@ -416,6 +416,6 @@ bool DesktopShellCommands::handleUnhandledKey(const QKeyEvent& event) {
     return true;
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_shell_commands.cpp"

@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
 
 #include "features/desktop/presentation/desktop_texts.h"
 #include "shell/app_panel.h"
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace quillory::app {
+namespace quillory::desktop {
 namespace {
 
 constexpr int kUtilityPanelTopInset = 50;
@@ -89,7 +89,7 @@ QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
     *open = true;
     if (inputs_.onPeripheralAction) inputs_.onPeripheralAction();
     const bool immersive = inputs_.immersive && inputs_.immersive();
-    AppPanelOptions options;
+    app::AppPanelOptions options;
     options.name = QStringLiteral("desktop-utility-dialog-") + desktopUtilityPanelName(panel);
     options.contentKey = options.name;
     options.bareCard = true;
@@ -101,10 +101,10 @@ QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
     options.placement = [immersive](QSize layer, const std::function<int(int)>&) {
         return desktopUtilityPanelRect(layer, immersive);
     };
-    options.entrance = AppPanelEntrance::SlideFromRight;
+    options.entrance = app::AppPanelEntrance::SlideFromRight;
     options.entranceMs = kUtilityPanelSlideMs;
     const std::function<QWidget*(DesktopUtilityPanel, QWidget*)> content = inputs_.content;
-    auto build = [panel, content](AppPanel& handle) -> QWidget* {
+    auto build = [panel, content](app::AppPanel& handle) -> QWidget* {
         auto* card = new DesktopUtilityPanelCard(nullptr);
         card->setObjectName(QStringLiteral("desktop-utility-panel-card"));
         // Fills the panel's place, however short its pages.
@@ -135,7 +135,7 @@ QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
         return card;
     };
     try {
-        QCoro::Task<std::optional<QVariant>> showing = AppPanel::open(inputs_.window, std::move(options), std::move(build));
+        QCoro::Task<std::optional<QVariant>> showing = app::AppPanel::open(inputs_.window, std::move(options), std::move(build));
         co_await showing;
     } catch (...) {
         *open = false;
@@ -144,4 +144,4 @@ QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
     *open = false;
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
