@@ -7,7 +7,7 @@
 #include "bench_writing_stats.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -31,11 +31,11 @@ struct BenchChapterLibrary {
         std::make_shared<story::ChapterDocumentFileStore>([this] { return root; });
     std::shared_ptr<story::StoryRepository> story = std::make_shared<story::StoryRepository>(db, store);
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
-    std::shared_ptr<library::WritingSessionStore> sessions;
+    std::shared_ptr<chapter_page::WritingSessionStore> sessions;
 
     // The work "w", with the writing sessions in the given preferences.
     BenchChapterLibrary(const QString& folderName, std::shared_ptr<platform::PreferenceStore> preferences)
-        : dir(benchFolder(folderName)), sessions(std::make_shared<library::WritingSessionStore>(preferences)) {
+        : dir(benchFolder(folderName)), sessions(std::make_shared<chapter_page::WritingSessionStore>(preferences)) {
         workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, store, memoryWritingStats());
         while (workspace->startupPruneRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         test::run(db->insert(database::StoryWorksCompanion{.id = QStringLiteral("w"), .title = QStringLiteral("Work"),

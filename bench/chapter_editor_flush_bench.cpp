@@ -21,8 +21,8 @@
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/domain/chapter_save_content.h"
 #include "features/story/domain/mixed_language_word_count.h"
-#include "features/library/application/chapter_editor_content_state.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/application/chapter_editor_content_state.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
@@ -52,7 +52,7 @@ using quillory::test::run;
 
 namespace {
 
-class ImmediateSurface final : public library::ChapterEditorSurface {
+class ImmediateSurface final : public chapter_page::ChapterEditorSurface {
 public:
     editor::ScrollService* scrollService() const override { return nullptr; }
     void afterNextFrame(std::function<void()> callback) override { callback(); }
@@ -99,20 +99,20 @@ struct LongChapterBody {
     std::shared_ptr<CountingPreferenceStore> preferences = std::make_shared<CountingPreferenceStore>();
     quillory::bench::BenchChapterLibrary space{QStringLiteral("chapter-editor-flush-bench"), preferences};
     ImmediateSurface surface;
-    std::unique_ptr<library::ChapterEditorContentState> body;
+    std::unique_ptr<chapter_page::ChapterEditorContentState> body;
     qint64 characters = 0;
 
     explicit LongChapterBody(bool autosave = false) {
         const QString id = space.addChapter(QStringLiteral("长章"), longChapterMarkdown());
 
-        library::ChapterEditorConfig config;
+        chapter_page::ChapterEditorConfig config;
         config.repository = space.workspace;
         config.chapterId = id;
         config.autosaveEnabled = autosave;
-        body = std::make_unique<library::ChapterEditorContentState>(config, space.sessions, &surface);
+        body = std::make_unique<chapter_page::ChapterEditorContentState>(config, space.sessions, &surface);
         bool done = false;
-        QObject::connect(body.get(), &library::ChapterEditorContentState::loadSucceeded, [&] { done = true; });
-        QObject::connect(body.get(), &library::ChapterEditorContentState::loadFailed, [&] { done = true; });
+        QObject::connect(body.get(), &chapter_page::ChapterEditorContentState::loadSucceeded, [&] { done = true; });
+        QObject::connect(body.get(), &chapter_page::ChapterEditorContentState::loadFailed, [&] { done = true; });
         body->attach();
         while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!body->editorState()) throw std::runtime_error("the long chapter did not load");

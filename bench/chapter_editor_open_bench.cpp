@@ -12,8 +12,8 @@
 #include "data/database/tables.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/presentation/editor_shell.h"
-#include "features/library/data/writing_session_store.h"
-#include "features/library/presentation/chapter_editor_content.h"
+#include "features/chapter_page/data/writing_session_store.h"
+#include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
@@ -57,8 +57,8 @@ struct OpenBenchLibrary {
     explicit OpenBenchLibrary(qint64 characters)
         : chapterId(space.addChapter(QStringLiteral("长章"), chapterOfCharacters(characters))) {}
 
-    library::LibraryChapterEditorBody body() const {
-        library::LibraryChapterEditorBody body;
+    chapter_page::LibraryChapterEditorBody body() const {
+        chapter_page::LibraryChapterEditorBody body;
         body.repository = space.workspace;
         body.chapterId = chapterId;
         body.sessions = space.sessions;
@@ -74,7 +74,7 @@ void OpenChapterToFirstPaint(benchmark::State& state) {
     window.show();
     double characters = 0;
     for (auto _ : state) {
-        auto content = std::make_unique<library::ChapterEditorContent>(library.body(), &window);
+        auto content = std::make_unique<chapter_page::ChapterEditorContent>(library.body(), &window);
         content->resize(window.size());
         content->show();
         content->attach();

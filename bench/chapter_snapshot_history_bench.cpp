@@ -7,7 +7,7 @@
 #include "bench_chapter_library.h"
 #include "bench_support.h"
 #include "data/database/tables.h"
-#include "features/library/application/chapter_snapshot_history.h"
+#include "features/chapter_page/application/chapter_snapshot_history.h"
 #include "platform/preferences/preference_store.h"
 #include "task_runner.h"
 
@@ -50,8 +50,8 @@ void LoadHistoryBundle(benchmark::State& state) {
     }
     std::size_t items = 0;
     for (auto _ : state) {
-        const library::ReaderEditorSnapshotHistoryBundle bundle =
-            run(library::loadSnapshotHistoryBundle(space.workspace, chapterId));
+        const chapter_page::ReaderEditorSnapshotHistoryBundle bundle =
+            run(chapter_page::loadSnapshotHistoryBundle(space.workspace, chapterId));
         items = bundle.items.size();
         benchmark::DoNotOptimize(bundle.items.data());
     }

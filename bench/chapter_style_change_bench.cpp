@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/presentation/editor_shell.h"
-#include "features/library/presentation/chapter_editor_content.h"
+#include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "platform/editor/document.h"
 #include "platform/editor/view/editor_view.h"
 #include "platform/preferences/preference_store.h"
@@ -37,8 +37,8 @@ struct StyleBenchEditor {
     quillory::bench::BenchChapterLibrary space{QStringLiteral("chapter-style-change-bench"),
                                                std::make_shared<platform::MemoryPreferenceStore>()};
     QWidget window;
-    std::unique_ptr<library::ChapterEditorContent> content;
-    library::LibraryChapterEditorBody body;
+    std::unique_ptr<chapter_page::ChapterEditorContent> content;
+    chapter_page::LibraryChapterEditorBody body;
 
     StyleBenchEditor() {
         body.repository = space.workspace;
@@ -47,7 +47,7 @@ struct StyleBenchEditor {
         body.autosaveEnabled = false;
         window.resize(1280, 800);
         window.show();
-        content = std::make_unique<library::ChapterEditorContent>(body, &window);
+        content = std::make_unique<chapter_page::ChapterEditorContent>(body, &window);
         content->resize(window.size());
         content->show();
         content->attach();

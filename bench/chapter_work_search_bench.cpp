@@ -8,7 +8,7 @@
 
 #include "bench_chapter_library.h"
 #include "bench_support.h"
-#include "features/library/application/chapter_work_search.h"
+#include "features/chapter_page/application/chapter_work_search.h"
 #include "platform/preferences/preference_store.h"
 #include "task_runner.h"
 
@@ -60,7 +60,7 @@ quillory::bench::BenchChapterLibrary& searchLibrary() {
     return space;
 }
 
-library::ChapterWorkSearchRequest searchRequest(std::shared_ptr<story::StoryWorkspaceRepository> repository) {
+chapter_page::ChapterWorkSearchRequest searchRequest(std::shared_ptr<story::StoryWorkspaceRepository> repository) {
     return {.repository = std::move(repository), .workId = QStringLiteral("w"), .languageCode = QStringLiteral("zh")};
 }
 
@@ -80,11 +80,11 @@ void dropFromPageCache(const QString& folder) {
 void WarmSearch(benchmark::State& state) {
     quillory::bench::application();
     quillory::bench::BenchChapterLibrary& space = searchLibrary();
-    const library::ChapterWorkSearchRequest request = searchRequest(space.workspace);
+    const chapter_page::ChapterWorkSearchRequest request = searchRequest(space.workspace);
     // Once untimed, so the caches hold the work.
-    run(library::searchChapterWork(request, kMissingQuery));
+    run(chapter_page::searchChapterWork(request, kMissingQuery));
     for (auto _ : state) {
-        const library::ChapterWorkSearchOutcome outcome = run(library::searchChapterWork(request, kMissingQuery));
+        const chapter_page::ChapterWorkSearchOutcome outcome = run(chapter_page::searchChapterWork(request, kMissingQuery));
         benchmark::DoNotOptimize(outcome.hits.data());
     }
 }
@@ -104,8 +104,8 @@ void ColdSearch(benchmark::State& state) {
         dropFromPageCache(space.dir.path());
         QElapsedTimer timer;
         timer.start();
-        const library::ChapterWorkSearchRequest request = searchRequest(workspace);
-        const library::ChapterWorkSearchOutcome outcome = run(library::searchChapterWork(request, kMissingQuery));
+        const chapter_page::ChapterWorkSearchRequest request = searchRequest(workspace);
+        const chapter_page::ChapterWorkSearchOutcome outcome = run(chapter_page::searchChapterWork(request, kMissingQuery));
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(outcome.hits.data());
     }

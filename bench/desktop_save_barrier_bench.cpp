@@ -8,7 +8,7 @@
 
 #include "core/shared_completion.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
-#include "features/library/presentation/desktop_editor_save_barrier.h"
+#include "features/chapter_page/presentation/desktop_editor_save_barrier.h"
 
 #include <QElapsedTimer>
 
@@ -44,7 +44,7 @@ struct SaveBarrierBenchWork {
     }
 
     QCoro::Task<bool> leave() {
-        return library::flushDesktopEditorOrRecover(nullptr, registry, kSaveBarrierBenchWork, {});
+        return chapter_page::flushDesktopEditorOrRecover(nullptr, registry, kSaveBarrierBenchWork, {});
     }
 
     std::shared_ptr<CloudBackupEditorRegistry> registry = std::make_shared<CloudBackupEditorRegistry>();

@@ -6,8 +6,8 @@
 #include "bench_library_workspace.h"
 #include "bench_percentiles.h"
 
-#include "app/desktop/desktop_shell_commands.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_shell_commands.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "platform/preferences/preference_store.h"
 
 #include <benchmark/benchmark.h>
@@ -50,16 +50,16 @@ void BM_ShellPaletteEntries(benchmark::State& state) {
     test::run(library.db->transaction(
         [target, active](database::Transaction& tx) { return fillShellPaletteBench(*target, active, tx); }));
 
-    app::DesktopWorkspaceShellServices services;
+    desktop::DesktopWorkspaceShellServices services;
     services.repository = library.workspace;
     services.preferences = std::make_shared<platform::MemoryPreferenceStore>();
     QWidget shell;
-    app::DesktopWorkspaceShellState shellState(QStringLiteral("/library/work/") + active, services, {});
+    desktop::DesktopWorkspaceShellState shellState(QStringLiteral("/library/work/") + active, services, {});
     shellState.start();
-    app::DesktopShellCommands commands(shellState, &shell, {});
+    desktop::DesktopShellCommands commands(shellState, &shell, {});
     std::size_t listed = 0;
     for (auto _ : state) {
-        const std::optional<std::vector<app::DesktopShellCommands::PaletteItem>> items =
+        const std::optional<std::vector<desktop::DesktopShellCommands::PaletteItem>> items =
             test::run(commands.paletteItems(false));
         listed = items ? items->size() : 0;
     }

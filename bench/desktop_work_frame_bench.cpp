@@ -6,7 +6,7 @@
 #include "bench_library_workspace.h"
 #include "bench_percentiles.h"
 
-#include "app/desktop/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "features/desktop/presentation/desktop_chapter_tree.h"
 
 #include <benchmark/benchmark.h>
@@ -46,14 +46,14 @@ void BM_WorkFrameFirstShown(benchmark::State& state) {
     desktop::DesktopWritingModeController modes;
 
     for (auto _ : state) {
-        app::DesktopWorkWorkspaceFrameInputs inputs;
+        desktop::DesktopWorkWorkspaceFrameInputs inputs;
         inputs.repository = library.workspace;
         inputs.workId = workId;
         inputs.chapterId = QStringLiteral("c01000");
         inputs.navigate = [](const QString&) {};
         inputs.writingModes = &modes;
         inputs.preferences = desktop::DesktopWritingModeController::readyPreferences(preferences);
-        auto frame = std::make_unique<app::DesktopWorkWorkspaceFrame>(std::move(inputs), new QWidget);
+        auto frame = std::make_unique<desktop::DesktopWorkWorkspaceFrame>(std::move(inputs), new QWidget);
         frame->resize(1440, 900);
         frame->show();
         while (frame->chapterTree()->shownNodeIds().isEmpty()) {

@@ -15,9 +15,9 @@
 #include "bench_library_workspace.h"
 #include "bench_percentiles.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/desktop/desktop_workspace_shell.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"
@@ -26,8 +26,8 @@
 #include "app/shell/app_shell_host.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
-#include "features/library/presentation/chapter_editor_content.h"
-#include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/chapter_page/presentation/chapter_editor_content.h"
+#include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "platform/editor/document.h"
 #include "platform/preferences/preference_store.h"
 #include "shell/platform_profile.h"
@@ -92,7 +92,7 @@ void tabsBenchSettle() {
 
 // A chapter page whose editor shows its chapter.
 bool tabsBenchChapterShown(QWidget* page) {
-    auto* chapter = qobject_cast<library::LibraryChapterEditorPage*>(page);
+    auto* chapter = qobject_cast<chapter_page::LibraryChapterEditorPage*>(page);
     return chapter != nullptr && chapter->content() != nullptr && chapter->content()->shell() != nullptr;
 }
 
@@ -128,7 +128,7 @@ QCoro::Task<void> tabsBenchInstantFlush() { co_return; }
 struct TabsBenchDesktop {
     QApplication& application = bench::widgetApplication();
     bench::BenchLibraryWorkspace library;
-    std::shared_ptr<app::DesktopWorkRouteCache> cache = std::make_shared<app::DesktopWorkRouteCache>();
+    std::shared_ptr<desktop::DesktopWorkRouteCache> cache = std::make_shared<desktop::DesktopWorkRouteCache>();
     std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors =
         std::make_shared<cloud_backup::CloudBackupEditorRegistry>();
     std::unique_ptr<app::AppRouter> router;
@@ -169,7 +169,7 @@ struct TabsBenchDesktop {
         router->go(QStringLiteral("/library/work/%1/chapter/%2").arg(workId, chapterId));
         QWidget* page = nullptr;
         const bool shown = tabsBenchWaitFor([&] {
-            const std::vector<app::DesktopWorkRouteEntry>* entries = cache->entries(workId);
+            const std::vector<desktop::DesktopWorkRouteEntry>* entries = cache->entries(workId);
             page = entries != nullptr && !entries->empty() ? entries->back().page.data() : nullptr;
             return page != nullptr && shell->shownWorkPage() == page && tabsBenchChapterShown(page);
         });
@@ -199,7 +199,7 @@ void BM_TabSwitch(benchmark::State& state) {
     tabsBenchSettle();
     const double residentBefore = tabsBenchResidentKib();
 
-    app::DesktopWorkspaceShellState& shellState = desktop.shell->state();
+    desktop::DesktopWorkspaceShellState& shellState = desktop.shell->state();
     std::vector<double> samples;
     qsizetype current = works.size() - 1;
     for (auto _ : state) {

@@ -1,5 +1,5 @@
 // Location resolution over the full route table: redirect chain, guards and matching.
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"

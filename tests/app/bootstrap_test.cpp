@@ -3,7 +3,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/modular/app_registry.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/default_app_registry.h"
@@ -16,6 +16,7 @@
 
 using namespace quillory;
 using namespace quillory::app;
+using namespace quillory::desktop;
 using namespace std::chrono_literals;
 
 namespace {

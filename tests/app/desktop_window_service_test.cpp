@@ -12,7 +12,8 @@
 #include <limits>
 
 using namespace quillory::app;
-namespace keys = quillory::app::window_preference_keys;
+using namespace quillory::desktop;
+namespace keys = quillory::desktop::window_preference_keys;
 
 namespace {
 

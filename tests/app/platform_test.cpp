@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace quillory::app;
+using namespace quillory::desktop;
 
 namespace {
 

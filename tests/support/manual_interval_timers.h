@@ -2,7 +2,7 @@
 // Interval timers driven by the test's own clock: advance() fires every tick
 // that falls due, in time order.
 
-#include "shared/core/interval_timer.h"
+#include "core/interval_timer.h"
 
 #include <memory>
 #include <vector>

@@ -81,7 +81,7 @@ QCoro::Task<void> WindowManagerDesktopWindowService::initialize() {
     backend_->setTitle(config_.title);
     backend_->setAlwaysOnTop(config_.alwaysOnTop);
     restorePosition();
-    if (preferences_->readBool(QString::fromLatin1(window_preference_keys::kMaximized)).value_or(false)) {
+    if (preferences_->readBool(QString::fromLatin1(desktop::window_preference_keys::kMaximized)).value_or(false)) {
         backend_->maximize();
     }
     state_ = AppDesktopWindowState::fromConfig(config_, true);
@@ -89,8 +89,8 @@ QCoro::Task<void> WindowManagerDesktopWindowService::initialize() {
 }
 
 QSize WindowManagerDesktopWindowService::restoredSize() const {
-    const auto width = preferences_->readDouble(QString::fromLatin1(window_preference_keys::kWidth));
-    const auto height = preferences_->readDouble(QString::fromLatin1(window_preference_keys::kHeight));
+    const auto width = preferences_->readDouble(QString::fromLatin1(desktop::window_preference_keys::kWidth));
+    const auto height = preferences_->readDouble(QString::fromLatin1(desktop::window_preference_keys::kHeight));
     if (!width || !height || !std::isfinite(*width) || !std::isfinite(*height)) {
         return config_.initialSize;
     }
@@ -98,8 +98,8 @@ QSize WindowManagerDesktopWindowService::restoredSize() const {
 }
 
 void WindowManagerDesktopWindowService::restorePosition() {
-    const auto x = preferences_->readDouble(QString::fromLatin1(window_preference_keys::kX));
-    const auto y = preferences_->readDouble(QString::fromLatin1(window_preference_keys::kY));
+    const auto x = preferences_->readDouble(QString::fromLatin1(desktop::window_preference_keys::kX));
+    const auto y = preferences_->readDouble(QString::fromLatin1(desktop::window_preference_keys::kY));
     if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
         return;
     }

@@ -3,6 +3,7 @@
 // system's minimum size, the title and the hidden title bar.
 
 #include "app/platform/desktop_platform.h"
+#include "features/desktop/domain/desktop_window_preference_keys.h"
 #include "shell/platform_profile.h"
 
 #include <QCoroTask>
@@ -18,15 +19,6 @@ class PreferenceStore;
 }  // namespace quillory::platform
 
 namespace quillory::app {
-
-// Window geometry preferences, written by the desktop writing workspace.
-namespace window_preference_keys {
-inline constexpr auto kWidth = "desktop.window.width.v1";
-inline constexpr auto kHeight = "desktop.window.height.v1";
-inline constexpr auto kX = "desktop.window.x.v1";
-inline constexpr auto kY = "desktop.window.y.v1";
-inline constexpr auto kMaximized = "desktop.window.maximized.v1";
-}  // namespace window_preference_keys
 
 struct AppDesktopWindowState {
     bool desktop = false;

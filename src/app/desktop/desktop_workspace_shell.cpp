@@ -1,13 +1,13 @@
 #include "app/desktop/desktop_workspace_shell.h"
 
-#include "app/desktop/desktop_bookmark_bar.h"
-#include "app/desktop/desktop_shell_commands.h"
-#include "app/desktop/desktop_shell_lifecycle.h"
-#include "app/desktop/desktop_update_installer.h"
-#include "app/desktop/desktop_utility_panel.h"
-#include "app/desktop/desktop_work_route_cache.h"
-#include "app/desktop/desktop_work_workspace_frame.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_shell_commands.h"
+#include "features/desktop/presentation/desktop_shell_lifecycle.h"
+#include "features/desktop/application/desktop_update_installer.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/stats_app_module.h"
@@ -20,7 +20,7 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/presentation/stats_page.h"
@@ -53,14 +53,14 @@ namespace {
 
 const QString kWorkspaceShellFailureTag = QStringLiteral("desktop-workspace-shell");
 
-AppRouteRecord workRouteRecord(const DesktopWorkRouteEntry& entry) {
+AppRouteRecord workRouteRecord(const desktop::DesktopWorkRouteEntry& entry) {
     return {.key = quint64(quintptr(entry.page.data())), .name = entry.path, .location = entry.location};
 }
 
 // A work's own page stack grows and shrinks outside the router: pages learn of
 // being covered and shown again through the router's observer all the same.
-void forwardWorkStackChange(AppRouteObserver* observer, const std::vector<DesktopWorkRouteEntry>& before,
-                            const std::vector<DesktopWorkRouteEntry>& after) {
+void forwardWorkStackChange(AppRouteObserver* observer, const std::vector<desktop::DesktopWorkRouteEntry>& before,
+                            const std::vector<desktop::DesktopWorkRouteEntry>& after) {
     if (observer == nullptr) return;
     std::size_t common = 0;
     while (common < before.size() && common < after.size() && before[common].page == after[common].page) ++common;
@@ -105,9 +105,9 @@ struct DesktopWorkspaceShell::WorkSpace {
     QStackedLayout* layout = nullptr;
     QWidget* placeholder = nullptr;
     QStackedWidget* navigator = nullptr;
-    DesktopWorkWorkspaceFrame* frame = nullptr;
+    desktop::DesktopWorkWorkspaceFrame* frame = nullptr;
     // The stack as last shown, for telling the route observer of pushes and pops.
-    std::vector<DesktopWorkRouteEntry> shown;
+    std::vector<desktop::DesktopWorkRouteEntry> shown;
 };
 
 DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
@@ -117,17 +117,17 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     setFrameShape(QFrame::NoFrame);
     scope_ = new ShellChromeScope(this, 0);
     AppServiceRegistry& registry = router_.registry();
-    cache_ = registry.find<DesktopWorkRouteCache>();
+    cache_ = registry.find<desktop::DesktopWorkRouteCache>();
 
-    DesktopWorkspaceShellServices services;
+    desktop::DesktopWorkspaceShellServices services;
     services.repository = registry.find<story::StoryWorkspaceRepository>();
     services.routeCache = cache_;
     services.editorRegistry = registry.find<cloud_backup::CloudBackupEditorRegistry>();
-    services.writingSessions = registry.find<library::WritingSessionStore>();
+    services.writingSessions = registry.find<chapter_page::WritingSessionStore>();
     services.preferences = registry.find<platform::PreferenceStore>();
     services.saveRecovery.clipboard = registry.find<AppClipboardService>();
     services.saveRecovery.toast = registry.find<AppToastService>();
-    DesktopWorkspaceShellHooks hooks;
+    desktop::DesktopWorkspaceShellHooks hooks;
     hooks.navigate = [this](const QString& location) { navigateTo(location); };
     if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
         hooks.showMessage = [toast](const QString& message) { toast->showInfo(message); };
@@ -136,22 +136,22 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     hooks.refreshTrayMenu = [this] {
         if (lifecycle_ != nullptr) spawnReported(lifecycle_->refreshTrayMenu(), kWorkspaceShellFailureTag);
     };
-    state_ = std::make_unique<DesktopWorkspaceShellState>(router_.currentLocation(), std::move(services),
+    state_ = std::make_unique<desktop::DesktopWorkspaceShellState>(router_.currentLocation(), std::move(services),
                                                           std::move(hooks));
     desktop::DesktopWritingModeScope::provide(this, &state_->writingModes());
-    commands_ = new DesktopShellCommands(*state_, this, contentBuilders(std::move(modules), std::move(texts)), this);
+    commands_ = new desktop::DesktopShellCommands(*state_, this, contentBuilders(std::move(modules), std::move(texts)), this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // Immersion hides the bar but keeps its height.
     auto* barSlot = new QWidget(this);
-    barSlot->setFixedHeight(DesktopBookmarkBar::kHeight);
+    barSlot->setFixedHeight(desktop::DesktopBookmarkBar::kHeight);
     // The window's own minimum size limits it; the bar clips below that.
     barSlot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* barLayout = new QVBoxLayout(barSlot);
     barLayout->setContentsMargins(0, 0, 0, 0);
-    bar_ = new DesktopBookmarkBar({}, barSlot);
+    bar_ = new desktop::DesktopBookmarkBar({}, barSlot);
     barLayout->addWidget(bar_);
     column->addWidget(barSlot);
     auto* contentHost = new QWidget(this);
@@ -165,7 +165,7 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     workspaces_->addWidget(pending_);
     column->addWidget(contentHost, 1);
 
-    const DesktopWorkspaceShellServices& held = state_->services();
+    const desktop::DesktopWorkspaceShellServices& held = state_->services();
     if (held.repository) {
         desktop::DesktopBookshelfHomeInputs home;
         home.repository = held.repository;
@@ -203,23 +203,23 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
         workspaces_->addWidget(home_);
     }
 
-    exitButton_ = new DesktopImmersiveExitButton([this] { state_->writingModes().exitImmersive(); }, this);
+    exitButton_ = new desktop::DesktopImmersiveExitButton([this] { state_->writingModes().exitImmersive(); }, this);
     exitButton_->hide();
 
     connect(&view, &AppRouterView::synced, this, &DesktopWorkspaceShell::followRouter);
-    connect(&state_->tabs(), &DesktopTabsController::changed, this, &DesktopWorkspaceShell::refresh);
+    connect(&state_->tabs(), &desktop::DesktopTabsController::changed, this, &DesktopWorkspaceShell::refresh);
     connect(&state_->writingModes(), &desktop::DesktopWritingModeController::changed, this,
             &DesktopWorkspaceShell::refresh);
-    if (cache_) connect(cache_.get(), &DesktopWorkRouteCache::changed, this, &DesktopWorkspaceShell::refresh);
+    if (cache_) connect(cache_.get(), &desktop::DesktopWorkRouteCache::changed, this, &DesktopWorkspaceShell::refresh);
     if (const auto& editors = held.editorRegistry) {
         connect(editors.get(), &cloud_backup::CloudBackupEditorRegistry::changed, this,
                 &DesktopWorkspaceShell::refreshBar);
     }
     // Back inside a work returns to the kept page below; the bottom page stays.
     router_.setBackFallback([this] {
-        const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(router_.currentLocation());
+        const desktop::DesktopWorkRouteState route = desktop::DesktopWorkRouteState::fromLocation(router_.currentLocation());
         if (route.workId.isEmpty() || !cache_) return false;
-        const DesktopWorkRouteEntry* below = cache_->popLast(route.workId);
+        const desktop::DesktopWorkRouteEntry* below = cache_->popLast(route.workId);
         if (below == nullptr) return false;
         const QString location = below->location;
         router_.go(location);
@@ -230,9 +230,9 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     refresh();
 }
 
-DesktopShellContentBuilders DesktopWorkspaceShell::contentBuilders(std::shared_ptr<const AppRegistry> modules,
+desktop::DesktopShellContentBuilders DesktopWorkspaceShell::contentBuilders(std::shared_ptr<const AppRegistry> modules,
                                                                    AppRouterTexts texts) {
-    DesktopShellContentBuilders builders;
+    desktop::DesktopShellContentBuilders builders;
     const std::shared_ptr<AppServiceRegistry> registry = router_.sharedRegistry();
     if (registry->contains<story::StoryWorkspaceRepository>()) {
         builders.createWork = [registry](library::NouvraGenre genre, std::function<void(const QString&)> onCompleted,
@@ -253,8 +253,8 @@ DesktopShellContentBuilders DesktopWorkspaceShell::contentBuilders(std::shared_p
         column->addWidget(new AppUtilityNavigator(*modules, registry, name, location, texts, host));
         return host;
     };
-    builders.utility = [stackAt](DesktopUtilityPanel panel, QWidget* parent) -> QWidget* {
-        const QString name = desktopUtilityPanelName(panel);
+    builders.utility = [stackAt](desktop::DesktopUtilityPanel panel, QWidget* parent) -> QWidget* {
+        const QString name = desktop::desktopUtilityPanelName(panel);
         const std::optional<QString> location = AppUtilityNavigator::initialLocationForPanel(name);
         return location ? stackAt(name, *location, parent) : nullptr;
     };
@@ -276,7 +276,7 @@ void DesktopWorkspaceShell::startLifecycle() {
     QWidget* host = window();
     auto* mainWindow = new platform::QtDesktopMainWindow(host, kQuilloryExitCloseProperty, this);
     auto* tray = new platform::QtTrayService(this);
-    DesktopShellLifecycleInputs inputs;
+    desktop::DesktopShellLifecycleInputs inputs;
     inputs.state = state_.get();
     inputs.commands = commands_;
     inputs.window = mainWindow;
@@ -287,18 +287,18 @@ void DesktopWorkspaceShell::startLifecycle() {
     }
     inputs.trayIcon = workspaceShellTrayIcon(palette().color(QPalette::Highlight));
     inputs.trayTooltip = QStringLiteral("Quillory");
-    lifecycle_ = new DesktopShellLifecycle(std::move(inputs), this);
-    connect(lifecycle_, &DesktopShellLifecycle::changed, this, &DesktopWorkspaceShell::refreshBar);
+    lifecycle_ = new desktop::DesktopShellLifecycle(std::move(inputs), this);
+    connect(lifecycle_, &desktop::DesktopShellLifecycle::changed, this, &DesktopWorkspaceShell::refreshBar);
     if (const auto settings = router_.registry().find<settings::AppSettingsNotifier>()) {
         connect(settings.get(), &settings::AppSettingsNotifier::changed, lifecycle_,
-                &DesktopShellLifecycle::followLanguage);
+                &desktop::DesktopShellLifecycle::followLanguage);
     }
     // An installer hands over only once every open work is saved, and the
     // application then ends as the tray's Quit ends it.
     if (const auto installer = router_.registry().find<settings::AppUpdateInstaller>()) {
-        updateInstaller_ = std::dynamic_pointer_cast<DesktopUpdateInstaller>(installer);
+        updateInstaller_ = std::dynamic_pointer_cast<desktop::DesktopUpdateInstaller>(installer);
         if (updateInstaller_) {
-            const QPointer<DesktopShellLifecycle> lifecycle(lifecycle_);
+            const QPointer<desktop::DesktopShellLifecycle> lifecycle(lifecycle_);
             updateInstaller_->setSaveBarrier([lifecycle] {
                 return lifecycle ? lifecycle->flushOpenWorkEditors() : workspaceShellGone();
             });
@@ -341,7 +341,7 @@ DesktopWorkspaceShell::~DesktopWorkspaceShell() {
     }
 }
 
-DesktopWorkWorkspaceFrame* DesktopWorkspaceShell::frameOf(const QString& workId) const {
+desktop::DesktopWorkWorkspaceFrame* DesktopWorkspaceShell::frameOf(const QString& workId) const {
     const std::shared_ptr<WorkSpace> space = spaces_.value(workId);
     return space ? space->frame : nullptr;
 }
@@ -390,12 +390,12 @@ void DesktopWorkspaceShell::refresh() {
 
 void DesktopWorkspaceShell::refreshBar() {
     const QString location = state_->workspaceLocation();
-    const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(location);
-    DesktopBookmarkBarInputs inputs;
+    const desktop::DesktopWorkRouteState route = desktop::DesktopWorkRouteState::fromLocation(location);
+    desktop::DesktopBookmarkBarInputs inputs;
     inputs.tabs = state_->tabs().tabs();
     inputs.activeWorkId = state_->tabs().activeWorkId();
     if (const auto& editors = state_->services().editorRegistry) {
-        for (const DesktopWorkTab& tab : std::as_const(inputs.tabs)) {
+        for (const desktop::DesktopWorkTab& tab : std::as_const(inputs.tabs)) {
             inputs.saveStatus.insert(tab.workId, editors->saveStatus(tab.workId));
         }
     }
@@ -411,9 +411,9 @@ void DesktopWorkspaceShell::refreshBar() {
         spawnReported(state_->closeWork(workId), kWorkspaceShellFailureTag);
     };
     inputs.onReorder = [this](int from, int to) { state_->tabs().reorder(from, to); };
-    const DesktopShellContentBuilders& builders = commands_->builders();
+    const desktop::DesktopShellContentBuilders& builders = commands_->builders();
     if (builders.utility) {
-        inputs.onUtilityPanel = [this](DesktopUtilityPanel panel) {
+        inputs.onUtilityPanel = [this](desktop::DesktopUtilityPanel panel) {
             spawnReported(commands_->openUtility(panel), kWorkspaceShellFailureTag);
         };
     }
@@ -442,13 +442,13 @@ void DesktopWorkspaceShell::refreshBar() {
 
 void DesktopWorkspaceShell::refreshWorkspaces() {
     const QString location = state_->workspaceLocation();
-    const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(location);
+    const desktop::DesktopWorkRouteState route = desktop::DesktopWorkRouteState::fromLocation(location);
     const bool showHome = QUrl(location).path() == u"/home" && home_ != nullptr;
-    const QList<DesktopWorkTab> tabs = state_->tabs().tabs();
+    const QList<desktop::DesktopWorkTab> tabs = state_->tabs().tabs();
 
     // Closed tabs leave; their pages went with the cache's stack.
     QSet<QString> open;
-    for (const DesktopWorkTab& tab : tabs) open.insert(tab.workId);
+    for (const desktop::DesktopWorkTab& tab : tabs) open.insert(tab.workId);
     for (auto it = spaces_.begin(); it != spaces_.end();) {
         if (open.contains(it.key())) {
             ++it;
@@ -506,7 +506,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
     const QString& workId = space.workId;
     if (!cache_) return;
     if (current) cache_->activate(workId, QUrl(workspaceLocation).path());
-    const std::vector<DesktopWorkRouteEntry>* entries = cache_->entries(workId);
+    const std::vector<desktop::DesktopWorkRouteEntry>* entries = cache_->entries(workId);
     if (entries == nullptr || entries->empty() || entries->back().page.isNull()) {
         space.layout->setCurrentWidget(space.placeholder);
         return;
@@ -514,19 +514,19 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
     if (space.navigator == nullptr) {
         space.navigator = new QStackedWidget;
         space.navigator->setObjectName(QStringLiteral("desktop-work-route-navigator-") + workId);
-        const DesktopWorkspaceShellServices& services = state_->services();
+        const desktop::DesktopWorkspaceShellServices& services = state_->services();
         if (services.repository) {
-            DesktopWorkWorkspaceFrameInputs inputs;
+            desktop::DesktopWorkWorkspaceFrameInputs inputs;
             inputs.repository = services.repository;
             inputs.workId = workId;
-            space.frame = new DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
+            space.frame = new desktop::DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
             space.layout->addWidget(space.frame);
         } else {
             space.navigator->setParent(space.scope);
             space.layout->addWidget(space.navigator);
         }
     }
-    for (const DesktopWorkRouteEntry& entry : *entries) {
+    for (const desktop::DesktopWorkRouteEntry& entry : *entries) {
         QWidget* page = entry.page.data();
         if (page == nullptr || space.navigator->indexOf(page) >= 0) continue;
         // Pages that name themselves keep their name.
@@ -539,16 +539,16 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
     space.layout->setCurrentWidget(space.frame != nullptr ? static_cast<QWidget*>(space.frame) : space.navigator);
     if (space.frame == nullptr) return;
 
-    const DesktopWorkRouteState top = DesktopWorkRouteState::fromLocation(entries->back().location);
-    const DesktopWorkRouteState shown = DesktopWorkRouteState::fromLocation(workspaceLocation);
+    const desktop::DesktopWorkRouteState top = desktop::DesktopWorkRouteState::fromLocation(entries->back().location);
+    const desktop::DesktopWorkRouteState shown = desktop::DesktopWorkRouteState::fromLocation(workspaceLocation);
     updateFrame(*space.frame, top.chapterId, current && shown.isWorkRoot && !cache_->hasVisitedChapter(workId));
 }
 
-void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId,
+void DesktopWorkspaceShell::updateFrame(desktop::DesktopWorkWorkspaceFrame& frame, const QString& chapterId,
                                         bool opensLastChapter) {
-    DesktopWorkWorkspaceFrameInputs inputs = frame.inputs();
+    desktop::DesktopWorkWorkspaceFrameInputs inputs = frame.inputs();
     if (inputs.navigate && inputs.chapterId == chapterId && inputs.opensLastChapter == opensLastChapter) return;
-    const DesktopWorkspaceShellServices& services = state_->services();
+    const desktop::DesktopWorkspaceShellServices& services = state_->services();
     inputs.chapterId = chapterId;
     inputs.opensLastChapter = opensLastChapter;
     inputs.navigate = [this](const QString& location) { navigateTo(location); };
@@ -568,7 +568,7 @@ void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const 
     frame.setInputs(std::move(inputs));
 }
 
-void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route) {
+void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const desktop::DesktopWorkRouteState& route) {
     if (legacyFrame_ != nullptr && (current == nullptr || legacyFrame_->inputs().workId != route.workId)) {
         // The router's pages go back to the content area before their frame goes.
         legacyFrame_->editorCanvas()->layout()->removeWidget(branchArea_);
@@ -580,10 +580,10 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
     if (current == nullptr || !state_->services().repository) return;
     if (legacyFrame_ == nullptr) {
         content_->removeWidget(branchArea_);
-        DesktopWorkWorkspaceFrameInputs inputs;
+        desktop::DesktopWorkWorkspaceFrameInputs inputs;
         inputs.repository = state_->services().repository;
         inputs.workId = route.workId;
-        legacyFrame_ = new DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
+        legacyFrame_ = new desktop::DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
         current->layout->addWidget(legacyFrame_);
         branchArea_->show();
     }

@@ -18,13 +18,6 @@ class QStackedWidget;
 
 namespace quillory::desktop {
 class DesktopBookshelfHome;
-}
-
-namespace quillory::app {
-
-class AppRegistry;
-class AppRouter;
-class AppRouterView;
 class DesktopBookmarkBar;
 class DesktopShellCommands;
 class DesktopShellLifecycle;
@@ -35,6 +28,13 @@ struct DesktopWorkRouteState;
 class DesktopWorkspaceShellState;
 class DesktopUpdateInstaller;
 class DesktopWorkWorkspaceFrame;
+}
+
+namespace quillory::app {
+
+class AppRegistry;
+class AppRouter;
+class AppRouterView;
 class ShellChromeScope;
 
 class DesktopWorkspaceShell final : public QFrame {
@@ -47,13 +47,13 @@ public:
     ~DesktopWorkspaceShell() override;
 
     ShellChromeScope* chromeScope() const { return scope_; }
-    DesktopWorkspaceShellState& state() const { return *state_; }
-    DesktopBookmarkBar* bar() const { return bar_; }
-    DesktopShellCommands& commands() const { return *commands_; }
+    desktop::DesktopWorkspaceShellState& state() const { return *state_; }
+    desktop::DesktopBookmarkBar* bar() const { return bar_; }
+    desktop::DesktopShellCommands& commands() const { return *commands_; }
     // Exit, tray and window state; null until the shell first shows in its window.
-    DesktopShellLifecycle* lifecycle() const { return lifecycle_; }
+    desktop::DesktopShellLifecycle* lifecycle() const { return lifecycle_; }
     // The kept-alive workspace of a work; null without a tab.
-    DesktopWorkWorkspaceFrame* frameOf(const QString& workId) const;
+    desktop::DesktopWorkWorkspaceFrame* frameOf(const QString& workId) const;
     // The focus scope of a work's tab.
     QWidget* scopeOf(const QString& workId) const;
     desktop::DesktopBookshelfHome* bookshelf() const { return home_; }
@@ -77,29 +77,29 @@ private:
     void refreshBar();
     void refreshWorkspaces();
     void syncWorkSpace(WorkSpace& space, bool current, const QString& workspaceLocation);
-    void updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId, bool opensLastChapter);
-    void hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route);
+    void updateFrame(desktop::DesktopWorkWorkspaceFrame& frame, const QString& chapterId, bool opensLastChapter);
+    void hostLegacyWorkspace(WorkSpace* current, const desktop::DesktopWorkRouteState& route);
     void placeOverlays();
     void startLifecycle();
-    DesktopShellContentBuilders contentBuilders(std::shared_ptr<const AppRegistry> modules, AppRouterTexts texts);
+    desktop::DesktopShellContentBuilders contentBuilders(std::shared_ptr<const AppRegistry> modules, AppRouterTexts texts);
 
     AppRouter& router_;
     QWidget* branchArea_;
     ShellChromeScope* scope_;
-    std::shared_ptr<DesktopWorkRouteCache> cache_;
-    std::unique_ptr<DesktopWorkspaceShellState> state_;
-    DesktopShellCommands* commands_ = nullptr;
-    DesktopShellLifecycle* lifecycle_ = nullptr;
-    std::shared_ptr<DesktopUpdateInstaller> updateInstaller_;
-    DesktopBookmarkBar* bar_ = nullptr;
+    std::shared_ptr<desktop::DesktopWorkRouteCache> cache_;
+    std::unique_ptr<desktop::DesktopWorkspaceShellState> state_;
+    desktop::DesktopShellCommands* commands_ = nullptr;
+    desktop::DesktopShellLifecycle* lifecycle_ = nullptr;
+    std::shared_ptr<desktop::DesktopUpdateInstaller> updateInstaller_;
+    desktop::DesktopBookmarkBar* bar_ = nullptr;
     QStackedLayout* content_ = nullptr;
     QStackedWidget* workspaces_ = nullptr;
     QHash<QString, std::shared_ptr<WorkSpace>> spaces_;
     desktop::DesktopBookshelfHome* home_ = nullptr;
     QWidget* pending_ = nullptr;
     // Without a route cache: the current work's frame around the router's page.
-    DesktopWorkWorkspaceFrame* legacyFrame_ = nullptr;
-    DesktopImmersiveExitButton* exitButton_ = nullptr;
+    desktop::DesktopWorkWorkspaceFrame* legacyFrame_ = nullptr;
+    desktop::DesktopImmersiveExitButton* exitButton_ = nullptr;
     bool refreshing_ = false;
 };
 

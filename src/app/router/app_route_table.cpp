@@ -1,6 +1,6 @@
 #include "app/router/app_route_table.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
 #include "shell/platform_profile.h"
@@ -37,7 +37,7 @@ bool AppRouteTable::isDesktopAuthPath(const QString& path) {
 AppRouteTable AppRouteTable::forShell(const std::vector<std::shared_ptr<AppModule>>& modules,
                                       AppServiceRegistry& registry) {
     const bool desktop = isDesktopBuild(registry);
-    const bool workCache = registry.contains<DesktopWorkRouteCache>();
+    const bool workCache = registry.contains<desktop::DesktopWorkRouteCache>();
     std::array<std::vector<AppRouteEntry>, kShellBranchCount> branches;
     std::vector<AppRouteEntry> topLevel;
     for (const std::shared_ptr<AppModule>& module : modules) {
@@ -76,7 +76,7 @@ AppRouteTable AppRouteTable::forShell(const std::vector<std::shared_ptr<AppModul
 
 AppRouteTable AppRouteTable::flat(const std::vector<std::shared_ptr<AppModule>>& modules,
                                   AppServiceRegistry& registry) {
-    const bool workCache = registry.contains<DesktopWorkRouteCache>();
+    const bool workCache = registry.contains<desktop::DesktopWorkRouteCache>();
     AppRouteTable table;
     for (const std::shared_ptr<AppModule>& module : modules) {
         for (AppRouteSpec& route : module->buildRoutes(registry)) {

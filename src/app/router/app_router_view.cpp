@@ -1,6 +1,6 @@
 #include "app/router/app_router_view.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_auth_modal_layer.h"
@@ -174,7 +174,7 @@ void AppRouterView::relocate(const AppRoutePage& page) {
     const AppRouteState state = page.state;  // the listener may navigate on
     QWidget* content = contents_.value(page.key);
     if (isCachedWorkPage(page)) {
-        content = router_.registry().get<DesktopWorkRouteCache>()->relocate(
+        content = router_.registry().get<desktop::DesktopWorkRouteCache>()->relocate(
             state.pathParameter(QStringLiteral("workId")), state.path, state.location);
         if (content == nullptr) {
             // The cache let the page go meanwhile: it gets a new one.
@@ -193,13 +193,13 @@ bool AppRouterView::isCachedWorkPage(const AppRoutePage& page) {
 }
 
 void AppRouterView::cacheWorkPage(const AppRoutePage& page) {
-    const std::shared_ptr<DesktopWorkRouteCache> cache = router_.registry().get<DesktopWorkRouteCache>();
+    const std::shared_ptr<desktop::DesktopWorkRouteCache> cache = router_.registry().get<desktop::DesktopWorkRouteCache>();
     const QString workId = page.state.pathParameter(QStringLiteral("workId"));
     // A page the work's stack keeps for this path takes the location: building
     // another only to drop it would start its loads for nothing.
     QString keptLocation;
-    if (const std::vector<DesktopWorkRouteEntry>* entries = cache->entries(workId)) {
-        for (const DesktopWorkRouteEntry& entry : *entries) {
+    if (const std::vector<desktop::DesktopWorkRouteEntry>* entries = cache->entries(workId)) {
+        for (const desktop::DesktopWorkRouteEntry& entry : *entries) {
             if (entry.path == page.state.path && entry.page != nullptr) keptLocation = entry.location;
         }
     }

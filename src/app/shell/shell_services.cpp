@@ -1,6 +1,6 @@
 #include "app/shell/shell_services.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/engine/app_engine.h"
 #include "app/modular/app_service_registry.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
@@ -101,8 +101,8 @@ QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> regi
             std::shared_ptr<assets::AppAssetStore>(std::shared_ptr<assets::AppAssetStore>(), assets));
     }
     if (bundle.platformProfile->isDesktopBuild()) {
-        registry->registerSingleton<DesktopWorkRouteCache>(
-            std::make_shared<DesktopWorkRouteCache>(), [](DesktopWorkRouteCache& cache) -> QCoro::Task<void> {
+        registry->registerSingleton<desktop::DesktopWorkRouteCache>(
+            std::make_shared<desktop::DesktopWorkRouteCache>(), [](desktop::DesktopWorkRouteCache& cache) -> QCoro::Task<void> {
                 cache.dispose();
                 co_return;
             });

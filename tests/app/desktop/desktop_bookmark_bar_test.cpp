@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
-#include "app/desktop/desktop_bookmark_bar.h"
-#include "app/desktop/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "screenshots.h"
@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 
 using namespace quillory;
-using app::DesktopBookmarkBar;
-using app::DesktopBookmarkBarInputs;
-using app::DesktopTabsController;
-using app::DesktopUtilityPanel;
-using app::DesktopWorkTab;
+using desktop::DesktopBookmarkBar;
+using desktop::DesktopBookmarkBarInputs;
+using desktop::DesktopTabsController;
+using desktop::DesktopUtilityPanel;
+using desktop::DesktopWorkTab;
 using cloud_backup::CloudBackupEditorSaveStatus;
 
 namespace bookmark_bar_test {
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const test::ScopedLanguage scope(language);
         int pressed = 0;
-        app::DesktopImmersiveExitButton button([&pressed] { ++pressed; });
+        desktop::DesktopImmersiveExitButton button([&pressed] { ++pressed; });
         button.show();
         QCOMPARE(button.objectName(), QStringLiteral("desktop-immersive-exit"));
         QCOMPARE(button.text(), text);
@@ -413,7 +413,7 @@ private Q_SLOTS:
         workBar(s);
         QVERIFY(s.window.grab(s.bar->geometry())
                     .save(test::screenshotPath(QStringLiteral("desktop/top-bar-work.png"))));
-        auto* exit = new app::DesktopImmersiveExitButton([] {}, &s.window);
+        auto* exit = new desktop::DesktopImmersiveExitButton([] {}, &s.window);
         exit->resize(exit->sizeHint());
         exit->move(20, DesktopBookmarkBar::kHeight + 4);
         exit->show();

@@ -2,17 +2,17 @@
 
 #include "desktop_shell_window_fixture.h"
 
-#include "app/desktop/desktop_shell_commands.h"
-#include "app/desktop/desktop_shell_shortcuts.h"
-#include "app/desktop/desktop_utility_panel.h"
-#include "app/desktop/desktop_work_form_dialog.h"
-#include "app/desktop/desktop_writing_handoff.h"
+#include "features/desktop/presentation/desktop_shell_commands.h"
+#include "features/desktop/presentation/desktop_shell_shortcuts.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_form_dialog.h"
+#include "features/desktop/application/desktop_writing_handoff.h"
 #include "core/app_error.h"
 #include "core/uncaught_failure.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
-#include "features/library/data/writing_session.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "shell/app_panel.h"
 
@@ -23,7 +23,7 @@
 #include <QToolButton>
 
 using namespace quillory;
-using app::DesktopShellCommands;
+using desktop::DesktopShellCommands;
 using quillory::test::run;
 using workspace_shell_test::ShellWindow;
 
@@ -75,8 +75,8 @@ struct HandoffFakes {
     static QCoro::Task<bool> saved() { co_return true; }
     static QCoro::Task<std::optional<QString>> answered(std::optional<QString> token) { co_return token; }
 
-    app::DesktopWritingHandoffServices services() {
-        app::DesktopWritingHandoffServices services;
+    desktop::DesktopWritingHandoffServices services() {
+        desktop::DesktopWritingHandoffServices services;
         services.identityId = [this]() -> std::optional<QString> { return backups > 0 ? identityAfterBackup : identity; };
         services.flush = [] { return saved(); };
         services.isActiveWork = [this](const QString&) { return active; };
@@ -88,9 +88,9 @@ struct HandoffFakes {
     }
 };
 
-QString failureOf(app::DesktopWritingHandoffServices services) {
+QString failureOf(desktop::DesktopWritingHandoffServices services) {
     try {
-        run(app::prepareDesktopWritingHandoff(std::move(services), QStringLiteral("w1"), QStringLiteral("c1")));
+        run(desktop::prepareDesktopWritingHandoff(std::move(services), QStringLiteral("w1"), QStringLiteral("c1")));
     } catch (const AppError& error) {
         return error.message();
     }
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QFETCH(QSize, window);
         QFETCH(bool, immersive);
         QFETCH(QRect, panel);
-        QCOMPARE(app::desktopUtilityPanelRect(window, immersive), panel);
+        QCOMPARE(desktop::desktopUtilityPanelRect(window, immersive), panel);
     }
 
     void oneUtilityPanelAtATime() {
@@ -251,16 +251,16 @@ private Q_SLOTS:
         window.show();
         int built = 0;
         int peripheral = 0;
-        app::DesktopUtilityPanelHost host({.window = &window,
-                                           .content = [&](app::DesktopUtilityPanel, QWidget* parent) {
+        desktop::DesktopUtilityPanelHost host({.window = &window,
+                                           .content = [&](desktop::DesktopUtilityPanel, QWidget* parent) {
                                                ++built;
                                                return new QWidget(parent);
                                            },
                                            .immersive = [] { return false; },
                                            .onPeripheralAction = [&] { ++peripheral; }});
-        spawnReported(host.open(app::DesktopUtilityPanel::settings), QStringLiteral("test"));
+        spawnReported(host.open(desktop::DesktopUtilityPanel::settings), QStringLiteral("test"));
         QVERIFY(host.isOpen());
-        spawnReported(host.open(app::DesktopUtilityPanel::user), QStringLiteral("test"));
+        spawnReported(host.open(desktop::DesktopUtilityPanel::user), QStringLiteral("test"));
         QCOMPARE(built, 1);
         QCOMPARE(peripheral, 1);
         QVERIFY(openLayer(&window, QStringLiteral("desktop-utility-dialog-settings")) != nullptr);
@@ -269,7 +269,7 @@ private Q_SLOTS:
             ->findChild<QToolButton*>(QStringLiteral("desktop-utility-panel-close"))
             ->click();
         QTRY_VERIFY(!host.isOpen());
-        spawnReported(host.open(app::DesktopUtilityPanel::user), QStringLiteral("test"));
+        spawnReported(host.open(desktop::DesktopUtilityPanel::user), QStringLiteral("test"));
         QVERIFY(openLayer(&window, QStringLiteral("desktop-utility-dialog-user")) != nullptr);
         QCOMPARE(built, 2);
     }
@@ -284,7 +284,7 @@ private Q_SLOTS:
     void workFormDialogGeometry() {
         QFETCH(QSize, window);
         QFETCH(QRect, box);
-        QCOMPARE(app::desktopWorkFormDialogRect(window), box);
+        QCOMPARE(desktop::desktopWorkFormDialogRect(window), box);
     }
 
     // The new work opens in the router like any other; the fourth is refused by the tab limit.
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QTRY_VERIFY(form->canCreate());
         form->submitFromKeyboard();
         QTRY_VERIFY(openLayer(w.view.get(), QStringLiteral("desktop-create-work-dialog")) == nullptr);
-        QTRY_VERIFY(w.showsToast(app::DesktopWorkspaceShellState::kTabLimitMessageEn) ||
+        QTRY_VERIFY(w.showsToast(desktop::DesktopWorkspaceShellState::kTabLimitMessageEn) ||
                     w.showsToast(QStringLiteral("最多同时打开 3 个作品，请先关闭一个作品标签。")));
         QCOMPARE(w.shell->state().tabs().tabs().size(), 3);
     }
@@ -357,20 +357,20 @@ private Q_SLOTS:
         {
             // The chapter's start when the last session is elsewhere; the session where it is this chapter.
             HandoffFakes fakes;
-            const app::WritingHandoffSnapshot start = run(
-                app::prepareDesktopWritingHandoff(fakes.services(), QStringLiteral("w1"), QStringLiteral("c1")));
+            const desktop::WritingHandoffSnapshot start = run(
+                desktop::prepareDesktopWritingHandoff(fakes.services(), QStringLiteral("w1"), QStringLiteral("c1")));
             QCOMPARE(start.revisionToken, QStringLiteral("rev-7"));
             QCOMPARE(start.anchorJson, QStringLiteral(R"({"workId":"w1","chapterId":"c1","nodePath":[],"cursorOffset":0,"paragraphAnchor":""})"));
             auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
-            app::DesktopWritingHandoffServices services = fakes.services();
-            services.sessions = std::make_shared<library::WritingSessionStore>(preferences);
-            library::WritingSession session;
+            desktop::DesktopWritingHandoffServices services = fakes.services();
+            services.sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
+            chapter_page::WritingSession session;
             session.workId = QStringLiteral("w1");
             session.chapterId = QStringLiteral("c1");
             session.cursorOffset = 42;
             run(services.sessions->write(session));
-            const app::WritingHandoffSnapshot there =
-                run(app::prepareDesktopWritingHandoff(services, QStringLiteral("w1"), QStringLiteral("c1")));
+            const desktop::WritingHandoffSnapshot there =
+                run(desktop::prepareDesktopWritingHandoff(services, QStringLiteral("w1"), QStringLiteral("c1")));
             QVERIFY(there.anchorJson.contains(QStringLiteral("\"cursorOffset\":42")));
         }
     }

@@ -1,10 +1,10 @@
 #include "test_registry.h"
 
-#include "../../features/library/editor_save_recovery_fixture.h"
+#include "../../features/chapter_page/editor_save_recovery_fixture.h"
 #include "../../features/story/workspace/workspace_fixture.h"
 
-#include "app/desktop/desktop_shell_lifecycle.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_shell_lifecycle.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_tray_menu.h"
@@ -19,7 +19,7 @@
 #include <QTest>
 
 using namespace quillory;
-using app::DesktopShellLifecycle;
+using desktop::DesktopShellLifecycle;
 using quillory::test::run;
 
 namespace shell_lifecycle_test {
@@ -104,22 +104,22 @@ struct LifecycleSpace {
         screen.show();
         preferences->writeBool(DesktopShellLifecycle::kCloseToTrayKey, closeToTray);
         workId = run(space.story->createWork({.title = QStringLiteral("Open"), .sourceType = QStringLiteral("user")})).id;
-        app::DesktopWorkspaceShellServices services;
+        desktop::DesktopWorkspaceShellServices services;
         services.repository = workspace;
         services.editorRegistry = editors;
         services.preferences = preferences;
         services.saveRecovery = recovery.services();
-        app::DesktopWorkspaceShellHooks hooks;
+        desktop::DesktopWorkspaceShellHooks hooks;
         hooks.navigate = [this](const QString& location) { state->setLocation(location); };
         hooks.context = &screen;
-        state = std::make_unique<app::DesktopWorkspaceShellState>(QStringLiteral("/home"), services, hooks);
+        state = std::make_unique<desktop::DesktopWorkspaceShellState>(QStringLiteral("/home"), services, hooks);
         state->start();
         [[maybe_unused]] const bool restored = QTest::qWaitFor([this] { return state->isRestored(); }, 5000);
         state->setLocation(QStringLiteral("/library/work/") + workId);
         [[maybe_unused]] const bool opened = QTest::qWaitFor([this] { return state->tabs().tabs().size() == 1; }, 5000);
         window = new RecordingWindow(log);
         tray = new RecordingTray(log, trayAvailable);
-        app::DesktopShellLifecycleInputs inputs;
+        desktop::DesktopShellLifecycleInputs inputs;
         inputs.state = state.get();
         inputs.window = window;
         inputs.tray = tray;
@@ -155,7 +155,7 @@ struct LifecycleSpace {
     recovery_test::RecoveryScreen recovery;
     QWidget screen;
     QString workId;
-    std::unique_ptr<app::DesktopWorkspaceShellState> state;
+    std::unique_ptr<desktop::DesktopWorkspaceShellState> state;
     QStringList log;
     QStringList messages;
     RecordingWindow* window = nullptr;
@@ -242,11 +242,11 @@ private Q_SLOTS:
         QCoro::Task<void> closing = s.lifecycle->handleNativeWindowClose();
         QTRY_VERIFY(!s.recovery.timer.pending.empty());
         QVERIFY(recovery_test::openRecoveryDialog(s.screen) == nullptr);
-        QCOMPARE(s.recovery.timer.pending.front().delay, library::kEditorSaveWaitLimit);
+        QCOMPARE(s.recovery.timer.pending.front().delay, chapter_page::kEditorSaveWaitLimit);
         s.recovery.timer.fireAll();
         app::AppPanelLayer* dialog = nullptr;
         QTRY_VERIFY((dialog = recovery_test::openRecoveryDialog(s.screen)) != nullptr);
-        dialog->findChild<QPushButton*>(QString(library::kEditorSaveRecoveryStayName))->click();
+        dialog->findChild<QPushButton*>(QString(chapter_page::kEditorSaveRecoveryStayName))->click();
         QTRY_VERIFY(closing.isReady());
         QVERIFY(s.log.isEmpty());
         held->succeed();

@@ -5,10 +5,10 @@
 #include "../../features/story/workspace/workspace_fixture.h"
 #include "../router/router_fixtures.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/desktop/desktop_workspace_shell.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
-#include "app/desktop/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_route_table.h"
 #include "app/router/app_router_view.h"
@@ -30,7 +30,7 @@
 namespace workspace_shell_test {
 
 using namespace quillory;
-using app::DesktopTabsController;
+using desktop::DesktopTabsController;
 using app::DesktopWorkspaceShell;
 using quillory::story::test::WorkspaceSpace;
 using quillory::test::run;
@@ -107,7 +107,7 @@ struct ShellWindow {
     // Goes there and waits until the shell shows it.
     QWidget* show(const QString& location) {
         router->go(location);
-        const QString workId = app::DesktopWorkRouteState::fromLocation(location).workId;
+        const QString workId = desktop::DesktopWorkRouteState::fromLocation(location).workId;
         [[maybe_unused]] const bool shown = QTest::qWaitFor(
             [&] { return shell->shownWorkPage() != nullptr && shell->state().tabs().activeWorkId() == workId; }, 5000);
         return shell->shownWorkPage();
@@ -116,7 +116,7 @@ struct ShellWindow {
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     std::shared_ptr<app::AppServiceRegistry> registry = test::registryWith(test::desktopProfile());
-    std::shared_ptr<app::DesktopWorkRouteCache> cache = std::make_shared<app::DesktopWorkRouteCache>();
+    std::shared_ptr<desktop::DesktopWorkRouteCache> cache = std::make_shared<desktop::DesktopWorkRouteCache>();
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
     std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editors =
         std::make_shared<cloud_backup::CloudBackupEditorRegistry>();

@@ -1,11 +1,12 @@
 #include "test_registry.h"
 
-#include "app/desktop/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace quillory::app;
+using namespace quillory::desktop;
 
 namespace tabs_controller_test {
 

@@ -4,7 +4,7 @@
 #include "local_http_server.h"
 #include "task_runner.h"
 
-#include "app/desktop/desktop_update_installer.h"
+#include "features/desktop/application/desktop_update_installer.h"
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -22,6 +22,7 @@
 #include <QUrl>
 
 using namespace quillory::app;
+using namespace quillory::desktop;
 using quillory::test::FakeSingleShotTimer;
 using quillory::test::LocalHttpServer;
 using quillory::test::run;

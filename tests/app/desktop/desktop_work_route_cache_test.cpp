@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
-#include "app/desktop/desktop_tabs_controller.h"
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -9,6 +9,7 @@
 #include <QWidget>
 
 using namespace quillory::app;
+using namespace quillory::desktop;
 
 class DesktopWorkRouteCacheTest : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "test_registry.h"
 
-#include "../../features/library/editor_save_recovery_fixture.h"
+#include "../../features/chapter_page/editor_save_recovery_fixture.h"
 #include "../../features/story/workspace/workspace_fixture.h"
 
-#include "app/desktop/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "app/router/app_location.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_last_chapter.h"
@@ -11,7 +11,7 @@
 #include "features/desktop/presentation/desktop_frame_handles.h"
 #include "features/desktop/presentation/desktop_work_empty_landing.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "product_look.h"
 #include "scoped_language.h"
@@ -28,8 +28,8 @@
 #include <QVBoxLayout>
 
 using namespace quillory;
-using app::DesktopWorkWorkspaceFrame;
-using app::DesktopWorkWorkspaceFrameInputs;
+using desktop::DesktopWorkWorkspaceFrame;
+using desktop::DesktopWorkWorkspaceFrameInputs;
 using cloud_backup::CloudBackupEditorRegistry;
 using cloud_backup::CloudBackupEditorSaveStatus;
 using desktop::DesktopWorkPanel;
@@ -134,15 +134,15 @@ struct FrameSpace {
         frame->rail()->buttonFor(panel)->click();
         return QTest::qWaitFor([&] { return frame->activePanel() == panel; }, 3000);
     }
-    app::DesktopWorkLayoutPreferences storedLayout() {
-        app::DesktopWorkspaceStore store(preferences);
+    desktop::DesktopWorkLayoutPreferences storedLayout() {
+        desktop::DesktopWorkspaceStore store(preferences);
         return run(store.readLayout(workId));
     }
 
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<library::WritingSessionStore> sessions = std::make_shared<library::WritingSessionStore>(preferences);
+    std::shared_ptr<chapter_page::WritingSessionStore> sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
     desktop::DesktopWritingModeController modes;
     std::shared_ptr<CloudBackupEditorRegistry> registry = std::make_shared<CloudBackupEditorRegistry>();
     std::shared_ptr<recovery_test::HeldFlush> flush = std::make_shared<recovery_test::HeldFlush>();
@@ -180,7 +180,7 @@ class DesktopWorkWorkspaceFrameTest : public QObject {
 private Q_SLOTS:
     void storedLayoutIsAppliedAndHandlesStoreIt() {
         FrameSpace s;
-        run(app::DesktopWorkspaceStore(s.preferences)
+        run(desktop::DesktopWorkspaceStore(s.preferences)
                 .writeLayout(s.workId, {.outlineWidth = 300, .inspectorWidth = 420, .editorWidth = 700}));
         DesktopWorkWorkspaceFrame* frame = s.open(s.inputs(s.addChapter(QStringLiteral("第一章"))));
         QTRY_COMPARE(frame->outlineWidth(), 300.0);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QFETCH(bool, dragFirst);
         QFETCH(double, width);
         FrameSpace s;
-        run(app::DesktopWorkspaceStore(s.preferences).writeLayout(s.workId, {.outlineWidth = 320}));
+        run(desktop::DesktopWorkspaceStore(s.preferences).writeLayout(s.workId, {.outlineWidth = 320}));
         const auto gate = std::make_shared<SharedCompletion>();
         DesktopWorkWorkspaceFrameInputs inputs = s.inputs(s.addChapter(QStringLiteral("第一章")));
         inputs.preferences = [gate, store = s.preferences] { return work_frame_test::heldFramePreferences(gate, store); };
@@ -261,7 +261,7 @@ private Q_SLOTS:
         dragBy(frame->findChild<desktop::DesktopColumnResizeStrip*>(QStringLiteral("desktop-outline-resize")), 40);
         run(frame->saveLayoutAsDefault());
         QCOMPARE(s.messages, QStringList{QStringLiteral("Current layout saved as the default for new works.")});
-        QCOMPARE(run(app::DesktopWorkspaceStore(s.preferences).readDefaultLayout()).outlineWidth, 300.0);
+        QCOMPARE(run(desktop::DesktopWorkspaceStore(s.preferences).readDefaultLayout()).outlineWidth, 300.0);
     }
 
     void railPanelsToggleAndGiveTheFocusBack() {
@@ -406,7 +406,7 @@ private Q_SLOTS:
         // The save does not end within the limit: the author is asked.
         if (saveHangs) s.timer.fireAll();
         QTRY_VERIFY(s.recoveryDialog() != nullptr);
-        s.recoveryDialog()->findChild<QPushButton*>(QString(library::kEditorSaveRecoveryStayName))->click();
+        s.recoveryDialog()->findChild<QPushButton*>(QString(chapter_page::kEditorSaveRecoveryStayName))->click();
         QTRY_VERIFY(action.isReady());
         QVERIFY(s.navigated.isEmpty());
         QVERIFY(!frame->activePanel().has_value());

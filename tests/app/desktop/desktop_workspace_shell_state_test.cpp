@@ -1,14 +1,14 @@
 #include "test_registry.h"
 
-#include "../../features/library/editor_save_recovery_fixture.h"
+#include "../../features/chapter_page/editor_save_recovery_fixture.h"
 #include "../../features/story/workspace/workspace_fixture.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
-#include "app/desktop/desktop_workspace_store.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
+#include "features/desktop/application/desktop_workspace_store.h"
 #include "app/router/app_location.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/library/domain/nouvra_work.h"
 #include "latch.h"
@@ -18,8 +18,8 @@
 #include <QTest>
 
 using namespace quillory;
-using app::DesktopTabsController;
-using app::DesktopWorkspaceShellState;
+using desktop::DesktopTabsController;
+using desktop::DesktopWorkspaceShellState;
 using cloud_backup::CloudBackupEditorRegistry;
 using cloud_backup::CloudBackupEditorSaveStatus;
 using quillory::story::test::WorkspaceSpace;
@@ -50,19 +50,19 @@ struct ShellSpace {
         return run(workspace->addChapter(title, workId, kind)).id;
     }
     library::NouvraWork work(const QString& id) { return *run(workspace->getWork(id)); }
-    void saveSnapshot(const QList<app::DesktopWorkTab>& tabs, const std::optional<QString>& active) {
-        run(app::DesktopWorkspaceStore(preferences).write({.tabs = tabs, .activeWorkId = active}));
+    void saveSnapshot(const QList<desktop::DesktopWorkTab>& tabs, const std::optional<QString>& active) {
+        run(desktop::DesktopWorkspaceStore(preferences).write({.tabs = tabs, .activeWorkId = active}));
     }
 
     DesktopWorkspaceShellState& start(const QString& location, bool followNavigation = true) {
-        app::DesktopWorkspaceShellServices services{
+        desktop::DesktopWorkspaceShellServices services{
             .repository = workspace,
             .routeCache = routeCache,
             .editorRegistry = registry,
             .writingSessions = sessions,
             .preferences = preferences,
             .saveRecovery = {.clipboard = clipboard, .timer = &timer, .languageCode = QStringLiteral("en")}};
-        app::DesktopWorkspaceShellHooks hooks{.navigate =
+        desktop::DesktopWorkspaceShellHooks hooks{.navigate =
                                                   [this, followNavigation](const QString& to) {
                                                       navigated << to;
                                                       if (followNavigation) state->setLocation(to);
@@ -80,7 +80,7 @@ struct ShellSpace {
     }
     QStringList tabIds() const {
         QStringList ids;
-        for (const app::DesktopWorkTab& tab : state->tabs().tabs()) ids << tab.workId;
+        for (const desktop::DesktopWorkTab& tab : state->tabs().tabs()) ids << tab.workId;
         return ids;
     }
     // Opens each work through the router, as a user does.
@@ -95,14 +95,14 @@ struct ShellSpace {
     }
     app::AppPanelLayer* recoveryDialog() const { return recovery_test::openRecoveryDialog(window); }
     QString storedSnapshot() const {
-        return preferences->readString(app::DesktopWorkspaceStore::kSnapshotKey).value_or(QString());
+        return preferences->readString(desktop::DesktopWorkspaceStore::kSnapshotKey).value_or(QString());
     }
 
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<library::WritingSessionStore> sessions = std::make_shared<library::WritingSessionStore>(preferences);
-    std::shared_ptr<app::DesktopWorkRouteCache> routeCache = std::make_shared<app::DesktopWorkRouteCache>();
+    std::shared_ptr<chapter_page::WritingSessionStore> sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
+    std::shared_ptr<desktop::DesktopWorkRouteCache> routeCache = std::make_shared<desktop::DesktopWorkRouteCache>();
     std::shared_ptr<CloudBackupEditorRegistry> registry = std::make_shared<CloudBackupEditorRegistry>();
     std::shared_ptr<recovery_test::HeldFlush> flush = std::make_shared<recovery_test::HeldFlush>();
     std::shared_ptr<recovery_test::FakeRecoveryClipboard> clipboard =
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(again.isReady());
         s.timer.fireAll();
         QTRY_VERIFY(s.recoveryDialog() != nullptr);
-        s.recoveryDialog()->findChild<QPushButton*>(QString(library::kEditorSaveRecoveryStayName))->click();
+        s.recoveryDialog()->findChild<QPushButton*>(QString(chapter_page::kEditorSaveRecoveryStayName))->click();
         QTRY_VERIFY(switching.isReady());
         QVERIFY(s.navigated.isEmpty());
         QVERIFY(!state.isFlushing());
@@ -264,7 +264,7 @@ private Q_SLOTS:
         const QString c = s.addWork(QStringLiteral("C"));
         const QString opened = s.addWork(QStringLiteral("Opened"));
         const auto tab = [](const QString& id, const QString& location = {}) {
-            return app::DesktopWorkTab{.workId = id,
+            return desktop::DesktopWorkTab{.workId = id,
                                        .title = QStringLiteral("old"),
                                        .location = location.isEmpty() ? DesktopTabsController::workLocation(id)
                                                                       : location};
@@ -291,7 +291,7 @@ private Q_SLOTS:
                            a);
             expectedLocation = chapterAt(a, body);
         } else {
-            QList<app::DesktopWorkTab> saved{tab(a), tab(b)};
+            QList<desktop::DesktopWorkTab> saved{tab(a), tab(b)};
             if (shape == u"cut") saved.push_back(tab(c));
             s.saveSnapshot(saved, a);
             expectedTabs = shape == u"cut" ? QStringList{opened, a, b} : QStringList{a, b, opened};

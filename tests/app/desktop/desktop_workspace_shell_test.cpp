@@ -4,12 +4,12 @@
 
 #include "fake_single_shot_timer.h"
 
-#include "app/desktop/desktop_bookmark_bar.h"
-#include "app/desktop/desktop_update_installer.h"
-#include "app/desktop/desktop_work_route_cache.h"
-#include "app/desktop/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/application/desktop_update_installer.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "app/desktop/desktop_workspace_shell.h"
-#include "app/desktop/desktop_workspace_shell_state.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_route_table.h"
 #include "app/router/app_router_view.h"
@@ -31,9 +31,9 @@
 #include <QTest>
 
 using namespace quillory;
-using app::DesktopTabsController;
+using desktop::DesktopTabsController;
 using app::DesktopWorkspaceShell;
-using app::DesktopWorkWorkspaceFrame;
+using desktop::DesktopWorkWorkspaceFrame;
 using quillory::story::test::WorkspaceSpace;
 using quillory::test::run;
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         auto launcher = std::make_shared<WssStartingLauncher>();
         auto timers = std::make_shared<test::FakeSingleShotTimer>();
         QList<int> exits;
-        auto installer = std::make_shared<app::DesktopUpdateInstaller>(app::DesktopUpdateEnvironment{
+        auto installer = std::make_shared<desktop::DesktopUpdateInstaller>(desktop::DesktopUpdateEnvironment{
             .launcher = launcher, .timers = timers, .appExit = [&exits](int code) { exits << code; }});
         {
             ShellWindow w(true, {}, [installer](app::AppServiceRegistry& registry) {
@@ -173,7 +173,7 @@ private Q_SLOTS:
         w.router->go(ShellWindow::kept(a));
         DesktopWorkWorkspaceFrame* frame = nullptr;
         QTRY_VERIFY((frame = w.shell->findChild<DesktopWorkWorkspaceFrame*>(
-                         app::DesktopWorkWorkspaceFrame::frameKey(a))) != nullptr);
+                         desktop::DesktopWorkWorkspaceFrame::frameKey(a))) != nullptr);
         QTRY_VERIFY(frame->isVisible());
         auto* page = w.shell->findChild<QScrollArea*>(QStringLiteral("kept-page"));
         QVERIFY(page != nullptr && frame->isAncestorOf(page) && page->isVisible());

@@ -2,7 +2,7 @@
 
 #include "task_runner.h"
 
-#include "app/desktop/desktop_workspace_store.h"
+#include "features/desktop/application/desktop_workspace_store.h"
 #include "core/json.h"
 #include "platform/preferences/preference_store.h"
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace quillory::app;
+using namespace quillory::desktop;
 using quillory::platform::MemoryPreferenceStore;
 using quillory::platform::PreferenceWriteError;
 

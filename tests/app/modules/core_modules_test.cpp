@@ -33,6 +33,7 @@
 
 using namespace quillory;
 using namespace quillory::app;
+using namespace quillory::desktop;
 using quillory::test::FreshProductProfile;
 
 namespace {

@@ -2,7 +2,7 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/router/app_location.h"
 #include "app/router/app_return_location.h"
 #include "app/router/app_route_transitions.h"
@@ -12,6 +12,7 @@
 
 using namespace quillory;
 using namespace quillory::app;
+using namespace quillory::desktop;
 using quillory::test::LambdaGuard;
 
 namespace {

@@ -3,7 +3,7 @@
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
-#include "app/desktop/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/not_built.h"
 #include "app/router/app_auth_modal_layer.h"
@@ -30,6 +30,7 @@
 
 using namespace quillory;
 using namespace quillory::app;
+using namespace quillory::desktop;
 
 namespace {
 

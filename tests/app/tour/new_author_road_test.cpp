@@ -11,7 +11,7 @@
 #include "task_runner.h"
 #include "tour_fixture.h"
 
-#include "app/desktop/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/desktop/presentation/desktop_chapter_tree.h"
 #include "features/desktop/presentation/desktop_chapter_tree_model.h"
@@ -107,7 +107,7 @@ private:
 
     // The home tab of the top bar, until the shelf is the page shown and at rest.
     void goHome() {
-        auto* bar = product_->find<app::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        auto* bar = product_->find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
         auto* home = bar->findChild<QAbstractButton*>(QStringLiteral("desktop-home-tab"));
         QVERIFY(home != nullptr);

@@ -9,16 +9,16 @@
 #include "task_runner.h"
 #include "tour_fixture.h"
 
-#include "app/desktop/desktop_bookmark_bar.h"
-#include "app/desktop/desktop_utility_panel.h"
-#include "app/desktop/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "app/router/app_auth_modal_layer.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
-#include "features/library/presentation/library_chapter_editor_page.h"
-#include "features/library/presentation/reader_editor_more_menu.h"
+#include "features/chapter_page/presentation/library_chapter_editor_page.h"
+#include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/presentation/feedback_center_section.h"
@@ -96,7 +96,7 @@ private:
 
     // A utility panel from its top-bar button, once it has slid in; its close button closes it.
     void showUtilityPanel(test::TourProduct& product, const QString& name, const QString& picture) {
-        auto* bar = product.find<app::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
         QAbstractButton* button = bar->actionButton(name);
         QVERIFY2(button != nullptr && button->isEnabled(), qPrintable(name));
@@ -104,7 +104,7 @@ private:
         QPointer<app::AppPanelLayer> layer;
         QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-") +
                                                               name)) != nullptr);
-        const QRect settled = app::desktopUtilityPanelRect(layer->size(), false);
+        const QRect settled = desktop::desktopUtilityPanelRect(layer->size(), false);
         QTRY_COMPARE(layer->card()->geometry(), settled);
         QTRY_VERIFY(product.pagesAtRest());
         const QString seen = product.step(product.window(), picture);
@@ -150,9 +150,9 @@ private:
     }
 
     // On a chapter: the submission through the bar's publish button, then the work's settings form.
-    void showWorkDialogs(test::TourProduct& product, app::DesktopWorkWorkspaceFrame& frame,
+    void showWorkDialogs(test::TourProduct& product, desktop::DesktopWorkWorkspaceFrame& frame,
                          const QString& title) {
-        auto* bar = product.find<app::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
         QAbstractButton* publish = bar->actionButton(QStringLiteral("publish"));
         QVERIFY(publish != nullptr);
@@ -298,7 +298,7 @@ private Q_SLOTS:
                                  10000);
         seen = product.step(window, QStringLiteral("07-chapter-editor"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
-        auto* frame = qobject_cast<app::DesktopWorkWorkspaceFrame*>(workFrame);
+        auto* frame = qobject_cast<desktop::DesktopWorkWorkspaceFrame*>(workFrame);
         QVERIFY(frame != nullptr);
         showWorkDialogs(product, *frame, work.title);
         if (QTest::currentTestFailed()) return;
@@ -307,7 +307,7 @@ private Q_SLOTS:
         test::run(workspace->saveChapterSnapshot(chapter.id, QStringLiteral("他推开门。"),
                                                  QStringLiteral("autosave")));
         auto* page =
-            product.find<library::LibraryChapterEditorPage>(QStringLiteral("library-chapter-editor-page"));
+            product.find<chapter_page::LibraryChapterEditorPage>(QStringLiteral("library-chapter-editor-page"));
         QVERIFY(page != nullptr);
         QCoro::Task<void> more = page->openDesktopChapterMoreActions(std::nullopt);
         QMenu* menu = nullptr;
@@ -315,8 +315,8 @@ private Q_SLOTS:
         test::saveProductScreenshot(*menu, QStringLiteral("tour/08-chapter-more-actions"));
         const QList<QAction*> entries = menu->actions();
         const auto history = std::find_if(entries.begin(), entries.end(), [](QAction* entry) {
-            return library::ReaderEditorMoreAction(entry->data().toInt()) ==
-                   library::ReaderEditorMoreAction::historyVersions;
+            return chapter_page::ReaderEditorMoreAction(entry->data().toInt()) ==
+                   chapter_page::ReaderEditorMoreAction::historyVersions;
         });
         QVERIFY(history != entries.end());
         menu->setActiveAction(*history);

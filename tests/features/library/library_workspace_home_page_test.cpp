@@ -4,7 +4,7 @@
 
 #include "../story/workspace/workspace_fixture.h"
 
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/presentation/library_home_body.h"
 #include "features/library/presentation/library_workspace_home_page.h"
 #include "features/stats/data/stats_repository.h"
@@ -31,7 +31,7 @@ struct HomeSpace {
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
-    std::shared_ptr<WritingSessionStore> sessions = std::make_shared<WritingSessionStore>(preferences);
+    std::shared_ptr<chapter_page::WritingSessionStore> sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
     QStringList pushes;
     QStringList messages;
 

@@ -1,7 +1,8 @@
 #include "app/modular/modules/desktop_app_module.h"
 
-#include "app/desktop/desktop_update_installer.h"
+#include "features/desktop/application/desktop_update_installer.h"
 #include "app/desktop/desktop_window_service.h"
+#include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/platform/app_hotkey_registry.h"
@@ -98,13 +99,14 @@ QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registr
     // The update dialog installs through it where the system runs the
     // installer unattended; the desktop shell lends it its save and its quit.
     if (profile->isDesktopBuild() && !registry.contains<settings::AppUpdateInstaller>()) {
-        DesktopUpdateEnvironment environment;
+        desktop::DesktopUpdateEnvironment environment;
         environment.launcher = installers_;
+        environment.logFlow = [](const QString& tag, const QString& message) { AppDiagnostics::logFlow(tag, message); };
         if (registry.contains<cloud_backup::CloudBackupEditorRegistry>()) {
             environment.editors = registry.get<cloud_backup::CloudBackupEditorRegistry>();
         }
         registry.registerSingleton<settings::AppUpdateInstaller>(
-            std::make_shared<DesktopUpdateInstaller>(std::move(environment)));
+            std::make_shared<desktop::DesktopUpdateInstaller>(std::move(environment)));
     }
 }
 

@@ -18,7 +18,7 @@
 #include "features/cover/data/disk_cover_file_storage.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_archive_page.h"
-#include "features/library/presentation/library_chapter_editor_page.h"
+#include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/library/presentation/library_model_essay_list_page.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "features/library/presentation/library_work_cover_generator.h"
@@ -29,7 +29,7 @@
 #include "features/library/presentation/library_workspace_home_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/settings/application/app_settings_notifier.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/stats/data/reading_stat_provider.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
@@ -69,7 +69,7 @@ bool supportsFileWorkspace(const AppServiceRegistry& registry) {
 QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     const LibraryChapterEditorArguments route = libraryChapterEditorArguments(context.state, registry);
-    library::LibraryChapterEditorPageArguments arguments;
+    chapter_page::LibraryChapterEditorPageArguments arguments;
     arguments.repository = registry.get<story::StoryWorkspaceRepository>();
     arguments.clipboard = registry.find<AppClipboardService>();
     arguments.workId = route.workId;
@@ -81,9 +81,9 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     arguments.initialSearchQuery = route.search;
     arguments.initialSearchOffset = route.searchOffset;
 
-    library::LibraryChapterEditorPageServices services;
+    chapter_page::LibraryChapterEditorPageServices services;
     services.settings = registry.find<settings::AppSettingsNotifier>();
-    services.sessions = registry.find<library::WritingSessionStore>();
+    services.sessions = registry.find<chapter_page::WritingSessionStore>();
     if (std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>()) {
         services.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
     }
@@ -107,7 +107,7 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     services.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
     };
-    auto* built = new library::LibraryChapterEditorPage(std::move(arguments), std::move(services), context.parent);
+    auto* built = new chapter_page::LibraryChapterEditorPage(std::move(arguments), std::move(services), context.parent);
     *page = built;
     return built;
 }
@@ -223,7 +223,7 @@ QWidget* buildLibraryHomePage(const AppRouteBuildContext& context) {
     }
     services.checkinRepository = registry.find<user::CheckinRepository>();
     services.session = registry.find<user::UserSessionController>();
-    services.writingSessions = registry.find<library::WritingSessionStore>();
+    services.writingSessions = registry.find<chapter_page::WritingSessionStore>();
     services.pushRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters,
                                 const library::LibraryRouteQuery& query) {
         AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
@@ -358,7 +358,7 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     inputs.backupStates = registry.find<cloud_backup::CloudBackupStateStore>();
     inputs.session = registry.find<user::UserSessionController>();
     inputs.settings = list.settings;
-    inputs.writingSessions = registry.find<library::WritingSessionStore>();
+    inputs.writingSessions = registry.find<chapter_page::WritingSessionStore>();
     if (inputs.covers.repository) inputs.coverGenerator = libraryCoverGenerator(registry, inputs.covers.repository);
     inputs.filePicker = registry.find<AppFilePicker>();
     inputs.clipboard = registry.find<AppClipboardService>();
@@ -445,7 +445,7 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     // Where the author last wrote, shared by the library pages, the chapter
     // editor and the desktop workspace.
     registry.registerSingleton(
-        std::make_shared<library::WritingSessionStore>(registry.get<platform::PreferenceStore>()));
+        std::make_shared<chapter_page::WritingSessionStore>(registry.get<platform::PreferenceStore>()));
     // The day-by-day statistics the screens read, and the reader's booking of
     // reading time; they need no workspace.
     auto statsRepository = std::make_shared<stats::StatsRepository>(registry.get<platform::PreferenceStore>());

@@ -5,6 +5,7 @@
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/view_mode_icon.h"

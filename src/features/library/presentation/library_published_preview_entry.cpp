@@ -2,7 +2,7 @@
 
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_glyphs.h"
-#include "features/library/presentation/reader_editor_glyphs.h"
+#include "features/chapter_page/presentation/reader_editor_glyphs.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -116,12 +116,12 @@ PublishedPreviewEntry::PublishedPreviewEntry(story::StoryPublishedRevisionRecord
     row->addLayout(column, 1);
 
     QPushButton* submit = publishedEntryButton(
-        texts.communityActionSubmit(), readerEditorGlyphIcon(ReaderEditorGlyph::upload, scheme.primary, 18),
+        texts.communityActionSubmit(), chapter_page::readerEditorGlyphIcon(chapter_page::ReaderEditorGlyph::upload, scheme.primary, 18),
         QStringLiteral("submit-published-reader-") + revision_.id, card, std::move(actions.submit));
     submit->setProperty("appButton", QStringLiteral("outlined"));
     row->addWidget(submit, 0, Qt::AlignVCenter);
     QPushButton* exporting = publishedEntryButton(
-        texts.markdownExport(), readerEditorGlyphIcon(ReaderEditorGlyph::download, scheme.primary, 18),
+        texts.markdownExport(), chapter_page::readerEditorGlyphIcon(chapter_page::ReaderEditorGlyph::download, scheme.primary, 18),
         QStringLiteral("export-published-reader-") + revision_.id, card, std::move(actions.exportMarkdown));
     exporting->setProperty("appButton", QStringLiteral("outlined"));
     row->addWidget(exporting, 0, Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/content_cards.h"
 #include "shared/controls/control_glyphs.h"

@@ -1,8 +1,8 @@
 #include "features/library/presentation/library_work_detail_content.h"
 
 #include "core/uncaught_failure.h"
-#include "features/library/data/writing_session.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/presentation/library_chapter_meta_sheet.h"
 #include "features/library/presentation/library_published_preview_entry.h"
 #include "features/library/presentation/library_time_ago.h"
@@ -282,7 +282,7 @@ QCoro::Task<void> LibraryWorkDetailContent::continueWriting() {
         co_return;
     }
     QCoro::Task<std::optional<QString>> choosing =
-        WritingSessionStore::chapterToContinue(inputs_.writingSessions, inputs_.workId, std::move(chapters));
+        chapter_page::WritingSessionStore::chapterToContinue(inputs_.writingSessions, inputs_.workId, std::move(chapters));
     const std::optional<QString> chapterId = co_await choosing;
     if (self.isNull()) co_return;
     if (chapterId && inputs_.onOpenChapter) inputs_.onOpenChapter(*chapterId);

@@ -27,11 +27,14 @@ namespace quillory::app {
 class AppClipboardService;
 }
 
+namespace quillory::chapter_page {
+class WritingSessionStore;
+}
+
 namespace quillory::library {
 
 class LibraryWorkChapterList;
 class LibraryWorkDesignSection;
-class WritingSessionStore;
 
 using LibraryWorkRouteQuery = QList<std::pair<QString, QString>>;
 
@@ -58,7 +61,7 @@ struct LibraryWorkDetailInputs {
     // Builds the cloud-backup badge each time the hero is built; may give null.
     std::function<QWidget*()> cloudBackupBadge;
     // Without it a work counts as having no writing session.
-    std::shared_ptr<WritingSessionStore> writingSessions;
+    std::shared_ptr<chapter_page::WritingSessionStore> writingSessions;
     std::shared_ptr<app::AppClipboardService> clipboard;
     // Opens a route by name above the page.
     std::function<void(const QString& name, const QHash<QString, QString>& pathParameters,

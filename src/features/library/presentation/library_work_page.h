@@ -41,12 +41,15 @@ namespace quillory::user {
 class UserSessionController;
 }
 
+namespace quillory::chapter_page {
+class WritingSessionStore;
+}
+
 namespace quillory::library {
 
 class LibraryWorkAutoCover;
 class LibraryWorkCoverGenerator;
 class LibraryWorkTitleSwitch;
-class WritingSessionStore;
 
 struct LibraryWorkPageRoutes {
     std::function<app::AppNavigator*()> navigator;
@@ -73,7 +76,7 @@ struct LibraryWorkPageInputs {
     std::shared_ptr<cloud_backup::CloudBackupStateStore> backupStates;
     std::shared_ptr<user::UserSessionController> session;
     std::shared_ptr<settings::AppSettingsNotifier> settings;
-    std::shared_ptr<WritingSessionStore> writingSessions;
+    std::shared_ptr<chapter_page::WritingSessionStore> writingSessions;
     // Without it a work gets no automatic cover.
     std::shared_ptr<LibraryWorkCoverGenerator> coverGenerator;
     std::shared_ptr<app::AppFilePicker> filePicker;

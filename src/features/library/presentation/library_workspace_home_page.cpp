@@ -1,7 +1,7 @@
 #include "features/library/presentation/library_workspace_home_page.h"
 
 #include "core/uncaught_failure.h"
-#include "features/library/data/writing_session_store.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_glyphs.h"
@@ -149,7 +149,7 @@ void LibraryWorkspaceHomePage::openWork(const QString& workId) {
 QCoro::Task<void> LibraryWorkspaceHomePage::continueWriting(QString workId) {
     QPointer<LibraryWorkspaceHomePage> self(this);
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.covers.repository;
-    const std::shared_ptr<WritingSessionStore> sessions = services_.writingSessions;
+    const std::shared_ptr<chapter_page::WritingSessionStore> sessions = services_.writingSessions;
     QCoro::Task<std::vector<NouvraChapter>> listing = repository->listChapters(workId);
     const std::vector<NouvraChapter> chapters = co_await listing;
     if (self.isNull()) co_return;
@@ -157,7 +157,7 @@ QCoro::Task<void> LibraryWorkspaceHomePage::continueWriting(QString workId) {
         openWork(workId);
         co_return;
     }
-    QCoro::Task<std::optional<QString>> choosing = WritingSessionStore::chapterToContinue(sessions, workId, chapters);
+    QCoro::Task<std::optional<QString>> choosing = chapter_page::WritingSessionStore::chapterToContinue(sessions, workId, chapters);
     const std::optional<QString> chapterId = co_await choosing;
     if (self.isNull() || !chapterId) co_return;
     push(QStringLiteral("library-chapter"), {{QStringLiteral("workId"), workId}, {QStringLiteral("chapterId"), *chapterId}});

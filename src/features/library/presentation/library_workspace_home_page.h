@@ -37,10 +37,13 @@ class CheckinRepository;
 class UserSessionController;
 }
 
+namespace quillory::chapter_page {
+class WritingSessionStore;
+}
+
 namespace quillory::library {
 
 class LibraryHomeBody;
-class WritingSessionStore;
 
 using LibraryRouteQuery = QList<std::pair<QString, QString>>;
 
@@ -53,7 +56,7 @@ struct LibraryWorkspaceHomeServices {
     std::shared_ptr<user::CheckinRepository> checkinRepository;
     std::shared_ptr<user::UserSessionController> session;
     // Without it a work counts as having no session.
-    std::shared_ptr<WritingSessionStore> writingSessions;
+    std::shared_ptr<chapter_page::WritingSessionStore> writingSessions;
     std::function<app::AppNavigator*()> navigator;
     // Opens a route by name above the page.
     std::function<void(const QString& name, const QHash<QString, QString>& pathParameters,

@@ -4,7 +4,7 @@
 // service registry) stops the polling for good, so no request outlives the
 // services it needs.
 
-#include "shared/core/interval_timer.h"
+#include "core/interval_timer.h"
 
 #include <memory>
 

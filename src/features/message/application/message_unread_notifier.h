@@ -9,7 +9,7 @@
 //     notifier.setUserId(session.userId());   // zeros, then polling
 //     connect(&notifier, &MessageUnreadNotifier::changed, tabs, &Tabs::showUnread);
 
-#include "shared/core/interval_timer.h"
+#include "core/interval_timer.h"
 #include "features/message/domain/message_type.h"
 #include "features/message/domain/message_unread_state.h"
 

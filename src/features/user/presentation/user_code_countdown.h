@@ -2,7 +2,7 @@
 // The seconds before a code may be sent again, ticking once a second through
 // the page's interval timers; the timer stops at 0 and with the countdown.
 
-#include "shared/core/interval_timer.h"
+#include "core/interval_timer.h"
 
 #include <QObject>
 

@@ -5,7 +5,7 @@
 // checks input; the session does the work.
 
 #include "features/user/presentation/user_auth_navigation.h"
-#include "shared/core/interval_timer.h"
+#include "core/interval_timer.h"
 #include "shell/platform_profile.h"
 
 #include <QCoroTask>

@@ -9,7 +9,7 @@
 #include "features/user/domain/user_auth_feature_config.h"
 #include "features/user/presentation/user_auth_navigation.h"
 #include "features/user/presentation/user_auth_page_frame.h"
-#include "shared/core/interval_timer.h"
+#include "core/interval_timer.h"
 #include "shell/platform_profile.h"
 
 #include <QCoroTask>

@@ -1,0 +1,374 @@
+#include "features/chapter_page/presentation/reader_editor_typeset_sheet.h"
+
+#include "core/app_error.h"
+#include "core/spawn_logged.h"
+#include "core/text.h"
+#include "features/cover/application/cover_font_service.h"
+#include "features/chapter_page/presentation/reader_editor_panel_sheet.h"
+#include "features/reader/application/reader_style_controller.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/fonts/app_font_catalog.h"
+#include "shared/appearance/style_sheet_color.h"
+#include "shared/controls/control_glyphs.h"
+#include "shared/panels/panel_box.h"
+#include "shared/panels/shared_panel_compact_segment_picker.h"
+#include "shared/panels/shared_panel_quick_stepper.h"
+#include "shared/panels/shared_panel_section_card.h"
+#include "shared/panels/shared_panel_sheet_body.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace quillory::chapter_page {
+
+namespace {
+
+const QString kTypesetLogTag = QStringLiteral("[ReaderEditorTypeset] ");
+
+constexpr int kTypesetIconSide = 18;
+// The chooser's row, kept while the options load so the sheet does not jump.
+constexpr int kTypesetChooserHeight = 76;
+
+const QList<double> kTypesetLineHeights{1.4, 1.6, 1.8};
+const QList<double> kTypesetParagraphSpacings{1.0, 1.5, 2.0};
+
+int typesetPreferenceRank(const QString& code) {
+    if (code == QStringView(appearance::kSystemDefaultFontId)) return 0;
+    if (code == QStringView(appearance::kApplicationFontId)) return 1;
+    if (code == QStringView(appearance::kHandwritingFontId)) return 2;
+    return 100;
+}
+
+int typesetSourceRank(const cover::CoverFontItem& font) {
+    if (font.source == cover::CoverFontSource::builtin) return 0;
+    return font.isCached ? 1 : 2;
+}
+
+std::optional<QString> typesetNonEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QIcon typesetGlyph(const QColor& colour, const std::function<void(QPainter&)>& paint) {
+    return controls::strokedGlyphIcon(colour, kTypesetIconSide, paint);
+}
+
+// Three text lines, closer or wider apart.
+QIcon typesetDensityIcon(const QColor& colour, double gap) {
+    return typesetGlyph(colour, [gap](QPainter& painter) {
+        const double top = 12 - gap;
+        for (int line = 0; line < 3; ++line) {
+            const double y = top + line * gap;
+            painter.drawLine(QPointF(5, y), QPointF(19, y));
+        }
+    });
+}
+
+QIcon typesetLineHeightIcon(const QColor& colour) {
+    return typesetGlyph(colour, [](QPainter& painter) {
+        painter.drawLine(QPointF(6, 4), QPointF(6, 20));
+        painter.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(6, 4), QPointF(8.5, 7)}));
+        painter.drawPolyline(QPolygonF({QPointF(3.5, 17), QPointF(6, 20), QPointF(8.5, 17)}));
+        for (const double y : {7.0, 12.0, 17.0}) painter.drawLine(QPointF(12, y), QPointF(21, y));
+    });
+}
+
+QIcon typesetParagraphIcon(const QColor& colour) {
+    return typesetGlyph(colour, [](QPainter& painter) {
+        painter.drawLine(QPointF(4, 5), QPointF(20, 5));
+        painter.drawLine(QPointF(4, 9), QPointF(15, 9));
+        painter.drawLine(QPointF(4, 15), QPointF(20, 15));
+        painter.drawLine(QPointF(4, 19), QPointF(13, 19));
+    });
+}
+
+// Short text, a subject line over text, a headline.
+QIcon typesetSpacingIcon(const QColor& colour, int kind) {
+    return typesetGlyph(colour, [kind](QPainter& painter) {
+        if (kind == 0) {
+            painter.drawLine(QPointF(5, 10), QPointF(19, 10));
+            painter.drawLine(QPointF(5, 14), QPointF(14, 14));
+            return;
+        }
+        if (kind == 1) {
+            painter.drawLine(QPointF(5, 6), QPointF(13, 6));
+            painter.drawLine(QPointF(5, 12), QPointF(19, 12));
+            painter.drawLine(QPointF(5, 18), QPointF(16, 18));
+            return;
+        }
+        QPen pen = painter.pen();
+        pen.setWidthF(3.2);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(5, 8), QPointF(19, 8));
+        pen.setWidthF(2.0);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(5, 16), QPointF(15, 16));
+    });
+}
+
+QIcon typesetStepIcon(const QColor& colour, bool plus) {
+    return typesetGlyph(colour, [plus](QPainter& painter) {
+        painter.drawLine(QPointF(6, 12), QPointF(18, 12));
+        if (plus) painter.drawLine(QPointF(12, 6), QPointF(12, 18));
+    });
+}
+
+QCoro::Task<void> typesetNothingToWait() { co_return; }
+
+// The chooser's sideways bar, slim and in the sheet's colours.
+QString typesetScrollStyle(const controls::SharedPanelColors& colors) {
+    return QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"
+                          "QScrollBar:horizontal { height: 6px; background: transparent; margin: 2px 0 0 0; }"
+                          "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; min-width: 28px; }"
+                          "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                          "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
+        .arg(appearance::styleSheetColor(appearance::withAlpha(colors.mutedText, 0.4)));
+}
+
+QString typesetFontSizeText(double size) { return QString::number(std::lround(size)); }
+
+}  // namespace
+
+ReaderEditorFontOption ReaderEditorFontOption::fromFont(const cover::CoverFontItem& font) {
+    ReaderEditorFontOption option;
+    option.id = font.id;
+    option.label = readerEditorFontDisplayLabel(font);
+    option.family = font.fontFamily.value_or(font.code);
+    option.isSystem = font.isSystem;
+    if (font.isSystem) option.preset = reader::ReaderFontFamilyPreset::system;
+    option.previewSvg = typesetNonEmpty(font.previewSvg);
+    option.previewSvgZh = typesetNonEmpty(font.previewSvgZh);
+    option.previewSvgEn = typesetNonEmpty(font.previewSvgEn);
+    return option;
+}
+
+appearance::SharedFontSwiperOption ReaderEditorFontOption::swiperOption() const {
+    return {id,
+            label,
+            family,
+            isSystem,
+            previewSvg.value_or(QString()),
+            previewSvgZh.value_or(QString()),
+            previewSvgEn.value_or(QString())};
+}
+
+QString readerEditorFontDisplayLabel(const cover::CoverFontItem& font) {
+    const appearance::ReservedFontNames names{l10n::textOf(QStringLiteral("settingsSystemFont")),
+                                              l10n::textOf(QStringLiteral("writerFontLxgwWenkaiReading")),
+                                              l10n::textOf(QStringLiteral("fontQingsongHandwriting"))};
+    return appearance::fontDisplayNameFor(font.code, font.name, names);
+}
+
+bool readerEditorFontCatalogOrder(const cover::CoverFontItem& a, const cover::CoverFontItem& b) {
+    const int sourceA = typesetSourceRank(a);
+    const int sourceB = typesetSourceRank(b);
+    if (sourceA != sourceB) return sourceA < sourceB;
+    const int preferenceA = typesetPreferenceRank(a.code);
+    const int preferenceB = typesetPreferenceRank(b.code);
+    if (preferenceA != preferenceB) return preferenceA < preferenceB;
+    return a.name < b.name;
+}
+
+bool readerEditorSupportsNativeFont(const std::optional<QString>& assetPath) {
+    if (!assetPath || assetPath->isEmpty()) return false;
+    const QString lower = assetPath->toLower();
+    return lower.endsWith(QLatin1String(".ttf")) || lower.endsWith(QLatin1String(".otf")) ||
+           lower.endsWith(QLatin1String(".ttc"));
+}
+
+ReaderEditorTypesetSheet::ReaderEditorTypesetSheet(cover::CoverFontService& fonts,
+                                                   appearance::SharedFontCardContext cardContext,
+                                                   const reader::ReaderThemePalette& palette,
+                                                   const reader::ReaderStyleState& style, QWidget* parent)
+    : QWidget(parent),
+      fonts_(fonts),
+      cardContext_(std::move(cardContext)),
+      colors_(ReaderEditorPanelColorMapping::panel(palette)),
+      controller_(new reader::ReaderStyleController(style, this)) {
+    setObjectName(QString(kReaderEditorTypesetSheetName));
+    selectedFontId_ = selectedFontIdFromStyle();
+
+    auto* fontBlock = new QWidget;
+    fontBlock->setObjectName(QStringLiteral("reader-editor-typeset-fonts"));
+    fontBlock->setMinimumHeight(kTypesetChooserHeight);
+    fontBlock->setStyleSheet(typesetScrollStyle(colors_));
+    fontSection_ = new QVBoxLayout(fontBlock);
+    fontSection_->setContentsMargins(0, 0, 0, 0);
+
+    panels::SharedPanelQuickStepperParams stepper;
+    stepper.label = l10n::textOf(QStringLiteral("writerFontSize"));
+    stepper.valueText = typesetFontSizeText(this->style().fontSize);
+    stepper.onDecrease = [this] { adjustFontSize(-1); };
+    stepper.onIncrease = [this] { adjustFontSize(1); };
+    stepper.colors = colors_;
+    stepper.decreaseIcon = typesetStepIcon(colors_.text, false);
+    stepper.increaseIcon = typesetStepIcon(colors_.text, true);
+    stepper_ = new panels::SharedPanelQuickStepper(std::move(stepper));
+    stepper_->setObjectName(QStringLiteral("reader-editor-typeset-size"));
+
+    const auto pickerBox = [this](panels::SharedPanelCompactSegmentPicker* picker) {
+        auto* box = new panels::PanelBox(panels::SharedPanelQuickStepper::kRadius,
+                                         appearance::withAlpha(colors_.surface, panels::SharedPanelQuickStepper::kFillOpacity),
+                                         appearance::withAlpha(colors_.outline, panels::SharedPanelQuickStepper::kBorderOpacity));
+        auto* inside = new QHBoxLayout(box);
+        inside->setContentsMargins(12, 10, 10, 10);
+        inside->addWidget(picker);
+        return box;
+    };
+    const QColor icon = colors_.text;
+    lineHeight_ = panels::SharedPanelCompactSegmentPicker::create<double>(
+        typesetLineHeightIcon(colors_.mutedText), colors_, kTypesetLineHeights, this->style().lineHeight,
+        {typesetDensityIcon(icon, 4), typesetDensityIcon(icon, 5), typesetDensityIcon(icon, 6.5)},
+        [this](const double& value) { controller_->updateLineHeight(value); });
+    lineHeight_->setObjectName(QStringLiteral("reader-editor-typeset-line-height"));
+    paragraphSpacing_ = panels::SharedPanelCompactSegmentPicker::create<double>(
+        typesetParagraphIcon(colors_.mutedText), colors_, kTypesetParagraphSpacings, this->style().paragraphSpacing,
+        {typesetSpacingIcon(icon, 0), typesetSpacingIcon(icon, 1), typesetSpacingIcon(icon, 2)},
+        [this](const double& value) { controller_->updateParagraphSpacing(value); });
+    paragraphSpacing_->setObjectName(QStringLiteral("reader-editor-typeset-paragraph-spacing"));
+    auto* pickers = new QWidget;
+    auto* pickerRow = new QHBoxLayout(pickers);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->setSpacing(12);
+    pickerRow->addWidget(pickerBox(lineHeight_), 1);
+    pickerRow->addWidget(pickerBox(paragraphSpacing_), 1);
+
+    auto* gapAfterFonts = new QWidget;
+    gapAfterFonts->setFixedHeight(4);
+    panels::SharedPanelSheetBodyOptions bodyOptions;
+    bodyOptions.extraBottomSpace = 28;
+    auto* body = new panels::SharedPanelSheetBody(
+        {new panels::SharedPanelSectionTitle(l10n::textOf(QStringLiteral("writerFont")), colors_), fontBlock,
+         gapAfterFonts, stepper_, pickers},
+        bodyOptions, this);
+    body->stack()->setSpacing(12);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->addWidget(body);
+
+    connect(controller_, &reader::ReaderStyleController::changed, this, [this] {
+        refresh();
+        Q_EMIT styleChanged(controller_->state());
+    });
+    // Last: a service that is already initialised shows its fonts right here.
+    spawnLogged(loadFontOptions(QPointer<ReaderEditorTypesetSheet>(this), &fonts_), kTypesetLogTag);
+}
+
+const reader::ReaderStyleState& ReaderEditorTypesetSheet::style() const { return controller_->state(); }
+
+QString ReaderEditorTypesetSheet::selectedFontIdFromStyle() const {
+    const QString family = text::trimmed(style().customFontFamily.value_or(QString()));
+    if (family.isEmpty()) return QString::fromUtf16(appearance::kSystemDefaultFontId);
+    const std::optional<cover::CoverFontItem> font = fonts_.getFontByCode(family);
+    return font ? font->id : family;
+}
+
+QCoro::Task<void> ReaderEditorTypesetSheet::loadFontOptions(QPointer<ReaderEditorTypesetSheet> sheet,
+                                                            cover::CoverFontService* fonts) {
+    try {
+        QCoro::Task<void> initializing = fonts->initialize();
+        co_await initializing;
+    } catch (...) {
+        // The chooser stays empty; the reason goes to the console.
+        qDebug().noquote().nospace() << kTypesetLogTag << "fonts not listed: "
+                                     << describeException(std::current_exception()).text;
+    }
+    if (sheet.isNull()) co_return;
+    QList<cover::CoverFontItem> usable;
+    for (const cover::CoverFontItem& font : fonts->fonts()) {
+        if (font.isSystem || readerEditorSupportsNativeFont(font.assetPath)) usable.append(font);
+    }
+    std::stable_sort(usable.begin(), usable.end(), readerEditorFontCatalogOrder);
+    QList<ReaderEditorFontOption> options;
+    for (const cover::CoverFontItem& font : std::as_const(usable)) options.append(ReaderEditorFontOption::fromFont(font));
+    sheet->showFontOptions(std::move(options));
+}
+
+void ReaderEditorTypesetSheet::showFontOptions(QList<ReaderEditorFontOption> options) {
+    options_ = std::move(options);
+    optionsReady_ = true;
+    QList<appearance::SharedFontSwiperOption> cards;
+    for (const ReaderEditorFontOption& option : std::as_const(options_)) cards.append(option.swiperOption());
+    swiper_ = new appearance::SharedFontSwiper(
+        cardContext_, cards, resolveSelectedFontId(), loadingFontId_, colors_,
+        [this](const appearance::SharedFontSwiperOption& chosen) {
+            spawnLogged(selectFont(chosen.id), kTypesetLogTag);
+        },
+        fontSection_->parentWidget());
+    swiper_->setObjectName(QStringLiteral("reader-editor-typeset-font-swiper"));
+    fontSection_->addWidget(swiper_);
+    // Widgets added to a sheet that is already shown stay hidden until told.
+    swiper_->show();
+}
+
+QString ReaderEditorTypesetSheet::resolveSelectedFontId() const {
+    const auto hasId = [this](const QString& id) {
+        return std::any_of(options_.cbegin(), options_.cend(),
+                           [&id](const ReaderEditorFontOption& option) { return option.id == id; });
+    };
+    if (hasId(selectedFontId_)) return selectedFontId_;
+    const QString family = text::trimmed(style().customFontFamily.value_or(QString()));
+    if (family.isEmpty()) return QString::fromUtf16(appearance::kSystemDefaultFontId);
+    for (const ReaderEditorFontOption& option : options_) {
+        if (option.family == family || option.id == family) return option.id;
+    }
+    return selectedFontId_;
+}
+
+void ReaderEditorTypesetSheet::adjustFontSize(int delta) {
+    const double size = std::clamp(style().fontSize + delta, kReaderEditorMinFontSize, kReaderEditorMaxFontSize);
+    controller_->updateFontSize(size);
+}
+
+QCoro::Task<void> ReaderEditorTypesetSheet::selectFont(QString optionId) {
+    const auto found = std::find_if(options_.cbegin(), options_.cend(),
+                                    [&optionId](const ReaderEditorFontOption& option) { return option.id == optionId; });
+    if (found == options_.cend()) return typesetNothingToWait();
+    const ReaderEditorFontOption option = *found;
+    if (option.preset) {
+        selectedFontId_ = option.id;
+        loadingFontId_.reset();
+        refresh();
+        controller_->updateFontFamily(*option.preset);
+        return typesetNothingToWait();
+    }
+    loadingFontId_ = option.id;
+    refresh();
+    return loadAndApplyFont(QPointer<ReaderEditorTypesetSheet>(this), &fonts_, option);
+}
+
+QCoro::Task<void> ReaderEditorTypesetSheet::loadAndApplyFont(QPointer<ReaderEditorTypesetSheet> sheet,
+                                                             cover::CoverFontService* fonts,
+                                                             ReaderEditorFontOption option) {
+    QCoro::Task<std::optional<QString>> loading = fonts->getOrLoadFontFamily(option.id);
+    const std::optional<QString> family = co_await loading;
+    // The sheet may have closed while the font loaded.
+    if (sheet.isNull()) co_return;
+    // A later tap owns the loading mark; this load only clears its own.
+    if (sheet->loadingFontId_ == option.id) sheet->loadingFontId_.reset();
+    if (!family) {
+        sheet->refresh();
+        co_return;
+    }
+    sheet->selectedFontId_ = option.id;
+    sheet->refresh();
+    sheet->controller_->updateCustomFontFamily(family);
+}
+
+void ReaderEditorTypesetSheet::refresh() {
+    const reader::ReaderStyleState& current = style();
+    stepper_->setValueText(typesetFontSizeText(current.fontSize));
+    lineHeight_->setSelectedIndex(int(kTypesetLineHeights.indexOf(current.lineHeight)));
+    paragraphSpacing_->setSelectedIndex(int(kTypesetParagraphSpacings.indexOf(current.paragraphSpacing)));
+    if (swiper_ != nullptr) swiper_->setSelection(resolveSelectedFontId(), loadingFontId_);
+}
+
+}  // namespace quillory::chapter_page
+
+#include "moc_reader_editor_typeset_sheet.cpp"

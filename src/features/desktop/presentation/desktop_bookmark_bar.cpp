@@ -1,0 +1,970 @@
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
+
+#include "features/desktop/presentation/desktop_texts.h"
+
+#include "core/text.h"
+#include "features/desktop/presentation/desktop_rail_glyphs.h"
+#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/controls/control_glyphs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QSignalBlocker>
+#include <QStyleOptionTab>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace quillory::desktop {
+namespace {
+
+using cloud_backup::CloudBackupEditorSaveStatus;
+
+constexpr int kBookmarkTabMinWidth = 96;
+constexpr int kBookmarkTabMaxWidth = 208;
+constexpr int kBookmarkTabHeight = 36;
+constexpr int kBookmarkTabInset = 2;  // a little air between neighbouring tabs
+constexpr int kBookmarkTabPadLeft = 10;
+constexpr int kBookmarkTabPadRight = 6;
+constexpr int kBookmarkTabRadius = 8;
+constexpr int kBookmarkBookSide = 16;
+constexpr int kBookmarkStatusSide = 12;
+constexpr int kBookmarkStatusGap = 4;
+constexpr int kBookmarkTitleGap = 6;
+constexpr int kBookmarkCloseSide = 18;
+constexpr int kBookmarkCloseIconSide = 12;
+constexpr int kBookmarkTitlePixelSize = 13;
+constexpr int kBookmarkUnderlineInset = 10;
+constexpr int kBookmarkHomeMinWidth = 82;
+constexpr int kBookmarkHomeMaxWidth = 120;
+constexpr int kBookmarkAppIconSide = 17;
+constexpr int kBookmarkHomePad = 10;
+constexpr int kBookmarkHomeIconGap = 7;
+constexpr int kBookmarkActionSide = 38;
+constexpr int kBookmarkActionIconSide = 18;
+constexpr int kBookmarkActionRadius = 9;
+constexpr int kBookmarkDividerSpace = 8;
+constexpr int kBookmarkDividerHeight = 20;
+constexpr int kBookmarkCaptionWidth = 46;
+constexpr int kBookmarkCaptionGlyph = 10;
+constexpr int kBookmarkExitHeight = 34;
+constexpr int kBookmarkExitPadLeft = 14;
+constexpr int kBookmarkExitPadRight = 16;
+constexpr int kBookmarkExitIconSide = 16;
+constexpr int kBookmarkExitIconGap = 8;
+
+// The catalogue's text when it has one; the bar's own pair otherwise.
+QString bookmarkBarKeyText(const QString& key, const char* inEnglish, const char* inChinese) {
+    return l10n::hasTextOf(key) ? l10n::textOf(key) : desktop::desktopText(inEnglish, inChinese);
+}
+
+const appearance::AppColorScheme& bookmarkBarScheme() { return cards::cardTheme().scheme(); }
+
+QFont bookmarkBarFont(const QFont& base, bool bold) {
+    QFont font = base;
+    font.setPixelSize(kBookmarkTitlePixelSize);
+    font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
+    return font;
+}
+
+QString bookmarkTabTitle(const DesktopWorkTab& tab) {
+    const QString title = text::trimmed(tab.title);
+    if (title.isEmpty() || title == DesktopWorkTab::placeholderTitle())
+        return desktop::desktopText("Work", "作品");
+    return title;
+}
+
+QString bookmarkStatusText(CloudBackupEditorSaveStatus status) {
+    switch (status) {
+        case CloudBackupEditorSaveStatus::dirty:
+            return desktop::desktopText("Unsaved changes", "有未保存修改");
+        case CloudBackupEditorSaveStatus::saving:
+            return desktop::desktopText("Saving", "正在保存");
+        case CloudBackupEditorSaveStatus::failed:
+            return desktop::desktopText("Save failed", "保存失败");
+        case CloudBackupEditorSaveStatus::clean:
+            break;
+    }
+    return {};
+}
+
+// The selected-or-hovered fill and the underline shared by the home tab and the work tabs.
+void paintBookmarkTabBackdrop(QPainter& painter, const QRect& rect, bool active, bool hovered) {
+    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+    const QRectF box = QRectF(rect).adjusted(kBookmarkTabInset, 0, -kBookmarkTabInset, 0);
+    painter.setPen(Qt::NoPen);
+    if (active || hovered) {
+        painter.setBrush(active ? appearance::withAlpha(scheme.primaryContainer, 0.45)
+                                : appearance::withAlpha(scheme.onSurface, 0.05));
+        painter.drawRoundedRect(box, kBookmarkTabRadius, kBookmarkTabRadius);
+    }
+    if (active) {
+        painter.setBrush(scheme.primary);
+        painter.drawRoundedRect(QRectF(box.left() + kBookmarkUnderlineInset, box.bottom() - 2,
+                                       box.width() - 2 * kBookmarkUnderlineInset, 2),
+                                1, 1);
+    }
+}
+
+// Our application picture: a quill on a rounded square in the primary colour.
+void paintBookmarkAppIcon(QPainter& painter, const QRectF& box) {
+    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / 24.0, box.height() / 24.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(scheme.primary);
+    painter.drawRoundedRect(QRectF(0, 0, 24, 24), 6, 6);
+    QPainterPath feather;
+    feather.moveTo(7, 17);
+    feather.cubicTo(8, 11, 12, 6.5, 18.5, 5);
+    feather.cubicTo(17.5, 11, 13.5, 15.5, 7, 17);
+    painter.setBrush(scheme.onPrimary);
+    painter.drawPath(feather);
+    QPen nib(scheme.onPrimary, 1.6);
+    nib.setCapStyle(Qt::RoundCap);
+    painter.setPen(nib);
+    painter.drawLine(QPointF(8.5, 15.5), QPointF(5, 19.5));
+    painter.restore();
+}
+
+// The bar's line icons on the 24 by 24 grid of controls::strokedGlyphIcon.
+void paintBookmarkPublishGlyph(QPainter& painter) {
+    painter.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(21, 3), QPointF(14, 21), QPointF(11, 13)}));
+    painter.drawLine(QPointF(11, 13), QPointF(21, 3));
+}
+
+void paintBookmarkHandOffGlyph(QPainter& painter) {
+    painter.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2, 2);
+    painter.drawRect(QRectF(9.5, 7, 2, 2));
+    painter.drawRect(QRectF(13, 7, 1.5, 1.5));
+    painter.drawRect(QRectF(9.5, 11, 1.5, 1.5));
+    painter.drawRect(QRectF(12.5, 10.5, 2, 2));
+    painter.drawLine(QPointF(11, 18.5), QPointF(13, 18.5));
+}
+
+void paintBookmarkAcademyGlyph(QPainter& painter) {
+    painter.drawPolygon(QPolygonF({QPointF(12, 4), QPointF(22, 9), QPointF(12, 14), QPointF(2, 9)}));
+    painter.drawPolyline(
+        QPolygonF({QPointF(6, 11), QPointF(6, 16.5), QPointF(12, 19.5), QPointF(18, 16.5), QPointF(18, 11)}));
+    painter.drawLine(QPointF(22, 9), QPointF(22, 15));
+}
+
+void paintBookmarkUserGlyph(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 8), 4, 4);
+    painter.drawArc(QRectF(4.5, 14, 15, 14), 0, 180 * 16);
+}
+
+void paintBookmarkSettingsGlyph(QPainter& painter) {
+    QPolygonF gear;
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < 2 * kTeeth; ++i) {
+        // Each tooth is a flat top between two notches.
+        const double reach = i % 2 == 0 ? 9.5 : 7.2;
+        for (const double spread : {-0.16, 0.16}) {
+            const double angle = (i + 0.5) * std::numbers::pi / kTeeth + spread;
+            gear << QPointF(12 + reach * std::cos(angle), 12 + reach * std::sin(angle));
+        }
+    }
+    painter.drawPolygon(gear);
+    painter.drawEllipse(QPointF(12, 12), 3, 3);
+}
+
+void paintBookmarkExitFullscreenGlyph(QPainter& painter) {
+    painter.drawPolyline(QPolygonF({QPointF(9, 4), QPointF(9, 9), QPointF(4, 9)}));
+    painter.drawPolyline(QPolygonF({QPointF(15, 4), QPointF(15, 9), QPointF(20, 9)}));
+    painter.drawPolyline(QPolygonF({QPointF(20, 15), QPointF(15, 15), QPointF(15, 20)}));
+    painter.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(9, 15), QPointF(9, 20)}));
+}
+
+std::function<QIcon(const QColor&)> bookmarkStrokedIcon(void (*paint)(QPainter&)) {
+    return [paint](const QColor& colour) {
+        return controls::strokedGlyphIcon(colour, kBookmarkActionIconSide, paint);
+    };
+}
+
+QIcon bookmarkReadIcon(const QColor& colour) {
+    return desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::openBook, colour,
+                                         kBookmarkActionIconSide);
+}
+
+// A vertical hairline between groups of the bar; presses fall through to the bar.
+class BookmarkBarDivider final : public QWidget {
+public:
+    explicit BookmarkBarDivider(QWidget* parent) : QWidget(parent) {
+        setFixedSize(2 * kBookmarkDividerSpace + 1, kBookmarkDividerHeight);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(kBookmarkDividerSpace, 0, 1, height()),
+                                appearance::withAlpha(bookmarkBarScheme().outline, 0.8));
+    }
+};
+
+class BookmarkTabCloseButton final : public QToolButton {
+public:
+    explicit BookmarkTabCloseButton(QWidget* parent) : QToolButton(parent) {
+        setObjectName(QStringLiteral("desktop-work-tab-close"));
+        setFixedSize(kBookmarkCloseSide, kBookmarkCloseSide);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAutoRaise(true);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(appearance::withAlpha(scheme.onSurface, isDown() ? 0.14 : 0.08));
+            painter.drawEllipse(QRectF(rect()));
+        }
+        const int offset = (kBookmarkCloseSide - kBookmarkCloseIconSide) / 2;
+        desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::close, scheme.onSurfaceVariant,
+                                      kBookmarkCloseIconSide)
+            .paint(&painter, QRect(offset, offset, kBookmarkCloseIconSide, kBookmarkCloseIconSide));
+    }
+};
+
+}  // namespace
+
+// The work tabs. Everything of a tab but its close button is painted here,
+// through the style below, so the picture Qt takes of a dragged tab matches.
+class DesktopBookmarkTabStrip final : public QTabBar {
+public:
+    explicit DesktopBookmarkTabStrip(QWidget* parent);
+
+    void setState(std::optional<QString> activeWorkId, QHash<QString, CloudBackupEditorSaveStatus> statuses);
+    CloudBackupEditorSaveStatus statusAt(int index) const {
+        return statuses_.value(tabData(index).toString(), CloudBackupEditorSaveStatus::clean);
+    }
+    void noteMoved() { movedSincePress_ = true; }
+    void setOnClicked(std::function<void(const QString& workId)> onClicked) {
+        onClicked_ = std::move(onClicked);
+    }
+    void paintTab(QPainter& painter, const QStyleOptionTab& option, bool floating) const;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    static QRect statusRect(const QRect& tab) {
+        return {tab.left() + kBookmarkTabPadLeft + kBookmarkBookSide + kBookmarkStatusGap,
+                tab.center().y() - kBookmarkStatusSide / 2 + 1, kBookmarkStatusSide, kBookmarkStatusSide};
+    }
+    void paintStatus(QPainter& painter, const QRect& box, CloudBackupEditorSaveStatus status) const;
+    // The spinner turns only while it is on screen.
+    void updateSpinner();
+
+    std::optional<QString> activeWorkId_;
+    QHash<QString, CloudBackupEditorSaveStatus> statuses_;
+    std::function<void(const QString&)> onClicked_;
+    QTimer* spinner_;
+    int spinnerAngle_ = 0;
+    QString pressedWork_;
+    QPoint pressedAt_;
+    bool movedSincePress_ = false;
+};
+
+namespace {
+
+class BookmarkTabStripStyle final : public QProxyStyle {
+public:
+    explicit BookmarkTabStripStyle(const DesktopBookmarkTabStrip* strip) : strip_(strip) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (element == CE_TabBarTab && tab != nullptr && widget == strip_) {
+            // A dragged tab is drawn into a picture, not onto the strip.
+            strip_->paintTab(*painter, *tab, painter->device() != widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (element == SE_TabBarTabRightButton && tab != nullptr && widget == strip_) {
+            const QSize size = tab->rightButtonSize;
+            return {tab->rect.right() - kBookmarkTabPadRight - size.width() + 1,
+                    tab->rect.center().y() - size.height() / 2 + 1, size.width(), size.height()};
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (widget == strip_ && (metric == PM_TabBarTabOverlap || metric == PM_TabBarBaseOverlap)) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameTabBarBase && widget == strip_) return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    const DesktopBookmarkTabStrip* strip_;
+};
+
+}  // namespace
+
+DesktopBookmarkTabStrip::DesktopBookmarkTabStrip(QWidget* parent)
+    : QTabBar(parent), spinner_(new QTimer(this)) {
+    auto* style = new BookmarkTabStripStyle(this);
+    style->setParent(this);
+    setStyle(style);
+    setObjectName(QStringLiteral("desktop-work-tabs"));
+    setMovable(true);
+    setExpanding(false);
+    setDrawBase(false);
+    setDocumentMode(true);
+    setElideMode(Qt::ElideRight);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    setFixedHeight(kBookmarkTabHeight);
+    spinner_->setInterval(std::chrono::milliseconds(50));
+    connect(spinner_, &QTimer::timeout, this, [this] {
+        spinnerAngle_ = (spinnerAngle_ + 30) % 360;
+        update();
+    });
+}
+
+void DesktopBookmarkTabStrip::setState(std::optional<QString> activeWorkId,
+                                       QHash<QString, CloudBackupEditorSaveStatus> statuses) {
+    activeWorkId_ = std::move(activeWorkId);
+    statuses_ = std::move(statuses);
+    updateSpinner();
+    update();
+}
+
+void DesktopBookmarkTabStrip::updateSpinner() {
+    bool saving = false;
+    for (int i = 0; i < count() && !saving; ++i) saving = statusAt(i) == CloudBackupEditorSaveStatus::saving;
+    if (saving && isVisible()) {
+        if (!spinner_->isActive()) spinner_->start();
+    } else {
+        spinner_->stop();
+    }
+}
+
+QSize DesktopBookmarkTabStrip::tabSizeHint(int index) const {
+    // Measured bold, with room for a status, so a tab keeps its width when it turns active or dirty;
+    // rounded up so a title that fits is never cut.
+    const int title =
+        int(std::ceil(QFontMetricsF(bookmarkBarFont(font(), true)).horizontalAdvance(tabText(index)))) + 1;
+    const int content = kBookmarkTabPadLeft + kBookmarkBookSide + kBookmarkStatusGap + kBookmarkStatusSide +
+                        kBookmarkTitleGap + title + kBookmarkTitleGap + kBookmarkCloseSide +
+                        kBookmarkTabPadRight;
+    return {std::clamp(content, kBookmarkTabMinWidth, kBookmarkTabMaxWidth), kBookmarkTabHeight};
+}
+
+void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab& option,
+                                       bool floating) const {
+    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+    const QString workId = tabData(option.tabIndex).toString();
+    const bool active = activeWorkId_.has_value() && *activeWorkId_ == workId;
+    const CloudBackupEditorSaveStatus status = statusAt(option.tabIndex);
+    const QRect& rect = option.rect;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (floating) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(cards::cardTheme().chromeSurface());
+        painter.drawRoundedRect(QRectF(rect).adjusted(kBookmarkTabInset, 0, -kBookmarkTabInset, 0),
+                                kBookmarkTabRadius, kBookmarkTabRadius);
+    }
+    paintBookmarkTabBackdrop(painter, rect, active, (option.state & QStyle::State_MouseOver) != 0);
+
+    const QRect book(rect.left() + kBookmarkTabPadLeft, rect.center().y() - kBookmarkBookSide / 2 + 1,
+                     kBookmarkBookSide, kBookmarkBookSide);
+    desktop::desktopRailGlyphIcon(desktop::DesktopRailGlyph::book,
+                                  active ? scheme.primary : scheme.onSurfaceVariant, kBookmarkBookSide)
+        .paint(&painter, book);
+    int titleLeft = book.right() + 1 + kBookmarkTitleGap;
+    if (status != CloudBackupEditorSaveStatus::clean) {
+        const QRect mark = statusRect(rect);
+        paintStatus(painter, mark, status);
+        titleLeft = mark.right() + 1 + kBookmarkTitleGap;
+    }
+    const int titleRight =
+        rect.right() - kBookmarkTabPadRight - option.rightButtonSize.width() - kBookmarkTitleGap;
+    const QFont titleFont = bookmarkBarFont(font(), active);
+    const QRect titleBox(titleLeft, rect.top(), std::max(0, titleRight - titleLeft + 1), rect.height());
+    painter.setFont(titleFont);
+    painter.setPen(active ? scheme.onSurface : scheme.onSurfaceVariant);
+    painter.drawText(
+        titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+        // The option's text comes cut to the base style's layout; ours is cut here.
+        QFontMetrics(titleFont).elidedText(tabText(option.tabIndex), Qt::ElideRight, titleBox.width()));
+    painter.restore();
+}
+
+void DesktopBookmarkTabStrip::paintStatus(QPainter& painter, const QRect& box,
+                                          CloudBackupEditorSaveStatus status) const {
+    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+    const QPointF centre = QRectF(box).center();
+    switch (status) {
+        case CloudBackupEditorSaveStatus::dirty:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(scheme.tertiary);
+            painter.drawEllipse(centre, 3.5, 3.5);
+            return;
+        case CloudBackupEditorSaveStatus::saving: {
+            QPen pen(scheme.primary, 1.8);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            // Qt counts angles in sixteenths of a degree, counter-clockwise.
+            painter.drawArc(QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5), -spinnerAngle_ * 16, 270 * 16);
+            return;
+        }
+        case CloudBackupEditorSaveStatus::failed: {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(scheme.error);
+            painter.drawEllipse(QRectF(box));
+            QPen mark(scheme.onError, 1.6);
+            mark.setCapStyle(Qt::RoundCap);
+            painter.setPen(mark);
+            painter.drawLine(QPointF(centre.x(), box.top() + 3), QPointF(centre.x(), centre.y() + 1));
+            painter.drawPoint(QPointF(centre.x(), box.bottom() - 2.5));
+            return;
+        }
+        case CloudBackupEditorSaveStatus::clean:
+            return;
+    }
+}
+
+bool DesktopBookmarkTabStrip::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = tabAt(help->pos());
+        const CloudBackupEditorSaveStatus status =
+            index >= 0 ? statusAt(index) : CloudBackupEditorSaveStatus::clean;
+        // The status mark explains itself; the rest of the tab shows its full title.
+        if (const QRect mark = statusRect(tabRect(index).adjusted(-2, -2, 2, 2));
+            status != CloudBackupEditorSaveStatus::clean && mark.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), bookmarkStatusText(status), this, mark);
+            return true;
+        }
+    }
+    return QTabBar::event(event);
+}
+
+void DesktopBookmarkTabStrip::mousePressEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        pressedWork_ = tabData(tabAt(position)).toString();
+        pressedAt_ = position;
+        movedSincePress_ = false;
+    }
+    QTabBar::mousePressEvent(event);
+}
+
+void DesktopBookmarkTabStrip::mouseReleaseEvent(QMouseEvent* event) {
+    QTabBar::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QString pressed = std::exchange(pressedWork_, QString());
+    const QPoint position = event->position().toPoint();
+    // A drag is not a click, even when the tab lands where it started.
+    if (pressed.isEmpty() || movedSincePress_ ||
+        (position - pressedAt_).manhattanLength() > QApplication::startDragDistance()) {
+        return;
+    }
+    if (tabData(tabAt(position)).toString() != pressed) return;
+    const auto onClicked = onClicked_;
+    if (onClicked) onClicked(pressed);
+}
+
+void DesktopBookmarkTabStrip::showEvent(QShowEvent* event) {
+    QTabBar::showEvent(event);
+    updateSpinner();
+}
+
+void DesktopBookmarkTabStrip::hideEvent(QHideEvent* event) {
+    QTabBar::hideEvent(event);
+    spinner_->stop();
+}
+
+// The home tab: our picture and "Home", highlighted while home is the page.
+class DesktopHomeTabButton final : public QAbstractButton {
+public:
+    explicit DesktopHomeTabButton(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("desktop-home-tab"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    void setState(const QString& label, bool active) {
+        active_ = active;
+        setText(label);
+        setAccessibleName(label);
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override {
+        const int content = kBookmarkHomePad + kBookmarkAppIconSide + kBookmarkHomeIconGap +
+                            QFontMetrics(bookmarkBarFont(font(), true)).horizontalAdvance(text()) +
+                            kBookmarkHomePad + 2;
+        return {std::clamp(content, kBookmarkHomeMinWidth, kBookmarkHomeMaxWidth), kBookmarkTabHeight};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBookmarkTabBackdrop(painter, rect(), active_, underMouse());
+        const QRectF icon(kBookmarkHomePad, (height() - kBookmarkAppIconSide) / 2.0, kBookmarkAppIconSide,
+                          kBookmarkAppIconSide);
+        paintBookmarkAppIcon(painter, icon);
+        const QFont labelFont = bookmarkBarFont(font(), active_);
+        const int left = int(icon.right()) + kBookmarkHomeIconGap;
+        const QRect box(left, 0, width() - left - kBookmarkHomePad + 2, height());
+        painter.setFont(labelFont);
+        painter.setPen(active_ ? scheme.onSurface : scheme.onSurfaceVariant);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, box.width()));
+    }
+
+private:
+    bool active_ = false;
+};
+
+// A square icon button of the bar, in the bar's icon colour, fainter when disabled.
+class DesktopBarActionButton final : public QAbstractButton {
+public:
+    using Icon = std::function<QIcon(const QColor&)>;
+
+    DesktopBarActionButton(const QString& name, Icon icon, QWidget* parent)
+        : QAbstractButton(parent), name_(name), icon_(std::move(icon)) {
+        setObjectName(QStringLiteral("desktop-bar-") + name);
+        setFixedSize(kBookmarkActionSide, kBookmarkActionSide);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    const QString& name() const { return name_; }
+
+    void setLabel(const QString& label) {
+        setToolTip(label);
+        setAccessibleName(label);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QAbstractButton::changeEvent(event);
+        // Screen readers hear the state along with the label.
+        if (event->type() == QEvent::EnabledChange) {
+            setAccessibleDescription(isEnabled() ? QString() : desktop::desktopText("Unavailable", "不可用"));
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && (underMouse() || isDown())) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(appearance::withAlpha(scheme.onSurface, isDown() ? 0.10 : 0.06));
+            painter.drawRoundedRect(QRectF(rect()), kBookmarkActionRadius, kBookmarkActionRadius);
+        }
+        const QColor base = scheme.isDark() ? QColor(Qt::white) : QColor(Qt::black);
+        const double alpha = (scheme.isDark() ? 0.88 : 0.74) * (isEnabled() ? 1.0 : 0.3);
+        const int offset = (kBookmarkActionSide - kBookmarkActionIconSide) / 2;
+        icon_(appearance::withAlpha(base, alpha))
+            .paint(&painter, QRect(offset, offset, kBookmarkActionIconSide, kBookmarkActionIconSide));
+    }
+
+private:
+    QString name_;
+    Icon icon_;
+};
+
+// Minimise, maximise or restore, and close, drawn as the system's caption
+// buttons in the theme's brightness.
+class DesktopCaptionButton final : public QAbstractButton {
+public:
+    enum class Kind { minimize, maximize, restore, close };
+
+    DesktopCaptionButton(const QString& name, Kind kind, QWidget* parent)
+        : QAbstractButton(parent), name_(name) {
+        setObjectName(QStringLiteral("desktop-caption-") + name);
+        setFixedSize(kBookmarkCaptionWidth, DesktopBookmarkBar::kHeight);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        setKind(kind);
+    }
+
+    const QString& name() const { return name_; }
+    Kind kind() const { return kind_; }
+
+    void setKind(Kind kind) {
+        kind_ = kind;
+        const QString label = kind == Kind::minimize   ? desktop::desktopText("Minimize", "最小化")
+                              : kind == Kind::maximize ? desktop::desktopText("Maximize", "最大化")
+                              : kind == Kind::restore  ? desktop::desktopText("Restore", "向下还原")
+                                                       : desktop::desktopText("Close", "关闭");
+        setToolTip(label);
+        setAccessibleName(label);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+        QPainter painter(this);
+        const bool lit = underMouse() || isDown();
+        QColor glyph = scheme.isDark() ? QColor(Qt::white) : QColor(Qt::black);
+        if (lit && kind_ == Kind::close) {
+            painter.fillRect(rect(), isDown() ? appearance::withAlpha(scheme.error, 0.8) : scheme.error);
+            glyph = scheme.onError;
+        } else if (lit) {
+            painter.fillRect(rect(), appearance::withAlpha(glyph, isDown() ? 0.14 : 0.08));
+        }
+        // One-pixel lines on whole pixels, as the system draws them.
+        const int left = (width() - kBookmarkCaptionGlyph) / 2;
+        const int top = (height() - kBookmarkCaptionGlyph) / 2;
+        const int side = kBookmarkCaptionGlyph - 1;
+        painter.setPen(QPen(appearance::withAlpha(glyph, 0.9), 1));
+        painter.setBrush(Qt::NoBrush);
+        switch (kind_) {
+            case Kind::minimize:
+                painter.drawLine(left, top + side / 2, left + side, top + side / 2);
+                return;
+            case Kind::maximize:
+                painter.drawRect(left, top, side, side);
+                return;
+            case Kind::restore:
+                painter.drawRect(left, top + 2, side - 2, side - 2);
+                painter.drawPolyline(
+                    QPolygon({QPoint(left + 2, top + 2), QPoint(left + 2, top), QPoint(left + side, top),
+                              QPoint(left + side, top + side - 2), QPoint(left + side - 2, top + side - 2)}));
+                return;
+            case Kind::close:
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.drawLine(QPointF(left, top), QPointF(left + side + 0.5, top + side + 0.5));
+                painter.drawLine(QPointF(left + side + 0.5, top), QPointF(left, top + side + 0.5));
+                return;
+        }
+    }
+
+private:
+    QString name_;
+    Kind kind_ = Kind::minimize;
+};
+
+DesktopBookmarkBar::DesktopBookmarkBar(DesktopBookmarkBarInputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
+    setObjectName(QStringLiteral("desktop-bookmark-bar"));
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 0, 0);
+    row->setSpacing(0);
+
+    home_ = new DesktopHomeTabButton(this);
+    connect(home_, &QAbstractButton::clicked, this, [this] {
+        const auto onHome = inputs_.onHome;
+        if (onHome) onHome();
+    });
+    row->addWidget(home_, 0, Qt::AlignVCenter);
+    row->addSpacing(5);
+
+    tabs_ = new DesktopBookmarkTabStrip(this);
+    connect(tabs_, &QTabBar::tabMoved, this, &DesktopBookmarkBar::onTabMoved);
+    tabs_->setOnClicked([this](const QString& workId) {
+        const auto onSelectWork = inputs_.onSelectWork;
+        if (onSelectWork) onSelectWork(workId);
+    });
+    row->addWidget(tabs_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    workActions_ = new QWidget(this);
+    auto* workRow = new QHBoxLayout(workActions_);
+    workRow->setContentsMargins(0, 0, 0, 0);
+    workRow->setSpacing(0);
+    DesktopBarActionButton* read = addActionButton(QStringLiteral("read"), workActions_);
+    connect(read, &QAbstractButton::clicked, this, [this, read] {
+        const auto onReaderPreview = inputs_.onReaderPreview;
+        if (onReaderPreview) onReaderPreview(read);
+    });
+    connect(addActionButton(QStringLiteral("publish"), workActions_), &QAbstractButton::clicked, this, [this] {
+        const auto onPublish = inputs_.onPublish;
+        if (onPublish) onPublish();
+    });
+    connect(addActionButton(QStringLiteral("handoff"), workActions_), &QAbstractButton::clicked, this, [this] {
+        const auto onHandOff = inputs_.onHandOff;
+        if (onHandOff) onHandOff();
+    });
+    workRow->addWidget(new BookmarkBarDivider(workActions_), 0, Qt::AlignVCenter);
+    row->addWidget(workActions_, 0, Qt::AlignVCenter);
+
+    const auto addPanel = [this, row](const QString& name, DesktopUtilityPanel panel) {
+        DesktopBarActionButton* button = addActionButton(name, this);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        connect(button, &QAbstractButton::clicked, this, [this, panel] {
+            const auto onUtilityPanel = inputs_.onUtilityPanel;
+            if (onUtilityPanel) onUtilityPanel(panel);
+        });
+    };
+    addPanel(QStringLiteral("academy"), DesktopUtilityPanel::academy);
+    row->addWidget(new BookmarkBarDivider(this), 0, Qt::AlignVCenter);
+    addPanel(QStringLiteral("user"), DesktopUtilityPanel::user);
+    addPanel(QStringLiteral("settings"), DesktopUtilityPanel::settings);
+    row->addWidget(new BookmarkBarDivider(this), 0, Qt::AlignVCenter);
+
+    const auto addCaption = [this, row](const QString& name, DesktopCaptionButton::Kind kind,
+                                        std::function<void()> DesktopBookmarkBarInputs::*callback) {
+        auto* button = new DesktopCaptionButton(name, kind, this);
+        row->addWidget(button);
+        captions_.append(button);
+        connect(button, &QAbstractButton::clicked, this, [this, callback] {
+            const auto call = inputs_.*callback;
+            if (call) call();
+        });
+        return button;
+    };
+    addCaption(QStringLiteral("minimize"), DesktopCaptionButton::Kind::minimize,
+               &DesktopBookmarkBarInputs::onMinimize);
+    maximize_ = addCaption(QStringLiteral("maximize"), DesktopCaptionButton::Kind::maximize,
+                           &DesktopBookmarkBarInputs::onToggleMaximize);
+    addCaption(QStringLiteral("close"), DesktopCaptionButton::Kind::close,
+               &DesktopBookmarkBarInputs::onCloseWindow);
+
+    syncTabs();
+    refreshActions();
+}
+
+DesktopBarActionButton* DesktopBookmarkBar::addActionButton(const QString& name, QWidget* parent) {
+    static const QHash<QString, DesktopBarActionButton::Icon> icons{
+        {QStringLiteral("read"), bookmarkReadIcon},
+        {QStringLiteral("publish"), bookmarkStrokedIcon(paintBookmarkPublishGlyph)},
+        {QStringLiteral("handoff"), bookmarkStrokedIcon(paintBookmarkHandOffGlyph)},
+        {QStringLiteral("academy"), bookmarkStrokedIcon(paintBookmarkAcademyGlyph)},
+        {QStringLiteral("user"), bookmarkStrokedIcon(paintBookmarkUserGlyph)},
+        {QStringLiteral("settings"), bookmarkStrokedIcon(paintBookmarkSettingsGlyph)},
+    };
+    auto* button = new DesktopBarActionButton(name, icons.value(name), parent);
+    if (parent != this) parent->layout()->addWidget(button);
+    actions_.append(button);
+    return button;
+}
+
+void DesktopBookmarkBar::setInputs(DesktopBookmarkBarInputs inputs) {
+    inputs_ = std::move(inputs);
+    syncTabs();
+    refreshActions();
+}
+
+void DesktopBookmarkBar::syncTabs() {
+    // Our own moves and inserts are not the author's: no reorder reports for them.
+    const QSignalBlocker quiet(tabs_);
+    const QList<DesktopWorkTab>& wanted = inputs_.tabs;
+    for (int i = 0; i < wanted.size(); ++i) {
+        const QString& workId = wanted[i].workId;
+        int at = -1;
+        for (int j = i; j < tabs_->count() && at < 0; ++j) {
+            if (tabs_->tabData(j).toString() == workId) at = j;
+        }
+        if (at < 0) {
+            tabs_->insertTab(i, QString());
+            tabs_->setTabData(i, workId);
+            auto* close = new BookmarkTabCloseButton(tabs_);
+            connect(close, &QAbstractButton::clicked, this, [this, workId] {
+                const auto onCloseWork = inputs_.onCloseWork;
+                if (onCloseWork) onCloseWork(workId);
+            });
+            tabs_->setTabButton(i, QTabBar::RightSide, close);
+        } else if (at != i) {
+            tabs_->moveTab(at, i);
+        }
+        // Unchanged texts are left alone: a relayout would disturb a drag.
+        const QString title = bookmarkTabTitle(wanted[i]);
+        if (tabs_->tabText(i) != title) tabs_->setTabText(i, title);
+        if (tabs_->tabToolTip(i) != title) tabs_->setTabToolTip(i, title);
+        tabs_->tabButton(i, QTabBar::RightSide)->setToolTip(desktop::desktopText("Close work", "关闭作品"));
+    }
+    while (tabs_->count() > wanted.size()) tabs_->removeTab(tabs_->count() - 1);
+    if (inputs_.activeWorkId.has_value()) {
+        for (int i = 0; i < tabs_->count(); ++i) {
+            if (tabs_->tabData(i).toString() == *inputs_.activeWorkId) tabs_->setCurrentIndex(i);
+        }
+    }
+    tabs_->setState(inputs_.activeWorkId, inputs_.saveStatus);
+}
+
+void DesktopBookmarkBar::refreshActions() {
+    home_->setState(desktop::desktopText("Home", "首页"), inputs_.homeActive);
+    workActions_->setVisible(inputs_.workActive);
+    const bool hasChapter = inputs_.hasChapter;
+    for (DesktopBarActionButton* button : std::as_const(actions_)) {
+        const QString& name = button->name();
+        if (name == u"read") {
+            button->setEnabled(hasChapter);
+            button->setLabel(hasChapter ? desktop::desktopText("Reader preview", "阅读预览")
+                                        : desktop::desktopText("Create a chapter to preview", "创建章节后可阅读"));
+        } else if (name == u"publish") {
+            button->setEnabled(hasChapter && inputs_.onPublish);
+            button->setLabel(hasChapter ? desktop::desktopText("Publish / submit", "发表 / 投稿")
+                                        : desktop::desktopText("Create a chapter to publish", "创建章节后可发表"));
+        } else if (name == u"handoff") {
+            button->setEnabled(hasChapter && inputs_.onHandOff);
+            button->setLabel(desktop::desktopText("Scan to continue on phone", "扫码接力写作（同步到手机）"));
+        } else if (name == u"academy") {
+            button->setLabel(bookmarkBarKeyText(QStringLiteral("communityTab"), "Academy", "书院"));
+        } else if (name == u"user") {
+            button->setLabel(bookmarkBarKeyText(QStringLiteral("mineTab"), "My", "我的"));
+        } else if (name == u"settings") {
+            button->setLabel(desktop::desktopText("Settings", "设置"));
+        }
+    }
+    // Every caption is labelled again, for the language may have changed.
+    for (DesktopCaptionButton* caption : std::as_const(captions_)) {
+        using Kind = DesktopCaptionButton::Kind;
+        caption->setKind(caption != maximize_      ? caption->kind()
+                         : inputs_.windowMaximized ? Kind::restore
+                                                   : Kind::maximize);
+    }
+}
+
+void DesktopBookmarkBar::onTabMoved(int from, int to) {
+    tabs_->noteMoved();
+    const auto onReorder = inputs_.onReorder;
+    if (onReorder) onReorder(from, to > from ? to + 1 : to);
+}
+
+QTabBar* DesktopBookmarkBar::workTabs() const { return tabs_; }
+
+QAbstractButton* DesktopBookmarkBar::homeTab() const { return home_; }
+
+QAbstractButton* DesktopBookmarkBar::actionButton(const QString& name) const {
+    QAbstractButton* found = nullptr;
+    for (DesktopBarActionButton* button : actions_) {
+        if (button->name() == name) found = button;
+    }
+    for (DesktopCaptionButton* caption : captions_) {
+        if (caption->name() == name) found = caption;
+    }
+    return found != nullptr && found->isVisibleTo(this) ? found : nullptr;
+}
+
+QString DesktopBookmarkBar::shownTitle(int tabIndex) const { return tabs_->tabText(tabIndex); }
+
+CloudBackupEditorSaveStatus DesktopBookmarkBar::shownStatus(int tabIndex) const {
+    return tabs_->statusAt(tabIndex);
+}
+
+bool DesktopBookmarkBar::onBackground(const QPoint& position) const {
+    const QWidget* child = childAt(position);
+    return child == nullptr || child == workActions_;
+}
+
+void DesktopBookmarkBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), cards::cardTheme().chromeSurface());
+    painter.fillRect(QRect(0, height() - 1, width(), 1), bookmarkBarScheme().outlineVariant);
+}
+
+void DesktopBookmarkBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !onBackground(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+    event->accept();
+}
+
+void DesktopBookmarkBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !onBackground(event->position().toPoint())) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    const auto onToggleMaximize = inputs_.onToggleMaximize;
+    if (onToggleMaximize) onToggleMaximize();
+}
+
+DesktopImmersiveExitButton::DesktopImmersiveExitButton(std::function<void()> onPressed, QWidget* parent)
+    : QPushButton(parent), onPressed_(std::move(onPressed)) {
+    setObjectName(QStringLiteral("desktop-immersive-exit"));
+    setText(desktop::desktopText("Exit immersive  Esc", "退出沉浸  Esc"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QPushButton::clicked, this, [this] {
+        const auto press = onPressed_;
+        if (press) press();
+    });
+}
+
+QSize DesktopImmersiveExitButton::sizeHint() const {
+    const int label = QFontMetrics(bookmarkBarFont(font(), false)).horizontalAdvance(text());
+    return {
+        kBookmarkExitPadLeft + kBookmarkExitIconSide + kBookmarkExitIconGap + label + kBookmarkExitPadRight,
+        kBookmarkExitHeight};
+}
+
+QSize DesktopImmersiveExitButton::minimumSizeHint() const { return sizeHint(); }
+
+void DesktopImmersiveExitButton::paintEvent(QPaintEvent*) {
+    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = box.height() / 2;
+    painter.setPen(QPen(appearance::withAlpha(scheme.outlineVariant, 0.9), 1));
+    painter.setBrush(appearance::withAlpha(scheme.surface, 0.88));
+    painter.drawRoundedRect(box, radius, radius);
+    if (underMouse() || isDown()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(appearance::withAlpha(scheme.onSurface, isDown() ? 0.10 : 0.05));
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    const QRect icon(kBookmarkExitPadLeft, (height() - kBookmarkExitIconSide) / 2, kBookmarkExitIconSide,
+                     kBookmarkExitIconSide);
+    controls::strokedGlyphIcon(scheme.onSurface, kBookmarkExitIconSide, paintBookmarkExitFullscreenGlyph)
+        .paint(&painter, icon);
+    const QFont labelFont = bookmarkBarFont(font(), false);
+    painter.setFont(labelFont);
+    painter.setPen(scheme.onSurface);
+    painter.drawText(QRect(icon.right() + 1 + kBookmarkExitIconGap, 0, width(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+}  // namespace quillory::desktop
+
+#include "moc_desktop_bookmark_bar.cpp"

@@ -1,0 +1,421 @@
+#include "features/desktop/presentation/desktop_shell_commands.h"
+
+#include "features/desktop/presentation/desktop_shell_shortcuts.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_form_dialog.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
+#include "core/uncaught_failure.h"
+#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/desktop/data/desktop_shortcut_store.h"
+#include "features/desktop/presentation/desktop_command_palette.h"
+#include "features/desktop/presentation/desktop_rail_glyphs.h"
+#include "features/desktop/presentation/desktop_shortcut_dialogs.h"
+#include "features/desktop/presentation/desktop_texts.h"
+#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "features/desktop/presentation/desktop_work_overlays.h"
+#include "features/library/domain/nouvra_chapter.h"
+#include "features/library/domain/nouvra_work.h"
+#include "features/library/presentation/library_new_work_page.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "shared/controls/control_glyphs.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+namespace quillory::desktop {
+namespace {
+
+using desktop::desktopText;
+using desktop::DesktopPaletteEntry;
+
+const QString kShellCommandsFailureTag = QStringLiteral("desktop-shell-commands");
+constexpr int kShellPaletteIconSide = 20;
+
+QColor shellPaletteIconColour(const QWidget* shell) {
+    return shell != nullptr ? shell->palette().color(QPalette::WindowText) : QColor(Qt::black);
+}
+
+QIcon shellHouseIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
+        painter.drawPolyline(QPolygonF({QPointF(4, 10), QPointF(12, 3.5), QPointF(20, 10)}));
+        painter.drawPolyline(QPolygonF({QPointF(6.5, 8.5), QPointF(6.5, 20), QPointF(17.5, 20), QPointF(17.5, 8.5)}));
+        painter.drawRect(QRectF(10, 14, 4, 6));
+    });
+}
+
+QIcon shellNewDocumentIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
+        painter.drawPolygon(QPolygonF({QPointF(5, 3), QPointF(14, 3), QPointF(19, 8), QPointF(19, 21), QPointF(5, 21)}));
+        painter.drawLine(QPointF(12, 11), QPointF(12, 18));
+        painter.drawLine(QPointF(8.5, 14.5), QPointF(15.5, 14.5));
+    });
+}
+
+QIcon shellFloppyIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
+        painter.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(17, 4), QPointF(20, 7), QPointF(20, 20), QPointF(4, 20)}));
+        painter.drawRect(QRectF(8, 4, 7, 5));
+        painter.drawRect(QRectF(7.5, 13, 9, 7));
+    });
+}
+
+QIcon shellGearIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
+        painter.drawEllipse(QPointF(12, 12), 3, 3);
+        painter.drawEllipse(QPointF(12, 12), 7, 7);
+        for (int i = 0; i < 8; ++i) {
+            painter.save();
+            painter.translate(12, 12);
+            painter.rotate(45.0 * i);
+            painter.drawLine(QPointF(0, -7), QPointF(0, -9.5));
+            painter.restore();
+        }
+    });
+}
+
+QIcon shellPersonIcon(const QColor& colour) {
+    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
+        painter.drawEllipse(QPointF(12, 8), 4, 4);
+        QPainterPath shoulders;
+        shoulders.moveTo(4.5, 20.5);
+        shoulders.cubicTo(5.5, 15, 18.5, 15, 19.5, 20.5);
+        painter.drawPath(shoulders);
+    });
+}
+
+QString shellChapterLocation(const QString& workId, const QString& chapterId) {
+    return QStringLiteral("/library/work/") + QString::fromUtf8(QUrl::toPercentEncoding(workId)) +
+           QStringLiteral("/chapter/") + QString::fromUtf8(QUrl::toPercentEncoding(chapterId));
+}
+
+
+QCoro::Task<void> shellCommandDone() { co_return; }
+
+QCoro::Task<void> shellAwaitFlush(QCoro::Task<bool> flushing) { co_await flushing; }
+
+}  // namespace
+
+DesktopShellCommands::DesktopShellCommands(DesktopWorkspaceShellState& state, QWidget* shell,
+                                           DesktopShellContentBuilders builders, QObject* parent)
+    : QObject(parent), state_(state), shell_(shell), builders_(std::move(builders)) {
+    DesktopShellShortcutHandlers handlers;
+    handlers.onCommand = [this](const QString& id) { spawnReported(runShortcut(id), kShellCommandsFailureTag); };
+    handlers.onSave = [this] {
+        // Saving is the barrier itself; nothing follows it.
+        spawnReported(shellAwaitFlush(state_.flushCurrentWork()), kShellCommandsFailureTag);
+    };
+    handlers.onShortcutHelp = [this] { spawnReported(openShortcutSettings(), kShellCommandsFailureTag); };
+    // On the shell, not its window: the window changes when the shell is placed in one.
+    shortcuts_ = new DesktopShellShortcuts(shell, std::move(handlers), this);
+    applyBindings(desktop::DesktopShortcutStore::defaults(false));
+
+    DesktopUtilityPanelInputs utility;
+    utility.window = shell;
+    utility.content = builders_.utility;
+    utility.immersive = [this] { return state_.writingModes().immersive(); };
+    utility.onPeripheralAction = [this] { state_.writingModes().onPeripheralAction(); };
+    utility_ = std::make_unique<DesktopUtilityPanelHost>(std::move(utility));
+}
+
+DesktopShellCommands::~DesktopShellCommands() = default;
+
+bool DesktopShellCommands::isUtilityOpen() const { return utility_->isOpen(); }
+
+QCoro::Task<void> DesktopShellCommands::start() {
+    QPointer<DesktopShellCommands> self(this);
+    const desktop::DesktopShortcutStore store(state_.services().preferences);
+    QCoro::Task<desktop::DesktopShortcutBindings> reading = store.read(false);
+    desktop::DesktopShortcutBindings bindings = co_await reading;
+    if (!self) co_return;
+    applyBindings(std::move(bindings));
+}
+
+void DesktopShellCommands::applyBindings(desktop::DesktopShortcutBindings bindings) {
+    bindings_ = bindings;
+    shortcuts_->setBindings(std::move(bindings));
+}
+
+void DesktopShellCommands::showMessage(const QString& message) const {
+    if (state_.hooks().showMessage) state_.hooks().showMessage(message);
+}
+
+bool DesktopShellCommands::unchanged(int revision, const QString& location) const {
+    return shell_ && state_.navigationRevision() == revision && state_.location() == location;
+}
+
+QCoro::Task<void> DesktopShellCommands::runShortcut(QString commandId) {
+    if (commandId == desktop::kDesktopShortcutQuickSwitch) {
+        QCoro::Task<void> opening = openCommandPalette(true);
+        co_await opening;
+    } else if (commandId == desktop::kDesktopShortcutCommandPalette) {
+        QCoro::Task<void> opening = openCommandPalette(false);
+        co_await opening;
+    } else if (commandId == desktop::kDesktopShortcutToggleImmersive) {
+        state_.writingModes().toggleImmersive();
+    }
+}
+
+QCoro::Task<void> DesktopShellCommands::openShortcutSettings() {
+    QPointer<DesktopShellCommands> self(this);
+    const auto message = [self](const QString& text) {
+        if (self) self->showMessage(text);
+    };
+    QCoro::Task<std::optional<desktop::DesktopShortcutBindings>> editing =
+        desktop::showDesktopShortcutSettingsDialog(bindings_, shell_, false, message);
+    std::optional<desktop::DesktopShortcutBindings> edited = co_await editing;
+    if (!self || !edited || !shell_) co_return;
+    const desktop::DesktopShortcutStore store(state_.services().preferences);
+    QCoro::Task<void> writing = store.write(*edited, false);
+    co_await writing;
+    if (!self || !shell_) co_return;
+    applyBindings(std::move(*edited));
+}
+
+QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> DesktopShellCommands::paletteItems(
+    bool quickSwitch) {
+    QPointer<DesktopShellCommands> self(this);
+    const int revision = state_.navigationRevision();
+    const QString location = state_.location();
+    const QColor colour = shellPaletteIconColour(shell_);
+    const auto railIcon = [&colour](desktop::DesktopRailGlyph glyph) {
+        return desktop::desktopRailGlyphIcon(glyph, colour, kShellPaletteIconSide);
+    };
+    const auto treeIcon = [&colour](desktop::DesktopTreeGlyph glyph) {
+        return desktop::desktopTreeGlyphIcon(glyph, colour, kShellPaletteIconSide);
+    };
+    const std::optional<QString> activeWork = state_.tabs().activeWorkId();
+    std::vector<PaletteItem> items;
+    const auto add = [&items](QString id, QString title, QString subtitle, QIcon icon,
+                              std::function<QCoro::Task<void>()> action) {
+        items.push_back({DesktopPaletteEntry{std::move(id), std::move(title), std::move(subtitle), std::move(icon)},
+                         std::move(action)});
+    };
+    const auto labelOf = [this](const QString& commandId) {
+        const desktop::DesktopShortcutBinding* binding = desktop::bindingOf(bindings_, commandId);
+        return binding != nullptr ? binding->label(false) : QString();
+    };
+    const auto now = [](std::function<void()> step) {
+        return [step = std::move(step)] {
+            step();
+            return shellCommandDone();
+        };
+    };
+    if (!quickSwitch) {
+        add(QStringLiteral("quick-switch"),
+            desktopText("Quick switch works and chapters", "快速切换作品或章节"),
+            labelOf(desktop::kDesktopShortcutQuickSwitch), treeIcon(desktop::DesktopTreeGlyph::search),
+            [this] { return openCommandPalette(true); });
+        add(QStringLiteral("home"), desktopText("Open creation", "返回创作"),
+            desktopText("Recent works", "作品书架"), shellHouseIcon(colour),
+            [this] { return state_.navigateAway(QStringLiteral("/home")); });
+        add(QStringLiteral("shortcuts"), desktopText("Keyboard shortcuts", "快捷键设置"),
+            desktopText("View and customize desktop shortcuts", "查看和自定义桌面快捷键"),
+            railIcon(desktop::DesktopRailGlyph::keyboard), [this] { return openShortcutSettings(); });
+        add(QStringLiteral("new-work"), desktopText("New work", "新建作品"),
+            desktopText("Create a local work", "创建新的本地作品"),
+            shellNewDocumentIcon(colour), [this] { return openNewWorkDialog(); });
+        add(QStringLiteral("toggle-immersive"),
+            desktopText("Toggle immersive mode", "切换沉浸模式"),
+            labelOf(desktop::kDesktopShortcutToggleImmersive), railIcon(desktop::DesktopRailGlyph::fullscreen),
+            now([this] { state_.writingModes().toggleImmersive(); }));
+        add(QStringLiteral("toggle-focus"), desktopText("Toggle focus mode", "切换焦点模式"),
+            desktopText("Emphasize the current paragraph", "突出当前段落"),
+            railIcon(desktop::DesktopRailGlyph::centerFocus), now([this] {
+                desktop::DesktopWritingModeController& modes = state_.writingModes();
+                modes.setFocusMode(!modes.focusMode());
+            }));
+        add(QStringLiteral("toggle-typewriter"),
+            desktopText("Toggle typewriter mode", "切换打字机模式"),
+            desktopText("Keep the caret near the editor center", "光标保持在编辑区中线"),
+            railIcon(desktop::DesktopRailGlyph::alignCenter), now([this] {
+                desktop::DesktopWritingModeController& modes = state_.writingModes();
+                modes.setTypewriterMode(!modes.typewriterMode());
+            }));
+        if (activeWork) {
+            add(QStringLiteral("save"), desktopText("Save current chapter", "保存当前章节"),
+                desktopText("Wait for the current document to flush", "等待正文写入完成"),
+                shellFloppyIcon(colour), [this] { return shellAwaitFlush(state_.flushCurrentWork()); });
+        }
+        add(QStringLiteral("settings"), desktopText("App settings", "应用设置"),
+            desktopText("Global preferences", "全局配置"), shellGearIcon(colour),
+            [this] { return openUtility(DesktopUtilityPanel::settings); });
+        add(QStringLiteral("user"), desktopText("My account", "我的"),
+            desktopText("Profile", "个人资料"), shellPersonIcon(colour),
+            [this] { return openUtility(DesktopUtilityPanel::user); });
+    }
+
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;
+    if (repository) {
+        std::vector<library::NouvraWork> works;
+        try {
+            QCoro::Task<std::vector<library::NouvraWork>> listing = repository->listActiveWorks();
+            works = co_await listing;
+        } catch (...) {
+            works.clear();
+        }
+        if (!self || !unchanged(revision, location)) co_return std::nullopt;
+        const QIcon bookIcon = treeIcon(desktop::DesktopTreeGlyph::openBook);
+        const QString workSubtitle = desktopText("Work", "作品");
+        for (const library::NouvraWork& work : works) {
+            if (work.isModelEssay || work.isArchived) continue;
+            add(QStringLiteral("work:") + work.id, work.title, workSubtitle, bookIcon,
+                [this, work] { return state_.openWork(work); });
+        }
+    }
+    if (repository && activeWork) {
+        std::vector<library::NouvraChapter> chapters;
+        try {
+            QCoro::Task<std::vector<library::NouvraChapter>> listing = repository->listChapters(*activeWork);
+            chapters = co_await listing;
+        } catch (...) {
+            chapters.clear();
+        }
+        if (!self || !unchanged(revision, location)) co_return std::nullopt;
+        const QIcon pageIcon = treeIcon(desktop::DesktopTreeGlyph::document);
+        const QString chapterSubtitle =
+            desktopText("Current work · Chapter", "当前作品 · 章节");
+        const QString workId = *activeWork;
+        for (const library::NouvraChapter& chapter : chapters) {
+            add(QStringLiteral("chapter:") + chapter.id, chapter.title, chapterSubtitle, pageIcon,
+                [this, location = shellChapterLocation(workId, chapter.id)] { return state_.navigateAway(location); });
+        }
+    }
+    co_return items;
+}
+
+QCoro::Task<void> DesktopShellCommands::openCommandPalette(bool quickSwitch) {
+    QPointer<DesktopShellCommands> self(this);
+    const int revision = state_.navigationRevision();
+    const QString location = state_.location();
+    state_.writingModes().onPeripheralAction();
+    QCoro::Task<std::optional<std::vector<PaletteItem>>> gathering = paletteItems(quickSwitch);
+    std::optional<std::vector<PaletteItem>> items = co_await gathering;
+    if (!self || !items || !unchanged(revision, location)) co_return;
+    std::vector<DesktopPaletteEntry> entries;
+    entries.reserve(items->size());
+    for (const PaletteItem& item : *items) entries.push_back(item.entry);
+    const QString title = quickSwitch ? desktopText("Quick switch", "快速切换")
+                                      : desktopText("Writing commands", "写作命令");
+    const QString hint = quickSwitch
+                             ? desktopText("Search works or chapters", "搜索作品或章节")
+                             : desktopText("Search commands, works or chapters", "输入命令、作品或章节");
+    QCoro::Task<std::optional<DesktopPaletteEntry>> showing =
+        desktop::showDesktopCommandPalette(shell_, std::move(entries), hint, title);
+    const std::optional<DesktopPaletteEntry> chosen = co_await showing;
+    if (!self || !chosen || !unchanged(revision, location)) co_return;
+    for (const PaletteItem& item : *items) {
+        if (item.entry.id != chosen->id) continue;
+        QCoro::Task<void> running = item.action();
+        co_await running;
+        co_return;
+    }
+}
+
+QCoro::Task<void> DesktopShellCommands::openUtility(DesktopUtilityPanel panel) {
+    QCoro::Task<void> opening = utility_->open(panel);
+    co_await opening;
+}
+
+QCoro::Task<void> DesktopShellCommands::openTopBarReader(QPointer<QWidget> button, QString workId, QString chapterId) {
+    if (!state_.services().repository || !builders_.readerPreview || workId.isEmpty() || chapterId.isEmpty()) {
+        co_return;
+    }
+    QPointer<DesktopShellCommands> self(this);
+    QCoro::Task<bool> flushing = state_.flushCurrentWork();
+    if (!co_await flushing || !self || !shell_) co_return;
+    const std::optional<QRect> anchor = desktop::desktopAnchorRectOf(button.data());
+    const auto builder = builders_.readerPreview;
+    QCoro::Task<void> showing = desktop::showDesktopReaderPreview(
+        shell_, anchor, [builder, workId, chapterId](std::function<void()> exit) {
+            return builder(workId, chapterId, std::move(exit), nullptr);
+        });
+    co_await showing;
+}
+
+QCoro::Task<void> DesktopShellCommands::openTopBarPublish(QString workId) {
+    if (workId.isEmpty() || !builders_.submitWork) co_return;
+    QPointer<DesktopShellCommands> self(this);
+    QCoro::Task<bool> flushing = state_.flushCurrentWork();
+    if (!co_await flushing || !self || !shell_) co_return;
+    const auto builder = builders_.submitWork;
+    QCoro::Task<void> showing =
+        desktop::showDesktopSubmitWorkDialog(shell_, [builder, workId] { return builder(workId, nullptr); });
+    co_await showing;
+}
+
+QCoro::Task<void> DesktopShellCommands::openNewWorkDialog(library::NouvraGenre genre) {
+    if (!builders_.createWork) co_return;
+    QPointer<DesktopShellCommands> self(this);
+    QCoro::Task<bool> flushing = state_.flushCurrentWork();
+    if (!co_await flushing || !self || !shell_) co_return;
+    state_.writingModes().onPeripheralAction();
+    const auto builder = builders_.createWork;
+    const auto content = [self, builder, genre](std::function<void()> close) -> QWidget* {
+        const auto created = [self, close](const QString& workId) {
+            close();
+            // After the dialog has gone: the work's tab opens like any work the router reaches.
+            QTimer::singleShot(0, self, [self, workId] {
+                if (!self || !self->shell_) return;
+                if (self->state_.hooks().navigate) {
+                    self->state_.hooks().navigate(DesktopTabsController::workLocation(workId));
+                }
+                if (self->state_.hooks().refreshTrayMenu) self->state_.hooks().refreshTrayMenu();
+            });
+        };
+        library::LibraryNewWorkPage* page = builder(genre, created, nullptr);
+        if (page != nullptr) QObject::connect(page, &library::LibraryNewWorkPage::closeRequested, page, close);
+        return page;
+    };
+    QCoro::Task<void> showing =
+        showDesktopWorkFormDialog(shell_, QStringLiteral("desktop-create-work-dialog"), content);
+    co_await showing;
+}
+
+QCoro::Task<bool> DesktopShellCommands::openEditWorkDialog(QString workId) {
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;
+    if (!repository || !builders_.editWork) co_return false;
+    QPointer<DesktopShellCommands> self(this);
+    QCoro::Task<std::optional<library::NouvraWork>> loading = repository->getWork(workId);
+    const std::optional<library::NouvraWork> work = co_await loading;
+    if (!work || !self || !shell_) co_return false;
+    QCoro::Task<bool> flushing = state_.flushCurrentWork();
+    if (!co_await flushing || !self || !shell_) co_return false;
+    state_.writingModes().onPeripheralAction();
+    const auto saved = std::make_shared<bool>(false);
+    const auto builder = builders_.editWork;
+    const library::NouvraGenre genre = library::nouvraGenreFromStorage(work->genre);
+    const auto content = [self, builder, workId, genre, saved](std::function<void()> close) -> QWidget* {
+        library::LibraryNewWorkPage* page = builder(workId, genre, nullptr);
+        if (page == nullptr) return nullptr;
+        QObject::connect(page, &library::LibraryNewWorkPage::closeRequested, page, [self, saved, close](bool stored) {
+            if (stored) *saved = true;
+            close();
+            if (!stored) return;
+            QTimer::singleShot(0, self, [self] {
+                if (self && self->shell_ && self->state_.hooks().refreshTrayMenu) self->state_.hooks().refreshTrayMenu();
+            });
+        });
+        return page;
+    };
+    QCoro::Task<void> showing = showDesktopWorkFormDialog(shell_, QStringLiteral("desktop-edit-work-dialog"), content);
+    co_await showing;
+    const bool result = *saved;
+    co_return result;
+}
+
+bool DesktopShellCommands::handleUnhandledKey(const QKeyEvent& event) {
+    if (event.type() != QEvent::KeyPress || event.key() != Qt::Key_Escape) return false;
+    desktop::DesktopWritingModeController& modes = state_.writingModes();
+    if (!modes.immersive()) return false;
+    modes.exitImmersive();
+    return true;
+}
+
+}  // namespace quillory::desktop
+
+#include "moc_desktop_shell_commands.cpp"

@@ -1,0 +1,147 @@
+#include "features/desktop/presentation/desktop_utility_panel.h"
+
+#include "features/desktop/presentation/desktop_texts.h"
+#include "shell/app_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillory::desktop {
+namespace {
+
+constexpr int kUtilityPanelTopInset = 50;
+constexpr int kUtilityPanelSlideMs = 240;
+constexpr qreal kUtilityPanelRadius = 18;
+
+// Rounded on the left only: the right side meets the window's edge.
+class DesktopUtilityPanelCard final : public QWidget {
+public:
+    explicit DesktopUtilityPanelCard(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = rect();
+        QPainterPath shape;
+        shape.addRoundedRect(area, kUtilityPanelRadius, kUtilityPanelRadius);
+        QPainterPath right;
+        right.addRect(area.adjusted(area.width() / 2, 0, 0, 0));
+        painter.fillPath(shape.united(right), palette().color(QPalette::Window));
+    }
+};
+
+QIcon desktopUtilityCloseIcon(const QColor& colour) {
+    QPixmap pixmap(36, 36);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(5, 5), QPointF(13, 13));
+    painter.drawLine(QPointF(13, 5), QPointF(5, 13));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+QRect desktopUtilityPanelRect(QSize window, bool immersive) {
+    const int inset = immersive ? 0 : kUtilityPanelTopInset;
+    const int height = std::clamp(window.height() - inset, std::min(240, window.height()), window.height());
+    const int width = std::clamp(window.width() - 24, 320, 420);
+    return {window.width() - width, inset, width, height};
+}
+
+QString desktopUtilityPanelName(DesktopUtilityPanel panel) {
+    switch (panel) {
+    case DesktopUtilityPanel::user:
+        return QStringLiteral("user");
+    case DesktopUtilityPanel::settings:
+        return QStringLiteral("settings");
+    case DesktopUtilityPanel::academy:
+        return QStringLiteral("academy");
+    }
+    return {};
+}
+
+QString desktopUtilityPanelTitle(DesktopUtilityPanel panel) {
+    switch (panel) {
+    case DesktopUtilityPanel::user:
+        return desktop::desktopText("My", "我的");
+    case DesktopUtilityPanel::settings:
+        return desktop::desktopText("Settings", "设置");
+    case DesktopUtilityPanel::academy:
+        return desktop::desktopText("Academy", "书院");
+    }
+    return {};
+}
+
+QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
+    if (*open_ || !inputs_.window || !inputs_.content) co_return;
+    // The flag outlives the host: the panel may close after the shell went.
+    const std::shared_ptr<bool> open = open_;
+    *open = true;
+    if (inputs_.onPeripheralAction) inputs_.onPeripheralAction();
+    const bool immersive = inputs_.immersive && inputs_.immersive();
+    app::AppPanelOptions options;
+    options.name = QStringLiteral("desktop-utility-dialog-") + desktopUtilityPanelName(panel);
+    options.contentKey = options.name;
+    options.bareCard = true;
+    options.contentFillsCard = true;
+    QColor scrim = inputs_.window->palette().color(QPalette::Shadow);
+    if (!scrim.isValid()) scrim = Qt::black;
+    scrim.setAlphaF(0.16f);
+    options.barrierColor = scrim;
+    options.placement = [immersive](QSize layer, const std::function<int(int)>&) {
+        return desktopUtilityPanelRect(layer, immersive);
+    };
+    options.entrance = app::AppPanelEntrance::SlideFromRight;
+    options.entranceMs = kUtilityPanelSlideMs;
+    const std::function<QWidget*(DesktopUtilityPanel, QWidget*)> content = inputs_.content;
+    auto build = [panel, content](app::AppPanel& handle) -> QWidget* {
+        auto* card = new DesktopUtilityPanelCard(nullptr);
+        card->setObjectName(QStringLiteral("desktop-utility-panel-card"));
+        // Fills the panel's place, however short its pages.
+        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* header = new QHBoxLayout;
+        header->setContentsMargins(20, 12, 12, 8);
+        auto* title = new QLabel(desktopUtilityPanelTitle(panel), card);
+        title->setObjectName(QStringLiteral("desktop-utility-panel-title"));
+        QFont font = title->font();
+        font.setPointSizeF(font.pointSizeF() * 1.15);
+        font.setWeight(QFont::Bold);
+        title->setFont(font);
+        header->addWidget(title, 1);
+        auto* close = new QToolButton(card);
+        close->setObjectName(QStringLiteral("desktop-utility-panel-close"));
+        close->setAutoRaise(true);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setIcon(desktopUtilityCloseIcon(card->palette().color(QPalette::PlaceholderText)));
+        close->setIconSize(QSize(18, 18));
+        close->setToolTip(desktop::desktopText("Close", "关闭"));
+        QObject::connect(close, &QToolButton::clicked, card, [&handle] { handle.dismiss(); });
+        header->addWidget(close);
+        column->addLayout(header);
+        if (QWidget* body = content(panel, card)) column->addWidget(body, 1);
+        return card;
+    };
+    try {
+        QCoro::Task<std::optional<QVariant>> showing = app::AppPanel::open(inputs_.window, std::move(options), std::move(build));
+        co_await showing;
+    } catch (...) {
+        *open = false;
+        throw;
+    }
+    *open = false;
+}
+
+}  // namespace quillory::desktop

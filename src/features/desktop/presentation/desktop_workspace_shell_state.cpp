@@ -1,0 +1,352 @@
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
+
+#include "features/desktop/presentation/desktop_work_route_cache.h"
+#include "features/desktop/application/desktop_workspace_store.h"
+#include "core/query_component.h"
+#include "core/uncaught_failure.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/desktop/application/desktop_last_chapter.h"
+#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/desktop/presentation/desktop_texts.h"
+#include "features/chapter_page/data/writing_session_store.h"
+#include "features/library/domain/nouvra_chapter.h"
+#include "features/library/domain/nouvra_work.h"
+#include "features/chapter_page/presentation/desktop_editor_save_barrier.h"
+#include "features/story/data/story_workspace_repository.h"
+
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace quillory::desktop {
+
+namespace {
+
+const QString kShellStateFailureTag = QStringLiteral("desktop-workspace-shell");
+
+QString shellLocationPath(const QString& location) {
+    const QUrl url(location, QUrl::StrictMode);
+    return url.isValid() ? url.path() : QString();
+}
+
+bool isWorkLocation(const QString& location) {
+    return !DesktopWorkRouteState::fromLocation(location).workId.isEmpty();
+}
+
+QString chapterLocationOf(const QString& workId, const QString& chapterId) {
+    return DesktopTabsController::workLocation(workId) + QStringLiteral("/chapter/") + encodeUriComponent(chapterId);
+}
+
+}  // namespace
+
+DesktopWorkspaceShellState::DesktopWorkspaceShellState(QString location, DesktopWorkspaceShellServices services,
+                                                       DesktopWorkspaceShellHooks hooks, QObject* parent)
+    : QObject(parent), services_(std::move(services)), hooks_(std::move(hooks)), location_(std::move(location)) {
+    lastWorkspaceLocation_ = isDesktopAuthModalLocation(location_) ? QStringLiteral("/home") : location_;
+    desktop::DesktopWritingModeController::Services modes;
+    if (services_.preferences) {
+        modes.preferences = desktop::DesktopWritingModeController::readyPreferences(services_.preferences);
+        store_ = std::make_unique<DesktopWorkspaceStore>(services_.preferences);
+    }
+    writingModes_ = std::make_unique<desktop::DesktopWritingModeController>(std::move(modes));
+}
+
+DesktopWorkspaceShellState::~DesktopWorkspaceShellState() {
+    disconnect(&tabs_, nullptr, this, nullptr);
+    writingModes_->dispose();
+}
+
+bool DesktopWorkspaceShellState::isDesktopAuthModalLocation(const QString& location) {
+    const QUrl url(location, QUrl::StrictMode);
+    if (!url.isValid()) return false;
+    static const QStringList kSignInPaths = {QStringLiteral("/login"), QStringLiteral("/user/login"),
+                                             QStringLiteral("/user/register"), QStringLiteral("/user/forgot-password"),
+                                             QStringLiteral("/user/dev-auth-entry")};
+    return kSignInPaths.contains(url.path());
+}
+
+QString DesktopWorkspaceShellState::workspaceLocation() const {
+    return isDesktopAuthModalLocation(location_) ? lastWorkspaceLocation_ : location_;
+}
+
+void DesktopWorkspaceShellState::tell(const QString& english, const QString& chinese) const {
+    if (hooks_.showMessage) hooks_.showMessage(desktop::desktopTextsInEnglish() ? english : chinese);
+}
+
+void DesktopWorkspaceShellState::goTo(const QString& location) {
+    if (hooks_.navigate) hooks_.navigate(location);
+}
+
+void DesktopWorkspaceShellState::start() {
+    if (!isDesktopAuthModalLocation(location_) && !tabs_.observeLocation(location_) && isWorkLocation(location_)) {
+        // A fourth work at start: back to where the tabs are, without a message.
+        QPointer<DesktopWorkspaceShellState> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->navigateToActiveOrHome();
+        });
+    }
+    connect(&tabs_, &DesktopTabsController::changed, this, &DesktopWorkspaceShellState::persistWorkspace);
+    spawnReported(restoreWorkspace(), kShellStateFailureTag);
+    spawnReported(writingModes_->load(), kShellStateFailureTag);
+    if (const std::optional<QString> workId = DesktopTabsController::workIdForLocation(location_)) {
+        QPointer<DesktopWorkspaceShellState> self(this);
+        const QString id = *workId;
+        QTimer::singleShot(0, this, [self, id] {
+            if (self) spawnReported(self->loadTitle(id), kShellStateFailureTag);
+        });
+    }
+}
+
+void DesktopWorkspaceShellState::navigateToActiveOrHome() {
+    const std::optional<QString> active = tabs_.activeWorkId();
+    const QString target = active ? tabs_.locationFor(*active) : QStringLiteral("/home");
+    if (target != location_) goTo(target);
+}
+
+void DesktopWorkspaceShellState::setLocation(const QString& location) {
+    if (location == location_) return;
+    location_ = location;
+    if (isDesktopAuthModalLocation(location)) return;
+    lastWorkspaceLocation_ = location;
+    ++navigationRevision_;
+    QPointer<DesktopWorkspaceShellState> self(this);
+    QTimer::singleShot(0, this, [self, location] {
+        if (self && self->location_ == location) self->afterLocationChange(location);
+    });
+}
+
+void DesktopWorkspaceShellState::afterLocationChange(QString location) {
+    writingModes_->onPeripheralAction();
+    const std::optional<QString> workId = DesktopTabsController::workIdForLocation(location);
+    if (workId && !tabs_.canOpenWork(*workId)) {
+        if (services_.routeCache) services_.routeCache->remove(*workId);
+        tell(kTabLimitMessageEn, QStringLiteral("最多同时打开 3 个作品，请先关闭一个作品标签。"));
+        navigateToActiveOrHome();
+        return;
+    }
+    if (!tabs_.observeLocation(location)) return;
+    if (workId) spawnReported(loadTitle(*workId), kShellStateFailureTag);
+    persistWorkspace();
+}
+
+void DesktopWorkspaceShellState::persistWorkspace() {
+    if (!restored_ || !services_.repository || !store_) return;
+    DesktopWorkspaceSnapshot snapshot{.tabs = tabs_.tabs(), .activeWorkId = tabs_.activeWorkId()};
+    spawnReported(store_->write(snapshot), kShellStateFailureTag);
+}
+
+QCoro::Task<void> DesktopWorkspaceShellState::loadTitle(QString workId) {
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.repository;
+    if (!repository || titleLoads_.contains(workId)) co_return;
+    titleLoads_.insert(workId);
+    QPointer<DesktopWorkspaceShellState> self(this);
+    std::optional<library::NouvraWork> work;
+    try {
+        QCoro::Task<std::optional<library::NouvraWork>> loading = repository->getWork(workId);
+        work = co_await loading;
+    } catch (...) {
+        // The tab keeps its title.
+    }
+    if (!self) co_return;
+    titleLoads_.remove(workId);
+    if (work) tabs_.setTitle(workId, work->title);
+}
+
+QCoro::Task<QString> DesktopWorkspaceShellState::restoredLocation(library::NouvraWork work, QString savedLocation) {
+    const DesktopWorkRouteState saved = DesktopWorkRouteState::fromLocation(savedLocation);
+    if (saved.chapterId.isEmpty()) co_return savedLocation;
+    std::vector<library::NouvraChapter> chapters;
+    try {
+        QCoro::Task<std::vector<library::NouvraChapter>> listing = services_.repository->listChapters(work.id);
+        chapters = co_await listing;
+    } catch (...) {
+        co_return savedLocation;
+    }
+    const bool chapterExists = std::any_of(chapters.begin(), chapters.end(), [&](const library::NouvraChapter& c) {
+        return c.id == saved.chapterId;
+    });
+    if (chapterExists) co_return savedLocation;
+    const auto lastBody = std::find_if(chapters.rbegin(), chapters.rend(), [](const library::NouvraChapter& c) {
+        return c.kind == library::NouvraChapterKind::Chapter;
+    });
+    if (lastBody == chapters.rend()) co_return DesktopTabsController::workLocation(work.id);
+    co_return chapterLocationOf(work.id, lastBody->id);
+}
+
+QCoro::Task<void> DesktopWorkspaceShellState::restoreWorkspace() {
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.repository;
+    if (!repository) co_return;
+    QPointer<DesktopWorkspaceShellState> self(this);
+    const QString startLocation = workspaceLocation();
+    std::optional<DesktopWorkspaceSnapshot> snapshot;
+    if (store_) {
+        QCoro::Task<std::optional<DesktopWorkspaceSnapshot>> reading = store_->read();
+        snapshot = co_await reading;
+        if (!self) co_return;
+    }
+    if (snapshot) {
+        QList<DesktopWorkTab> rebuilt;
+        for (const DesktopWorkTab& tab : snapshot->tabs) {
+            try {
+                QCoro::Task<std::optional<library::NouvraWork>> loading = repository->getWork(tab.workId);
+                const std::optional<library::NouvraWork> work = co_await loading;
+                if (!self) co_return;
+                // Archived works and samples leave the bar; trashed ones keep their tab.
+                if (!work || work->isArchived || work->isModelEssay) continue;
+                QCoro::Task<QString> locating = restoredLocation(*work, tab.location);
+                const QString location = co_await locating;
+                if (!self) co_return;
+                rebuilt.push_back({.workId = tab.workId, .title = work->title, .location = location});
+            } catch (...) {
+                // This tab alone is dropped.
+            }
+        }
+        const bool moved = workspaceLocation() != startLocation;
+        tabs_.restore(rebuilt, moved ? tabs_.activeWorkId() : snapshot->activeWorkId, moved);
+    }
+    const QString now = workspaceLocation();
+    if (!isWorkLocation(now)) {
+        if (!isDesktopAuthModalLocation(location_) && shellLocationPath(now) == u"/home" && now == startLocation &&
+            snapshot && snapshot->activeWorkId && tabs_.hasWork(*snapshot->activeWorkId)) {
+            // Back in the work that was active when the app was last left.
+            goTo(tabs_.locationFor(*snapshot->activeWorkId));
+        }
+    } else {
+        tabs_.observeLocation(now);
+    }
+    if (services_.routeCache) {
+        QSet<QString> open;
+        for (const DesktopWorkTab& tab : tabs_.tabs()) open.insert(tab.workId);
+        services_.routeCache->retainOnly(open);
+    }
+    restored_ = true;
+    persistWorkspace();
+}
+
+QCoro::Task<bool> DesktopWorkspaceShellState::flushCurrentWork() {
+    // Refused, not queued: the second caller does nothing.
+    if (flushing_) co_return false;
+    flushing_ = true;
+    QPointer<DesktopWorkspaceShellState> self(this);
+    const std::optional<QString> workId = tabs_.activeWorkId();
+    const QString location = location_;
+    bool saved = true;
+    bool failed = false;
+    if (workId) {
+        try {
+            QCoro::Task<bool> barrier = chapter_page::flushDesktopEditorOrRecover(hooks_.context, services_.editorRegistry,
+                                                                             *workId, services_.saveRecovery);
+            saved = co_await barrier;
+        } catch (...) {
+            failed = true;
+        }
+    }
+    if (!self) co_return false;
+    flushing_ = false;
+    const bool same = tabs_.activeWorkId() == workId && location_ == location;
+    if (failed) {
+        if (same) {
+            tell(QStringLiteral("The chapter could not be saved. Switching was cancelled."),
+                 QStringLiteral("章节尚未成功保存，已取消切换。"));
+        }
+        co_return false;
+    }
+    co_return saved && same;
+}
+
+QCoro::Task<void> DesktopWorkspaceShellState::navigateAway(QString location) {
+    if (location == location_) co_return;
+    QPointer<DesktopWorkspaceShellState> self(this);
+    const int revision = raiseNavigationRevision();
+    QCoro::Task<bool> flushing = flushCurrentWork();
+    const bool mayGo = co_await flushing;
+    if (!mayGo || !self || navigationRevision_ != revision) co_return;
+    writingModes_->onPeripheralAction();
+    if (location_ != location) goTo(location);
+}
+
+QCoro::Task<void> DesktopWorkspaceShellState::openWork(library::NouvraWork work, std::optional<int> intentRevision) {
+    if (!tabs_.canOpenWork(work.id)) {
+        tell(kTabLimitMessageEn, QStringLiteral("最多同时打开 3 个作品，请先关闭一个作品标签。"));
+        co_return;
+    }
+    QPointer<DesktopWorkspaceShellState> self(this);
+    const int revision = intentRevision ? *intentRevision : raiseNavigationRevision();
+    QCoro::Task<bool> flushing = flushCurrentWork();
+    const bool mayGo = co_await flushing;
+    if (!mayGo || !self || navigationRevision_ != revision) co_return;
+    const auto land = [&](const QString& target) {
+        writingModes_->onPeripheralAction();
+        goTo(target);
+        if (hooks_.refreshTrayMenu) hooks_.refreshTrayMenu();
+    };
+    if (tabs_.hasWork(work.id)) {
+        const QString target = tabs_.locationFor(work.id);
+        if (target != location_) land(target);
+        co_return;
+    }
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.repository;
+    const std::shared_ptr<chapter_page::WritingSessionStore> sessions = services_.writingSessions;
+    if (repository) {
+        try {
+            QCoro::Task<std::vector<library::NouvraChapter>> listing = repository->listChapters(work.id);
+            const std::vector<library::NouvraChapter> chapters = co_await listing;
+            if (!self || navigationRevision_ != revision) co_return;
+            if (!chapters.empty()) {
+                std::optional<QString> lastWritten;
+                if (sessions) {
+                    QCoro::Task<std::optional<chapter_page::WritingSession>> reading = sessions->read(work.id);
+                    const std::optional<chapter_page::WritingSession> session = co_await reading;
+                    if (!self || navigationRevision_ != revision) co_return;
+                    if (session) lastWritten = session->chapterId;
+                }
+                const std::optional<QString> chapterId = desktop::desktopChapterToOpen(chapters, lastWritten);
+                land(chapterLocationOf(work.id, *chapterId));
+                co_return;
+            }
+        } catch (...) {
+            // The work opens at its root below.
+        }
+    }
+    if (!self || navigationRevision_ != revision) co_return;
+    land(DesktopTabsController::workLocation(work.id));
+}
+
+QCoro::Task<void> DesktopWorkspaceShellState::closeWork(QString workId) {
+    QPointer<DesktopWorkspaceShellState> self(this);
+    if (tabs_.activeWorkId() == workId) {
+        QCoro::Task<bool> flushing = flushCurrentWork();
+        const bool saved = co_await flushing;
+        if (!saved || !self) co_return;
+    } else if (const std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> registry = services_.editorRegistry) {
+        bool failed = false;
+        try {
+            QCoro::Task<void> waiting = registry->waitForQuiescence(workId);
+            co_await waiting;
+        } catch (...) {
+            failed = true;
+        }
+        if (!self) co_return;
+        if (failed) {
+            tell(QStringLiteral("The work could not be saved. Closing was cancelled."),
+                 QStringLiteral("作品尚未成功保存，已取消关闭。"));
+            co_return;
+        }
+        if (tabs_.activeWorkId() == workId) {
+            QCoro::Task<bool> flushing = flushCurrentWork();
+            const bool saved = co_await flushing;
+            if (!saved || !self) co_return;
+        }
+    }
+    const std::optional<QString> next = tabs_.close(workId);
+    if (services_.routeCache) services_.routeCache->remove(workId);
+    if (next) {
+        writingModes_->onPeripheralAction();
+        goTo(*next);
+    }
+}
+
+}  // namespace quillory::desktop
+
+#include "moc_desktop_workspace_shell_state.cpp"

@@ -1,0 +1,382 @@
+#include "test_registry.h"
+
+#include "chapter_editor_fixture.h"
+
+#include "features/editor/domain/chapter_markdown_codec.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::chapter_page_test;
+using chapter_page::ChapterEditorContentState;
+using chapter_page::HistorySnapshotOutcome;
+
+class ChapterEditorContentStateTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void autosaveDelayIsClamped_data() {
+        QTest::addColumn<int>("configured");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("100") << 100 << 300;
+        QTest::newRow("300") << 300 << 300;
+        QTest::newRow("800") << 800 << 800;
+        QTest::newRow("2000") << 2000 << 2000;
+        QTest::newRow("5000") << 5000 << 2000;
+    }
+    void autosaveDelayIsClamped() {
+        QFETCH(int, configured);
+        QFETCH(int, expected);
+        QCOMPARE(ChapterEditorContentState::autosaveDebounce(configured).count(), expected);
+    }
+
+    void typingSavesOnlyOncePaused() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        chapter_page::ChapterEditorConfig config = space.config(id);
+        config.autosaveDelayMs = 300;
+        QList<SaveReport> reports;
+        auto state = space.open(config, &reports);
+        QVERIFY(state->editorState());
+        const int writesBefore = space.store->writes;
+        for (int i = 0; i < 8; ++i) {
+            type(*state, QStringLiteral("字"));
+            space.time.advance(250);
+        }
+        QCOMPARE(space.store->writes, writesBefore);
+        // The first edit of a clean body reports unsaved at once.
+        QCOMPARE(reports, (QList<SaveReport>{{false, true, false}}));
+        space.time.advance(50);
+        QVERIFY(EditorSpace::settle(*state));
+        QCOMPARE(space.store->writes, writesBefore + 1);
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起字字字字字字字字"));
+        QCOMPARE(reports, (QList<SaveReport>{{false, true, false}, {true, true, false}, {false, false, false}}));
+        QVERIFY(!state->isDirty());
+    }
+
+    void aDelayChangeReschedulesOnlyWhileIdle() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        auto state = space.open(space.config(id));
+        type(*state, QStringLiteral("甲"));
+        chapter_page::ChapterEditorConfig config = space.config(id);
+        config.autosaveDelayMs = 1500;
+        state->updateConfig(config);
+        space.time.advance(800);
+        QVERIFY(state->isDirty());
+        space.time.advance(700);
+        QVERIFY(EditorSpace::settle(*state));
+        QVERIFY(!state->isDirty());
+
+        // While a save runs the new delay waits for the next edit.
+        bool pendingDuringSave = true;
+        space.store->onWrite = [&] {
+            config.autosaveDelayMs = 300;
+            state->updateConfig(config);
+            pendingDuringSave = state->isAutosavePending();
+        };
+        type(*state, QStringLiteral("乙"));
+        space.time.advance(1500);
+        QVERIFY(EditorSpace::settle(*state));
+        QVERIFY(!pendingDuringSave);
+    }
+
+    void autosaveOffSavesNothingUntilAFlush() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        chapter_page::ChapterEditorConfig config = space.config(id);
+        config.autosaveEnabled = false;
+        auto state = space.open(config);
+        type(*state, QStringLiteral("甲"));
+        space.time.advance(200'000);
+        QVERIFY(!state->isAutosavePending() && !state->isIdleCheckpointPending());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起"));
+        run(state->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起甲"));
+        QVERIFY(!state->isDirty());
+    }
+
+    void anEditDuringAStoreIsStoredBySecondPass() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        QList<SaveReport> reports;
+        auto state = space.open(space.config(id), &reports);
+        type(*state, QStringLiteral("甲"));
+        space.store->onWrite = [&] { type(*state, QStringLiteral("乙")); };
+        run(state->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起甲乙"));
+        QCOMPARE(reports.last(), (SaveReport{false, false, false}));
+        // One loop: one start, one clean report, after both passes.
+        QCOMPARE(reports.count(SaveReport{true, true, false}), 1);
+        QCOMPARE(reports.count(SaveReport{false, false, false}), 1);
+    }
+
+    void aFlushDuringAnAutosaveWaitsForIt() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        auto state = space.open(space.config(id));
+        type(*state, QStringLiteral("甲"));
+        std::optional<QCoro::Task<void>> flush;
+        space.store->onWrite = [&] {
+            flush.emplace(state->flushPendingSave());
+            type(*state, QStringLiteral("乙"));
+        };
+        space.time.advance(800);
+        QVERIFY(QTest::qWaitFor([&] { return flush.has_value(); }, 20000));
+        run(std::move(*flush));
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起甲乙"));
+        QVERIFY(!state->isDirty() && !state->isSaving());
+    }
+
+    void aFailingStoreReportsAndRetriesOnlyWithAutosave_data() {
+        QTest::addColumn<bool>("autosave");
+        QTest::newRow("autosave on") << true;
+        QTest::newRow("autosave off") << false;
+    }
+    void aFailingStoreReportsAndRetriesOnlyWithAutosave() {
+        QFETCH(bool, autosave);
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        chapter_page::ChapterEditorConfig config = space.config(id);
+        config.autosaveEnabled = autosave;
+        QList<SaveReport> reports;
+        auto state = space.open(config, &reports);
+        type(*state, QStringLiteral("甲"));
+        space.store->failWrites = true;
+        QVERIFY_THROWS_EXCEPTION(StateError, run(state->flushPendingSave()));
+        QCOMPARE(reports.last(), (SaveReport{false, true, true}));
+        QVERIFY(state->isDirty());
+        QCOMPARE(state->isAutosavePending(), autosave);
+        space.store->failWrites = false;
+        type(*state, QString());
+        space.time.advance(1999);
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起"));
+        space.time.advance(1);
+        QVERIFY(EditorSpace::settle(*state));
+        if (!autosave) {
+            QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起"));
+            run(state->flushPendingSave());
+        }
+        QCOMPARE(space.stored(id), editor::encodeEditorDocumentToMarkdown(state->editorState()->document(),
+                                                                          editor::EditorProfile::novel));
+        QCOMPARE(reports.last(), (SaveReport{false, false, false}));
+    }
+
+    void aLoopOvertakenByAChapterSwitchReportsNothing() {
+        EditorSpace space;
+        const QString first = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        const QString second = space.addChapter(QStringLiteral("二"), QStringLiteral("承"));
+        QList<SaveReport> reports;
+        auto state = space.open(space.config(first), &reports);
+        type(*state, QStringLiteral("甲"));
+        space.store->onWrite = [&] { state->updateConfig(space.config(second)); };
+        state->saveDocument();
+        QVERIFY(QTest::qWaitFor([&] { return state->editorState() && state->chapter()->id == second; }, 20000));
+        QCOMPARE(reports, (QList<SaveReport>{{false, true, false}, {true, true, false}}));
+        QCOMPARE(state->chapter()->id, second);
+        QVERIFY(!state->isDirty());
+        // The overtaken loop still finishes its store of the first chapter.
+        QVERIFY(QTest::qWaitFor([&] { return space.stored(first).trimmed() == QStringLiteral("起甲"); }, 20000));
+        QCOMPARE(reports.size(), 2);
+    }
+
+    void flushWithoutAnEditorCompletesAtOnce() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        ChapterEditorContentState state(space.config(id), space.sessions, &space.surface,
+                                        {.debounce = &space.time, .delays = &space.time, .clock = &space.time.clock});
+        QCoro::Task<void> flush = state.flushPendingSave();
+        QVERIFY(flush.isReady());
+        run(std::move(flush));
+        QCOMPARE(space.store->writes, 1);
+    }
+
+    void theDraftIsLiveEvenWhileAStoreHangs() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("第一章"), QString());
+        auto state = space.open(space.config(id));
+        type(*state, QStringLiteral("甲"));
+        std::optional<QString> draft;
+        space.store->onWrite = [&] { draft = state->currentDraftMarkdown(); };
+        run(state->flushPendingSave());
+        QCOMPARE(draft, std::optional<QString>(QStringLiteral("# 第一章\n\n甲\n")));
+    }
+
+    void aChapterWithoutMainTextOpensFromItsSnapshot() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QString());
+        run(space.workspace->saveChapterSnapshot(id, QStringLiteral("旧文")));
+        QList<SaveReport> reports;
+        auto state = space.open(space.config(id), &reports);
+        QVERIFY(state->isDirty());
+        space.time.advance(0);
+        QVERIFY(EditorSpace::settle(*state));
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("旧文"));
+        QVERIFY(!state->isDirty());
+    }
+
+    void aMissingChapterFailsToLoad() {
+        EditorSpace space;
+        ChapterEditorContentState state(space.config(QStringLiteral("nope")), space.sessions, &space.surface,
+                                        {.debounce = &space.time, .delays = &space.time, .clock = &space.time.clock});
+        QSignalSpy failed(&state, &ChapterEditorContentState::loadFailed);
+        state.attach();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Chapter not found: nope"));
+        QVERIFY(!state.editorState());
+    }
+
+    void aReadOnlyBodyNeverSavesOrRecords() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        chapter_page::ChapterEditorConfig config = space.config(id);
+        config.readOnly = true;
+        QList<SaveReport> reports;
+        auto state = space.open(config, &reports);
+        const int writes = space.store->writes;
+        type(*state, QStringLiteral("甲"));
+        space.time.advance(200'000);
+        run(state->flushPendingSave());
+        run(state->persistWritingPosition(true));
+        run(state->restoreSnapshotMarkdown(QStringLiteral("别的")));
+        QCOMPARE(run(state->saveHistorySnapshotIfNeeded(true, QStringLiteral("x"))), HistorySnapshotOutcome::Declined);
+        QVERIFY(!state->isDirty());
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(space.store->writes, writes);
+        QVERIFY(!space.preferences->readString(chapter_page::WritingSessionStore::storageKey(QStringLiteral("w"))));
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+    }
+
+    void idleCheckpointFollowsThePolicy() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        auto state = space.open(space.config(id));
+        type(*state, QStringLiteral(" 甲"));
+        space.time.advance(800);
+        QVERIFY(EditorSpace::settle(*state));
+        space.time.advance(119'199);
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+        space.time.advance(1);
+        QVERIFY(QTest::qWaitFor([&] { return !run(space.workspace->listChapterSnapshots(id)).empty(); }, 20000));
+        QCOMPARE(run(space.workspace->listChapterSnapshots(id)).front().reason, QStringLiteral("idle_checkpoint"));
+        // Unchanged content stores nothing, forced or not.
+        QCOMPARE(run(state->saveHistorySnapshotIfNeeded(true, QStringLiteral("x"))), HistorySnapshotOutcome::Unchanged);
+        type(*state, QStringLiteral(" 乙"));
+        QCOMPARE(run(state->saveHistorySnapshotIfNeeded(false, QStringLiteral("x"))), HistorySnapshotOutcome::Declined);
+        space.store->failSnapshots = true;
+        QCOMPARE(run(state->saveHistorySnapshotIfNeeded(true, QStringLiteral("x"))), HistorySnapshotOutcome::Failed);
+        space.store->failSnapshots = false;
+        QCOMPARE(run(state->saveHistorySnapshotIfNeeded(true, QStringLiteral("x"))), HistorySnapshotOutcome::Stored);
+    }
+
+    void restoreStoresASafetySnapshotThenSaves() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("现在"));
+        auto state = space.open(space.config(id));
+        run(state->restoreSnapshotMarkdown(QStringLiteral("旧一\n旧二")));
+        const auto versions = run(space.workspace->listChapterSnapshots(id));
+        QCOMPARE(versions.size(), 1u);
+        QCOMPARE(versions.front().reason, QStringLiteral("before_restore"));
+        QCOMPARE(run(space.workspace->readChapterSnapshotMarkdown(versions.front().snapshotId))->trimmed(),
+                 QStringLiteral("现在"));
+        QCOMPARE(state->editorState()->document().blockCount(), 2);
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("旧一\n\n旧二"));
+        QVERIFY(!state->isDirty());
+    }
+
+    void aFailedSafetySnapshotLeavesTheDocument() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("现在"));
+        auto state = space.open(space.config(id));
+        space.store->failSnapshots = true;
+        try {
+            run(state->restoreSnapshotMarkdown(QStringLiteral("旧")));
+            QFAIL("the restore went on");
+        } catch (const StateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("chapter_safety_snapshot_failed"));
+        }
+        QCOMPARE(state->editorState()->document().plainText(), QStringLiteral("现在"));
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("现在"));
+    }
+
+    void destroyingTheBodyMidSaveStoresOnlyWhatWasTaken() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        auto state = space.open(space.config(id));
+        type(*state, QStringLiteral("甲"));
+        const int writesBefore = space.store->writes;
+        // Inside the store: an edit that would need a second pass, then the body goes.
+        space.store->onWrite = [&] {
+            type(*state, QStringLiteral("乙"));
+            state.reset();
+        };
+        QCoro::Task<void> flush = state->flushPendingSave();
+        QVERIFY(QTest::qWaitFor([&] { return flush.isReady(); }, 20000));
+        QVERIFY(!state);
+        run(std::move(flush));
+        space.time.advance(200'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(space.store->writes, writesBefore + 1);
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起甲"));
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+    }
+
+    void destroyingTheBodyMidLoadOrBeforeAFrameChangesNothing() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        const chapter_page::ChapterEditorTimers timers{.debounce = &space.time, .delays = &space.time,
+                                                  .clock = &space.time.clock};
+        HeldFrameSurface surface;
+        int reports = 0;
+        const auto count = [&] { ++reports; };
+
+        // A document the decoder leaks syntax from holds the load in its retry delay.
+        const QString leaking = space.addChapter(QStringLiteral("二"), QStringLiteral("前***“引用”**后文"));
+        chapter_page::ChapterEditorConfig config = space.config(leaking);
+        config.profile = editor::EditorProfile::document;
+        auto loading = std::make_unique<ChapterEditorContentState>(config, space.sessions, &surface, timers);
+        QObject::connect(loading.get(), &ChapterEditorContentState::loadSucceeded, count);
+        QObject::connect(loading.get(), &ChapterEditorContentState::loadFailed, count);
+        loading->attach();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return space.time.hasPendingAt(ChapterEditorContentState::kDecodeRetryDelay.count()); }, 20000));
+        QVERIFY(!loading->chapter());
+        loading.reset();
+        space.time.advance(1000);
+        QCoreApplication::processEvents();
+        QVERIFY(space.time.pending.empty());
+
+        // A loaded body leaves a mention report for its next frame.
+        auto drawn = std::make_unique<ChapterEditorContentState>(space.config(id), space.sessions, &surface, timers);
+        QObject::connect(drawn.get(), &ChapterEditorContentState::loadSucceeded, count);
+        drawn->attach();
+        QVERIFY(QTest::qWaitFor([&] { return reports == 1; }, 20000));
+        QVERIFY(!surface.frames.empty());
+        drawn.reset();
+        surface.drawFrame();
+        space.time.advance(200'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(reports, 1);
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("起"));
+    }
+
+    void theFlushRecordsTheWritingPositionFirst() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
+        auto state = space.open(space.config(id));
+        type(*state, QStringLiteral("甲"));
+        bool recordedBeforeStore = false;
+        space.store->onWrite = [&] {
+            recordedBeforeStore =
+                space.preferences->readString(chapter_page::WritingSessionStore::storageKey(QStringLiteral("w"))).has_value();
+        };
+        run(state->flushPendingSave());
+        QVERIFY(recordedBeforeStore);
+        const auto session = run(space.sessions->read(QStringLiteral("w")));
+        QCOMPARE(session->chapterId, id);
+    }
+};
+
+QUILLORY_TEST_CLASS(ChapterEditorContentStateTest)
+#include "chapter_editor_content_state_test.moc"
