@@ -3,9 +3,22 @@
 #include "shell/toast_overlay.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace quillory::app {
+
+struct ToastHandle::State {
+    QPointer<ToastCard> card;
+};
+
+void ToastHandle::dismiss() const {
+    if (!state_) return;
+    if (ToastCard* card = state_->card) card->dismiss();
+    state_->card.clear();
+}
+
+bool ToastHandle::isShowing() const { return state_ && state_->card && !state_->card->isDismissed(); }
 
 std::chrono::milliseconds toastDuration(ToastKind kind) {
     return kind == ToastKind::Error ? std::chrono::milliseconds(4000) : std::chrono::milliseconds(3000);
@@ -34,22 +47,36 @@ AppToastService::AppToastService(HostResolver host, Scheduler scheduler)
                              })) {}
 
 void AppToastService::showError(const QString& title, const std::optional<QString>& description) const {
-    show(ToastKind::Error, title, description);
+    show(ToastKind::Error, title, description, toastDuration(ToastKind::Error));
 }
 
 void AppToastService::showSuccess(const QString& title, const std::optional<QString>& description) const {
-    show(ToastKind::Success, title, description);
+    show(ToastKind::Success, title, description, toastDuration(ToastKind::Success));
 }
 
 void AppToastService::showInfo(const QString& title, const std::optional<QString>& description) const {
-    show(ToastKind::Info, title, description);
+    show(ToastKind::Info, title, description, toastDuration(ToastKind::Info));
 }
 
-void AppToastService::show(ToastKind kind, const QString& title, const std::optional<QString>& description) const {
+ToastHandle AppToastService::showInfoFor(const QString& title, std::chrono::milliseconds duration) const {
+    return show(ToastKind::Info, title, std::nullopt, duration);
+}
+
+ToastHandle AppToastService::showWithAction(const QString& title, const QString& actionLabel,
+                                            std::function<void()> action) const {
     QWidget* window = host_();
-    if (window == nullptr) return;  // nothing on screen to show it over
+    if (window == nullptr) return {};
+    ToastCard* card = ToastOverlay::of(window->window())->addWithAction(title, actionLabel, std::move(action));
+    return ToastHandle(std::make_shared<ToastHandle::State>(ToastHandle::State{card}));
+}
+
+ToastHandle AppToastService::show(ToastKind kind, const QString& title, const std::optional<QString>& description,
+                                  std::chrono::milliseconds duration) const {
+    QWidget* window = host_();
+    if (window == nullptr) return {};  // nothing on screen to show it over
     ToastCard* card = ToastOverlay::of(window->window())->add(kind, title, description);
-    scheduler_(card, toastDuration(kind), [card] { card->deleteLater(); });
+    scheduler_(card, duration, [card] { card->dismiss(); });
+    return ToastHandle(std::make_shared<ToastHandle::State>(ToastHandle::State{card}));
 }
 
 }  // namespace quillory::app

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 using namespace quillory::app;
@@ -116,10 +117,88 @@ private Q_SLOTS:
         QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
+    void timedNoticeGoesAfterItsTimeOrOnDismiss() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        ManualTimers timers;
+        const AppToastService service([&window] { return &window; }, timers.scheduler());
+        const ToastHandle saved = service.showInfoFor(QStringLiteral("Saved"), std::chrono::seconds(1));
+        const ToastHandle progress = service.showInfoFor(QStringLiteral("Summarising"), std::chrono::seconds(120));
+        QCOMPARE(timers.pending->size(), std::size_t(2));
+        QCOMPARE(timers.pending->at(0).delay, std::chrono::milliseconds(1000));
+        QCOMPARE(timers.pending->at(1).delay, std::chrono::milliseconds(120000));
+        QVERIFY(saved.isShowing());
+        timers.fire(0);
+        QVERIFY(!saved.isShowing());
+        saved.dismiss();  // gone already: nothing happens
+        QTRY_COMPARE(toastsOf(window).size(), 1);
+
+        // The next message replaces the long one at once.
+        progress.dismiss();
+        QVERIFY(!progress.isShowing());
+        QVERIFY(toastsOf(window).constFirst()->isHidden());
+        const ToastHandle copy = progress;
+        copy.dismiss();
+        progress.dismiss();
+        QTRY_COMPARE(toastsOf(window).size(), 0);
+        timers.fire(1);  // its timer finds nothing left
+        QVERIFY(!ToastHandle().isShowing());
+        ToastHandle().dismiss();
+    }
+
+    void actionNoticeStaysUntilPressed() {
+        const quillory::test::ScopedProductLook look;
+        QWidget window;
+        window.resize(800, 600);
+        auto* below = new QPushButton(QStringLiteral("Below"), &window);
+        below->setGeometry(20, 500, 200, 40);
+        int belowClicks = 0;
+        connect(below, &QPushButton::clicked, [&belowClicks] { ++belowClicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ManualTimers timers;
+        const AppToastService service([&window] { return &window; }, timers.scheduler());
+        int runs = 0;
+        const ToastHandle offer =
+            service.showWithAction(QStringLiteral("Refresh the outline above?"), QStringLiteral("Refresh"), [&runs] { ++runs; });
+        QVERIFY(timers.pending->empty());
+        QVERIFY(offer.isShowing());
+        ToastCard* card = toastsOf(window).constFirst();
+        QVERIFY(card->hasAction());
+        ToastOverlay* overlay = window.findChild<ToastOverlay*>();
+        // The card takes presses; the rest of the window still gets them.
+        QVERIFY(!overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const QPoint actionCentre = card->actionButton()->mapTo(&window, card->actionButton()->rect().center());
+        QCOMPARE(QApplication::widgetAt(window.mapToGlobal(actionCentre)), static_cast<QWidget*>(card->actionButton()));
+        QCOMPARE(QApplication::widgetAt(window.mapToGlobal(QPoint(100, 520))), static_cast<QWidget*>(below));
+        QTest::mouseClick(below, Qt::LeftButton);
+        QCOMPARE(belowClicks, 1);
+        QVERIFY(QFileInfo::exists(quillory::test::saveProductScreenshot(window, QStringLiteral("toast_action"))));
+
+        QTest::mouseClick(card->actionButton(), Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QVERIFY(!offer.isShowing());
+        card->actionButton()->click();
+        QCOMPARE(runs, 1);
+        QTRY_COMPARE(toastsOf(window).size(), 0);
+        QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        // Closing it runs nothing.
+        const ToastHandle second =
+            service.showWithAction(QStringLiteral("Refresh the outline above?"), QStringLiteral("Refresh"), [&runs] { ++runs; });
+        QTest::mouseClick(toastsOf(window).constFirst()->closeButton(), Qt::LeftButton);
+        QVERIFY(!second.isShowing());
+        QCOMPARE(runs, 1);
+        QTRY_COMPARE(toastsOf(window).size(), 0);
+    }
+
     void withoutAWindowNothingShows() {
         ManualTimers timers;
         const AppToastService service([] { return nullptr; }, timers.scheduler());
         service.showSuccess(QStringLiteral("Done"));
+        QVERIFY(!service.showInfoFor(QStringLiteral("Done"), std::chrono::seconds(1)).isShowing());
+        QVERIFY(!service.showWithAction(QStringLiteral("Done"), QStringLiteral("Undo"), [] {}).isShowing());
         QVERIFY(timers.pending->empty());
     }
 };

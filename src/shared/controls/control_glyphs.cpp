@@ -32,9 +32,25 @@ void paintGlyph(QPainter& painter, ControlGlyph glyph) {
     case ControlGlyph::ExpandMore:
         painter.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(12, 15), QPointF(17, 10)}));
         break;
+    case ControlGlyph::ExpandLess:
+        painter.drawPolyline(QPolygonF({QPointF(7, 15), QPointF(12, 10), QPointF(17, 15)}));
+        break;
     case ControlGlyph::Check:
         painter.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19, 7.5)}));
         break;
+    case ControlGlyph::Close:
+        painter.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
+        painter.drawLine(QPointF(17.5, 6.5), QPointF(6.5, 17.5));
+        break;
+    case ControlGlyph::Refresh: {
+        // Three quarters of a circle with its arrow head at the open end.
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+        arc.arcTo(QRectF(5, 5, 14, 14), 60, 290);
+        painter.drawPath(arc);
+        painter.drawPolyline(QPolygonF({QPointF(15, 4), QPointF(15.5, 7.6), QPointF(19, 7)}));
+        break;
+    }
     case ControlGlyph::Copy:
         // Two overlapping sheets.
         painter.drawRoundedRect(QRectF(9, 9, 11, 11), 2, 2);

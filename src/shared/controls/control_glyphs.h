@@ -11,7 +11,7 @@ class QPainter;
 
 namespace quillory::controls {
 
-enum class ControlGlyph { Search, Back, Help, ExpandMore, Check, Copy };
+enum class ControlGlyph { Search, Back, Help, ExpandMore, ExpandLess, Check, Copy, Close, Refresh };
 
 // A square icon of side logical pixels in colour.
 QIcon controlGlyphIcon(ControlGlyph glyph, const QColor& colour, int side);
