@@ -109,6 +109,19 @@ void ListItemsOfKind(benchmark::State& state) {
 }
 BENCHMARK(ListItemsOfKind)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One awaited call, its wall time kept in milliseconds.
+template <class Call>
+void timeOneCall(std::vector<double>& samples, Call call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+void reportPercentiles(benchmark::State& state, const std::vector<double>& samples) {
+    state.counters["p50_ms"] = quillory::bench::percentile(samples, 0.50);
+    state.counters["p95_ms"] = quillory::bench::percentile(samples, 0.95);
+}
+
 WholeBookAnalysisMetrics benchMetrics(int step) {
     WholeBookAnalysisMetrics metrics;
     metrics.analyzedChapters = step;
@@ -136,13 +149,13 @@ void UpdateProgressWithMetrics(benchmark::State& state) {
                                                  .elapsed = std::chrono::seconds(step * 20),
                                                  .currentChapterTitle = QStringLiteral("第%1章 雨夜").arg(step),
                                                  .message = QStringLiteral("正在分析")};
-        const auto start = std::chrono::steady_clock::now();
-        QCoro::waitFor(records.runs.updateProgress(runId, progress, step, 0, step,
-                                                   QStringLiteral(R"({"cursor":%1})").arg(step), benchMetrics(step)));
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const QString lastState = QStringLiteral(R"({"cursor":%1})").arg(step);
+        const WholeBookAnalysisMetrics metrics = benchMetrics(step);
+        timeOneCall(samples, [&] {
+            QCoro::waitFor(records.runs.updateProgress(runId, progress, step, 0, step, lastState, metrics));
+        });
     }
-    state.counters["p50_ms"] = quillory::bench::percentile(samples, 0.50);
-    state.counters["p95_ms"] = quillory::bench::percentile(samples, 0.95);
+    reportPercentiles(state, samples);
 }
 BENCHMARK(UpdateProgressWithMetrics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 
@@ -163,12 +176,9 @@ void AddItem(benchmark::State& state) {
                                   .evidence = json::Json{{"quote", "他把剑递给了她。"}},
                                   .targetId = QStringLiteral("block-%1").arg(step),
                                   .suggestionId = QStringLiteral("suggestion-%1").arg(step)};
-        const auto start = std::chrono::steady_clock::now();
-        QCoro::waitFor(records.runs.addItem(std::move(item)));
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        timeOneCall(samples, [&] { QCoro::waitFor(records.runs.addItem(std::move(item))); });
     }
-    state.counters["p50_ms"] = quillory::bench::percentile(samples, 0.50);
-    state.counters["p95_ms"] = quillory::bench::percentile(samples, 0.95);
+    reportPercentiles(state, samples);
 }
 BENCHMARK(AddItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 

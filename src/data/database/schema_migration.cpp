@@ -2,6 +2,7 @@
 
 #include "data/database/database_error.h"
 #include "data/database/sql_connection.h"
+#include "data/database/table_indexes.h"
 #include "data/database/tables.h"
 
 #include <climits>
@@ -18,6 +19,10 @@ UpgradeAction create(const char* table) {
 UpgradeAction addColumn(const char* table, const char* column, const char* definition) {
     return {UpgradeAction::Kind::AddColumn, QString::fromLatin1(table), QString::fromLatin1(column),
             QString::fromLatin1(definition)};
+}
+
+UpgradeAction createIndex(const char* table, const char* index) {
+    return {UpgradeAction::Kind::CreateIndex, QString::fromLatin1(table), QString::fromLatin1(index), {}};
 }
 
 UpgradeAction drop(const char* table) {
@@ -91,6 +96,7 @@ std::vector<UpgradeStep> buildSteps() {
     steps.push_back({14, 3, 14, {summarySource, summaryUpdatedAt}});
     steps.push_back({15, kAny, 14, {create("ai_analysis_runs"), create("ai_analysis_run_items")}});
     steps.push_back({16, kAny, 15, {create("story_chapter_cards")}});
+    steps.push_back({17, kAny, 16, {createIndex("ai_analysis_run_items", "ai_analysis_run_items_by_run")}});
     return steps;
 }
 
@@ -111,6 +117,13 @@ QString UpgradeAction::sql() const {
             return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, definition);
         case Kind::DropTable:
             return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
+        case Kind::CreateIndex:
+            for (const TableIndex& index : allIndexes()) {
+                if (column == QLatin1String(index.name)) {
+                    return index.createSql();
+                }
+            }
+            throw DatabaseError(QStringLiteral("schema_unknown_index"), QStringLiteral("No index ") + column);
     }
     return {};
 }
@@ -135,6 +148,9 @@ MigrationStrategy MigrationStrategy::standard() { return {createAllTables, upgra
 void createAllTables(SqlConnection& connection) {
     for (const TableInfo* table : allTables()) {
         connection.execute(table->createSql());
+    }
+    for (const TableIndex& index : allIndexes()) {
+        connection.execute(index.createSql());
     }
 }
 

@@ -14,7 +14,7 @@ namespace quillory::database {
 
 class SqlConnection;
 
-inline constexpr int kSchemaVersion = 16;
+inline constexpr int kSchemaVersion = 17;
 
 struct MigrationStrategy {
     std::function<void(SqlConnection&)> onCreate;
@@ -31,6 +31,7 @@ struct UpgradeAction {
         CreateTable,  // the table's current definition, "IF NOT EXISTS"
         AddColumn,    // "ALTER TABLE <table> ADD COLUMN <column> <definition>"
         DropTable,    // "DROP TABLE IF EXISTS <table>"
+        CreateIndex,  // the index named `column` of allIndexes(), "IF NOT EXISTS"
     };
     Kind kind;
     QString table;
@@ -57,7 +58,7 @@ const std::vector<UpgradeStep>& upgradeSteps();
 // The numbers of the steps an upgrade from `from` runs, in order.
 std::vector<int> upgradeStepsFrom(int from);
 
-// Creates every table of allTables(), in order.
+// Creates every table of allTables(), in order, then every index.
 void createAllTables(SqlConnection& connection);
 
 // Runs the steps that apply to `from`; a version above the current one

@@ -93,6 +93,9 @@ private Q_SLOTS:
         QCOMPARE(document.at("elapsedSeconds").get<qint64>(), qint64{61});
         QCOMPARE(document.at("modelCalls").get<qint64>(), qint64{32});
         QCOMPARE(WholeBookAnalysisMetrics::zero().toJson().at("cost").is_number_integer(), true);
+        const json::Json elapsed = {{"elapsedSeconds", 61}, {"analyzedChapters", 3.9}};
+        QCOMPARE(qint64(WholeBookAnalysisMetrics::fromJson(elapsed).elapsed.count()), qint64{61'000});
+        QCOMPARE(WholeBookAnalysisMetrics::fromJson(elapsed).analyzedChapters, qint64{3});
         // A document that is not an object reads as the zero value.
         QCOMPARE(WholeBookAnalysisMetrics::fromJson(json::Json::array()), WholeBookAnalysisMetrics::zero());
     }
