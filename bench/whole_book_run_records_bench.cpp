@@ -8,11 +8,11 @@
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
+#include "core/clock.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/domain/arc_segmentation_policy.h"
-#include "core/clock.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -33,8 +33,9 @@ namespace {
 constexpr int kRuns = 10;
 constexpr int kItemsPerRun = 20'000;
 
-const char* const kItemKinds[] = {"character", "event", "relationship", "world_rule", "foreshadowing",
-                                  "faction", "chapter_summary", "skip", "power_stage", "early_graph_feedback"};
+const char* const kItemKinds[] = {
+    "character", "event",           "relationship", "world_rule",  "foreshadowing",
+    "faction",   "chapter_summary", "skip",         "power_stage", "early_graph_feedback"};
 
 class BenchRunClock final : public Clock {
 public:
@@ -51,13 +52,17 @@ struct BenchRunRecords {
 
     BenchRunRecords() {
         for (int r = 0; r < kRuns; ++r) {
-            const WholeBookAnalysisPreflight preflight{.workId = QStringLiteral("work-1"), .totalChapters = 2000};
+            const WholeBookAnalysisPreflight preflight{.workId = QStringLiteral("work-1"),
+                                                       .totalChapters = 2000};
             runIds << QCoro::waitFor(runs.createRun(preflight, QStringLiteral("work-1"))).id;
         }
         // One adoption's item: a block's fields before and after, and the quote.
-        const QString before = QStringLiteral(R"({"title":"林远","summary":"出身北境的少年剑客，沉默寡言","revision":3})");
-        const QString after = QStringLiteral(R"({"title":"林远","summary":"出身北境的少年剑客，在雨夜之后开始信任同伴","revision":4})");
-        const QString evidence = QStringLiteral(R"({"quote":"他把剑递给了她，第一次没有回头。","chapter":128})");
+        const QString before =
+            QStringLiteral(R"({"title":"林远","summary":"出身北境的少年剑客，沉默寡言","revision":3})");
+        const QString after = QStringLiteral(
+            R"({"title":"林远","summary":"出身北境的少年剑客，在雨夜之后开始信任同伴","revision":4})");
+        const QString evidence =
+            QStringLiteral(R"({"quote":"他把剑递给了她，第一次没有回头。","chapter":128})");
         for (const QString& runId : runIds) {
             std::vector<AiAnalysisRunItemsCompanion> items;
             items.reserve(kItemsPerRun);
@@ -88,7 +93,8 @@ void ListReversibleItems(benchmark::State& state) {
     const QString runId = records.runIds.at(kRuns / 2);
     std::size_t count = 0;
     for (auto _ : state) {
-        const std::vector<database::AiAnalysisRunItem> items = QCoro::waitFor(records.runs.listReversibleItems(runId));
+        const std::vector<database::AiAnalysisRunItem> items =
+            QCoro::waitFor(records.runs.listReversibleItems(runId));
         count = items.size();
     }
     state.counters["items"] = static_cast<double>(count);
@@ -114,7 +120,8 @@ template <class Call>
 void timeOneCall(std::vector<double>& samples, Call call) {
     const auto start = std::chrono::steady_clock::now();
     call();
-    samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    samples.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 void reportPercentiles(benchmark::State& state, const std::vector<double>& samples) {
@@ -142,13 +149,14 @@ void UpdateProgressWithMetrics(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        const WholeBookAnalysisProgress progress{.phase = WholeBookAnalysisPhase::chapterAnalysis,
-                                                 .currentIndex = step,
-                                                 .totalChapters = 2000,
-                                                 .completedChapters = step,
-                                                 .elapsed = std::chrono::seconds(step * 20),
-                                                 .currentChapterTitle = QStringLiteral("第%1章 雨夜").arg(step),
-                                                 .message = QStringLiteral("正在分析")};
+        const WholeBookAnalysisProgress progress{
+            .phase = WholeBookAnalysisPhase::chapterAnalysis,
+            .currentIndex = step,
+            .totalChapters = 2000,
+            .completedChapters = step,
+            .elapsed = std::chrono::seconds(step * 20),
+            .currentChapterTitle = QStringLiteral("第%1章 雨夜").arg(step),
+            .message = QStringLiteral("正在分析")};
         const QString lastState = QStringLiteral(R"({"cursor":%1})").arg(step);
         const WholeBookAnalysisMetrics metrics = benchMetrics(step);
         timeOneCall(samples, [&] {
@@ -203,7 +211,8 @@ void Segment2000(benchmark::State& state) {
     }
     std::size_t arcs = 0;
     for (auto _ : state) {
-        const std::vector<SegmentedArc> result = ArcSegmentationPolicy::standard().segment(chapters, boundaries);
+        const std::vector<SegmentedArc> result =
+            ArcSegmentationPolicy::standard().segment(chapters, boundaries);
         arcs = result.size();
     }
     state.counters["arcs"] = static_cast<double>(arcs);

@@ -43,33 +43,36 @@ qint64 WholeBookAnalysisRepository::nowMs() const { return clock_.nowMs(); }
 QCoro::Task<AiAnalysisRun> WholeBookAnalysisRepository::createRun(WholeBookAnalysisPreflight preflight,
                                                                   QString workId, Transaction* tx) {
     const QString id = newUuidText();
-    const AiAnalysisRunsCompanion values{.id = id,
-                                         .workId = std::move(workId),
-                                         .mode = wholeBookMode(),
-                                         .status = wholeBookAnalysisRunStatusName(WholeBookAnalysisRunStatus::running),
-                                         .totalChapters = preflight.totalChapters,
-                                         .preflightJson = json::dumpCompactText(preflight.toJson()),
-                                         .optionsJson = json::dumpCompactText(WholeBookAnalysisOptions::standard().toJson()),
-                                         .startedAt = nowMs()};
+    const AiAnalysisRunsCompanion values{
+        .id = id,
+        .workId = std::move(workId),
+        .mode = wholeBookMode(),
+        .status = wholeBookAnalysisRunStatusName(WholeBookAnalysisRunStatus::running),
+        .totalChapters = preflight.totalChapters,
+        .preflightJson = json::dumpCompactText(preflight.toJson()),
+        .optionsJson = json::dumpCompactText(WholeBookAnalysisOptions::standard().toJson()),
+        .startedAt = nowMs()};
     co_await db_->insert(values, tx);
     co_return co_await getRunOrThrow(id, tx);
 }
 
 QCoro::Task<AiAnalysisRun> WholeBookAnalysisRepository::createNodeRun(QString level, QString nodeId,
-                                                                      json::Json options, json::Json preflight,
-                                                                      QString workId, Transaction* tx) {
+                                                                      json::Json options,
+                                                                      json::Json preflight, QString workId,
+                                                                      Transaction* tx) {
     json::Json storedOptions = options.is_object() ? std::move(options) : json::Json::object();
     storedOptions["nodeId"] = json::toUtf8(nodeId);
     storedOptions["level"] = json::toUtf8(level);
     const QString id = newUuidText();
-    const AiAnalysisRunsCompanion values{.id = id,
-                                         .workId = std::move(workId),
-                                         .mode = nodeSummaryMode(),
-                                         .status = wholeBookAnalysisRunStatusName(WholeBookAnalysisRunStatus::running),
-                                         .totalChapters = qint64{0},
-                                         .preflightJson = runDocumentText(preflight),
-                                         .optionsJson = json::dumpCompactText(storedOptions),
-                                         .startedAt = nowMs()};
+    const AiAnalysisRunsCompanion values{
+        .id = id,
+        .workId = std::move(workId),
+        .mode = nodeSummaryMode(),
+        .status = wholeBookAnalysisRunStatusName(WholeBookAnalysisRunStatus::running),
+        .totalChapters = qint64{0},
+        .preflightJson = runDocumentText(preflight),
+        .optionsJson = json::dumpCompactText(storedOptions),
+        .startedAt = nowMs()};
     co_await db_->insert(values, tx);
     co_return co_await getRunOrThrow(id, tx);
 }
@@ -93,12 +96,10 @@ QCoro::Task<void> WholeBookAnalysisRepository::markStatus(QString runId, WholeBo
     co_await db_->update(values, QStringLiteral("id = ?"), sqlArgs(runId), tx);
 }
 
-QCoro::Task<void> WholeBookAnalysisRepository::updateProgress(QString runId, WholeBookAnalysisProgress progress,
-                                                              qint64 completedChapters, qint64 failedChapters,
-                                                              qint64 lastChapterSortOrder,
-                                                              std::optional<QString> lastStateJson,
-                                                              std::optional<WholeBookAnalysisMetrics> metrics,
-                                                              Transaction* tx) {
+QCoro::Task<void> WholeBookAnalysisRepository::updateProgress(
+    QString runId, WholeBookAnalysisProgress progress, qint64 completedChapters, qint64 failedChapters,
+    qint64 lastChapterSortOrder, std::optional<QString> lastStateJson,
+    std::optional<WholeBookAnalysisMetrics> metrics, Transaction* tx) {
     AiAnalysisRunsCompanion values{.completedChapters = completedChapters,
                                    .failedChapters = failedChapters,
                                    .lastChapterSortOrder = lastChapterSortOrder,
@@ -140,22 +141,23 @@ QCoro::Task<std::vector<AiAnalysisRunItem>> WholeBookAnalysisRepository::listIte
     co_return co_await db_->selectRows<AiAnalysisRunItem>(kRunItemsOfKind, sqlArgs(runId, kind), tx);
 }
 
-QCoro::Task<std::vector<AiAnalysisRunItem>> WholeBookAnalysisRepository::listReversibleItems(QString runId,
-                                                                                             Transaction* tx) {
+QCoro::Task<std::vector<AiAnalysisRunItem>> WholeBookAnalysisRepository::listReversibleItems(
+    QString runId, Transaction* tx) {
     co_return co_await db_->selectRows<AiAnalysisRunItem>(kReversibleRunItems, sqlArgs(runId), tx);
 }
 
-QCoro::Task<std::vector<AiAnalysisRun>> WholeBookAnalysisRepository::listRuns(QString workId, Transaction* tx) {
+QCoro::Task<std::vector<AiAnalysisRun>> WholeBookAnalysisRepository::listRuns(QString workId,
+                                                                              Transaction* tx) {
     co_return co_await db_->selectRows<AiAnalysisRun>(kRunsOfWork, sqlArgs(workId), tx);
 }
 
 QCoro::Task<std::optional<AiAnalysisRun>> WholeBookAnalysisRepository::latestResumableRun(QString workId,
-                                                                                         Transaction* tx) {
+                                                                                          Transaction* tx) {
     co_return co_await db_->selectFirst<AiAnalysisRun>(kResumableRun, sqlArgs(workId, wholeBookMode()), tx);
 }
 
 QCoro::Task<std::optional<AiAnalysisRun>> WholeBookAnalysisRepository::latestCompletedRun(QString workId,
-                                                                                         Transaction* tx) {
+                                                                                          Transaction* tx) {
     co_return co_await db_->selectFirst<AiAnalysisRun>(kCompletedRun, sqlArgs(workId, wholeBookMode()), tx);
 }
 

@@ -72,8 +72,9 @@ public:
                                  database::Transaction* tx = nullptr);
     // The runner's checkpoint after each step, as one statement: the last
     // state and the metrics only when given, so a resumed run keeps both.
-    QCoro::Task<void> updateProgress(QString runId, WholeBookAnalysisProgress progress, qint64 completedChapters,
-                                     qint64 failedChapters, qint64 lastChapterSortOrder,
+    QCoro::Task<void> updateProgress(QString runId, WholeBookAnalysisProgress progress,
+                                     qint64 completedChapters, qint64 failedChapters,
+                                     qint64 lastChapterSortOrder,
                                      std::optional<QString> lastStateJson = std::nullopt,
                                      std::optional<WholeBookAnalysisMetrics> metrics = std::nullopt,
                                      database::Transaction* tx = nullptr);
@@ -83,20 +84,21 @@ public:
     QCoro::Task<std::vector<database::AiAnalysisRunItem>> listItems(QString runId,
                                                                     database::Transaction* tx = nullptr);
     // Oldest first, only the items of one kind.
-    QCoro::Task<std::vector<database::AiAnalysisRunItem>> listItemsOfKind(QString runId, QString kind,
-                                                                          database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<database::AiAnalysisRunItem>> listItemsOfKind(
+        QString runId, QString kind, database::Transaction* tx = nullptr);
     // Every item but the skips, newest first: the order a rollback undoes
     // them in (an update written in the millisecond of its create comes first).
     QCoro::Task<std::vector<database::AiAnalysisRunItem>> listReversibleItems(
         QString runId, database::Transaction* tx = nullptr);
     // Runs of both modes, the latest started first.
-    QCoro::Task<std::vector<database::AiAnalysisRun>> listRuns(QString workId, database::Transaction* tx = nullptr);
+    QCoro::Task<std::vector<database::AiAnalysisRun>> listRuns(QString workId,
+                                                               database::Transaction* tx = nullptr);
     // The latest started whole-book run that is pending, running or paused.
-    QCoro::Task<std::optional<database::AiAnalysisRun>> latestResumableRun(QString workId,
-                                                                          database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<database::AiAnalysisRun>> latestResumableRun(
+        QString workId, database::Transaction* tx = nullptr);
     // The completed whole-book run that finished last.
-    QCoro::Task<std::optional<database::AiAnalysisRun>> latestCompletedRun(QString workId,
-                                                                          database::Transaction* tx = nullptr);
+    QCoro::Task<std::optional<database::AiAnalysisRun>> latestCompletedRun(
+        QString workId, database::Transaction* tx = nullptr);
     // An unknown id: database::RowNotFoundError.
     QCoro::Task<database::AiAnalysisRun> getRunOrThrow(QString runId, database::Transaction* tx = nullptr);
 

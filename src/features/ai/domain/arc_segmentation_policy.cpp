@@ -58,7 +58,8 @@ std::vector<SegmentedArc> ArcSegmentationPolicy::segment(const std::vector<Chapt
     const QString atLargest = QStringLiteral("达到单弧上限 %1 章").arg(largest);
     std::vector<ChapterArcSignal> current;
     auto close = [&](const ArcBoundaryScore& boundary, QStringList reasons) {
-        arcs.push_back({.chapters = std::move(current), .score = boundary.score(), .reasons = std::move(reasons)});
+        arcs.push_back(
+            {.chapters = std::move(current), .score = boundary.score(), .reasons = std::move(reasons)});
         current.clear();
     };
     for (std::size_t i = 0; i < chapters.size(); ++i) {
@@ -78,10 +79,10 @@ std::vector<SegmentedArc> ArcSegmentationPolicy::segment(const std::vector<Chapt
         }
         const bool narrative = narrativeBoundaries.contains(chapter.chapterNumber) &&
                                boundary.hundredths >= kNarrativeThresholdHundredths;
-        const bool closes = (size >= softArcChapters && boundary.hundredths >= boundaryThresholdHundredths) ||
-                            (isClosingFunction(chapter.functionKind) &&
-                             boundary.hundredths >= kClimaxThresholdHundredths) ||
-                            narrative;
+        const bool closes =
+            (size >= softArcChapters && boundary.hundredths >= boundaryThresholdHundredths) ||
+            (isClosingFunction(chapter.functionKind) && boundary.hundredths >= kClimaxThresholdHundredths) ||
+            narrative;
         if (closes) {
             QStringList reasons = boundary.reasons;
             if (narrative) {

@@ -33,7 +33,8 @@ QString SegmentedArc::summary() const {
     const QString firstTitle = chapters.empty() ? QString() : chapters.front().title;
     const QString lastTitle = chapters.empty() ? QString() : chapters.back().title;
     const QString grounds = reasons.isEmpty() ? QStringLiteral("本段收束") : reasons.join(u"、");
-    const QString text = firstTitle + QStringLiteral(" → ") + lastTitle + QStringLiteral("；封弧依据：") + grounds;
+    const QString text =
+        firstTitle + QStringLiteral(" → ") + lastTitle + QStringLiteral("；封弧依据：") + grounds;
     if (text.size() > kArcSummaryLimit) {
         return text.left(kArcSummaryLimit) + QStringLiteral("…");
     }

@@ -38,7 +38,8 @@ json::Json WholeBookAnalysisMetrics::toJson() const {
     QUILLORY_WHOLE_BOOK_METRICS_COUNTERS(QUILLORY_WHOLE_BOOK_METRICS_WRITE)
 #undef QUILLORY_WHOLE_BOOK_METRICS_WRITE
     object["cost"] = cost.is_number() ? cost : json::Json(0);
-    object["elapsedSeconds"] = static_cast<qint64>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+    object["elapsedSeconds"] =
+        static_cast<qint64>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     return object;
 }
 

@@ -30,7 +30,8 @@ json::Json WholeBookAnalysisPreflight::toJson() const {
         static_cast<qint64>(std::chrono::duration_cast<std::chrono::seconds>(estimatedDuration).count());
     object["estimatedCost"] = estimatedCost ? json::Json(*estimatedCost) : json::Json(nullptr);
     object["warnings"] = preflightTextList(warnings);
-    object["resumableRunId"] = resumableRunId ? json::Json(json::toUtf8(*resumableRunId)) : json::Json(nullptr);
+    object["resumableRunId"] =
+        resumableRunId ? json::Json(json::toUtf8(*resumableRunId)) : json::Json(nullptr);
     object["analyzedChapterCount"] = analyzedChapterCount;
     object["rhythmBeatCount"] = rhythmBeatCount;
     object["rhythmStageCount"] = rhythmStageCount;

@@ -11,9 +11,9 @@ namespace quillory::ai {
 enum class WholeBookAnalysisRunStatus { pending, running, paused, completed, failed, cancelled };
 
 inline constexpr std::array<WholeBookAnalysisRunStatus, 6> kWholeBookAnalysisRunStatuses = {
-    WholeBookAnalysisRunStatus::pending,   WholeBookAnalysisRunStatus::running,
-    WholeBookAnalysisRunStatus::paused,    WholeBookAnalysisRunStatus::completed,
-    WholeBookAnalysisRunStatus::failed,    WholeBookAnalysisRunStatus::cancelled};
+    WholeBookAnalysisRunStatus::pending, WholeBookAnalysisRunStatus::running,
+    WholeBookAnalysisRunStatus::paused,  WholeBookAnalysisRunStatus::completed,
+    WholeBookAnalysisRunStatus::failed,  WholeBookAnalysisRunStatus::cancelled};
 
 QString wholeBookAnalysisRunStatusName(WholeBookAnalysisRunStatus status);
 // The status whose name equals `name` exactly; `pending` for any other text,

@@ -1,11 +1,11 @@
-#include "test_registry.h"
 #include "task_runner.h"
+#include "test_registry.h"
 #include "whole_book_metatypes.h"
 
+#include "core/clock.h"
 #include "data/database/app_database.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/domain/whole_book_analysis_options.h"
-#include "core/clock.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,8 +59,9 @@ struct RunRecordsSpace {
 QStringList runItemActions(const std::vector<AiAnalysisRunItem>& items) {
     QStringList actions;
     for (const AiAnalysisRunItem& item : items) {
-        actions << item.action + u':' + json::toQString(WholeBookAnalysisRepository::decodeJson(item.afterJson)
-                                                            .value("n", std::string()));
+        actions << item.action + u':' +
+                       json::toQString(
+                           WholeBookAnalysisRepository::decodeJson(item.afterJson).value("n", std::string()));
     }
     return actions;
 }
@@ -105,16 +106,18 @@ private Q_SLOTS:
         RunRecordsSpace space;
         const json::Json options = {{"level", "old"}, {"keep", 1}, {"nodeId", "old-node"}};
         const json::Json preflight = {{"chapters", 3}};
-        const AiAnalysisRun created = run(space.runs.createNodeRun(
-            QStringLiteral("chapter_ancestors"), QStringLiteral("node-7"), options, preflight, QStringLiteral("work-1")));
+        const AiAnalysisRun created =
+            run(space.runs.createNodeRun(QStringLiteral("chapter_ancestors"), QStringLiteral("node-7"),
+                                         options, preflight, QStringLiteral("work-1")));
         QCOMPARE(created.mode, QStringLiteral("node_summary"));
         QCOMPARE(created.status, QStringLiteral("running"));
         QCOMPARE(created.totalChapters, qint64{0});
-        QCOMPARE(created.optionsJson, QStringLiteral(R"({"level":"chapter_ancestors","keep":1,"nodeId":"node-7"})"));
+        QCOMPARE(created.optionsJson,
+                 QStringLiteral(R"({"level":"chapter_ancestors","keep":1,"nodeId":"node-7"})"));
         QCOMPARE(created.preflightJson, QStringLiteral(R"({"chapters":3})"));
-        const AiAnalysisRun fresh = run(space.runs.createNodeRun(QStringLiteral("beat"), QStringLiteral("n"),
-                                                                 json::Json::object(), json::Json::object(),
-                                                                 QStringLiteral("work-1")));
+        const AiAnalysisRun fresh =
+            run(space.runs.createNodeRun(QStringLiteral("beat"), QStringLiteral("n"), json::Json::object(),
+                                         json::Json::object(), QStringLiteral("work-1")));
         QCOMPARE(fresh.optionsJson, QStringLiteral(R"({"nodeId":"n","level":"beat"})"));
     }
 
@@ -159,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(stored, json::dumpCompactText(metrics.toJson()));
         run(space.runs.markStatus(id, WholeBookAnalysisRunStatus::completed));
         QCOMPARE(space.row(id).metricsJson, stored);
-        QCOMPARE(WholeBookAnalysisMetrics::fromJson(WholeBookAnalysisRepository::decodeJson(stored)), metrics);
+        QCOMPARE(WholeBookAnalysisMetrics::fromJson(WholeBookAnalysisRepository::decodeJson(stored)),
+                 metrics);
     }
 
     void progressIsTheRunnersCheckpoint() {
@@ -200,11 +204,13 @@ private Q_SLOTS:
         RunRecordsSpace space;
         const QString id = space.startRun();
         const AiAnalysisRun before = space.row(id);
-        run(space.runs.markStatus(QStringLiteral("missing"), WholeBookAnalysisRunStatus::failed, QStringLiteral("x")));
+        run(space.runs.markStatus(QStringLiteral("missing"), WholeBookAnalysisRunStatus::failed,
+                                  QStringLiteral("x")));
         run(space.runs.updateProgress(QStringLiteral("missing"), WholeBookAnalysisProgress{}, 1, 1, 1));
         QCOMPARE(space.row(id), before);
         QCOMPARE(run(space.runs.listRuns(QStringLiteral("work-1"))).size(), std::size_t{1});
-        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError, run(space.runs.getRunOrThrow(QStringLiteral("missing"))));
+        QVERIFY_THROWS_EXCEPTION(database::RowNotFoundError,
+                                 run(space.runs.getRunOrThrow(QStringLiteral("missing"))));
     }
 
     void storesAnItemAsGiven() {
@@ -224,7 +230,8 @@ private Q_SLOTS:
                                 .evidence = json::Json{{"quote", "…"}},
                                 .targetId = QStringLiteral("block-1"),
                                 .suggestionId = QStringLiteral("s-1")}));
-        run(space.runs.addItem({.runId = id, .kind = QStringLiteral("skip"), .action = QStringLiteral("skip")}));
+        run(space.runs.addItem(
+            {.runId = id, .kind = QStringLiteral("skip"), .action = QStringLiteral("skip")}));
         const std::vector<AiAnalysisRunItem> items = run(space.runs.listItems(id));
         QCOMPARE(items.size(), std::size_t{3});
         const AiAnalysisRunItem& runLevel = items[0];
@@ -251,8 +258,9 @@ private Q_SLOTS:
         RunRecordsSpace space;
         const QString id = space.startRun();
         const QString other = space.startRun();
-        const QStringList actions = {QStringLiteral("create"),  QStringLiteral("skip"),     QStringLiteral("update"),
-                                     QStringLiteral("propose"), QStringLiteral("snapshot"), QStringLiteral("summarize"),
+        const QStringList actions = {QStringLiteral("create"),   QStringLiteral("skip"),
+                                     QStringLiteral("update"),   QStringLiteral("propose"),
+                                     QStringLiteral("snapshot"), QStringLiteral("summarize"),
                                      QStringLiteral("skip")};
         for (const QString& action : actions) {
             space.clock.now += 10;
@@ -313,11 +321,13 @@ private Q_SLOTS:
         run(space.runs.markStatus(finished, WholeBookAnalysisRunStatus::completed));
         space.clock.now += 1000;
         space.startRun(QStringLiteral("work-2"));
-        const std::optional<AiAnalysisRun> resumable = run(space.runs.latestResumableRun(QStringLiteral("work-1")));
+        const std::optional<AiAnalysisRun> resumable =
+            run(space.runs.latestResumableRun(QStringLiteral("work-1")));
         QVERIFY(resumable);
         QCOMPARE(resumable->id, later);
         QCOMPARE(run(space.runs.listRuns(QStringLiteral("work-1"))).size(), std::size_t{4});
-        QCOMPARE(run(space.runs.listRuns(QStringLiteral("work-1"))).front().startedAt, space.clock.now - 1000);
+        QCOMPARE(run(space.runs.listRuns(QStringLiteral("work-1"))).front().startedAt,
+                 space.clock.now - 1000);
     }
 
     void theLatestCompletedRunFinishedLast() {
@@ -334,7 +344,8 @@ private Q_SLOTS:
         run(space.runs.markStatus(node, WholeBookAnalysisRunStatus::completed));
         const QString cancelled = space.startRun();
         run(space.runs.markStatus(cancelled, WholeBookAnalysisRunStatus::cancelled));
-        const std::optional<AiAnalysisRun> latest = run(space.runs.latestCompletedRun(QStringLiteral("work-1")));
+        const std::optional<AiAnalysisRun> latest =
+            run(space.runs.latestCompletedRun(QStringLiteral("work-1")));
         QVERIFY(latest);
         QCOMPARE(latest->id, startedFirst);
         QCOMPARE(run(space.runs.latestCompletedRun(QStringLiteral("work-2"))), std::nullopt);
@@ -358,7 +369,8 @@ private Q_SLOTS:
                                             .kind = QStringLiteral("character"),
                                             .action = QStringLiteral("update")};
             co_await runs.addItem(item, &tx);
-            co_await runs.markStatus(id, WholeBookAnalysisRunStatus::cancelled, std::nullopt, std::nullopt, &tx);
+            co_await runs.markStatus(id, WholeBookAnalysisRunStatus::cancelled, std::nullopt, std::nullopt,
+                                     &tx);
             const std::vector<AiAnalysisRunItem> items = co_await runs.listReversibleItems(id, &tx);
             seenInside = items.size();
             const AiAnalysisRun row = co_await runs.getRunOrThrow(id, &tx);
@@ -381,7 +393,8 @@ private Q_SLOTS:
     void decodesStoredDocuments_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("decoded");
-        QTest::newRow("object") << QStringLiteral(R"({"b":1,"a":[2]})") << QStringLiteral(R"({"b":1,"a":[2]})");
+        QTest::newRow("object") << QStringLiteral(R"({"b":1,"a":[2]})")
+                                << QStringLiteral(R"({"b":1,"a":[2]})");
         QTest::newRow("array") << QStringLiteral("[1,2]") << QStringLiteral("{}");
         QTest::newRow("number") << QStringLiteral("3") << QStringLiteral("{}");
         QTest::newRow("text") << QStringLiteral(R"("x")") << QStringLiteral("{}");

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "golden_file.h"
+#include "test_registry.h"
 #include "whole_book_metatypes.h"
 
 #include "features/ai/domain/whole_book_analysis_metrics.h"
@@ -45,22 +45,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("writtenBack");
         QTest::newRow("real counter truncated") << QByteArray(R"({"analyzedChapters":3.9})")
                                                 << QStringLiteral("analyzedChapters") << QByteArray("3");
-        QTest::newRow("negative real toward zero") << QByteArray(R"({"modelCalls":-2.7})")
-                                                   << QStringLiteral("modelCalls") << QByteArray("-2");
+        QTest::newRow("negative real toward zero")
+            << QByteArray(R"({"modelCalls":-2.7})") << QStringLiteral("modelCalls") << QByteArray("-2");
         QTest::newRow("missing cost") << QByteArray("{}") << QStringLiteral("cost") << QByteArray("0");
-        QTest::newRow("null cost") << QByteArray(R"({"cost":null})") << QStringLiteral("cost") << QByteArray("0");
-        QTest::newRow("real cost kept") << QByteArray(R"({"cost":0.5})") << QStringLiteral("cost") << QByteArray("0.5");
-        QTest::newRow("integer cost kept") << QByteArray(R"({"cost":3})") << QStringLiteral("cost") << QByteArray("3");
-        QTest::newRow("real whole cost stays real") << QByteArray(R"({"cost":260.0})") << QStringLiteral("cost")
-                                                    << QByteArray("260.0");
-        QTest::newRow("elapsed seconds") << QByteArray(R"({"elapsedSeconds":61})") << QStringLiteral("elapsedSeconds")
-                                         << QByteArray("61");
-        QTest::newRow("text counter reads 0") << QByteArray(R"({"inputTokens":"7"})") << QStringLiteral("inputTokens")
-                                              << QByteArray("0");
-        QTest::newRow("list counter reads 0") << QByteArray(R"({"factsFailed":[1]})") << QStringLiteral("factsFailed")
-                                              << QByteArray("0");
-        QTest::newRow("object cost reads 0") << QByteArray(R"({"cost":{"a":1}})") << QStringLiteral("cost")
-                                             << QByteArray("0");
+        QTest::newRow("null cost") << QByteArray(R"({"cost":null})") << QStringLiteral("cost")
+                                   << QByteArray("0");
+        QTest::newRow("real cost kept")
+            << QByteArray(R"({"cost":0.5})") << QStringLiteral("cost") << QByteArray("0.5");
+        QTest::newRow("integer cost kept")
+            << QByteArray(R"({"cost":3})") << QStringLiteral("cost") << QByteArray("3");
+        QTest::newRow("real whole cost stays real")
+            << QByteArray(R"({"cost":260.0})") << QStringLiteral("cost") << QByteArray("260.0");
+        QTest::newRow("elapsed seconds")
+            << QByteArray(R"({"elapsedSeconds":61})") << QStringLiteral("elapsedSeconds") << QByteArray("61");
+        QTest::newRow("text counter reads 0")
+            << QByteArray(R"({"inputTokens":"7"})") << QStringLiteral("inputTokens") << QByteArray("0");
+        QTest::newRow("list counter reads 0")
+            << QByteArray(R"({"factsFailed":[1]})") << QStringLiteral("factsFailed") << QByteArray("0");
+        QTest::newRow("object cost reads 0")
+            << QByteArray(R"({"cost":{"a":1}})") << QStringLiteral("cost") << QByteArray("0");
         QTest::newRow("text elapsed reads 0") << QByteArray(R"({"elapsedSeconds":"61"})")
                                               << QStringLiteral("elapsedSeconds") << QByteArray("0");
     }
@@ -68,7 +71,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QFETCH(QString, key);
         QFETCH(QByteArray, writtenBack);
-        const WholeBookAnalysisMetrics metrics = WholeBookAnalysisMetrics::fromJson(*json::parse(QByteArrayView(stored)));
+        const WholeBookAnalysisMetrics metrics =
+            WholeBookAnalysisMetrics::fromJson(*json::parse(QByteArrayView(stored)));
         const json::Json document = metrics.toJson();
         QCOMPARE(json::dumpCompact(document.at(json::toUtf8(key))), writtenBack);
         // Reading what was written gives the same value again.
@@ -116,10 +120,12 @@ private Q_SLOTS:
     }
 
     void optionsDocumentHoldsTheDefaults() {
-        QCOMPARE(json::dumpCompact(WholeBookAnalysisOptions::standard().toJson()),
-                 QByteArray(R"({"continuityWindow":5,"maxChapters":1000,"maxCharactersPerChapter":5,)"
-                            R"("maxEventsPerChapter":3,"maxRelationshipsPerChapter":2,"maxWorldFactsPerChapter":2,)"
-                            R"("maxFactionsPerChapter":2,"maxPowerStagesPerChapter":1,"maxForeshadowingsPerChapter":2})"));
+        QCOMPARE(
+            json::dumpCompact(WholeBookAnalysisOptions::standard().toJson()),
+            QByteArray(
+                R"({"continuityWindow":5,"maxChapters":1000,"maxCharactersPerChapter":5,)"
+                R"("maxEventsPerChapter":3,"maxRelationshipsPerChapter":2,"maxWorldFactsPerChapter":2,)"
+                R"("maxFactionsPerChapter":2,"maxPowerStagesPerChapter":1,"maxForeshadowingsPerChapter":2})"));
     }
 
     void progressFraction_data() {
@@ -166,15 +172,18 @@ private Q_SLOTS:
     void markerRecognisesTheCurrentAnalyzer_data() {
         QTest::addColumn<std::optional<QString>>("prompt");
         QTest::addColumn<bool>("current");
-        QTest::newRow("the marker") << std::optional<QString>(wholeBookAnalyzerMarker() + QStringLiteral("第3章"))
+        QTest::newRow("the marker") << std::optional<QString>(wholeBookAnalyzerMarker() +
+                                                              QStringLiteral("第3章"))
                                     << true;
         QTest::newRow("a longer text extending it")
-            << std::optional<QString>(QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_12|PROMPT:v9】")) << true;
-        QTest::newRow("prefix in the middle")
-            << std::optional<QString>(QStringLiteral(R"({"prompt":"分析 【MVP_ANALYZER:chapter_analysis_mvp_1 其后"})"))
+            << std::optional<QString>(QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_12|PROMPT:v9】"))
             << true;
-        QTest::newRow("an older analyzer") << std::optional<QString>(QStringLiteral("【MVP_ANALYZER:v3】分析本章"))
-                                           << false;
+        QTest::newRow("prefix in the middle")
+            << std::optional<QString>(
+                   QStringLiteral(R"({"prompt":"分析 【MVP_ANALYZER:chapter_analysis_mvp_1 其后"})"))
+            << true;
+        QTest::newRow("an older analyzer")
+            << std::optional<QString>(QStringLiteral("【MVP_ANALYZER:v3】分析本章")) << false;
         QTest::newRow("absent") << std::optional<QString>() << false;
     }
     void markerRecognisesTheCurrentAnalyzer() {
