@@ -7,7 +7,6 @@
 
 #include "data/database/schema_migration.h"
 #include "data/database/sql_connection.h"
-#include "data/database/table_indexes.h"
 #include "data/database/tables.h"
 
 #include <QStringList>
@@ -33,11 +32,10 @@ inline bool addedLater(const QString& table, const QString& column, int version)
     return false;
 }
 
-// The step whose action of `kind` names `table` (and `column`, when given).
-inline const UpgradeStep* stepThat(UpgradeAction::Kind kind, const QString& table, const QString& column = {}) {
+inline const UpgradeStep* stepThat(UpgradeAction::Kind kind, const QString& table) {
     for (const UpgradeStep& step : upgradeSteps()) {
         for (const UpgradeAction& action : step.actions) {
-            if (action.kind == kind && action.table == table && (column.isEmpty() || action.column == column)) {
+            if (action.kind == kind && action.table == table) {
                 return &step;
             }
         }
@@ -74,8 +72,7 @@ inline void createLegacyTableAt(SqlConnection& connection, const QString& table,
 
 }  // namespace historical_detail
 
-// The tables and indexes a file of `version` (1 to the current one) holds,
-// as created by that version.
+// The tables a file of `version` (1 to 16) holds, as created by that version.
 inline void buildSchemaAtVersion(SqlConnection& connection, int version) {
     using namespace historical_detail;
     for (const TableInfo* table : allTables()) {
@@ -95,13 +92,6 @@ inline void buildSchemaAtVersion(SqlConnection& connection, int version) {
     }
     for (const QString& table : std::as_const(legacy)) {
         createLegacyTableAt(connection, table, version);
-    }
-    for (const TableIndex& index : allIndexes()) {
-        const UpgradeStep* creator = stepThat(UpgradeAction::Kind::CreateIndex, QLatin1String(index.table),
-                                              QLatin1String(index.name));
-        if (creator == nullptr || version > creator->maxFrom) {
-            connection.execute(index.createSql());
-        }
     }
 }
 

@@ -21,10 +21,6 @@ UpgradeAction addColumn(const char* table, const char* column, const char* defin
             QString::fromLatin1(definition)};
 }
 
-UpgradeAction createIndex(const char* table, const char* index) {
-    return {UpgradeAction::Kind::CreateIndex, QString::fromLatin1(table), QString::fromLatin1(index), {}};
-}
-
 UpgradeAction drop(const char* table) {
     return {UpgradeAction::Kind::DropTable, QString::fromLatin1(table), {}, {}};
 }
@@ -96,7 +92,6 @@ std::vector<UpgradeStep> buildSteps() {
     steps.push_back({14, 3, 14, {summarySource, summaryUpdatedAt}});
     steps.push_back({15, kAny, 14, {create("ai_analysis_runs"), create("ai_analysis_run_items")}});
     steps.push_back({16, kAny, 15, {create("story_chapter_cards")}});
-    steps.push_back({17, kAny, 16, {createIndex("ai_analysis_run_items", "ai_analysis_run_items_by_run")}});
     return steps;
 }
 
@@ -117,13 +112,6 @@ QString UpgradeAction::sql() const {
             return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, definition);
         case Kind::DropTable:
             return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
-        case Kind::CreateIndex:
-            for (const TableIndex& index : allIndexes()) {
-                if (column == QLatin1String(index.name)) {
-                    return index.createSql();
-                }
-            }
-            throw DatabaseError(QStringLiteral("schema_unknown_index"), QStringLiteral("No index ") + column);
     }
     return {};
 }
@@ -168,10 +156,22 @@ void upgradeSchema(SqlConnection& connection, int from, int to) {
     }
 }
 
-void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy) {
-    if (connection.userVersion() == kSchemaVersion) {
-        return;
+namespace {
+
+void createMissingIndexes(SqlConnection& connection) {
+    for (const TableIndex& index : allIndexes()) {
+        const bool present = !connection
+                                  .query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                        "AND name = ?"),
+                                         {QString::fromLatin1(index.name)})
+                                  .rows.empty();
+        if (!present && tableExists(connection, QString::fromLatin1(index.table))) {
+            connection.execute(index.createSql());
+        }
     }
+}
+
+void migrateToCurrentVersion(SqlConnection& connection, const MigrationStrategy& strategy) {
     connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         // Read again under the write lock: another process may have upgraded meanwhile.
@@ -195,6 +195,15 @@ void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strateg
         }
         throw;
     }
+}
+
+}  // namespace
+
+void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy) {
+    if (connection.userVersion() != kSchemaVersion) {
+        migrateToCurrentVersion(connection, strategy);
+    }
+    createMissingIndexes(connection);
 }
 
 }  // namespace quillory::database

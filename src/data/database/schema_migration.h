@@ -14,7 +14,7 @@ namespace quillory::database {
 
 class SqlConnection;
 
-inline constexpr int kSchemaVersion = 17;
+inline constexpr int kSchemaVersion = 16;
 
 struct MigrationStrategy {
     std::function<void(SqlConnection&)> onCreate;
@@ -31,7 +31,6 @@ struct UpgradeAction {
         CreateTable,  // the table's current definition, "IF NOT EXISTS"
         AddColumn,    // "ALTER TABLE <table> ADD COLUMN <column> <definition>"
         DropTable,    // "DROP TABLE IF EXISTS <table>"
-        CreateIndex,  // the index named `column` of allIndexes(), "IF NOT EXISTS"
     };
     Kind kind;
     QString table;
@@ -67,6 +66,9 @@ void upgradeSchema(SqlConnection& connection, int from, int to);
 
 // Reads the recorded version and, when it is not the current one, runs the
 // hook it calls for and records the current version in one transaction.
+// Then creates the indexes of allIndexes() that a file lacks over tables it
+// has: an index changes no row or column, so it comes without a new version
+// (the version is also the one works backups record).
 // Throws whatever a hook or a statement throws, after rolling back.
 void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy);
 

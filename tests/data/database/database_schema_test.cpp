@@ -63,7 +63,7 @@ class DatabaseSchemaTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void aFreshFileHasTheTablesInOrderThenTheIndexesAndVersion17() {
+    void aFreshFileHasTheTablesInOrderThenTheIndexesAndVersion16() {
         TempDatabase temp;
         const SqlResult objects = run(temp.db->select(
             QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_autoindex_%' "
@@ -80,7 +80,7 @@ private Q_SLOTS:
         expected << QStringLiteral("index ai_analysis_run_items_by_run");
         QCOMPARE(created, expected);
         temp.db->close();
-        QCOMPARE(userVersionOf(temp.path), 17);
+        QCOMPARE(userVersionOf(temp.path), 16);
     }
 
     // A run's items are read by run in time order; the index serves both.
@@ -234,10 +234,10 @@ private Q_SLOTS:
         QCOMPARE(foreignKeySignature(*shared_->db, table), references);
     }
 
-    void aFileAtVersion17RunsNoHook() {
+    void aFileAtVersion16RunsNoHook() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
-        createFileAtVersion(path, 17);
+        createFileAtVersion(path, 16);
         int hooks = 0;
         AppDatabase db(path, MigrationStrategy{[&](SqlConnection&) { ++hooks; },
                                                [&](SqlConnection&, int, int) { ++hooks; }});
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(hooks, 0);
     }
 
-    void aFileAboveVersion17RunsNoStepAndIsRecordedAs17() {
+    void aFileAboveVersion16RunsNoStepAndIsRecordedAs16() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
         createFileAtVersion(path, 20);
@@ -256,7 +256,7 @@ private Q_SLOTS:
                 failureOf<DatabaseError>(db.select(QStringLiteral("SELECT * FROM story_works")));
             QVERIFY(missing.has_value());
         }
-        QCOMPARE(userVersionOf(path), 17);
+        QCOMPARE(userVersionOf(path), 16);
     }
 
     void anOlderFileWithoutItsTablesFailsAndKeepsItsVersion() {

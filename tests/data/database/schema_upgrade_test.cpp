@@ -97,21 +97,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<StepList>("steps");
         QTest::newRow("new") << 0 << StepList{};
-        QTest::newRow("1") << 1 << StepList{1, 2, 3, 5, 7, 8, 15, 16, 17};
-        QTest::newRow("2") << 2 << StepList{2, 3, 5, 7, 8, 15, 16, 17};
-        QTest::newRow("3") << 3 << StepList{3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17};
-        QTest::newRow("4") << 4 << StepList{4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("5") << 5 << StepList{5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("6") << 6 << StepList{6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("8") << 8 << StepList{8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("9") << 9 << StepList{9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("12") << 12 << StepList{14, 15, 16, 17};
-        QTest::newRow("13") << 13 << StepList{13, 14, 15, 16, 17};
-        QTest::newRow("14") << 14 << StepList{14, 15, 16, 17};
-        QTest::newRow("15") << 15 << StepList{16, 17};
-        QTest::newRow("16") << 16 << StepList{17};
-        QTest::newRow("17") << 17 << StepList{};
-        QTest::newRow("above 17") << 20 << StepList{};
+        QTest::newRow("1") << 1 << StepList{1, 2, 3, 5, 7, 8, 15, 16};
+        QTest::newRow("2") << 2 << StepList{2, 3, 5, 7, 8, 15, 16};
+        QTest::newRow("3") << 3 << StepList{3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16};
+        QTest::newRow("4") << 4 << StepList{4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("5") << 5 << StepList{5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("6") << 6 << StepList{6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("8") << 8 << StepList{8, 9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("9") << 9 << StepList{9, 10, 11, 12, 14, 15, 16};
+        QTest::newRow("12") << 12 << StepList{14, 15, 16};
+        QTest::newRow("13") << 13 << StepList{13, 14, 15, 16};
+        QTest::newRow("14") << 14 << StepList{14, 15, 16};
+        QTest::newRow("15") << 15 << StepList{16};
+        QTest::newRow("16") << 16 << StepList{};
+        QTest::newRow("above 16") << 20 << StepList{};
     }
 
     void upgradesEveryRecordedVersionToTheFreshSchema() {
@@ -158,11 +157,21 @@ private Q_SLOTS:
         QCOMPARE(schemaOf(path), freshSchema_);
     }
 
-    void theBuiltCurrentVersionFileIsTheFreshSchema() {
+    // Files of earlier builds at the current version have no indexes; the
+    // first open adds them, and the version stays.
+    void theBuiltVersion16FileGainsTheIndexesOnOpen() {
         QTemporaryDir dir;
         const QString path = dir.filePath(AppDatabase::fileName());
         createDatabaseAtVersion(path, kSchemaVersion);
+        QStringList tablesOnly = freshSchema_;
+        tablesOnly.removeIf([](const QString& line) { return line.startsWith(QLatin1String("index ")); });
+        QCOMPARE(schemaOf(path), tablesOnly);
+        {
+            AppDatabase db(path);
+            run(db.select(QStringLiteral("SELECT 1")));
+        }
         QCOMPARE(schemaOf(path), freshSchema_);
+        QCOMPARE(userVersionOf(path), kSchemaVersion);
     }
 
     void theSummaryProbeSkipsAMissingChaptersTable() {
