@@ -115,16 +115,21 @@ void ListItemsOfKind(benchmark::State& state) {
 }
 BENCHMARK(ListItemsOfKind)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One awaited call, its wall time kept in milliseconds.
-template <class Call>
-void timeOneCall(std::vector<double>& samples, Call call) {
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    samples.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-}
-
-void reportPercentiles(benchmark::State& state, const std::vector<double>& samples) {
+// One write per iteration into the last run, each awaited and its wall time
+// kept in milliseconds; reported as p50 and p95.
+template <class Write>
+void sampleWrites(benchmark::State& state, Write write) {
+    quillory::bench::application();
+    BenchRunRecords records;
+    const QString runId = records.runIds.back();
+    std::vector<double> samples;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const auto start = std::chrono::steady_clock::now();
+        write(records.runs, runId, step);
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     state.counters["p50_ms"] = quillory::bench::percentile(samples, 0.50);
     state.counters["p95_ms"] = quillory::bench::percentile(samples, 0.95);
 }
@@ -142,39 +147,22 @@ WholeBookAnalysisMetrics benchMetrics(int step) {
 }
 
 void UpdateProgressWithMetrics(benchmark::State& state) {
-    quillory::bench::application();
-    BenchRunRecords records;
-    const QString runId = records.runIds.back();
-    std::vector<double> samples;
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        const WholeBookAnalysisProgress progress{
-            .phase = WholeBookAnalysisPhase::chapterAnalysis,
-            .currentIndex = step,
-            .totalChapters = 2000,
-            .completedChapters = step,
-            .elapsed = std::chrono::seconds(step * 20),
-            .currentChapterTitle = QStringLiteral("第%1章 雨夜").arg(step),
-            .message = QStringLiteral("正在分析")};
+    sampleWrites(state, [](WholeBookAnalysisRepository& runs, const QString& runId, int step) {
+        const WholeBookAnalysisProgress progress{.phase = WholeBookAnalysisPhase::chapterAnalysis,
+                                                 .currentIndex = step,
+                                                 .totalChapters = 2000,
+                                                 .completedChapters = step,
+                                                 .elapsed = std::chrono::seconds(step * 20),
+                                                 .currentChapterTitle = QStringLiteral("第%1章 雨夜").arg(step),
+                                                 .message = QStringLiteral("正在分析")};
         const QString lastState = QStringLiteral(R"({"cursor":%1})").arg(step);
-        const WholeBookAnalysisMetrics metrics = benchMetrics(step);
-        timeOneCall(samples, [&] {
-            QCoro::waitFor(records.runs.updateProgress(runId, progress, step, 0, step, lastState, metrics));
-        });
-    }
-    reportPercentiles(state, samples);
+        QCoro::waitFor(runs.updateProgress(runId, progress, step, 0, step, lastState, benchMetrics(step)));
+    });
 }
 BENCHMARK(UpdateProgressWithMetrics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 
 void AddItem(benchmark::State& state) {
-    quillory::bench::application();
-    BenchRunRecords records;
-    const QString runId = records.runIds.back();
-    std::vector<double> samples;
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
+    sampleWrites(state, [](WholeBookAnalysisRepository& runs, const QString& runId, int step) {
         AnalysisRunItemDraft item{.runId = runId,
                                   .chapterId = QStringLiteral("chapter-%1").arg(step),
                                   .kind = QStringLiteral("character"),
@@ -184,9 +172,8 @@ void AddItem(benchmark::State& state) {
                                   .evidence = json::Json{{"quote", "他把剑递给了她。"}},
                                   .targetId = QStringLiteral("block-%1").arg(step),
                                   .suggestionId = QStringLiteral("suggestion-%1").arg(step)};
-        timeOneCall(samples, [&] { QCoro::waitFor(records.runs.addItem(std::move(item))); });
-    }
-    reportPercentiles(state, samples);
+        QCoro::waitFor(runs.addItem(std::move(item)));
+    });
 }
 BENCHMARK(AddItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 
