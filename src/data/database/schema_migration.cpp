@@ -2,6 +2,7 @@
 
 #include "data/database/database_error.h"
 #include "data/database/sql_connection.h"
+#include "data/database/table_indexes.h"
 #include "data/database/tables.h"
 
 #include <climits>
@@ -136,6 +137,9 @@ void createAllTables(SqlConnection& connection) {
     for (const TableInfo* table : allTables()) {
         connection.execute(table->createSql());
     }
+    for (const TableIndex& index : allIndexes()) {
+        connection.execute(index.createSql());
+    }
 }
 
 void upgradeSchema(SqlConnection& connection, int from, int to) {
@@ -152,10 +156,22 @@ void upgradeSchema(SqlConnection& connection, int from, int to) {
     }
 }
 
-void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy) {
-    if (connection.userVersion() == kSchemaVersion) {
-        return;
+namespace {
+
+void createMissingIndexes(SqlConnection& connection) {
+    for (const TableIndex& index : allIndexes()) {
+        const bool present = !connection
+                                  .query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                        "AND name = ?"),
+                                         {QString::fromLatin1(index.name)})
+                                  .rows.empty();
+        if (!present && tableExists(connection, QString::fromLatin1(index.table))) {
+            connection.execute(index.createSql());
+        }
     }
+}
+
+void migrateToCurrentVersion(SqlConnection& connection, const MigrationStrategy& strategy) {
     connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         // Read again under the write lock: another process may have upgraded meanwhile.
@@ -179,6 +195,15 @@ void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strateg
         }
         throw;
     }
+}
+
+}  // namespace
+
+void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy) {
+    if (connection.userVersion() != kSchemaVersion) {
+        migrateToCurrentVersion(connection, strategy);
+    }
+    createMissingIndexes(connection);
 }
 
 }  // namespace quillory::database

@@ -57,7 +57,7 @@ const std::vector<UpgradeStep>& upgradeSteps();
 // The numbers of the steps an upgrade from `from` runs, in order.
 std::vector<int> upgradeStepsFrom(int from);
 
-// Creates every table of allTables(), in order.
+// Creates every table of allTables(), in order, then every index.
 void createAllTables(SqlConnection& connection);
 
 // Runs the steps that apply to `from`; a version above the current one
@@ -66,6 +66,9 @@ void upgradeSchema(SqlConnection& connection, int from, int to);
 
 // Reads the recorded version and, when it is not the current one, runs the
 // hook it calls for and records the current version in one transaction.
+// Then creates the indexes of allIndexes() that a file lacks over tables it
+// has: an index changes no row or column, so it comes without a new version
+// (the version is also the one works backups record).
 // Throws whatever a hook or a statement throws, after rolling back.
 void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy);
 

@@ -63,24 +63,45 @@ class DatabaseSchemaTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void aFreshFileHasTheTablesInOrderAndVersion16() {
+    void aFreshFileHasTheTablesInOrderThenTheIndexesAndVersion16() {
         TempDatabase temp;
         const SqlResult objects = run(temp.db->select(
             QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_autoindex_%' "
                            "ORDER BY rowid")));
-        QStringList tables;
+        QStringList created;
         for (const SqlRow& row : objects.rows) {
-            QCOMPARE(std::get<QString>(row[0]), QStringLiteral("table"));
-            tables << std::get<QString>(row[1]);
+            created << std::get<QString>(row[0]) + QLatin1Char(' ') + std::get<QString>(row[1]);
         }
         QStringList expected;
         for (const TableInfo* table : allTables()) {
-            expected << table->name();
+            expected << QStringLiteral("table ") + table->name();
         }
         QCOMPARE(expected.size(), 19);
-        QCOMPARE(tables, expected);
+        expected << QStringLiteral("index ai_analysis_run_items_by_run");
+        QCOMPARE(created, expected);
         temp.db->close();
         QCOMPARE(userVersionOf(temp.path), 16);
+    }
+
+    // A run's items are read by run in time order; the index serves both.
+    void runItemsAreIndexedByRunAndTime() {
+        TempDatabase temp;
+        const SqlResult columns = run(temp.db->select(
+            QStringLiteral("SELECT name FROM pragma_index_info('ai_analysis_run_items_by_run') ORDER BY seqno")));
+        QStringList names;
+        for (const SqlRow& row : columns.rows) {
+            names << std::get<QString>(row[0]);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("run_id"), QStringLiteral("created_at")}));
+        const SqlResult plan = run(temp.db->select(QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT * FROM ai_analysis_run_items WHERE run_id = ? AND action <> 'skip' "
+            "ORDER BY created_at DESC, rowid DESC"), {QStringLiteral("run-1")}));
+        QString details;
+        for (const SqlRow& row : plan.rows) {
+            details += std::get<QString>(row.back()) + QLatin1Char(';');
+        }
+        QVERIFY2(details.contains(QLatin1String("USING INDEX ai_analysis_run_items_by_run")), qPrintable(details));
+        temp.db->close();
     }
 
     void tableColumnsAndReferences_data() {

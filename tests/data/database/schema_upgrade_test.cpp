@@ -5,6 +5,7 @@
 
 #include "data/database/schema_migration.h"
 #include "data/database/sql_connection.h"
+#include "data/database/table_indexes.h"
 
 #include <QFile>
 #include <QTest>
@@ -89,7 +90,7 @@ private Q_SLOTS:
         run(fresh.select(QStringLiteral("SELECT 1")));
         fresh.close();
         freshSchema_ = schemaOf(freshPath_);
-        QCOMPARE(freshSchema_.size(), static_cast<qsizetype>(allTables().size()));
+        QCOMPARE(freshSchema_.size(), static_cast<qsizetype>(allTables().size() + allIndexes().size()));
     }
 
     void upgradesEveryRecordedVersionToTheFreshSchema_data() {
@@ -156,11 +157,21 @@ private Q_SLOTS:
         QCOMPARE(schemaOf(path), freshSchema_);
     }
 
-    void theBuiltVersion16FileIsTheFreshSchema() {
+    // Files of earlier builds at the current version have no indexes; the
+    // first open adds them, and the version stays.
+    void theBuiltVersion16FileGainsTheIndexesOnOpen() {
         QTemporaryDir dir;
         const QString path = dir.filePath(AppDatabase::fileName());
         createDatabaseAtVersion(path, kSchemaVersion);
+        QStringList tablesOnly = freshSchema_;
+        tablesOnly.removeIf([](const QString& line) { return line.startsWith(QLatin1String("index ")); });
+        QCOMPARE(schemaOf(path), tablesOnly);
+        {
+            AppDatabase db(path);
+            run(db.select(QStringLiteral("SELECT 1")));
+        }
         QCOMPARE(schemaOf(path), freshSchema_);
+        QCOMPARE(userVersionOf(path), kSchemaVersion);
     }
 
     void theSummaryProbeSkipsAMissingChaptersTable() {
