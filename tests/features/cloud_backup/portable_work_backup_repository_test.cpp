@@ -8,6 +8,7 @@
 #include "core/fnv_hash.h"
 #include "core/json.h"
 #include "data/database/app_database.h"
+#include "features/cloud_backup/data/portable_backup_rows.h"
 #include "features/cloud_backup/data/portable_work_backup_repository.h"
 #include "features/cover/data/disk_cover_file_storage.h"
 #include "features/story/data/chapter_document_file_store.h"
@@ -294,6 +295,65 @@ private Q_SLOTS:
         QCOMPARE(archive.read(QStringLiteral("chapters/c6.md")).size(), 0);
         // Unchanged, the work encodes to the same text again.
         QCOMPARE(run(backups.createBackup(kBackupWork)).manifest().encode(), archive.manifest().encode());
+    }
+
+    // What the writers put, the readers give back: every carried column.
+    void rowsReadBackAsWritten() {
+        BackupFixture fixture;
+        PortableWorkBackupRepository backups = fixture.repository();
+        const json::Json payload = run(backups.createBackup(kBackupWork)).manifest().workPayload();
+        database::StoryWork work = run(fixture.db->selectSingle<database::StoryWork>(
+            QStringLiteral("WHERE id = ?"), database::sqlArgs(kBackupWork)));
+        QCOMPARE(portable_rows::readWork(payload.at("work"), kBackupWork), work);
+        const auto chapters = run(fixture.db->selectRows<database::StoryChapter>(
+            QStringLiteral("WHERE work_id = 'w1' ORDER BY sort_order")));
+        QCOMPARE(payload.at("chapters").size(), chapters.size());
+        for (std::size_t i = 0; i < chapters.size(); ++i) {
+            database::StoryChapter expected = chapters[i];
+            expected.contentPath.reset();
+            QCOMPARE(portable_rows::readChapter(payload.at("chapters")[i], kBackupWork), expected);
+        }
+        QCOMPARE(portable_rows::readChapterCard(payload.at("chapterCards")[0], kBackupWork),
+                 run(fixture.db->selectRows<database::StoryChapterCard>()).front());
+        const auto blocks = run(fixture.db->selectRows<database::StoryBlock>(QStringLiteral("WHERE work_id = 'w1'")));
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            QCOMPARE(portable_rows::readBlock(payload.at("blocks")[i], kBackupWork), blocks[i]);
+        }
+        QCOMPARE(portable_rows::readGraph(payload.at("graphs")[0], kBackupWork),
+                 run(fixture.db->selectRows<database::StoryGraph>()).front());
+        QCOMPARE(portable_rows::readGraphNode(payload.at("graphNodes")[1]),
+                 run(fixture.db->selectRows<database::StoryGraphNode>()).at(1));
+        QCOMPARE(portable_rows::readGraphEdge(payload.at("graphEdges")[0]),
+                 run(fixture.db->selectRows<database::StoryGraphEdge>()).front());
+    }
+
+    void rowReadersHoldTheirRules_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("code");
+        const QString valid = QStringLiteral(
+            R"({"id":"n","graphId":"g","blockId":null,"nodeType":"beat","label":"x","sortOrder":0,"createdAt":1,"updatedAt":2%1})");
+        const QString base = valid.arg(QString());
+        QTest::newRow("defaults and nulls") << base << "";
+        QTest::newRow("unknown key") << valid.arg(QStringLiteral(R"(,"extra":[1])")) << "";
+        QTest::newRow("empty required text") << QString(base).replace(QStringLiteral(R"("label":"x")"),
+                                                                         QStringLiteral(R"("label":"")"))
+                                             << "portable_backup_payload_invalid";
+        QTest::newRow("real for an integer") << QString(base).replace(QStringLiteral(R"("sortOrder":0)"),
+                                                                         QStringLiteral(R"("sortOrder":0.0)"))
+                                             << "portable_backup_payload_invalid";
+        QTest::newRow("missing required integer")
+            << QString(base).replace(QStringLiteral(R"(,"updatedAt":2)"), QString()) << "portable_backup_payload_invalid";
+        QTest::newRow("number for optional text") << QString(base).replace(QStringLiteral(R"("blockId":null)"),
+                                                                              QStringLiteral(R"("blockId":7)"))
+                                                  << "type_error";
+        QTest::newRow("number for defaulted text") << valid.arg(QStringLiteral(R"(,"payloadJson":{})")) << "type_error";
+    }
+    void rowReadersHoldTheirRules() {
+        QFETCH(QString, node);
+        QFETCH(QString, code);
+        const std::optional<json::Json> object = json::parse(node);
+        QVERIFY(object);
+        QCOMPARE(failureCode([&] { portable_rows::readGraphNode(*object); }), code);
     }
 
     void coverWithoutBackgroundFileHasNone() {

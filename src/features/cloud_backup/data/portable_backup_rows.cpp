@@ -4,6 +4,8 @@
 #include "features/cloud_backup/domain/portable_backup_errors.h"
 #include "features/cloud_backup/domain/portable_backup_object.h"
 
+#include <type_traits>
+
 namespace quillory::cloud_backup {
 namespace {
 
@@ -11,27 +13,15 @@ using json::Json;
 
 void putText(Json& object, const char* key, const QString& value) { object[key] = json::toUtf8(value); }
 
-void putText(Json& object, const char* key, const std::optional<QString>& value) {
-    if (value) {
+// An empty optional column is written as null.
+template <class Value>
+void putOptional(Json& object, const char* key, const std::optional<Value>& value) {
+    if (!value) {
+        object[key] = nullptr;
+    } else if constexpr (std::is_same_v<Value, QString>) {
         object[key] = json::toUtf8(*value);
     } else {
-        object[key] = nullptr;
-    }
-}
-
-void putInteger(Json& object, const char* key, const std::optional<qint64>& value) {
-    if (value) {
         object[key] = *value;
-    } else {
-        object[key] = nullptr;
-    }
-}
-
-void putReal(Json& object, const char* key, const std::optional<double>& value) {
-    if (value) {
-        object[key] = *value;
-    } else {
-        object[key] = nullptr;
     }
 }
 
@@ -168,11 +158,11 @@ Json writeWork(const database::StoryWork& row) {
     putText(o, "tagsJson", row.tagsJson);
     o["wordCount"] = row.wordCount;
     o["chapterCount"] = row.chapterCount;
-    putInteger(o, "plannedWordCount", row.plannedWordCount);
-    putInteger(o, "plannedWordsPerChapter", row.plannedWordsPerChapter);
-    putInteger(o, "plannedChapterCount", row.plannedChapterCount);
+    putOptional(o, "plannedWordCount", row.plannedWordCount);
+    putOptional(o, "plannedWordsPerChapter", row.plannedWordsPerChapter);
+    putOptional(o, "plannedChapterCount", row.plannedChapterCount);
     o["revision"] = row.revision;
-    putInteger(o, "lastOpenedAt", row.lastOpenedAt);
+    putOptional(o, "lastOpenedAt", row.lastOpenedAt);
     putText(o, "sourceType", row.sourceType);
     o["createdAt"] = row.createdAt;
     o["updatedAt"] = row.updatedAt;
@@ -209,19 +199,19 @@ database::StoryWork readWork(const Json& object, const QString& expectedWorkId) 
 Json writeChapter(const database::StoryChapter& row) {
     Json o = Json::object();
     putText(o, "id", row.id);
-    putText(o, "parentId", row.parentId);
+    putOptional(o, "parentId", row.parentId);
     putText(o, "kind", row.kind);
     putText(o, "title", row.title);
     o["sortOrder"] = row.sortOrder;
     putText(o, "status", row.status);
-    putText(o, "contentFormat", row.contentFormat);
-    putText(o, "contentHash", row.contentHash);
+    putOptional(o, "contentFormat", row.contentFormat);
+    putOptional(o, "contentHash", row.contentHash);
     o["wordCount"] = row.wordCount;
     putText(o, "summary", row.summary);
     putText(o, "summarySource", row.summarySource);
-    putInteger(o, "summaryUpdatedAt", row.summaryUpdatedAt);
+    putOptional(o, "summaryUpdatedAt", row.summaryUpdatedAt);
     o["revision"] = row.revision;
-    putInteger(o, "lastEditedAt", row.lastEditedAt);
+    putOptional(o, "lastEditedAt", row.lastEditedAt);
     o["createdAt"] = row.createdAt;
     o["updatedAt"] = row.updatedAt;
     return o;
@@ -277,15 +267,15 @@ database::StoryChapterCard readChapterCard(const Json& object, const QString& wo
 Json writeBlock(const database::StoryBlock& row) {
     Json o = Json::object();
     putText(o, "id", row.id);
-    putText(o, "chapterId", row.chapterId);
+    putOptional(o, "chapterId", row.chapterId);
     putText(o, "kind", row.kind);
     putText(o, "title", row.title);
     putText(o, "summary", row.summary);
     putText(o, "payloadJson", row.payloadJson);
     putText(o, "sourceType", row.sourceType);
     putText(o, "sourceRefJson", row.sourceRefJson);
-    putText(o, "sourceHash", row.sourceHash);
-    putReal(o, "confidence", row.confidence);
+    putOptional(o, "sourceHash", row.sourceHash);
+    putOptional(o, "confidence", row.confidence);
     o["revision"] = row.revision;
     o["createdAt"] = row.createdAt;
     o["updatedAt"] = row.updatedAt;
@@ -319,7 +309,7 @@ Json writeGraph(const database::StoryGraph& row) {
     putText(o, "title", row.title);
     putText(o, "status", row.status);
     o["revision"] = row.revision;
-    putText(o, "activeSnapshotId", row.activeSnapshotId);
+    putOptional(o, "activeSnapshotId", row.activeSnapshotId);
     putText(o, "payloadJson", row.payloadJson);
     o["createdAt"] = row.createdAt;
     o["updatedAt"] = row.updatedAt;
@@ -346,7 +336,7 @@ Json writeGraphNode(const database::StoryGraphNode& row) {
     Json o = Json::object();
     putText(o, "id", row.id);
     putText(o, "graphId", row.graphId);
-    putText(o, "blockId", row.blockId);
+    putOptional(o, "blockId", row.blockId);
     putText(o, "nodeType", row.nodeType);
     putText(o, "label", row.label);
     putText(o, "payloadJson", row.payloadJson);
