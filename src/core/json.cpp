@@ -24,7 +24,31 @@ QString toQString(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string toUtf8(const QString& text) { return text.toStdString(); }
+std::string toUtf8(const QString& text) {
+    // Qt writes "?" for a surrogate without its partner, which UTF-8 cannot
+    // hold; U+FFFD, as the JSON writer uses for bad bytes, says it was replaced.
+    const auto lone = [&text](qsizetype i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate()) {
+            return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+        }
+        return c.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate());
+    };
+    qsizetype first = 0;
+    while (first < text.size() && !lone(first)) {
+        ++first;
+    }
+    if (first == text.size()) {
+        return text.toStdString();
+    }
+    QString repaired = text;
+    for (qsizetype i = first; i < repaired.size(); ++i) {
+        if (lone(i)) {
+            repaired[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return repaired.toStdString();
+}
 
 std::optional<Json> parse(QByteArrayView utf8) {
     Json value = Json::parse(utf8.begin(), utf8.end(), nullptr, false);

@@ -72,6 +72,21 @@ private Q_SLOTS:
         QVERIFY(!json::parse(QByteArrayView("{broken")).has_value());
     }
 
+    void jsonTextOfALoneSurrogateIsTheReplacementCharacter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("pair kept") << QString::fromUtf8("a\xf0\x9f\x98\x80") << QByteArray("a\xf0\x9f\x98\x80");
+        QTest::newRow("lone high") << (QStringLiteral("a") + QChar(0xD83D) + u'b') << QByteArray("a\xef\xbf\xbd" "b");
+        QTest::newRow("lone low at start") << (QString(QChar(0xDE00)) + u'b') << QByteArray("\xef\xbf\xbd" "b");
+        QTest::newRow("high at end") << (QStringLiteral("a") + QChar(0xD83D)) << QByteArray("a\xef\xbf\xbd");
+    }
+    void jsonTextOfALoneSurrogateIsTheReplacementCharacter() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, utf8);
+        const std::string bytes = json::toUtf8(text);
+        QCOMPARE(QByteArray(bytes.data(), qsizetype(bytes.size())), utf8);
+    }
+
     void lenientIntReader_data() {
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<std::optional<qint64>>("expected");

@@ -331,6 +331,8 @@ public:
 
     // The database behind it, for readers that query the story tables directly.
     database::AppDatabase& database() const { return *db_; }
+    // The chapter file store behind it, for readers that take files and rows together.
+    ChapterDocumentStore& chapterFiles() const { return *store_; }
 
     // ---- shared reader of the JSON columns: an object as it is, any other
     // JSON value as an empty object; text that is not JSON throws
