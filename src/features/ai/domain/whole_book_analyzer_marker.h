@@ -1,0 +1,27 @@
+#pragma once
+// The whole-book analysis names itself in the prompt of every suggestion it
+// creates, so a later run can recognise the suggestions of an earlier one.
+
+#include <QString>
+#include <QStringView>
+
+namespace quillory::ai {
+
+// Any version of the analyser.
+inline const QString kWholeBookAnalyzerMarkerStart = QStringLiteral("【MVP_ANALYZER:");
+// The current analyser, as its prompt line begins.
+inline const QString kCurrentWholeBookAnalyzerMarker = QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_1");
+inline const QString kCurrentWholeBookAnalyzerPromptLine =
+    QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_1|PROMPT:analyze_chapter.v1|SCHEMA:1】");
+
+// True when the text (a prompt or a stored prompt JSON) names the current analyser.
+inline bool isCurrentWholeBookAnalysisPrompt(QStringView text) {
+    return text.contains(kCurrentWholeBookAnalyzerMarker);
+}
+
+// True when the text names any version of the analyser.
+inline bool isWholeBookAnalysisPrompt(QStringView text) {
+    return text.contains(kWholeBookAnalyzerMarkerStart);
+}
+
+}  // namespace quillory::ai
