@@ -10,7 +10,7 @@ namespace quillory::ai::test {
 class EvidenceTextIndexTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findsQuotesThatDifferInMarksOnly_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("quote");
