@@ -15,8 +15,10 @@ namespace {
 QString evidenceBenchChapter() {
     QStringList paragraphs;
     for (int i = 0; i < 3000; ++i) {
-        paragraphs << QStringLiteral("**第%1段**：林默走到港口，“你还记得吗？”她问。他望着『灯塔』，想起那封没有寄出的信。")
-                          .arg(i);
+        paragraphs
+            << QStringLiteral(
+                   "**第%1段**：林默走到港口，“你还记得吗？”她问。他望着『灯塔』，想起那封没有寄出的信。")
+                   .arg(i);
     }
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -6,20 +6,20 @@
 // with the card and the fact snapshot (`Map200Findings`, target under 50 ms).
 
 #include "bench_support.h"
-#include "temporary_story_repository.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/ai/application/ai_suggestion_mapper.h"
 #include "features/story/data/story_repository.h"
 #include "task_runner.h"
+#include "temporary_story_repository.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 using namespace quillory;
-using quillory::test::run;
 using json::Json;
+using quillory::test::run;
 
 namespace {
 
@@ -52,14 +52,15 @@ struct MapperBook {
         std::vector<database::StoryBlocksCompanion> blocks;
         for (int i = 0; i < 700; ++i) {
             const bool character = i < 500;
-            blocks.push_back({.id = QStringLiteral("b%1").arg(i),
-                              .workId = kMapperWork,
-                              .kind = character ? QStringLiteral("character") : QStringLiteral("world_rule"),
-                              .title = character ? QStringLiteral("人物%1").arg(i) : QStringLiteral("设定%1").arg(i),
-                              .payloadJson = character ? QStringLiteral("{\"aliases\":[\"别名%1\"]}").arg(i)
-                                                       : QStringLiteral("{}"),
-                              .createdAt = 1000,
-                              .updatedAt = 1000});
+            blocks.push_back(
+                {.id = QStringLiteral("b%1").arg(i),
+                 .workId = kMapperWork,
+                 .kind = character ? QStringLiteral("character") : QStringLiteral("world_rule"),
+                 .title = character ? QStringLiteral("人物%1").arg(i) : QStringLiteral("设定%1").arg(i),
+                 .payloadJson =
+                     character ? QStringLiteral("{\"aliases\":[\"别名%1\"]}").arg(i) : QStringLiteral("{}"),
+                 .createdAt = 1000,
+                 .updatedAt = 1000});
         }
         run(db->insertAll(std::move(blocks)));
         QStringList paragraphs;
@@ -67,14 +68,21 @@ struct MapperBook {
         Json events = Json::array();
         qsizetype length = 0;
         for (int i = 0; length < 150'000; ++i) {
-            length += paragraphs.emplace_back(QStringLiteral("第%1段：人物%1走到港口，“你还记得吗？”她问。他望着**灯塔**，想起那封没有寄出的信。")
-                              .arg(i)).size() + 2;
+            length += paragraphs
+                          .emplace_back(QStringLiteral("第%1段：人物%1走到港口，“你还记得吗？”她问。他望着**"
+                                                       "灯塔**，想起那封没有寄出的信。")
+                                            .arg(i))
+                          .size() +
+                      2;
             if (i < 100) {
-                characters.push_back({{"name", json::toUtf8(QStringLiteral("人物%1").arg(i * 5))},
-                                      {"evidence", json::toUtf8(QStringLiteral("第%1段：人物%1走到港口").arg(i))}});
-                events.push_back({{"title", json::toUtf8(QStringLiteral("事件%1").arg(i))},
-                                  {"summary", "望着灯塔"},
-                                  {"evidence", json::toUtf8(QStringLiteral("人物%1走到港口，你还记得吗？她问了又问").arg(i))}});
+                characters.push_back(
+                    {{"name", json::toUtf8(QStringLiteral("人物%1").arg(i * 5))},
+                     {"evidence", json::toUtf8(QStringLiteral("第%1段：人物%1走到港口").arg(i))}});
+                events.push_back(
+                    {{"title", json::toUtf8(QStringLiteral("事件%1").arg(i))},
+                     {"summary", "望着灯塔"},
+                     {"evidence",
+                      json::toUtf8(QStringLiteral("人物%1走到港口，你还记得吗？她问了又问").arg(i))}});
             }
         }
         run(repository.saveChapterMarkdown(kMapperChapter, paragraphs.join(QStringLiteral("\n\n"))));
@@ -100,10 +108,12 @@ void Map200Findings(benchmark::State& state) {
         book.clearRun();
         ai::AiSuggestionMapper mapper(book.repository);
         state.ResumeTiming();
-        const ai::SuggestionResult result = run(mapper.createProposedSuggestions(
-            book.document, kMapperChapter, QStringLiteral("分析"), ai::AiFunctionType::analyzeChapter, kMapperWork));
+        const ai::SuggestionResult result =
+            run(mapper.createProposedSuggestions(book.document, kMapperChapter, QStringLiteral("分析"),
+                                                 ai::AiFunctionType::analyzeChapter, kMapperWork));
         if (result.error || result.suggestionIds.size() != 200) {
-            state.SkipWithError(result.error.value_or(QStringLiteral("not 200 suggestions")).toUtf8().constData());
+            state.SkipWithError(
+                result.error.value_or(QStringLiteral("not 200 suggestions")).toUtf8().constData());
             break;
         }
     }

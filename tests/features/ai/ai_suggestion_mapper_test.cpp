@@ -1,10 +1,10 @@
-#include "test_registry.h"
 #include "suggestion_mapper_fixture.h"
+#include "test_registry.h"
 
+#include "core/fnv_hash.h"
 #include "features/ai/application/rhythm_beat_anchor.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_graph_store.h"
-#include "core/fnv_hash.h"
 
 #include <QTest>
 
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("threads");
         QTest::newRow("empty summary is filled")
-            << QString() << uR"({"summary":" 新概要 ","function":"turn","openThreads":["a"]})"_qs << u"新概要"_qs
-            << QString() << u"turn"_qs << u"[\"a\"]"_qs;
+            << QString() << uR"({"summary":" 新概要 ","function":"turn","openThreads":["a"]})"_qs
+            << u"新概要"_qs << QString() << u"turn"_qs << u"[\"a\"]"_qs;
         QTest::newRow("a written summary gets a suggestion")
             << u"作者的概要"_qs
             << uR"({"summary":"新概要","tones":["冷"],"function":"climax","arcSignals":{"povShift":true},
@@ -127,8 +127,8 @@ private Q_SLOTS:
                uR"("openThreads":[{"description":"令牌"},"   ",{"text":"主使"},"黑衣人"]})"_qs
             << u"climax"_qs << u"[\"令牌\",\"主使\",\"黑衣人\"]"_qs;
         QTest::newRow("an empty summary saves the card only")
-            << QString() << uR"({"summary":"","function":"bridge"})"_qs << QString() << QString() << u"bridge"_qs
-            << u"[]"_qs;
+            << QString() << uR"({"summary":"","function":"bridge"})"_qs << QString() << QString()
+            << u"bridge"_qs << u"[]"_qs;
     }
     void theChapterSectionSummarisesOrProposes() {
         QFETCH(QString, existingSummary);
@@ -163,13 +163,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ambiguous");
         QTest::addColumn<bool>("targeted");
         QTest::newRow("new") << QStringList() << QString() << u"character_block_create"_qs << false << false;
-        QTest::newRow("one title") << QStringList{u" 林舟 "_qs} << QString() << u"character_block_update"_qs << false
-                                   << true;
-        QTest::newRow("title and alias") << QStringList{u"林舟"_qs} << u"舟哥"_qs << u"character_block_update"_qs
-                                         << true << true;
+        QTest::newRow("one title") << QStringList{u" 林舟 "_qs} << QString() << u"character_block_update"_qs
+                                   << false << true;
+        QTest::newRow("title and alias")
+            << QStringList{u"林舟"_qs} << u"舟哥"_qs << u"character_block_update"_qs << true << true;
         QTest::newRow("two titles") << QStringList{u"林舟"_qs, u"林舟"_qs} << QString()
                                     << u"character_block_create"_qs << true << false;
-        QTest::newRow("alias only") << QStringList() << u"阿舟"_qs << u"character_block_create"_qs << true << false;
+        QTest::newRow("alias only") << QStringList() << u"阿舟"_qs << u"character_block_create"_qs << true
+                                    << false;
     }
     void charactersAreMatchedByTitleAndAlias() {
         QFETCH(QStringList, titles);
@@ -203,12 +204,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tier");
         QTest::addColumn<QString>("tags");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("major role type") << uR"("roleType":"major")"_qs << u"major"_qs << u"lead"_qs << u"[]"_qs
-                                         << u"\"\""_qs;
-        QTest::newRow("tier over type") << uR"("roleTier":"secondary_lead","roleType":"lead")"_qs
-                                        << u"secondary_lead"_qs << u"secondary_lead"_qs << u"[]"_qs << u"\"\""_qs;
-        QTest::newRow("unknown tier") << uR"("roleTier":"villain","personalitySummary":"冷")"_qs << u"villain"_qs
-                                      << u"supporting"_qs << u"[]"_qs << u"\"冷\""_qs;
+        QTest::newRow("major role type")
+            << uR"("roleType":"major")"_qs << u"major"_qs << u"lead"_qs << u"[]"_qs << u"\"\""_qs;
+        QTest::newRow("tier over type")
+            << uR"("roleTier":"secondary_lead","roleType":"lead")"_qs << u"secondary_lead"_qs
+            << u"secondary_lead"_qs << u"[]"_qs << u"\"\""_qs;
+        QTest::newRow("unknown tier") << uR"("roleTier":"villain","personalitySummary":"冷")"_qs
+                                      << u"villain"_qs << u"supporting"_qs << u"[]"_qs << u"\"冷\""_qs;
         QTest::newRow("job, home and tags")
             << uR"("job":"  剑客 ","home":3,"tags":["少年",null],"summary":{"a":1})"_qs << QString()
             << u"supporting"_qs << u"[\"剑客\",\"少年\",\"\"]"_qs << u"{\"a\":1}"_qs;
@@ -232,7 +234,8 @@ private Q_SLOTS:
 
     void eventsNeedATitleASummaryAndFoundEvidence() {
         MapperSpace space;
-        const SuggestionResult result = space.map(uR"({"events":[
+        const SuggestionResult result = space.map(
+            uR"({"events":[
             {"summary":"缺标题","evidence":"林舟推开门"},
             {"title":"缺概要","summary":"  ","evidence":"林舟推开门"},
             {"title":"无证据","summary":"正文里没有","evidence":"天上掉下一只鹤"},
@@ -249,19 +252,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sections");
         QTest::addColumn<QString>("error");
         const QString failure = u"Chapter analysis field \"%1\" must be %2."_qs;
-        QTest::newRow("characters as an object") << uR"("characters":{})"_qs
-                                                 << u"Chapter analysis section \"characters\" must be a list."_qs;
+        QTest::newRow("characters as an object")
+            << uR"("characters":{})"_qs << u"Chapter analysis section \"characters\" must be a list."_qs;
         QTest::newRow("a name as a number") << uR"("characters":[{"name":3,"evidence":"林舟推开门"}])"_qs
                                             << failure.arg(u"characters.name"_qs, u"text"_qs);
         QTest::newRow("a role tier as a list")
             << uR"("characters":[{"name":"林舟","roleTier":["lead"],"evidence":"林舟推开门"}])"_qs
             << failure.arg(u"characters.roleTier"_qs, u"text"_qs);
-        QTest::newRow("a proposal list as an object") << uR"("stateChanges":[{"statement":1}],"graphProposals":{})"_qs
-                                                      << u"Chapter analysis section \"graphProposals\" must be a list."_qs;
+        QTest::newRow("a proposal list as an object")
+            << uR"("stateChanges":[{"statement":1}],"graphProposals":{})"_qs
+            << u"Chapter analysis section \"graphProposals\" must be a list."_qs;
         QTest::newRow("a later section") << uR"("worldConflicts":"none")"_qs
                                          << u"Chapter analysis section \"worldConflicts\" must be a list."_qs;
-        QTest::newRow("rhythm as a list") << uR"("rhythmAssessment":[],"stateChanges":[{"summary":"x"}])"_qs
-                                          << u"Chapter analysis section \"rhythmAssessment\" must be an object."_qs;
+        QTest::newRow("rhythm as a list")
+            << uR"("rhythmAssessment":[],"stateChanges":[{"summary":"x"}])"_qs
+            << u"Chapter analysis section \"rhythmAssessment\" must be an object."_qs;
     }
     void aSectionOfTheWrongKindRollsEverythingBack() {
         QFETCH(QString, sections);
@@ -287,8 +292,9 @@ private Q_SLOTS:
         space.operations->afterRead = [&](const QString&) {
             space.store->writeChapterContent(space.chapterId, changed, story::test::kWork,
                                              story::ChapterContentFormat::Markdown);
-            run(space.db->execute(u"UPDATE story_chapters SET content_hash = ?, revision = revision + 1 WHERE id = ?"_qs,
-                                  database::sqlArgs(fnv::contentHash(changed), space.chapterId)));
+            run(space.db->execute(
+                u"UPDATE story_chapters SET content_hash = ?, revision = revision + 1 WHERE id = ?"_qs,
+                database::sqlArgs(fnv::contentHash(changed), space.chapterId)));
         };
         const SuggestionResult result = space.mapFixture(u"full_analysis.json"_qs);
         QCOMPARE(result, SuggestionResult::failure(AiSuggestionMapper::kChapterChangedMessage));
@@ -301,7 +307,8 @@ private Q_SLOTS:
         MapperSpace space;
         const SuggestionResult first = space.mapFixture(u"full_analysis.json"_qs);
         QCOMPARE(first.suggestionIds.size(), 4);
-        const SuggestionResult refused = SuggestionResult::failure(AiSuggestionMapper::kAlreadyAnalysedMessage);
+        const SuggestionResult refused =
+            SuggestionResult::failure(AiSuggestionMapper::kAlreadyAnalysedMessage);
         QCOMPARE(space.mapFixture(u"full_analysis.json"_qs), refused);
         for (const QString& id : first.suggestionIds) run(space.suggestions().rejectSuggestion(id));
         QCOMPARE(space.mapFixture(u"full_analysis.json"_qs), refused);
@@ -329,7 +336,8 @@ private Q_SLOTS:
         QCOMPARE(book.error, std::nullopt);
         // The panel's analysis filled the summary, so the run proposes its own.
         QCOMPARE(book.suggestionIds.size(), 5);
-        QCOMPARE(space.payloadOf(book.suggestionIds[0])["mode"].get<std::string>(), std::string("chapter_meta"));
+        QCOMPARE(space.payloadOf(book.suggestionIds[0])["mode"].get<std::string>(),
+                 std::string("chapter_meta"));
         for (const QString& id : book.suggestionIds) QVERIFY(!panel.suggestionIds.contains(id));
         QCOMPARE(space.suggestionCount(), 9);
         QVERIFY(space.suggestion(book.suggestionIds[0]).promptJson.contains(kCurrentWholeBookAnalyzerMarker));
@@ -337,7 +345,8 @@ private Q_SLOTS:
 
     void aSummaryBecomesOneReadOnlyAnalysis() {
         MapperSpace space;
-        const SuggestionResult result = space.map(u"本章讲了雨夜。"_qs, u"概括"_qs, AiFunctionType::summarize);
+        const SuggestionResult result =
+            space.map(u"本章讲了雨夜。"_qs, u"概括"_qs, AiFunctionType::summarize);
         QCOMPARE(result.suggestionIds.size(), 1);
         const database::StorySuggestion row = space.suggestion(result.suggestionIds[0]);
         QCOMPARE(row.kind, u"ai_summarize"_qs);
@@ -372,15 +381,17 @@ private Q_SLOTS:
         QCOMPARE(row.targetId, std::optional<QString>(space.chapterId));
         QCOMPARE(row.contextHash, std::optional<QString>(hash));
         QCOMPARE(row.promptJson, u"{\"prompt\":\"写下去\",\"functionType\":\"%1\"}"_qs.arg(name));
-        QCOMPARE(row.payloadJson,
-                 u"{\"mode\":\"chapter_patch\",\"applyMode\":\"%1\",\"text\":\"新的一段。\",\"actionKind\":\"ai_%2\"}"_qs
-                     .arg(applyMode, name));
+        QCOMPARE(
+            row.payloadJson,
+            u"{\"mode\":\"chapter_patch\",\"applyMode\":\"%1\",\"text\":\"新的一段。\",\"actionKind\":\"ai_%2\"}"_qs
+                .arg(applyMode, name));
         run(space.suggestions().acceptSuggestion(id));
         run(space.suggestions().applySuggestion(id));
         QVERIFY(run(space.repository.readChapterMarkdown(space.chapterId))->contains(u"新的一段。"));
         // A result the editor has written in itself cannot be applied on top.
         const QString second = space.map(u"又一段。"_qs, u"写下去"_qs, type).suggestionIds.value(0);
-        const QString edited = *run(space.repository.readChapterMarkdown(space.chapterId)) + u"\n\n又一段。"_qs;
+        const QString edited =
+            *run(space.repository.readChapterMarkdown(space.chapterId)) + u"\n\n又一段。"_qs;
         run(space.repository.saveChapterMarkdown(space.chapterId, edited));
         run(space.suggestions().acceptSuggestion(second));
         QVERIFY(!space.applyError(second).isEmpty());
@@ -399,18 +410,21 @@ private Q_SLOTS:
         QFETCH(QString, label);
         MapperSpace space;
         story::StoryGraphStore& graphs = space.repository.graphs();
-        const database::StoryGraph graph =
-            run(graphs.createGraph({.workId = story::test::kWork, .kind = u"rhythm_tree"_qs, .title = u"节奏"_qs}));
-        story::StoryGraphNodeDraft stage{.graphId = graph.id, .nodeType = u"rhythm_major"_qs, .title = u"卷一"_qs};
+        const database::StoryGraph graph = run(graphs.createGraph(
+            {.workId = story::test::kWork, .kind = u"rhythm_tree"_qs, .title = u"节奏"_qs}));
+        story::StoryGraphNodeDraft stage{
+            .graphId = graph.id, .nodeType = u"rhythm_major"_qs, .title = u"卷一"_qs};
         stage.payload["chapterId"] = json::toUtf8(space.chapterId);
         run(graphs.createGraphNode(std::move(stage)));
-        story::StoryGraphNodeDraft beat{.graphId = graph.id, .nodeType = u"rhythm_minor"_qs, .title = u"雨夜"_qs};
+        story::StoryGraphNodeDraft beat{
+            .graphId = graph.id, .nodeType = u"rhythm_minor"_qs, .title = u"雨夜"_qs};
         beat.payload["chapterId"] = json::toUtf8(space.chapterId);
         beat.order = 1;
         const database::StoryGraphNode node = run(graphs.createGraphNode(std::move(beat)));
         run(space.repository.blocks().updateBlockRecord(*node.blockId, *json::parse(range), std::nullopt,
-                                                         u"夜里出城"_qs, std::nullopt));
-        const std::optional<RhythmBeatAnchor> anchor = run(resolveRhythmBeatAnchor(space.repository, space.chapterId));
+                                                        u"夜里出城"_qs, std::nullopt));
+        const std::optional<RhythmBeatAnchor> anchor =
+            run(resolveRhythmBeatAnchor(space.repository, space.chapterId));
         QVERIFY(anchor.has_value());
         QCOMPARE(anchor->nodeId, node.id);
         QCOMPARE(anchor->graphId, graph.id);

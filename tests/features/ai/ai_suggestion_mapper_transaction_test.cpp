@@ -1,7 +1,7 @@
-#include "test_registry.h"
+#include "../story/busy_worker.h"
 #include "ai_gateway_test_rig.h"
 #include "suggestion_mapper_fixture.h"
-#include "../story/busy_worker.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -116,8 +116,10 @@ private Q_SLOTS:
             QCOMPARE(space.applyError(id, true), QString());
             QCOMPARE(space.suggestion(id).status, QStringLiteral("applied"));
         }
-        QCOMPARE(space.chapter(space.chapterId).summary, QStringLiteral("林舟雨夜与苏晚会合，击退黑衣人后凭青铜令牌出城。"));
-        QCOMPARE(run(space.repository.characters().listCharacterBlocks(story::test::kWork)).size(), std::size_t(2));
+        QCOMPARE(space.chapter(space.chapterId).summary,
+                 QStringLiteral("林舟雨夜与苏晚会合，击退黑衣人后凭青铜令牌出城。"));
+        QCOMPARE(run(space.repository.characters().listCharacterBlocks(story::test::kWork)).size(),
+                 std::size_t(2));
     }
 };
 

@@ -11,7 +11,8 @@ using json::Json;
 
 namespace {
 
-const QString kFactChapter = QStringLiteral("林舟推开门。苏晚站在雨里。黑衣会的人退走了。炼气之境并不稳固。林舟推开门。");
+const QString kFactChapter =
+    QStringLiteral("林舟推开门。苏晚站在雨里。黑衣会的人退走了。炼气之境并不稳固。林舟推开门。");
 
 story::ChapterFactSnapshot factsOf(const char* document, const QString& hash = QStringLiteral("h1")) {
     ChapterEvidenceCache cache;
@@ -49,18 +50,20 @@ private Q_SLOTS:
                         .join(u'|');
             QCOMPARE(fact.entityId, std::nullopt);
         }
-        QCOMPARE(rows, (QStringList{
-                           QStringLiteral("character:林舟:0:5|少年|林舟推开门|characterClaim|lead"),
-                           QStringLiteral("relationship:林舟/苏晚:6:12|同行 | 信任 | 加深|苏晚站在雨里|observed|"),
-                           QStringLiteral("faction:黑衣会:13:21|本章出现：黑衣会|黑衣会的人退走了|observed|"),
-                           QStringLiteral("world_rule:境界:22:30|本章出现：境界|炼气之境并不稳固|observed|"),
-                           QStringLiteral("world_entry:灯:0:5|本章出现：灯|林舟推开门|observed|"),
-                           QStringLiteral("power_stage:炼气:22:26|本章出现：炼气|炼气之境|observed|2"),
-                       }));
+        QCOMPARE(rows,
+                 (QStringList{
+                     QStringLiteral("character:林舟:0:5|少年|林舟推开门|characterClaim|lead"),
+                     QStringLiteral("relationship:林舟/苏晚:6:12|同行 | 信任 | 加深|苏晚站在雨里|observed|"),
+                     QStringLiteral("faction:黑衣会:13:21|本章出现：黑衣会|黑衣会的人退走了|observed|"),
+                     QStringLiteral("world_rule:境界:22:30|本章出现：境界|炼气之境并不稳固|observed|"),
+                     QStringLiteral("world_entry:灯:0:5|本章出现：灯|林舟推开门|observed|"),
+                     QStringLiteral("power_stage:炼气:22:26|本章出现：炼气|炼气之境|observed|2"),
+                 }));
     }
 
     void anEmptyHashFindsNothing() {
-        QVERIFY(factsOf(R"({"characters": [{"name": "林舟", "evidence": "林舟推开门"}]})", QString()).facts.empty());
+        QVERIFY(factsOf(R"({"characters": [{"name": "林舟", "evidence": "林舟推开门"}]})", QString())
+                    .facts.empty());
     }
 };
 

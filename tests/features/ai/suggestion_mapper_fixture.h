@@ -25,8 +25,7 @@ inline QString mapperFixture(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-inline const QString kWholeBookPrompt =
-    kCurrentWholeBookAnalyzerPromptLine + QStringLiteral("\n分析本章");
+inline const QString kWholeBookPrompt = kCurrentWholeBookAnalyzerPromptLine + QStringLiteral("\n分析本章");
 
 struct MapperSpace : story::test::SuggestionSpace {
     MapperSpace() : chapterId(chapterWithText(mapperFixture(QStringLiteral("analysed_chapter.md")))) {}
@@ -44,11 +43,15 @@ struct MapperSpace : story::test::SuggestionSpace {
     int suggestionCount() {
         return static_cast<int>(run(suggestions().listStorySuggestions(story::test::kWork)).size());
     }
-    std::optional<database::StoryChapterCard> card() { return run(repository.cards().getChapterCard(chapterId)); }
+    std::optional<database::StoryChapterCard> card() {
+        return run(repository.cards().getChapterCard(chapterId));
+    }
     std::optional<story::ChapterFactSnapshot> facts() {
         return run(repository.cards().getFreshChapterFactSnapshot(chapterId));
     }
-    json::Json promptOf(const QString& id) { return story::StoryRepository::decodeObject(suggestion(id).promptJson); }
+    json::Json promptOf(const QString& id) {
+        return story::StoryRepository::decodeObject(suggestion(id).promptJson);
+    }
     QString characterBlock(const QString& title, json::Json payload = json::Json::object()) {
         story::StoryBlockDraft draft{.workId = story::test::kWork,
                                      .kind = QStringLiteral("character"),

@@ -6,9 +6,9 @@
 #include "data/database/sql_value.h"
 #include "features/ai/application/chapter_analysis_mapping.h"
 #include "features/ai/application/chapter_analysis_rules.h"
+#include "features/ai/application/rhythm_beat_anchor.h"
 #include "features/ai/domain/chapter_analysis_reader.h"
 #include "features/ai/domain/chapter_fact_collection.h"
-#include "features/ai/application/rhythm_beat_anchor.h"
 #include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/story_repository.h"
@@ -30,27 +30,22 @@ QString suggestionKindOf(AiFunctionType functionType) {
 
 QString writingApplyMode(AiFunctionType functionType) {
     switch (functionType) {
-    case AiFunctionType::expand:
-    case AiFunctionType::condense:
-    case AiFunctionType::polish:
-        return QStringLiteral("replace_markdown");
-    default:
-        return QStringLiteral("append_markdown");
+        case AiFunctionType::expand:
+        case AiFunctionType::condense:
+        case AiFunctionType::polish:
+            return QStringLiteral("replace_markdown");
+        default:
+            return QStringLiteral("append_markdown");
     }
 }
 
 // The list sections whose objects count as candidates when a value has text.
 constexpr std::array<std::string_view, 9> kCandidateListSections = {
-    "worldElements",  "foreshadowings",  "resolvedForeshadowings", "bondEventCandidates", "stateChanges",
-    "continuityChecks", "graphProposals", "outlineUpdates",        "outlineCreates"};
-
-const Json* candidateMember(const Json& object, std::string_view key) {
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
+    "worldElements",    "foreshadowings", "resolvedForeshadowings", "bondEventCandidates", "stateChanges",
+    "continuityChecks", "graphProposals", "outlineUpdates",         "outlineCreates"};
 
 bool listHoldsTextualObject(const Json& document, std::string_view section) {
-    const Json* list = candidateMember(document, section);
+    const Json* list = json::presentMember(document, section);
     if (list == nullptr || !list->is_array()) {
         return false;
     }
@@ -144,9 +139,9 @@ std::optional<story::StoryEvidenceRef> AiSuggestionMapper::findChapterEvidence(c
     return evidence_.find(chapterId, quote, contentHash, chapterText);
 }
 
-QCoro::Task<SuggestionResult> AiSuggestionMapper::createWritingSuggestion(AiFunctionType functionType, QString output,
-                                                                          QString workId, QString chapterId,
-                                                                          QString prompt) {
+QCoro::Task<SuggestionResult> AiSuggestionMapper::createWritingSuggestion(AiFunctionType functionType,
+                                                                          QString output, QString workId,
+                                                                          QString chapterId, QString prompt) {
     // The patch is made from the chapter as it is now; its apply refuses
     // once the chapter moved on, so one result is never written in twice.
     const std::optional<database::StoryChapter> chapter = co_await repository_.findChapter(chapterId);
@@ -172,15 +167,15 @@ QCoro::Task<SuggestionResult> AiSuggestionMapper::createWritingSuggestion(AiFunc
                                       .payload = std::move(payload),
                                       .sourceContentHash = contextHash,
                                       .status = QString()};
-    const database::StorySuggestion created = co_await repository_.suggestions().createSuggestion(std::move(draft));
+    const database::StorySuggestion created =
+        co_await repository_.suggestions().createSuggestion(std::move(draft));
     SuggestionResult result;
     result.suggestionIds << created.id;
     co_return result;
 }
 
-QCoro::Task<SuggestionResult> AiSuggestionMapper::createGenericAnalysisSuggestion(AiFunctionType functionType,
-                                                                                  QString output, QString workId,
-                                                                                  QString chapterId, QString prompt) {
+QCoro::Task<SuggestionResult> AiSuggestionMapper::createGenericAnalysisSuggestion(
+    AiFunctionType functionType, QString output, QString workId, QString chapterId, QString prompt) {
     Json promptMap = Json::object();
     promptMap["prompt"] = json::toUtf8(prompt);
     Json payload = Json::object();
@@ -195,14 +190,17 @@ QCoro::Task<SuggestionResult> AiSuggestionMapper::createGenericAnalysisSuggestio
                                       .payload = std::move(payload),
                                       .sourceContentHash = std::nullopt,
                                       .status = QString()};
-    const database::StorySuggestion created = co_await repository_.suggestions().createSuggestion(std::move(draft));
+    const database::StorySuggestion created =
+        co_await repository_.suggestions().createSuggestion(std::move(draft));
     SuggestionResult result;
     result.suggestionIds << created.id;
     co_return result;
 }
 
-QCoro::Task<SuggestionResult> AiSuggestionMapper::createChapterAnalysisSuggestions(QString output, QString chapterId,
-                                                                                   QString prompt, QString workId) {
+QCoro::Task<SuggestionResult> AiSuggestionMapper::createChapterAnalysisSuggestions(QString output,
+                                                                                   QString chapterId,
+                                                                                   QString prompt,
+                                                                                   QString workId) {
     auto locked = [this, output, prompt, workId](const story::ChapterSourceLockGuard& guard) {
         return createChapterAnalysisSuggestionsLocked(guard, output, prompt, workId);
     };
@@ -237,25 +235,28 @@ QCoro::Task<SuggestionResult> AiSuggestionMapper::createChapterAnalysisSuggestio
 }
 
 bool AiSuggestionMapper::hasChapterAnalysisCandidates(const Json& document, const QString& chapterId,
-                                                      const QString& contentHash, const QString& chapterText) {
-    if (const Json* chapter = candidateMember(document, "chapter"); chapter != nullptr && analysisObjectHasText(*chapter)) {
+                                                      const QString& contentHash,
+                                                      const QString& chapterText) {
+    if (const Json* chapter = json::presentMember(document, "chapter");
+        chapter != nullptr && analysisObjectHasText(*chapter)) {
         return true;
     }
-    if (const Json* characters = candidateMember(document, "characters");
+    if (const Json* characters = json::presentMember(document, "characters");
         characters != nullptr && characters->is_array()) {
         for (const Json& character : *characters) {
-            if (character.is_object() && analysisValueHasText(candidateMember(character, "name"))) {
+            if (character.is_object() && analysisValueHasText(json::presentMember(character, "name"))) {
                 return true;
             }
         }
     }
-    if (const Json* events = candidateMember(document, "events"); events != nullptr && events->is_array()) {
+    if (const Json* events = json::presentMember(document, "events");
+        events != nullptr && events->is_array()) {
         for (const Json& event : *events) {
-            if (!event.is_object() || !analysisValueHasText(candidateMember(event, "title")) ||
-                !analysisValueHasText(candidateMember(event, "summary"))) {
+            if (!event.is_object() || !analysisValueHasText(json::presentMember(event, "title")) ||
+                !analysisValueHasText(json::presentMember(event, "summary"))) {
                 continue;
             }
-            const Json* quote = candidateMember(event, "evidence");
+            const Json* quote = json::presentMember(event, "evidence");
             const QString evidence = quote == nullptr ? QString() : text::trimmed(json::textForm(*quote));
             if (findChapterEvidence(chapterId, evidence, contentHash, chapterText)) {
                 return true;
@@ -267,7 +268,7 @@ bool AiSuggestionMapper::hasChapterAnalysisCandidates(const Json& document, cons
             return true;
         }
     }
-    const Json* rhythm = candidateMember(document, "rhythmAssessment");
+    const Json* rhythm = json::presentMember(document, "rhythmAssessment");
     return rhythm != nullptr && analysisObjectHasText(*rhythm);
 }
 

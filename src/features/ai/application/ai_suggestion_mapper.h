@@ -38,7 +38,8 @@ namespace quillory::ai {
 
 class AiSuggestionMapper {
 public:
-    static inline const QString kInvalidJsonMessage = QStringLiteral("Chapter analysis output is not valid JSON.");
+    static inline const QString kInvalidJsonMessage =
+        QStringLiteral("Chapter analysis output is not valid JSON.");
     static inline const QString kChapterChangedMessage = QStringLiteral("章节正文已更新，请重新分析。");
     static inline const QString kAlreadyAnalysedMessage = QStringLiteral("当前正文版本已存在章节分析建议。");
 
@@ -59,15 +60,15 @@ public:
     const ChapterEvidenceCache& evidenceCache() const { return evidence_; }
 
 private:
-    QCoro::Task<SuggestionResult> createWritingSuggestion(AiFunctionType functionType, QString output, QString workId,
-                                                          QString chapterId, QString prompt);
+    QCoro::Task<SuggestionResult> createWritingSuggestion(AiFunctionType functionType, QString output,
+                                                          QString workId, QString chapterId, QString prompt);
     QCoro::Task<SuggestionResult> createGenericAnalysisSuggestion(AiFunctionType functionType, QString output,
-                                                                  QString workId, QString chapterId, QString prompt);
-    QCoro::Task<SuggestionResult> createChapterAnalysisSuggestions(QString output, QString chapterId, QString prompt,
-                                                                   QString workId);
-    QCoro::Task<SuggestionResult> createChapterAnalysisSuggestionsLocked(const story::ChapterSourceLockGuard& guard,
-                                                                         QString output, QString prompt,
-                                                                         QString workId);
+                                                                  QString workId, QString chapterId,
+                                                                  QString prompt);
+    QCoro::Task<SuggestionResult> createChapterAnalysisSuggestions(QString output, QString chapterId,
+                                                                   QString prompt, QString workId);
+    QCoro::Task<SuggestionResult> createChapterAnalysisSuggestionsLocked(
+        const story::ChapterSourceLockGuard& guard, QString output, QString prompt, QString workId);
     bool hasChapterAnalysisCandidates(const json::Json& document, const QString& chapterId,
                                       const QString& contentHash, const QString& chapterText);
 

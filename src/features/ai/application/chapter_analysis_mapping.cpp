@@ -9,8 +9,9 @@
 namespace quillory::ai {
 
 ChapterAnalysisMapping::ChapterAnalysisMapping(story::StoryRepository& repository,
-                                               const story::ChapterSourceLockGuard& guard, database::Transaction& tx,
-                                               ChapterEvidenceCache& evidence, const json::Json& document)
+                                               const story::ChapterSourceLockGuard& guard,
+                                               database::Transaction& tx, ChapterEvidenceCache& evidence,
+                                               const json::Json& document)
     : repository(repository), guard(guard), tx(tx), document(document), evidence_(evidence) {}
 
 std::optional<story::StoryEvidenceRef> ChapterAnalysisMapping::findEvidence(const QString& quote) const {
@@ -28,8 +29,9 @@ json::Json ChapterAnalysisMapping::promptMap(const char* subType) const {
     return map;
 }
 
-QCoro::Task<void> ChapterAnalysisMapping::propose(QString kind, QString targetType, std::optional<QString> targetId,
-                                                  json::Json prompt, json::Json payload) {
+QCoro::Task<void> ChapterAnalysisMapping::propose(QString kind, QString targetType,
+                                                  std::optional<QString> targetId, json::Json prompt,
+                                                  json::Json payload) {
     story::StorySuggestionDraft draft{.workId = workId,
                                       .chapterId = chapterId,
                                       .kind = std::move(kind),
@@ -39,13 +41,15 @@ QCoro::Task<void> ChapterAnalysisMapping::propose(QString kind, QString targetTy
                                       .payload = std::move(payload),
                                       .sourceContentHash = sourceHash,
                                       .status = QString()};
-    const database::StorySuggestion created = co_await repository.suggestions().createSuggestion(std::move(draft), &tx);
+    const database::StorySuggestion created =
+        co_await repository.suggestions().createSuggestion(std::move(draft), &tx);
     suggestionIds << created.id;
 }
 
 QCoro::Task<const std::vector<database::StoryBlock>*> ChapterAnalysisMapping::characterBlocks() {
     if (!characterBlocks_) {
-        std::vector<database::StoryBlock> blocks = co_await repository.characters().listCharacterBlocks(workId, &tx);
+        std::vector<database::StoryBlock> blocks =
+            co_await repository.characters().listCharacterBlocks(workId, &tx);
         characterBlocks_ = std::move(blocks);
     }
     co_return &*characterBlocks_;

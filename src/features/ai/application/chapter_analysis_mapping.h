@@ -33,7 +33,8 @@ class ChapterEvidenceCache;
 class ChapterAnalysisMapping {
 public:
     ChapterAnalysisMapping(story::StoryRepository& repository, const story::ChapterSourceLockGuard& guard,
-                           database::Transaction& tx, ChapterEvidenceCache& evidence, const json::Json& document);
+                           database::Transaction& tx, ChapterEvidenceCache& evidence,
+                           const json::Json& document);
 
     story::StoryRepository& repository;
     const story::ChapterSourceLockGuard& guard;
@@ -56,8 +57,8 @@ public:
     // {"prompt": the prompt text, "subType": subType}.
     json::Json promptMap(const char* subType) const;
     // Stores one proposed suggestion of this chapter version and records its id.
-    QCoro::Task<void> propose(QString kind, QString targetType, std::optional<QString> targetId, json::Json prompt,
-                              json::Json payload);
+    QCoro::Task<void> propose(QString kind, QString targetType, std::optional<QString> targetId,
+                              json::Json prompt, json::Json payload);
     // The work's character blocks.
     QCoro::Task<const std::vector<database::StoryBlock>*> characterBlocks();
 

@@ -35,14 +35,14 @@ QCoro::Task<void> applyChapterAnalysisRules(ChapterAnalysisMapping& mapping) {
             continue;
         }
         switch (rule.kind) {
-        case ChapterAnalysisSectionKind::List:
-            chapterAnalysisList(mapping.document, rule.section);
-            break;
-        case ChapterAnalysisSectionKind::OptionalList:
-            break;
-        case ChapterAnalysisSectionKind::Object:
-            chapterAnalysisObject(mapping.document, rule.section);
-            break;
+            case ChapterAnalysisSectionKind::List:
+                chapterAnalysisList(mapping.document, rule.section);
+                break;
+            case ChapterAnalysisSectionKind::OptionalList:
+                break;
+            case ChapterAnalysisSectionKind::Object:
+                chapterAnalysisObject(mapping.document, rule.section);
+                break;
         }
     }
 }

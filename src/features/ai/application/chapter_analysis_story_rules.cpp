@@ -1,7 +1,7 @@
 // The rules of the sections "chapter", "characters" and "events".
+#include "core/text.h"
 #include "features/ai/application/chapter_analysis_mapping.h"
 #include "features/ai/application/chapter_analysis_rules.h"
-#include "core/text.h"
 #include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/chapter_analysis_reader.h"
 #include "features/story/data/chapter_card_store.h"
@@ -156,7 +156,8 @@ QCoro::Task<void> applyChapterSectionRule(ChapterAnalysisMapping& mapping) {
     payload["openThreads"] = item.copy("openThreads", Json::array());
     Json prompt = mapping.promptMap("chapter_meta");
     const QString targetType = QStringLiteral("chapter");
-    co_await mapping.propose(kAnalysisKind, targetType, mapping.chapterId, std::move(prompt), std::move(payload));
+    co_await mapping.propose(kAnalysisKind, targetType, mapping.chapterId, std::move(prompt),
+                             std::move(payload));
 }
 
 QCoro::Task<void> applyCharactersSectionRule(ChapterAnalysisMapping& mapping) {
@@ -190,7 +191,8 @@ QCoro::Task<void> applyCharactersSectionRule(ChapterAnalysisMapping& mapping) {
         if (merge) {
             payload["expectedTargetRevision"] = identity.target->revision;
         }
-        payload["summary"] = item.isAbsent("summary") ? item.copy("personalitySummary", "") : item.copy("summary", "");
+        payload["summary"] =
+            item.isAbsent("summary") ? item.copy("personalitySummary", "") : item.copy("summary", "");
         payload["evidence"] = evidence->toJson();
         payload["payload"] = std::move(profile);
         std::optional<QString> targetId;

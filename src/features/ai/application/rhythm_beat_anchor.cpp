@@ -25,7 +25,8 @@ QString beatChapterRangeLabel(std::optional<qint64> start, std::optional<qint64>
 
 QCoro::Task<std::optional<RhythmBeatAnchor>> resolveRhythmBeatAnchor(story::StoryRepository& repository,
                                                                      QString chapterId) {
-    const std::vector<database::StoryGraphNode> nodes = co_await repository.graphs().listGraphNodesForChapter(chapterId);
+    const std::vector<database::StoryGraphNode> nodes =
+        co_await repository.graphs().listGraphNodesForChapter(chapterId);
     const auto beat = std::find_if(nodes.begin(), nodes.end(), [](const database::StoryGraphNode& node) {
         return node.nodeType == u"rhythm_minor";
     });

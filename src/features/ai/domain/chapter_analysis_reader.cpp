@@ -12,17 +12,6 @@ QString analysisName(std::string_view name) {
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-const Json* analysisMember(const Json& object, std::string_view key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        return nullptr;
-    }
-    return &*found;
-}
-
 std::vector<ChapterAnalysisItem> analysisObjectsOf(const Json& list, std::string_view section) {
     std::vector<ChapterAnalysisItem> items;
     items.reserve(list.size());
@@ -36,7 +25,9 @@ std::vector<ChapterAnalysisItem> analysisObjectsOf(const Json& list, std::string
 
 }  // namespace
 
-const Json* ChapterAnalysisItem::member(std::string_view field) const { return analysisMember(*value_, field); }
+const Json* ChapterAnalysisItem::member(std::string_view field) const {
+    return json::presentMember(*value_, field);
+}
 
 bool ChapterAnalysisItem::isAbsent(std::string_view field) const { return member(field) == nullptr; }
 
@@ -62,7 +53,7 @@ Json ChapterAnalysisItem::copy(std::string_view field, Json fallback) const {
 }
 
 std::vector<ChapterAnalysisItem> chapterAnalysisList(const Json& document, std::string_view section) {
-    const Json* list = analysisMember(document, section);
+    const Json* list = json::presentMember(document, section);
     if (list == nullptr) {
         return {};
     }
@@ -73,7 +64,7 @@ std::vector<ChapterAnalysisItem> chapterAnalysisList(const Json& document, std::
 }
 
 std::vector<ChapterAnalysisItem> chapterAnalysisOptionalList(const Json& document, std::string_view section) {
-    const Json* list = analysisMember(document, section);
+    const Json* list = json::presentMember(document, section);
     if (list == nullptr || !list->is_array()) {
         return {};
     }
@@ -81,7 +72,7 @@ std::vector<ChapterAnalysisItem> chapterAnalysisOptionalList(const Json& documen
 }
 
 const Json* chapterAnalysisObject(const Json& document, std::string_view section) {
-    const Json* object = analysisMember(document, section);
+    const Json* object = json::presentMember(document, section);
     if (object != nullptr && !object->is_object()) {
         throw ChapterAnalysisFormatError(analysisName(section), QString(), QStringLiteral("an object"));
     }

@@ -21,7 +21,8 @@ namespace quillory::ai {
 // One object entry of a section.
 class ChapterAnalysisItem {
 public:
-    ChapterAnalysisItem(std::string_view section, const json::Json& value) : section_(section), value_(&value) {}
+    ChapterAnalysisItem(std::string_view section, const json::Json& value)
+        : section_(section), value_(&value) {}
 
     const json::Json& value() const { return *value_; }
     // Missing or null.
@@ -44,7 +45,8 @@ private:
 // none, any other kind throws.
 std::vector<ChapterAnalysisItem> chapterAnalysisList(const json::Json& document, std::string_view section);
 // The object entries when the section is a list, none otherwise (the outline sections).
-std::vector<ChapterAnalysisItem> chapterAnalysisOptionalList(const json::Json& document, std::string_view section);
+std::vector<ChapterAnalysisItem> chapterAnalysisOptionalList(const json::Json& document,
+                                                             std::string_view section);
 // An object section, or nullptr when absent; any other kind throws.
 const json::Json* chapterAnalysisObject(const json::Json& document, std::string_view section);
 

@@ -4,7 +4,8 @@
 
 namespace quillory::ai {
 
-const EvidenceTextIndex& ChapterEvidenceCache::indexFor(const QString& contentHash, const QString& chapterText) {
+const EvidenceTextIndex& ChapterEvidenceCache::indexFor(const QString& contentHash,
+                                                        const QString& chapterText) {
     if (indexes_.size() > kMaximumIndexes) {
         indexes_.clear();
     }
@@ -15,7 +16,8 @@ const EvidenceTextIndex& ChapterEvidenceCache::indexFor(const QString& contentHa
     return *index;
 }
 
-std::optional<story::StoryEvidenceRef> ChapterEvidenceCache::find(const QString& chapterId, const QString& quote,
+std::optional<story::StoryEvidenceRef> ChapterEvidenceCache::find(const QString& chapterId,
+                                                                  const QString& quote,
                                                                   const QString& contentHash,
                                                                   const QString& chapterText) {
     const QString excerpt = text::trimmed(quote);

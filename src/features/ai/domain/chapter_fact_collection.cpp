@@ -19,8 +19,8 @@ using story::ChapterFactKind;
 
 // The member's text form, trimmed; nothing when missing or null.
 std::optional<QString> factMember(const Json& element, std::string_view key) {
-    const auto found = element.find(key);
-    if (found == element.end() || found->is_null()) {
+    const Json* found = json::presentMember(element, key);
+    if (found == nullptr) {
         return std::nullopt;
     }
     return text::trimmed(json::textForm(*found));
@@ -36,9 +36,13 @@ QString factFirstOf(const Json& element, std::initializer_list<std::string_view>
 }
 
 QString relationshipFactStatement(const Json& element) {
-    static constexpr std::array<std::string_view, 7> kParts = {
-        "summary", "relationshipType", "currentState", "relationshipSummary", "relationshipChange", "eventType",
-        "impact"};
+    static constexpr std::array<std::string_view, 7> kParts = {"summary",
+                                                               "relationshipType",
+                                                               "currentState",
+                                                               "relationshipSummary",
+                                                               "relationshipChange",
+                                                               "eventType",
+                                                               "impact"};
     QStringList parts;
     for (const std::string_view key : kParts) {
         const QString part = factMember(element, key).value_or(QString());
@@ -76,11 +80,12 @@ QString factName(const FactSection& section, const Json& element) {
 
 // The certainty whose name the element gives exactly, else observed.
 ChapterFactCertainty factCertainty(const Json& element) {
-    const auto found = element.find("certainty");
-    if (found == element.end() || found->is_null()) {
+    const Json* found = json::presentMember(element, "certainty");
+    if (found == nullptr) {
         return ChapterFactCertainty::Observed;
     }
-    return story::chapterFactCertaintyFromWire(json::textForm(*found)).value_or(ChapterFactCertainty::Observed);
+    return story::chapterFactCertaintyFromWire(json::textForm(*found))
+        .value_or(ChapterFactCertainty::Observed);
 }
 
 }  // namespace
@@ -104,8 +109,8 @@ story::ChapterFactSnapshot collectChapterFacts(const Json& document, const QStri
     snapshot.sourceHash = contentHash;
     QSet<QString> seenKeys;
     for (const FactSection& section : kFactSections) {
-        const auto list = document.is_object() ? document.find(section.key) : document.end();
-        if (!document.is_object() || list == document.end() || !list->is_array()) {
+        const Json* list = json::presentMember(document, section.key);
+        if (list == nullptr || !list->is_array()) {
             continue;
         }
         for (const Json& element : *list) {
@@ -118,12 +123,14 @@ story::ChapterFactSnapshot collectChapterFacts(const Json& document, const QStri
             if (name.isEmpty() || quote.isEmpty()) {
                 continue;
             }
-            const std::optional<story::StoryEvidenceRef> found = evidence.find(chapterId, quote, contentHash, chapterText);
+            const std::optional<story::StoryEvidenceRef> found =
+                evidence.find(chapterId, quote, contentHash, chapterText);
             if (!found) {
                 continue;
             }
             const ChapterFactKind kind =
-                section.kind ? *section.kind : worldElementFactKind(factMember(element, "type").value_or(QString()));
+                section.kind ? *section.kind
+                             : worldElementFactKind(factMember(element, "type").value_or(QString()));
             const QString localKey = QStringLiteral("%1:%2:%3:%4")
                                          .arg(story::wireValue(kind), name)
                                          .arg(found->startOffset)

@@ -7,23 +7,23 @@ namespace {
 
 bool isIgnoredEvidenceUnit(char16_t unit) {
     switch (unit) {
-    case u'@':
-    case u'#':
-    case u'*':
-    case u'`':
-    case u'"':
-    case u'\'':
-    case u'\u2018':
-    case u'\u2019':
-    case u'\u201C':
-    case u'\u201D':
-    case u'\u300C':
-    case u'\u300D':
-    case u'\u300E':
-    case u'\u300F':
-        return true;
-    default:
-        return false;
+        case u'@':
+        case u'#':
+        case u'*':
+        case u'`':
+        case u'"':
+        case u'\'':
+        case u'\u2018':
+        case u'\u2019':
+        case u'\u201C':
+        case u'\u201D':
+        case u'\u300C':
+        case u'\u300D':
+        case u'\u300E':
+        case u'\u300F':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -47,16 +47,16 @@ char16_t mappedEvidenceUnit(char16_t unit) {
 // Sentence marks that a partial match takes in when they follow it.
 bool isEvidenceSentenceMark(char16_t unit) {
     switch (unit) {
-    case u'!':
-    case u'?':
-    case u';':
-    case u'\u3002':
-    case u'\uFF01':
-    case u'\uFF1F':
-    case u'\uFF1B':
-        return true;
-    default:
-        return false;
+        case u'!':
+        case u'?':
+        case u';':
+        case u'\u3002':
+        case u'\uFF01':
+        case u'\uFF1F':
+        case u'\uFF1B':
+            return true;
+        default:
+            return false;
     }
 }
 

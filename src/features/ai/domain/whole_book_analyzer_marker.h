@@ -10,7 +10,8 @@ namespace quillory::ai {
 // Any version of the analyser.
 inline const QString kWholeBookAnalyzerMarkerStart = QStringLiteral("【MVP_ANALYZER:");
 // The current analyser, as its prompt line begins.
-inline const QString kCurrentWholeBookAnalyzerMarker = QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_1");
+inline const QString kCurrentWholeBookAnalyzerMarker =
+    QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_1");
 inline const QString kCurrentWholeBookAnalyzerPromptLine =
     QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_1|PROMPT:analyze_chapter.v1|SCHEMA:1】");
 

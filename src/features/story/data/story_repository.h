@@ -356,7 +356,8 @@ private:
     // The summary fill's writes, in the caller's transaction.
     QCoro::Task<bool> fillSummaryFromAnalysis(const database::StoryChapter& chapter, QString chapterFunction,
                                               QStringList openThreads, json::Json arcSignals,
-                                              QString sourceContentHash, QString summary, database::Transaction& tx);
+                                              QString sourceContentHash, QString summary,
+                                              database::Transaction& tx);
     // Under the chapter's lock: when the Markdown file's hash is not the
     // row's, the row takes the file's hash and word count, one revision
     // more, and the work's totals follow, in one transaction. Yields the row

@@ -235,23 +235,23 @@ QCoro::Task<bool> StoryRepository::fillMissingChapterSummaryFromAnalysis(QString
     }
     const StoryChapterSourceSnapshot source = co_await readVerifiedChapterSource(chapterId);
     auto fill = [&](Transaction& tx) -> QCoro::Task<bool> {
-        return fillSummaryFromAnalysis(source.chapter, chapterFunction, openThreads, arcSignals, sourceContentHash,
-                                       summary, tx);
+        return fillSummaryFromAnalysis(source.chapter, chapterFunction, openThreads, arcSignals,
+                                       sourceContentHash, summary, tx);
     };
     co_return co_await db_->transaction(fill);
 }
 
 QCoro::Task<bool> StoryRepository::fillMissingChapterSummaryFromAnalysis(
-    const ChapterSourceLockGuard& guard, QString chapterFunction, QStringList openThreads, json::Json arcSignals,
-    QString sourceContentHash, QString summary, Transaction& tx) {
+    const ChapterSourceLockGuard& guard, QString chapterFunction, QStringList openThreads,
+    json::Json arcSignals, QString sourceContentHash, QString summary, Transaction& tx) {
     requireGuard(guard);
     if (text::isBlank(summary) || sourceContentHash.isEmpty()) {
         co_return false;
     }
     const StoryChapterSourceSnapshot source = co_await readVerifiedChapterSource(guard.chapterId(), tx);
-    co_return co_await fillSummaryFromAnalysis(source.chapter, std::move(chapterFunction), std::move(openThreads),
-                                               std::move(arcSignals), std::move(sourceContentHash),
-                                               std::move(summary), tx);
+    co_return co_await fillSummaryFromAnalysis(source.chapter, std::move(chapterFunction),
+                                               std::move(openThreads), std::move(arcSignals),
+                                               std::move(sourceContentHash), std::move(summary), tx);
 }
 
 QCoro::Task<bool> StoryRepository::fillSummaryFromAnalysis(const database::StoryChapter& chapter,
@@ -269,8 +269,9 @@ QCoro::Task<bool> StoryRepository::fillSummaryFromAnalysis(const database::Story
                                                   .summarySource = QStringLiteral("ai"),
                                                   .summaryUpdatedAt = now,
                                                   .updatedAt = now};
-    const qint64 changed = co_await db_->update(values, QStringLiteral("id = ? AND content_hash = ? AND summary = ''"),
-                                                sqlArgs(chapterId, sourceContentHash), &tx);
+    const qint64 changed =
+        co_await db_->update(values, QStringLiteral("id = ? AND content_hash = ? AND summary = ''"),
+                             sqlArgs(chapterId, sourceContentHash), &tx);
     if (changed != 1) {
         co_return false;
     }

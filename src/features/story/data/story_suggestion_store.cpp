@@ -93,7 +93,8 @@ bool StorySuggestionStore::isChapterSourced(const StorySuggestion& suggestion) {
 
 // ---- rows and statuses
 
-QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft, Transaction* tx) {
+QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft,
+                                                                    Transaction* tx) {
     const qint64 now = clock_.nowMs();
     const QString id = newId_();
     const StorySuggestionsCompanion values{.id = id,
