@@ -43,4 +43,21 @@ ExceptionDescription describeException(const std::exception_ptr& error) {
     }
 }
 
+QString failureText(const std::exception_ptr& error) {
+    if (!error) {
+        return QStringLiteral("no error");
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const StateError& stateError) {
+        return QStringLiteral("Bad state: ") + stateError.message();
+    } catch (const AppError& appError) {
+        return appError.message();
+    } catch (const std::exception& exception) {
+        return QString::fromUtf8(exception.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 }  // namespace quillory

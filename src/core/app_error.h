@@ -45,4 +45,9 @@ struct ExceptionDescription {
 };
 ExceptionDescription describeException(const std::exception_ptr& error);
 
+// The text a result record carries for a caught failure: "Bad state: " and
+// the message for a StateError, the message for any other AppError, what()
+// for other exceptions.
+QString failureText(const std::exception_ptr& error);
+
 }  // namespace quillory

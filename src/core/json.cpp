@@ -86,6 +86,16 @@ std::optional<double> readDouble(const Json& object, std::string_view key) {
     return std::nullopt;
 }
 
+QString textForm(const Json& value) {
+    if (value.is_null()) {
+        return {};
+    }
+    if (value.is_string()) {
+        return toQString(value.get<std::string>());
+    }
+    return dumpCompactText(value);
+}
+
 const Json* presentMember(const Json& object, std::string_view key) {
     if (!object.is_object()) {
         return nullptr;

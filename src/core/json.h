@@ -25,6 +25,10 @@ std::optional<Json> parse(const QString& text);
 QByteArray dumpCompact(const Json& value);
 QString dumpCompactText(const Json& value);
 
+// A value as text: a string as it is, null as the empty text, anything else
+// its compact JSON.
+QString textForm(const Json& value);
+
 // The member's value; nothing when it is missing or null, or when object is
 // not an object. The strict readers build on it.
 const Json* presentMember(const Json& object, std::string_view key);

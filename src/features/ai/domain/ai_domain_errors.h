@@ -36,4 +36,25 @@ private:
     QString key_;
 };
 
+// A chapter analysis document with a section or field of a kind its rules
+// cannot read; it fails the whole mapping.
+class ChapterAnalysisFormatError : public AppError {
+public:
+    ChapterAnalysisFormatError(QString section, QString field, QString expected)
+        : AppError(QStringLiteral("chapter_analysis_format"),
+                   field.isEmpty() ? QStringLiteral("Chapter analysis section \"%1\" must be %2.").arg(section, expected)
+                                   : QStringLiteral("Chapter analysis field \"%1.%2\" must be %3.")
+                                         .arg(section, field, expected)),
+          section_(std::move(section)),
+          field_(std::move(field)) {}
+
+    const QString& section() const { return section_; }
+    // Empty when the section itself has the wrong kind.
+    const QString& field() const { return field_; }
+
+private:
+    QString section_;
+    QString field_;
+};
+
 }  // namespace quillory::ai

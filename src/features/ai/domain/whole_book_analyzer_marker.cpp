@@ -2,12 +2,10 @@
 
 namespace quillory::ai {
 
-QString wholeBookAnalyzerMarker() {
-    return QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_1|PROMPT:analyze_chapter.v1|SCHEMA:1】");
-}
+QString wholeBookAnalyzerMarker() { return kCurrentWholeBookAnalyzerPromptLine; }
 
 bool isCurrentWholeBookAnalysisPrompt(const std::optional<QString>& prompt) {
-    return prompt && prompt->contains(QStringLiteral("【MVP_ANALYZER:chapter_analysis_mvp_1"));
+    return prompt && prompt->contains(kCurrentWholeBookAnalyzerMarker);
 }
 
 }  // namespace quillory::ai

@@ -252,6 +252,11 @@ public:
     QCoro::Task<bool> fillMissingChapterSummaryFromAnalysis(QString chapterId, QString chapterFunction,
                                                             QStringList openThreads, json::Json arcSignals,
                                                             QString sourceContentHash, QString summary);
+    // The same fill for a holder of the chapter's lock, inside its transaction.
+    QCoro::Task<bool> fillMissingChapterSummaryFromAnalysis(const ChapterSourceLockGuard& guard,
+                                                            QString chapterFunction, QStringList openThreads,
+                                                            json::Json arcSignals, QString sourceContentHash,
+                                                            QString summary, database::Transaction& tx);
 
     // ---- chapter content and the chapter lock.
     template <class Action>
@@ -350,6 +355,11 @@ private:
     QCoro::Task<void> saveUnderLock(QString chapterId, QString markdown, std::optional<QString> plainText,
                                     database::Transaction* tx);
     void requireGuard(const ChapterSourceLockGuard& guard) const;
+    // The summary fill's writes, in the caller's transaction.
+    QCoro::Task<bool> fillSummaryFromAnalysis(const database::StoryChapter& chapter, QString chapterFunction,
+                                              QStringList openThreads, json::Json arcSignals,
+                                              QString sourceContentHash, QString summary,
+                                              database::Transaction& tx);
     // Under the chapter's lock: when the Markdown file's hash is not the
     // row's, the row takes the file's hash and word count, one revision
     // more, and the work's totals follow, in one transaction. Yields the row

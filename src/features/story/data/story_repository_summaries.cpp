@@ -230,38 +230,60 @@ QCoro::Task<bool> StoryRepository::fillMissingChapterSummaryFromAnalysis(QString
                                                                          QStringList openThreads,
                                                                          json::Json arcSignals,
                                                                          QString sourceContentHash, QString summary) {
-    const QString trimmedSummary = text::trimmed(summary);
-    if (trimmedSummary.isEmpty() || sourceContentHash.isEmpty()) {
+    if (text::isBlank(summary) || sourceContentHash.isEmpty()) {
         co_return false;
     }
     const StoryChapterSourceSnapshot source = co_await readVerifiedChapterSource(chapterId);
-    if (source.chapter.contentHash != sourceContentHash || !text::isBlank(source.chapter.summary)) {
+    auto fill = [&](Transaction& tx) -> QCoro::Task<bool> {
+        return fillSummaryFromAnalysis(source.chapter, chapterFunction, openThreads, arcSignals,
+                                       sourceContentHash, summary, tx);
+    };
+    co_return co_await db_->transaction(fill);
+}
+
+QCoro::Task<bool> StoryRepository::fillMissingChapterSummaryFromAnalysis(
+    const ChapterSourceLockGuard& guard, QString chapterFunction, QStringList openThreads,
+    json::Json arcSignals, QString sourceContentHash, QString summary, Transaction& tx) {
+    requireGuard(guard);
+    if (text::isBlank(summary) || sourceContentHash.isEmpty()) {
+        co_return false;
+    }
+    const StoryChapterSourceSnapshot source = co_await readVerifiedChapterSource(guard.chapterId(), tx);
+    co_return co_await fillSummaryFromAnalysis(source.chapter, std::move(chapterFunction),
+                                               std::move(openThreads), std::move(arcSignals),
+                                               std::move(sourceContentHash), std::move(summary), tx);
+}
+
+QCoro::Task<bool> StoryRepository::fillSummaryFromAnalysis(const database::StoryChapter& chapter,
+                                                           QString chapterFunction, QStringList openThreads,
+                                                           json::Json arcSignals, QString sourceContentHash,
+                                                           QString summary, Transaction& tx) {
+    if (chapter.contentHash != sourceContentHash || !text::isBlank(chapter.summary)) {
         co_return false;
     }
     const qint64 now = clock_.nowMs();
-    const QString workId = source.chapter.workId;
-    database::AppDatabase& db = *db_;
-    ChapterCardStore& cards = *cards_;
-    auto fill = [&](Transaction& tx) -> QCoro::Task<bool> {
-        // Only the version analysed, and only while nobody wrote a summary.
-        const database::StoryChaptersCompanion values{
-            .summary = trimmedSummary, .summarySource = QStringLiteral("ai"), .summaryUpdatedAt = now, .updatedAt = now};
-        const qint64 changed = co_await db.update(values, QStringLiteral("id = ? AND content_hash = ? AND summary = ''"),
-                                                  sqlArgs(chapterId, sourceContentHash), &tx);
-        if (changed != 1) {
-            co_return false;
-        }
-        ChapterCardSave card{.workId = workId,
-                             .chapterId = chapterId,
-                             .contentHash = sourceContentHash,
-                             .functionKind = text::trimmed(chapterFunction),
-                             .signals = std::move(arcSignals),
-                             .openThreads = std::move(openThreads)};
-        co_await cards.saveChapterCard(std::move(card), &tx);
-        co_await refreshWorkStats(workId, now, tx);
-        co_return true;
-    };
-    co_return co_await db.transaction(fill);
+    const QString chapterId = chapter.id;
+    const QString workId = chapter.workId;
+    // Only the version analysed, and only while nobody wrote a summary.
+    const database::StoryChaptersCompanion values{.summary = text::trimmed(summary),
+                                                  .summarySource = QStringLiteral("ai"),
+                                                  .summaryUpdatedAt = now,
+                                                  .updatedAt = now};
+    const qint64 changed =
+        co_await db_->update(values, QStringLiteral("id = ? AND content_hash = ? AND summary = ''"),
+                             sqlArgs(chapterId, sourceContentHash), &tx);
+    if (changed != 1) {
+        co_return false;
+    }
+    ChapterCardSave card{.workId = workId,
+                         .chapterId = chapterId,
+                         .contentHash = sourceContentHash,
+                         .functionKind = text::trimmed(chapterFunction),
+                         .signals = std::move(arcSignals),
+                         .openThreads = std::move(openThreads)};
+    co_await cards_->saveChapterCard(std::move(card), &tx);
+    co_await refreshWorkStats(workId, now, tx);
+    co_return true;
 }
 
 }  // namespace quillory::story

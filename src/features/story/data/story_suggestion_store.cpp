@@ -93,7 +93,8 @@ bool StorySuggestionStore::isChapterSourced(const StorySuggestion& suggestion) {
 
 // ---- rows and statuses
 
-QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft) {
+QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft,
+                                                                    Transaction* tx) {
     const qint64 now = clock_.nowMs();
     const QString id = newId_();
     const StorySuggestionsCompanion values{.id = id,
@@ -109,8 +110,8 @@ QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggest
                                            .createdAt = now,
                                            .updatedAt = now,
                                            .appliedAt = nullptr};
-    co_await db_->insert(values);
-    co_return co_await getSuggestionOrThrow(id);
+    co_await db_->insert(values, tx);
+    co_return co_await getSuggestionOrThrow(id, tx);
 }
 
 QCoro::Task<StorySuggestion> StorySuggestionStore::getSuggestionOrThrow(QString suggestionId, Transaction* tx) {

@@ -81,7 +81,9 @@ public:
 
     static bool isChapterSourced(const database::StorySuggestion& suggestion);
 
-    QCoro::Task<database::StorySuggestion> createSuggestion(StorySuggestionDraft draft);
+    // Joins the caller's transaction when given.
+    QCoro::Task<database::StorySuggestion> createSuggestion(StorySuggestionDraft draft,
+                                                            database::Transaction* tx = nullptr);
     // A missing row: database::RowNotFoundError.
     QCoro::Task<database::StorySuggestion> getSuggestionOrThrow(QString suggestionId,
                                                                 database::Transaction* tx = nullptr);

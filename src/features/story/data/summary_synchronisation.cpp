@@ -23,20 +23,6 @@ using database::StoryBlock;
 using database::StoryChapter;
 using database::StoryGraphNode;
 
-QString summarySyncFailureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const StateError& error) {
-        return QStringLiteral("Bad state: ") + error.message();
-    } catch (const AppError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QCoro::Task<QString> summarySyncBeatContext(StoryRepository& repository, const StoryBlock& beat,
                                             const QString& workId) {
     const std::optional<RhythmTreeChapterRange> range = summaryBeatRange(beat);
@@ -112,7 +98,7 @@ QCoro::Task<SummaryBatchResult> executeSummaryBatch(SummarySyncBatch batch, Summ
             failure = std::current_exception();
         }
         if (failure) {
-            result.failed.emplace_back(targetId, summarySyncFailureText(failure));
+            result.failed.emplace_back(targetId, failureText(failure));
         }
     }
     co_return result;

@@ -4,24 +4,9 @@
 #include "core/text.h"
 
 namespace quillory::story {
-namespace {
 
-using json::Json;
-
-std::optional<QString> textForm(const Json& value) {
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (value.is_string()) {
-        return json::toQString(value.get<std::string>());
-    }
-    return json::dumpCompactText(value);
-}
-
-}  // namespace
-
-std::optional<QString> openThreadText(const Json& value) {
-    const Json* source = &value;
+std::optional<QString> openThreadText(const json::Json& value) {
+    const json::Json* source = &value;
     if (value.is_object()) {
         const auto description = value.find("description");
         if (description != value.end() && !description->is_null()) {
@@ -32,23 +17,19 @@ std::optional<QString> openThreadText(const Json& value) {
             return std::nullopt;
         }
     }
-    const std::optional<QString> form = textForm(*source);
-    if (!form) {
-        return std::nullopt;
-    }
-    QString result = text::trimmed(*form);
+    QString result = text::trimmed(json::textForm(*source));
     if (result.isEmpty()) {
         return std::nullopt;
     }
     return result;
 }
 
-QStringList readOpenThreadList(const Json& value) {
+QStringList readOpenThreadList(const json::Json& value) {
     QStringList result;
     if (!value.is_array()) {
         return result;
     }
-    for (const Json& item : value) {
+    for (const json::Json& item : value) {
         if (result.size() == kMaxOpenThreads) {
             break;
         }
