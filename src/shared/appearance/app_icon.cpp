@@ -221,8 +221,10 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // QIcon asks in device pixels here.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        const int side = actualSize(size, mode, state).width();
+        const QSize logical(qRound(size.width() / scale), qRound(size.height() / scale));
+        const int side = actualSize(logical, mode, state).width();
         return AppIcon::pixmap(name_, side, colourFor(mode), scale);
     }
 
