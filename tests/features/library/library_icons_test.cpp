@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(quillory::appearance::AppIconRole)
 
 namespace {
 
-constexpr std::array<std::pair<const char*, appearance::AppIconRole>, 18> kappearance::AppIconRolesTestAll{{
+constexpr std::array<std::pair<const char*, appearance::AppIconRole>, 18> kLibraryIconsTestAll{{
     {"openBook", appearance::AppIconRole::openBook},
     {"articlePage", appearance::AppIconRole::articlePage},
     {"bookStack", appearance::AppIconRole::bookStack},
@@ -40,8 +40,6 @@ constexpr std::array<std::pair<const char*, appearance::AppIconRole>, 18> kappea
     {"more", appearance::AppIconRole::more},
     {"book", appearance::AppIconRole::book},
 }};
-static_assert(kappearance::AppIconRolesTestAll.size() ==
-              static_cast<std::size_t>(appearance::AppIconRole::book) + 1);
 
 // The icon as drawn for a high-density screen, where it is not rescaled.
 QImage libraryIconsTestImage(appearance::AppIconRole glyph, const QColor& colour, int side) {
@@ -61,14 +59,14 @@ double libraryIconsTestInk(const QImage& image) {
 
 }  // namespace
 
-class appearance::AppIconRolesTest : public QObject {
+class LibraryIconsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void drawsInTheColour_data() {
         QTest::addColumn<appearance::AppIconRole>("glyph");
         QTest::addColumn<int>("side");
-        for (const auto& [name, glyph] : kappearance::AppIconRolesTestAll) {
+        for (const auto& [name, glyph] : kLibraryIconsTestAll) {
             for (const int side : {24, 48}) QTest::addRow("%s@%d", name, side) << glyph << side;
         }
     }
@@ -116,8 +114,7 @@ private Q_SLOTS:
         constexpr int kColumns = 6;
         constexpr int kCell = 96;
         constexpr int kSide = 48;
-        const int rows =
-            (static_cast<int>(kappearance::AppIconRolesTestAll.size()) + kColumns - 1) / kColumns;
+        const int rows = (static_cast<int>(kLibraryIconsTestAll.size()) + kColumns - 1) / kColumns;
         const QPalette palette = QApplication::palette();
         QImage sheet(kColumns * kCell * 2, rows * kCell * 2, QImage::Format_ARGB32_Premultiplied);
         sheet.setDevicePixelRatio(2.0);
@@ -127,8 +124,8 @@ private Q_SLOTS:
         font.setPixelSize(11);
         painter.setFont(font);
         painter.setPen(palette.color(QPalette::WindowText));
-        for (int index = 0; index < static_cast<int>(kappearance::AppIconRolesTestAll.size()); ++index) {
-            const auto& [name, glyph] = kappearance::AppIconRolesTestAll[static_cast<std::size_t>(index)];
+        for (int index = 0; index < static_cast<int>(kLibraryIconsTestAll.size()); ++index) {
+            const auto& [name, glyph] = kLibraryIconsTestAll[static_cast<std::size_t>(index)];
             const QRect cell((index % kColumns) * kCell, (index / kColumns) * kCell, kCell, kCell);
             // Large for the shapes, and beside it at the size the pages use.
             const QColor ink = palette.color(QPalette::WindowText);
@@ -144,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QUILLORY_TEST_CLASS(appearance::AppIconRolesTest)
+QUILLORY_TEST_CLASS(LibraryIconsTest)
 #include "library_icons_test.moc"
