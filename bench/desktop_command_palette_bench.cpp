@@ -12,8 +12,7 @@
 
 #include "features/desktop/application/desktop_palette_filter.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shell/app_panel.h"
 
 #include <benchmark/benchmark.h>
@@ -34,9 +33,9 @@ namespace {
 using PaletteBenchEntries = std::vector<desktop::DesktopPaletteEntry>;
 
 PaletteBenchEntries paletteBenchEntries() {
-    const QIcon command = desktop::desktopRailGlyphIcon(desktop::DesktopRailGlyph::keyboard, Qt::darkGray, 24);
-    const QIcon work = desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::openBook, Qt::darkGray, 24);
-    const QIcon chapter = desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::document, Qt::darkGray, 24);
+    const QIcon command = appearance::AppIcon::icon(appearance::AppIconRole::keyboard, Qt::darkGray, 24);
+    const QIcon work = appearance::AppIcon::icon(appearance::AppIconRole::openBook, Qt::darkGray, 24);
+    const QIcon chapter = appearance::AppIcon::icon(appearance::AppIconRole::document, Qt::darkGray, 24);
     PaletteBenchEntries entries;
     entries.reserve(3510);
     const QStringList commands{"New chapter",       "Toggle focus mode", "Open work settings", "Quick switch",

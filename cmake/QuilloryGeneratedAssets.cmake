@@ -1,6 +1,7 @@
 # Assets the build adds to "data/assets" after the source assets are copied:
-# font files from Debian packages (installed by scripts/setup), the font
-# preview pictures drawn from them, and the background pictures.
+# font files from Debian packages (installed by scripts/setup), the icon font
+# among them, the font preview pictures drawn from them, and the background
+# pictures.
 # Expects QUILLORY_ASSET_STAMP (the copy of the source assets) and app_core.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
@@ -11,7 +12,8 @@ set(QUILLORY_ASSET_OUT ${QUILLORY_DATA_DIR}/assets)
 set(QUILLORY_BUNDLED_FONTS
   "fonts/LXGWWenKai-Regular.ttf|/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf|fonts-lxgw-wenkai"
   "fonts/ukai.ttc|/usr/share/fonts/truetype/arphic/ukai.ttc|fonts-arphic-ukai"
-  "fonts/DejaVuSerif.ttf|/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf|fonts-dejavu-core")
+  "fonts/DejaVuSerif.ttf|/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf|fonts-dejavu-core"
+  "fonts/MaterialIcons-Regular.ttf|/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf|fonts-material-design-icons-iconfont")
 
 set(font_copy_commands "")
 set(font_sources "")

@@ -6,6 +6,7 @@
 #include "app/startup/app_root_pages.h"
 #include "features/settings/domain/app_settings_state.h"
 #include "shared/appearance/app_background_images.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_root_background.h"
 #include "shared/appearance/app_theme.h"
 #include "shell/toast_overlay.h"
@@ -23,6 +24,7 @@ AppRootView::AppRootView(AppRootViewOptions options, QWidget* parent)
       backgrounds_(std::make_unique<appearance::AppBackgroundImages>(assetFolder_)),
       launch_(std::make_unique<AppLaunchController>(std::move(options), *this)) {
     setObjectName(QStringLiteral("appRootView"));
+    appearance::AppIcon::installFont(assetFolder_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     showPage(new AppLoadingPage, AppSettingsState::defaultAppearance());

@@ -1,5 +1,6 @@
 #include "shell/toast_overlay.h"
 
+#include "shared/appearance/app_icon.h"
 #include "shared/controls/control_glyphs.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ ToastCard::ToastCard(const QString& title, const QString& actionLabel, std::func
     closeButton_ = new QToolButton(this);
     closeButton_->setObjectName(QStringLiteral("toastClose"));
     closeButton_->setAutoRaise(true);
-    closeButton_->setIcon(controls::controlGlyphIcon(controls::ControlGlyph::Close,
+    closeButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close,
                                                      palette().color(QPalette::WindowText), 16));
     closeButton_->setIconSize(QSize(16, 16));
     closeButton_->setCursor(Qt::PointingHandCursor);

@@ -1,8 +1,8 @@
 #include "shared/controls/app_bar_search_field.h"
 
-#include "shared/cards/card_theme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/cards/card_theme.h"
 
 #include <QShowEvent>
 #include <QTimer>
@@ -17,7 +17,8 @@ AppBarSearchField::AppBarSearchField(const QString& hint, QWidget* parent) : QLi
     setTextMargins(0, 0, 0, 0);
     setStyleSheet(QStringLiteral("QLineEdit#appBarSearchField { border: none; background: transparent; padding: 0; }"));
     const QColor iconColour = cards::cardTheme().scheme().onSurfaceVariant;
-    addAction(controlGlyphIcon(ControlGlyph::Search, iconColour, kIconSize), QLineEdit::LeadingPosition);
+    addAction(appearance::AppIcon::icon(appearance::AppIconRole::search, iconColour, kIconSize),
+              QLineEdit::LeadingPosition);
     connect(this, &QLineEdit::textChanged, this, &AppBarSearchField::changed);
     connect(this, &QLineEdit::returnPressed, this, [this] { Q_EMIT submitted(text()); });
 }

@@ -1,5 +1,6 @@
 #include "shared/controls/app_chips.h"
 
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/control_glyphs.h"
@@ -124,7 +125,7 @@ void AppChip::paintEvent(QPaintEvent*) {
     int left = kChipPadding;
     const int iconTop = (height() - kChipIconSide) / 2;
     if (showsCheck()) {
-        controlGlyphIcon(ControlGlyph::Check, glyph, kChipIconSide).paint(&painter, left, iconTop, kChipIconSide, kChipIconSide);
+        appearance::AppIcon::icon(appearance::AppIconRole::check, glyph, kChipIconSide).paint(&painter, left, iconTop, kChipIconSide, kChipIconSide);
         left += kChipIconSide + kChipIconGap;
     } else if (kind_ == AppChipKind::Action && !icon().isNull()) {
         tintedIcon(icon(), glyph, kChipIconSide).paint(&painter, left, iconTop, kChipIconSide, kChipIconSide);

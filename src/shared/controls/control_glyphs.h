@@ -1,6 +1,6 @@
 #pragma once
-// The small outline icons of the shared controls, drawn rather than loaded so
-// they take any colour and stay sharp at any scale.
+// Drawn marks that are not icons of the icon set (icons come from
+// appearance::AppIcon), and recolouring a monochrome icon.
 
 #include <QColor>
 #include <QIcon>
@@ -11,12 +11,8 @@ class QPainter;
 
 namespace quillory::controls {
 
-enum class ControlGlyph { Search, Back, Help, ExpandMore, ExpandLess, Check, Copy, Close, Refresh };
-
-// A square icon of side logical pixels in colour.
-QIcon controlGlyphIcon(ControlGlyph glyph, const QColor& colour, int side);
 // An icon of side logical pixels drawn by paint on a 24 by 24 grid with a
-// round 2-pixel pen in colour; for glyph sets of other screens.
+// round 2-pixel pen in colour.
 QIcon strokedGlyphIcon(const QColor& colour, int side, const std::function<void(QPainter&)>& paint);
 // A monochrome icon repainted in colour (its shape kept by its alpha), side logical pixels square.
 QIcon tintedIcon(const QIcon& icon, const QColor& colour, int side);

@@ -1,8 +1,8 @@
 #include "shared/controls/shared_app_bar_back_button.h"
 
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QKeySequence>
 
@@ -17,7 +17,8 @@ SharedAppBarBackButton::SharedAppBarBackButton(std::function<void()> onPressed, 
     const int side = kStandardSide + 4 * std::clamp(density, -4, 0);
     setFixedSize(side, side);
     setIconSize(QSize(24, 24));
-    setIcon(controlGlyphIcon(ControlGlyph::Back, colour.value_or(cards::cardTheme().scheme().onSurface), 24));
+    setIcon(appearance::AppIcon::icon(appearance::AppIconRole::back,
+                                      colour.value_or(cards::cardTheme().scheme().onSurface), 24));
     connect(this, &QToolButton::clicked, this, [action = std::move(onPressed)] {
         if (action) {
             action();

@@ -1,10 +1,10 @@
 #include "shell/controls/app_help_icon_button.h"
 
-#include "shell/app_toast_service.h"
-#include "shell/app_url_launcher.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -34,7 +34,8 @@ AppHelpIconButton::AppHelpIconButton(AppHelpArticle article, QUrl webHost, const
     setObjectName(QStringLiteral("appHelpIconButton"));
     setToolTip(tooltip);
     setAutoRaise(true);
-    setIcon(controlGlyphIcon(ControlGlyph::Help, cards::cardTheme().scheme().onSurfaceVariant, 24));
+    setIcon(appearance::AppIcon::icon(appearance::AppIconRole::help,
+                                      cards::cardTheme().scheme().onSurfaceVariant, 24));
     setIconSize(QSize(24, 24));
     connect(this, &QToolButton::clicked, this, [this] { openArticle(); });
 }

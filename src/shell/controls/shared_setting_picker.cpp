@@ -1,9 +1,9 @@
 #include "shell/controls/shared_setting_picker.h"
 
-#include "shell/app_sheet.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shell/app_sheet.h"
 
 #include <QListWidget>
 
@@ -21,7 +21,8 @@ QWidget* optionList(app::AppPanel& panel, const SharedSettingNamer& name, const 
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"
                                        "QListWidget::item { padding: 6px 4px; }"));
     list->setUniformItemSizes(true);
-    const QIcon check = controlGlyphIcon(ControlGlyph::Check, cards::cardTheme().scheme().primary, 20);
+    const QIcon check =
+        appearance::AppIcon::icon(appearance::AppIconRole::check, cards::cardTheme().scheme().primary, 20);
     QPixmap blank(40, 40);
     blank.fill(Qt::transparent);
     const QIcon none(blank);

@@ -1,8 +1,8 @@
 #include "shell/controls/shared_setting_select_tile.h"
 
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,7 +38,8 @@ SharedSettingSelectTile::SharedSettingSelectTile(const QString& label, std::opti
     auto* expand = new QLabel(this);
     expand->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     expand->setPixmap(
-        controlGlyphIcon(ControlGlyph::ExpandMore, scheme.onSurfaceVariant, kIconSize).pixmap(kIconSize, kIconSize));
+        appearance::AppIcon::icon(appearance::AppIconRole::expandMore, scheme.onSurfaceVariant, kIconSize)
+            .pixmap(kIconSize, kIconSize));
     layout->addWidget(labelText);
     layout->addStretch(1);
     layout->addWidget(valueLabel_);

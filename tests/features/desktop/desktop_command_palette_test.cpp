@@ -2,11 +2,10 @@
 
 #include "features/desktop/application/desktop_palette_filter.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
-#include "scoped_language.h"
 #include "product_look.h"
+#include "scoped_language.h"
 #include "scoped_product_look.h"
+#include "shared/appearance/app_icon.h"
 #include "shell/app_panel.h"
 #include "task_runner.h"
 
@@ -48,7 +47,7 @@ Entries searchFixture() {
 
 Entries chapters(int count) {
     Entries entries;
-    const QIcon icon = desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::document, Qt::darkGray, 24);
+    const QIcon icon = appearance::AppIcon::icon(appearance::AppIconRole::document, Qt::darkGray, 24);
     for (int i = 0; i < count; ++i) {
         entries.push_back({QStringLiteral("c%1").arg(i), QStringLiteral("Chapter %1").arg(i + 1),
                            QStringLiteral("Harbour Lights"), icon});
@@ -355,10 +354,10 @@ private Q_SLOTS:
         dcp::Host host;
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
         const QColor ink = host.window.palette().color(QPalette::Text);
-        const QIcon command = desktop::desktopRailGlyphIcon(desktop::DesktopRailGlyph::tune, ink, 24);
-        const QIcon keys = desktop::desktopRailGlyphIcon(desktop::DesktopRailGlyph::keyboard, ink, 24);
-        const QIcon work = desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::openBook, ink, 24);
-        const QIcon chapter = desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::document, ink, 24);
+        const QIcon command = appearance::AppIcon::icon(appearance::AppIconRole::tune, ink, 24);
+        const QIcon keys = appearance::AppIcon::icon(appearance::AppIconRole::keyboard, ink, 24);
+        const QIcon work = appearance::AppIcon::icon(appearance::AppIconRole::openBook, ink, 24);
+        const QIcon chapter = appearance::AppIcon::icon(appearance::AppIconRole::document, ink, 24);
         dcp::Entries entries{
             {"new-chapter", "New chapter", "Ctrl+N", command},
             {"focus", "Toggle focus mode", "Ctrl+Shift+F", keys},

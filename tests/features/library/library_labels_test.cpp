@@ -1,3 +1,4 @@
+#include "shared/appearance/app_icon.h"
 #include "test_registry.h"
 
 #include "scoped_language.h"
@@ -145,10 +146,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("genre");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<int>("glyph");
-        QTest::newRow("long novel") << int(NouvraGenre::LongNovel) << "#4c64b8" << int(LibraryGlyph::openBook);
-        QTest::newRow("medium-short") << int(NouvraGenre::MediumShort) << "#8b5cf6" << int(LibraryGlyph::articlePage);
-        QTest::newRow("e-book") << int(NouvraGenre::Ebook) << "#dd7a33" << int(LibraryGlyph::bookStack);
-        QTest::newRow("article") << int(NouvraGenre::Article) << "#2f9c7a" << int(LibraryGlyph::notesPage);
+        QTest::newRow("long novel") << int(NouvraGenre::LongNovel) << "#4c64b8"
+                                    << int(appearance::AppIconRole::openBook);
+        QTest::newRow("medium-short")
+            << int(NouvraGenre::MediumShort) << "#8b5cf6" << int(appearance::AppIconRole::articlePage);
+        QTest::newRow("e-book") << int(NouvraGenre::Ebook) << "#dd7a33"
+                                << int(appearance::AppIconRole::bookStack);
+        QTest::newRow("article") << int(NouvraGenre::Article) << "#2f9c7a"
+                                 << int(appearance::AppIconRole::notesPage);
     }
     void genreFallbackLooks() {
         QFETCH(int, genre);

@@ -1,4 +1,5 @@
 #include "product_look.h"
+#include "shared/appearance/app_icon.h"
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
@@ -78,7 +79,7 @@ private Q_SLOTS:
         row->addChip(filter);
         row->addChip(new AppChip(AppChipKind::Filter, QStringLiteral("Action")));
         auto* action = new AppChip(AppChipKind::Action, QStringLiteral("Insert"));
-        action->setIcon(controlGlyphIcon(ControlGlyph::Check, Qt::black, 18));
+        action->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::check, Qt::black, 18));
         row->addChip(action);
         auto* disabled = new AppChip(AppChipKind::Filter, QStringLiteral("Off"));
         disabled->setEnabled(false);

@@ -3,21 +3,21 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
-#include "shell/app_panel.h"
-#include "shell/app_toast_service.h"
-#include "shell/app_url_launcher.h"
-#include "shell/toast_overlay.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/app_glass_surface.h"
-#include "shell/controls/app_help_icon_button.h"
 #include "shared/controls/app_primary_action_button.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_action_bar_decoration.h"
 #include "shared/controls/shared_action_bar_tonal_icon_button.h"
 #include "shared/controls/shared_agreement_checkbox.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/shared_icon_action_bar_button.h"
+#include "shell/app_panel.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
+#include "shell/controls/app_help_icon_button.h"
 #include "shell/controls/shared_setting_select_tile.h"
+#include "shell/toast_overlay.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -160,8 +160,9 @@ private Q_SLOTS:
         QFETCH(bool, active);
         QFETCH(QColor, fill);
         int presses = 0;
-        SharedActionBarTonalIconButton button(QStringLiteral("Pin"), controlGlyphIcon(ControlGlyph::Check, Qt::black, 20),
-                                              Qt::blue, Qt::white, active, [&presses] { ++presses; });
+        SharedActionBarTonalIconButton button(
+            QStringLiteral("Pin"), appearance::AppIcon::icon(appearance::AppIconRole::check, Qt::black, 20),
+            Qt::blue, Qt::white, active, [&presses] { ++presses; });
         QCOMPARE(button.size(), QSize(40, 40));
         QCOMPARE(button.iconSize(), QSize(20, 20));
         QCOMPARE(button.fill(), fill);
@@ -173,8 +174,10 @@ private Q_SLOTS:
 
     void actionBarMetrics() {
         int presses = 0;
-        SharedIconActionBarButton button(QStringLiteral("editorUndo"), controlGlyphIcon(ControlGlyph::Back, Qt::black, 18),
-                                         QStringLiteral("Undo"), {Qt::darkGreen, Qt::lightGray}, [&presses] { ++presses; });
+        SharedIconActionBarButton button(
+            QStringLiteral("editorUndo"),
+            appearance::AppIcon::icon(appearance::AppIconRole::back, Qt::black, 18), QStringLiteral("Undo"),
+            {Qt::darkGreen, Qt::lightGray}, [&presses] { ++presses; });
         QCOMPARE(button.objectName(), QStringLiteral("editorUndo"));
         QCOMPARE(button.minimumHeight(), 46);
         QCOMPARE(button.iconSize(), QSize(18, 18));
@@ -206,15 +209,16 @@ private Q_SLOTS:
         bar->setAttribute(Qt::WA_TranslucentBackground);
         auto* layout = new QHBoxLayout(bar);
         layout->setContentsMargins(12, 12, 12, 12);
-        for (const auto& [key, glyph] : {std::pair{"barSearch", ControlGlyph::Search}, std::pair{"barHelp", ControlGlyph::Help},
-                                         std::pair{"barCheck", ControlGlyph::Check}}) {
+        for (const auto& [key, glyph] : {std::pair{"barSearch", appearance::AppIconRole::search},
+                                         std::pair{"barHelp", appearance::AppIconRole::help},
+                                         std::pair{"barCheck", appearance::AppIconRole::check}}) {
             layout->addWidget(new SharedIconActionBarButton(
-                QString::fromLatin1(key), controlGlyphIcon(glyph, Qt::black, 18), QString(),
+                QString::fromLatin1(key), appearance::AppIcon::icon(glyph, Qt::black, 18), QString(),
                 {QColor(0x4A, 0x3A, 0x8C), QColor(0xEC, 0xE6, 0xF4)}, {}, bar));
         }
         layout->addWidget(new SharedActionBarTonalIconButton(
-            QString(), controlGlyphIcon(ControlGlyph::Check, Qt::black, 20), QColor(0x4A, 0x3A, 0x8C),
-            Qt::white, true, {}, bar));
+            QString(), appearance::AppIcon::icon(appearance::AppIconRole::check, Qt::black, 20),
+            QColor(0x4A, 0x3A, 0x8C), Qt::white, true, {}, bar));
         bar->setGeometry(barRect.toRect());
         const QImage image = test::renderAt(scene, 1);
         QCOMPARE(image.pixelColor(210, 12).alpha(), 255);

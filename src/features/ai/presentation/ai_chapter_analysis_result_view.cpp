@@ -1,5 +1,6 @@
 #include "features/ai/presentation/ai_chapter_analysis_result_view.h"
 
+#include "shared/appearance/app_icon.h"
 #include "features/ai/domain/ai_chapter_analysis_sections.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
@@ -92,8 +93,8 @@ AiChapterAnalysisResultView::AiChapterAnalysisResultView(const QString& resultTe
 void AiChapterAnalysisResultView::setRawJsonShown(bool shown) {
     if (rawButton_ == nullptr) return;
     rawShown_ = shown;
-    const controls::ControlGlyph glyph = shown ? controls::ControlGlyph::ExpandLess : controls::ControlGlyph::ExpandMore;
-    rawButton_->setIcon(controls::controlGlyphIcon(glyph, cards::cardTheme().scheme().primary, 18));
+    const appearance::AppIconRole glyph = shown ? appearance::AppIconRole::expandLess : appearance::AppIconRole::expandMore;
+    rawButton_->setIcon(appearance::AppIcon::icon(glyph, cards::cardTheme().scheme().primary, 18));
     if (shown && rawText_ == nullptr) {
         rawText_ = new QPlainTextEdit(this);
         rawText_->setObjectName(QStringLiteral("aiAnalysisRawJsonText"));

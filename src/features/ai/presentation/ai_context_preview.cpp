@@ -1,5 +1,6 @@
 #include "features/ai/presentation/ai_context_preview.h"
 
+#include "shared/appearance/app_icon.h"
 #include "core/text.h"
 #include "features/ai/presentation/ai_glyphs.h"
 #include "l10n/localized_text.h"
@@ -212,9 +213,9 @@ AiContextPreviewHeader::AiContextPreviewHeader(const QString& title, const QStri
 
 void AiContextPreviewHeader::setExpanded(bool expanded) {
     setChecked(expanded);
-    const controls::ControlGlyph glyph = expanded ? controls::ControlGlyph::ExpandLess : controls::ControlGlyph::ExpandMore;
+    const appearance::AppIconRole glyph = expanded ? appearance::AppIconRole::expandLess : appearance::AppIconRole::expandMore;
     chevron_->setPixmap(
-        controls::controlGlyphIcon(glyph, cards::cardTheme().scheme().onSurfaceVariant, kPreviewIconSide).pixmap(kPreviewIconSide));
+        appearance::AppIcon::icon(glyph, cards::cardTheme().scheme().onSurfaceVariant, kPreviewIconSide).pixmap(kPreviewIconSide));
 }
 
 void AiContextPreviewHeader::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #include "features/ai/presentation/ai_result_actions.h"
 
+#include "shared/appearance/app_icon.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -13,11 +14,11 @@ namespace {
 
 constexpr int kResultIconSide = 18;
 
-QPushButton* resultIconButton(controls::ControlGlyph glyph, const QString& tooltip, const std::function<void()>& run,
+QPushButton* resultIconButton(appearance::AppIconRole glyph, const QString& tooltip, const std::function<void()>& run,
                               QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setProperty("appButton", QStringLiteral("outlined"));
-    button->setIcon(controls::controlGlyphIcon(glyph, cards::cardTheme().scheme().onSurfaceVariant, kResultIconSide));
+    button->setIcon(appearance::AppIcon::icon(glyph, cards::cardTheme().scheme().onSurfaceVariant, kResultIconSide));
     button->setIconSize(QSize(kResultIconSide, kResultIconSide));
     button->setMinimumSize(AiResultActions::kMinimumIconButtonWidth, AiResultActions::kMinimumIconButtonHeight);
     button->setToolTip(tooltip);
@@ -33,15 +34,15 @@ QPushButton* resultIconButton(controls::ControlGlyph glyph, const QString& toolt
 
 AiResultActions::AiResultActions(const AiResultActionsParams& params, QWidget* parent)
     : QWidget(parent),
-      reject_(resultIconButton(controls::ControlGlyph::Close, l10n::textOf(params.rejectLabelKey), params.onReject,
+      reject_(resultIconButton(appearance::AppIconRole::close, l10n::textOf(params.rejectLabelKey), params.onReject,
                                this)),
-      retry_(resultIconButton(controls::ControlGlyph::Refresh, l10n::textOf(params.retryLabelKey), params.onRetry,
+      retry_(resultIconButton(appearance::AppIconRole::refresh, l10n::textOf(params.retryLabelKey), params.onRetry,
                               this)),
       accept_(new QPushButton(l10n::textOf(params.acceptLabelKey), this)) {
     reject_->setObjectName(QStringLiteral("aiResultReject"));
     retry_->setObjectName(QStringLiteral("aiResultRetry"));
     accept_->setObjectName(QStringLiteral("aiResultAccept"));
-    accept_->setIcon(controls::controlGlyphIcon(controls::ControlGlyph::Check, cards::cardTheme().scheme().onPrimary,
+    accept_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::check, cards::cardTheme().scheme().onPrimary,
                                                 kResultIconSide));
     accept_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     accept_->setMinimumHeight(kMinimumIconButtonHeight);

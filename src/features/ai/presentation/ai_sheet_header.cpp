@@ -1,5 +1,6 @@
 #include "features/ai/presentation/ai_sheet_header.h"
 
+#include "shared/appearance/app_icon.h"
 #include "core/text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -50,7 +51,7 @@ AiSheetHeader::AiSheetHeader(const QIcon& icon, const QString& title, const std:
         close_->setAutoRaise(true);
         close_->setCursor(Qt::PointingHandCursor);
         close_->setIcon(
-            controls::controlGlyphIcon(controls::ControlGlyph::Close, theme.scheme().onSurfaceVariant, kHeaderCloseIconSide));
+            appearance::AppIcon::icon(appearance::AppIconRole::close, theme.scheme().onSurfaceVariant, kHeaderCloseIconSide));
         close_->setIconSize(QSize(kHeaderCloseIconSide, kHeaderCloseIconSide));
         connect(close_, &QToolButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
         row->addWidget(close_);

@@ -1,5 +1,6 @@
 #include "features/ai/presentation/ai_state_card.h"
 
+#include "shared/appearance/app_icon.h"
 #include "core/text.h"
 #include "features/ai/presentation/ai_glyphs.h"
 #include "shared/appearance/app_theme.h"
@@ -69,7 +70,7 @@ AiStateCard::AiStateCard(const AiStateCardParams& params, QWidget* parent)
         button_ = new QPushButton(text::trimmed(*params.actionLabel), this);
         button_->setObjectName(QStringLiteral("aiStateCardAction"));
         button_->setProperty("appButton", QStringLiteral("outlined"));
-        button_->setIcon(controls::controlGlyphIcon(controls::ControlGlyph::Refresh, theme.scheme().primary, 18));
+        button_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::refresh, theme.scheme().primary, 18));
         button_->setCursor(Qt::PointingHandCursor);
         connect(button_, &QPushButton::clicked, this, [action = params.action] { action(); });
         column->addSpacing(4);

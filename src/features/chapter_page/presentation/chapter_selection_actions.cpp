@@ -1,11 +1,11 @@
 #include "features/chapter_page/presentation/chapter_selection_actions.h"
 
-#include "features/editor/presentation/editor_toolbar_glyphs.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/format_commands.h"
 #include "platform/editor/node_types.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QToolButton>
 
@@ -21,7 +21,7 @@ bool selectionIsRange(const editor::EditorState& state) {
     return state.selection() && !state.selection()->isCollapsed();
 }
 
-editor::FloatingToolbarItem selectionToolbarItem(const QString& id, int group, editor::EditorToolbarGlyph glyph,
+editor::FloatingToolbarItem selectionToolbarItem(const QString& id, int group, appearance::AppIconRole glyph,
                                                  const QString& tooltip,
                                                  std::function<void(editor::EditorState&)> action) {
     return {id, group, selectionIsRange,
@@ -32,7 +32,7 @@ editor::FloatingToolbarItem selectionToolbarItem(const QString& id, int group, e
                 button->setFocusPolicy(Qt::NoFocus);
                 button->setFixedSize(kSelectionButtonSide, kSelectionButtonSide);
                 button->setIconSize(QSize(kSelectionIconSide, kSelectionIconSide));
-                button->setIcon(editor::editorToolbarGlyphIcon(glyph, context.iconColor, kSelectionIconSide));
+                button->setIcon(appearance::AppIcon::icon(glyph, context.iconColor, kSelectionIconSide));
                 button->setToolTip(tooltip);
                 button->setAccessibleName(tooltip);
                 editor::EditorState* state = &context.state;
@@ -41,7 +41,7 @@ editor::FloatingToolbarItem selectionToolbarItem(const QString& id, int group, e
             }};
 }
 
-editor::FloatingToolbarItem selectionStyleItem(const QString& id, editor::EditorToolbarGlyph glyph,
+editor::FloatingToolbarItem selectionStyleItem(const QString& id, appearance::AppIconRole glyph,
                                                const QString& tooltip, const QString& key) {
     return selectionToolbarItem(id, 1, glyph, tooltip,
                                 [key](editor::EditorState& state) { editor::toggleAttribute(state, key); });
@@ -53,19 +53,18 @@ bool selectionOffersAi(const ChapterSelectionFacts& facts) {
 
 }  // namespace
 
-std::vector<editor::FloatingToolbarItem> chapterDesktopSelectionToolbarItems(const ChapterSelectionFacts& facts,
-                                                                            const ChapterSelectionHandlers& handlers) {
-    using editor::EditorToolbarGlyph;
+std::vector<editor::FloatingToolbarItem> chapterDesktopSelectionToolbarItems(
+    const ChapterSelectionFacts& facts, const ChapterSelectionHandlers& handlers) {
     // The tooltips are fixed texts.
     std::vector<editor::FloatingToolbarItem> items{
-        selectionStyleItem(selection_item_ids::bold, EditorToolbarGlyph::Bold, QStringLiteral("粗体"),
+        selectionStyleItem(selection_item_ids::bold, appearance::AppIconRole::bold, QStringLiteral("粗体"),
                            editor::names::bold),
-        selectionStyleItem(selection_item_ids::italic, EditorToolbarGlyph::Italic, QStringLiteral("斜体"),
-                           editor::names::italic),
-        selectionStyleItem(selection_item_ids::underline, EditorToolbarGlyph::Underline, QStringLiteral("下划线"),
-                           editor::names::underline)};
+        selectionStyleItem(selection_item_ids::italic, appearance::AppIconRole::italic,
+                           QStringLiteral("斜体"), editor::names::italic),
+        selectionStyleItem(selection_item_ids::underline, appearance::AppIconRole::underline,
+                           QStringLiteral("下划线"), editor::names::underline)};
     if (facts.chapterLoaded && facts.aiEnabled && handlers.openAiMenu) {
-        items.push_back(selectionToolbarItem(selection_item_ids::ai, 2, EditorToolbarGlyph::Sparkle,
+        items.push_back(selectionToolbarItem(selection_item_ids::ai, 2, appearance::AppIconRole::autoAwesome,
                                              QStringLiteral("AI 写作"), handlers.openAiMenu));
     }
     return items;

@@ -4,12 +4,12 @@
 #include "core/spawn_logged.h"
 #include "core/text.h"
 #include "features/editor/presentation/editor_save_status_dot.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/style_sheet_color.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -246,7 +246,8 @@ void DesktopChapterEditorHeader::applyScheme() {
     input_->setPalette(inputPalette);
     cancel_->setIcon(headerCloseIcon(s.onSurfaceVariant, kHeaderIconSide));
     if (!renaming_) {
-        confirm_->setIcon(controls::controlGlyphIcon(controls::ControlGlyph::Check, s.primary, kHeaderIconSide));
+        confirm_->setIcon(
+            appearance::AppIcon::icon(appearance::AppIconRole::check, s.primary, kHeaderIconSide));
     }
 }
 
@@ -307,8 +308,8 @@ void DesktopChapterEditorHeader::setRenaming(bool renaming) {
     cancel_->setEnabled(!renaming);
     // The spinner takes the check's place while the rename runs.
     confirm_->setIcon(renaming ? QIcon()
-                               : controls::controlGlyphIcon(controls::ControlGlyph::Check, scheme_.primary,
-                                                            kHeaderIconSide));
+                               : appearance::AppIcon::icon(appearance::AppIconRole::check, scheme_.primary,
+                                                           kHeaderIconSide));
     spinner_->setVisible(renaming);
 }
 

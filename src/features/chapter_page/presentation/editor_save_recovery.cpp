@@ -5,7 +5,7 @@
 #include "core/single_shot_timer.h"
 #include "core/text.h"
 #include "l10n/app_localizations.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_panel.h"
 #include "shell/app_popover.h"
@@ -78,7 +78,8 @@ QIcon recoveryCopyIcon(const QPalette& palette, int side) {
     QIcon icon;
     // A filled button's label is the palette's text on the accent.
     const auto glyph = [side](const QColor& colour) {
-        return controls::controlGlyphIcon(controls::ControlGlyph::Copy, colour, side).pixmap(QSize(side, side), 2.0);
+        return appearance::AppIcon::icon(appearance::AppIconRole::copy, colour, side)
+            .pixmap(QSize(side, side), 2.0);
     };
     icon.addPixmap(glyph(palette.color(QPalette::Active, QPalette::HighlightedText)), QIcon::Normal);
     icon.addPixmap(glyph(palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);

@@ -1,7 +1,7 @@
 #include "features/chapter_page/presentation/reader_editor_chrome.h"
+#include "shared/appearance/app_icon.h"
 
 #include "features/editor/presentation/editor_save_status_dot.h"
-#include "features/chapter_page/presentation/reader_editor_glyphs.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "l10n/word_count_format.h"
@@ -426,13 +426,15 @@ void ReaderEditorBottomBar::rebuild() {
     } entries[] = {
         {"reader-editor-open-toc", texts.writerToc(), chromeListGlyph(palette_.text), actions_.toc},
         {"reader-editor-open-theme", texts.writerTheme(),
-         readerEditorGlyphIcon(ReaderEditorGlyph::palette, palette_.text, kChromeGlyphSide), actions_.theme},
+         appearance::AppIcon::icon(appearance::AppIconRole::palette, palette_.text, kChromeGlyphSide),
+         actions_.theme},
         {"reader-editor-open-annotations", texts.writerAnnotations(), chromeNoteGlyph(palette_.text),
          actions_.annotations},
         {"reader-editor-open-typeset", texts.writerTypeset(),
-         readerEditorGlyphIcon(ReaderEditorGlyph::textFields, palette_.text, kChromeGlyphSide), actions_.typeset},
+         appearance::AppIcon::icon(appearance::AppIconRole::textFields, palette_.text, kChromeGlyphSide),
+         actions_.typeset},
         {"reader-editor-open-search", texts.writerSearch(),
-         controls::controlGlyphIcon(controls::ControlGlyph::Search, palette_.text, kChromeGlyphSide),
+         appearance::AppIcon::icon(appearance::AppIconRole::search, palette_.text, kChromeGlyphSide),
          actions_.search},
     };
     for (const auto& entry : entries) {

@@ -2,10 +2,10 @@
 
 #include "core/spawn_logged.h"
 #include "core/text.h"
-#include "features/chapter_page/presentation/reader_editor_glyphs.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_annotation_visuals.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/panels/shared_drawer_badges.h"
 #include "shared/panels/shared_drawer_empty.h"
@@ -59,8 +59,9 @@ QWidget* drawerTrailingIcon(bool inOpenChapter, const panels::SharedDrawerColors
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setObjectName(inOpenChapter ? QStringLiteral("drawer-locate") : QStringLiteral("drawer-open-chapter"));
-    button->setIcon(readerEditorGlyphIcon(inOpenChapter ? ReaderEditorGlyph::locate : ReaderEditorGlyph::openElsewhere,
-                                          inOpenChapter ? colors.accent : colors.mutedText, kDrawerTrailingIconSide));
+    button->setIcon(appearance::AppIcon::icon(
+        inOpenChapter ? appearance::AppIconRole::locate : appearance::AppIconRole::openElsewhere,
+        inOpenChapter ? colors.accent : colors.mutedText, kDrawerTrailingIconSide));
     button->setIconSize(QSize(kDrawerTrailingIconSide, kDrawerTrailingIconSide));
     button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     if (!tooltip.isEmpty()) button->setToolTip(tooltip);
@@ -127,8 +128,10 @@ void ReaderEditorBookmarksTab::showBookmarks(std::vector<reader::ReaderBookmarkS
         row.title = bookmark.chapterTitle;
         row.metaLine = readerEditorRecordDate(bookmark.createdAt);
         row.leading = new panels::SharedDrawerIconBadge(
-            colors, readerEditorGlyphIcon(ReaderEditorGlyph::bookmark, here ? colors.accent : colors.mutedText,
-                                          panels::SharedDrawerIconBadge::kIconSize),
+            colors,
+            appearance::AppIcon::icon(appearance::AppIconRole::bookmark,
+                                      here ? colors.accent : colors.mutedText,
+                                      panels::SharedDrawerIconBadge::kIconSize),
             here);
         row.trailing = drawerTrailingIcon(here, colors, QString(), {});
         row.selected = here;

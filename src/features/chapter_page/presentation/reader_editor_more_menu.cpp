@@ -1,6 +1,6 @@
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 
-#include "features/chapter_page/presentation/reader_editor_glyphs.h"
+#include "shared/appearance/app_icon.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
@@ -48,28 +48,28 @@ QString moreMenuLabel(Action action, bool bookmarked) {
     return {};
 }
 
-ReaderEditorGlyph moreMenuGlyph(Action action, bool bookmarked) {
+appearance::AppIconRole moreMenuGlyph(Action action, bool bookmarked) {
     switch (action) {
     case Action::toggleBookmark:
-        return bookmarked ? ReaderEditorGlyph::bookmarkRemove : ReaderEditorGlyph::bookmarkAdd;
+        return bookmarked ? appearance::AppIconRole::bookmarkRemove : appearance::AppIconRole::bookmarkAdd;
     case Action::rename:
-        return ReaderEditorGlyph::pencil;
+        return appearance::AppIconRole::pencil;
     case Action::settings:
-        return ReaderEditorGlyph::sliders;
+        return appearance::AppIconRole::sliders;
     case Action::themePanel:
-        return ReaderEditorGlyph::palette;
+        return appearance::AppIconRole::palette;
     case Action::typesetPanel:
-        return ReaderEditorGlyph::textFields;
+        return appearance::AppIconRole::textFields;
     case Action::exportMarkdown:
-        return ReaderEditorGlyph::download;
+        return appearance::AppIconRole::download;
     case Action::exportText:
-        return ReaderEditorGlyph::document;
+        return appearance::AppIconRole::document;
     case Action::importContent:
-        return ReaderEditorGlyph::upload;
+        return appearance::AppIconRole::upload;
     case Action::historyVersions:
-        return ReaderEditorGlyph::history;
+        return appearance::AppIconRole::history;
     }
-    return ReaderEditorGlyph::document;
+    return appearance::AppIconRole::document;
 }
 
 bool moreMenuShown(Action action, bool readOnly) {
@@ -95,8 +95,8 @@ std::vector<ReaderEditorMoreMenuItem> readerEditorMoreMenuItems(
     for (Action action : kOrder) {
         if (!moreMenuShown(action, readOnly) || (offered && !offered(action))) continue;
         items.push_back({action, moreMenuLabel(action, bookmarked),
-                         readerEditorGlyphIcon(moreMenuGlyph(action, bookmarked), palette.text,
-                                               kReaderEditorMoreMenuIconSize)});
+                         appearance::AppIcon::icon(moreMenuGlyph(action, bookmarked), palette.text,
+                                                   kReaderEditorMoreMenuIconSize)});
     }
     return items;
 }

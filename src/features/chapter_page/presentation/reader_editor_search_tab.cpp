@@ -4,15 +4,14 @@
 #include "core/restartable_timer.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
-#include "features/chapter_page/presentation/reader_editor_glyphs.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/style_sheet_color.h"
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/shared_drawer_badges.h"
 #include "shared/panels/shared_drawer_empty.h"
@@ -204,8 +203,8 @@ public:
         const QColor iconColour = here ? colors.accent : colors.mutedText;
         row->addWidget(new panels::SharedDrawerIconBadge(
                            colors,
-                           controls::controlGlyphIcon(controls::ControlGlyph::Search, iconColour,
-                                                      panels::SharedDrawerIconBadge::kIconSize),
+                           appearance::AppIcon::icon(appearance::AppIconRole::search, iconColour,
+                                                     panels::SharedDrawerIconBadge::kIconSize),
                            here),
                        0, Qt::AlignVCenter);
 
@@ -234,10 +233,11 @@ public:
                                                    this));
         row->addLayout(texts, 1);
 
-        QLabel* trailing = searchTabIconLabel(
-            readerEditorGlyphIcon(here ? ReaderEditorGlyph::locate : ReaderEditorGlyph::openElsewhere, iconColour,
-                                  kSearchTabTrailingIconSize),
-            kSearchTabTrailingIconSize);
+        QLabel* trailing =
+            searchTabIconLabel(appearance::AppIcon::icon(here ? appearance::AppIconRole::locate
+                                                              : appearance::AppIconRole::openElsewhere,
+                                                         iconColour, kSearchTabTrailingIconSize),
+                               kSearchTabTrailingIconSize);
         trailing->setObjectName(here ? QStringLiteral("drawer-locate") : QStringLiteral("drawer-open-chapter"));
         row->addWidget(trailing, 0, Qt::AlignVCenter);
     }
@@ -280,9 +280,9 @@ ReaderEditorSearchTab::ReaderEditorSearchTab(ReaderEditorSearchTabParams params,
     field_->setPlaceholderText(texts.writerSearchHint());
     field_->setFrame(false);
     field_->setFixedHeight(kSearchTabFieldHeight);
-    field_->addAction(controls::controlGlyphIcon(controls::ControlGlyph::Search, colors.mutedText,
-                                                 kSearchTabFieldIconSize),
-                      QLineEdit::LeadingPosition);
+    field_->addAction(
+        appearance::AppIcon::icon(appearance::AppIconRole::search, colors.mutedText, kSearchTabFieldIconSize),
+        QLineEdit::LeadingPosition);
     QPalette fieldPalette = field_->palette();
     fieldPalette.setColor(QPalette::PlaceholderText, colors.mutedText);
     fieldPalette.setColor(QPalette::Text, colors.text);
@@ -307,7 +307,7 @@ ReaderEditorSearchTab::ReaderEditorSearchTab(ReaderEditorSearchTabParams params,
     summaryRing_->setObjectName(QStringLiteral("reader-editor-search-summary-ring"));
     summaryRow->addWidget(summaryRing_, 0, Qt::AlignVCenter);
     summaryIcon_ = searchTabIconLabel(
-        controls::controlGlyphIcon(controls::ControlGlyph::Search, colors.mutedText, kSummaryIconSize),
+        appearance::AppIcon::icon(appearance::AppIconRole::search, colors.mutedText, kSummaryIconSize),
         kSummaryIconSize);
     summaryIcon_->setObjectName(QStringLiteral("reader-editor-search-summary-icon"));
     summaryRow->addWidget(summaryIcon_, 0, Qt::AlignVCenter);

@@ -6,8 +6,8 @@
 #include "features/story/domain/chapter_numbering.h"
 #include "l10n/app_localizations.h"
 #include "l10n/word_count_format.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/cards/elided_label.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/shared_drawer_empty.h"
 #include "shared/panels/shared_drawer_record_tile.h"
 
@@ -68,7 +68,7 @@ private:
 QWidget* tocCheckMark(const QColor& colour) {
     auto* mark = new QLabel;
     mark->setObjectName(QStringLiteral("reader-editor-toc-check"));
-    mark->setPixmap(controls::controlGlyphIcon(controls::ControlGlyph::Check, colour, kTocCheckSide)
+    mark->setPixmap(appearance::AppIcon::icon(appearance::AppIconRole::check, colour, kTocCheckSide)
                         .pixmap(QSize(kTocCheckSide, kTocCheckSide)));
     mark->setFixedSize(kTocCheckSide, kTocCheckSide);
     return mark;

@@ -1,10 +1,9 @@
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "shared/appearance/app_icon.h"
 
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/text.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -201,8 +200,7 @@ std::function<QIcon(const QColor&)> bookmarkStrokedIcon(void (*paint)(QPainter&)
 }
 
 QIcon bookmarkReadIcon(const QColor& colour) {
-    return desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::openBook, colour,
-                                         kBookmarkActionIconSide);
+    return appearance::AppIcon::icon(appearance::AppIconRole::openBook, colour, kBookmarkActionIconSide);
 }
 
 // A vertical hairline between groups of the bar; presses fall through to the bar.
@@ -242,8 +240,8 @@ protected:
             painter.drawEllipse(QRectF(rect()));
         }
         const int offset = (kBookmarkCloseSide - kBookmarkCloseIconSide) / 2;
-        desktop::desktopTreeGlyphIcon(desktop::DesktopTreeGlyph::close, scheme.onSurfaceVariant,
-                                      kBookmarkCloseIconSide)
+        appearance::AppIcon::icon(appearance::AppIconRole::close, scheme.onSurfaceVariant,
+                                  kBookmarkCloseIconSide)
             .paint(&painter, QRect(offset, offset, kBookmarkCloseIconSide, kBookmarkCloseIconSide));
     }
 };
@@ -408,8 +406,8 @@ void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab&
 
     const QRect book(rect.left() + kBookmarkTabPadLeft, rect.center().y() - kBookmarkBookSide / 2 + 1,
                      kBookmarkBookSide, kBookmarkBookSide);
-    desktop::desktopRailGlyphIcon(desktop::DesktopRailGlyph::book,
-                                  active ? scheme.primary : scheme.onSurfaceVariant, kBookmarkBookSide)
+    appearance::AppIcon::icon(appearance::AppIconRole::book,
+                              active ? scheme.primary : scheme.onSurfaceVariant, kBookmarkBookSide)
         .paint(&painter, book);
     int titleLeft = book.right() + 1 + kBookmarkTitleGap;
     if (status != CloudBackupEditorSaveStatus::clean) {

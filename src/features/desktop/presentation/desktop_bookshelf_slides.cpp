@@ -1,6 +1,6 @@
 #include "features/desktop/presentation/desktop_bookshelf_slides.h"
+#include "shared/appearance/app_icon.h"
 
-#include "features/library/presentation/library_glyphs.h"
 #include "l10n/word_count_format.h"
 #include "shared/controls/control_glyphs.h"
 
@@ -178,7 +178,7 @@ protected:
         painter.setFont(font);
         const int textHeight = QFontMetrics(font).height();
         const int top = (height() - kSlideCreateIconSide - 10 - textHeight) / 2;
-        library::libraryGlyphIcon(library::LibraryGlyph::add, colour, kSlideCreateIconSide)
+        appearance::AppIcon::icon(appearance::AppIconRole::add, colour, kSlideCreateIconSide)
             .paint(&painter, QRect((width() - kSlideCreateIconSide) / 2, top, kSlideCreateIconSide,
                                    kSlideCreateIconSide));
         painter.setPen(colour);

@@ -10,13 +10,13 @@
 #include "data/database/live_query.h"
 #include "features/desktop/presentation/desktop_chapter_title_dialog.h"
 #include "features/desktop/presentation/desktop_chapter_tree_model.h"
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
 #include "features/desktop/presentation/desktop_view_toggle_button.h"
 #include "features/desktop/presentation/desktop_work_identity_card.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -239,12 +239,13 @@ QWidget* DesktopChapterTree::buildExpanded() {
     searchField_ = new QLineEdit(page);
     searchField_->setObjectName(QStringLiteral("desktop-chapter-tree-search-field"));
     searchField_->setFixedHeight(kChapterTreeSearchHeight);
-    searchField_->addAction(
-        desktopTreeGlyphIcon(DesktopTreeGlyph::search, cards::cardTheme().scheme().onSurfaceVariant, 16),
-        QLineEdit::LeadingPosition);
-    clearSearch_ = searchField_->addAction(
-        desktopTreeGlyphIcon(DesktopTreeGlyph::close, cards::cardTheme().scheme().onSurfaceVariant, 16),
-        QLineEdit::TrailingPosition);
+    searchField_->addAction(appearance::AppIcon::icon(appearance::AppIconRole::search,
+                                                      cards::cardTheme().scheme().onSurfaceVariant, 16),
+                            QLineEdit::LeadingPosition);
+    clearSearch_ =
+        searchField_->addAction(appearance::AppIcon::icon(appearance::AppIconRole::close,
+                                                          cards::cardTheme().scheme().onSurfaceVariant, 16),
+                                QLineEdit::TrailingPosition);
     clearSearch_->setObjectName(QStringLiteral("desktop-chapter-tree-search-clear"));
     connect(clearSearch_, &QAction::triggered, searchField_, &QLineEdit::clear);
     auto* searchRow = new QHBoxLayout;
@@ -293,9 +294,9 @@ QWidget* DesktopChapterTree::buildExpanded() {
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(10, 6, 10, 8);
     footer->setSpacing(4);
-    chaptersToggle_ = new DesktopViewToggleButton(DesktopTreeGlyph::listAlt, QString(), page);
+    chaptersToggle_ = new DesktopViewToggleButton(appearance::AppIconRole::listAlt, QString(), page);
     chaptersToggle_->setObjectName(QStringLiteral("desktop-chapter-tree-view-chapters"));
-    outlineToggle_ = new DesktopViewToggleButton(DesktopTreeGlyph::accountTree, QString(), page);
+    outlineToggle_ = new DesktopViewToggleButton(appearance::AppIconRole::accountTree, QString(), page);
     outlineToggle_->setObjectName(QStringLiteral("desktop-chapter-tree-view-outline"));
     connect(chaptersToggle_, &QAbstractButton::clicked, this,
             [this] { setView(DesktopChapterTreeView::chapters); });
@@ -485,18 +486,19 @@ void DesktopChapterTree::rebuildHeader() {
     sortButton_->setVisible(!outline);
     sortButton_->setToolTip(sortDescending_ ? chapterTreeText(en, "Sort ascending", "切换为正序")
                                             : chapterTreeText(en, "Sort descending", "切换为倒序"));
-    sortButton_->setIcon(desktopTreeGlyphIcon(
-        sortDescending_ ? DesktopTreeGlyph::arrowDown : DesktopTreeGlyph::arrowUp, iconColour,
+    sortButton_->setIcon(appearance::AppIcon::icon(
+        sortDescending_ ? appearance::AppIconRole::arrowDown : appearance::AppIconRole::arrowUp, iconColour,
         kChapterTreeHeaderIconSide));
     searchButton_->setToolTip(searchOpen_ ? chapterTreeText(en, "Close search", "收起搜索")
                                           : chapterTreeText(en, "Search", "搜索"));
-    searchButton_->setIcon(desktopTreeGlyphIcon(searchOpen_ ? DesktopTreeGlyph::close : DesktopTreeGlyph::search,
-                                                iconColour, kChapterTreeHeaderIconSide));
+    searchButton_->setIcon(appearance::AppIcon::icon(
+        searchOpen_ ? appearance::AppIconRole::close : appearance::AppIconRole::search, iconColour,
+        kChapterTreeHeaderIconSide));
     refreshButton_->setToolTip(outlineFailed_ ? chapterTreeText(en, "Outline load failed · Retry", "目录读取失败，点击重试")
                                               : chapterTreeText(en, "Refresh outline", "刷新目录"));
-    refreshButton_->setIcon(desktopTreeGlyphIcon(DesktopTreeGlyph::refresh,
-                                                 outlineFailed_ ? scheme.error : iconColour,
-                                                 kChapterTreeHeaderIconSide));
+    refreshButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::refresh,
+                                                      outlineFailed_ ? scheme.error : iconColour,
+                                                      kChapterTreeHeaderIconSide));
     for (QToolButton* button : {sortButton_, searchButton_, refreshButton_}) {
         button->setAccessibleName(button->toolTip());
     }
@@ -517,13 +519,13 @@ void DesktopChapterTree::rebuildHeader() {
 
     const bool canCreate = outlineReady_ && !readOnly_;
     const QString newChapterText = chapterTreeText(en, "New chapter", "新建章节");
-    const QIcon plus = desktopTreeGlyphIcon(DesktopTreeGlyph::plus, scheme.primary, 16);
+    const QIcon plus = appearance::AppIcon::icon(appearance::AppIconRole::add, scheme.primary, 16);
     newChapter_->setText(newChapterText);
     newChapter_->setIcon(plus);
     newChapter_->setVisible(canCreate);
     compactNewChapter_->setToolTip(newChapterText);
     compactNewChapter_->setAccessibleName(newChapterText);
-    compactNewChapter_->setIcon(desktopTreeGlyphIcon(DesktopTreeGlyph::plus, scheme.primary, 18));
+    compactNewChapter_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::add, scheme.primary, 18));
     compactNewChapter_->setVisible(canCreate);
 }
 

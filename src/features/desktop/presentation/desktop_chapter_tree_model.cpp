@@ -1,6 +1,6 @@
 #include "features/desktop/presentation/desktop_chapter_tree_model.h"
 
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -24,12 +24,12 @@ constexpr int kTreeRowSubtitlePx = 10;
 constexpr int kTreeRowChevronSide = 14;
 constexpr int kTreeRowMoreSide = 16;
 
-DesktopTreeGlyph treeRowKindGlyph(const QString& kind) {
-    if (kind == u"book") return DesktopTreeGlyph::openBook;
-    if (kind == u"stage") return DesktopTreeGlyph::layers;
-    if (kind == u"beat") return DesktopTreeGlyph::smallTree;
-    if (kind == u"group") return DesktopTreeGlyph::openFolder;
-    return DesktopTreeGlyph::document;
+appearance::AppIconRole treeRowKindGlyph(const QString& kind) {
+    if (kind == u"book") return appearance::AppIconRole::openBook;
+    if (kind == u"stage") return appearance::AppIconRole::layers;
+    if (kind == u"beat") return appearance::AppIconRole::smallTree;
+    if (kind == u"group") return appearance::AppIconRole::openFolder;
+    return appearance::AppIconRole::document;
 }
 
 }  // namespace
@@ -146,13 +146,14 @@ void DesktopChapterTreeDelegate::paint(QPainter* painter, const QStyleOptionView
         const bool expanded = index.data(DesktopChapterTreeModel::ExpandedRole).toBool();
         const QRect chevron(x + (kChevronSlot - kTreeRowChevronSide) / 2, midY - kTreeRowChevronSide / 2,
                             kTreeRowChevronSide, kTreeRowChevronSide);
-        desktopTreeGlyphIcon(expanded ? DesktopTreeGlyph::chevronDown : DesktopTreeGlyph::chevronRight,
-                             scheme.onSurfaceVariant, kTreeRowChevronSide)
+        appearance::AppIcon::icon(
+            expanded ? appearance::AppIconRole::chevronDown : appearance::AppIconRole::chevronRight,
+            scheme.onSurfaceVariant, kTreeRowChevronSide)
             .paint(painter, chevron);
     }
     x += kChevronSlot;
     const QColor accent = active ? scheme.primary : (book ? scheme.onSurface : scheme.onSurfaceVariant);
-    desktopTreeGlyphIcon(treeRowKindGlyph(kind), accent, kKindIconSide)
+    appearance::AppIcon::icon(treeRowKindGlyph(kind), accent, kKindIconSide)
         .paint(painter, QRect(x, midY - kKindIconSide / 2, kKindIconSide, kKindIconSide));
     x += kKindIconSide + kTreeRowGap;
 
@@ -163,7 +164,8 @@ void DesktopChapterTreeDelegate::paint(QPainter* painter, const QStyleOptionView
         if (hovered) {
             const QRect button(more.center().x() - kTreeRowMoreSide / 2, midY - kTreeRowMoreSide / 2,
                                kTreeRowMoreSide, kTreeRowMoreSide);
-            desktopTreeGlyphIcon(DesktopTreeGlyph::moreHorizontal, scheme.onSurfaceVariant, kTreeRowMoreSide)
+            appearance::AppIcon::icon(appearance::AppIconRole::moreHorizontal, scheme.onSurfaceVariant,
+                                      kTreeRowMoreSide)
                 .paint(painter, button);
         }
     }

@@ -1,14 +1,13 @@
 #include "features/desktop/presentation/desktop_command_palette.h"
 
 #include "features/desktop/application/desktop_palette_filter.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/desktop/presentation/desktop_texts.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/controls/floating_result_list.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
-#include "shared/controls/floating_result_list.h"
 
 #include <QAbstractListModel>
 #include <QEasingCurve>
@@ -211,8 +210,8 @@ DesktopPaletteBody::DesktopPaletteBody(std::vector<DesktopPaletteEntry> entries,
     close->setObjectName(QStringLiteral("desktop-command-palette-close"));
     close->setAutoRaise(true);
     close->setFocusPolicy(Qt::NoFocus);
-    close->setIcon(desktopRailGlyphIcon(DesktopRailGlyph::close, colours.color(QPalette::PlaceholderText),
-                                        kPaletteGlyphSize));
+    close->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close,
+                                             colours.color(QPalette::PlaceholderText), kPaletteGlyphSize));
     close->setIconSize(QSize(kPaletteGlyphSize, kPaletteGlyphSize));
     close->setToolTip(desktopText("Close", "关闭"));
     header->addWidget(close);
@@ -221,8 +220,8 @@ DesktopPaletteBody::DesktopPaletteBody(std::vector<DesktopPaletteEntry> entries,
 
     search_->setObjectName(QStringLiteral("desktop-command-search"));
     search_->setPlaceholderText(hint);
-    search_->addAction(controls::controlGlyphIcon(controls::ControlGlyph::Search,
-                                                  colours.color(QPalette::PlaceholderText), kPaletteGlyphSize),
+    search_->addAction(appearance::AppIcon::icon(appearance::AppIconRole::search,
+                                                 colours.color(QPalette::PlaceholderText), kPaletteGlyphSize),
                        QLineEdit::LeadingPosition);
     // Dense: the theme's field look, shorter. The height goes through the sheet: polishing replaces sizes set in code.
     search_->setStyleSheet(QStringLiteral("QLineEdit#desktop-command-search { padding: 0 12px 0 4px; "

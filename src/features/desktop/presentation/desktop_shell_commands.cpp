@@ -1,19 +1,18 @@
 #include "features/desktop/presentation/desktop_shell_commands.h"
+#include "shared/appearance/app_icon.h"
 
-#include "features/desktop/presentation/desktop_shell_shortcuts.h"
-#include "features/desktop/presentation/desktop_tabs_controller.h"
-#include "features/desktop/presentation/desktop_utility_panel.h"
-#include "features/desktop/presentation/desktop_work_form_dialog.h"
-#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "core/uncaught_failure.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/data/desktop_shortcut_store.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
+#include "features/desktop/presentation/desktop_shell_shortcuts.h"
 #include "features/desktop/presentation/desktop_shortcut_dialogs.h"
+#include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "features/desktop/presentation/desktop_texts.h"
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_form_dialog.h"
 #include "features/desktop/presentation/desktop_work_overlays.h"
+#include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/library/presentation/library_new_work_page.h"
@@ -182,11 +181,11 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
     const int revision = state_.navigationRevision();
     const QString location = state_.location();
     const QColor colour = shellPaletteIconColour(shell_);
-    const auto railIcon = [&colour](desktop::DesktopRailGlyph glyph) {
-        return desktop::desktopRailGlyphIcon(glyph, colour, kShellPaletteIconSide);
+    const auto railIcon = [&colour](appearance::AppIconRole glyph) {
+        return appearance::AppIcon::icon(glyph, colour, kShellPaletteIconSide);
     };
-    const auto treeIcon = [&colour](desktop::DesktopTreeGlyph glyph) {
-        return desktop::desktopTreeGlyphIcon(glyph, colour, kShellPaletteIconSide);
+    const auto treeIcon = [&colour](appearance::AppIconRole glyph) {
+        return appearance::AppIcon::icon(glyph, colour, kShellPaletteIconSide);
     };
     const std::optional<QString> activeWork = state_.tabs().activeWorkId();
     std::vector<PaletteItem> items;
@@ -208,31 +207,29 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
     if (!quickSwitch) {
         add(QStringLiteral("quick-switch"),
             desktopText("Quick switch works and chapters", "快速切换作品或章节"),
-            labelOf(desktop::kDesktopShortcutQuickSwitch), treeIcon(desktop::DesktopTreeGlyph::search),
+            labelOf(desktop::kDesktopShortcutQuickSwitch), treeIcon(appearance::AppIconRole::search),
             [this] { return openCommandPalette(true); });
         add(QStringLiteral("home"), desktopText("Open creation", "返回创作"),
             desktopText("Recent works", "作品书架"), shellHouseIcon(colour),
             [this] { return state_.navigateAway(QStringLiteral("/home")); });
         add(QStringLiteral("shortcuts"), desktopText("Keyboard shortcuts", "快捷键设置"),
             desktopText("View and customize desktop shortcuts", "查看和自定义桌面快捷键"),
-            railIcon(desktop::DesktopRailGlyph::keyboard), [this] { return openShortcutSettings(); });
+            railIcon(appearance::AppIconRole::keyboard), [this] { return openShortcutSettings(); });
         add(QStringLiteral("new-work"), desktopText("New work", "新建作品"),
             desktopText("Create a local work", "创建新的本地作品"),
             shellNewDocumentIcon(colour), [this] { return openNewWorkDialog(); });
-        add(QStringLiteral("toggle-immersive"),
-            desktopText("Toggle immersive mode", "切换沉浸模式"),
-            labelOf(desktop::kDesktopShortcutToggleImmersive), railIcon(desktop::DesktopRailGlyph::fullscreen),
+        add(QStringLiteral("toggle-immersive"), desktopText("Toggle immersive mode", "切换沉浸模式"),
+            labelOf(desktop::kDesktopShortcutToggleImmersive), railIcon(appearance::AppIconRole::fullscreen),
             now([this] { state_.writingModes().toggleImmersive(); }));
         add(QStringLiteral("toggle-focus"), desktopText("Toggle focus mode", "切换焦点模式"),
             desktopText("Emphasize the current paragraph", "突出当前段落"),
-            railIcon(desktop::DesktopRailGlyph::centerFocus), now([this] {
+            railIcon(appearance::AppIconRole::centerFocus), now([this] {
                 desktop::DesktopWritingModeController& modes = state_.writingModes();
                 modes.setFocusMode(!modes.focusMode());
             }));
-        add(QStringLiteral("toggle-typewriter"),
-            desktopText("Toggle typewriter mode", "切换打字机模式"),
+        add(QStringLiteral("toggle-typewriter"), desktopText("Toggle typewriter mode", "切换打字机模式"),
             desktopText("Keep the caret near the editor center", "光标保持在编辑区中线"),
-            railIcon(desktop::DesktopRailGlyph::alignCenter), now([this] {
+            railIcon(appearance::AppIconRole::alignCenter), now([this] {
                 desktop::DesktopWritingModeController& modes = state_.writingModes();
                 modes.setTypewriterMode(!modes.typewriterMode());
             }));
@@ -259,7 +256,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             works.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
-        const QIcon bookIcon = treeIcon(desktop::DesktopTreeGlyph::openBook);
+        const QIcon bookIcon = treeIcon(appearance::AppIconRole::openBook);
         const QString workSubtitle = desktopText("Work", "作品");
         for (const library::NouvraWork& work : works) {
             if (work.isModelEssay || work.isArchived) continue;
@@ -276,7 +273,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             chapters.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
-        const QIcon pageIcon = treeIcon(desktop::DesktopTreeGlyph::document);
+        const QIcon pageIcon = treeIcon(appearance::AppIconRole::document);
         const QString chapterSubtitle =
             desktopText("Current work · Chapter", "当前作品 · 章节");
         const QString workId = *activeWork;

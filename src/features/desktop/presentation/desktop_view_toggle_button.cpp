@@ -1,4 +1,5 @@
 #include "features/desktop/presentation/desktop_view_toggle_button.h"
+#include "shared/appearance/app_icon.h"
 
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -15,7 +16,8 @@ constexpr int kViewToggleIconSide = 16;
 
 }  // namespace
 
-DesktopViewToggleButton::DesktopViewToggleButton(DesktopTreeGlyph icon, const QString& tooltip, QWidget* parent)
+DesktopViewToggleButton::DesktopViewToggleButton(appearance::AppIconRole icon, const QString& tooltip,
+                                                 QWidget* parent)
     : QAbstractButton(parent), icon_(icon) {
     setToolTip(tooltip);
     setAccessibleName(tooltip);
@@ -47,7 +49,7 @@ void DesktopViewToggleButton::paintEvent(QPaintEvent*) {
     const QColor colour = selected_ ? scheme.primary : scheme.onSurfaceVariant;
     const QRect box((width() - kViewToggleIconSide) / 2, (height() - kViewToggleIconSide) / 2, kViewToggleIconSide,
                     kViewToggleIconSide);
-    desktopTreeGlyphIcon(icon_, colour, kViewToggleIconSide).paint(&painter, box);
+    appearance::AppIcon::icon(icon_, colour, kViewToggleIconSide).paint(&painter, box);
 }
 
 }  // namespace quillory::desktop

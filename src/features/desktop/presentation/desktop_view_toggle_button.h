@@ -2,7 +2,7 @@
 // One of the chapter tree's two view switches: a 34 by 30 icon button whose
 // selected state is tinted with the primary container colour.
 
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QAbstractButton>
 
@@ -12,7 +12,7 @@ class DesktopViewToggleButton final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    DesktopViewToggleButton(DesktopTreeGlyph icon, const QString& tooltip, QWidget* parent = nullptr);
+    DesktopViewToggleButton(appearance::AppIconRole icon, const QString& tooltip, QWidget* parent = nullptr);
 
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
@@ -22,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    DesktopTreeGlyph icon_;
+    appearance::AppIconRole icon_;
     bool selected_ = false;
 };
 

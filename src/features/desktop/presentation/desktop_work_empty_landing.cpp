@@ -2,7 +2,7 @@
 
 #include "features/desktop/presentation/desktop_texts.h"
 
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
@@ -29,8 +29,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setOpacity(kEmptyLandingIconOpacity);
-        desktopTreeGlyphIcon(DesktopTreeGlyph::openBook, cards::cardTheme().scheme().onSurfaceVariant,
-                             kEmptyLandingIconSide)
+        appearance::AppIcon::icon(appearance::AppIconRole::openBook,
+                                  cards::cardTheme().scheme().onSurfaceVariant, kEmptyLandingIconSide)
             .paint(&painter, rect());
     }
 };

@@ -4,11 +4,11 @@
 
 #include "core/shared_completion.h"
 #include "core/uncaught_failure.h"
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -214,7 +214,7 @@ void DesktopWorkGraphPanel::showPlaceholder(const QString& message, bool canCrea
         button->setCursor(Qt::PointingHandCursor);
         button->setIconSize(QSize(kGraphPanelButtonIcon, kGraphPanelButtonIcon));
         button->setIcon(
-            desktopTreeGlyphIcon(DesktopTreeGlyph::plus, scheme.onPrimary, kGraphPanelButtonIcon));
+            appearance::AppIcon::icon(appearance::AppIconRole::add, scheme.onPrimary, kGraphPanelButtonIcon));
         connect(button, &QPushButton::clicked, this,
                 [this] { spawnReported(createGraph(), kGraphPanelFailureTag); });
         column->addSpacing(kGraphPanelButtonGap);

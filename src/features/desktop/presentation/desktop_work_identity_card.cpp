@@ -3,9 +3,9 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/text.h"
-#include "features/desktop/presentation/desktop_tree_glyphs.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/presentation/library_work_cover.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -130,8 +130,8 @@ void DesktopWorkIdentityCard::apply() {
     const QString tip = english ? QStringLiteral("Work menu") : QStringLiteral("作品菜单");
     menuButton_->setToolTip(tip);
     menuButton_->setAccessibleName(tip);
-    menuButton_->setIcon(
-        desktopTreeGlyphIcon(DesktopTreeGlyph::moreHorizontal, scheme.onSurfaceVariant, kIdentityMenuIconSide));
+    menuButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::moreHorizontal,
+                                                   scheme.onSurfaceVariant, kIdentityMenuIconSide));
     elideTexts();
 }
 

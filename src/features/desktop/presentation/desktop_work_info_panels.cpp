@@ -3,10 +3,10 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/uncaught_failure.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -195,9 +195,9 @@ DesktopBookAnalysisPanel::DesktopBookAnalysisPanel(std::shared_ptr<story::StoryW
     run_->setCursor(Qt::PointingHandCursor);
     run_->setEnabled(available);
     run_->setIconSize(QSize(kInfoPanelsRunIcon, kInfoPanelsRunIcon));
-    run_->setIcon(desktopRailGlyphIcon(DesktopRailGlyph::queryStats,
-                                       available ? scheme.onPrimary : appearance::withAlpha(scheme.onSurface, 0.38),
-                                       kInfoPanelsRunIcon));
+    run_->setIcon(appearance::AppIcon::icon(
+        appearance::AppIconRole::queryStats,
+        available ? scheme.onPrimary : appearance::withAlpha(scheme.onSurface, 0.38), kInfoPanelsRunIcon));
     connect(run_, &QPushButton::clicked, this, [this] {
         if (launcher_) launcher_(this, repository_, workId_);
     });

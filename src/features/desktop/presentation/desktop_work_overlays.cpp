@@ -1,10 +1,10 @@
 #include "features/desktop/presentation/desktop_work_overlays.h"
 
 #include "features/desktop/application/desktop_overlay_geometry.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shell/app_panel.h"
@@ -201,8 +201,8 @@ QToolButton* desktopSubmitCloseButton(std::function<void()> onClose, QWidget* pa
     button->setAccessibleName(button->toolTip());
     button->setFixedSize(kSubmitCloseSide, kSubmitCloseSide);
     button->setIconSize(QSize(kSubmitCloseIcon, kSubmitCloseIcon));
-    button->setIcon(
-        desktopRailGlyphIcon(DesktopRailGlyph::close, cards::cardTheme().scheme().onSurfaceVariant, kSubmitCloseIcon));
+    button->setIcon(appearance::AppIcon::icon(
+        appearance::AppIconRole::close, cards::cardTheme().scheme().onSurfaceVariant, kSubmitCloseIcon));
     QObject::connect(button, &QToolButton::clicked, button, [action = std::move(onClose)] { action(); });
     return button;
 }

@@ -2,8 +2,8 @@
 
 #include "features/desktop/presentation/desktop_texts.h"
 
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -60,8 +60,8 @@ QToolButton* panelShellCloseButton(const QString& key, std::function<void()> onC
     button->setAccessibleName(button->toolTip());
     button->setFixedSize(kPanelShellCloseSide, kPanelShellCloseSide);
     button->setIconSize(QSize(kPanelShellCloseIcon, kPanelShellCloseIcon));
-    button->setIcon(desktopRailGlyphIcon(DesktopRailGlyph::close, cards::cardTheme().scheme().onSurfaceVariant,
-                                         kPanelShellCloseIcon));
+    button->setIcon(appearance::AppIcon::icon(
+        appearance::AppIconRole::close, cards::cardTheme().scheme().onSurfaceVariant, kPanelShellCloseIcon));
     QObject::connect(button, &QToolButton::clicked, button, [action = std::move(onClose)] {
         if (action) action();
     });

@@ -1,4 +1,5 @@
 #include "features/desktop/presentation/desktop_work_rail.h"
+#include "shared/appearance/app_icon.h"
 
 #include "features/desktop/presentation/desktop_texts.h"
 
@@ -23,16 +24,16 @@ constexpr int kRailDividerInsetX = 9;
 constexpr int kRailDividerInsetY = 6;
 
 constexpr std::array<DesktopWorkPanelInfo, 10> kDesktopWorkPanels{{
-    {"chapterAnalysis", "智能章分析", "Chapter analysis", DesktopRailGlyph::insights, false},
-    {"bookAnalysis", "智能全书分析", "Book analysis", DesktopRailGlyph::queryStats, false},
-    {"aiWorkbench", "AI 工作台", "AI workbench", DesktopRailGlyph::autoAwesome, false},
-    {"characters", "角色库", "Character library", DesktopRailGlyph::peopleAlt, false},
-    {"relations", "人物关系", "Relationships", DesktopRailGlyph::hub, true},
-    {"outline", "故事大纲", "Story outline", DesktopRailGlyph::accountTree, true},
-    {"world", "世界设定", "World building", DesktopRailGlyph::globe, true},
-    {"foreshadowing", "伏笔", "Foreshadowing", DesktopRailGlyph::flag, false},
-    {"editorSettings", "编辑器设置", "Editor settings", DesktopRailGlyph::tune, false},
-    {"generalSettings", "书签与批注", "Bookmarks & notes", DesktopRailGlyph::bookmarks, false},
+    {"chapterAnalysis", "智能章分析", "Chapter analysis", appearance::AppIconRole::insights, false},
+    {"bookAnalysis", "智能全书分析", "Book analysis", appearance::AppIconRole::queryStats, false},
+    {"aiWorkbench", "AI 工作台", "AI workbench", appearance::AppIconRole::autoAwesome, false},
+    {"characters", "角色库", "Character library", appearance::AppIconRole::peopleAlt, false},
+    {"relations", "人物关系", "Relationships", appearance::AppIconRole::hub, true},
+    {"outline", "故事大纲", "Story outline", appearance::AppIconRole::accountTree, true},
+    {"world", "世界设定", "World building", appearance::AppIconRole::globe, true},
+    {"foreshadowing", "伏笔", "Foreshadowing", appearance::AppIconRole::flag, false},
+    {"editorSettings", "编辑器设置", "Editor settings", appearance::AppIconRole::tune, false},
+    {"generalSettings", "书签与批注", "Bookmarks & notes", appearance::AppIconRole::bookmarks, false},
 }};
 
 // A 1-pixel line across the rail, inset on every side.
@@ -62,8 +63,8 @@ QString desktopWorkPanelKey(DesktopWorkPanel panel) {
     return QStringLiteral("desktop-work-panel-") + QLatin1StringView(desktopWorkPanelInfo(panel).name);
 }
 
-DesktopRailButton::DesktopRailButton(DesktopRailEntry entry, const QString& label, DesktopRailGlyph icon,
-                                     QWidget* parent)
+DesktopRailButton::DesktopRailButton(DesktopRailEntry entry, const QString& label,
+                                     appearance::AppIconRole icon, QWidget* parent)
     : QAbstractButton(parent), entry_(entry), icon_(icon) {
     setLabel(label);
     setCursor(Qt::PointingHandCursor);
@@ -106,7 +107,7 @@ void DesktopRailButton::paintEvent(QPaintEvent*) {
     if (!isEnabled()) colour = appearance::withAlpha(scheme.onSurface, 0.38);
     const QRect box((width() - kRailButtonIconSide) / 2, (height() - kRailButtonIconSide) / 2, kRailButtonIconSide,
                     kRailButtonIconSide);
-    desktopRailGlyphIcon(icon_, colour, kRailButtonIconSide).paint(&painter, box);
+    appearance::AppIcon::icon(icon_, colour, kRailButtonIconSide).paint(&painter, box);
 }
 
 DesktopWorkRightRail::DesktopWorkRightRail(DesktopWorkRightRailInputs inputs, QWidget* parent)
@@ -127,15 +128,17 @@ DesktopWorkRightRail::DesktopWorkRightRail(DesktopWorkRightRailInputs inputs, QW
                                          DesktopWorkPanel::foreshadowing}) {
         addPanelButton(panel);
     }
-    auto* cover = new DesktopRailButton(DesktopRailCommand::cover, l10n::textOf(QStringLiteral("i18nCoverSourceTitle")),
-                                        DesktopRailGlyph::book, this);
+    auto* cover =
+        new DesktopRailButton(DesktopRailCommand::cover, l10n::textOf(QStringLiteral("i18nCoverSourceTitle")),
+                              appearance::AppIconRole::book, this);
     cover->setObjectName(QStringLiteral("desktop-cover-source-picker"));
     addButton(cover);
     column->addStretch(1);
     column->addWidget(new WorkRailDivider(this));
     addPanelButton(DesktopWorkPanel::editorSettings);
     addPanelButton(DesktopWorkPanel::generalSettings);
-    auto* more = new DesktopRailButton(DesktopRailCommand::more, QString(), DesktopRailGlyph::moreHorizontal, this);
+    auto* more = new DesktopRailButton(DesktopRailCommand::more, QString(),
+                                       appearance::AppIconRole::moreHorizontal, this);
     more->setObjectName(inputs_.moreKey);
     addButton(more);
     refreshStates();

@@ -4,7 +4,7 @@
 // It holds no state of its own; the frame sets what it shows and hears every
 // press.
 
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -36,7 +36,7 @@ struct DesktopWorkPanelInfo {
     const char* name;  // the value's name, e.g. "chapterAnalysis"
     const char* titleZh;
     const char* titleEn;
-    DesktopRailGlyph icon;
+    appearance::AppIconRole icon;
     bool wide;  // holds a graph and gets the wider area
 };
 
@@ -55,7 +55,8 @@ class DesktopRailButton final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    DesktopRailButton(DesktopRailEntry entry, const QString& label, DesktopRailGlyph icon, QWidget* parent = nullptr);
+    DesktopRailButton(DesktopRailEntry entry, const QString& label, appearance::AppIconRole icon,
+                      QWidget* parent = nullptr);
 
     DesktopRailEntry entry() const { return entry_; }
     bool isSelected() const { return selected_; }
@@ -71,7 +72,7 @@ protected:
 
 private:
     DesktopRailEntry entry_;
-    DesktopRailGlyph icon_;
+    appearance::AppIconRole icon_;
     bool selected_ = false;
     std::function<void(QPoint)> onPointerDown_;
 };

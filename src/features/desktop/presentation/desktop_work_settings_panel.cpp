@@ -4,8 +4,8 @@
 
 #include "core/uncaught_failure.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_rail_glyphs.h"
 #include "features/settings/application/app_settings_notifier.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/flow_layout.h"
@@ -61,21 +61,21 @@ QLabel* workSettingsHeading(const QString& text, QWidget* parent) {
 }
 
 // An outlined full-width button with a leading icon.
-QPushButton* workSettingsOutlinedButton(const QString& key, const QString& text, DesktopRailGlyph icon,
+QPushButton* workSettingsOutlinedButton(const QString& key, const QString& text, appearance::AppIconRole icon,
                                         QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(key);
     button->setProperty("appButton", QStringLiteral("outlined"));
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(kWorkSettingsButtonIcon, kWorkSettingsButtonIcon));
-    button->setIcon(desktopRailGlyphIcon(icon, workSettingsScheme().primary, kWorkSettingsButtonIcon));
+    button->setIcon(appearance::AppIcon::icon(icon, workSettingsScheme().primary, kWorkSettingsButtonIcon));
     return button;
 }
 
 // A row's leading icon.
 class WorkSettingsRowGlyph final : public QWidget {
 public:
-    WorkSettingsRowGlyph(DesktopRailGlyph glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) {
+    WorkSettingsRowGlyph(appearance::AppIconRole glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) {
         setFixedSize(kWorkSettingsRowIcon, kWorkSettingsRowIcon);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -83,12 +83,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        desktopRailGlyphIcon(glyph_, workSettingsScheme().onSurfaceVariant, kWorkSettingsRowIcon)
+        appearance::AppIcon::icon(glyph_, workSettingsScheme().onSurfaceVariant, kWorkSettingsRowIcon)
             .paint(&painter, rect());
     }
 
 private:
-    DesktopRailGlyph glyph_;
+    appearance::AppIconRole glyph_;
 };
 
 // The switch drawn at the end of a row, in the row's checked state.
@@ -126,7 +126,7 @@ private:
 // anywhere on it toggles it.
 class WorkSettingsSwitchRow final : public QAbstractButton {
 public:
-    WorkSettingsSwitchRow(const QString& key, DesktopRailGlyph icon, const QString& title,
+    WorkSettingsSwitchRow(const QString& key, appearance::AppIconRole icon, const QString& title,
                           const QString& subtitle, QWidget* parent)
         : QAbstractButton(parent) {
         const appearance::AppColorScheme& scheme = workSettingsScheme();
@@ -243,7 +243,8 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
 
     saveAsDefault_ = workSettingsOutlinedButton(
         QStringLiteral("desktop-layout-save-default"),
-        desktop::desktopText("Use as default for new works", "将当前布局设为新作品默认"), DesktopRailGlyph::tune, body);
+        desktop::desktopText("Use as default for new works", "将当前布局设为新作品默认"),
+        appearance::AppIconRole::tune, body);
     connect(saveAsDefault_, &QPushButton::clicked, this, [action = std::move(onSaveAsDefault)] {
         if (action) action();
     });
@@ -252,17 +253,20 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
     column->addWidget(workSettingsHeading(desktop::desktopText("Writing view", "写作视图"), body));
     column->addSpacing(4);
 
-    focus_ = new WorkSettingsSwitchRow(QStringLiteral("desktop-writing-focus"), DesktopRailGlyph::centerFocus,
-                                       desktop::desktopText("Focus mode", "焦点模式"),
-                                       desktop::desktopText("Emphasize the current paragraph", "突出当前段落，弱化其他段落"),
-                                       body);
+    focus_ = new WorkSettingsSwitchRow(
+        QStringLiteral("desktop-writing-focus"), appearance::AppIconRole::centerFocus,
+        desktop::desktopText("Focus mode", "焦点模式"),
+        desktop::desktopText("Emphasize the current paragraph", "突出当前段落，弱化其他段落"), body);
     typewriter_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-writing-typewriter"), DesktopRailGlyph::alignCenter, desktop::desktopText("Typewriter mode", "打字机模式"),
+        QStringLiteral("desktop-writing-typewriter"), appearance::AppIconRole::alignCenter,
+        desktop::desktopText("Typewriter mode", "打字机模式"),
         desktop::desktopText("Keep the caret near the editor center", "光标保持在编辑区约一半高度"), body);
     autoImmersive_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-writing-auto-immersive"), DesktopRailGlyph::autoAwesome,
+        QStringLiteral("desktop-writing-auto-immersive"), appearance::AppIconRole::autoAwesome,
         desktop::desktopText("Auto-immersive mode", "自动沉浸"),
-        desktop::desktopText("Hide workspace chrome after sustained writing", "连续写作约 6 秒后收起外围界面"), body);
+        desktop::desktopText("Hide workspace chrome after sustained writing",
+                             "连续写作约 6 秒后收起外围界面"),
+        body);
     for (QAbstractButton* row : {focus_, typewriter_, autoImmersive_}) column->addWidget(row);
     connect(focus_, &QAbstractButton::clicked, this, [this](bool on) {
         if (writingModes_ != nullptr) writingModes_->setFocusMode(on);
@@ -285,9 +289,10 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
     }
 
     column->addSpacing(8);
-    enterImmersive_ = workSettingsOutlinedButton(QStringLiteral("desktop-enter-immersive"),
-                                                 desktop::desktopText("Enter immersive mode now", "立即进入沉浸模式"),
-                                                 DesktopRailGlyph::fullscreen, body);
+    enterImmersive_ =
+        workSettingsOutlinedButton(QStringLiteral("desktop-enter-immersive"),
+                                   desktop::desktopText("Enter immersive mode now", "立即进入沉浸模式"),
+                                   appearance::AppIconRole::fullscreen, body);
     connect(enterImmersive_, &QPushButton::clicked, this, &DesktopWorkSettingsPanel::enterImmersiveNow);
     column->addWidget(enterImmersive_);
 
@@ -330,8 +335,10 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     column->addSpacing(4);
 
     enabled_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-editor-key-sound"), DesktopRailGlyph::keyboard, desktop::desktopText("Typing sound", "打字音效"),
-        desktop::desktopText("Play a sound for each keystroke while writing", "写作时每次按键播放音效"), this);
+        QStringLiteral("desktop-editor-key-sound"), appearance::AppIconRole::keyboard,
+        desktop::desktopText("Typing sound", "打字音效"),
+        desktop::desktopText("Play a sound for each keystroke while writing", "写作时每次按键播放音效"),
+        this);
     column->addWidget(enabled_);
     connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) {
         spawnReported(settings_->updateEditorKeySoundEnabled(on), kWorkSettingsFailureTag);

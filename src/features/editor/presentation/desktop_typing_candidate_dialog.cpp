@@ -1,4 +1,5 @@
 #include "features/editor/presentation/desktop_typing_candidate_dialog.h"
+#include "shared/appearance/app_icon.h"
 
 #include "core/text.h"
 #include "shared/appearance/app_color_scheme.h"
@@ -198,8 +199,8 @@ DesktopTypingCandidateDialog::DesktopTypingCandidateDialog(QMap<QString, QString
     search_->setObjectName(QString(kDesktopTypingCandidateSearchName));
     search_->setPlaceholderText(texts.hint);
     search_->addAction(
-        controls::controlGlyphIcon(controls::ControlGlyph::Search, colours.color(QPalette::PlaceholderText),
-                                   kTypingCandidateIconSize),
+        appearance::AppIcon::icon(appearance::AppIconRole::search, colours.color(QPalette::PlaceholderText),
+                                  kTypingCandidateIconSize),
         QLineEdit::LeadingPosition);
     // Dense: the theme's field look, shorter and with the icon close to the text.
     // The height goes through the sheet: polishing replaces sizes set in code.

@@ -1,11 +1,11 @@
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
 
 #include "core/text.h"
-#include "features/editor/presentation/editor_toolbar_glyphs.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/format_commands.h"
 #include "platform/editor/node_types.h"
 #include "platform/editor/selection_queries.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -35,21 +35,21 @@ QString toolbarItemAttributeText(const EditorState& state, const QString& key) {
     return value.is_string() ? text::trimmed(QString::fromStdString(value.get<std::string>())) : QString();
 }
 
-QToolButton* toolbarItemButton(const FloatingToolbarButtonContext& context, EditorToolbarGlyph glyph,
+QToolButton* toolbarItemButton(const FloatingToolbarButtonContext& context, appearance::AppIconRole glyph,
                                const QString& tooltip) {
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(kToolbarItemButtonSide, kToolbarItemButtonSide);
     button->setIconSize(QSize(kToolbarItemIconSide, kToolbarItemIconSide));
-    button->setIcon(editorToolbarGlyphIcon(glyph, context.iconColor, kToolbarItemIconSide));
+    button->setIcon(appearance::AppIcon::icon(glyph, context.iconColor, kToolbarItemIconSide));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     return button;
 }
 
-FloatingToolbarItem toolbarActionItem(const QString& id, int group, EditorToolbarGlyph glyph, const char* tooltip,
-                                      std::function<bool(const EditorState&)> isActive,
+FloatingToolbarItem toolbarActionItem(const QString& id, int group, appearance::AppIconRole glyph,
+                                      const char* tooltip, std::function<bool(const EditorState&)> isActive,
                                       std::function<void(EditorState&)> action) {
     return {id, group, std::move(isActive),
             [glyph, tooltip, action = std::move(action)](const FloatingToolbarButtonContext& context) -> QWidget* {
@@ -60,8 +60,9 @@ FloatingToolbarItem toolbarActionItem(const QString& id, int group, EditorToolba
             }};
 }
 
-FloatingToolbarItem toolbarBlockItem(const QString& id, int group, EditorToolbarGlyph glyph, const char* tooltip,
-                                     const QString& type, std::optional<int> level = std::nullopt) {
+FloatingToolbarItem toolbarBlockItem(const QString& id, int group, appearance::AppIconRole glyph,
+                                     const char* tooltip, const QString& type,
+                                     std::optional<int> level = std::nullopt) {
     return toolbarActionItem(
         id, group, glyph, tooltip,
         [type, level](const EditorState& state) {
@@ -74,7 +75,7 @@ FloatingToolbarItem toolbarBlockItem(const QString& id, int group, EditorToolbar
         });
 }
 
-FloatingToolbarItem toolbarStyleItem(const QString& id, EditorToolbarGlyph glyph, const char* tooltip,
+FloatingToolbarItem toolbarStyleItem(const QString& id, appearance::AppIconRole glyph, const char* tooltip,
                                      const QString& key) {
     return toolbarActionItem(
         id, 2, glyph, tooltip,
@@ -106,7 +107,7 @@ QIcon toolbarSwatchIcon(const QString& colour) {
 
 // A button that opens its item's menu below itself; closing the menu closes
 // the toolbar's item menu.
-QToolButton* toolbarMenuButton(const FloatingToolbarButtonContext& context, EditorToolbarGlyph glyph,
+QToolButton* toolbarMenuButton(const FloatingToolbarButtonContext& context, appearance::AppIconRole glyph,
                                const QString& tooltip, std::function<void(QMenu&, EditorState&)> fill) {
     QToolButton* button = toolbarItemButton(context, glyph, tooltip);
     FloatingToolbar* toolbar = &context.toolbar;
@@ -124,7 +125,7 @@ QToolButton* toolbarMenuButton(const FloatingToolbarButtonContext& context, Edit
     return button;
 }
 
-FloatingToolbarItem toolbarColorItem(const QString& id, EditorToolbarGlyph glyph, const char* tooltip,
+FloatingToolbarItem toolbarColorItem(const QString& id, appearance::AppIconRole glyph, const char* tooltip,
                                      const QString& key, const QStringList& swatches) {
     return {id, 4, [key](const EditorState& state) { return !toolbarItemAttributeText(state, key).isEmpty(); },
             [=](const FloatingToolbarButtonContext& context) -> QWidget* {
@@ -149,10 +150,13 @@ FloatingToolbarItem toolbarColorItem(const QString& id, EditorToolbarGlyph glyph
 }
 
 FloatingToolbarItem toolbarLinkItem() {
-    return {toolbar_item_ids::link, 4,
-            [](const EditorState& state) { return !toolbarItemAttributeText(state, names::href).isEmpty(); },
-            [](const FloatingToolbarButtonContext& context) -> QWidget* {
-                return toolbarMenuButton(context, EditorToolbarGlyph::Link, toolbarItemText("Link"), [](QMenu& menu, EditorState& state) {
+    return {
+        toolbar_item_ids::link, 4,
+        [](const EditorState& state) { return !toolbarItemAttributeText(state, names::href).isEmpty(); },
+        [](const FloatingToolbarButtonContext& context) -> QWidget* {
+            return toolbarMenuButton(
+                context, appearance::AppIconRole::link, toolbarItemText("Link"),
+                [](QMenu& menu, EditorState& state) {
                     auto* field = new QLineEdit(&menu);
                     field->setObjectName(QStringLiteral("editorToolbarLinkField"));
                     field->setPlaceholderText(QStringLiteral("URL"));
@@ -172,7 +176,7 @@ FloatingToolbarItem toolbarLinkItem() {
                     });
                     QObject::connect(&menu, &QMenu::aboutToShow, field, [field] { field->setFocus(); });
                 });
-            }};
+        }};
 }
 
 }  // namespace
@@ -219,22 +223,23 @@ bool toggleBlockType(EditorState& state, const Selection& selection, const QStri
 
 std::vector<FloatingToolbarItem> defaultEditorDesktopToolbarItems() {
     namespace ids = toolbar_item_ids;
-    using Glyph = EditorToolbarGlyph;
+    using Glyph = appearance::AppIconRole;
     return {
-        toolbarBlockItem(ids::paragraph, 1, Glyph::Paragraph, "Text", names::paragraph),
-        toolbarBlockItem(ids::heading1, 1, Glyph::Heading1, "Heading 1", names::heading, 1),
-        toolbarBlockItem(ids::heading2, 1, Glyph::Heading2, "Heading 2", names::heading, 2),
-        toolbarBlockItem(ids::heading3, 1, Glyph::Heading3, "Heading 3", names::heading, 3),
-        toolbarStyleItem(ids::bold, Glyph::Bold, "Bold", names::bold),
-        toolbarStyleItem(ids::italic, Glyph::Italic, "Italic", names::italic),
-        toolbarStyleItem(ids::underline, Glyph::Underline, "Underline", names::underline),
-        toolbarStyleItem(ids::strikethrough, Glyph::Strikethrough, "Strikethrough", names::strikethrough),
-        toolbarStyleItem(ids::code, Glyph::Code, "Inline code", names::inlineCode),
-        toolbarBlockItem(ids::bulletedList, 3, Glyph::BulletedList, "Bulleted list", names::bulletedList),
-        toolbarBlockItem(ids::numberedList, 3, Glyph::NumberedList, "Numbered list", names::numberedList),
-        toolbarBlockItem(ids::quote, 3, Glyph::Quote, "Quote", names::quote),
-        toolbarColorItem(ids::textColor, Glyph::TextColor, "Text colour", names::fontColor, editorTextColorSwatches()),
-        toolbarColorItem(ids::highlightColor, Glyph::Highlight, "Highlight colour", names::bgColor,
+        toolbarBlockItem(ids::paragraph, 1, Glyph::paragraph, "Text", names::paragraph),
+        toolbarBlockItem(ids::heading1, 1, Glyph::heading1, "Heading 1", names::heading, 1),
+        toolbarBlockItem(ids::heading2, 1, Glyph::heading2, "Heading 2", names::heading, 2),
+        toolbarBlockItem(ids::heading3, 1, Glyph::heading3, "Heading 3", names::heading, 3),
+        toolbarStyleItem(ids::bold, Glyph::bold, "Bold", names::bold),
+        toolbarStyleItem(ids::italic, Glyph::italic, "Italic", names::italic),
+        toolbarStyleItem(ids::underline, Glyph::underline, "Underline", names::underline),
+        toolbarStyleItem(ids::strikethrough, Glyph::strikethrough, "Strikethrough", names::strikethrough),
+        toolbarStyleItem(ids::code, Glyph::code, "Inline code", names::inlineCode),
+        toolbarBlockItem(ids::bulletedList, 3, Glyph::bulletedList, "Bulleted list", names::bulletedList),
+        toolbarBlockItem(ids::numberedList, 3, Glyph::numberedList, "Numbered list", names::numberedList),
+        toolbarBlockItem(ids::quote, 3, Glyph::quote, "Quote", names::quote),
+        toolbarColorItem(ids::textColor, Glyph::textColor, "Text colour", names::fontColor,
+                         editorTextColorSwatches()),
+        toolbarColorItem(ids::highlightColor, Glyph::highlight, "Highlight colour", names::bgColor,
                          editorHighlightColorSwatches()),
         toolbarLinkItem(),
     };

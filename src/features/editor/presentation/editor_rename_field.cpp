@@ -1,8 +1,8 @@
 #include "features/editor/presentation/editor_rename_field.h"
 
 #include "core/text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -36,8 +36,8 @@ EditorRenameField::EditorRenameField(const QString& title, const QString& action
     confirm_->setObjectName(QStringLiteral("editorRenameFieldConfirm"));
     confirm_->setToolTip(actionLabel);
     confirm_->setAccessibleName(actionLabel);
-    confirm_->setIcon(controls::controlGlyphIcon(controls::ControlGlyph::Check, renameFieldIconColor(*this),
-                                                 kRenameFieldIconSide));
+    confirm_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::check, renameFieldIconColor(*this),
+                                                kRenameFieldIconSide));
     confirm_->setIconSize(QSize(kRenameFieldIconSide, kRenameFieldIconSide));
 
     auto* row = new QHBoxLayout(this);

@@ -3,9 +3,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shell/app_sheet.h"
 
 #include <QAbstractButton>
@@ -53,7 +53,7 @@ protected:
             painter.drawRoundedRect(QRectF(rect()), 12, 12);
         }
         const QColor ink = isEnabled() ? scheme.onPrimary : appearance::withAlpha(scheme.onSurface, 0.38);
-        controls::controlGlyphIcon(controls::ControlGlyph::Check, ink, 22)
+        appearance::AppIcon::icon(appearance::AppIconRole::check, ink, 22)
             .paint(&painter, QRect((width() - 22) / 2, (height() - 22) / 2, 22, 22));
     }
 };

@@ -1,4 +1,5 @@
 #include "features/library/presentation/library_design_entry_row.h"
+#include "shared/appearance/app_icon.h"
 
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
@@ -18,9 +19,9 @@ constexpr int kEntryIconBox = 42;
 
 }  // namespace
 
-LibraryDesignEntryRow::LibraryDesignEntryRow(const QString& key, LibraryGlyph glyph, const QString& title,
-                                             const QString& subtitle, bool enabled, std::function<void()> action,
-                                             QWidget* parent)
+LibraryDesignEntryRow::LibraryDesignEntryRow(const QString& key, appearance::AppIconRole glyph,
+                                             const QString& title, const QString& subtitle, bool enabled,
+                                             std::function<void()> action, QWidget* parent)
     : QWidget(parent), enabled_(enabled), action_(std::move(action)) {
     setObjectName(key);
     if (enabled_) setCursor(Qt::PointingHandCursor);
@@ -33,7 +34,8 @@ LibraryDesignEntryRow::LibraryDesignEntryRow(const QString& key, LibraryGlyph gl
     icon->setObjectName(QStringLiteral("design-entry-icon"));
     icon->setFixedSize(kEntryIconBox, kEntryIconBox);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(libraryGlyphIcon(enabled_ ? glyph : LibraryGlyph::lock, enabled_ ? scheme.primary : muted, 22)
+    icon->setPixmap(appearance::AppIcon::icon(enabled_ ? glyph : appearance::AppIconRole::lock,
+                                              enabled_ ? scheme.primary : muted, 22)
                         .pixmap(22, 22));
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
                             .arg(appearance::colorName(appearance::withAlpha(scheme.primaryContainer, 0.6))));
@@ -55,7 +57,9 @@ LibraryDesignEntryRow::LibraryDesignEntryRow(const QString& key, LibraryGlyph gl
     row->addLayout(texts, 1);
     auto* trailing = new QLabel(this);
     trailing->setText(enabled_ ? QStringLiteral("›") : QString());
-    if (!enabled_) trailing->setPixmap(libraryGlyphIcon(LibraryGlyph::lock, muted, 16).pixmap(16, 16));
+    if (!enabled_)
+        trailing->setPixmap(
+            appearance::AppIcon::icon(appearance::AppIconRole::lock, muted, 16).pixmap(16, 16));
     trailing->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(appearance::colorName(muted)));
     row->addWidget(trailing);
 }

@@ -3,7 +3,7 @@
 // a title, a two-line subtitle and a chevron; a disabled row shows locks
 // and does nothing when tapped.
 
-#include "features/library/presentation/library_glyphs.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QWidget>
 
@@ -15,8 +15,9 @@ class LibraryDesignEntryRow : public QWidget {
     Q_OBJECT
 
 public:
-    LibraryDesignEntryRow(const QString& key, LibraryGlyph glyph, const QString& title, const QString& subtitle,
-                          bool enabled, std::function<void()> action, QWidget* parent = nullptr);
+    LibraryDesignEntryRow(const QString& key, appearance::AppIconRole glyph, const QString& title,
+                          const QString& subtitle, bool enabled, std::function<void()> action,
+                          QWidget* parent = nullptr);
 
     bool isOffered() const { return enabled_; }
 

@@ -1,9 +1,9 @@
 #include "features/library/presentation/library_genre_page.h"
 
 #include "features/library/presentation/library_bar_button.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -24,9 +24,10 @@ LibraryGenrePage::LibraryGenrePage(LibraryListPageServices services, NouvraGenre
     row->setSpacing(0);
     row->addWidget(new LibraryViewModeButton(services_.settings, actions));
     row->addSpacing(4);
-    row->addWidget(libraryBarButton(QStringLiteral("library-genre-create"), texts.createWork(),
-                                        libraryGlyphIcon(LibraryGlyph::add, cards::cardTheme().scheme().onSurface, 24),
-                                        [this] { openNewWork(); }));
+    row->addWidget(libraryBarButton(
+        QStringLiteral("library-genre-create"), texts.createWork(),
+        appearance::AppIcon::icon(appearance::AppIconRole::add, cards::cardTheme().scheme().onSurface, 24),
+        [this] { openNewWork(); }));
 
     list_ = libraryListBody(services_, LibraryWorkListMode::active, genre_);
     LibraryPageFrameSettings frame = libraryListFrameSettings(LibraryPageKind::genre, services_);

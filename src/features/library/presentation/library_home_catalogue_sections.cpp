@@ -1,7 +1,7 @@
 #include "features/library/presentation/library_home_catalogue_sections.h"
+#include "shared/appearance/app_icon.h"
 
 #include "features/library/domain/nouvra_work.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
@@ -124,16 +124,20 @@ public:
 // ---- genres
 
 struct CatalogueGenreLook {
-    LibraryGlyph glyph;
+    appearance::AppIconRole glyph;
     QColor badge;
 };
 
 CatalogueGenreLook catalogueGenreLook(NouvraGenre genre) {
     switch (genre) {
-    case NouvraGenre::LongNovel: return {LibraryGlyph::openBook, QColor(0xFF4C64B8)};
-    case NouvraGenre::MediumShort: return {LibraryGlyph::articlePage, QColor(0xFF8B5CF6)};
-    case NouvraGenre::Ebook: return {LibraryGlyph::bookStack, QColor(0xFFDD7A33)};
-    case NouvraGenre::Article: return {LibraryGlyph::notesPage, QColor(0xFF2F9C7A)};
+        case NouvraGenre::LongNovel:
+            return {appearance::AppIconRole::openBook, QColor(0xFF4C64B8)};
+        case NouvraGenre::MediumShort:
+            return {appearance::AppIconRole::articlePage, QColor(0xFF8B5CF6)};
+        case NouvraGenre::Ebook:
+            return {appearance::AppIconRole::bookStack, QColor(0xFFDD7A33)};
+        case NouvraGenre::Article:
+            return {appearance::AppIconRole::notesPage, QColor(0xFF2F9C7A)};
     }
     Q_UNREACHABLE();
 }
@@ -157,7 +161,7 @@ protected:
         painter.setBrush(look_.badge);
         painter.drawEllipse(QRectF(rect()));
         const int offset = (kCatalogueBadgeSide - kCatalogueBadgeIconSide) / 2;
-        libraryGlyphIcon(look_.glyph, Qt::white, kCatalogueBadgeIconSide)
+        appearance::AppIcon::icon(look_.glyph, Qt::white, kCatalogueBadgeIconSide)
             .paint(&painter, QRect(offset, offset, kCatalogueBadgeIconSide, kCatalogueBadgeIconSide));
     }
 
@@ -464,7 +468,8 @@ void LibraryHomeUtilitySection::rebuild() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const QColor primary = cards::cardTheme().scheme().primary;
     std::vector<CatalogueUtilityRow> entries;
-    entries.push_back({QStringLiteral("utility-model-essays"), libraryGlyphIcon(LibraryGlyph::openBook, primary, 24),
+    entries.push_back({QStringLiteral("utility-model-essays"),
+                       appearance::AppIcon::icon(appearance::AppIconRole::openBook, primary, 24),
                        texts.navModelEssays(), texts.modelEssaysDescription(),
                        catalogueAction(s.callbacks, &LibraryHomeCallbacks::onOpenModelEssays), std::nullopt});
     entries.push_back({QStringLiteral("utility-stats"), catalogueBarChart(primary, 24),
@@ -472,12 +477,15 @@ void LibraryHomeUtilitySection::rebuild() {
                        l10n::textOf(QStringLiteral("libraryStatsEntrySubtitle")),
                        catalogueAction(s.callbacks, &LibraryHomeCallbacks::onOpenStats), std::nullopt});
     if (s.archivedCount.value_or(0) > 0) {
-        entries.push_back({QStringLiteral("utility-archive"), libraryGlyphIcon(LibraryGlyph::archive, primary, 24),
+        entries.push_back({QStringLiteral("utility-archive"),
+                           appearance::AppIcon::icon(appearance::AppIconRole::archive, primary, 24),
                            texts.navArchive(), texts.archiveDescription(),
-                           catalogueAction(s.callbacks, &LibraryHomeCallbacks::onOpenArchive), s.archivedCount});
+                           catalogueAction(s.callbacks, &LibraryHomeCallbacks::onOpenArchive),
+                           s.archivedCount});
     }
     if (s.trashCount.value_or(0) > 0) {
-        entries.push_back({QStringLiteral("utility-trash"), libraryGlyphIcon(LibraryGlyph::trash, primary, 24),
+        entries.push_back({QStringLiteral("utility-trash"),
+                           appearance::AppIcon::icon(appearance::AppIconRole::trash, primary, 24),
                            texts.navTrash(), texts.trashDescription(),
                            catalogueAction(s.callbacks, &LibraryHomeCallbacks::onOpenTrash), s.trashCount});
     }

@@ -1,4 +1,5 @@
 #include "features/library/presentation/library_labels.h"
+#include "shared/appearance/app_icon.h"
 
 #include "features/community/application/community_category_catalog.h"
 #include "features/library/domain/chapter_title_formatter.h"
@@ -38,14 +39,18 @@ QColor genreFallbackColour(NouvraGenre genre) {
     return QColor(0x4C, 0x64, 0xB8);
 }
 
-LibraryGlyph genreFallbackGlyph(NouvraGenre genre) {
+appearance::AppIconRole genreFallbackGlyph(NouvraGenre genre) {
     switch (genre) {
-        case NouvraGenre::LongNovel: return LibraryGlyph::openBook;
-        case NouvraGenre::MediumShort: return LibraryGlyph::articlePage;
-        case NouvraGenre::Ebook: return LibraryGlyph::bookStack;
-        case NouvraGenre::Article: return LibraryGlyph::notesPage;
+        case NouvraGenre::LongNovel:
+            return appearance::AppIconRole::openBook;
+        case NouvraGenre::MediumShort:
+            return appearance::AppIconRole::articlePage;
+        case NouvraGenre::Ebook:
+            return appearance::AppIconRole::bookStack;
+        case NouvraGenre::Article:
+            return appearance::AppIconRole::notesPage;
     }
-    return LibraryGlyph::openBook;
+    return appearance::AppIconRole::openBook;
 }
 
 QString chapterCountText(const l10n::AppLocalizations& texts, qint64 count, bool chinese) {

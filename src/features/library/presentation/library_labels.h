@@ -6,7 +6,7 @@
 #include "features/community/domain/community_category_option.h"
 #include "features/library/domain/nouvra_chapter_kind.h"
 #include "features/library/domain/nouvra_genre.h"
-#include "features/library/presentation/library_glyphs.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QColor>
 #include <QString>
@@ -27,7 +27,7 @@ QString genreLabel(const l10n::AppLocalizations& texts, NouvraGenre genre);
 QString genreDescription(const l10n::AppLocalizations& texts, NouvraGenre genre);
 // The opaque colour and the outline icon of the genre's fallback cover.
 QColor genreFallbackColour(NouvraGenre genre);
-LibraryGlyph genreFallbackGlyph(NouvraGenre genre);
+appearance::AppIconRole genreFallbackGlyph(NouvraGenre genre);
 
 // "1 chapter" for exactly one outside Chinese, else the count label.
 QString chapterCountText(const l10n::AppLocalizations& texts, qint64 count, bool chinese);

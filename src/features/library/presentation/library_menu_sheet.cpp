@@ -1,7 +1,7 @@
 #include "features/library/presentation/library_menu_sheet.h"
 
-#include "features/library/presentation/library_glyphs.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shell/app_sheet.h"
@@ -28,8 +28,8 @@ QFont menuTileFont(const QFont& base) {
 
 }  // namespace
 
-LibraryMenuTile::LibraryMenuTile(const QString& actionId, LibraryGlyph glyph, const QString& text, bool highlighted,
-                                 QWidget* parent)
+LibraryMenuTile::LibraryMenuTile(const QString& actionId, appearance::AppIconRole glyph, const QString& text,
+                                 bool highlighted, QWidget* parent)
     : QAbstractButton(parent), actionId_(actionId), glyph_(glyph), highlighted_(highlighted) {
     setObjectName(QStringLiteral("library-menu-") + actionId);
     setText(text);
@@ -60,7 +60,8 @@ void LibraryMenuTile::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(box, kMenuTileRadius, kMenuTileRadius);
     }
     const QRect icon(kMenuTileInset, (height() - kMenuTileIconSide) / 2, kMenuTileIconSide, kMenuTileIconSide);
-    libraryGlyphIcon(glyph_, highlighted_ ? scheme.primary : scheme.onSurfaceVariant, kMenuTileIconSide)
+    appearance::AppIcon::icon(glyph_, highlighted_ ? scheme.primary : scheme.onSurfaceVariant,
+                              kMenuTileIconSide)
         .paint(&painter, icon);
     const int textLeft = icon.right() + 1 + kMenuTileIconGap;
     const QRect textBox(textLeft, 0, std::max(0, width() - textLeft - kMenuTileInset), height());
@@ -79,7 +80,8 @@ LibraryMenuTileColumn::LibraryMenuTileColumn(const LibrarySelection& selection,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kMenuTileSpacing);
-    auto add = [this, column, &chosen](const QString& id, LibraryGlyph glyph, const QString& text, bool highlighted) {
+    auto add = [this, column, &chosen](const QString& id, appearance::AppIconRole glyph, const QString& text,
+                                       bool highlighted) {
         auto* tile = new LibraryMenuTile(id, glyph, text, highlighted, this);
         connect(tile, &QAbstractButton::clicked, this, [chosen, id] {
             if (chosen) chosen(id);
@@ -87,16 +89,17 @@ LibraryMenuTileColumn::LibraryMenuTileColumn(const LibrarySelection& selection,
         column->addWidget(tile);
     };
     if (work) {
-        add(QStringLiteral("edit"), LibraryGlyph::pencil, texts.actionEditWork(), false);
+        add(QStringLiteral("edit"), appearance::AppIconRole::pencil, texts.actionEditWork(), false);
     } else {
-        add(QStringLiteral("create"), LibraryGlyph::add, texts.createWork(), false);
+        add(QStringLiteral("create"), appearance::AppIconRole::add, texts.createWork(), false);
     }
-    add(QStringLiteral("archive"), LibraryGlyph::archive, texts.navArchive(),
+    add(QStringLiteral("archive"), appearance::AppIconRole::archive, texts.navArchive(),
         selection.kind == LibraryViewKind::archive);
-    add(QStringLiteral("trash"), LibraryGlyph::trash, texts.navTrash(), selection.kind == LibraryViewKind::trash);
+    add(QStringLiteral("trash"), appearance::AppIconRole::trash, texts.navTrash(),
+        selection.kind == LibraryViewKind::trash);
     if (!work) {
-        add(QStringLiteral("user"), LibraryGlyph::person, texts.userProfileTitle(), false);
-        add(QStringLiteral("settings"), LibraryGlyph::settings, texts.settingsTitle(), false);
+        add(QStringLiteral("user"), appearance::AppIconRole::person, texts.userProfileTitle(), false);
+        add(QStringLiteral("settings"), appearance::AppIconRole::settings, texts.settingsTitle(), false);
     }
 }
 

@@ -4,6 +4,7 @@
 // action id: "edit", "create", "archive", "trash", "user" or "settings".
 
 #include "features/library/presentation/library_selection.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -15,15 +16,13 @@
 
 namespace quillory::library {
 
-enum class LibraryGlyph;
-
 // One tile: icon and text in a rounded, outlined box.
 class LibraryMenuTile : public QAbstractButton {
     Q_OBJECT
 
 public:
-    LibraryMenuTile(const QString& actionId, LibraryGlyph glyph, const QString& text, bool highlighted,
-                    QWidget* parent = nullptr);
+    LibraryMenuTile(const QString& actionId, appearance::AppIconRole glyph, const QString& text,
+                    bool highlighted, QWidget* parent = nullptr);
 
     const QString& actionId() const { return actionId_; }
     bool isHighlighted() const { return highlighted_; }
@@ -34,7 +33,7 @@ protected:
 
 private:
     QString actionId_;
-    LibraryGlyph glyph_;
+    appearance::AppIconRole glyph_;
     bool highlighted_;
 };
 

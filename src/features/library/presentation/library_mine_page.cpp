@@ -1,10 +1,10 @@
 #include "features/library/presentation/library_mine_page.h"
+#include "shared/appearance/app_icon.h"
 
 #include "features/library/presentation/library_bar_button.h"
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/message/application/message_unread_notifier.h"
@@ -203,9 +203,10 @@ QLabel* libraryMineChevron() {
 }
 
 QLabel* libraryMineLock() {
-    return libraryMineIconLabel(QStringLiteral("mine-row-lock"),
-                                libraryGlyphIcon(LibraryGlyph::lock, mineMutedColour(), kMineTrailingSide),
-                                kMineTrailingSide);
+    return libraryMineIconLabel(
+        QStringLiteral("mine-row-lock"),
+        appearance::AppIcon::icon(appearance::AppIconRole::lock, mineMutedColour(), kMineTrailingSide),
+        kMineTrailingSide);
 }
 
 // The unread count on a red pill in white 11-pixel text.
@@ -434,7 +435,7 @@ public:
         copy_->setCursor(Qt::PointingHandCursor);
         copy_->setMinimumSize(32, 32);
         copy_->setIconSize(QSize(14, 14));
-        copy_->setIcon(controls::controlGlyphIcon(controls::ControlGlyph::Copy, mineMutedColour(), 14));
+        copy_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::copy, mineMutedColour(), 14));
         QObject::connect(copy_, &QToolButton::clicked, copy_, [this] { copyId(); });
         nameRow->addWidget(copy_, 0, Qt::AlignVCenter);
         nameRow->addStretch(1);
@@ -495,7 +496,7 @@ private:
         delete avatar_;
         const QColor ink = mineScheme().onPrimaryContainer;
         const QIcon icon = asUser ? libraryMineIcon(LibraryMineIcon::personFilled, ink, 28)
-                                  : libraryGlyphIcon(LibraryGlyph::person, ink, 28);
+                                  : appearance::AppIcon::icon(appearance::AppIconRole::person, ink, 28);
         avatar_ = cards::createUserCircleAvatar(name, url, kMineAvatarRadius, icon, page_.services_.imageLoader.get());
         avatar_->setObjectName(QStringLiteral("mine-user-avatar"));
         avatar_->setProperty("guest", !asUser);
@@ -790,14 +791,15 @@ void LibraryMinePage::syncChrome() {
         layout->setSpacing(0);
         homeButton_ = styleLibraryBarButton(
             new QToolButton, QStringLiteral("mine-author-home-button"), texts.communityAuthorProfileTitle(),
-            libraryGlyphIcon(LibraryGlyph::home, ink, 24), [this] {
+            appearance::AppIcon::icon(appearance::AppIconRole::home, ink, 24), [this] {
                 const std::optional<user::UserIdentity>& identity = services_.session->state().identity;
                 open(QStringLiteral("community-author-profile"),
                      {{QStringLiteral("authorId"), identity ? text::trimmed(identity->id) : QString()}});
             });
-        settingsButton_ = styleLibraryBarButton(new LibraryMineSettingsButton, QStringLiteral("mine-settings-button"),
-                                               texts.settingsTitle(), libraryGlyphIcon(LibraryGlyph::settings, ink, 24),
-                                               [this] { open(QStringLiteral("settings")); });
+        settingsButton_ = styleLibraryBarButton(
+            new LibraryMineSettingsButton, QStringLiteral("mine-settings-button"), texts.settingsTitle(),
+            appearance::AppIcon::icon(appearance::AppIconRole::settings, ink, 24),
+            [this] { open(QStringLiteral("settings")); });
         layout->addWidget(homeButton_, 0, Qt::AlignVCenter);
         layout->addStretch(1);
         layout->addWidget(settingsButton_, 0, Qt::AlignVCenter);

@@ -1,7 +1,7 @@
 #include "features/library/presentation/library_navigation_rail.h"
 
-#include "features/library/presentation/library_glyphs.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shell/app_navigator.h"
@@ -47,7 +47,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(railRaisedSurface());
         painter.drawRoundedRect(rect(), kRailEmblemRadius, kRailEmblemRadius);
-        const QIcon book = libraryGlyphIcon(LibraryGlyph::book, railTheme().scheme().primary, 24);
+        const QIcon book =
+            appearance::AppIcon::icon(appearance::AppIconRole::book, railTheme().scheme().primary, 24);
         book.paint(&painter, QRect(QPoint(10, 10), QSize(24, 24)));
     }
 };
@@ -55,8 +56,8 @@ protected:
 // An icon destination; when checked, filled in an indicator pill.
 class LibraryRailDestinationButton final : public QAbstractButton {
 public:
-    LibraryRailDestinationButton(const QString& key, const QString& tooltip, LibraryGlyph outlined,
-                                 LibraryGlyph filled, QWidget* parent)
+    LibraryRailDestinationButton(const QString& key, const QString& tooltip, appearance::AppIconRole outlined,
+                                 appearance::AppIconRole filled, QWidget* parent)
         : QAbstractButton(parent), outlined_(outlined), filled_(filled) {
         setObjectName(key);
         setToolTip(tooltip);
@@ -84,7 +85,7 @@ protected:
         const QColor colour = isChecked() ? scheme.onSecondaryContainer : scheme.onSurfaceVariant;
         QRect glyph(QPoint(0, 0), QSize(24, 24));
         glyph.moveCenter(pill.center());
-        libraryGlyphIcon(isChecked() ? filled_ : outlined_, colour, 24).paint(&painter, glyph);
+        appearance::AppIcon::icon(isChecked() ? filled_ : outlined_, colour, 24).paint(&painter, glyph);
     }
     void enterEvent(QEnterEvent* event) override {
         update();
@@ -96,14 +97,14 @@ protected:
     }
 
 private:
-    LibraryGlyph outlined_;
-    LibraryGlyph filled_;
+    appearance::AppIconRole outlined_;
+    appearance::AppIconRole filled_;
 };
 
 // A round button in the rail's own fill.
 class LibraryRailRoundButton final : public QAbstractButton {
 public:
-    LibraryRailRoundButton(const QString& key, const QString& tooltip, LibraryGlyph glyph,
+    LibraryRailRoundButton(const QString& key, const QString& tooltip, appearance::AppIconRole glyph,
                            std::function<void()> onPressed, QWidget* parent)
         : QAbstractButton(parent), glyph_(glyph) {
         setObjectName(key);
@@ -131,7 +132,7 @@ protected:
         }
         QRect glyph(QPoint(0, 0), QSize(20, 20));
         glyph.moveCenter(rect().center());
-        libraryGlyphIcon(glyph_, theme.scheme().onSurface, 20).paint(&painter, glyph);
+        appearance::AppIcon::icon(glyph_, theme.scheme().onSurface, 20).paint(&painter, glyph);
     }
     void enterEvent(QEnterEvent* event) override {
         update();
@@ -143,11 +144,11 @@ protected:
     }
 
 private:
-    LibraryGlyph glyph_;
+    appearance::AppIconRole glyph_;
 };
 
 // A small icon over its one-line name, telling what the destinations are.
-QWidget* railCaption(LibraryGlyph glyph, const QString& text, QWidget* parent) {
+QWidget* railCaption(appearance::AppIconRole glyph, const QString& text, QWidget* parent) {
     const QColor muted = railTheme().scheme().onSurfaceVariant;
     auto* caption = new QWidget(parent);
     caption->setFixedWidth(kRailCaptionWidth);
@@ -155,7 +156,7 @@ QWidget* railCaption(LibraryGlyph glyph, const QString& text, QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto* icon = new QLabel(caption);
-    icon->setPixmap(libraryGlyphIcon(glyph, muted, 14).pixmap(14, 14));
+    icon->setPixmap(appearance::AppIcon::icon(glyph, muted, 14).pixmap(14, 14));
     icon->setAlignment(Qt::AlignHCenter);
     column->addWidget(icon);
     auto* name = new QLabel(caption);
@@ -198,16 +199,16 @@ LibraryNavigationRail::LibraryNavigationRail(const LibrarySelection& selection, 
         LibraryRailDestination destination;
         QString key;
         QString name;
-        LibraryGlyph outlined;
-        LibraryGlyph filled;
+        appearance::AppIconRole outlined;
+        appearance::AppIconRole filled;
     };
     const Destination destinations[] = {
-        {LibraryRailDestination::home, QStringLiteral("nav-home"), texts.navHome(), LibraryGlyph::home,
-         LibraryGlyph::homeFilled},
-        {LibraryRailDestination::archive, QStringLiteral("nav-archive"), texts.navArchive(), LibraryGlyph::archive,
-         LibraryGlyph::archiveFilled},
-        {LibraryRailDestination::trash, QStringLiteral("nav-trash"), texts.navTrash(), LibraryGlyph::trash,
-         LibraryGlyph::trashFilled},
+        {LibraryRailDestination::home, QStringLiteral("nav-home"), texts.navHome(),
+         appearance::AppIconRole::home, appearance::AppIconRole::homeFilled},
+        {LibraryRailDestination::archive, QStringLiteral("nav-archive"), texts.navArchive(),
+         appearance::AppIconRole::archive, appearance::AppIconRole::archiveFilled},
+        {LibraryRailDestination::trash, QStringLiteral("nav-trash"), texts.navTrash(),
+         appearance::AppIconRole::trash, appearance::AppIconRole::trashFilled},
     };
     for (const Destination& entry : destinations) {
         auto* button = new LibraryRailDestinationButton(entry.key, entry.name, entry.outlined, entry.filled, this);
@@ -227,13 +228,15 @@ LibraryNavigationRail::LibraryNavigationRail(const LibrarySelection& selection, 
         if (entry != last) column->addSpacing(8);
     }
     column->addSpacing(16);
-    column->addWidget(new LibraryRailRoundButton(QStringLiteral("open-user-rail"), texts.tooltipOpenUserProfile(),
-                                                 LibraryGlyph::person, actions_.user, this),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new LibraryRailRoundButton(QStringLiteral("open-user-rail"), texts.tooltipOpenUserProfile(),
+                                   appearance::AppIconRole::person, actions_.user, this),
+        0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(new LibraryRailRoundButton(QStringLiteral("open-settings-rail"), texts.tooltipOpenSettings(),
-                                                 LibraryGlyph::settings, actions_.settings, this),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new LibraryRailRoundButton(QStringLiteral("open-settings-rail"), texts.tooltipOpenSettings(),
+                                   appearance::AppIconRole::settings, actions_.settings, this),
+        0, Qt::AlignHCenter);
 }
 
 void LibraryNavigationRail::paintEvent(QPaintEvent*) {

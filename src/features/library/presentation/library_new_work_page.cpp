@@ -1,4 +1,5 @@
 #include "features/library/presentation/library_new_work_page.h"
+#include "shared/appearance/app_icon.h"
 
 #include "core/uncaught_failure.h"
 #include "features/community/application/community_category_catalog.h"
@@ -64,7 +65,8 @@ public:
         value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(value_);
         auto* expand = new QLabel(this);
-        expand->setPixmap(controls::controlGlyphIcon(controls::ControlGlyph::ExpandMore, text, 20).pixmap(20, 20));
+        expand->setPixmap(
+            appearance::AppIcon::icon(appearance::AppIconRole::expandMore, text, 20).pixmap(20, 20));
         row->addWidget(expand);
         setFixedHeight(kHeight);
     }
@@ -490,7 +492,7 @@ void LibraryNewWorkPage::refresh() {
         blank.fill(Qt::transparent);
         confirmButton_->setIcon(QIcon(blank));
     } else {
-        confirmButton_->setIcon(controls::controlGlyphIcon(controls::ControlGlyph::Check, onPrimary, 18));
+        confirmButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::check, onPrimary, 18));
     }
 }
 
@@ -634,7 +636,8 @@ QCoro::Task<std::optional<QString>> LibraryNewWorkPage::showSettingPicker(QStrin
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setAutoFillBackground(false);
         list->viewport()->setAutoFillBackground(false);
-        const QIcon check = controls::controlGlyphIcon(controls::ControlGlyph::Check, cards::cardTheme().scheme().primary, 20);
+        const QIcon check = appearance::AppIcon::icon(appearance::AppIconRole::check,
+                                                      cards::cardTheme().scheme().primary, 20);
         for (const SettingOption& option : options) {
             auto* item = new QListWidgetItem(option.label, list);
             item->setData(Qt::UserRole, option.value);

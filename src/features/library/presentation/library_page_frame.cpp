@@ -2,14 +2,13 @@
 
 #include "features/library/presentation/library_bar_button.h"
 
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_navigation_rail.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_glass_surface.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/shell_chrome_scope.h"
 
@@ -34,7 +33,9 @@ constexpr int kFrameFloatingMargin = 16;
 
 int frameBarHeight() { return int(std::lround(controls::glassTopBarOffset({}))); }
 
-QIcon frameGlyph(LibraryGlyph glyph) { return libraryGlyphIcon(glyph, cards::cardTheme().scheme().onSurface, 24); }
+QIcon frameGlyph(appearance::AppIconRole glyph) {
+    return appearance::AppIcon::icon(glyph, cards::cardTheme().scheme().onSurface, 24);
+}
 
 // The bar's content over the glass: leading control, centred title, actions.
 class LibraryFrameBarRow final : public QWidget {
@@ -183,10 +184,10 @@ QWidget* LibraryPageFrame::buildBar(LibraryPageFrameSettings& settings) {
 
     QWidget* leading = nullptr;
     if (home) {
-        leading = libraryBarButton(
-            QStringLiteral("library-frame-search"), texts.librarySearch(),
-            controls::controlGlyphIcon(controls::ControlGlyph::Search, cards::cardTheme().scheme().onSurface, 24),
-            std::move(settings.searchAction));
+        leading = libraryBarButton(QStringLiteral("library-frame-search"), texts.librarySearch(),
+                                   appearance::AppIcon::icon(appearance::AppIconRole::search,
+                                                             cards::cardTheme().scheme().onSurface, 24),
+                                   std::move(settings.searchAction));
     } else {
         leading = new controls::SharedAppBarBackButton(std::move(settings.backAction));
         leading->setObjectName(QStringLiteral("library-frame-back"));
@@ -205,17 +206,20 @@ QWidget* LibraryPageFrame::buildBar(LibraryPageFrameSettings& settings) {
         addAction(settings.createMenu != nullptr
                       ? settings.createMenu
                       : libraryBarButton(QStringLiteral("library-frame-add"), texts.createWork(),
-                                        frameGlyph(LibraryGlyph::add), std::move(settings.moreAction)));
+                                         frameGlyph(appearance::AppIconRole::add),
+                                         std::move(settings.moreAction)));
     } else if (settings.trailingAction == nullptr) {
         if (settings.showHome) {
             addAction(libraryBarButton(QStringLiteral("library-frame-home"), texts.navHome(),
-                                      frameGlyph(LibraryGlyph::home), std::move(settings.homeAction)));
+                                       frameGlyph(appearance::AppIconRole::home),
+                                       std::move(settings.homeAction)));
         }
         if (settings.showMore && settings.moreMenu != nullptr) {
             addAction(settings.moreMenu);
         } else if (settings.showMore && settings.moreAction) {
             addAction(libraryBarButton(QStringLiteral("library-frame-more"), texts.libraryMenu(),
-                                      frameGlyph(LibraryGlyph::more), std::move(settings.moreAction)));
+                                       frameGlyph(appearance::AppIconRole::more),
+                                       std::move(settings.moreAction)));
         }
         if (!settings.showHome && !settings.showMore) {
             auto* spacer = new QWidget;

@@ -1,8 +1,7 @@
 #include "features/library/presentation/library_published_preview_entry.h"
+#include "shared/appearance/app_icon.h"
 
 #include "core/uncaught_failure.h"
-#include "features/library/presentation/library_glyphs.h"
-#include "features/chapter_page/presentation/reader_editor_glyphs.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -116,18 +115,20 @@ PublishedPreviewEntry::PublishedPreviewEntry(story::StoryPublishedRevisionRecord
     row->addLayout(column, 1);
 
     QPushButton* submit = publishedEntryButton(
-        texts.communityActionSubmit(), chapter_page::readerEditorGlyphIcon(chapter_page::ReaderEditorGlyph::upload, scheme.primary, 18),
+        texts.communityActionSubmit(),
+        appearance::AppIcon::icon(appearance::AppIconRole::upload, scheme.primary, 18),
         QStringLiteral("submit-published-reader-") + revision_.id, card, std::move(actions.submit));
     submit->setProperty("appButton", QStringLiteral("outlined"));
     row->addWidget(submit, 0, Qt::AlignVCenter);
     QPushButton* exporting = publishedEntryButton(
-        texts.markdownExport(), chapter_page::readerEditorGlyphIcon(chapter_page::ReaderEditorGlyph::download, scheme.primary, 18),
+        texts.markdownExport(),
+        appearance::AppIcon::icon(appearance::AppIconRole::download, scheme.primary, 18),
         QStringLiteral("export-published-reader-") + revision_.id, card, std::move(actions.exportMarkdown));
     exporting->setProperty("appButton", QStringLiteral("outlined"));
     row->addWidget(exporting, 0, Qt::AlignVCenter);
     QPushButton* open = publishedEntryButton(
         l10n::textOf(QStringLiteral("readerOpenReader")),
-        libraryGlyphIcon(LibraryGlyph::book, scheme.onSecondaryContainer, 18),
+        appearance::AppIcon::icon(appearance::AppIconRole::book, scheme.onSecondaryContainer, 18),
         QStringLiteral("open-published-reader-") + revision_.id, card, std::move(actions.openReader));
     // The tonal form of the filled button.
     open->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"

@@ -1,4 +1,5 @@
 #include "features/library/presentation/library_search_page.h"
+#include "shared/appearance/app_icon.h"
 
 #include "features/library/presentation/library_bar_button.h"
 
@@ -6,7 +7,6 @@
 #include "core/uncaught_failure.h"
 #include "data/database/live_query.h"
 #include "features/community/data/search_history_store.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "features/library/presentation/library_selection.h"
 #include "features/library/presentation/library_work_badge.h"
@@ -155,8 +155,10 @@ QWidget* LibrarySearchPage::buildBar() {
     row->addWidget(field_, 1, Qt::AlignVCenter);
 
     QToolButton* clear = libraryBarButton(
-        QStringLiteral("library-search-clear-history"), l10n::textOf(QStringLiteral("i18nLibraryClearSearch")),
-        libraryGlyphIcon(LibraryGlyph::trash, cards::cardTheme().scheme().onSurface, 24), [this] {
+        QStringLiteral("library-search-clear-history"),
+        l10n::textOf(QStringLiteral("i18nLibraryClearSearch")),
+        appearance::AppIcon::icon(appearance::AppIconRole::trash, cards::cardTheme().scheme().onSurface, 24),
+        [this] {
             if (historyStore_) afterWrite(historyStore_->clear());
         });
     row->addWidget(clear, 0, Qt::AlignVCenter);

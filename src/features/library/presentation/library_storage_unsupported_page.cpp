@@ -1,7 +1,7 @@
 #include "features/library/presentation/library_storage_unsupported_page.h"
 
-#include "features/library/presentation/library_glyphs.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -68,7 +68,8 @@ LibraryStorageUnsupportedPage::LibraryStorageUnsupportedPage(QWidget* parent) : 
     column->setSpacing(0);
     auto* icon = new QLabel(content);
     icon->setObjectName(QStringLiteral("library-storage-unsupported-icon"));
-    icon->setPixmap(libraryGlyphIcon(LibraryGlyph::folderOff, scheme.primary, 48).pixmap(48, 48));
+    icon->setPixmap(
+        appearance::AppIcon::icon(appearance::AppIconRole::folderOff, scheme.primary, 48).pixmap(48, 48));
     column->addWidget(icon, 0, Qt::AlignLeft);
     column->addSpacing(16);
     column->addWidget(unsupportedText(texts.libraryStorageUnsupportedHeadline(),

@@ -1,6 +1,6 @@
 #include "features/library/presentation/library_work_chapter_list.h"
+#include "shared/appearance/app_icon.h"
 
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_time_ago.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -206,7 +206,8 @@ private:
         actionsButton_->setCursor(Qt::PointingHandCursor);
         actionsButton_->setFixedSize(kChapterActionsSide, kChapterActionsSide);
         actionsButton_->setIconSize(QSize(20, 20));
-        actionsButton_->setIcon(libraryGlyphIcon(LibraryGlyph::more, cards::cardTheme().scheme().onSurfaceVariant, 20));
+        actionsButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::more,
+                                                          cards::cardTheme().scheme().onSurfaceVariant, 20));
         actionsButton_->setToolTip(more);
         actionsButton_->setAccessibleName(more);
         connect(actionsButton_, &QToolButton::clicked, this, [this] { openMenu(); });
@@ -230,11 +231,13 @@ private:
                 });
             };
             if (actions_->onEdit) {
-                add(QStringLiteral("edit"), libraryGlyphIcon(LibraryGlyph::pencil, scheme.onSurfaceVariant, 20),
+                add(QStringLiteral("edit"),
+                    appearance::AppIcon::icon(appearance::AppIconRole::pencil, scheme.onSurfaceVariant, 20),
                     l10n::textOf(QStringLiteral("libraryEditChapterAction")), &ChapterTileActions::onEdit);
             }
             if (actions_->onDelete) {
-                add(QStringLiteral("delete"), libraryGlyphIcon(LibraryGlyph::trash, scheme.error, 20),
+                add(QStringLiteral("delete"),
+                    appearance::AppIcon::icon(appearance::AppIconRole::trash, scheme.error, 20),
                     texts.actionDeletePermanently(), &ChapterTileActions::onDelete);
             }
         }
@@ -318,7 +321,8 @@ QWidget* chapterListEmptyState(const LibraryWorkChapterListInputs& inputs) {
     column->setContentsMargins(24, 28, 24, 28);
     column->setSpacing(10);
     auto* icon = new QLabel(card);
-    icon->setPixmap(libraryGlyphIcon(LibraryGlyph::notesPage, scheme.onSurfaceVariant, 40).pixmap(40, 40));
+    icon->setPixmap(appearance::AppIcon::icon(appearance::AppIconRole::notesPage, scheme.onSurfaceVariant, 40)
+                        .pixmap(40, 40));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(l10n::textOf(QStringLiteral("libraryContinueNoChapter")), card);
     title->setObjectName(QStringLiteral("work-chapters-empty-title"));
@@ -336,8 +340,9 @@ QWidget* chapterListEmptyState(const LibraryWorkChapterListInputs& inputs) {
     row->setSpacing(8);
     row->addStretch(1);
     if (inputs.onAddChapter) {
-        auto* add = new QPushButton(libraryGlyphIcon(LibraryGlyph::add, scheme.onPrimary, 18),
-                                    l10n::textOf(QStringLiteral("libraryWriteFirstChapter")), card);
+        auto* add =
+            new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::add, scheme.onPrimary, 18),
+                            l10n::textOf(QStringLiteral("libraryWriteFirstChapter")), card);
         add->setObjectName(QStringLiteral("work-empty-add-chapter"));
         QObject::connect(add, &QPushButton::clicked, card, [action = inputs.onAddChapter] { action(); });
         row->addWidget(add);

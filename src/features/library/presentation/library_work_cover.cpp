@@ -4,10 +4,10 @@
 #include "core/thread_pool_future.h"
 #include "features/cover/presentation/cover_display.h"
 #include "features/library/domain/nouvra_work.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/sample_novel_editions.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/images/image_loader.h"
 
 #include <QCoroFuture>
@@ -95,7 +95,8 @@ protected:
         gradient.setColorAt(1, faded);
         painter.fillRect(rect(), gradient);
         const int margin = std::max(6, width() / 10);
-        const QIcon icon = libraryGlyphIcon(genreFallbackGlyph(genre), Qt::white, kCoverFallbackIconSide);
+        const QIcon icon =
+            appearance::AppIcon::icon(genreFallbackGlyph(genre), Qt::white, kCoverFallbackIconSide);
         icon.paint(&painter, QRect(margin, height() - margin - kCoverFallbackIconSide, kCoverFallbackIconSide,
                                    kCoverFallbackIconSide));
     }
@@ -314,8 +315,8 @@ protected:
         painter.setBrush(QColor(0, 0, 0, 140));
         painter.drawEllipse(rect());
         const int side = std::max(12, width() * 5 / 9);
-        const QIcon icon =
-            libraryGlyphIcon(locked_ ? LibraryGlyph::lock : LibraryGlyph::pencil, Qt::white, side);
+        const QIcon icon = appearance::AppIcon::icon(
+            locked_ ? appearance::AppIconRole::lock : appearance::AppIconRole::pencil, Qt::white, side);
         icon.paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
     }
 

@@ -3,12 +3,11 @@
 #include "core/json.h"
 #include "core/uncaught_failure.h"
 #include "data/database/live_query.h"
-#include "features/library/presentation/library_design_entry_row.h"
 #include "features/library/presentation/library_bond_relationship_preview.h"
+#include "features/library/presentation/library_design_entry_row.h"
 #include "features/library/presentation/library_rhythm_outline_preview.h"
-#include "features/library/presentation/library_world_outline_preview.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_work_badge.h"
+#include "features/library/presentation/library_world_outline_preview.h"
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/data/foreshadowing_store.h"
 #include "features/story/data/story_character_store.h"
@@ -24,6 +23,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -491,7 +491,9 @@ void LibraryWorkDesignSection::showForeshadowing(QWidget* body) {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         auto* icon = new QLabel(line);
-        icon->setPixmap(libraryGlyphIcon(LibraryGlyph::book, cards::cardTheme().scheme().primary, 16).pixmap(16, 16));
+        icon->setPixmap(
+            appearance::AppIcon::icon(appearance::AppIconRole::book, cards::cardTheme().scheme().primary, 16)
+                .pixmap(16, 16));
         row->addWidget(icon);
         auto* text = new QLabel(line);
         text->setTextFormat(Qt::PlainText);
@@ -582,7 +584,7 @@ QCoro::Task<void> LibraryWorkDesignSection::loadPeople(std::optional<database::S
     } else {
         delete tierColumn;
         column->addWidget(new LibraryDesignEntryRow(
-            QStringLiteral("work-character-library-entry"), LibraryGlyph::person,
+            QStringLiteral("work-character-library-entry"), appearance::AppIconRole::person,
             l10n::textOf(QStringLiteral("libraryCharacterManageEntry")),
             designText("统一管理正式角色，后续会被故事大纲、人物关系和编辑器共同引用。",
                        "Manage formal characters used by the story outline, relationships, and editor."),
@@ -598,8 +600,8 @@ QCoro::Task<void> LibraryWorkDesignSection::loadPeople(std::optional<database::S
         column->addWidget(heading(relationship, QString(), QStringLiteral("work-relationship-more"), openBond));
         const bool enabled = !s.inputs.readOnly;
         column->addWidget(new LibraryDesignEntryRow(
-            QStringLiteral("design-graph-entry-") + graphKindText(StoryDesignGraphKind::bond), LibraryGlyph::openBook,
-            l10n::textOf(QStringLiteral("libraryRelationshipManageEntry")),
+            QStringLiteral("design-graph-entry-") + graphKindText(StoryDesignGraphKind::bond),
+            appearance::AppIconRole::openBook, l10n::textOf(QStringLiteral("libraryRelationshipManageEntry")),
             l10n::textOf(QStringLiteral("bondMvp.relationshipIntro")), enabled,
             enabled ? std::function<void()>(openBond) : std::function<void()>()));
     } else {

@@ -4,7 +4,6 @@
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_cover_source_sheet.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_page_frame.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "features/library/presentation/library_work_add_chapter.h"
@@ -20,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shell/app_navigator.h"
@@ -105,7 +105,7 @@ LibraryWorkPage::LibraryWorkPage(LibraryWorkPageInputs inputs, QWidget* parent)
     fab_ = new QToolButton;
     fab_->setObjectName(QStringLiteral("library-work-add-chapter"));
     fab_->setToolTip(l10n::AppLocalizations::of().addChapter());
-    fab_->setIcon(libraryGlyphIcon(LibraryGlyph::add, scheme.onPrimaryContainer, 24));
+    fab_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::add, scheme.onPrimaryContainer, 24));
     fab_->setIconSize(QSize(24, 24));
     fab_->setFixedSize(kWorkFabSide, kWorkFabSide);
     fab_->setCursor(Qt::PointingHandCursor);
@@ -300,20 +300,22 @@ void LibraryWorkPage::updateFab(LibraryWorkSection section) {
 QToolButton* LibraryWorkPage::buildWorkMenu() {
     const l10n::AppLocalizations& texts = l10n::AppLocalizations::of();
     const QColor ink = cards::cardTheme().scheme().onSurface;
-    QToolButton* button = libraryBarButton(QStringLiteral("library-work-menu-button"), texts.libraryMenu(),
-                                           libraryGlyphIcon(LibraryGlyph::more, ink, 24), {});
+    QToolButton* button =
+        libraryBarButton(QStringLiteral("library-work-menu-button"), texts.libraryMenu(),
+                         appearance::AppIcon::icon(appearance::AppIconRole::more, ink, 24), {});
     menu_ = new QMenu(button);
     menu_->setObjectName(QStringLiteral("library-work-menu"));
     const struct {
         const char* value;
         QString label;
-        LibraryGlyph glyph;
-    } entries[] = {{"cloud_backup", l10n::textOf(QStringLiteral("cloudSpaceManageWork")), LibraryGlyph::book},
-                   {"edit", texts.actionEditWork(), LibraryGlyph::pencil},
-                   {"archive", texts.actionArchiveWork(), LibraryGlyph::archive},
-                   {"trash", texts.actionMoveToTrash(), LibraryGlyph::trash}};
+        appearance::AppIconRole glyph;
+    } entries[] = {
+        {"cloud_backup", l10n::textOf(QStringLiteral("cloudSpaceManageWork")), appearance::AppIconRole::book},
+        {"edit", texts.actionEditWork(), appearance::AppIconRole::pencil},
+        {"archive", texts.actionArchiveWork(), appearance::AppIconRole::archive},
+        {"trash", texts.actionMoveToTrash(), appearance::AppIconRole::trash}};
     for (const auto& entry : entries) {
-        QAction* action = menu_->addAction(libraryGlyphIcon(entry.glyph, ink, 20), entry.label);
+        QAction* action = menu_->addAction(appearance::AppIcon::icon(entry.glyph, ink, 20), entry.label);
         const QString value = QString::fromLatin1(entry.value);
         action->setObjectName(QStringLiteral("work-menu-") + value);
         connect(action, &QAction::triggered, this, [this, value] { spawnReported(handleMenuAction(value), kWorkPageTag); });
@@ -334,7 +336,7 @@ QWidget* LibraryWorkPage::buildAiToolbar() {
     auto* workbench = new QToolButton(bar);
     workbench->setObjectName(QStringLiteral("library-work-ai-workbench"));
     workbench->setText(chinese ? QStringLiteral("AI 工作台") : QStringLiteral("AI workbench"));
-    workbench->setIcon(libraryGlyphIcon(LibraryGlyph::pencil, scheme.primary, 18));
+    workbench->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::pencil, scheme.primary, 18));
     workbench->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     workbench->setAutoRaise(true);
     workbench->setCursor(Qt::PointingHandCursor);

@@ -4,13 +4,13 @@
 #include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
 #include "features/library/presentation/library_bar_button.h"
-#include "features/library/presentation/library_glyphs.h"
 #include "features/library/presentation/library_home_body.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_page_frame.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -38,7 +38,7 @@ QIcon homeCreateMenuIcon(NouvraGenre genre) {
     painter.setBrush(genreFallbackColour(genre));
     painter.drawEllipse(QRectF(0, 0, kHomeMenuCircleSide, kHomeMenuCircleSide));
     const int inset = (kHomeMenuCircleSide - kHomeMenuGlyphSide) / 2;
-    libraryGlyphIcon(genreFallbackGlyph(genre), Qt::white, kHomeMenuGlyphSide)
+    appearance::AppIcon::icon(genreFallbackGlyph(genre), Qt::white, kHomeMenuGlyphSide)
         .paint(&painter, QRect(inset, inset, kHomeMenuGlyphSide, kHomeMenuGlyphSide));
     painter.end();
     return QIcon(pixmap);
@@ -118,9 +118,10 @@ LibraryWorkspaceHomePage::~LibraryWorkspaceHomePage() = default;
 
 QToolButton* LibraryWorkspaceHomePage::buildCreateMenu() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    QToolButton* button =
-        libraryBarButton(QStringLiteral("library-home-create-menu"), texts.createWork(),
-                         libraryGlyphIcon(LibraryGlyph::add, cards::cardTheme().scheme().onSurface, 24), {});
+    QToolButton* button = libraryBarButton(
+        QStringLiteral("library-home-create-menu"), texts.createWork(),
+        appearance::AppIcon::icon(appearance::AppIconRole::add, cards::cardTheme().scheme().onSurface, 24),
+        {});
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("library-home-create-menu-list"));
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 20px 0 12px; }"

@@ -4,9 +4,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/style_sheet_color.h"
 #include "shared/cards/elided_label.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_box.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
@@ -255,8 +255,8 @@ void ReaderAnnotationComposerSheet::restyleSegments() {
                      index > 0 ? QStringLiteral("border-left-width: 0; ") : QString(),
                      QString::number(index == 0 ? radius : 0), QString::number(index == last ? radius : 0),
                      QString::number(kComposerSegmentPadding)));
-        segment->setIcon(selected ? controls::controlGlyphIcon(controls::ControlGlyph::Check, colors_.accent,
-                                                               kComposerSegmentIconSize)
+        segment->setIcon(selected ? appearance::AppIcon::icon(appearance::AppIconRole::check, colors_.accent,
+                                                              kComposerSegmentIconSize)
                                   : QIcon());
         segment->setChecked(selected);
     }

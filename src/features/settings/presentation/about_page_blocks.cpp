@@ -1,8 +1,8 @@
 #include "features/settings/presentation/about_page_blocks.h"
 
-#include "features/settings/presentation/settings_glyphs.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/cards/card_theme.h"
 
 #include <QLabel>
@@ -26,7 +26,7 @@ QWidget* aboutStack(const QList<QWidget*>& children) {
 
 QLabel* aboutGlyph(const QString& name, const QColor& colour, int side) {
     auto* label = new QLabel;
-    label->setPixmap(settingsGlyphIcon(name, colour, side).pixmap(side, side));
+    label->setPixmap(appearance::AppIcon::icon(name, colour, side).pixmap(side, side));
     label->setFixedSize(side, side);
     return label;
 }

@@ -1,18 +1,18 @@
 #include "features/settings/presentation/about_update_tile.h"
 
-#include "shell/app_toast_service.h"
-#include "shell/app_url_launcher.h"
-#include "features/settings/domain/app_update_installer.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/settings/data/settings_update_service.h"
+#include "features/settings/domain/app_update_installer.h"
 #include "features/settings/presentation/app_update_dialog.h"
-#include "features/settings/presentation/settings_glyphs.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/panel_theme.h"
 #include "shared/panels/shared_feature_action_tile.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,7 +47,8 @@ AboutUpdateTile::AboutUpdateTile(QString installedVersion, Services services, Ap
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     auto* icon = new QLabel(this);
-    icon->setPixmap(settingsGlyphIcon(QStringLiteral("system_update_alt_outlined"), theme.scheme().primary, kIconSize)
+    icon->setPixmap(appearance::AppIcon::icon(QStringLiteral("system_update_alt_outlined"),
+                                              theme.scheme().primary, kIconSize)
                         .pixmap(kIconSize, kIconSize));
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
@@ -71,8 +72,9 @@ AboutUpdateTile::AboutUpdateTile(QString installedVersion, Services services, Ap
     row->addWidget(spinner_, 0, Qt::AlignVCenter);
     chevron_ = new QLabel(this);
     chevron_->setObjectName(QStringLiteral("about-update-chevron"));
-    chevron_->setPixmap(settingsGlyphIcon(QStringLiteral("chevron_right"), styles.bodySmall.color, kSpinnerSize)
-                            .pixmap(kSpinnerSize, kSpinnerSize));
+    chevron_->setPixmap(
+        appearance::AppIcon::icon(QStringLiteral("chevron_right"), styles.bodySmall.color, kSpinnerSize)
+            .pixmap(kSpinnerSize, kSpinnerSize));
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
 
     connect(&notifier_, &AppUpdateNotifier::changed, this, &AboutUpdateTile::refresh);

@@ -4,11 +4,13 @@
 #include "features/settings/presentation/about_support_links.h"
 #include "features/settings/presentation/about_update_tile.h"
 #include "features/settings/presentation/feedback_center_section.h"
-#include "features/settings/presentation/settings_feedback_reward_section.h"
 #include "features/settings/presentation/settings_changelog_section.h"
-#include "features/settings/presentation/settings_glyphs.h"
+#include "features/settings/presentation/settings_feedback_reward_section.h"
 #include "features/settings/presentation/settings_page_layout.h"
+#include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_glass_surface.h"
@@ -17,8 +19,6 @@
 #include "shell/app_navigator.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
-#include "features/user/application/user_session_controller.h"
-#include "l10n/localized_text.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -57,7 +57,8 @@ AppSettingsAboutPage::AppSettingsAboutPage(SettingsAboutPageKind kind, AppSettin
         add->setObjectName(QStringLiteral("about-feedback-add-button"));
         add->setToolTip(l10n::textOf(QStringLiteral("settingsFeedbackAddAction")));
         add->setAccessibleName(add->toolTip());
-        add->setIcon(settingsGlyphIcon(QStringLiteral("add"), cards::cardTheme().scheme().onPrimary, 24));
+        add->setIcon(
+            appearance::AppIcon::icon(QStringLiteral("add"), cards::cardTheme().scheme().onPrimary, 24));
         add->setIconSize(QSize(24, 24));
         add->setFixedSize(56, 56);
         connect(add, &QPushButton::clicked, this, [this] {
@@ -213,7 +214,8 @@ QList<QWidget*> AppSettingsAboutPage::buildSections() {
             phone ? texts.settingsSharePrimaryAction() : texts.settingsShareDesktopAction(), [push] {
                 if (push) push(QStringLiteral("invite-share"), {});
             });
-        share->setIcon(settingsGlyphIcon(QStringLiteral("share_outlined"), cards::cardTheme().scheme().onPrimary, 18));
+        share->setIcon(appearance::AppIcon::icon(QStringLiteral("share_outlined"),
+                                                 cards::cardTheme().scheme().onPrimary, 18));
         share->setObjectName(QStringLiteral("about-share-button"));
         return {aboutCard(QStringLiteral("about-share-card"), texts.settingsShareWithFriends(),
                           texts.settingsSharePageDescription(), {applicationTile(), share})};

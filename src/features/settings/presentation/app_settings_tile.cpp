@@ -1,7 +1,7 @@
 #include "features/settings/presentation/app_settings_tile.h"
 
 #include "core/text.h"
-#include "features/settings/presentation/settings_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
@@ -47,7 +47,7 @@ AppSettingsTile::AppSettingsTile(AppSettingsTileParams params, QWidget* parent)
     row->setSpacing(12);
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("appSettingsTileIcon"));
-    icon->setPixmap(settingsGlyphIcon(params.icon, theme.scheme().onSurfaceVariant, kTileIconSide)
+    icon->setPixmap(appearance::AppIcon::icon(params.icon, theme.scheme().onSurfaceVariant, kTileIconSide)
                         .pixmap(kTileIconSide, kTileIconSide));
     icon->setFixedSize(kTileIconSide, kTileIconSide);
     row->addWidget(icon, 0, along);
@@ -88,7 +88,7 @@ QWidget* settingsChevron(QWidget* parent) {
     auto* chevron = new QLabel(parent);
     chevron->setObjectName(QStringLiteral("settingsChevron"));
     const QColor muted = cards::cardTheme().scheme().onSurfaceVariant;
-    chevron->setPixmap(settingsGlyphIcon(QStringLiteral("chevron_right"), muted, 18).pixmap(18, 18));
+    chevron->setPixmap(appearance::AppIcon::icon(QStringLiteral("chevron_right"), muted, 18).pixmap(18, 18));
     chevron->setFixedSize(18, 18);
     return chevron;
 }

@@ -9,10 +9,10 @@
 #include "features/settings/presentation/desktop_close_to_tray_tile.h"
 #include "features/settings/presentation/settings_appearance_sheets.h"
 #include "features/settings/presentation/settings_data_tiles.h"
-#include "features/settings/presentation/settings_glyphs.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/cards/card_theme.h"
@@ -53,7 +53,7 @@ QToolButton* settingsStepButton(const QString& name, const QString& icon, bool e
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(settingsGlyphIcon(icon, cards::cardTheme().scheme().primary, 22));
+    button->setIcon(appearance::AppIcon::icon(icon, cards::cardTheme().scheme().primary, 22));
     button->setIconSize(QSize(22, 22));
     button->setEnabled(enabled);
     return button;
@@ -242,7 +242,7 @@ QWidget* AppSettingsTiles::signOutSection() const {
     auto* button = new QPushButton(texts.settingsLogout());
     button->setObjectName(QStringLiteral("settings-logout-button"));
     button->setProperty("appButton", QStringLiteral("danger"));
-    button->setIcon(settingsGlyphIcon(QStringLiteral("logout"), theme.scheme().onError, 20));
+    button->setIcon(appearance::AppIcon::icon(QStringLiteral("logout"), theme.scheme().onError, 20));
     button->setMinimumHeight(56);
     button->setCursor(Qt::PointingHandCursor);
     const AppSettingsTiles* self = this;

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/appearance_selection_preview.h"
 
-#include "features/settings/presentation/settings_glyphs.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/sheet/shared_appearance_catalog.h"
 #include "shared/cards/card_theme.h"
@@ -104,7 +104,7 @@ protected:
             painter.restore();
         } else {
             const QString icon = icon_.isEmpty() ? QStringLiteral("hide_image_outlined") : icon_;
-            const QPixmap glyph = settingsGlyphIcon(icon, scheme.onSurfaceVariant, 14).pixmap(14, 14);
+            const QPixmap glyph = appearance::AppIcon::icon(icon, scheme.onSurfaceVariant, 14).pixmap(14, 14);
             painter.drawPixmap((width() - 14) / 2, (height() - 14) / 2, glyph);
         }
         painter.setPen(QPen(scheme.outlineVariant, 1));

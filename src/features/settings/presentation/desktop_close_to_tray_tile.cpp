@@ -1,8 +1,8 @@
 #include "features/settings/presentation/desktop_close_to_tray_tile.h"
 
-#include "features/settings/presentation/settings_glyphs.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
@@ -38,7 +38,8 @@ DesktopCloseToTraySettingTile::DesktopCloseToTraySettingTile(std::shared_ptr<pla
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     auto* icon = new QLabel(box);
-    icon->setPixmap(settingsGlyphIcon(QStringLiteral("desktop_windows_outlined"), theme.scheme().onSurfaceVariant, 22)
+    icon->setPixmap(appearance::AppIcon::icon(QStringLiteral("desktop_windows_outlined"),
+                                              theme.scheme().onSurfaceVariant, 22)
                         .pixmap(22, 22));
     icon->setFixedSize(22, 22);
     row->addWidget(icon, 0, Qt::AlignTop);

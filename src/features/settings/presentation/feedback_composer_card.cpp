@@ -1,18 +1,19 @@
 #include "features/settings/presentation/feedback_composer_card.h"
 
+#include "core/text.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
 #include "features/settings/application/feedback_screenshot_upload.h"
 #include "features/settings/data/settings_feedback_service.h"
 #include "features/settings/domain/settings_feedback_errors.h"
 #include "features/settings/presentation/about_page_blocks.h"
 #include "features/settings/presentation/feedback_screenshot_preview_card.h"
-#include "features/settings/presentation/settings_glyphs.h"
+#include "features/settings/presentation/settings_filled_button_icon.h"
 #include "features/user/application/user_session_controller.h"
-#include "core/text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
-#include "shared/cards/card_theme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
 #include "shared/forms/form_input_rules.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_toast_service.h"
@@ -115,7 +116,8 @@ FeedbackComposerCard::FeedbackComposerCard(SettingsFeedbackServices services, QW
     addScreenshot_ = new QPushButton(texts.settingsReportIssueAddScreenshot());
     addScreenshot_->setObjectName(QStringLiteral("feedback-add-screenshot"));
     addScreenshot_->setProperty("appButton", QStringLiteral("outlined"));
-    addScreenshot_->setIcon(settingsGlyphIcon(QStringLiteral("add_photo_alternate_outlined"), scheme.primary, 18));
+    addScreenshot_->setIcon(
+        appearance::AppIcon::icon(QStringLiteral("add_photo_alternate_outlined"), scheme.primary, 18));
     connect(addScreenshot_, &QPushButton::clicked, this, [this] { pickScreenshots(); });
     screenshotCount_ = composerNote({}, QStringLiteral("feedback-screenshot-count"));
     auto* pickRow = new QHBoxLayout;

@@ -1,9 +1,9 @@
 #include "features/settings/presentation/feedback_reward_blocks.h"
 
 #include "features/settings/presentation/about_page_blocks.h"
-#include "features/settings/presentation/settings_glyphs.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -20,7 +20,7 @@ constexpr int kClaimIconSide = 18;
 
 QLabel* rewardGlyph(const QString& name, const QColor& colour, int side) {
     auto* label = new QLabel;
-    label->setPixmap(settingsGlyphIcon(name, colour, side).pixmap(side, side));
+    label->setPixmap(appearance::AppIcon::icon(name, colour, side).pixmap(side, side));
     label->setFixedSize(side, side);
     return label;
 }

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/feedback_screenshot_preview_card.h"
 
 #include "features/settings/presentation/about_page_blocks.h"
-#include "features/settings/presentation/settings_glyphs.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_file_picker.h"
 
@@ -37,7 +37,8 @@ QPixmap previewThumbnail(const app::PickedFile& file, const controls::SharedPane
     painter.setClipPath(clip);
     if (picture.isNull()) {
         painter.fillRect(tile.rect(), colours.outline);
-        const QIcon glyph = settingsGlyphIcon(QStringLiteral("image_not_supported_outlined"), colours.mutedText, 32);
+        const QIcon glyph =
+            appearance::AppIcon::icon(QStringLiteral("image_not_supported_outlined"), colours.mutedText, 32);
         glyph.paint(&painter, QRect((side - 32) / 2, (side - 32) / 2, 32, 32));
         return tile;
     }
@@ -89,7 +90,7 @@ FeedbackScreenshotPreviewCard::FeedbackScreenshotPreviewCard(const app::PickedFi
     row->addLayout(column, 1);
     remove_ = new QToolButton;
     remove_->setObjectName(QStringLiteral("feedback-remove-screenshot"));
-    remove_->setIcon(settingsGlyphIcon(QStringLiteral("close"), colours.mutedText, 18));
+    remove_->setIcon(appearance::AppIcon::icon(QStringLiteral("close"), colours.mutedText, 18));
     remove_->setAutoRaise(true);
     remove_->setToolTip(l10n::AppLocalizations::of().settingsReportIssueRemoveScreenshot());
     connect(remove_, &QToolButton::clicked, this, [onRemove = std::move(onRemove)] {

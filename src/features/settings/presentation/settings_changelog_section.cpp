@@ -3,8 +3,8 @@
 #include "features/settings/data/settings_update_service.h"
 #include "features/settings/presentation/about_page_blocks.h"
 #include "features/settings/presentation/release_notes_body.h"
-#include "features/settings/presentation/settings_glyphs.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/controls/ledger_timestamp.h"
 #include "shared/panels/panel_box.h"
 
@@ -36,7 +36,7 @@ QLabel* changelogText(const QString& text, const QString& objectName, const QStr
 }
 
 QPushButton* changelogTextButton(const QString& icon, const QString& text, const QString& objectName) {
-    auto* button = new QPushButton(settingsGlyphIcon(icon, buildPanelColors().accent, 18), text);
+    auto* button = new QPushButton(appearance::AppIcon::icon(icon, buildPanelColors().accent, 18), text);
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -53,8 +53,9 @@ QWidget* currentVersionTile(const QString& version, const QString& buildNumber) 
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(settingsGlyphIcon(QStringLiteral("new_releases_outlined"), colors.accent, kChangelogIconSide)
-                        .pixmap(kChangelogIconSide, kChangelogIconSide));
+    icon->setPixmap(
+        appearance::AppIcon::icon(QStringLiteral("new_releases_outlined"), colors.accent, kChangelogIconSide)
+            .pixmap(kChangelogIconSide, kChangelogIconSide));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);

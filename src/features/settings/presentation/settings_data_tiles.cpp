@@ -8,7 +8,7 @@
 #include "features/settings/data/app_settings_repository.h"
 #include "features/settings/data/data_management_service.h"
 #include "features/settings/presentation/app_settings_tile.h"
-#include "features/settings/presentation/settings_glyphs.h"
+#include "features/settings/presentation/settings_filled_button_icon.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"

@@ -1,13 +1,14 @@
 #include "features/settings/presentation/settings_feedback_reward_section.h"
 
+#include "core/text.h"
 #include "features/settings/application/app_review_launcher.h"
 #include "features/settings/application/feedback_screenshot_upload.h"
 #include "features/settings/data/settings_feedback_service.h"
 #include "features/settings/domain/settings_feedback_errors.h"
 #include "features/settings/presentation/about_page_blocks.h"
-#include "features/settings/presentation/settings_glyphs.h"
-#include "core/text.h"
+#include "features/settings/presentation/settings_filled_button_icon.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/flow_layout.h"
@@ -62,7 +63,7 @@ QWidget* rewardScreenshotChip(const QString& name, std::function<void()> onDelet
     auto* remove = new QToolButton;
     remove->setObjectName(QStringLiteral("settings-feedback-reward-remove-screenshot"));
     remove->setAutoRaise(true);
-    remove->setIcon(settingsGlyphIcon(QStringLiteral("close"), colours.mutedText, 14));
+    remove->setIcon(appearance::AppIcon::icon(QStringLiteral("close"), colours.mutedText, 14));
     QObject::connect(remove, &QToolButton::clicked, chip, [onDelete = std::move(onDelete)] { onDelete(); });
     row->addWidget(remove);
     return chip;
@@ -119,7 +120,7 @@ SettingsFeedbackRewardSection::SettingsFeedbackRewardSection(SettingsFeedbackSer
     auto* rate = new QPushButton(rewardText("settingsFeedbackRewardRateStoreAction"));
     rate->setObjectName(QStringLiteral("settings-feedback-reward-open-store"));
     rate->setFlat(true);
-    rate->setIcon(settingsGlyphIcon(QStringLiteral("star_rate_rounded"), scheme.primary, 18));
+    rate->setIcon(appearance::AppIcon::icon(QStringLiteral("star_rate_rounded"), scheme.primary, 18));
     connect(rate, &QPushButton::clicked, this, [this] { openStore(); });
     stateLine_ = new ClaimStateLine;
 
@@ -181,8 +182,8 @@ void SettingsFeedbackRewardSection::rebuildChips() {
         auto* add = new QPushButton(rewardText("settingsFeedbackRewardAddScreenshot"));
         add->setObjectName(QStringLiteral("settings-feedback-reward-add-screenshot"));
         add->setProperty("appButton", QStringLiteral("outlined"));
-        add->setIcon(settingsGlyphIcon(QStringLiteral("add_photo_alternate_outlined"),
-                                       cards::cardTheme().scheme().primary, 18));
+        add->setIcon(appearance::AppIcon::icon(QStringLiteral("add_photo_alternate_outlined"),
+                                               cards::cardTheme().scheme().primary, 18));
         connect(add, &QPushButton::clicked, this, [this] { pickScreenshots(); });
         flow->addWidget(add);
     }

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/settings_nav_tile.h"
 
 #include "core/text.h"
-#include "features/settings/presentation/settings_glyphs.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
@@ -47,7 +47,7 @@ SettingsNavTile::SettingsNavTile(SettingsNavTileParams params, QWidget* parent)
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
     auto* icon = new QLabel(this);
-    icon->setPixmap(settingsGlyphIcon(params.icon, ink, 22).pixmap(22, 22));
+    icon->setPixmap(appearance::AppIcon::icon(params.icon, ink, 22).pixmap(22, 22));
     icon->setFixedSize(22, 22);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;

@@ -2,11 +2,11 @@
 
 #include "core/spawn_logged.h"
 #include "features/editor/presentation/document/document_image_block.h"
-#include "features/editor/presentation/document/document_image_glyphs.h"
 #include "l10n/localized_text.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/node_types.h"
 #include "platform/editor/view/editor_view.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shell/app_toast_service.h"
 
@@ -62,23 +62,26 @@ DocumentImageActionMenu::DocumentImageActionMenu(EditorState& state, DocumentIma
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(2);
-    row->addWidget(addButton(QStringLiteral("documentImageCopy"), int(DocumentImageGlyph::Copy),
+    row->addWidget(addButton(QStringLiteral("documentImageCopy"), int(appearance::AppIconRole::copy),
                              l10n::textOf(QStringLiteral("copy"))));
     row->addWidget(imageStripDivider(this));
-    alignLeft_ = addButton(QStringLiteral("documentImageAlignLeft"), int(DocumentImageGlyph::AlignLeft),
+    alignLeft_ = addButton(QStringLiteral("documentImageAlignLeft"), int(appearance::AppIconRole::alignLeft),
                            imageStripComponentText("Align Left"));
-    alignCenter_ = addButton(QStringLiteral("documentImageAlignCenter"), int(DocumentImageGlyph::AlignCenter),
-                             imageStripComponentText("Align Center"));
-    alignRight_ = addButton(QStringLiteral("documentImageAlignRight"), int(DocumentImageGlyph::AlignRight),
-                            imageStripComponentText("Align Right"));
+    alignCenter_ =
+        addButton(QStringLiteral("documentImageAlignCenter"), int(appearance::AppIconRole::alignCenter),
+                  imageStripComponentText("Align Center"));
+    alignRight_ = addButton(QStringLiteral("documentImageAlignRight"),
+                            int(appearance::AppIconRole::alignRight), imageStripComponentText("Align Right"));
     row->addWidget(alignLeft_);
     row->addWidget(alignCenter_);
     row->addWidget(alignRight_);
     row->addWidget(imageStripDivider(this));
-    QToolButton* replace = addButton(QStringLiteral("documentImageReplace"), int(DocumentImageGlyph::LocalImage),
-                                     l10n::textOf(QStringLiteral("editorCustomImage")));
-    QToolButton* remove = addButton(QStringLiteral("documentImageDelete"), int(DocumentImageGlyph::Delete),
-                                    l10n::textOf(QStringLiteral("coverActionDelete")));
+    QToolButton* replace =
+        addButton(QStringLiteral("documentImageReplace"), int(appearance::AppIconRole::localImage),
+                  l10n::textOf(QStringLiteral("editorCustomImage")));
+    QToolButton* remove =
+        addButton(QStringLiteral("documentImageDelete"), int(appearance::AppIconRole::trash),
+                  l10n::textOf(QStringLiteral("coverActionDelete")));
     row->addWidget(replace);
     row->addWidget(remove);
 
@@ -109,7 +112,8 @@ QToolButton* DocumentImageActionMenu::addButton(const QString& objectName, int g
     button->setAutoRaise(true);
     button->setFixedSize(kImageStripButton, kImageStripButton);
     button->setIconSize(QSize(kImageStripIcon, kImageStripIcon));
-    button->setIcon(documentImageGlyphIcon(DocumentImageGlyph(glyph), imageStripIconColor(*this), kImageStripIcon));
+    button->setIcon(appearance::AppIcon::icon(appearance::AppIconRole(glyph), imageStripIconColor(*this),
+                                              kImageStripIcon));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setCursor(Qt::PointingHandCursor);

@@ -1,9 +1,9 @@
 #include "features/editor/presentation/document/document_image_block.h"
 
 #include "features/editor/presentation/document/document_image_actions.h"
-#include "features/editor/presentation/document/document_image_glyphs.h"
 #include "platform/editor/node_types.h"
 #include "platform/editor/view/editor_style.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/images/image_loader.h"
 
@@ -144,8 +144,10 @@ void DocumentImageBlockComponentBuilder::paintPicture(QPainter& painter, const N
     if (side >= 12) {
         const QRectF glyph(target.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
         painter.drawPixmap(glyph.topLeft(),
-                           documentImageGlyphIcon(DocumentImageGlyph::LocalImage, documentImageGlyphColor(), int(side))
-                               .pixmap(QSize(int(side), int(side)), painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
+                           appearance::AppIcon::icon(appearance::AppIconRole::localImage,
+                                                     documentImageGlyphColor(), int(side))
+                               .pixmap(QSize(int(side), int(side)),
+                                       painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
     }
 }
 

@@ -4,11 +4,11 @@
 #include "core/text.h"
 #include "features/cover/application/pick_cover_image.h"
 #include "features/editor/data/editor_local_cover_image.h"
-#include "features/editor/presentation/document/document_image_glyphs.h"
 #include "l10n/localized_text.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/node_types.h"
 #include "platform/editor/view/mobile_toolbar_item.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/images/image_loader.h"
@@ -108,10 +108,11 @@ public:
                                    tile.size().toSize());
                 painter->drawImage(tile, filled, source);
             } else {
-                painter->drawPixmap(tile.center() - QPointF(12, 12),
-                                    documentImageGlyphIcon(DocumentImageGlyph::Image,
-                                                           scheme ? scheme->onSurfaceVariant : QColor(Qt::gray), 24)
-                                        .pixmap(24, 24));
+                painter->drawPixmap(
+                    tile.center() - QPointF(12, 12),
+                    appearance::AppIcon::icon(appearance::AppIconRole::image,
+                                              scheme ? scheme->onSurfaceVariant : QColor(Qt::gray), 24)
+                        .pixmap(24, 24));
             }
         }
         const QRectF band(tile.left() + 6, tile.bottom() - 6 - 20, tile.width() - 12, 20);
@@ -138,13 +139,13 @@ private:
     images::ImageLoader* loader_;
 };
 
-QToolButton* imageMenuGridButton(const QString& objectName, DocumentImageGlyph glyph, const QString& label,
-                                 QWidget* parent) {
+QToolButton* imageMenuGridButton(const QString& objectName, appearance::AppIconRole glyph,
+                                 const QString& label, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(18, 18));
-    button->setIcon(documentImageGlyphIcon(glyph, imageMenuIconColor(*parent), 18));
+    button->setIcon(appearance::AppIcon::icon(glyph, imageMenuIconColor(*parent), 18));
     button->setText(label);
     button->setToolTip(label);
     button->setCheckable(true);
@@ -198,16 +199,25 @@ DocumentSelectedImageActions::DocumentSelectedImageActions(EditorState& state, q
     column->addLayout(grid);
     const struct {
         const char* name;
-        DocumentImageGlyph glyph;
+        appearance::AppIconRole glyph;
         QString label;
         QString align;
     } entries[] = {
-        {"documentImageMenuAlignLeft", DocumentImageGlyph::AlignLeft, imageMenuComponentText("Align Left"), kDocumentImageAlignLeft},
-        {"documentImageMenuAlignCenter", DocumentImageGlyph::AlignCenter, imageMenuComponentText("Align Center"), kDocumentImageAlignCenter},
-        {"documentImageMenuAlignRight", DocumentImageGlyph::AlignRight, imageMenuComponentText("Align Right"), kDocumentImageAlignRight},
-        {"documentImageMenuCopy", DocumentImageGlyph::Copy, l10n::textOf(QStringLiteral("copy")), {}},
-        {"documentImageMenuReplace", DocumentImageGlyph::LocalImage, l10n::textOf(QStringLiteral("editorCustomImage")), {}},
-        {"documentImageMenuDelete", DocumentImageGlyph::Delete, l10n::textOf(QStringLiteral("coverActionDelete")), {}},
+        {"documentImageMenuAlignLeft", appearance::AppIconRole::alignLeft,
+         imageMenuComponentText("Align Left"), kDocumentImageAlignLeft},
+        {"documentImageMenuAlignCenter", appearance::AppIconRole::alignCenter,
+         imageMenuComponentText("Align Center"), kDocumentImageAlignCenter},
+        {"documentImageMenuAlignRight", appearance::AppIconRole::alignRight,
+         imageMenuComponentText("Align Right"), kDocumentImageAlignRight},
+        {"documentImageMenuCopy", appearance::AppIconRole::copy, l10n::textOf(QStringLiteral("copy")), {}},
+        {"documentImageMenuReplace",
+         appearance::AppIconRole::localImage,
+         l10n::textOf(QStringLiteral("editorCustomImage")),
+         {}},
+        {"documentImageMenuDelete",
+         appearance::AppIconRole::trash,
+         l10n::textOf(QStringLiteral("coverActionDelete")),
+         {}},
     };
     int cell = 0;
     for (const auto& entry : entries) {
@@ -308,13 +318,16 @@ QWidget* DocumentImageMenu::buildInsertBody() {
     segments_->setExclusive(true);
     const struct {
         const char* name;
-        DocumentImageGlyph glyph;
+        appearance::AppIconRole glyph;
         QString label;
         Source source;
     } choices[] = {
-        {"documentImageSourceLocal", DocumentImageGlyph::LocalImage, l10n::textOf(QStringLiteral("coverPropertyCustom")), Source::Local},
-        {"documentImageSourceUrl", DocumentImageGlyph::ImageUrl, imageMenuComponentText("Link"), Source::Url},
-        {"documentImageSourceUnsplash", DocumentImageGlyph::Image, QStringLiteral("Unsplash"), Source::Unsplash},
+        {"documentImageSourceLocal", appearance::AppIconRole::localImage,
+         l10n::textOf(QStringLiteral("coverPropertyCustom")), Source::Local},
+        {"documentImageSourceUrl", appearance::AppIconRole::imageUrl, imageMenuComponentText("Link"),
+         Source::Url},
+        {"documentImageSourceUnsplash", appearance::AppIconRole::image, QStringLiteral("Unsplash"),
+         Source::Unsplash},
     };
     for (const auto& choice : choices) {
         QToolButton* segment = imageMenuGridButton(QLatin1String(choice.name), choice.glyph, choice.label, body);
@@ -327,8 +340,9 @@ QWidget* DocumentImageMenu::buildInsertBody() {
 
     bodies_ = new QStackedWidget(body);
     // Local file.
-    auto* localButton = new QPushButton(documentImageGlyphIcon(DocumentImageGlyph::LocalImage, imageMenuIconColor(*this), 20),
-                                        l10n::textOf(QStringLiteral("editorCustomImage")), bodies_);
+    auto* localButton = new QPushButton(
+        appearance::AppIcon::icon(appearance::AppIconRole::localImage, imageMenuIconColor(*this), 20),
+        l10n::textOf(QStringLiteral("editorCustomImage")), bodies_);
     localButton->setObjectName(QStringLiteral("documentImageLocalButton"));
     localButton->setIconSize(QSize(20, 20));
     localButton->setFixedHeight(56);
@@ -373,7 +387,8 @@ QWidget* DocumentImageMenu::buildInsertBody() {
     auto* searchButton = new QToolButton(searchBody);
     searchButton->setObjectName(QStringLiteral("documentImageSearchButton"));
     searchButton->setAutoRaise(true);
-    searchButton->setIcon(documentImageGlyphIcon(DocumentImageGlyph::Search, imageMenuIconColor(*this), 18));
+    searchButton->setIcon(
+        appearance::AppIcon::icon(appearance::AppIconRole::search, imageMenuIconColor(*this), 18));
     searchRow->addWidget(searchField_, 1);
     searchRow->addWidget(searchButton);
     searchColumn->addLayout(searchRow);

@@ -4,11 +4,11 @@
 #include "features/editor/presentation/document/document_list_table_menus.h"
 #include "features/editor/presentation/document/document_toolbar_icons.h"
 #include "features/editor/presentation/editor_desktop_toolbar_items.h"
-#include "features/editor/presentation/editor_toolbar_glyphs.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/node_types.h"
 #include "platform/editor/selection_queries.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -106,7 +106,8 @@ std::vector<MobileToolbarItem> buildDocumentMobileToolbarItems(bool showAi, Docu
         MobileToolbarItem ai;
         ai.id = ids::ai;
         ai.icon = [](const EditorState&, const QColor& iconColor) {
-            return editorToolbarGlyphIcon(EditorToolbarGlyph::Sparkle, iconColor, kDocumentToolbarSmallIconSide);
+            return appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome, iconColor,
+                                             kDocumentToolbarSmallIconSide);
         };
         ai.menu = std::move(menus.aiMenu);
         items.push_back(std::move(ai));

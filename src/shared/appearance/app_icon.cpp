@@ -1,0 +1,344 @@
+#include "shared/appearance/app_icon.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace quillory::appearance {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAppIcon, "quillory.icons")
+
+struct RoleName {
+    AppIconRole role;
+    const char* name;
+};
+
+// The product's icon roles and the icons of the set they show.
+constexpr std::array kRoleNames{
+    RoleName{AppIconRole::add, "add"},
+    RoleName{AppIconRole::back, "arrow_back"},
+    RoleName{AppIconRole::close, "close"},
+    RoleName{AppIconRole::search, "search"},
+    RoleName{AppIconRole::refresh, "refresh"},
+    RoleName{AppIconRole::check, "check"},
+    RoleName{AppIconRole::copy, "content_copy"},
+    RoleName{AppIconRole::help, "help_outline"},
+    RoleName{AppIconRole::expandMore, "expand_more"},
+    RoleName{AppIconRole::expandLess, "expand_less"},
+    RoleName{AppIconRole::chevronDown, "expand_more"},
+    RoleName{AppIconRole::chevronRight, "chevron_right"},
+    RoleName{AppIconRole::arrowUp, "arrow_upward"},
+    RoleName{AppIconRole::arrowDown, "arrow_downward"},
+    RoleName{AppIconRole::more, "more_vert"},
+    RoleName{AppIconRole::moreHorizontal, "more_horiz"},
+    RoleName{AppIconRole::openElsewhere, "open_in_new"},
+    RoleName{AppIconRole::settings, "settings"},
+    RoleName{AppIconRole::tune, "tune"},
+    RoleName{AppIconRole::sliders, "tune"},
+    RoleName{AppIconRole::person, "person_outline"},
+    RoleName{AppIconRole::lock, "lock_outline"},
+    RoleName{AppIconRole::book, "book"},
+    RoleName{AppIconRole::openBook, "menu_book"},
+    RoleName{AppIconRole::articlePage, "article"},
+    RoleName{AppIconRole::bookStack, "library_books"},
+    RoleName{AppIconRole::notesPage, "sticky_note_2"},
+    RoleName{AppIconRole::document, "description"},
+    RoleName{AppIconRole::layers, "layers"},
+    RoleName{AppIconRole::smallTree, "park"},
+    RoleName{AppIconRole::openFolder, "folder_open"},
+    RoleName{AppIconRole::folderOff, "folder_off"},
+    RoleName{AppIconRole::listAlt, "list_alt"},
+    RoleName{AppIconRole::accountTree, "account_tree"},
+    RoleName{AppIconRole::bookmark, "bookmark_border"},
+    RoleName{AppIconRole::bookmarkAdd, "bookmark_add"},
+    RoleName{AppIconRole::bookmarkRemove, "bookmark_remove"},
+    RoleName{AppIconRole::bookmarks, "bookmarks"},
+    RoleName{AppIconRole::pencil, "edit"},
+    RoleName{AppIconRole::history, "history"},
+    RoleName{AppIconRole::locate, "my_location"},
+    RoleName{AppIconRole::download, "download"},
+    RoleName{AppIconRole::upload, "upload"},
+    RoleName{AppIconRole::home, "home"},
+    RoleName{AppIconRole::homeFilled, "home"},
+    RoleName{AppIconRole::archive, "inventory_2"},
+    RoleName{AppIconRole::archiveFilled, "inventory_2"},
+    RoleName{AppIconRole::trash, "delete_outline"},
+    RoleName{AppIconRole::trashFilled, "delete"},
+    RoleName{AppIconRole::insights, "insights"},
+    RoleName{AppIconRole::queryStats, "query_stats"},
+    RoleName{AppIconRole::autoAwesome, "auto_awesome"},
+    RoleName{AppIconRole::peopleAlt, "people_alt"},
+    RoleName{AppIconRole::hub, "hub"},
+    RoleName{AppIconRole::globe, "public"},
+    RoleName{AppIconRole::flag, "flag"},
+    RoleName{AppIconRole::centerFocus, "center_focus_strong"},
+    RoleName{AppIconRole::keyboard, "keyboard"},
+    RoleName{AppIconRole::fullscreen, "fullscreen"},
+    RoleName{AppIconRole::palette, "palette"},
+    RoleName{AppIconRole::textFields, "text_fields"},
+    RoleName{AppIconRole::paragraph, "notes"},
+    RoleName{AppIconRole::heading1, "looks_one"},
+    RoleName{AppIconRole::heading2, "looks_two"},
+    RoleName{AppIconRole::heading3, "looks_3"},
+    RoleName{AppIconRole::bold, "format_bold"},
+    RoleName{AppIconRole::italic, "format_italic"},
+    RoleName{AppIconRole::underline, "format_underlined"},
+    RoleName{AppIconRole::strikethrough, "format_strikethrough"},
+    RoleName{AppIconRole::code, "code"},
+    RoleName{AppIconRole::bulletedList, "format_list_bulleted"},
+    RoleName{AppIconRole::numberedList, "format_list_numbered"},
+    RoleName{AppIconRole::quote, "format_quote"},
+    RoleName{AppIconRole::textColor, "format_color_text"},
+    RoleName{AppIconRole::highlight, "border_color"},
+    RoleName{AppIconRole::link, "link"},
+    RoleName{AppIconRole::alignLeft, "format_align_left"},
+    RoleName{AppIconRole::alignCenter, "format_align_center"},
+    RoleName{AppIconRole::alignRight, "format_align_right"},
+    RoleName{AppIconRole::localImage, "add_photo_alternate"},
+    RoleName{AppIconRole::imageUrl, "insert_link"},
+    RoleName{AppIconRole::image, "image"},
+};
+
+constexpr std::array kRoles = [] {
+    std::array<AppIconRole, kRoleNames.size()> roles{};
+    for (std::size_t i = 0; i < kRoleNames.size(); ++i) {
+        roles[i] = kRoleNames[i].role;
+    }
+    return roles;
+}();
+
+constexpr int kMaxCachedPixmaps = 512;
+
+struct IconFontState {
+    QString family = QStringLiteral("Material Icons");
+    std::optional<QRawFont> raw;  // resolved on first use
+    QHash<QString, quint32> glyphs;
+    QHash<QString, QPixmap> pixmaps;
+};
+
+IconFontState& iconFont() {
+    static IconFontState state;
+    return state;
+}
+
+QFont shapingFont(const QString& family) {
+    QFont font(family);
+    font.setPixelSize(48);
+    // A missing ligature must not be drawn from another font's letters.
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+const QRawFont& rawIconFont() {
+    IconFontState& state = iconFont();
+    if (!state.raw) {
+        QRawFont raw = QRawFont::fromFont(shapingFont(state.family));
+        if (raw.familyName().compare(state.family, Qt::CaseInsensitive) != 0) {
+            qCWarning(lcAppIcon) << "The icon font" << state.family << "is not available";
+            raw = QRawFont();
+        }
+        state.raw = raw;
+    }
+    return *state.raw;
+}
+
+quint32 shapedGlyph(const QString& ligature) {
+    const QRawFont& raw = rawIconFont();
+    if (!raw.isValid() || ligature.isEmpty()) {
+        return 0;
+    }
+    QTextLayout layout(ligature, shapingFont(iconFont().family));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().glyphIndexes().size() != 1 ||
+        runs.front().rawFont().familyName().compare(raw.familyName(), Qt::CaseInsensitive) != 0) {
+        return 0;
+    }
+    return runs.front().glyphIndexes().front();
+}
+
+QPixmap drawGlyph(quint32 glyph, int size, const QColor& color, qreal devicePixelRatio) {
+    const int side = std::max(1, qRound(size * devicePixelRatio));
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    if (glyph != 0) {
+        QRawFont raw = rawIconFont();
+        raw.setPixelSize(side);
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF(0, 0)});
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes({glyph});
+        const qreal advance = advances.isEmpty() ? side : advances.front().x();
+        // The glyph's em square fills the pixmap.
+        const QPointF origin((side - advance) / 2.0, (side + raw.ascent() - raw.descent()) / 2.0);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(color);
+        painter.drawGlyphRun(origin, run);
+    }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+class AppIconEngine final : public QIconEngine {
+public:
+    AppIconEngine(QString name, std::optional<QColor> colour, QPalette::ColorRole role, int side)
+        : name_(std::move(name)), colour_(colour), role_(role), side_(side) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        int side = std::min(size.width(), size.height());
+        if (side_ > 0) {
+            side = std::min(side, side_);
+        }
+        return QSize(side, side);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const int side = actualSize(rect.size(), mode, state).width();
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap image = AppIcon::pixmap(name_, side, colourFor(mode), ratio);
+        const QPointF topLeft(rect.x() + (rect.width() - side) / 2.0,
+                              rect.y() + (rect.height() - side) / 2.0);
+        painter->drawPixmap(topLeft, image);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // QIcon asks in device pixels here.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        const QSize logical(qRound(size.width() / scale), qRound(size.height() / scale));
+        const int side = actualSize(logical, mode, state).width();
+        return AppIcon::pixmap(name_, side, colourFor(mode), scale);
+    }
+
+    QIconEngine* clone() const override { return new AppIconEngine(*this); }
+    QString key() const override { return QStringLiteral("quillory_app_icon"); }
+    bool isNull() override { return AppIcon::glyphIndex(name_) == 0; }
+
+private:
+    QColor colourFor(QIcon::Mode mode) const {
+        const QPalette palette = QGuiApplication::palette();
+        switch (mode) {
+            case QIcon::Disabled:
+                return palette.color(QPalette::Disabled, QPalette::Text);
+            case QIcon::Selected:
+                return palette.color(QPalette::Active, QPalette::HighlightedText);
+            case QIcon::Active:
+                return colour_ ? *colour_ : palette.color(QPalette::Active, QPalette::Highlight);
+            case QIcon::Normal:
+                break;
+        }
+        return colour_ ? *colour_ : palette.color(QPalette::Active, role_);
+    }
+
+    QString name_;
+    std::optional<QColor> colour_;
+    QPalette::ColorRole role_;
+    int side_;
+};
+
+}  // namespace
+
+QString AppIcon::fontFamily() { return iconFont().family; }
+
+bool AppIcon::installFont(const QString& assetFolder) {
+    const QString path = assetFolder + QStringLiteral("/fonts/MaterialIcons-Regular.ttf");
+    if (!QFile::exists(path)) {
+        qCWarning(lcAppIcon) << "The icon font is missing:" << path;
+        return false;
+    }
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        qCWarning(lcAppIcon) << "The icon font was rejected:" << path;
+        return false;
+    }
+    IconFontState& state = iconFont();
+    state.family = families.front();
+    state.raw.reset();
+    state.glyphs.clear();
+    state.pixmaps.clear();
+    return true;
+}
+
+std::span<const AppIconRole> AppIcon::roles() { return kRoles; }
+
+QString AppIcon::name(AppIconRole role) {
+    const auto* found = std::find_if(kRoleNames.begin(), kRoleNames.end(),
+                                     [role](const RoleName& entry) { return entry.role == role; });
+    return found != kRoleNames.end() ? QString::fromLatin1(found->name) : QString();
+}
+
+quint32 AppIcon::glyphIndex(const QString& name) {
+    IconFontState& state = iconFont();
+    const auto cached = state.glyphs.constFind(name);
+    if (cached != state.glyphs.constEnd()) {
+        return *cached;
+    }
+    quint32 glyph = shapedGlyph(name);
+    for (const QLatin1StringView suffix : {QLatin1StringView("_outlined"), QLatin1StringView("_rounded")}) {
+        if (glyph == 0 && name.endsWith(suffix)) {
+            glyph = shapedGlyph(name.chopped(suffix.size()));
+        }
+    }
+    if (glyph == 0) {
+        qCWarning(lcAppIcon) << "The icon font has no icon" << name;
+    }
+    state.glyphs.insert(name, glyph);
+    return glyph;
+}
+
+QPixmap AppIcon::pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+    IconFontState& state = iconFont();
+    const QString key = name + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
+                        QString::number(color.rgba(), 16) + QLatin1Char('|') +
+                        QString::number(devicePixelRatio);
+    const auto cached = state.pixmaps.constFind(key);
+    if (cached != state.pixmaps.constEnd()) {
+        return *cached;
+    }
+    if (state.pixmaps.size() >= kMaxCachedPixmaps) {
+        state.pixmaps.clear();
+    }
+    const QPixmap drawn = drawGlyph(glyphIndex(name), size, color, devicePixelRatio);
+    state.pixmaps.insert(key, drawn);
+    return drawn;
+}
+
+QPixmap AppIcon::pixmap(AppIconRole role, int size, const QColor& color, qreal devicePixelRatio) {
+    return pixmap(name(role), size, color, devicePixelRatio);
+}
+
+QIcon AppIcon::icon(AppIconRole role, QPalette::ColorRole colour) {
+    return QIcon(new AppIconEngine(name(role), std::nullopt, colour, 0));
+}
+
+QIcon AppIcon::icon(AppIconRole role, const QColor& colour, int side) {
+    return icon(name(role), colour, side);
+}
+
+QIcon AppIcon::icon(const QString& name, const QColor& colour, int side) {
+    return QIcon(new AppIconEngine(name, colour, QPalette::ButtonText, side));
+}
+
+void AppIcon::clearCache() { iconFont().pixmaps.clear(); }
+
+}  // namespace quillory::appearance
