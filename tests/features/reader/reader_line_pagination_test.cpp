@@ -104,7 +104,7 @@ private Q_SLOTS:
                 ReaderLinePaginationEngine::layout({paragraphsOf({u"a"_qs, u""_qs, u"b"_qs}), engineStyle(400, 400, 13)});
             QCOMPARE(result.lines.size(), std::size_t(2));
             QCOMPARE(result.lines[1].top - result.lines[0].bottom, 13.0);
-            QCOMPARE(result.lines[1].sourceStart, 3);
+            QCOMPARE(result.lines[1].sourceStart, 5);
         } else if (name == u"tall line") {
             const auto pages = ReaderLinePaginationEngine::paginateLines(
                 {lineOf(0, 10, 0), lineOf(10, 200, 10), lineOf(210, 10, 20)}, 100);

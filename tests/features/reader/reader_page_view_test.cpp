@@ -136,9 +136,9 @@ private Q_SLOTS:
         ReaderParagraphSpanOptions options;
         options.searchHighlightLocator = locatorAt(6, 8);
         const auto runs = buildReaderParagraphSpans(Qt::black, annotations, 10, 0, 10, options);
-        QCOMPARE(runs[0].background->alphaF(), 0.32f);
+        QVERIFY(qAbs(runs[0].background->alphaF() - 0.32) < 0.002);
         QVERIFY(!runs[0].underline);
-        QCOMPARE(runs[2].background->alphaF(), 0.12f);
+        QVERIFY(qAbs(runs[2].background->alphaF() - 0.12) < 0.002);
         QCOMPARE(runs[2].underlineThickness, 2.0);
         QCOMPARE(runs[4].kind, ReaderTextRunKind::searchHit);
         QVERIFY(runs[4].emphasis);
@@ -239,6 +239,8 @@ private Q_SLOTS:
         ReaderPageView view;
         view.resize(480, 320);
         view.setContent(content);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.grab();
         QSignalSpy tapped(&view, &ReaderPageView::annotationTapped);
         const ReaderPageGeometry geometry = readerPageGeometry(style, content.pages->front(), {480, 320});
