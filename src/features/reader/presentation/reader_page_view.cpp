@@ -1,0 +1,224 @@
+#include "features/reader/presentation/reader_page_view.h"
+
+#include "features/reader/domain/reader_copy.h"
+#include "features/reader/domain/reader_paragraph_spans.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillory::reader {
+
+ReaderPageGeometry readerPageGeometry(const ReaderStyleState& style, const ReaderMeasuredPage& page,
+                                      const QSizeF& size) {
+    ReaderPageGeometry geometry;
+    geometry.topInset = std::max(12.0, style.marginTop);
+    if (!page.lines.empty() && !page.lines.front().firstLine) {
+        geometry.topInset = std::max(0.0, geometry.topInset - std::min(0.4 * geometry.topInset, 6.0));
+    }
+    geometry.bottomInset = std::max(12.0, style.marginBottom);
+    const double left = style.marginLeft;
+    const double width = std::max(0.0, size.width() - style.marginLeft - style.marginRight);
+    const double headerHeight = readerHeaderBandHeight(style);
+    const double footerHeight = readerFooterBandHeight(style);
+    geometry.header = QRectF(left, geometry.topInset, width, headerHeight);
+    geometry.footer = QRectF(left, size.height() - geometry.bottomInset - footerHeight, width, footerHeight);
+    const double bodyTop = geometry.header.bottom();
+    geometry.body = QRectF(left, bodyTop, width, std::max(0.0, geometry.footer.top() - bodyTop));
+
+    const double box = buildReaderBodyStrutStyle(style).lineBoxHeight();
+    const double spacing = resolveReaderParagraphSpacingPixels(style);
+    double y = bodyTop;
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+        geometry.lineTops.push_back(y);
+        y += box;
+        if (i + 1 < page.lines.size() && page.lines[i + 1].paragraphIndex != page.lines[i].paragraphIndex) {
+            y += spacing;
+        }
+    }
+    return geometry;
+}
+
+ReaderPageView::ReaderPageView(QWidget* parent)
+    : QWidget(parent), timeSource_([] { return QTime::currentTime(); }) {
+    setObjectName(QStringLiteral("reader-page"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    minuteTimer_.setSingleShot(true);
+    connect(&minuteTimer_, &QTimer::timeout, this, [this] {
+        update();
+        scheduleMinuteTick();
+    });
+}
+
+void ReaderPageView::setContent(ReaderPageContent content) {
+    content_ = std::move(content);
+    scheduleMinuteTick();
+    update();
+}
+
+void ReaderPageView::setTimeSource(std::function<QTime()> source) {
+    timeSource_ = std::move(source);
+    update();
+}
+
+void ReaderPageView::scheduleMinuteTick() {
+    // The footer's clock turns with the minute, not only when the page changes.
+    if (!content_.style.showFooter) {
+        minuteTimer_.stop();
+        return;
+    }
+    const QTime now = QTime::currentTime();
+    const int untilNextMinute = (60 - now.second()) * 1000 - now.msec();
+    minuteTimer_.start(std::max(50, untilNextMinute + 20));
+}
+
+const ReaderMeasuredPage* ReaderPageView::page() const {
+    if (!content_.pages || content_.pageIndex < 0 ||
+        static_cast<std::size_t>(content_.pageIndex) >= content_.pages->size()) {
+        return nullptr;
+    }
+    return &(*content_.pages)[static_cast<std::size_t>(content_.pageIndex)];
+}
+
+void ReaderPageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintPage(painter, size());
+}
+
+void ReaderPageView::paintPage(QPainter& painter, const QSizeF& size) {
+    hitAreas_.clear();
+    const ReaderStyleState& style = content_.style;
+    const ReaderColors& colors = content_.colors;
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    if (content_.drawsBackground) {
+        painter.fillRect(QRectF(QPointF(0, 0), size), colors.background);
+        ReaderTexturePainter(style.backgroundTexture, style.backgroundOpacity).paint(painter, size);
+    }
+    static const ReaderMeasuredPage emptyPage;
+    const ReaderMeasuredPage& shown = page() ? *page() : emptyPage;
+    const ReaderPageGeometry geometry = readerPageGeometry(style, shown, size);
+    const int pageCount = content_.pages ? static_cast<int>(content_.pages->size()) : 1;
+
+    if (style.showHeader) {
+        paintReaderPageHeader(painter, geometry.header, content_.chapterTitle, content_.battery, colors,
+                              style.headerFontSize);
+    }
+    if (shown.lines.empty()) {
+        ReaderBodyTextStyle text = buildReaderBodyTextStyle(colors.secondaryText, style);
+        painter.setFont(text.font());
+        painter.setPen(colors.secondaryText);
+        const double box = buildReaderBodyStrutStyle(style).lineBoxHeight();
+        painter.drawText(QRectF(geometry.body.topLeft(), QSizeF(geometry.body.width(), box)),
+                         Qt::AlignLeft | Qt::AlignVCenter, ReaderCopy::empty());
+    }
+    for (std::size_t i = 0; i < shown.lines.size(); ++i) {
+        paintLine(painter, shown.lines[i], geometry.lineTops[i], geometry.body.left(), geometry.body.width());
+    }
+    if (style.showFooter) {
+        paintReaderPageFooter(painter, geometry.footer, std::max(0, content_.pageIndex), pageCount, timeSource_(),
+                              colors, style.footerFontSize);
+    }
+    painter.restore();
+}
+
+void ReaderPageView::paintLine(QPainter& painter, const ReaderLineEntry& line, double top, double left,
+                               double width) {
+    const ReaderStyleState& style = content_.style;
+    const ReaderColors& colors = content_.colors;
+    const double box = buildReaderBodyStrutStyle(style).lineBoxHeight();
+    static const std::vector<ReaderAnnotationSnapshot> none;
+    const auto found = content_.annotations.find(line.paragraphIndex);
+    const std::vector<ReaderAnnotationSnapshot>& annotations =
+        found == content_.annotations.end() ? none : found->second;
+
+    ReaderParagraphSpanOptions options;
+    options.searchHighlightLocator = content_.searchHighlight;
+    if (style.ttsHighlightEnabled) {
+        options.ttsHighlightColor = colors.accent;
+        options.ttsHighlightStart = content_.ttsHighlightStart;
+        options.ttsHighlightEnd = content_.ttsHighlightEnd;
+    }
+    const std::vector<ReaderTextRun> runs =
+        buildReaderParagraphSpans(colors.text, annotations, line.sourceEnd, line.sourceStart, line.text.size(), options);
+
+    painter.setPen(colors.text);
+    if (!line.layout || line.lineNumber < 0 || line.lineNumber >= line.layout->lineCount()) {
+        painter.setFont(buildReaderBodyTextStyle(colors.text, style).font());
+        painter.drawText(QRectF(left, top, width, box), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         line.text);
+        return;
+    }
+    const QTextLine textLine = line.layout->lineAt(line.lineNumber);
+    const QPointF origin(left, top - line.lineNumber * box);
+    const auto xAt = [&](qint64 position) {
+        return origin.x() + textLine.cursorToX(static_cast<int>(line.layoutStart + position));
+    };
+    const double baseline = origin.y() + textLine.y() + textLine.ascent();
+
+    for (const ReaderTextRun& run : runs) {
+        if (!run.background) {
+            continue;
+        }
+        const double x1 = xAt(run.start);
+        const double x2 = xAt(run.end);
+        painter.fillRect(QRectF(std::min(x1, x2), top, std::abs(x2 - x1), box), *run.background);
+    }
+    textLine.draw(&painter, origin);
+    for (const ReaderTextRun& run : runs) {
+        const double x1 = std::min(xAt(run.start), xAt(run.end));
+        const double x2 = std::max(xAt(run.start), xAt(run.end));
+        if (run.emphasis) {
+            // A second stroke a hair to the right makes the run bolder
+            // without moving a glyph of the measured line.
+            painter.save();
+            painter.setClipRect(QRectF(x1, top, x2 - x1, box), Qt::IntersectClip);
+            textLine.draw(&painter, origin + QPointF(std::max(0.6, style.fontSize / 28.0), 0));
+            painter.restore();
+        }
+        if (run.underline) {
+            painter.fillRect(QRectF(x1, baseline + 2.0, x2 - x1, run.underlineThickness), *run.underline);
+        }
+        if (run.annotationIndex && content_.annotationsTappable) {
+            hitAreas_.push_back({QRectF(x1, top, x2 - x1, box), annotations[*run.annotationIndex]});
+        }
+    }
+}
+
+const ReaderPageView::HitArea* ReaderPageView::hitAt(const QPointF& point) const {
+    for (const HitArea& area : hitAreas_) {
+        if (area.rect.contains(point)) {
+            return &area;
+        }
+    }
+    return nullptr;
+}
+
+void ReaderPageView::mouseMoveEvent(QMouseEvent* event) {
+    if (hitAt(event->position())) {
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ReaderPageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (const HitArea* area = hitAt(event->position())) {
+            const ReaderAnnotationSnapshot annotation = area->annotation;
+            Q_EMIT annotationTapped(annotation);
+            return;
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace quillory::reader
+
+#include "moc_reader_page_view.cpp"

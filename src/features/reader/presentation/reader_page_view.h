@@ -1,0 +1,94 @@
+#pragma once
+// One measured page of a chapter, drawn from the very QTextLayouts that
+// measured it: the header band, the lines stacked with the paragraph spacing
+// between paragraphs, the annotations, the search hit and the passage read
+// aloud over them, and the footer band.
+
+#include "features/reader/application/reader_line_pagination.h"
+#include "features/reader/domain/reader_annotation_index.h"
+#include "features/reader/presentation/reader_colors.h"
+#include "features/reader/presentation/reader_page_decor.h"
+
+#include <QRectF>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillory::reader {
+
+struct ReaderPageContent {
+    QString chapterTitle;
+    std::shared_ptr<const ReaderMeasuredPages> pages;
+    int pageIndex = 0;
+    ReaderColors colors;
+    ReaderStyleState style;
+    std::optional<ReaderBatterySnapshot> battery;
+    ReaderAnnotationMap annotations;
+    std::optional<ReaderTextLocator> searchHighlight;
+    std::optional<qint64> ttsHighlightStart;
+    std::optional<qint64> ttsHighlightEnd;
+    // Annotated runs react to a click and show the pointing hand.
+    bool annotationsTappable = false;
+    // The page colour and texture behind the text; off where a background
+    // layer of the screen lies behind the page.
+    bool drawsBackground = true;
+};
+
+// Where the parts of a page lie in a page of the given size.
+struct ReaderPageGeometry {
+    double topInset = 0.0;
+    double bottomInset = 0.0;
+    QRectF header;
+    QRectF body;
+    QRectF footer;
+    // The top of each line box of the page, in page coordinates.
+    std::vector<double> lineTops;
+};
+
+ReaderPageGeometry readerPageGeometry(const ReaderStyleState& style, const ReaderMeasuredPage& page,
+                                      const QSizeF& size);
+
+class ReaderPageView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReaderPageView(QWidget* parent = nullptr);
+
+    void setContent(ReaderPageContent content);
+    const ReaderPageContent& content() const { return content_; }
+    // The footer's clock; the local time unless set.
+    void setTimeSource(std::function<QTime()> source);
+
+    // Draws the page into a painter of the given size (also for pictures).
+    void paintPage(QPainter& painter, const QSizeF& size);
+
+Q_SIGNALS:
+    void annotationTapped(const quillory::reader::ReaderAnnotationSnapshot& annotation);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct HitArea {
+        QRectF rect;
+        ReaderAnnotationSnapshot annotation;
+    };
+
+    void paintLine(QPainter& painter, const ReaderLineEntry& line, double top, double left, double width);
+    const ReaderMeasuredPage* page() const;
+    void scheduleMinuteTick();
+    const HitArea* hitAt(const QPointF& point) const;
+
+    ReaderPageContent content_;
+    std::function<QTime()> timeSource_;
+    QTimer minuteTimer_;
+    std::vector<HitArea> hitAreas_;
+};
+
+}  // namespace quillory::reader
