@@ -69,11 +69,16 @@ std::optional<QImage> CoverImageResolver::cached(const QString& path) const {
 }
 
 std::optional<QImage> CoverImageResolver::keep(const QString& path, const QByteArray& bytes, quint64 revision) {
-    QImage image = decodeCoverPicture(bytes);
+    const QImage image = decodeCoverPicture(bytes);
     if (image.isNull()) {
         qDebug().noquote() << "[CoverImageResolver] not a picture:" << path;
         return std::nullopt;
     }
+    return store(path, image, revision);
+}
+
+QImage CoverImageResolver::store(const QString& path, QImage image, quint64 revision) {
+    // Drawn many times: kept in the format painting wants.
     if (image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
@@ -129,12 +134,7 @@ QCoro::Task<std::optional<QImage>> CoverImageResolver::load(QString path) {
         co_return std::nullopt;
     }
     if (!self) co_return std::nullopt;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    decoded_.insert(path, new Decoded{image, CoverSessionImageCache::revision(path)}, coverPictureCost(image));
-    Q_EMIT imageReady(path);
-    co_return image;
+    co_return store(path, std::move(image), CoverSessionImageCache::revision(path));
 }
 
 }  // namespace quillory::cover

@@ -67,6 +67,7 @@ private:
     };
 
     std::optional<QImage> keep(const QString& path, const QByteArray& bytes, quint64 revision);
+    QImage store(const QString& path, QImage image, quint64 revision);
 
     Sources sources_;
     QCache<QString, Decoded> decoded_;

@@ -16,21 +16,14 @@ namespace {
 
 constexpr QRgb kPageRuleUnreadableColour = 0xFF888888;
 
-const json::Json& pageRuleMember(const json::Json& map, const char* key) {
-    static const json::Json missing;
-    if (!map.is_object()) return missing;
-    const auto found = map.find(key);
-    return found == map.end() ? missing : *found;
-}
-
 // A number only from a JSON number: a value of another kind reads as absent.
 std::optional<double> pageRuleNumber(const json::Json& map, const char* key) {
-    const json::Json& value = pageRuleMember(map, key);
+    const json::Json& value = coverStyleMember(map, key);
     return value.is_number() ? std::optional<double>(value.get<double>()) : std::nullopt;
 }
 
 QString pageRuleText(const json::Json& map, const char* key) {
-    const json::Json& value = pageRuleMember(map, key);
+    const json::Json& value = coverStyleMember(map, key);
     return value.is_string() ? json::toQString(value.get<std::string>()) : QString();
 }
 
@@ -77,9 +70,9 @@ QGradientStops pageRuleStops(const QList<QColor>& colours, const json::Json& sto
 }
 
 std::optional<QBrush> pageRuleLayerGradient(const json::Json& layer, const QSizeF& page) {
-    const QList<QColor> colours = parseCoverColorList(pageRuleMember(layer, "colors"));
+    const QList<QColor> colours = parseCoverColorList(coverStyleMember(layer, "colors"));
     if (colours.size() < 2) return std::nullopt;
-    const QGradientStops stops = pageRuleStops(colours, pageRuleMember(layer, "stops"));
+    const QGradientStops stops = pageRuleStops(colours, coverStyleMember(layer, "stops"));
     if (pageRuleText(layer, "gradientType") == u"radial") {
         QRadialGradient radial(QPointF(pageRuleNumber(layer, "cx").value_or(0.5) * page.width(),
                                        pageRuleNumber(layer, "cy").value_or(0.5) * page.height()),
@@ -166,6 +159,13 @@ QRectF pageRuleCentred(const QSizeF& size) { return {-size.width() / 2, -size.he
 
 }  // namespace
 
+const json::Json& coverStyleMember(const json::Json& map, const char* key) {
+    static const json::Json missing;
+    if (!map.is_object()) return missing;
+    const auto found = map.find(key);
+    return found == map.end() ? missing : *found;
+}
+
 QList<QColor> parseCoverColorList(const json::Json& list) {
     QList<QColor> colours;
     if (!list.is_array()) return colours;
@@ -183,11 +183,11 @@ QList<QColor> parseCoverColorList(const json::Json& list) {
 }
 
 std::optional<QBrush> coverBackgroundGradient(const json::Json& style, const QSizeF& page) {
-    const json::Json& layers = pageRuleMember(style, "gradientLayers");
+    const json::Json& layers = coverStyleMember(style, "gradientLayers");
     if (layers.is_array() && !layers.empty() && layers.front().is_object()) {
         if (std::optional<QBrush> brush = pageRuleLayerGradient(layers.front(), page)) return brush;
     }
-    const json::Json& gradient = pageRuleMember(style, "gradient");
+    const json::Json& gradient = coverStyleMember(style, "gradient");
     if (gradient.is_object()) return pageRuleTextGradient(gradient, page);
     return std::nullopt;
 }
@@ -197,7 +197,7 @@ QString coverImageLayerPath(const CoverImageItem& layer) {
     return pageRuleText(layer.image, "image");
 }
 
-QString coverStyleImagePath(const json::Json& style) { return pageRuleText(pageRuleMember(style, "image"), "image"); }
+QString coverStyleImagePath(const json::Json& style) { return pageRuleText(coverStyleMember(style, "image"), "image"); }
 
 QStringList coverPageImagePaths(const CoverPageModel& page) {
     QStringList paths;
@@ -213,7 +213,7 @@ QStringList coverPageImagePaths(const CoverPageModel& page) {
 }
 
 CoverImageLayerBox coverImageLayerBox(const json::Json& style, const QSizeF& page) {
-    const json::Json& extra = pageRuleMember(style, "extra");
+    const json::Json& extra = coverStyleMember(style, "extra");
     return {QSizeF(pageRuleNumber(extra, "width").value_or(0.66 * page.width()),
                    pageRuleNumber(extra, "height").value_or(0.26 * page.height())),
             pageRuleNumber(extra, "radius").value_or(20)};
@@ -222,13 +222,13 @@ CoverImageLayerBox coverImageLayerBox(const json::Json& style, const QSizeF& pag
 CoverShapeDrawing coverShapeDrawing(const json::Json& style) {
     CoverShapeDrawing drawing;
     const double opacity = std::clamp(pageRuleNumber(style, "opacity").value_or(1), 0.0, 1.0);
-    const json::Json& background = pageRuleMember(style, "background");
+    const json::Json& background = coverStyleMember(style, "background");
     drawing.colour = background.is_object() && background.contains("hex")
                          ? CoverStaticPreview::parseColor(background["hex"]).value_or(QColor(Qt::white))
                          : QColor(Qt::white);
     drawing.colour.setAlphaF(float(opacity));
 
-    const json::Json& extra = pageRuleMember(style, "extra");
+    const json::Json& extra = coverStyleMember(style, "extra");
     const double r = pageRuleNumber(extra, "outerRadius").value_or(56);
     const std::optional<double> givenWidth = pageRuleNumber(extra, "width");
     const std::optional<double> givenHeight = pageRuleNumber(extra, "height");
@@ -254,7 +254,7 @@ CoverShapeDrawing coverShapeDrawing(const json::Json& style) {
         drawing.box = QSizeF(givenWidth.value_or(1.6 * r), givenHeight.value_or(1.6 * r));
         drawing.fill.addRoundedRect(pageRuleCentred(drawing.box), 0.28 * r, 0.28 * r);
         // An empty "icon" text draws the box alone.
-        const json::Json& icon = pageRuleMember(extra, "icon");
+        const json::Json& icon = coverStyleMember(extra, "icon");
         const QString text = icon.is_string() ? json::toQString(icon.get<std::string>()) : QStringLiteral("@");
         if (!text.isEmpty()) {
             const qsizetype length = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;

@@ -17,6 +17,9 @@ class QPainter;
 
 namespace quillory::cover {
 
+// A member of a style map, or null when the map is none or lacks it.
+const json::Json& coverStyleMember(const json::Json& map, const char* key);
+
 // Gradient colour lists: "#..." through parseColor, else the first rgb()/rgba()
 // form; #888888 for anything unreadable. One colour per entry.
 QList<QColor> parseCoverColorList(const json::Json& list);

@@ -21,13 +21,6 @@ namespace {
 
 constexpr QRgb kCoverDefaultPageColour = 0xFFF8F1E7;
 
-const json::Json& coverStyleMember(const json::Json& style, const char* key) {
-    static const json::Json missing;
-    if (!style.is_object()) return missing;
-    const auto found = style.find(key);
-    return found == style.end() ? missing : *found;
-}
-
 std::optional<QString> coverStyleText(const json::Json& style, const char* key) {
     const json::Json& value = coverStyleMember(style, key);
     return value.is_string() ? std::optional<QString>(json::toQString(value.get<std::string>())) : std::nullopt;
