@@ -110,7 +110,7 @@ private Q_SLOTS:
         const qsizetype shell = names.indexOf(QStringLiteral("ProductLinks"));
         QCOMPARE(names.mid(shell + 1),
                  QStringList({"AppDatabase", "WritingSessionStore", "StatsRepository", "ReadingStatProvider",
-                              "LibraryWorkspaceCapability", "CoverFileStorage", "ImageLoader",
+                              "LibraryWorkspaceCapability", "CoverFileStorage", "ImageLoader", "CoverImageResolver",
                               "StoryWorkspaceRepository"}));
         QVERIFY(registry->get<LibraryWorkspaceCapability>()->supported);
         const auto db = registry->get<database::AppDatabase>();

@@ -12,6 +12,7 @@
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/application/cover_font_service.h"
+#include "features/cover/presentation/cover_image_resolver.h"
 #include "features/cloud_backup/data/cloud_backup_state_store.h"
 #include "features/community/data/community_category_repository.h"
 #include "features/cover/data/cover_legacy_catalog.h"
@@ -478,6 +479,15 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
         registry.registerSingleton(std::shared_ptr<images::ImageLoader>(
             new images::ImageLoader(*network, {documents->rootFolder()}, cache),
             [network](images::ImageLoader* loader) { delete loader; }));
+    }
+    // Cover pictures: built-in assets, this run's bytes, workspace files and web addresses.
+    if (!registry.contains<cover::CoverImageResolver>()) {
+        std::shared_ptr<assets::AppAssetStore> assetStore = registry.find<assets::AppAssetStore>();
+        std::shared_ptr<images::ImageLoader> web = registry.find<images::ImageLoader>();
+        cover::CoverImageResolver::Sources sources{assetStore.get(), web.get(), {documents->rootFolder()}, {}};
+        registry.registerSingleton(std::shared_ptr<cover::CoverImageResolver>(
+            new cover::CoverImageResolver(std::move(sources)),
+            [assetStore, web](cover::CoverImageResolver* resolver) { delete resolver; }));
     }
     // The fonts the writing screen offers, loaded on demand.
     if (registry.contains<appearance::AppFontCatalog>() && registry.contains<appearance::RuntimeFontLoader>() &&

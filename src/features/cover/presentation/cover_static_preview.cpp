@@ -2,6 +2,9 @@
 
 #include "core/spawn_logged.h"
 #include "features/cover/application/cover_font_service.h"
+#include "features/cover/presentation/cover_image_resolver.h"
+#include "features/cover/presentation/cover_page_layers.h"
+#include "features/cover/presentation/cover_resolved_image.h"
 #include "features/cover/presentation/text_effects/cover_text_effect_preview.h"
 
 #include <QBuffer>
@@ -9,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 
 #include <cmath>
 
@@ -16,13 +20,6 @@ namespace quillory::cover {
 namespace {
 
 constexpr QRgb kCoverDefaultPageColour = 0xFFF8F1E7;
-
-const json::Json& coverStyleMember(const json::Json& style, const char* key) {
-    static const json::Json missing;
-    if (!style.is_object()) return missing;
-    const auto found = style.find(key);
-    return found == style.end() ? missing : *found;
-}
 
 std::optional<QString> coverStyleText(const json::Json& style, const char* key) {
     const json::Json& value = coverStyleMember(style, key);
@@ -42,6 +39,28 @@ std::optional<QString> coverLoadedFamily(const QString& code) {
     return item && item->isCached ? item->fontFamily : std::nullopt;
 }
 
+// The text layer's line goes out when the layer or its document changed, not
+// on every paint.
+void logCoverTextLayer(const QString& line) {
+    static QSet<QString> logged;
+    if (logged.contains(line)) return;
+    if (logged.size() > 512) logged.clear();
+    logged.insert(line);
+    qDebug().noquote() << QStringLiteral("CoverStaticPreview._buildTextLayer: layer=") + line;
+}
+
+std::optional<QImage> coverCachedPicture(const QString& path) {
+    CoverImageResolver* resolver = CoverImageResolver::shared();
+    return resolver != nullptr && !path.isEmpty() ? resolver->cached(path) : std::nullopt;
+}
+
+void drawCoverPicture(QPainter& painter, const QImage& picture, const QRectF& box) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(CoverResolvedImage::coverRect(picture.size(), box), picture);
+    painter.restore();
+}
+
 // Centre at (W/2 + x·W, H/2 + y·H); rotation, then the scales about the centre.
 void placeCoverLayer(QPainter& painter, const CoverLayoutTransform& transform, const QSizeF& page) {
     painter.translate(page.width() / 2 + transform.x * page.width(), page.height() / 2 + transform.y * page.height());
@@ -54,9 +73,9 @@ void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QS
     input.style = layer.style;
     input.text = coverStyleTrue(layer.style, "upper") ? layer.text.toUpper() : layer.text;
     const QString family = coverStyleText(layer.style, "fontFamily").value_or(QString());
-    qDebug().noquote() << QStringLiteral("CoverStaticPreview._buildTextLayer: layer=") + layer.slot
-                       << (input.text.size() > 20 ? input.text.left(20) + QStringLiteral("...") : input.text)
-                       << family << coverStyleText(layer.style, "fill").value_or(QString());
+    logCoverTextLayer(layer.slot + u' ' +
+                      (input.text.size() > 20 ? input.text.left(20) + QStringLiteral("...") : input.text) + u' ' +
+                      family + u' ' + coverStyleText(layer.style, "fill").value_or(QString()));
     if (input.text.isEmpty()) return;
     // A catalogue font draws under the family it was loaded as.
     if (!family.isEmpty()) {
@@ -75,9 +94,58 @@ void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QS
     painter.restore();
 }
 
+void paintCoverImageLayer(QPainter& painter, const CoverImageItem& layer, const QSizeF& page) {
+    const CoverImageLayerBox box = coverImageLayerBox(layer.style, page);
+    const QRectF rect(-box.size.width() / 2, -box.size.height() / 2, box.size.width(), box.size.height());
+    QPainterPath rounded;
+    rounded.addRoundedRect(rect, box.radius, box.radius);
+    const QString path = coverImageLayerPath(layer);
+    painter.save();
+    placeCoverLayer(painter, layer.layout.transform, page);
+    if (path.isEmpty()) {
+        painter.fillPath(rounded, QColor(255, 255, 255, 89));
+    } else if (const std::optional<QImage> picture = coverCachedPicture(path)) {
+        // Nothing shows while the picture loads or when it fails.
+        painter.setClipPath(rounded, Qt::IntersectClip);
+        drawCoverPicture(painter, *picture, rect);
+    }
+    painter.restore();
+}
+
+void paintCoverShapeLayer(QPainter& painter, const CoverNodeItem& layer, const QSizeF& page) {
+    painter.save();
+    placeCoverLayer(painter, layer.layout.transform, page);
+    paintCoverShape(painter, coverShapeDrawing(layer.style));
+    painter.restore();
+}
+
 void paintCoverLayer(QPainter& painter, const CoverLayerModel& layer, const QSizeF& page) {
     if (!layerBase(layer).layout.show) return;
-    if (const auto* text = std::get_if<CoverTextItem>(&layer)) paintCoverTextLayer(painter, *text, page);
+    if (const auto* text = std::get_if<CoverTextItem>(&layer)) {
+        paintCoverTextLayer(painter, *text, page);
+    } else if (const auto* image = std::get_if<CoverImageItem>(&layer)) {
+        paintCoverImageLayer(painter, *image, page);
+    } else {
+        paintCoverShapeLayer(painter, std::get<CoverNodeItem>(layer), page);
+    }
+}
+
+QByteArray encodeCoverPng(const QImage& image, const QString& failure) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || bytes.isEmpty()) throw CoverCaptureError(failure);
+    return bytes;
+}
+
+QImage renderCoverPage(const CoverDesignDraft& draft, const QSizeF& size, double ratio) {
+    QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(ratio, ratio);
+    CoverStaticPreview::paintPage(painter, draft);
+    return image;
 }
 
 std::optional<double> designDimension(const CoverDesignDraft& draft, const CoverPageModel& page, bool width) {
@@ -96,12 +164,19 @@ CoverStaticPreview::CoverStaticPreview(CoverDesignDraft draft, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    if (CoverImageResolver* resolver = CoverImageResolver::shared()) {
+        connect(resolver, &CoverImageResolver::imageReady, this, [this](const QString& path) {
+            if (imagePaths_.contains(path)) update();
+        });
+    }
     requestFonts();
+    requestImages();
 }
 
 void CoverStaticPreview::setDraft(CoverDesignDraft draft) {
     draft_ = std::move(draft);
     requestFonts();
+    requestImages();
     updateGeometry();
     update();
 }
@@ -139,10 +214,18 @@ void CoverStaticPreview::paintPage(QPainter& painter, const CoverDesignDraft& dr
     if (!background) {
         painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(kCoverDefaultPageColour));
     } else if (layerBase(*background).layout.show) {
-        const json::Json& colour = coverStyleMember(layerBase(*background).style, "color");
+        const json::Json& style = layerBase(*background).style;
+        const QRectF whole(QPointF(0, 0), size);
+        const json::Json& colour = coverStyleMember(style, "color");
         const std::optional<QColor> fill =
             colour.is_object() && colour.contains("hex") ? parseColor(colour["hex"]) : std::nullopt;
-        painter.fillRect(QRectF(QPointF(0, 0), size), fill.value_or(QColor::fromRgba(kCoverDefaultPageColour)));
+        painter.fillRect(whole, fill.value_or(QColor::fromRgba(kCoverDefaultPageColour)));
+        if (const std::optional<QBrush> gradient = coverBackgroundGradient(style, size)) {
+            painter.fillRect(whole, *gradient);
+        }
+        if (const std::optional<QImage> picture = coverCachedPicture(coverStyleImagePath(style))) {
+            drawCoverPicture(painter, *picture, whole);
+        }
     }
     for (const CoverLayerModel& layer : page->bgItems) paintCoverLayer(painter, layer, size);
     for (const CoverSlot slot :
@@ -155,19 +238,41 @@ void CoverStaticPreview::paintPage(QPainter& painter, const CoverDesignDraft& dr
 QByteArray CoverStaticPreview::capturePngBytes(const CoverDesignDraft& draft, double pixelRatio) {
     const QSizeF size = designSizeOf(draft);
     if (size.isEmpty() || pixelRatio <= 0) throw CoverCaptureError(kBoundaryNotReady);
-    QImage image(QSize(int(std::ceil(size.width() * pixelRatio)), int(std::ceil(size.height() * pixelRatio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    return encodeCoverPng(renderCoverPage(draft, size, pixelRatio), kPngExportFailed);
+}
+
+QByteArray CoverStaticPreview::captureSizedPng(const CoverDesignDraft& draft, int width, int height) {
+    const QSizeF size = designSizeOf(draft);
+    if (size.isEmpty() || width <= 0 || height <= 0) throw CoverCaptureError(kBoundaryNotReady);
+    const double ratio = std::min(width / size.width(), height / size.height());
+    const QImage page = renderCoverPage(draft, size, ratio);
+    QImage canvas(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
     {
-        QPainter painter(&image);
-        painter.scale(pixelRatio, pixelRatio);
-        paintPage(painter, draft);
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(canvas.rect(), QColor::fromRgba(kSizedCanvasColour));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double scale = std::min(double(width) / page.width(), double(height) / page.height());
+        const QSizeF drawn(page.width() * scale, page.height() * scale);
+        painter.drawImage(QRectF(QPointF((width - drawn.width()) / 2, (height - drawn.height()) / 2), drawn), page);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG") || bytes.isEmpty()) throw CoverCaptureError(kPngExportFailed);
-    return bytes;
+    return encodeCoverPng(canvas, kSizedExportFailed);
+}
+
+QCoro::Task<void> CoverStaticPreview::waitForResourcesReady(QWidget* context, CoverDesignDraft draft) {
+    const QPointer<QWidget> screen(context);
+    CoverImageResolver* resolver = CoverImageResolver::shared();
+    const CoverPageModel* page = draft.currentPage();
+    if (resolver == nullptr || page == nullptr) co_return;
+    const QPointer<CoverImageResolver> alive(resolver);
+    const QStringList paths = coverPageImagePaths(*page);
+    for (const QString& path : paths) {
+        if (!screen || !alive) co_return;
+        // A failing picture leaves its place empty and does not fail the wait.
+        QCoro::Task<std::optional<QImage>> loading = alive->load(path);
+        co_await loading;
+    }
 }
 
 QSize CoverStaticPreview::sizeHint() const {
@@ -201,6 +306,12 @@ QCoro::Task<void> loadCoverPreviewFont(QPointer<CoverStaticPreview> preview, QSt
     if (preview && family) preview->update();
 }
 
+QCoro::Task<void> loadCoverPreviewPicture(QPointer<CoverImageResolver> resolver, QString path) {
+    if (!resolver) co_return;
+    QCoro::Task<std::optional<QImage>> loading = resolver->load(path);
+    co_await loading;
+}
+
 }  // namespace
 
 void CoverStaticPreview::requestFonts() {
@@ -219,6 +330,19 @@ void CoverStaticPreview::requestFonts() {
         if (!item || item->isCached) continue;
         spawnLogged(loadCoverPreviewFont(QPointer<CoverStaticPreview>(this), *code),
                     QStringLiteral("[CoverStaticPreview] font load failed: "));
+    }
+}
+
+void CoverStaticPreview::requestImages() {
+    const CoverPageModel* page = draft_.currentPage();
+    imagePaths_ = page != nullptr ? coverPageImagePaths(*page) : QStringList();
+    CoverImageResolver* resolver = CoverImageResolver::shared();
+    if (resolver == nullptr) return;
+    for (const QString& path : imagePaths_) {
+        if (resolver->cached(path)) continue;
+        // The view redraws through imageReady when the picture arrives.
+        spawnLogged(loadCoverPreviewPicture(QPointer<CoverImageResolver>(resolver), path),
+                    QStringLiteral("[CoverStaticPreview] picture load failed: "));
     }
 }
 

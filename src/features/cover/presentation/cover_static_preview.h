@@ -2,8 +2,11 @@
 // The renderer of a cover page: the current page of a design drawn at the
 // design's own size (300 x 400 without one) and scaled to fit the view, and
 // the same drawing captured as PNG without any widget on screen. Draws the
-// background colour, free layers and the banner, title, subtitle, author and
-// section slots; text layers with their effect, shape and layout.
+// background colour, gradient and picture, free layers and the banner,
+// title, subtitle, author and section slots: text layers with their effect,
+// picture layers and shapes, each placed by its layout and cut at the page
+// edge. Pictures are drawn from the cover image cache only, which
+// waitForResourcesReady fills before a capture.
 
 #include "core/app_error.h"
 #include "features/cover/domain/cover_design_draft.h"
@@ -11,6 +14,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QSizeF>
+#include <QStringList>
+#include <QCoroTask>
 #include <QWidget>
 
 #include <optional>
@@ -30,6 +35,8 @@ class CoverStaticPreview : public QWidget {
 public:
     static inline const QString kBoundaryNotReady = QStringLiteral("Cover preview boundary is not ready.");
     static inline const QString kPngExportFailed = QStringLiteral("Failed to export cover preview as PNG.");
+    static inline const QString kSizedExportFailed = QStringLiteral("Cover export failed.");
+    static constexpr QRgb kSizedCanvasColour = 0xFF151515;
 
     explicit CoverStaticPreview(CoverDesignDraft draft, QWidget* parent = nullptr);
 
@@ -43,6 +50,12 @@ public:
     static void paintPage(QPainter& painter, const CoverDesignDraft& draft);
     // PNG bytes of the page at W x H times the ratio. Throws CoverCaptureError.
     static QByteArray capturePngBytes(const CoverDesignDraft& draft, double pixelRatio = 1.0);
+    // PNG bytes of exactly width x height: the page fitted and centred on
+    // opaque #151515. Throws CoverCaptureError.
+    static QByteArray captureSizedPng(const CoverDesignDraft& draft, int width, int height);
+    // Loads the pictures of the page into the cover image cache; ends at once
+    // when context is destroyed meanwhile. A failing picture is skipped.
+    static QCoro::Task<void> waitForResourcesReady(QWidget* context, CoverDesignDraft draft);
     // A colour text: "#" (the first one) dropped, six hex digits opaque, eight AARRGGBB.
     static std::optional<QColor> parseColor(const json::Json& value);
 
@@ -57,8 +70,11 @@ private:
     // Starts loading the fonts the page names that are not loaded yet; the
     // page draws again when one arrives.
     void requestFonts();
+    // Starts loading the pictures the page draws that are not cached yet.
+    void requestImages();
 
     CoverDesignDraft draft_;
+    QStringList imagePaths_;
 };
 
 }  // namespace quillory::cover
