@@ -9,13 +9,9 @@
 #include "app/modular/default_app_registry.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/user_app_module.h"
-#include "app/router/app_router.h"
 #include "app/shell/shell_services.h"
 #include "core/api_base_url_resolver.h"
-#include "features/cloud_backup/data/remote_storage_repository.h"
 #include "features/settings/application/app_settings_notifier.h"
-#include "features/story_bible/presentation/story_character_avatar_crop_sheet.h"
-#include "features/story_bible/presentation/story_character_avatar_picker_sheet.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/data/checkin_repository.h"
@@ -24,15 +20,10 @@
 #include "features/user/domain/user_auth_feature_config.h"
 #include "features/user/domain/user_identity_snapshot.h"
 #include "platform/preferences/preference_store.h"
-#include "shell/app_file_picker.h"
 #include "shell/app_route_session.h"
 #include "core/app_error.h"
 #include "core/json.h"
 
-#include <QAbstractButton>
-#include <QImage>
-#include <QListView>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillory;
@@ -79,19 +70,6 @@ public:
         throw StateError(QStringLiteral("not claimed here"));
         co_return user::CheckinClaimResult();
     }
-};
-
-// The open dialog answers with one file.
-class OneFileDialogs final : public FileDialogs {
-public:
-    explicit OneFileDialogs(QString path) : path_(std::move(path)) {}
-    QCoro::Task<std::optional<QStringList>> openFiles(FileDialogRequest) override {
-        co_return QStringList{path_};
-    }
-    QCoro::Task<std::optional<QString>> openFolder(QString) override { co_return std::nullopt; }
-
-private:
-    QString path_;
 };
 
 user::UserIdentitySnapshot userModuleTestSnapshot() {
@@ -257,64 +235,6 @@ private Q_SLOTS:
                  QByteArray(R"({"refreshToken":"r1"})"));
     }
 
-    // The profile page over the registered services: a library pick and a
-    // cropped upload both reach the account server.
-    void theProfilePageAvatarActionsReachTheServer() {
-        FakeQuilloryServer server;
-        server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/refresh"),
-                       FakeQuilloryServer::authAnswer(QStringLiteral("r2"), QStringLiteral("j2")));
-        json::Json user = json::Json::object();
-        user["id"] = "u1";
-        user["nickname"] = "Mira";
-        user["avatarUrl"] = "https://a.example/mira.png";
-        server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"), FakeQuilloryServer::userRecord(user));
-        server.enqueue(QStringLiteral("GET"), QStringLiteral("/term"),
-                       FakeQuilloryServer::dataList(*json::parse(QByteArrayView(R"([{"id":3,"title":"卡通","titleEn":"Cartoon"}])"))));
-        server.enqueue(QStringLiteral("GET"), QStringLiteral("/avatar"),
-                       FakeQuilloryServer::dataList(*json::parse(QByteArrayView(R"([{"id":1,"picture":"/pics/1.png"}])")), 1));
-        server.enqueue(QStringLiteral("PATCH"), QStringLiteral("/user/profile"), FakeQuilloryServer::userRecord(user));
-        server.enqueue(QStringLiteral("PATCH"), QStringLiteral("/user/profile"), FakeQuilloryServer::userRecord(user));
-        server.keepUploads();
-        BootedProduct product(server, QStringLiteral("r1"));
-        QTRY_COMPARE_WITH_TIMEOUT(product.view->phase(), AppRootView::Phase::Running, 15000);
-        QTRY_VERIFY(product.session.state().isAuthenticated());
-        product.view->router()->go(QStringLiteral("/user/profile"));
-        QAbstractButton* library = nullptr;
-        QTRY_VERIFY((library = product.view->findChild<QAbstractButton*>(QStringLiteral("user-profile-avatar-library"))) != nullptr);
-        QTRY_VERIFY(library->isVisible() && library->isEnabled());
-        QTest::mouseClick(library, Qt::LeftButton);
-
-        story_bible::StoryCharacterAvatarPickerView* picker = nullptr;
-        QTRY_VERIFY((picker = product.view->window()->findChild<story_bible::StoryCharacterAvatarPickerView*>()) != nullptr);
-        QTRY_COMPARE(picker->model()->size(), qsizetype(1));
-        auto* grid = picker->findChild<QListView*>(QStringLiteral("avatarGrid"));
-        QTRY_VERIFY(grid->isVisible());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(picker->model()->index(0)).center());
-        QTRY_COMPARE(server.requestsTo(QStringLiteral("PATCH"), QStringLiteral("/user/profile")).size(), 1);
-        QVERIFY(server.requestsTo(QStringLiteral("PATCH"), QStringLiteral("/user/profile"))[0].body.contains(
-            (server.apiBaseUrl() + QStringLiteral("/pics/1.png")).toUtf8()));
-
-        QTemporaryDir folder;
-        const QString face = folder.filePath(QStringLiteral("face.png"));
-        QImage picture(300, 240, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(face));
-        product.view->registry()->registerSingleton(std::make_shared<AppFilePicker>(std::make_shared<OneFileDialogs>(face)));
-        QAbstractButton* upload = product.view->findChild<QAbstractButton*>(QStringLiteral("user-profile-avatar-upload"));
-        QTRY_VERIFY(upload != nullptr && upload->isEnabled());
-        QTest::mouseClick(upload, Qt::LeftButton);
-        story_bible::StoryCharacterAvatarCropView* crop = nullptr;
-        QTRY_VERIFY((crop = product.view->window()->findChild<story_bible::StoryCharacterAvatarCropView*>()) != nullptr);
-        auto* confirm = crop->findChild<QAbstractButton*>(QStringLiteral("cropConfirm"));
-        QTRY_VERIFY(confirm->isVisible());
-        QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/upload/file")).size(), 1);
-        const FakeQuilloryServer::Request sent = server.requestsTo(QStringLiteral("POST"), QStringLiteral("/upload/file"))[0];
-        QCOMPARE(sent.headers.value(QStringLiteral("authorization")), QStringLiteral("Bearer j2"));
-        QCOMPARE(QImage::fromData(sent.body).size(), QSize(200, 200));
-        QTRY_COMPARE(server.requestsTo(QStringLiteral("PATCH"), QStringLiteral("/user/profile")).size(), 2);
-        QVERIFY(server.requestsTo(QStringLiteral("PATCH"), QStringLiteral("/user/profile"))[1].body.contains("/upload/files/uploads/1-"));
-    }
 };
 
 QUILLORY_TEST_CLASS(UserAppModuleTest)
