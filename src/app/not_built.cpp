@@ -29,9 +29,6 @@ constexpr std::array kNotBuilt = {
                   "registered before"},
     NotBuiltEntry{ModuleServices, "reader",
                   "ReaderMessageRouteResolver contribution; the routes read their services once, when built"},
-    NotBuiltEntry{ModuleServices, "user",
-                  "RemoteStorageRepository (the upload client of cloud storage, closed by its dispose) and "
-                  "CharacterAvatarRepository (story bible), each only when none is registered"},
     NotBuiltEntry{ModuleServices, "cloud-backup",
                   "CloudBackupServices: network preferences, state store, hand-off client, remote "
                   "repository, coordinator and runtime, every lookup before anything is made"},
@@ -54,9 +51,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{Implementation, "UserAvatarServices",
-                  "the profile page offers no avatar library or upload and the legacy card page no image "
-                  "change until the image picker, crop sheet, avatar upload and avatar library exist"},
     NotBuiltEntry{Implementation, "RhythmNodeReaderSheet",
                   "the work page's outline preview opens nothing for a node until the reader sheet exists"},
     NotBuiltEntry{Implementation, "StoryCharacterPreviewSheet",

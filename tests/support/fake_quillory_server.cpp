@@ -1,5 +1,6 @@
 #include "fake_quillory_server.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QUrlQuery>
 
@@ -166,6 +167,47 @@ FakeQuilloryServer::Reply FakeQuilloryServer::neverAnswered() {
     Reply reply;
     reply.ending = Ending::neverAnswer;
     return reply;
+}
+
+FakeQuilloryServer::Reply FakeQuilloryServer::uploadAnswer(const json::Json& item) {
+    json::Json body = json::Json::object();
+    body["ok"] = true;
+    body["item"] = item;
+    return answerJson(200, body);
+}
+
+void FakeQuilloryServer::keepUploads() {
+    struct Stored {
+        QMutex mutex;
+        QHash<QString, QByteArray> objects;
+    };
+    auto stored = std::make_shared<Stored>();
+    server_.route(QStringLiteral("POST"), basePath() + QStringLiteral("/upload/file"),
+                  [stored](const LocalHttpServer::Request& raw) {
+                      const qsizetype question = raw.target.indexOf(u'?');
+                      const QUrlQuery asked(question < 0 ? QString() : raw.target.mid(question + 1));
+                      QMutexLocker lock(&stored->mutex);
+                      const QString key = QStringLiteral("uploads/%1-%2")
+                                              .arg(stored->objects.size() + 1)
+                                              .arg(asked.queryItemValue(QStringLiteral("fileName")));
+                      stored->objects.insert(key, raw.body);
+                      json::Json item = json::Json::object();
+                      item["provider"] = "local";
+                      item["url"] = "file-not-served-here";
+                      item["objectKey"] = json::toUtf8(key);
+                      item["size"] = raw.body.size();
+                      item["mimeType"] = json::toUtf8(raw.headers.value(QStringLiteral("content-type")));
+                      return uploadAnswer(item);
+                  });
+    const QString prefix = basePath() + QStringLiteral("/upload/files/");
+    server_.routePrefix(QStringLiteral("GET"), prefix, [stored, prefix](const LocalHttpServer::Request& raw) {
+        QMutexLocker lock(&stored->mutex);
+        const auto found = stored->objects.constFind(raw.path.mid(prefix.size()));
+        if (found == stored->objects.constEnd()) return answer(404, QByteArray());
+        Reply reply = answer(200, *found);
+        reply.contentType = "application/octet-stream";
+        return reply;
+    });
 }
 
 // ---- Browser sign-in and the legacy-account bridge ----

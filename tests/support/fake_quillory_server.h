@@ -102,6 +102,14 @@ public:
     // {"card": card}: the answer of "/migration/ambrel/user-card".
     static Reply legacyCard(const json::Json& card);
 
+    // {"ok": true, "item": item}: a scripted answer of "/upload/file".
+    static Reply uploadAnswer(const json::Json& item);
+    // From now on every POST "/upload/file" is stored by the "local"
+    // provider: the item names the object key "uploads/<n>-<fileName>" (n
+    // counts from 1), the size and the content type, and GET
+    // "/upload/files/<key>" serves the bytes. Scripted replies do not apply.
+    void keepUploads();
+
     // Sends the held replies waiting now.
     void releaseHeld() { server_.releaseHeld(); }
     int heldCount() const { return server_.heldCount(); }

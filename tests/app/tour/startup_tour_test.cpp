@@ -25,6 +25,7 @@
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/presentation/settings_feedback_reward_section.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/user/presentation/user_avatar_services.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
 #include "shared/appearance/app_background_images.h"
@@ -37,6 +38,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -358,6 +363,42 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The avatar crop sheet as the account pages open it, over the profile page.
+        {
+            product.root().router()->go(QStringLiteral("/user/profile"));
+            QWidget* profilePage = nullptr;
+            QTRY_VERIFY((profilePage = product.find<QWidget>(QStringLiteral("user-profile-page"))) != nullptr);
+            const std::shared_ptr<user::UserAvatarServices> avatars =
+                product.root().registry()->get<user::UserAvatarServices>();
+            QImage picture(640, 480, QImage::Format_RGB32);
+            QPainter painter(&picture);
+            QLinearGradient sky(0, 0, 640, 480);
+            sky.setColorAt(0, QColor(0x3a, 0x6e, 0xa5));
+            sky.setColorAt(1, QColor(0xf2, 0xc1, 0x7d));
+            painter.fillRect(picture.rect(), sky);
+            painter.setBrush(QColor(0xfa, 0xf3, 0xe0));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPoint(320, 220), 110, 110);
+            painter.end();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            QCoro::Task<std::optional<QByteArray>> cropping = avatars->cropImage(profilePage, png, {});
+            QPointer<app::AppPanelLayer> layer;
+            QTRY_VERIFY((layer = quillory::test::openPanel(window)) != nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            // Faded in.
+            QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+            seen = product.step(window, QStringLiteral("%1-avatar-crop-sheet").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* cancel = layer->findChild<QAbstractButton*>(QStringLiteral("cropCancel"));
+            QVERIFY(cancel != nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTRY_VERIFY(test::TourProduct::panelGone(layer));
+            QVERIFY(!quillory::test::run(std::move(cropping)).has_value());
         }
 
         // The about pages, each by its route; the changelog and the feedback lists wait for their answers.

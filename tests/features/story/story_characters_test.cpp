@@ -130,10 +130,67 @@ private Q_SLOTS:
             QCOMPARE(error.message(),
                      QStringLiteral("Temporary characters are runtime-only and cannot be persisted."));
         }
-        const std::vector<StoryCharacterProfile> saved =
-            run(space.repository.characters().listCharacterProfiles(workId));
-        QCOMPARE(saved.size(), std::size_t{1});
-        QCOMPARE(saved.front().name, QStringLiteral("A"));
+        // All drafts or none: the one saved before the refusal is rolled back.
+        QVERIFY(run(space.repository.characters().listCharacterProfiles(workId)).empty());
+    }
+
+    void profilesByIdsKeepTheAskedOrder() {
+        StoryWorkspace space;
+        const QString workId = space.createWork();
+        const database::StoryBlock a =
+            run(space.repository.characters().saveCharacter(characterDraftOf(QStringLiteral("A"), StoryCharacterRoleTier::lead), workId));
+        const database::StoryBlock b = run(space.repository.characters().saveCharacter(
+            characterDraftOf(QStringLiteral("B"), StoryCharacterRoleTier::supporting), workId));
+        const std::vector<StoryCharacterProfile> found = run(space.repository.characters().listCharacterProfilesByIds(
+            {QStringLiteral("  ") + a.id + QStringLiteral(" "), QString(), b.id, a.id, QStringLiteral("unknown")}, workId));
+        QStringList names;
+        for (const StoryCharacterProfile& profile : found) names << profile.name;
+        QCOMPARE(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
+        QVERIFY(run(space.repository.characters().listCharacterProfilesByIds({QStringLiteral(" "), QString()}, workId)).empty());
+    }
+
+    void deleteRefusesMentionedCharacters_data() {
+        QTest::addColumn<qint64>("mentions");
+        QTest::addColumn<bool>("withChapter");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("no mentions") << qint64(0) << false << true;
+        QTest::newRow("one chapter entry") << qint64(0) << true << false;
+        QTest::newRow("three mentions") << qint64(3) << false << false;
+    }
+    void deleteRefusesMentionedCharacters() {
+        QFETCH(qint64, mentions);
+        QFETCH(bool, withChapter);
+        QFETCH(bool, deleted);
+        StoryWorkspace space;
+        const QString workId = space.createWork();
+        StoryCharacterDraft draft = characterDraftOf(QStringLiteral("A"), StoryCharacterRoleTier::lead, mentions);
+        if (withChapter) draft.chapterMentionCounts.insert(QStringLiteral("c1"), 1);
+        const database::StoryBlock block = run(space.repository.characters().saveCharacter(draft, workId));
+        QString failure;
+        try {
+            run(space.repository.characters().deleteCharacter(block.id));
+        } catch (const StateError& error) {
+            failure = error.message();
+        }
+        QCOMPARE(failure.isEmpty(), deleted);
+        if (!deleted) QCOMPARE(failure, QStringLiteral("Character is still referenced by chapter mentions"));
+        QCOMPARE(run(space.repository.characters().getCharacterProfile(block.id)).has_value(), !deleted);
+        run(space.repository.characters().deleteCharacter(QStringLiteral("unknown")));
+    }
+
+    void toDraftReplacesOnlyWhatIsGiven() {
+        const StoryCharacterProfile profile = profileOf(QString::fromUtf16(kLabelledPayload));
+        const StoryCharacterDraft kept = profile.toDraft();
+        QCOMPARE(kept.mentionCount, profile.mentionCount);
+        QCOMPARE(kept.sourceType, profile.sourceType);
+        const StoryCharacterDraft changed = profile.toDraft(
+            {.mentionCount = 9, .powerStageName = QStringLiteral("Gold"), .sourceType = QStringLiteral("ai")});
+        QCOMPARE(changed.mentionCount, qint64(9));
+        QCOMPARE(changed.powerStageName, std::optional<QString>(QStringLiteral("Gold")));
+        QCOMPARE(changed.powerStageNodeId, profile.powerStageNodeId);
+        QCOMPARE(changed.chapterMentionCounts, profile.chapterMentionCounts);
+        QCOMPARE(changed.sourceType, QStringLiteral("ai"));
+        QCOMPARE(changed.characterBlockId, std::optional<QString>(profile.characterBlockId));
     }
 
     void listsInLibraryOrderAndFindsByTrimmedName() {

@@ -125,7 +125,8 @@ private Q_SLOTS:
 
         QCOMPARE(registry->singletonTypeNames().mid(before.size()),
                  QStringList({"UserAuthFeatureConfig", "UserBackendEnvironmentStore", "UserTokenStore",
-                              "UserAuthRepository", "UserSessionController", "AppRouteSession", "CheckinRepository"}));
+                              "UserAuthRepository", "UserSessionController", "AppRouteSession", "CheckinRepository",
+                              "RemoteStorageRepository", "CharacterAvatarRepository", "UserAvatarServices"}));
         QCOMPARE(registry->get<user::UserAuthFeatureConfig>(), config);
         const auto controller = registry->get<user::UserSessionController>();
         QCOMPARE(static_cast<AppRouteSession*>(controller.get()), registry->get<AppRouteSession>().get());
@@ -233,6 +234,7 @@ private Q_SLOTS:
         QCOMPARE(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/refresh")).value(0).body,
                  QByteArray(R"({"refreshToken":"r1"})"));
     }
+
 };
 
 QUILLORY_TEST_CLASS(UserAppModuleTest)

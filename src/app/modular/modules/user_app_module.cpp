@@ -3,6 +3,7 @@
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/modular/modules/app_user_avatar_services.h"
 #include "app/modular/modules/user_security_route_guard.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
@@ -10,6 +11,8 @@
 #include "core/api_base_url_resolver.h"
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
+#include "features/cloud_backup/data/quillory_upload_repository.h"
+#include "features/story_bible/data/character_avatar_repository.h"
 #include "features/user/application/online_avatar_picker.h"
 #include "features/user/application/quillory_user_auth_repository.h"
 #include "features/user/data/desktop_social_sign_in.h"
@@ -39,11 +42,14 @@
 #include "features/user/presentation/user_sign_in_page.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_secure_store.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -242,6 +248,47 @@ std::optional<user::UserIdentity> userModuleRememberedIdentity(const user::UserI
     return std::nullopt;
 }
 
+// The upload client, the avatar repository over it and the account pages'
+// picture actions, each only when none is registered.
+void registerUserModuleAvatarServices(AppServiceRegistry& registry, std::shared_ptr<user::UserAuthFeatureConfig> config,
+                                      std::shared_ptr<user::UserSessionController> controller,
+                                      std::shared_ptr<user::UserAuthRepository> account) {
+    if (!registry.contains<cloud_backup::RemoteStorageRepository>()) {
+        cloud_backup::QuilloryUploadRepositoryServices uploads;
+        uploads.apiBaseUrl = [config] { return config->apiBaseUrl(); };
+        uploads.accessToken = [session = std::weak_ptr<user::UserSessionController>(controller)]() {
+            const std::shared_ptr<user::UserSessionController> held = session.lock();
+            return held ? held->state().jwt : std::nullopt;
+        };
+        registry.registerSingleton<cloud_backup::RemoteStorageRepository>(
+            std::make_shared<cloud_backup::QuilloryUploadRepository>(std::move(uploads)),
+            [](cloud_backup::RemoteStorageRepository& client) -> QCoro::Task<void> {
+                client.close();
+                co_return;
+            });
+    }
+    if (!registry.contains<story_bible::CharacterAvatarRepository>()) {
+        const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        story_bible::CharacterAvatarRepositoryServices services;
+        services.catalogue.listCategories = [account] { return account->listAvatarCategories(); };
+        services.catalogue.listPage = [account](qint64 categoryId, int start, int limit) {
+            return account->listAvatarsByCategory(categoryId, start, limit);
+        };
+        services.storage = registry.find<cloud_backup::RemoteStorageRepository>();
+        services.preferences = registry.get<platform::PreferenceStore>();
+        services.avatarFolder = QDir(support).filePath(QStringLiteral("nouvra_workspace/avatars"));
+        services.ownFolders = {support};
+        registry.registerSingleton(std::make_shared<story_bible::CharacterAvatarRepository>(std::move(services)));
+    }
+    if (!registry.contains<user::UserAvatarServices>()) {
+        AppUserAvatarServicesInputs inputs;
+        inputs.avatars = registry.get<story_bible::CharacterAvatarRepository>();
+        inputs.filePicker = [&registry] { return registry.find<AppFilePicker>(); };
+        inputs.imageLoader = [&registry] { return registry.find<images::ImageLoader>(); };
+        registry.registerSingleton<user::UserAvatarServices>(std::make_shared<AppUserAvatarServices>(std::move(inputs)));
+    }
+}
+
 }  // namespace
 
 AppSettingsContribution userAccountSettings() {
@@ -322,6 +369,7 @@ QCoro::Task<void> UserAppModule::registerServices(AppServiceRegistry& registry) 
     if (!registry.contains<user::CheckinRepository>()) {
         registry.registerSingleton<user::CheckinRepository>(std::make_shared<user::QuilloryCheckinRepository>(config));
     }
+    registerUserModuleAvatarServices(registry, config, controller, repository);
 }
 
 std::vector<AppRouteSpec> UserAppModule::buildRoutes(AppServiceRegistry& registry) {

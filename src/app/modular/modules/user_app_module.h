@@ -25,6 +25,7 @@ public:
 
     // Needs the database, the secure store and the preferences registered before.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    bool servicesPending() const override { return false; }
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<std::shared_ptr<AppRouteGuard>> buildRouteGuards() override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;

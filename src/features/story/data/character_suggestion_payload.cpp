@@ -49,11 +49,11 @@ Json sanitizeCharacterSuggestionPayload(const Json& payload, const QString& bloc
     }
     Json cleaned = coerceObjectMap(payload);
     if (const auto gender = cleaned.find("gender"); gender != cleaned.end()) {
-        const std::optional<QString> known =
+        const std::optional<StoryCharacterGender> known =
             gender->is_string() ? storyCharacterGenderFromValue(json::toQString(gender->get<std::string>()))
                                 : std::nullopt;
         if (known) {
-            *gender = json::toUtf8(*known);
+            *gender = json::toUtf8(storyCharacterGenderName(*known));
         } else {
             cleaned.erase(gender);
         }

@@ -79,7 +79,8 @@ QString collapseWhitespace(const QString& text) {
 json::Json StoryCharacterDraft::toPayload() const {
     json::Json payload = json::Json::object();
     payload["roleTier"] = json::toUtf8(storyCharacterRoleTierStorageValue(roleTier));
-    payload["gender"] = optionalText(storyCharacterGenderFromValue(gender));
+    const std::optional<StoryCharacterGender> known = storyCharacterGenderFromValue(gender);
+    payload["gender"] = optionalText(known ? std::optional<QString>(storyCharacterGenderName(*known)) : std::nullopt);
     payload["avatarUri"] = optionalText(avatarUri);
     payload["story"] = optionalText(story);
     json::Json aliasArray = json::Json::array();
@@ -157,7 +158,7 @@ StoryCharacterProfile StoryCharacterProfile::fromBlock(const database::StoryBloc
     return profile;
 }
 
-StoryCharacterDraft StoryCharacterProfile::toDraft() const {
+StoryCharacterDraft StoryCharacterProfile::toDraft(const StoryCharacterDraftOverrides& overrides) const {
     return StoryCharacterDraft{.characterBlockId = characterBlockId,
                                .name = name,
                                .roleTier = roleTier,
@@ -167,27 +168,13 @@ StoryCharacterDraft StoryCharacterProfile::toDraft() const {
                                .story = story,
                                .aliases = aliases,
                                .tags = tags,
-                               .mentionCount = mentionCount,
-                               .chapterMentionCounts = chapterMentionCounts,
+                               .mentionCount = overrides.mentionCount.value_or(mentionCount),
+                               .chapterMentionCounts = overrides.chapterMentionCounts.value_or(chapterMentionCounts),
                                .promotedFromTemporary = promotedFromTemporary,
-                               .powerStageNodeId = powerStageNodeId,
-                               .powerStageName = powerStageName,
+                               .powerStageNodeId = overrides.powerStageNodeId ? overrides.powerStageNodeId : powerStageNodeId,
+                               .powerStageName = overrides.powerStageName ? overrides.powerStageName : powerStageName,
                                .summary = summary,
-                               .sourceType = sourceType};
-}
-
-std::optional<QString> storyCharacterGenderFromValue(const std::optional<QString>& value) {
-    if (!value) {
-        return std::nullopt;
-    }
-    const QString key = text::trimmed(*value).toLower();
-    for (const QString& gender :
-         {QStringLiteral("male"), QStringLiteral("female"), QStringLiteral("other")}) {
-        if (key == gender) {
-            return gender;
-        }
-    }
-    return std::nullopt;
+                               .sourceType = overrides.sourceType.value_or(sourceType)};
 }
 
 QStringList normalizeStoryCharacterTags(const QStringList& tags) {

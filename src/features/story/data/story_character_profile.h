@@ -5,6 +5,7 @@
 // into the tags and vanish at the next save.
 
 #include "data/database/tables.h"
+#include "features/story/domain/story_character_gender.h"
 #include "features/story/domain/story_character_role_tier.h"
 #include "core/json.h"
 
@@ -39,6 +40,15 @@ struct StoryCharacterDraft {
     json::Json toPayload() const;
 };
 
+// What toDraft replaces; an absent field keeps the profile's value.
+struct StoryCharacterDraftOverrides {
+    std::optional<QMap<QString, qint64>> chapterMentionCounts;
+    std::optional<qint64> mentionCount;
+    std::optional<QString> powerStageName;
+    std::optional<QString> powerStageNodeId;
+    std::optional<QString> sourceType;
+};
+
 struct StoryCharacterProfile {
     QString characterBlockId;
     QString workId;
@@ -58,15 +68,14 @@ struct StoryCharacterProfile {
     std::optional<QString> powerStageName;
     QString sourceType;
 
+    // The stored gender, none when it names none of the three.
+    std::optional<StoryCharacterGender> genderValue() const { return storyCharacterGenderFromValue(gender); }
+
     // A text key holding another type: StoryValueTypeError.
     static StoryCharacterProfile fromBlock(const database::StoryBlock& block, const json::Json& payload);
     // Every field kept, so saving it updates the same block.
-    StoryCharacterDraft toDraft() const;
+    StoryCharacterDraft toDraft(const StoryCharacterDraftOverrides& overrides = {}) const;
 };
-
-// "male", "female" or "other" for a text that is one of them after trimming
-// and lower-casing; nothing otherwise.
-std::optional<QString> storyCharacterGenderFromValue(const std::optional<QString>& value);
 
 // Half width, single blanks, trimmed, at most 12 code units each, case-blind
 // repeats dropped, at most 12 tags.

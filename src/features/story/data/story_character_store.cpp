@@ -61,12 +61,17 @@ QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft d
 
 QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::batchSaveCharacters(
     std::vector<StoryCharacterDraft> drafts, QString workId) {
-    std::vector<StoryBlock> saved;
-    saved.reserve(drafts.size());
-    for (StoryCharacterDraft& draft : drafts) {
-        StoryBlock block = co_await saveCharacter(std::move(draft), workId);
-        saved.push_back(std::move(block));
-    }
+    auto saveAll = [&](database::Transaction& tx) -> QCoro::Task<std::vector<StoryBlock>> {
+        std::vector<StoryBlock> saved;
+        saved.reserve(drafts.size());
+        for (StoryCharacterDraft& draft : drafts) {
+            QCoro::Task<StoryBlock> saving = saveCharacter(std::move(draft), workId, &tx);
+            StoryBlock block = co_await saving;
+            saved.push_back(std::move(block));
+        }
+        co_return saved;
+    };
+    std::vector<StoryBlock> saved = co_await db_->transaction(saveAll);
     co_return saved;
 }
 
@@ -153,6 +158,42 @@ QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharact
     std::erase_if(profiles,
                   [scope](const StoryCharacterProfile& profile) { return !roleTierBelongsToScope(profile.roleTier, scope); });
     co_return profiles;
+}
+
+QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharacterProfilesByIds(
+    QStringList ids, QString workId, database::Transaction* tx) {
+    QStringList wanted;
+    for (const QString& id : ids) {
+        const QString trimmedId = text::trimmed(id);
+        if (!trimmedId.isEmpty()) wanted.append(trimmedId);
+    }
+    std::vector<StoryCharacterProfile> found;
+    if (wanted.isEmpty()) co_return found;
+    QCoro::Task<std::vector<StoryCharacterProfile>> listing =
+        listCharacterProfilesForScope(StoryCharacterReferenceScope::formal, std::move(workId), tx);
+    const std::vector<StoryCharacterProfile> profiles = co_await listing;
+    for (const QString& id : wanted) {
+        const auto match = std::find_if(profiles.begin(), profiles.end(),
+                                        [&id](const StoryCharacterProfile& profile) { return profile.characterBlockId == id; });
+        if (match != profiles.end()) found.push_back(*match);
+    }
+    co_return found;
+}
+
+QCoro::Task<void> StoryCharacterStore::deleteCharacter(QString characterBlockId, database::Transaction* outer) {
+    auto remove = [&](database::Transaction& tx) -> QCoro::Task<void> {
+        QCoro::Task<std::optional<StoryCharacterProfile>> reading = getCharacterProfile(characterBlockId, &tx);
+        const std::optional<StoryCharacterProfile> profile = co_await reading;
+        if (!profile) co_return;
+        if (profile->mentionCount > 0 || !profile->chapterMentionCounts.isEmpty()) {
+            throw StateError(kStillReferencedMessage);
+        }
+        const database::TableChanges changed{{StoryBlock::table().name(), database::ChangeKind::Delete}};
+        QCoro::Task<database::SqlExecResult> deleting = db_->execute(
+            QStringLiteral("DELETE FROM story_blocks WHERE id = ?"), database::sqlArgs(characterBlockId), changed, &tx);
+        co_await deleting;
+    };
+    co_await db_->transaction(remove, outer);
 }
 
 }  // namespace quillory::story

@@ -32,7 +32,7 @@ public:
     // With a block id the whole payload is replaced; a missing block: RowNotFoundError.
     QCoro::Task<database::StoryBlock> saveCharacter(StoryCharacterDraft draft, QString workId,
                                                     database::Transaction* tx = nullptr);
-    // One after another; the first failure ends the batch, earlier saves stay.
+    // One transaction: all drafts are saved or, at the first failure, none.
     QCoro::Task<std::vector<database::StoryBlock>> batchSaveCharacters(
         std::vector<StoryCharacterDraft> drafts, QString workId);
     // The first listed character whose trimmed title equals the trimmed name (aliases not consulted).
@@ -52,6 +52,17 @@ public:
     // Those of listCharacterProfiles whose tier belongs to the scope, same order.
     QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfilesForScope(
         StoryCharacterReferenceScope scope, QString workId, database::Transaction* tx = nullptr);
+
+    // The formal characters of the work for the trimmed, non-empty ids, in
+    // their order; an id given twice gives its profile twice.
+    QCoro::Task<std::vector<StoryCharacterProfile>> listCharacterProfilesByIds(QStringList ids, QString workId,
+                                                                              database::Transaction* tx = nullptr);
+    // Deletes the block row only; a character that chapters still mention:
+    // StateError kStillReferencedMessage. An unknown id does nothing.
+    QCoro::Task<void> deleteCharacter(QString characterBlockId, database::Transaction* tx = nullptr);
+
+    static inline const QString kStillReferencedMessage =
+        QStringLiteral("Character is still referenced by chapter mentions");
 
 private:
     std::shared_ptr<database::AppDatabase> db_;
