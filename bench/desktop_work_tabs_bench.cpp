@@ -16,7 +16,7 @@
 #include "bench_percentiles.h"
 
 #include "features/desktop/presentation/desktop_work_route_cache.h"
-#include "app/desktop/desktop_workspace_shell.h"
+#include "features/desktop/presentation/desktop_workspace_shell.h"
 #include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
@@ -133,7 +133,7 @@ struct TabsBenchDesktop {
         std::make_shared<cloud_backup::CloudBackupEditorRegistry>();
     std::unique_ptr<app::AppRouter> router;
     std::unique_ptr<app::AppRouterView> view;
-    app::DesktopWorkspaceShell* shell = nullptr;
+    desktop::DesktopWorkspaceShell* shell = nullptr;
 
     explicit TabsBenchDesktop(const QString& folder) : library(folder) {
         auto registry = std::make_shared<app::AppServiceRegistry>();
@@ -149,7 +149,7 @@ struct TabsBenchDesktop {
         view.reset(app::createAppRouterView(*router, {}));
         view->resize(1440, 900);
         view->show();
-        shell = qobject_cast<app::DesktopWorkspaceShell*>(view->shell());
+        shell = qobject_cast<desktop::DesktopWorkspaceShell*>(view->shell());
     }
 
     ~TabsBenchDesktop() {

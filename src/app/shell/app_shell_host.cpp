@@ -1,10 +1,10 @@
 #include "app/shell/app_shell_host.h"
 
+#include "app/shell/app_desktop_shell.h"
 #include "app/modular/app_service_registry.h"
 #include "shell/platform_profile.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
-#include "app/desktop/desktop_workspace_shell.h"
 
 namespace quillory::app {
 
@@ -17,7 +17,7 @@ AppRouterView* createAppRouterView(AppRouter& router, AppShellOptions options, Q
     viewOptions.iosPages = hasProfile && registry.get<PlatformProfile>()->isIOS;
     if (desktop) {
         viewOptions.shell = [options](AppRouterView& view, QWidget* branchArea) -> QWidget* {
-            return new DesktopWorkspaceShell(view, branchArea, options.modules, options.texts);
+            return createDesktopWorkspaceShell(view, branchArea, options.modules, options.texts);
         };
     } else {
         viewOptions.shell = [options = std::move(options)](AppRouterView& view, QWidget* branchArea) -> QWidget* {

@@ -6,7 +6,7 @@
 #include "../router/router_fixtures.h"
 
 #include "features/desktop/presentation/desktop_work_route_cache.h"
-#include "app/desktop/desktop_workspace_shell.h"
+#include "features/desktop/presentation/desktop_workspace_shell.h"
 #include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "app/router/app_route_observer.h"
@@ -31,7 +31,7 @@ namespace workspace_shell_test {
 
 using namespace quillory;
 using desktop::DesktopTabsController;
-using app::DesktopWorkspaceShell;
+using desktop::DesktopWorkspaceShell;
 using quillory::story::test::WorkspaceSpace;
 using quillory::test::run;
 

@@ -8,7 +8,7 @@
 #include "features/desktop/application/desktop_update_installer.h"
 #include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
-#include "app/desktop/desktop_workspace_shell.h"
+#include "features/desktop/presentation/desktop_workspace_shell.h"
 #include "features/desktop/presentation/desktop_workspace_shell_state.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_route_table.h"
@@ -32,7 +32,7 @@
 
 using namespace quillory;
 using desktop::DesktopTabsController;
-using app::DesktopWorkspaceShell;
+using desktop::DesktopWorkspaceShell;
 using desktop::DesktopWorkWorkspaceFrame;
 using quillory::story::test::WorkspaceSpace;
 using quillory::test::run;

@@ -11,7 +11,7 @@
 #include "app/router/app_route_error_page.h"
 #include "app/router/app_route_transitions.h"
 #include "app/router/app_router_view.h"
-#include "app/desktop/desktop_workspace_shell.h"
+#include "features/desktop/presentation/desktop_workspace_shell.h"
 #include "app/shell/app_edge_back_gesture.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/app_shell_badge_source.h"

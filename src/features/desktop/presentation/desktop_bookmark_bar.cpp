@@ -1,9 +1,12 @@
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
-#include "shared/appearance/app_icon.h"
+
+#include "features/desktop/presentation/desktop_bookmark_bar_style.h"
+#include "features/desktop/presentation/desktop_bookmark_tab_strip.h"
 
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/text.h"
+#include "shared/appearance/app_icon.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -36,51 +39,9 @@ namespace {
 
 using cloud_backup::CloudBackupEditorSaveStatus;
 
-constexpr int kBookmarkTabMinWidth = 96;
-constexpr int kBookmarkTabMaxWidth = 208;
-constexpr int kBookmarkTabHeight = 36;
-constexpr int kBookmarkTabInset = 2;  // a little air between neighbouring tabs
-constexpr int kBookmarkTabPadLeft = 10;
-constexpr int kBookmarkTabPadRight = 6;
-constexpr int kBookmarkTabRadius = 8;
-constexpr int kBookmarkBookSide = 16;
-constexpr int kBookmarkStatusSide = 12;
-constexpr int kBookmarkStatusGap = 4;
-constexpr int kBookmarkTitleGap = 6;
-constexpr int kBookmarkCloseSide = 18;
-constexpr int kBookmarkCloseIconSide = 12;
-constexpr int kBookmarkTitlePixelSize = 13;
-constexpr int kBookmarkUnderlineInset = 10;
-constexpr int kBookmarkHomeMinWidth = 82;
-constexpr int kBookmarkHomeMaxWidth = 120;
-constexpr int kBookmarkAppIconSide = 17;
-constexpr int kBookmarkHomePad = 10;
-constexpr int kBookmarkHomeIconGap = 7;
-constexpr int kBookmarkActionSide = 38;
-constexpr int kBookmarkActionIconSide = 18;
-constexpr int kBookmarkActionRadius = 9;
-constexpr int kBookmarkDividerSpace = 8;
-constexpr int kBookmarkDividerHeight = 20;
-constexpr int kBookmarkCaptionWidth = 46;
-constexpr int kBookmarkCaptionGlyph = 10;
-constexpr int kBookmarkExitHeight = 34;
-constexpr int kBookmarkExitPadLeft = 14;
-constexpr int kBookmarkExitPadRight = 16;
-constexpr int kBookmarkExitIconSide = 16;
-constexpr int kBookmarkExitIconGap = 8;
-
 // The catalogue's text when it has one; the bar's own pair otherwise.
 QString bookmarkBarKeyText(const QString& key, const char* inEnglish, const char* inChinese) {
     return l10n::hasTextOf(key) ? l10n::textOf(key) : desktop::desktopText(inEnglish, inChinese);
-}
-
-const appearance::AppColorScheme& bookmarkBarScheme() { return cards::cardTheme().scheme(); }
-
-QFont bookmarkBarFont(const QFont& base, bool bold) {
-    QFont font = base;
-    font.setPixelSize(kBookmarkTitlePixelSize);
-    font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
-    return font;
 }
 
 QString bookmarkTabTitle(const DesktopWorkTab& tab) {
@@ -88,38 +49,6 @@ QString bookmarkTabTitle(const DesktopWorkTab& tab) {
     if (title.isEmpty() || title == DesktopWorkTab::placeholderTitle())
         return desktop::desktopText("Work", "作品");
     return title;
-}
-
-QString bookmarkStatusText(CloudBackupEditorSaveStatus status) {
-    switch (status) {
-        case CloudBackupEditorSaveStatus::dirty:
-            return desktop::desktopText("Unsaved changes", "有未保存修改");
-        case CloudBackupEditorSaveStatus::saving:
-            return desktop::desktopText("Saving", "正在保存");
-        case CloudBackupEditorSaveStatus::failed:
-            return desktop::desktopText("Save failed", "保存失败");
-        case CloudBackupEditorSaveStatus::clean:
-            break;
-    }
-    return {};
-}
-
-// The selected-or-hovered fill and the underline shared by the home tab and the work tabs.
-void paintBookmarkTabBackdrop(QPainter& painter, const QRect& rect, bool active, bool hovered) {
-    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
-    const QRectF box = QRectF(rect).adjusted(kBookmarkTabInset, 0, -kBookmarkTabInset, 0);
-    painter.setPen(Qt::NoPen);
-    if (active || hovered) {
-        painter.setBrush(active ? appearance::withAlpha(scheme.primaryContainer, 0.45)
-                                : appearance::withAlpha(scheme.onSurface, 0.05));
-        painter.drawRoundedRect(box, kBookmarkTabRadius, kBookmarkTabRadius);
-    }
-    if (active) {
-        painter.setBrush(scheme.primary);
-        painter.drawRoundedRect(QRectF(box.left() + kBookmarkUnderlineInset, box.bottom() - 2,
-                                       box.width() - 2 * kBookmarkUnderlineInset, 2),
-                                1, 1);
-    }
 }
 
 // Our application picture: a quill on a rounded square in the primary colour.
@@ -218,301 +147,7 @@ protected:
     }
 };
 
-class BookmarkTabCloseButton final : public QToolButton {
-public:
-    explicit BookmarkTabCloseButton(QWidget* parent) : QToolButton(parent) {
-        setObjectName(QStringLiteral("desktop-work-tab-close"));
-        setFixedSize(kBookmarkCloseSide, kBookmarkCloseSide);
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAutoRaise(true);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const appearance::AppColorScheme& scheme = bookmarkBarScheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(appearance::withAlpha(scheme.onSurface, isDown() ? 0.14 : 0.08));
-            painter.drawEllipse(QRectF(rect()));
-        }
-        const int offset = (kBookmarkCloseSide - kBookmarkCloseIconSide) / 2;
-        appearance::AppIcon::icon(appearance::AppIconRole::close, scheme.onSurfaceVariant,
-                                  kBookmarkCloseIconSide)
-            .paint(&painter, QRect(offset, offset, kBookmarkCloseIconSide, kBookmarkCloseIconSide));
-    }
-};
-
 }  // namespace
-
-// The work tabs. Everything of a tab but its close button is painted here,
-// through the style below, so the picture Qt takes of a dragged tab matches.
-class DesktopBookmarkTabStrip final : public QTabBar {
-public:
-    explicit DesktopBookmarkTabStrip(QWidget* parent);
-
-    void setState(std::optional<QString> activeWorkId, QHash<QString, CloudBackupEditorSaveStatus> statuses);
-    CloudBackupEditorSaveStatus statusAt(int index) const {
-        return statuses_.value(tabData(index).toString(), CloudBackupEditorSaveStatus::clean);
-    }
-    void noteMoved() { movedSincePress_ = true; }
-    void setOnClicked(std::function<void(const QString& workId)> onClicked) {
-        onClicked_ = std::move(onClicked);
-    }
-    void paintTab(QPainter& painter, const QStyleOptionTab& option, bool floating) const;
-
-protected:
-    QSize tabSizeHint(int index) const override;
-    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    static QRect statusRect(const QRect& tab) {
-        return {tab.left() + kBookmarkTabPadLeft + kBookmarkBookSide + kBookmarkStatusGap,
-                tab.center().y() - kBookmarkStatusSide / 2 + 1, kBookmarkStatusSide, kBookmarkStatusSide};
-    }
-    void paintStatus(QPainter& painter, const QRect& box, CloudBackupEditorSaveStatus status) const;
-    // The spinner turns only while it is on screen.
-    void updateSpinner();
-
-    std::optional<QString> activeWorkId_;
-    QHash<QString, CloudBackupEditorSaveStatus> statuses_;
-    std::function<void(const QString&)> onClicked_;
-    QTimer* spinner_;
-    int spinnerAngle_ = 0;
-    QString pressedWork_;
-    QPoint pressedAt_;
-    bool movedSincePress_ = false;
-};
-
-namespace {
-
-class BookmarkTabStripStyle final : public QProxyStyle {
-public:
-    explicit BookmarkTabStripStyle(const DesktopBookmarkTabStrip* strip) : strip_(strip) {}
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (element == CE_TabBarTab && tab != nullptr && widget == strip_) {
-            // A dragged tab is drawn into a picture, not onto the strip.
-            strip_->paintTab(*painter, *tab, painter->device() != widget);
-            return;
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-    QRect subElementRect(SubElement element, const QStyleOption* option,
-                         const QWidget* widget) const override {
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (element == SE_TabBarTabRightButton && tab != nullptr && widget == strip_) {
-            const QSize size = tab->rightButtonSize;
-            return {tab->rect.right() - kBookmarkTabPadRight - size.width() + 1,
-                    tab->rect.center().y() - size.height() / 2 + 1, size.width(), size.height()};
-        }
-        return QProxyStyle::subElementRect(element, option, widget);
-    }
-
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (widget == strip_ && (metric == PM_TabBarTabOverlap || metric == PM_TabBarBaseOverlap)) return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element == PE_FrameTabBarBase && widget == strip_) return;
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-
-private:
-    const DesktopBookmarkTabStrip* strip_;
-};
-
-}  // namespace
-
-DesktopBookmarkTabStrip::DesktopBookmarkTabStrip(QWidget* parent)
-    : QTabBar(parent), spinner_(new QTimer(this)) {
-    auto* style = new BookmarkTabStripStyle(this);
-    style->setParent(this);
-    setStyle(style);
-    setObjectName(QStringLiteral("desktop-work-tabs"));
-    setMovable(true);
-    setExpanding(false);
-    setDrawBase(false);
-    setDocumentMode(true);
-    setElideMode(Qt::ElideRight);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
-    setFixedHeight(kBookmarkTabHeight);
-    spinner_->setInterval(std::chrono::milliseconds(50));
-    connect(spinner_, &QTimer::timeout, this, [this] {
-        spinnerAngle_ = (spinnerAngle_ + 30) % 360;
-        update();
-    });
-}
-
-void DesktopBookmarkTabStrip::setState(std::optional<QString> activeWorkId,
-                                       QHash<QString, CloudBackupEditorSaveStatus> statuses) {
-    activeWorkId_ = std::move(activeWorkId);
-    statuses_ = std::move(statuses);
-    updateSpinner();
-    update();
-}
-
-void DesktopBookmarkTabStrip::updateSpinner() {
-    bool saving = false;
-    for (int i = 0; i < count() && !saving; ++i) saving = statusAt(i) == CloudBackupEditorSaveStatus::saving;
-    if (saving && isVisible()) {
-        if (!spinner_->isActive()) spinner_->start();
-    } else {
-        spinner_->stop();
-    }
-}
-
-QSize DesktopBookmarkTabStrip::tabSizeHint(int index) const {
-    // Measured bold, with room for a status, so a tab keeps its width when it turns active or dirty;
-    // rounded up so a title that fits is never cut.
-    const int title =
-        int(std::ceil(QFontMetricsF(bookmarkBarFont(font(), true)).horizontalAdvance(tabText(index)))) + 1;
-    const int content = kBookmarkTabPadLeft + kBookmarkBookSide + kBookmarkStatusGap + kBookmarkStatusSide +
-                        kBookmarkTitleGap + title + kBookmarkTitleGap + kBookmarkCloseSide +
-                        kBookmarkTabPadRight;
-    return {std::clamp(content, kBookmarkTabMinWidth, kBookmarkTabMaxWidth), kBookmarkTabHeight};
-}
-
-void DesktopBookmarkTabStrip::paintTab(QPainter& painter, const QStyleOptionTab& option,
-                                       bool floating) const {
-    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
-    const QString workId = tabData(option.tabIndex).toString();
-    const bool active = activeWorkId_.has_value() && *activeWorkId_ == workId;
-    const CloudBackupEditorSaveStatus status = statusAt(option.tabIndex);
-    const QRect& rect = option.rect;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (floating) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(cards::cardTheme().chromeSurface());
-        painter.drawRoundedRect(QRectF(rect).adjusted(kBookmarkTabInset, 0, -kBookmarkTabInset, 0),
-                                kBookmarkTabRadius, kBookmarkTabRadius);
-    }
-    paintBookmarkTabBackdrop(painter, rect, active, (option.state & QStyle::State_MouseOver) != 0);
-
-    const QRect book(rect.left() + kBookmarkTabPadLeft, rect.center().y() - kBookmarkBookSide / 2 + 1,
-                     kBookmarkBookSide, kBookmarkBookSide);
-    appearance::AppIcon::icon(appearance::AppIconRole::book,
-                              active ? scheme.primary : scheme.onSurfaceVariant, kBookmarkBookSide)
-        .paint(&painter, book);
-    int titleLeft = book.right() + 1 + kBookmarkTitleGap;
-    if (status != CloudBackupEditorSaveStatus::clean) {
-        const QRect mark = statusRect(rect);
-        paintStatus(painter, mark, status);
-        titleLeft = mark.right() + 1 + kBookmarkTitleGap;
-    }
-    const int titleRight =
-        rect.right() - kBookmarkTabPadRight - option.rightButtonSize.width() - kBookmarkTitleGap;
-    const QFont titleFont = bookmarkBarFont(font(), active);
-    const QRect titleBox(titleLeft, rect.top(), std::max(0, titleRight - titleLeft + 1), rect.height());
-    painter.setFont(titleFont);
-    painter.setPen(active ? scheme.onSurface : scheme.onSurfaceVariant);
-    painter.drawText(
-        titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-        // The option's text comes cut to the base style's layout; ours is cut here.
-        QFontMetrics(titleFont).elidedText(tabText(option.tabIndex), Qt::ElideRight, titleBox.width()));
-    painter.restore();
-}
-
-void DesktopBookmarkTabStrip::paintStatus(QPainter& painter, const QRect& box,
-                                          CloudBackupEditorSaveStatus status) const {
-    const appearance::AppColorScheme& scheme = bookmarkBarScheme();
-    const QPointF centre = QRectF(box).center();
-    switch (status) {
-        case CloudBackupEditorSaveStatus::dirty:
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(scheme.tertiary);
-            painter.drawEllipse(centre, 3.5, 3.5);
-            return;
-        case CloudBackupEditorSaveStatus::saving: {
-            QPen pen(scheme.primary, 1.8);
-            pen.setCapStyle(Qt::RoundCap);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            // Qt counts angles in sixteenths of a degree, counter-clockwise.
-            painter.drawArc(QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5), -spinnerAngle_ * 16, 270 * 16);
-            return;
-        }
-        case CloudBackupEditorSaveStatus::failed: {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(scheme.error);
-            painter.drawEllipse(QRectF(box));
-            QPen mark(scheme.onError, 1.6);
-            mark.setCapStyle(Qt::RoundCap);
-            painter.setPen(mark);
-            painter.drawLine(QPointF(centre.x(), box.top() + 3), QPointF(centre.x(), centre.y() + 1));
-            painter.drawPoint(QPointF(centre.x(), box.bottom() - 2.5));
-            return;
-        }
-        case CloudBackupEditorSaveStatus::clean:
-            return;
-    }
-}
-
-bool DesktopBookmarkTabStrip::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const int index = tabAt(help->pos());
-        const CloudBackupEditorSaveStatus status =
-            index >= 0 ? statusAt(index) : CloudBackupEditorSaveStatus::clean;
-        // The status mark explains itself; the rest of the tab shows its full title.
-        if (const QRect mark = statusRect(tabRect(index).adjusted(-2, -2, 2, 2));
-            status != CloudBackupEditorSaveStatus::clean && mark.contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), bookmarkStatusText(status), this, mark);
-            return true;
-        }
-    }
-    return QTabBar::event(event);
-}
-
-void DesktopBookmarkTabStrip::mousePressEvent(QMouseEvent* event) {
-    const QPoint position = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        pressedWork_ = tabData(tabAt(position)).toString();
-        pressedAt_ = position;
-        movedSincePress_ = false;
-    }
-    QTabBar::mousePressEvent(event);
-}
-
-void DesktopBookmarkTabStrip::mouseReleaseEvent(QMouseEvent* event) {
-    QTabBar::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    const QString pressed = std::exchange(pressedWork_, QString());
-    const QPoint position = event->position().toPoint();
-    // A drag is not a click, even when the tab lands where it started.
-    if (pressed.isEmpty() || movedSincePress_ ||
-        (position - pressedAt_).manhattanLength() > QApplication::startDragDistance()) {
-        return;
-    }
-    if (tabData(tabAt(position)).toString() != pressed) return;
-    const auto onClicked = onClicked_;
-    if (onClicked) onClicked(pressed);
-}
-
-void DesktopBookmarkTabStrip::showEvent(QShowEvent* event) {
-    QTabBar::showEvent(event);
-    updateSpinner();
-}
-
-void DesktopBookmarkTabStrip::hideEvent(QHideEvent* event) {
-    QTabBar::hideEvent(event);
-    spinner_->stop();
-}
 
 // The home tab: our picture and "Home", highlighted while home is the page.
 class DesktopHomeTabButton final : public QAbstractButton {
@@ -799,14 +434,11 @@ void DesktopBookmarkBar::syncTabs() {
             if (tabs_->tabData(j).toString() == workId) at = j;
         }
         if (at < 0) {
-            tabs_->insertTab(i, QString());
-            tabs_->setTabData(i, workId);
-            auto* close = new BookmarkTabCloseButton(tabs_);
+            QAbstractButton* close = tabs_->insertWorkTab(i, workId);
             connect(close, &QAbstractButton::clicked, this, [this, workId] {
                 const auto onCloseWork = inputs_.onCloseWork;
                 if (onCloseWork) onCloseWork(workId);
             });
-            tabs_->setTabButton(i, QTabBar::RightSide, close);
         } else if (at != i) {
             tabs_->moveTab(at, i);
         }

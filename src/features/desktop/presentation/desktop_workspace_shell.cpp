@@ -1,43 +1,21 @@
-#include "app/desktop/desktop_workspace_shell.h"
+#include "features/desktop/presentation/desktop_workspace_shell.h"
 
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
-#include "features/desktop/presentation/desktop_shell_commands.h"
 #include "features/desktop/presentation/desktop_shell_lifecycle.h"
 #include "features/desktop/application/desktop_update_installer.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
-#include "features/desktop/presentation/desktop_workspace_shell_state.h"
-#include "app/modular/app_service_registry.h"
-#include "app/modular/modules/library_app_module.h"
-#include "app/modular/modules/stats_app_module.h"
-#include "app/router/app_router.h"
-#include "app/router/app_route_observer.h"
-#include "app/router/app_router_view.h"
-#include "app/shell/app_utility_navigator.h"
-#include "app/shell/shell_services.h"
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_bookshelf_home.h"
-#include "features/chapter_page/data/writing_session_store.h"
 #include "features/settings/application/app_settings_notifier.h"
-#include "features/stats/data/stats_repository.h"
-#include "features/stats/presentation/stats_page.h"
-#include "features/story/data/story_workspace_repository.h"
-#include "features/user/data/checkin_repository.h"
-#include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/tray/tray_service.h"
 #include "platform/window/desktop_main_window.h"
-#include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
-#include "shell/desktop_utility_dialog_scope.h"
+#include "shell/desktop_shell_router.h"
 #include "shell/shell_chrome_scope.h"
-#include "shared/assets/app_asset_store.h"
-#include "shared/images/image_loader.h"
-
-#include <quillory_host_interface.h>
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,30 +25,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace quillory::app {
+namespace quillory::desktop {
 
 namespace {
 
 const QString kWorkspaceShellFailureTag = QStringLiteral("desktop-workspace-shell");
 
-AppRouteRecord workRouteRecord(const desktop::DesktopWorkRouteEntry& entry) {
+app::DesktopShellPage workRoutePage(const DesktopWorkRouteEntry& entry) {
     return {.key = quint64(quintptr(entry.page.data())), .name = entry.path, .location = entry.location};
-}
-
-// A work's own page stack grows and shrinks outside the router: pages learn of
-// being covered and shown again through the router's observer all the same.
-void forwardWorkStackChange(AppRouteObserver* observer, const std::vector<desktop::DesktopWorkRouteEntry>& before,
-                            const std::vector<desktop::DesktopWorkRouteEntry>& after) {
-    if (observer == nullptr) return;
-    std::size_t common = 0;
-    while (common < before.size() && common < after.size() && before[common].page == after[common].page) ++common;
-    for (std::size_t i = before.size(); i > common; --i) {
-        Q_EMIT observer->didPop(workRouteRecord(before[i - 1]),
-                                i >= 2 ? workRouteRecord(before[i - 2]) : AppRouteRecord{});
-    }
-    for (std::size_t i = common; i < after.size(); ++i) {
-        Q_EMIT observer->didPush(workRouteRecord(after[i]), i > 0 ? workRouteRecord(after[i - 1]) : AppRouteRecord{});
-    }
 }
 
 // The tray's picture: an open book under a quill, in the theme's primary colour.
@@ -105,53 +67,50 @@ struct DesktopWorkspaceShell::WorkSpace {
     QStackedLayout* layout = nullptr;
     QWidget* placeholder = nullptr;
     QStackedWidget* navigator = nullptr;
-    desktop::DesktopWorkWorkspaceFrame* frame = nullptr;
+    DesktopWorkWorkspaceFrame* frame = nullptr;
     // The stack as last shown, for telling the route observer of pushes and pops.
-    std::vector<desktop::DesktopWorkRouteEntry> shown;
+    std::vector<DesktopWorkRouteEntry> shown;
 };
 
-DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
-                                             std::shared_ptr<const AppRegistry> modules, AppRouterTexts texts)
-    : QFrame(&view), router_(view.router()), branchArea_(branchArea) {
+DesktopWorkspaceShell::DesktopWorkspaceShell(std::unique_ptr<app::DesktopShellRouter> router, QWidget* branchArea,
+                                             DesktopWorkspaceShellInputs inputs, QWidget* parent)
+    : QFrame(parent),
+      router_(std::move(router)),
+      branchArea_(branchArea),
+      settings_(std::move(inputs.settings)),
+      installer_(std::move(inputs.updateInstaller)),
+      exitCloseProperty_(std::move(inputs.exitCloseProperty)) {
     setObjectName(QStringLiteral("desktopWorkspaceShell"));
     setFrameShape(QFrame::NoFrame);
-    scope_ = new ShellChromeScope(this, 0);
-    AppServiceRegistry& registry = router_.registry();
-    cache_ = registry.find<desktop::DesktopWorkRouteCache>();
+    scope_ = new app::ShellChromeScope(this, 0);
+    cache_ = inputs.services.routeCache;
 
-    desktop::DesktopWorkspaceShellServices services;
-    services.repository = registry.find<story::StoryWorkspaceRepository>();
-    services.routeCache = cache_;
-    services.editorRegistry = registry.find<cloud_backup::CloudBackupEditorRegistry>();
-    services.writingSessions = registry.find<chapter_page::WritingSessionStore>();
-    services.preferences = registry.find<platform::PreferenceStore>();
-    services.saveRecovery.clipboard = registry.find<AppClipboardService>();
-    services.saveRecovery.toast = registry.find<AppToastService>();
-    desktop::DesktopWorkspaceShellHooks hooks;
+    DesktopWorkspaceShellServices services = std::move(inputs.services);
+    DesktopWorkspaceShellHooks hooks;
     hooks.navigate = [this](const QString& location) { navigateTo(location); };
-    if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
+    if (const std::shared_ptr<const app::AppToastService> toast = services.saveRecovery.toast) {
         hooks.showMessage = [toast](const QString& message) { toast->showInfo(message); };
     }
     hooks.context = this;
     hooks.refreshTrayMenu = [this] {
         if (lifecycle_ != nullptr) spawnReported(lifecycle_->refreshTrayMenu(), kWorkspaceShellFailureTag);
     };
-    state_ = std::make_unique<desktop::DesktopWorkspaceShellState>(router_.currentLocation(), std::move(services),
+    state_ = std::make_unique<DesktopWorkspaceShellState>(router_->currentLocation(), std::move(services),
                                                           std::move(hooks));
-    desktop::DesktopWritingModeScope::provide(this, &state_->writingModes());
-    commands_ = new desktop::DesktopShellCommands(*state_, this, contentBuilders(std::move(modules), std::move(texts)), this);
+    DesktopWritingModeScope::provide(this, &state_->writingModes());
+    commands_ = new DesktopShellCommands(*state_, this, std::move(inputs.content), this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // Immersion hides the bar but keeps its height.
     auto* barSlot = new QWidget(this);
-    barSlot->setFixedHeight(desktop::DesktopBookmarkBar::kHeight);
+    barSlot->setFixedHeight(DesktopBookmarkBar::kHeight);
     // The window's own minimum size limits it; the bar clips below that.
     barSlot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* barLayout = new QVBoxLayout(barSlot);
     barLayout->setContentsMargins(0, 0, 0, 0);
-    bar_ = new desktop::DesktopBookmarkBar({}, barSlot);
+    bar_ = new DesktopBookmarkBar({}, barSlot);
     barLayout->addWidget(bar_);
     column->addWidget(barSlot);
     auto* contentHost = new QWidget(this);
@@ -165,30 +124,12 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
     workspaces_->addWidget(pending_);
     column->addWidget(contentHost, 1);
 
-    const desktop::DesktopWorkspaceShellServices& held = state_->services();
+    const DesktopWorkspaceShellServices& held = state_->services();
     if (held.repository) {
-        desktop::DesktopBookshelfHomeInputs home;
+        DesktopBookshelfHomeInputs home = std::move(inputs.home);
         home.repository = held.repository;
         home.covers.repository = held.repository;
-        home.covers.imageLoader = registry.find<images::ImageLoader>();
         if (held.preferences) home.covers.coverPreferences = held.preferences.get();
-        if (const std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
-            home.covers.assetFolder = assets->path;
-        }
-        home.quoteAssets = registry.find<assets::AppAssetStore>();
-        home.statsRepository = registry.find<stats::StatsRepository>();
-        if (!home.statsRepository && held.preferences) {
-            home.statsRepository = std::make_shared<stats::StatsRepository>(held.preferences);
-        }
-        home.checkinRepository = registry.find<user::CheckinRepository>();
-        home.statsDialogPage = [this](std::function<void()> close) -> QWidget* {
-            stats::StatsPageServices pageServices = statsPageServices(router_.registry(), [this]() -> AppRouter* {
-                return AppRouterView::routerAbove(this);
-            });
-            pageServices.close = std::move(close);
-            return new stats::StatsPage(std::move(pageServices), true);
-        };
-        home.session = registry.find<user::UserSessionController>();
         home.toast = held.saveRecovery.toast;
         home.openWork = [this](const library::NouvraWork& work) {
             spawnReported(state_->openWork(work), kWorkspaceShellFailureTag);
@@ -199,71 +140,35 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(AppRouterView& view, QWidget* branc
                 spawnReported(commands_->openNewWorkDialog(genre), kWorkspaceShellFailureTag);
             };
         }
-        home_ = new desktop::DesktopBookshelfHome(std::move(home), workspaces_);
+        home_ = new DesktopBookshelfHome(std::move(home), workspaces_);
         workspaces_->addWidget(home_);
     }
 
-    exitButton_ = new desktop::DesktopImmersiveExitButton([this] { state_->writingModes().exitImmersive(); }, this);
+    exitButton_ = new DesktopImmersiveExitButton([this] { state_->writingModes().exitImmersive(); }, this);
     exitButton_->hide();
 
-    connect(&view, &AppRouterView::synced, this, &DesktopWorkspaceShell::followRouter);
-    connect(&state_->tabs(), &desktop::DesktopTabsController::changed, this, &DesktopWorkspaceShell::refresh);
-    connect(&state_->writingModes(), &desktop::DesktopWritingModeController::changed, this,
+    router_->whenSynced(this, [this] { followRouter(); });
+    connect(&state_->tabs(), &DesktopTabsController::changed, this, &DesktopWorkspaceShell::refresh);
+    connect(&state_->writingModes(), &DesktopWritingModeController::changed, this,
             &DesktopWorkspaceShell::refresh);
-    if (cache_) connect(cache_.get(), &desktop::DesktopWorkRouteCache::changed, this, &DesktopWorkspaceShell::refresh);
+    if (cache_) connect(cache_.get(), &DesktopWorkRouteCache::changed, this, &DesktopWorkspaceShell::refresh);
     if (const auto& editors = held.editorRegistry) {
         connect(editors.get(), &cloud_backup::CloudBackupEditorRegistry::changed, this,
                 &DesktopWorkspaceShell::refreshBar);
     }
     // Back inside a work returns to the kept page below; the bottom page stays.
-    router_.setBackFallback([this] {
-        const desktop::DesktopWorkRouteState route = desktop::DesktopWorkRouteState::fromLocation(router_.currentLocation());
+    router_->setBackFallback([this] {
+        const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(router_->currentLocation());
         if (route.workId.isEmpty() || !cache_) return false;
-        const desktop::DesktopWorkRouteEntry* below = cache_->popLast(route.workId);
+        const DesktopWorkRouteEntry* below = cache_->popLast(route.workId);
         if (below == nullptr) return false;
         const QString location = below->location;
-        router_.go(location);
+        router_->go(location);
         return true;
     });
     state_->start();
     spawnReported(commands_->start(), kWorkspaceShellFailureTag);
     refresh();
-}
-
-desktop::DesktopShellContentBuilders DesktopWorkspaceShell::contentBuilders(std::shared_ptr<const AppRegistry> modules,
-                                                                   AppRouterTexts texts) {
-    desktop::DesktopShellContentBuilders builders;
-    const std::shared_ptr<AppServiceRegistry> registry = router_.sharedRegistry();
-    if (registry->contains<story::StoryWorkspaceRepository>()) {
-        builders.createWork = [registry](library::NouvraGenre genre, std::function<void(const QString&)> onCompleted,
-                                         QWidget* parent) {
-            return buildLibraryWorkDialogPage(*registry, std::nullopt, genre, std::move(onCompleted), parent);
-        };
-        builders.editWork = [registry](const QString& workId, library::NouvraGenre genre, QWidget* parent) {
-            return buildLibraryWorkDialogPage(*registry, workId, genre, {}, parent);
-        };
-    }
-    if (!modules) return builders;
-    // A page stack of its own, whose pages know they are inside a panel.
-    const auto stackAt = [modules, registry, texts](const QString& name, const QString& location, QWidget* parent) {
-        auto* host = new QWidget(parent);
-        new DesktopUtilityDialogScope(host);
-        auto* column = new QVBoxLayout(host);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new AppUtilityNavigator(*modules, registry, name, location, texts, host));
-        return host;
-    };
-    builders.utility = [stackAt](desktop::DesktopUtilityPanel panel, QWidget* parent) -> QWidget* {
-        const QString name = desktop::desktopUtilityPanelName(panel);
-        const std::optional<QString> location = AppUtilityNavigator::initialLocationForPanel(name);
-        return location ? stackAt(name, *location, parent) : nullptr;
-    };
-    builders.submitWork = [stackAt](const QString& workId, QWidget* parent) -> QWidget* {
-        return stackAt(QStringLiteral("submit"),
-                       QStringLiteral("/social/submit-work/") + QString::fromUtf8(QUrl::toPercentEncoding(workId)),
-                       parent);
-    };
-    return builders;
 }
 
 void DesktopWorkspaceShell::showEvent(QShowEvent* event) {
@@ -274,31 +179,31 @@ void DesktopWorkspaceShell::showEvent(QShowEvent* event) {
 
 void DesktopWorkspaceShell::startLifecycle() {
     QWidget* host = window();
-    auto* mainWindow = new platform::QtDesktopMainWindow(host, kQuilloryExitCloseProperty, this);
+    auto* mainWindow = new platform::QtDesktopMainWindow(host, exitCloseProperty_, this);
     auto* tray = new platform::QtTrayService(this);
-    desktop::DesktopShellLifecycleInputs inputs;
+    DesktopShellLifecycleInputs inputs;
     inputs.state = state_.get();
     inputs.commands = commands_;
     inputs.window = mainWindow;
     inputs.tray = tray;
     inputs.context = this;
-    if (const std::shared_ptr<const AppToastService> toast = state_->services().saveRecovery.toast) {
+    if (const std::shared_ptr<const app::AppToastService> toast = state_->services().saveRecovery.toast) {
         inputs.showMessage = [toast](const QString& message) { toast->showInfo(message); };
     }
     inputs.trayIcon = workspaceShellTrayIcon(palette().color(QPalette::Highlight));
     inputs.trayTooltip = QStringLiteral("Quillory");
-    lifecycle_ = new desktop::DesktopShellLifecycle(std::move(inputs), this);
-    connect(lifecycle_, &desktop::DesktopShellLifecycle::changed, this, &DesktopWorkspaceShell::refreshBar);
-    if (const auto settings = router_.registry().find<settings::AppSettingsNotifier>()) {
-        connect(settings.get(), &settings::AppSettingsNotifier::changed, lifecycle_,
-                &desktop::DesktopShellLifecycle::followLanguage);
+    lifecycle_ = new DesktopShellLifecycle(std::move(inputs), this);
+    connect(lifecycle_, &DesktopShellLifecycle::changed, this, &DesktopWorkspaceShell::refreshBar);
+    if (settings_) {
+        connect(settings_.get(), &settings::AppSettingsNotifier::changed, lifecycle_,
+                &DesktopShellLifecycle::followLanguage);
     }
     // An installer hands over only once every open work is saved, and the
     // application then ends as the tray's Quit ends it.
-    if (const auto installer = router_.registry().find<settings::AppUpdateInstaller>()) {
-        updateInstaller_ = std::dynamic_pointer_cast<desktop::DesktopUpdateInstaller>(installer);
+    if (installer_) {
+        updateInstaller_ = std::dynamic_pointer_cast<DesktopUpdateInstaller>(installer_);
         if (updateInstaller_) {
-            const QPointer<desktop::DesktopShellLifecycle> lifecycle(lifecycle_);
+            const QPointer<DesktopShellLifecycle> lifecycle(lifecycle_);
             updateInstaller_->setSaveBarrier([lifecycle] {
                 return lifecycle ? lifecycle->flushOpenWorkEditors() : workspaceShellGone();
             });
@@ -329,7 +234,7 @@ DesktopWorkspaceShell::~DesktopWorkspaceShell() {
     // It writes the last window state through the shell's state, which goes before the children.
     delete lifecycle_;
     lifecycle_ = nullptr;
-    router_.setBackFallback({});
+    router_->setBackFallback({});
     // The cache owns the work pages: they leave with it, not with the shell.
     for (const std::shared_ptr<WorkSpace>& space : std::as_const(spaces_)) {
         if (space->navigator == nullptr) continue;
@@ -341,7 +246,7 @@ DesktopWorkspaceShell::~DesktopWorkspaceShell() {
     }
 }
 
-desktop::DesktopWorkWorkspaceFrame* DesktopWorkspaceShell::frameOf(const QString& workId) const {
+DesktopWorkWorkspaceFrame* DesktopWorkspaceShell::frameOf(const QString& workId) const {
     const std::shared_ptr<WorkSpace> space = spaces_.value(workId);
     return space ? space->frame : nullptr;
 }
@@ -357,7 +262,7 @@ QWidget* DesktopWorkspaceShell::shownContent() const {
 
 void DesktopWorkspaceShell::navigateTo(const QString& location) {
     try {
-        router_.go(location);
+        router_->go(location);
     } catch (...) {
         reportUncaughtFailure(std::current_exception(), kWorkspaceShellFailureTag);
     }
@@ -374,7 +279,7 @@ QWidget* DesktopWorkspaceShell::shownWorkPage() const {
 }
 
 void DesktopWorkspaceShell::followRouter() {
-    state_->setLocation(router_.currentLocation());
+    state_->setLocation(router_->currentLocation());
     refresh();
 }
 
@@ -390,12 +295,12 @@ void DesktopWorkspaceShell::refresh() {
 
 void DesktopWorkspaceShell::refreshBar() {
     const QString location = state_->workspaceLocation();
-    const desktop::DesktopWorkRouteState route = desktop::DesktopWorkRouteState::fromLocation(location);
-    desktop::DesktopBookmarkBarInputs inputs;
+    const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(location);
+    DesktopBookmarkBarInputs inputs;
     inputs.tabs = state_->tabs().tabs();
     inputs.activeWorkId = state_->tabs().activeWorkId();
     if (const auto& editors = state_->services().editorRegistry) {
-        for (const desktop::DesktopWorkTab& tab : std::as_const(inputs.tabs)) {
+        for (const DesktopWorkTab& tab : std::as_const(inputs.tabs)) {
             inputs.saveStatus.insert(tab.workId, editors->saveStatus(tab.workId));
         }
     }
@@ -411,9 +316,9 @@ void DesktopWorkspaceShell::refreshBar() {
         spawnReported(state_->closeWork(workId), kWorkspaceShellFailureTag);
     };
     inputs.onReorder = [this](int from, int to) { state_->tabs().reorder(from, to); };
-    const desktop::DesktopShellContentBuilders& builders = commands_->builders();
+    const DesktopShellContentBuilders& builders = commands_->builders();
     if (builders.utility) {
-        inputs.onUtilityPanel = [this](desktop::DesktopUtilityPanel panel) {
+        inputs.onUtilityPanel = [this](DesktopUtilityPanel panel) {
             spawnReported(commands_->openUtility(panel), kWorkspaceShellFailureTag);
         };
     }
@@ -442,13 +347,13 @@ void DesktopWorkspaceShell::refreshBar() {
 
 void DesktopWorkspaceShell::refreshWorkspaces() {
     const QString location = state_->workspaceLocation();
-    const desktop::DesktopWorkRouteState route = desktop::DesktopWorkRouteState::fromLocation(location);
+    const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(location);
     const bool showHome = QUrl(location).path() == u"/home" && home_ != nullptr;
-    const QList<desktop::DesktopWorkTab> tabs = state_->tabs().tabs();
+    const QList<DesktopWorkTab> tabs = state_->tabs().tabs();
 
     // Closed tabs leave; their pages went with the cache's stack.
     QSet<QString> open;
-    for (const desktop::DesktopWorkTab& tab : tabs) open.insert(tab.workId);
+    for (const DesktopWorkTab& tab : tabs) open.insert(tab.workId);
     for (auto it = spaces_.begin(); it != spaces_.end();) {
         if (open.contains(it.key())) {
             ++it;
@@ -506,7 +411,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
     const QString& workId = space.workId;
     if (!cache_) return;
     if (current) cache_->activate(workId, QUrl(workspaceLocation).path());
-    const std::vector<desktop::DesktopWorkRouteEntry>* entries = cache_->entries(workId);
+    const std::vector<DesktopWorkRouteEntry>* entries = cache_->entries(workId);
     if (entries == nullptr || entries->empty() || entries->back().page.isNull()) {
         space.layout->setCurrentWidget(space.placeholder);
         return;
@@ -514,19 +419,19 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
     if (space.navigator == nullptr) {
         space.navigator = new QStackedWidget;
         space.navigator->setObjectName(QStringLiteral("desktop-work-route-navigator-") + workId);
-        const desktop::DesktopWorkspaceShellServices& services = state_->services();
+        const DesktopWorkspaceShellServices& services = state_->services();
         if (services.repository) {
-            desktop::DesktopWorkWorkspaceFrameInputs inputs;
+            DesktopWorkWorkspaceFrameInputs inputs;
             inputs.repository = services.repository;
             inputs.workId = workId;
-            space.frame = new desktop::DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
+            space.frame = new DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
             space.layout->addWidget(space.frame);
         } else {
             space.navigator->setParent(space.scope);
             space.layout->addWidget(space.navigator);
         }
     }
-    for (const desktop::DesktopWorkRouteEntry& entry : *entries) {
+    for (const DesktopWorkRouteEntry& entry : *entries) {
         QWidget* page = entry.page.data();
         if (page == nullptr || space.navigator->indexOf(page) >= 0) continue;
         // Pages that name themselves keep their name.
@@ -534,41 +439,41 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
         space.navigator->addWidget(page);
     }
     space.navigator->setCurrentWidget(entries->back().page.data());
-    forwardWorkStackChange(router_.observer(), space.shown, *entries);
+    forwardWorkStackChange(space.shown, *entries);
     space.shown = *entries;
     space.layout->setCurrentWidget(space.frame != nullptr ? static_cast<QWidget*>(space.frame) : space.navigator);
     if (space.frame == nullptr) return;
 
-    const desktop::DesktopWorkRouteState top = desktop::DesktopWorkRouteState::fromLocation(entries->back().location);
-    const desktop::DesktopWorkRouteState shown = desktop::DesktopWorkRouteState::fromLocation(workspaceLocation);
+    const DesktopWorkRouteState top = DesktopWorkRouteState::fromLocation(entries->back().location);
+    const DesktopWorkRouteState shown = DesktopWorkRouteState::fromLocation(workspaceLocation);
     updateFrame(*space.frame, top.chapterId, current && shown.isWorkRoot && !cache_->hasVisitedChapter(workId));
 }
 
-void DesktopWorkspaceShell::updateFrame(desktop::DesktopWorkWorkspaceFrame& frame, const QString& chapterId,
+void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const QString& chapterId,
                                         bool opensLastChapter) {
-    desktop::DesktopWorkWorkspaceFrameInputs inputs = frame.inputs();
+    DesktopWorkWorkspaceFrameInputs inputs = frame.inputs();
     if (inputs.navigate && inputs.chapterId == chapterId && inputs.opensLastChapter == opensLastChapter) return;
-    const desktop::DesktopWorkspaceShellServices& services = state_->services();
+    const DesktopWorkspaceShellServices& services = state_->services();
     inputs.chapterId = chapterId;
     inputs.opensLastChapter = opensLastChapter;
     inputs.navigate = [this](const QString& location) { navigateTo(location); };
     inputs.writingModes = &state_->writingModes();
     inputs.editorRegistry = services.editorRegistry;
     if (services.preferences) {
-        inputs.preferences = desktop::DesktopWritingModeController::readyPreferences(services.preferences);
+        inputs.preferences = DesktopWritingModeController::readyPreferences(services.preferences);
     }
     inputs.writingSessions = services.writingSessions;
-    inputs.settings = router_.registry().find<settings::AppSettingsNotifier>().get();
+    inputs.settings = settings_.get();
     inputs.saveRecovery = services.saveRecovery;
     inputs.onOpenWorkSettings = [this, workId = inputs.workId] { return commands_->openEditWorkDialog(workId); };
     inputs.clipboard = services.saveRecovery.clipboard;
-    if (const std::shared_ptr<const AppToastService> toast = services.saveRecovery.toast) {
+    if (const std::shared_ptr<const app::AppToastService> toast = services.saveRecovery.toast) {
         inputs.showMessage = [toast](const QString& message) { toast->showInfo(message); };
     }
     frame.setInputs(std::move(inputs));
 }
 
-void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const desktop::DesktopWorkRouteState& route) {
+void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const DesktopWorkRouteState& route) {
     if (legacyFrame_ != nullptr && (current == nullptr || legacyFrame_->inputs().workId != route.workId)) {
         // The router's pages go back to the content area before their frame goes.
         legacyFrame_->editorCanvas()->layout()->removeWidget(branchArea_);
@@ -580,15 +485,29 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const deskto
     if (current == nullptr || !state_->services().repository) return;
     if (legacyFrame_ == nullptr) {
         content_->removeWidget(branchArea_);
-        desktop::DesktopWorkWorkspaceFrameInputs inputs;
+        DesktopWorkWorkspaceFrameInputs inputs;
         inputs.repository = state_->services().repository;
         inputs.workId = route.workId;
-        legacyFrame_ = new desktop::DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
+        legacyFrame_ = new DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
         current->layout->addWidget(legacyFrame_);
         branchArea_->show();
     }
     current->layout->setCurrentWidget(legacyFrame_);
     updateFrame(*legacyFrame_, route.chapterId, route.isWorkRoot);
+}
+
+// A work's own page stack grows and shrinks outside the router: pages learn of
+// being covered and shown again through the router's observer all the same.
+void DesktopWorkspaceShell::forwardWorkStackChange(const std::vector<DesktopWorkRouteEntry>& before,
+                                                   const std::vector<DesktopWorkRouteEntry>& after) {
+    std::size_t common = 0;
+    while (common < before.size() && common < after.size() && before[common].page == after[common].page) ++common;
+    for (std::size_t i = before.size(); i > common; --i) {
+        router_->pagePopped(workRoutePage(before[i - 1]), i >= 2 ? workRoutePage(before[i - 2]) : app::DesktopShellPage{});
+    }
+    for (std::size_t i = common; i < after.size(); ++i) {
+        router_->pagePushed(workRoutePage(after[i]), i > 0 ? workRoutePage(after[i - 1]) : app::DesktopShellPage{});
+    }
 }
 
 void DesktopWorkspaceShell::resizeEvent(QResizeEvent* event) {
@@ -605,6 +524,6 @@ void DesktopWorkspaceShell::placeOverlays() {
     exitButton_->raise();
 }
 
-}  // namespace quillory::app
+}  // namespace quillory::desktop
 
 #include "moc_desktop_workspace_shell.cpp"

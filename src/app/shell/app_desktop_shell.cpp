@@ -1,0 +1,157 @@
+#include "app/shell/app_desktop_shell.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/modular/modules/library_app_module.h"
+#include "app/modular/modules/stats_app_module.h"
+#include "app/router/app_route_observer.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_texts.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/app_utility_navigator.h"
+#include "app/shell/shell_services.h"
+#include "features/chapter_page/data/writing_session_store.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_route_cache.h"
+#include "features/desktop/presentation/desktop_workspace_shell.h"
+#include "features/settings/application/app_settings_notifier.h"
+#include "features/settings/domain/app_update_installer.h"
+#include "features/stats/data/stats_repository.h"
+#include "features/stats/presentation/stats_page.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/checkin_repository.h"
+#include "platform/preferences/preference_store.h"
+#include "shared/assets/app_asset_store.h"
+#include "shared/images/image_loader.h"
+#include "shell/app_clipboard_service.h"
+#include "shell/app_toast_service.h"
+#include "shell/desktop_shell_router.h"
+#include "shell/desktop_utility_dialog_scope.h"
+
+#include <quillory_host_interface.h>
+
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quillory::app {
+
+namespace {
+
+AppRouteRecord desktopShellRouteRecord(const DesktopShellPage& page) {
+    return {.key = page.key, .name = page.name, .location = page.location};
+}
+
+// The router as the desktop shell sees it.
+class AppDesktopShellRouter final : public DesktopShellRouter {
+public:
+    explicit AppDesktopShellRouter(AppRouterView& view) : view_(view), router_(view.router()) {}
+
+    QString currentLocation() const override { return router_.currentLocation(); }
+    void go(const QString& location) override { router_.go(location); }
+    void setBackFallback(std::function<bool()> fallback) override { router_.setBackFallback(std::move(fallback)); }
+    void whenSynced(QObject* context, std::function<void()> react) override {
+        QObject::connect(&view_, &AppRouterView::synced, context, std::move(react));
+    }
+    void pagePushed(const DesktopShellPage& page, const DesktopShellPage& below) override {
+        if (AppRouteObserver* observer = router_.observer()) {
+            Q_EMIT observer->didPush(desktopShellRouteRecord(page), desktopShellRouteRecord(below));
+        }
+    }
+    void pagePopped(const DesktopShellPage& page, const DesktopShellPage& below) override {
+        if (AppRouteObserver* observer = router_.observer()) {
+            Q_EMIT observer->didPop(desktopShellRouteRecord(page), desktopShellRouteRecord(below));
+        }
+    }
+
+private:
+    AppRouterView& view_;
+    AppRouter& router_;
+};
+
+desktop::DesktopShellContentBuilders desktopShellContentBuilders(const std::shared_ptr<AppServiceRegistry>& registry,
+                                                                 std::shared_ptr<const AppRegistry> modules,
+                                                                 const AppRouterTexts& texts) {
+    desktop::DesktopShellContentBuilders builders;
+    if (registry->contains<story::StoryWorkspaceRepository>()) {
+        builders.createWork = [registry](library::NouvraGenre genre, std::function<void(const QString&)> onCompleted,
+                                         QWidget* parent) {
+            return buildLibraryWorkDialogPage(*registry, std::nullopt, genre, std::move(onCompleted), parent);
+        };
+        builders.editWork = [registry](const QString& workId, library::NouvraGenre genre, QWidget* parent) {
+            return buildLibraryWorkDialogPage(*registry, workId, genre, {}, parent);
+        };
+    }
+    if (!modules) return builders;
+    // A page stack of its own, whose pages know they are inside a panel.
+    const auto stackAt = [modules, registry, texts](const QString& name, const QString& location, QWidget* parent) {
+        auto* host = new QWidget(parent);
+        new DesktopUtilityDialogScope(host);
+        auto* column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new AppUtilityNavigator(*modules, registry, name, location, texts, host));
+        return host;
+    };
+    builders.utility = [stackAt](desktop::DesktopUtilityPanel panel, QWidget* parent) -> QWidget* {
+        const QString name = desktop::desktopUtilityPanelName(panel);
+        const std::optional<QString> location = AppUtilityNavigator::initialLocationForPanel(name);
+        return location ? stackAt(name, *location, parent) : nullptr;
+    };
+    builders.submitWork = [stackAt](const QString& workId, QWidget* parent) -> QWidget* {
+        return stackAt(QStringLiteral("submit"),
+                       QStringLiteral("/social/submit-work/") + QString::fromUtf8(QUrl::toPercentEncoding(workId)),
+                       parent);
+    };
+    return builders;
+}
+
+// What the bookshelf home reads besides the shell's own services.
+desktop::DesktopBookshelfHomeInputs desktopShellHomeInputs(AppRouterView& view,
+                                                           const std::shared_ptr<AppServiceRegistry>& registry) {
+    desktop::DesktopBookshelfHomeInputs home;
+    home.covers.imageLoader = registry->find<images::ImageLoader>();
+    if (const std::shared_ptr<AppAssetFolder> assets = registry->find<AppAssetFolder>()) {
+        home.covers.assetFolder = assets->path;
+    }
+    home.quoteAssets = registry->find<assets::AppAssetStore>();
+    home.statsRepository = registry->find<stats::StatsRepository>();
+    if (!home.statsRepository) {
+        if (const auto preferences = registry->find<platform::PreferenceStore>()) {
+            home.statsRepository = std::make_shared<stats::StatsRepository>(preferences);
+        }
+    }
+    home.checkinRepository = registry->find<user::CheckinRepository>();
+    home.statsDialogPage = [registry, shownIn = QPointer<AppRouterView>(&view)](std::function<void()> close) -> QWidget* {
+        stats::StatsPageServices pageServices =
+            statsPageServices(*registry, [shownIn]() { return AppRouterView::routerAbove(shownIn.data()); });
+        pageServices.close = std::move(close);
+        return new stats::StatsPage(std::move(pageServices), true);
+    };
+    home.session = registry->find<user::UserSessionController>();
+    return home;
+}
+
+}  // namespace
+
+QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
+                                     std::shared_ptr<const AppRegistry> modules, const AppRouterTexts& texts) {
+    const std::shared_ptr<AppServiceRegistry> registry = view.router().sharedRegistry();
+    desktop::DesktopWorkspaceShellInputs inputs;
+    inputs.services.repository = registry->find<story::StoryWorkspaceRepository>();
+    inputs.services.routeCache = registry->find<desktop::DesktopWorkRouteCache>();
+    inputs.services.editorRegistry = registry->find<cloud_backup::CloudBackupEditorRegistry>();
+    inputs.services.writingSessions = registry->find<chapter_page::WritingSessionStore>();
+    inputs.services.preferences = registry->find<platform::PreferenceStore>();
+    inputs.services.saveRecovery.clipboard = registry->find<AppClipboardService>();
+    inputs.services.saveRecovery.toast = registry->find<AppToastService>();
+    inputs.content = desktopShellContentBuilders(registry, std::move(modules), texts);
+    inputs.home = desktopShellHomeInputs(view, registry);
+    inputs.settings = registry->find<settings::AppSettingsNotifier>();
+    inputs.updateInstaller = registry->find<settings::AppUpdateInstaller>();
+    inputs.exitCloseProperty = kQuilloryExitCloseProperty;
+    return new desktop::DesktopWorkspaceShell(std::make_unique<AppDesktopShellRouter>(view), branchArea,
+                                              std::move(inputs), &view);
+}
+
+}  // namespace quillory::app
