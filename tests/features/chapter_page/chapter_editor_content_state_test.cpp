@@ -3,6 +3,7 @@
 #include "chapter_editor_fixture.h"
 
 #include "features/editor/domain/chapter_markdown_codec.h"
+#include "l10n/app_localizations.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +12,44 @@ using namespace quillory;
 using namespace quillory::chapter_page_test;
 using chapter_page::ChapterEditorContentState;
 using chapter_page::HistorySnapshotOutcome;
+
+namespace {
+
+// A second window on the same profile: its own database connection, file
+// store and chapter locks, as another process has.
+struct OtherWindowOnProfile {
+    explicit OtherWindowOnProfile(EditorSpace& space)
+        : db(std::make_shared<database::AppDatabase>(space.dir.filePath(database::AppDatabase::fileName()))),
+          files(std::make_shared<story::ChapterDocumentFileStore>([root = space.root] { return root; })),
+          story(std::make_shared<story::StoryRepository>(db, files, nullptr, space.time.clock,
+                                                         [this] { return QStringLiteral("b-%1").arg(++ids); })) {
+        story::StoryWorkspaceOptions options{.clock = &space.time.clock,
+                                             .newId = [this] { return QStringLiteral("bs-%1").arg(++ids); }};
+        auto statistics = std::make_shared<stats::WritingStatProvider>(
+            std::make_shared<stats::StatsRepository>(std::make_shared<platform::MemoryPreferenceStore>()));
+        workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, files,
+                                                                      std::move(statistics), options);
+        [[maybe_unused]] const bool pruned =
+            QTest::qWaitFor([this] { return !workspace->startupPruneRunning(); }, 20000);
+    }
+
+    int ids = 0;
+    std::shared_ptr<database::AppDatabase> db;
+    std::shared_ptr<story::ChapterDocumentFileStore> files;
+    std::shared_ptr<story::StoryRepository> story;
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
+};
+
+QString replaceAllText(ChapterEditorContentState& state, const QString& text) {
+    editor::Transaction edit;
+    const editor::Node first = state.editorState()->document().nodeAt({0});
+    edit.deleteText({0}, 0, first.textLength());
+    edit.insertText({0}, 0, text);
+    state.editorState()->apply(edit);
+    return text;
+}
+
+}  // namespace
 
 class ChapterEditorContentStateTest : public QObject {
     Q_OBJECT
@@ -283,6 +322,64 @@ private Q_SLOTS:
         QCOMPARE(state->editorState()->document().blockCount(), 2);
         QCOMPARE(space.stored(id).trimmed(), QStringLiteral("旧一\n\n旧二"));
         QVERIFY(!state->isDirty());
+    }
+
+    void aSaveOverAnotherWindowsSaveKeepsThatTextInTheHistory() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("原"));
+        OtherWindowOnProfile other(space);
+        chapter_page::ChapterEditorConfig configA = space.config(id);
+        chapter_page::ChapterEditorConfig configB = space.config(id);
+        configB.repository = other.workspace;
+        auto a = space.open(configA);
+        auto b = space.open(configB);
+        QVERIFY(a->editorState() && b->editorState());
+        QSignalSpy noticesA(a.get(), &ChapterEditorContentState::snackBarRequested);
+        QSignalSpy noticesB(b.get(), &ChapterEditorContentState::snackBarRequested);
+
+        replaceAllText(*a, QStringLiteral("甲"));
+        run(a->flushPendingSave());
+        replaceAllText(*a, QStringLiteral("甲甲"));
+        run(a->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("甲甲"));
+        QVERIFY(noticesA.isEmpty());
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+
+        replaceAllText(*b, QStringLiteral("乙"));
+        run(b->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("乙"));
+        const auto versions = run(space.workspace->listChapterSnapshots(id));
+        QCOMPARE(versions.size(), 1u);
+        QCOMPARE(versions.front().reason, QStringLiteral("changed_elsewhere"));
+        QCOMPARE(run(space.workspace->readChapterSnapshotMarkdown(versions.front().snapshotId))->trimmed(),
+                 QStringLiteral("甲甲"));
+        QCOMPARE(noticesB.size(), 1);
+        QCOMPARE(noticesB.front().front().toString(),
+                 l10n::AppLocalizations::of().editorChapterChangedElsewhere());
+
+        // B's next save builds on its own: no second snapshot, no notice.
+        replaceAllText(*b, QStringLiteral("乙乙"));
+        run(b->flushPendingSave());
+        QCOMPARE(run(space.workspace->listChapterSnapshots(id)).size(), 1u);
+        QCOMPARE(noticesB.size(), 1);
+        a.reset();
+        b.reset();
+    }
+
+    void aRowLaggingItsFileIsNoOutsideChange() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("原"));
+        auto state = space.open(space.config(id));
+        QSignalSpy notices(state.get(), &ChapterEditorContentState::snackBarRequested);
+        // The row names another hash than the file (a commit lost after the
+        // file was written): the next read reconciles it.
+        run(space.db->execute(QStringLiteral("UPDATE story_chapters SET content_hash = 'stale' WHERE id = ?"),
+                              database::sqlArgs(id)));
+        replaceAllText(*state, QStringLiteral("新"));
+        run(state->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("新"));
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+        QVERIFY(notices.isEmpty());
     }
 
     void aFailedSafetySnapshotLeavesTheDocument() {

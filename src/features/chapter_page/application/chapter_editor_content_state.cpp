@@ -186,6 +186,7 @@ QCoro::Task<ChapterEditorLoadResult> ChapterEditorContentState::load() {
         Q_UNUSED(legacy);  // Always "{}": the legacy path yields a blank document.
         const std::optional<QString> main = co_await repository->getChapterMarkdownDocument(chapterId);
         checkStale();
+        storedHash_ = contentHashOf(main.value_or(QString()));
 
         std::optional<QString> content;
         bool fromMainFile = false;
@@ -305,6 +306,8 @@ QCoro::Task<editor::Document> ChapterEditorContentState::decodeDocumentMarkdownW
         std::optional<QString> reread;
         if (fromMainFile) {
             reread = co_await repository->getChapterMarkdownDocument(chapterId);
+            checkStale();
+            storedHash_ = contentHashOf(reread.value_or(QString()));
         } else {
             reread = co_await repository->getLatestChapterSnapshotMarkdown(chapterId);
         }
@@ -407,6 +410,7 @@ void ChapterEditorContentState::resetEditorRuntimeState() {
     restoredFromSnapshot_ = false;
     parseIntegrityFailed_ = false;
     baseline_ = Baseline{};
+    storedHash_.reset();
     activeSave_.reset();
 }
 
@@ -609,8 +613,16 @@ QCoro::Task<void> ChapterEditorContentState::storeContent(int generation) {
         }
         story::ChapterMarkdownSave save{.plainText = content.plainText,
                                         .wordCount = countMixedLanguageWords(content.plainText),
-                                        .workId = held ? held->workId : QString()};
-        co_await repository->saveChapterMarkdownDocument(chapterId, content.markdown, std::move(save));
+                                        .workId = held ? held->workId : QString(),
+                                        .baseContentHash = storedHash_};
+        const story::ChapterMarkdownSaveOutcome outcome =
+            co_await repository->saveChapterMarkdownDocument(chapterId, content.markdown, std::move(save));
+        if (self && generation == generation_) {
+            storedHash_ = contentHashOf(content.markdown);
+            if (outcome == story::ChapterMarkdownSaveOutcome::SavedOverOutsideChange && !disposed_) {
+                Q_EMIT snackBarRequested(l10n::AppLocalizations::of().editorChapterChangedElsewhere());
+            }
+        }
     } catch (...) {
         editorLog(QStringLiteral("repository save failed chapterId=%1 error=%2")
                       .arg(chapterId, errorText(std::current_exception())));
@@ -808,7 +820,8 @@ void ChapterEditorContentState::saveDetachedOnClose() {
         }
         story::ChapterMarkdownSave save{.plainText = content.plainText,
                                         .wordCount = countMixedLanguageWords(content.plainText),
-                                        .workId = chapter_->workId};
+                                        .workId = chapter_->workId,
+                                        .baseContentHash = storedHash_};
         spawnLogged(storeClosedChapter(config_.repository, config_.chapterId, content.markdown, std::move(save)),
                     kTag + QStringLiteral("closed chapter save failed chapterId=") + config_.chapterId + u' ');
     } catch (...) {

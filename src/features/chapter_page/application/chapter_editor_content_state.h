@@ -342,6 +342,9 @@ private:
     bool restoredFromSnapshot_ = false;
     bool parseIntegrityFailed_ = false;
     Baseline baseline_;
+    // The hash of the stored text this body last loaded or saved: a save
+    // finding another text stored keeps that one (another window's) first.
+    std::optional<QString> storedHash_;
     bool dirty_ = false;
     bool saving_ = false;
     bool changedDuringSave_ = false;

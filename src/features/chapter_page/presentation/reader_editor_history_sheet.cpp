@@ -133,6 +133,9 @@ QString snapshotReasonLabel(const QString& reason) {
     if (reason == QLatin1String("idle_checkpoint")) return l10n::textOf(QStringLiteral("editorVersionReasonIdleCheckpoint"));
     if (reason == QLatin1String("before_import")) return l10n::textOf(QStringLiteral("editorVersionReasonBeforeImport"));
     if (reason == QLatin1String("before_restore")) return l10n::textOf(QStringLiteral("editorVersionReasonBeforeRestore"));
+    if (reason == QLatin1String("changed_elsewhere")) {
+        return l10n::textOf(QStringLiteral("editorVersionReasonChangedElsewhere"));
+    }
     return l10n::textOf(QStringLiteral("editorVersionReasonAutosave"));
 }
 

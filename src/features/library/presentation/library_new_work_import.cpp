@@ -223,7 +223,8 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
             story::ChapterMarkdownSave save{.plainText = body.text,
                                             .wordCount = qint64(story::countMixedLanguageWords(body.text)),
                                             .workId = work.id};
-            QCoro::Task<void> saving = repository->saveChapterMarkdownDocument(made.front().id, body.text, save);
+            QCoro::Task<story::ChapterMarkdownSaveOutcome> saving =
+                repository->saveChapterMarkdownDocument(made.front().id, body.text, save);
             co_await saving;
         } else {
             const std::function<void(int, int)> written = [&progress, &chaptersLabel](int done, int count) {

@@ -5,6 +5,9 @@
 #include "features/settings/domain/local_author_name.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_repository.h"
+#include "features/story/data/chapter_document_errors.h"
+#include "features/story/data/chapter_source_lock.h"
+#include "core/fnv_hash.h"
 #include "features/story/data/workspace_cover_store.h"
 #include "features/story/data/workspace_mapping.h"
 #include "features/story/data/workspace_work_removal.h"
@@ -389,28 +392,71 @@ QCoro::Task<std::optional<library::NouvraDocument>> StoryWorkspaceRepository::ge
     co_return library::NouvraDocument{.chapterId = chapterId, .json = QStringLiteral("{}")};
 }
 
-QCoro::Task<void> StoryWorkspaceRepository::saveChapterMarkdownDocument(QString chapterId, QString markdown,
-                                                                        ChapterMarkdownSave save) {
+QCoro::Task<ChapterMarkdownSaveOutcome> StoryWorkspaceRepository::saveChapterMarkdownDocument(
+    QString chapterId, QString markdown, ChapterMarkdownSave save) {
     const std::optional<NouvraChapter> before = co_await getChapter(chapterId);
     const qint64 oldCount = before ? before->wordCount : 0;
     std::optional<QString> plainText;
     if (!text::isBlank(save.plainText)) {
         plainText = save.plainText;
     }
-    co_await story_->saveChapterMarkdown(chapterId, std::move(markdown), std::move(plainText));
+    bool changedElsewhere = false;
+    if (save.baseContentHash) {
+        // The chapter lock is per process: another window's save shows only
+        // in the stored text, so the check and the write share one hold.
+        const QString baseHash = *save.baseContentHash;
+        auto checkedSave = [this, &baseHash, &markdown,
+                            &plainText](const ChapterSourceLockGuard& guard) -> QCoro::Task<bool> {
+            QCoro::Task<bool> keeping = keepOutsideChange(guard, baseHash, markdown);
+            const bool kept = co_await keeping;
+            co_await story_->saveChapterMarkdown(guard, std::move(markdown), std::move(plainText));
+            co_return kept;
+        };
+        changedElsewhere = co_await story_->withChapterSourceLock(chapterId, checkedSave);
+    } else {
+        co_await story_->saveChapterMarkdown(chapterId, std::move(markdown), std::move(plainText));
+    }
+    const ChapterMarkdownSaveOutcome outcome =
+        changedElsewhere ? ChapterMarkdownSaveOutcome::SavedOverOutsideChange : ChapterMarkdownSaveOutcome::Saved;
 
     QString scope = save.workId ? text::trimmed(*save.workId) : QString();
     if (scope.isEmpty() && before) {
         scope = before->workId;
     }
     if (!save.wordCount || oldCount >= *save.wordCount) {
-        co_return;
+        co_return outcome;
     }
     if (!co_await countsForWritingStats(scope)) {
-        co_return;
+        co_return outcome;
     }
     stats_->recordWordCount(*save.wordCount, oldCount, scope);
     Q_EMIT writingStatsChanges();
+    co_return outcome;
+}
+
+QCoro::Task<bool> StoryWorkspaceRepository::keepOutsideChange(const ChapterSourceLockGuard& guard, QString baseHash,
+                                                               QString markdown) {
+    std::optional<QString> stored;
+    try {
+        // A row lagging its file is reconciled here; only the text counts.
+        stored = co_await story_->readChapterMarkdown(guard);
+    } catch (const ChapterContentFileReadException& error) {
+        // Nothing readable to keep; the save replaces the broken file as before.
+        qWarning().noquote() << "[story] stored chapter unreadable before save:" << error.what();
+        co_return false;
+    }
+    if (!stored || text::isBlank(*stored)) co_return false;
+    const QString storedHash = fnv::contentHash(*stored);
+    if (storedHash == baseHash || storedHash == fnv::contentHash(markdown)) co_return false;
+    QCoro::Task<ChapterSnapshotSaveOutcome> keeping =
+        snapshots_->saveChapterSnapshot(guard.chapterId(), *stored, kChangedElsewhereReason);
+    const ChapterSnapshotSaveOutcome kept = co_await keeping;
+    if (kept == ChapterSnapshotSaveOutcome::FileNotWritten) {
+        throw StateError(QStringLiteral("chapter_changed_elsewhere_not_kept"));
+    }
+    qInfo().noquote().nospace() << "[story] chapter changed elsewhere kept as a snapshot chapterId="
+                                << guard.chapterId();
+    co_return true;
 }
 
 // ---- history snapshots

@@ -52,6 +52,7 @@ class WritingStatProvider;
 namespace quillory::story {
 
 class ChapterDocumentStore;
+class ChapterSourceLockGuard;
 class StoryRepository;
 class WorkspaceCoverStore;
 class WorkspaceWorkRemoval;
@@ -86,7 +87,14 @@ struct ChapterMarkdownSave {
     std::optional<qint64> wordCount;
     // The chapter row's work when absent or blank.
     std::optional<QString> workId;
+    // The hash of the stored text the editor started from (as loaded or last
+    // saved). When the stored text has moved on since (another window saved
+    // the chapter), that text is kept as a history snapshot before the write.
+    std::optional<QString> baseContentHash;
 };
+
+// What a chapter save found.
+enum class ChapterMarkdownSaveOutcome { Saved, SavedOverOutsideChange };
 
 // False for "model_essay" and "seed": works that are never backed up, never
 // count for writing statistics and get no default author.
@@ -175,8 +183,13 @@ public:
     QCoro::Task<std::optional<QString>> getChapterMarkdownDocument(QString chapterId);
     QCoro::Task<std::optional<library::NouvraDocument>> getChapterDocument(QString chapterId);
     // Saves under the chapter lock; a rise of the given word count is then
-    // recorded for the work and fires writingStatsChanges once.
-    QCoro::Task<void> saveChapterMarkdownDocument(QString chapterId, QString markdown, ChapterMarkdownSave save = {});
+    // recorded for the work and fires writingStatsChanges once. With a base
+    // hash, a stored text changed since (not blank, not the new text) is
+    // first kept as a snapshot of reason kChangedElsewhereReason; a snapshot
+    // that cannot be written fails the save and writes nothing.
+    QCoro::Task<ChapterMarkdownSaveOutcome> saveChapterMarkdownDocument(QString chapterId, QString markdown,
+                                                                        ChapterMarkdownSave save = {});
+    static inline const QString kChangedElsewhereReason = QStringLiteral("changed_elsewhere");
 
     // ---- history snapshots
     QCoro::Task<ChapterSnapshotSaveOutcome> saveChapterSnapshot(QString chapterId, QString markdown,
@@ -222,6 +235,9 @@ private:
                                              library::NouvraChapterKind kind, const QString& title);
     QCoro::Task<void> updateStatus(QString workId, QString status);
     QCoro::Task<QString> resolveDraftAuthor(const library::NouvraWorkDraft& draft);
+    // Under the chapter's lock: keeps a stored text that moved on from
+    // baseHash as a snapshot; yields whether it had.
+    QCoro::Task<bool> keepOutsideChange(const ChapterSourceLockGuard& guard, QString baseHash, QString markdown);
 
     std::shared_ptr<database::AppDatabase> db_;
     std::shared_ptr<StoryRepository> story_;
