@@ -1,44 +1,4 @@
 #pragma once
-// The cover storage failing its background write, or its bundle after the design file.
-class FaultyCovers final : public cover::CoverFileStorage {
-public:
-    explicit FaultyCovers(std::shared_ptr<cover::DiskCoverFileStorage> inner) : inner_(std::move(inner)) {}
-
-    cover::CoverAssetRef resolveRef(const QString& coverId, cover::CoverAssetKind kind, const QString& workId) override {
-        return inner_->resolveRef(coverId, kind, workId);
-    }
-    cover::CoverStorageBundle saveCoverBundle(const QString& coverId, const QString& designJson,
-                                              const QByteArray& imagePng, const QByteArray& thumbnailPng,
-                                              const QString& workId) override {
-        if (failBundleAfterDesign) {
-            inner_->saveBinaryAsset(designJson.toUtf8(), coverId, cover::CoverAssetKind::DesignJson, workId);
-            throw injectedFault(QStringLiteral("bundle"));
-        }
-        return inner_->saveCoverBundle(coverId, designJson, imagePng, thumbnailPng, workId);
-    }
-    std::optional<QString> readDesignJson(const QString& coverId, const QString& workId) override {
-        return inner_->readDesignJson(coverId, workId);
-    }
-    std::optional<QByteArray> readBinaryAsset(const QString& coverId, cover::CoverAssetKind kind,
-                                              const QString& workId) override {
-        return inner_->readBinaryAsset(coverId, kind, workId);
-    }
-    cover::CoverAssetRef saveBinaryAsset(const QByteArray& bytes, const QString& coverId, cover::CoverAssetKind kind,
-                                         const QString& workId) override {
-        if (failBackgroundWrite && kind == cover::CoverAssetKind::BackgroundImage) {
-            throw injectedFault(QStringLiteral("background"));
-        }
-        return inner_->saveBinaryAsset(bytes, coverId, kind, workId);
-    }
-    void deleteCover(const QString& coverId, const QString& workId) override { inner_->deleteCover(coverId, workId); }
-
-    bool failBackgroundWrite = false;
-    bool failBundleAfterDesign = false;
-
-private:
-    std::shared_ptr<cover::DiskCoverFileStorage> inner_;
-};
-
 // A work with every kind of thing a backup carries, on disk and in a real
 // database, with file stores that can be made to fail.
 

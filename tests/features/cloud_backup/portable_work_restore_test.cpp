@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "features/cloud_backup/data/portable_backup_rows.h"
+#include "features/story/data/chapter_document_id.h"
 
 #include <QTest>
 
@@ -159,7 +160,7 @@ private Q_SLOTS:
                                             kBackupWork));
         // Restored unchanged, the work captures to the same rows once more.
         const PortableWorkBackupArchive again = run(backups.createBackup(kBackupWork));
-        QCOMPARE(again.manifest().workPayload().at("graphs"), payload.at("graphs"));
+        QVERIFY(again.manifest().workPayload().at("graphs") == payload.at("graphs"));
     }
 
     void safetyCopyBringsThePreRestoreWorkBack() {
@@ -403,7 +404,7 @@ private Q_SLOTS:
                                                               c1.id, c1.contentPath, story::ChapterContentFormat::Markdown),
                                                           kBackupWork)
                                      .value();
-            seen << c1.contentPath.value() << cover.coverId << text.section(u"chapter_assets/", 1).section(u'/', 0, 0);
+            seen << c1.contentPath.value() << cover.coverId << text.section(QStringLiteral("chapter_assets/"), 1).section(u'/', 0, 0);
         }
         QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), 6);
     }
