@@ -57,7 +57,7 @@ private Q_SLOTS:
         try {
             run(fixture.store.restore(archive, [] {}, kBackupWork));
         } catch (const AppError& error) {
-            code = error.code();
+            code = error.message();
         }
         QCOMPARE(code, QStringLiteral("cloud_backup_close_editor_before_restore"));
         QVERIFY(!fixture.editors->isRestoring(kBackupWork));
