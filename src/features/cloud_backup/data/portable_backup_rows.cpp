@@ -71,6 +71,16 @@ public:
         }
         return value->get<qint64>();
     }
+    bool flag(const char* key) const {
+        const Json* value = json::presentMember(object_, key);
+        if (value == nullptr) {
+            return false;
+        }
+        if (!value->is_boolean()) {
+            throw PortableBackupTypeError(QLatin1String(key), QStringLiteral("a boolean"));
+        }
+        return value->get<bool>();
+    }
     std::optional<double> optionalReal(const char* key) const {
         const Json* value = json::presentMember(object_, key);
         if (value == nullptr) {
@@ -410,6 +420,24 @@ Json writeCover(const PortableCoverEntry& entry) {
         putText(o, "backgroundSourcePath", *entry.backgroundSourcePath);
     }
     return o;
+}
+
+PortableCoverEntry readCover(const Json& object) {
+    if (!object.is_object()) {
+        throw PortableBackupFormatError(portable_backup_code::kCoverInvalid);
+    }
+    const PayloadKeys keys(object);
+    PortableCoverEntry entry;
+    entry.coverId = keys.text("coverId", {});
+    entry.storageType = keys.text("storageType", QStringLiteral("local"));
+    entry.metadataJson = keys.text("metadataJson", QStringLiteral("{}"));
+    entry.createdAt = keys.requiredInteger("createdAt");
+    entry.updatedAt = keys.requiredInteger("updatedAt");
+    entry.hasBackground = keys.flag("hasBackground");
+    if (entry.hasBackground) {
+        entry.backgroundSourcePath = keys.requiredText("backgroundSourcePath");
+    }
+    return entry;
 }
 
 }  // namespace portable_rows

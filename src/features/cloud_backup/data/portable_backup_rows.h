@@ -93,6 +93,8 @@ database::StoryGraphEdge readGraphEdge(const nlohmann::ordered_json& object);
 nlohmann::ordered_json writeAttachment(const PortableAttachmentEntry& entry);
 
 nlohmann::ordered_json writeCover(const PortableCoverEntry& entry);
+// "backgroundSourcePath" is required text when "hasBackground" is true.
+PortableCoverEntry readCover(const nlohmann::ordered_json& object);
 
 }  // namespace portable_rows
 

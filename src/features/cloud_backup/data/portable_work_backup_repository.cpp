@@ -225,6 +225,14 @@ QCoro::Task<PortableWorkBackupArchive> captureWork(std::shared_ptr<story::StoryR
     co_return co_await stories->database().transaction(body);
 }
 
+// On a later turn of the event loop: unlocking at once would run the next
+// waiter, up to its end when the database answers at once, before this
+// caller has its result.
+void releaseTurnLater(std::shared_ptr<AsyncFifoMutex> mutex) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [mutex] { mutex->unlock(); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 PortableWorkBackupRepository::PortableWorkBackupRepository(std::shared_ptr<story::StoryRepository> stories,
@@ -257,11 +265,7 @@ QCoro::Task<PortableWorkBackupArchive> PortableWorkBackupRepository::createBacku
     } catch (...) {
         failure = std::current_exception();
     }
-    // On a later turn of the event loop: unlocking here would run the next
-    // capture, up to its end when the database answers at once, before this
-    // caller has its result.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [mutex] { mutex->unlock(); }, Qt::QueuedConnection);
+    releaseTurnLater(mutex);
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -270,6 +274,31 @@ QCoro::Task<PortableWorkBackupArchive> PortableWorkBackupRepository::createBacku
 
 QCoro::Task<PortableWorkBackupArchive> PortableWorkBackupRepository::createBackupUnlocked(QString workId) {
     co_return co_await captureWork(stories_, covers_, std::move(workId));
+}
+
+QCoro::Task<void> PortableWorkBackupRepository::restoreBackup(PortableWorkBackupArchive archive,
+                                                             PortableRestoreCheck check, QString workId) {
+    const std::shared_ptr<AsyncFifoMutex> mutex = mutexFor(workId);
+    const std::shared_ptr<story::StoryRepository> stories = stories_;
+    const std::shared_ptr<cover::CoverFileStorage> covers = covers_;
+    PortableRestoreServices services{stories, covers, newUuid_,
+                                     [stories, covers](QString id) { return captureWork(stories, covers, id); }};
+    co_await mutex->lock();
+    std::exception_ptr failure;
+    try {
+        co_await restorePortableBackup(std::move(services), std::move(archive), std::move(check), workId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    releaseTurnLater(mutex);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<std::optional<PortableWorkBackupArchive>> PortableWorkBackupRepository::readSafetyBackup(QString workId) {
+    const std::shared_ptr<story::StoryRepository> stories = stories_;
+    co_return co_await readPortableSafetyBackup(stories->database(), std::move(workId));
 }
 
 }  // namespace quillory::cloud_backup

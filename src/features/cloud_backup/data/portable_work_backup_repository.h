@@ -1,5 +1,5 @@
 #pragma once
-// Turns one local work into a verified portable backup. A capture reads the
+// Turns one local work into a verified portable backup, and writes one back. A capture reads the
 // work's rows, its chapter texts and images and its cover files inside one
 // database transaction, checks them against each other (every chapter file
 // must hash to its row, and the rows must still be the same at the end), and
@@ -8,7 +8,9 @@
 //
 //     PortableWorkBackupRepository backups(stories, coverStorage);
 //     const PortableWorkBackupArchive archive = co_await backups.createBackup(workId);
+//     co_await backups.restoreBackup(archive, [] {}, workId);
 
+#include "features/cloud_backup/data/portable_work_restore.h"
 #include "features/cloud_backup/domain/portable_work_backup_archive.h"
 
 #include <QCoroTask>
@@ -51,6 +53,15 @@ public:
     QCoro::Task<PortableWorkBackupArchive> createBackup(QString workId);
     // The same capture without taking the turn, for the restore, which holds it.
     QCoro::Task<PortableWorkBackupArchive> createBackupUnlocked(QString workId);
+
+    // Waits for the work's turn, then replaces the work by the archive: a
+    // verified safety copy of the current work first, staged files, one row
+    // transaction. Any failure leaves the rows as they were, deletes what was
+    // staged and is passed on. The check runs before the row transaction and
+    // as its last statement.
+    QCoro::Task<void> restoreBackup(PortableWorkBackupArchive archive, PortableRestoreCheck check, QString workId);
+    // The verified safety copy the last restore of the work kept, or nothing.
+    QCoro::Task<std::optional<PortableWorkBackupArchive>> readSafetyBackup(QString workId);
 
     // The work's mutex, made on first use and kept while the repository lives.
     std::shared_ptr<AsyncFifoMutex> mutexFor(const QString& workId);

@@ -29,6 +29,13 @@ inline constexpr const char* kChapterAssetMissing = "portable_backup_chapter_ass
 inline constexpr const char* kCoverStorageUnavailable = "portable_backup_cover_storage_unavailable";
 inline constexpr const char* kCoverAssetMissing = "portable_backup_cover_asset_missing";
 inline constexpr const char* kWorkChanged = "portable_backup_work_changed";
+// The restore.
+inline constexpr const char* kWorkMismatch = "portable_backup_work_mismatch";
+inline constexpr const char* kOrphanChapterExists = "portable_backup_orphan_chapter_exists";
+inline constexpr const char* kSafetyVerificationFailed = "portable_backup_safety_verification_failed";
+inline constexpr const char* kSafetyWorkMismatch = "portable_backup_safety_work_mismatch";
+inline constexpr const char* kRestoreTargetChanged = "portable_backup_restore_target_changed";
+inline constexpr const char* kCoverBackgroundReferenceMissing = "portable_backup_cover_background_reference_missing";
 }  // namespace portable_backup_code
 
 class PortableBackupFormatError : public AppError {
