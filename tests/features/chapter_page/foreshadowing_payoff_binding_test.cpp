@@ -282,6 +282,25 @@ private Q_SLOTS:
         QCOMPARE(recorder.snacks, QStringList());
     }
 
+    void aMistypedThreadIsSkippedAndTheOthersBind() {
+        PayoffScreen screen;
+        const QString good = screen.plant(QStringLiteral("Good"));
+        json::Json mistyped = json::Json::object();
+        mistyped["status"] = 7;
+        mistyped["thread"] = json::Json::array({1});
+        mistyped["plant"] = "here";
+        screen.plantPayload(QStringLiteral("Mistyped"), QString(), std::move(mistyped));
+        screen.plant(QStringLiteral("Newest"));
+        PayoffRecorder recorder;
+        recorder.pickTitle = QStringLiteral("Good");
+
+        run(screen.bind(passage(3, 20), recorder));
+
+        QCOMPARE(recorder.offered, (QList<QStringList>{{QStringLiteral("Newest"), QStringLiteral("Good")}}));
+        QCOMPARE(screen.stored(good).status, ForeshadowingStatus::PaidOff);
+        QCOMPARE(recorder.errors, QStringList());
+    }
+
     void decodesOnlyObjects_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decoded");

@@ -242,6 +242,10 @@ QCoro::Task<void> StorySuggestionStore::applyLocked(QString suggestionId, bool a
     std::optional<database::StoryChapter> patched;
     std::optional<QString> fileBefore;
     if (patchedChapter != nullptr) {
+        // A row left behind its file (a crash between the two) is brought up to the
+        // file first, as a read does; inside the transaction it could only refuse.
+        QCoro::Task<std::optional<QString>> reconciling = repository_.readChapterMarkdown(*patchedChapter);
+        co_await reconciling;
         patched = co_await repository_.findChapter(patchedChapter->chapterId());
         if (patched) {
             fileBefore = repository_.chapterFileBeforeSave(*patchedChapter, patched->workId);
