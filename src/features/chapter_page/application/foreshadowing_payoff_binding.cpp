@@ -36,7 +36,7 @@ QCoro::Task<std::optional<std::vector<story::ForeshadowingEntry>>> loadPayoffThr
             try {
                 entries.push_back(story::ForeshadowingEntry::fromBlock(story::toRecord(block),
                                                                        decodeForeshadowingPayload(block.payloadJson)));
-            } catch (const std::exception& error) {
+            } catch (const std::exception&) {
                 // One malformed thread must not hide the others from the binding.
                 if (!std::exchange(reported, true)) {
                     qDebug().noquote().nospace() << kPayoffBindingLogTag << "thread skipped id=" << block.id << ": "
