@@ -307,15 +307,16 @@ private Q_SLOTS:
         auto state = space.open(space.config(one));
         type(*state, QStringLiteral("改"));
         // An autosave runs: the safety snapshot waits for it, and the author opens chapter two meanwhile.
+        std::optional<QCoro::Task<void>> restoring;
+        space.store->onWrite = [&] { restoring.emplace(state->restoreSnapshotMarkdown(QStringLiteral("甲旧版"))); };
         QCoro::Task<void> saving = state->flushPendingSave();
-        QVERIFY(state->isSaving());
-        QCoro::Task<void> restoring = state->restoreSnapshotMarkdown(QStringLiteral("甲旧版"));
+        QTRY_VERIFY_WITH_TIMEOUT(restoring.has_value(), 20000);
         QSignalSpy loaded(state.get(), &ChapterEditorContentState::loadSucceeded);
         state->updateConfig(space.config(two));
-        QVERIFY(loaded.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
         space.time.advance(3000);
         try {
-            run(std::move(restoring));
+            run(std::move(*restoring));
             QFAIL("the restore went on in another chapter");
         } catch (const StateError& error) {
             QCOMPARE(error.message(), QStringLiteral("chapter_safety_snapshot_failed"));
@@ -343,7 +344,7 @@ private Q_SLOTS:
         if (loadFails) {
             QSignalSpy failed(&state, &ChapterEditorContentState::loadFailed);
             state.attach();
-            QVERIFY(failed.wait(20000));
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
         }
         QVERIFY(!state.editorState());
         QVERIFY_THROWS_EXCEPTION(StateError, run(state.restoreSnapshotMarkdown(QStringLiteral("旧"))));

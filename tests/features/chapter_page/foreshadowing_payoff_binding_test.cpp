@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include "features/story/data/story_record_mapping.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -297,7 +299,11 @@ private Q_SLOTS:
         run(screen.bind(passage(3, 20), recorder));
 
         QCOMPARE(recorder.offered, (QList<QStringList>{{QStringLiteral("Newest"), QStringLiteral("Good")}}));
-        QCOMPARE(screen.stored(good).status, ForeshadowingStatus::PaidOff);
+        const database::StoryBlock bound = screen.block(good);
+        QCOMPARE(ForeshadowingEntry::fromBlock(story::toRecord(bound),
+                                               chapter_page::decodeForeshadowingPayload(bound.payloadJson))
+                     .status,
+                 ForeshadowingStatus::PaidOff);
         QCOMPARE(recorder.errors, QStringList());
     }
 
