@@ -93,7 +93,8 @@ bool StorySuggestionStore::isChapterSourced(const StorySuggestion& suggestion) {
 
 // ---- rows and statuses
 
-QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft) {
+QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft,
+                                                                    Transaction* tx) {
     const qint64 now = clock_.nowMs();
     const QString id = newId_();
     const StorySuggestionsCompanion values{.id = id,
@@ -109,8 +110,8 @@ QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggest
                                            .createdAt = now,
                                            .updatedAt = now,
                                            .appliedAt = nullptr};
-    co_await db_->insert(values);
-    co_return co_await getSuggestionOrThrow(id);
+    co_await db_->insert(values, tx);
+    co_return co_await getSuggestionOrThrow(id, tx);
 }
 
 QCoro::Task<StorySuggestion> StorySuggestionStore::getSuggestionOrThrow(QString suggestionId, Transaction* tx) {
@@ -242,10 +243,6 @@ QCoro::Task<void> StorySuggestionStore::applyLocked(QString suggestionId, bool a
     std::optional<database::StoryChapter> patched;
     std::optional<QString> fileBefore;
     if (patchedChapter != nullptr) {
-        // A row left behind its file (a crash between the two) is brought up to the
-        // file first, as a read does; inside the transaction it could only refuse.
-        QCoro::Task<std::optional<QString>> reconciling = repository_.readChapterMarkdown(*patchedChapter);
-        co_await reconciling;
         patched = co_await repository_.findChapter(patchedChapter->chapterId());
         if (patched) {
             fileBefore = repository_.chapterFileBeforeSave(*patchedChapter, patched->workId);
