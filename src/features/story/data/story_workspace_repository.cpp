@@ -18,6 +18,8 @@
 #include "core/uuid_text.h"
 #include "l10n/localized_text.h"
 
+#include <algorithm>
+
 
 namespace quillory::story {
 namespace {
@@ -341,10 +343,10 @@ QCoro::Task<std::vector<NouvraChapter>> StoryWorkspaceRepository::addImportedCha
     }
     bool prefaceFits = false;
     if (work && library::capabilities(library::nouvraGenreFromStorage(work->genre)).supportsSpecialChapters) {
-        const database::SqlResult prefaces = co_await db_->select(
-            QStringLiteral("SELECT COUNT(*) FROM story_chapters WHERE work_id = ? AND kind = ?"),
-            sqlArgs(workId, library::storageValue(library::NouvraChapterKind::Preface)));
-        prefaceFits = std::get<qint64>(prefaces.rows.front().front()) == 0;
+        const std::vector<NouvraChapter> present = co_await listChapters(workId);
+        prefaceFits = std::none_of(present.begin(), present.end(), [](const NouvraChapter& chapter) {
+            return chapter.kind == library::NouvraChapterKind::Preface;
+        });
     }
     std::vector<StoryChapterWithText> drafts;
     drafts.reserve(std::size_t(chapters.size()));
