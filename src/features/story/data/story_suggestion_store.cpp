@@ -93,8 +93,7 @@ bool StorySuggestionStore::isChapterSourced(const StorySuggestion& suggestion) {
 
 // ---- rows and statuses
 
-QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft,
-                                                                    Transaction* tx) {
+QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft) {
     const qint64 now = clock_.nowMs();
     const QString id = newId_();
     const StorySuggestionsCompanion values{.id = id,
@@ -110,8 +109,8 @@ QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggest
                                            .createdAt = now,
                                            .updatedAt = now,
                                            .appliedAt = nullptr};
-    co_await db_->insert(values, tx);
-    co_return co_await getSuggestionOrThrow(id, tx);
+    co_await db_->insert(values);
+    co_return co_await getSuggestionOrThrow(id);
 }
 
 QCoro::Task<StorySuggestion> StorySuggestionStore::getSuggestionOrThrow(QString suggestionId, Transaction* tx) {
