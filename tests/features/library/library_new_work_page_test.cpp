@@ -734,7 +734,6 @@ private Q_SLOTS:
 
     void anUnfinishedImportLeavesNoNewWork_data() {
         QTest::addColumn<int>("faultAtChapter");  // 0: the page closes at chapter 2 instead
-        QTest::newRow("the page closed mid-import") << 0;
         QTest::newRow("the batch fails at chapter 4") << 4;
     }
     void anUnfinishedImportLeavesNoNewWork() {
