@@ -397,6 +397,58 @@ private Q_SLOTS:
         QCOMPARE(space.stored(id).trimmed(), QStringLiteral("现在"));
     }
 
+    void aRestoreWritesOnlyIntoTheChapterItStartedFrom() {
+        EditorSpace space;
+        const QString one = space.addChapter(QStringLiteral("一"), QStringLiteral("甲原文"));
+        const QString two = space.addChapter(QStringLiteral("二"), QStringLiteral("乙原文"));
+        auto state = space.open(space.config(one));
+        type(*state, QStringLiteral("改"));
+        // An autosave runs: the safety snapshot waits for it, and the author opens chapter two meanwhile.
+        std::optional<QCoro::Task<void>> restoring;
+        space.store->onWrite = [&] { restoring.emplace(state->restoreSnapshotMarkdown(QStringLiteral("甲旧版"))); };
+        QCoro::Task<void> saving = state->flushPendingSave();
+        QTRY_VERIFY_WITH_TIMEOUT(restoring.has_value(), 20000);
+        QSignalSpy loaded(state.get(), &ChapterEditorContentState::loadSucceeded);
+        state->updateConfig(space.config(two));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
+        space.time.advance(3000);
+        try {
+            run(std::move(*restoring));
+            QFAIL("the restore went on in another chapter");
+        } catch (const StateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("chapter_safety_snapshot_failed"));
+        }
+        run(std::move(saving));
+        QVERIFY(EditorSpace::settle(*state));
+        QCOMPARE(space.stored(two).trimmed(), QStringLiteral("乙原文"));
+        QCOMPARE(state->editorState()->document().plainText(), QStringLiteral("乙原文"));
+        QVERIFY(run(space.workspace->listChapterSnapshots(two)).empty());
+        QCOMPARE(space.stored(one).trimmed(), QStringLiteral("甲原文改"));
+    }
+
+    void aRestoreWithoutALoadedChapterIsRefused_data() {
+        QTest::addColumn<bool>("loadFails");
+        QTest::newRow("not loaded yet") << false;
+        QTest::newRow("load failed") << true;
+    }
+    void aRestoreWithoutALoadedChapterIsRefused() {
+        QFETCH(bool, loadFails);
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("乙原文"));
+        const QString target = loadFails ? QStringLiteral("nope") : id;
+        ChapterEditorContentState state(space.config(target), space.sessions, &space.surface,
+                                        {.debounce = &space.time, .delays = &space.time, .clock = &space.time.clock});
+        if (loadFails) {
+            QSignalSpy failed(&state, &ChapterEditorContentState::loadFailed);
+            state.attach();
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        }
+        QVERIFY(!state.editorState());
+        QVERIFY_THROWS_EXCEPTION(StateError, run(state.restoreSnapshotMarkdown(QStringLiteral("旧"))));
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("乙原文"));
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+    }
+
     void destroyingTheBodyMidSaveStoresOnlyWhatWasTaken() {
         EditorSpace space;
         const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("起"));

@@ -91,7 +91,7 @@ private Q_SLOTS:
         // The flag still set, a replacement document is not stored over the file.
         QSignalSpy snack(state.get(), &ChapterEditorContentState::snackBarRequested);
         try {
-            run(state->replaceDocumentFromImport(editor::Document::blank()));
+            run(state->replaceDocumentFromImport(editor::Document::blank(), state->generation()));
             QFAIL("the replacement was stored");
         } catch (const StateError& error) {
             QCOMPARE(error.message(), QStringLiteral("document_parse_integrity_failed"));

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include "features/story/data/story_record_mapping.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -280,6 +282,29 @@ private Q_SLOTS:
         QCOMPARE(recorder.offered, (QList<QStringList>{{QStringLiteral("Newest"), QStringLiteral("Broken payload"),
                                                         QStringLiteral("Array payload"), QStringLiteral("Oldest")}}));
         QCOMPARE(recorder.snacks, QStringList());
+    }
+
+    void aMistypedThreadIsSkippedAndTheOthersBind() {
+        PayoffScreen screen;
+        const QString good = screen.plant(QStringLiteral("Good"));
+        json::Json mistyped = json::Json::object();
+        mistyped["status"] = 7;
+        mistyped["thread"] = json::Json::array({1});
+        mistyped["plant"] = "here";
+        screen.plantPayload(QStringLiteral("Mistyped"), QString(), std::move(mistyped));
+        screen.plant(QStringLiteral("Newest"));
+        PayoffRecorder recorder;
+        recorder.pickTitle = QStringLiteral("Good");
+
+        run(screen.bind(passage(3, 20), recorder));
+
+        QCOMPARE(recorder.offered, (QList<QStringList>{{QStringLiteral("Newest"), QStringLiteral("Good")}}));
+        const database::StoryBlock bound = screen.block(good);
+        QCOMPARE(ForeshadowingEntry::fromBlock(story::toRecord(bound),
+                                               chapter_page::decodeForeshadowingPayload(bound.payloadJson))
+                     .status,
+                 ForeshadowingStatus::PaidOff);
+        QCOMPARE(recorder.errors, QStringList());
     }
 
     void decodesOnlyObjects_data() {

@@ -709,9 +709,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isBusy());
         const database::SqlResult others = run(work.space.db->select(
             QStringLiteral("SELECT id FROM story_works WHERE id != ?"), database::sqlArgs(old)));
-        QCOMPARE(others.rows.size(), 1u);
-        const QString made = std::get<QString>(others.rows.front().front());
         if (faultAtChapter == 0) {
+            QCOMPARE(others.rows.size(), 1u);
+            const QString made = std::get<QString>(others.rows.front().front());
             QVERIFY2(work.messages.isEmpty(), qPrintable(work.messages.join(u'\n')));
             QCOMPARE(newWorkAtRemoval, QStringLiteral("cover and 5 chapters"));
             QVERIFY(!run(work.workspace->getWork(old)).has_value());
@@ -719,7 +719,8 @@ private Q_SLOTS:
             QCOMPARE(work.routes, QStringList{QStringLiteral("library-work workId=") + made});
             return;
         }
-        // The old work is untouched; the new one keeps nothing of the failed batch.
+        // The old work is untouched; no half-made new work stays behind.
+        QCOMPARE(others.rows.size(), 0u);
         QCOMPARE(work.messages.size(), 1);
         QVERIFY2(work.messages.front().startsWith(u"libraryImportFailed"), qPrintable(work.messages.front()));
         QVERIFY(newWorkAtRemoval.isEmpty());
@@ -728,9 +729,43 @@ private Q_SLOTS:
         QCOMPARE(oldChapters.size(), 1u);
         QCOMPARE(work.textOf(oldChapters.front()), QStringLiteral("旧的正文"));
         QCOMPARE(run(work.workspace->readWorkCoverImageBytes(old)), std::optional<QByteArray>(QByteArray("old")));
-        QVERIFY(work.chaptersOf(made).empty());
-        QVERIFY(QDir(work.space.chaptersFolder(made)).entryList({QStringLiteral("*.md")}).isEmpty());
         QVERIFY(work.routes.isEmpty());
+    }
+
+    void anUnfinishedImportLeavesNoNewWork_data() {
+        QTest::addColumn<int>("faultAtChapter");  // 0: the page closes at chapter 2 instead
+        QTest::newRow("the batch fails at chapter 4") << 4;
+    }
+    void anUnfinishedImportLeavesNoNewWork() {
+        QFETCH(int, faultAtChapter);
+        NewWorkSpace work;
+        work.pick(QStringLiteral("山路.txt"), newWorkTxtBook(6));
+        auto* page = new LibraryNewWorkPage(work.inputs(NouvraGenre::LongNovel));
+        QTRY_VERIFY(!page->typeOptionsLoading());
+        bool created = false;
+        auto* bar = page->findChild<QProgressBar*>(QStringLiteral("new-work-import-bar"));
+        connect(bar, &QProgressBar::valueChanged, page, [&](int value) {
+            created = true;
+            if (faultAtChapter == 0 && value == 2) page->deleteLater();
+        });
+        if (faultAtChapter > 0) {
+            work.space.files->failOn(QStringLiteral("write"), work.space.files->calls(QStringLiteral("write")) + faultAtChapter);
+        }
+        const QPointer<LibraryNewWorkPage> watched(page);
+        page->importFromFile();
+        if (faultAtChapter == 0) {
+            QTRY_VERIFY(watched.isNull());
+        } else {
+            QTRY_VERIFY(!page->isBusy());
+            QCOMPARE(work.messages.size(), 1);
+        }
+        QVERIFY(created);
+        const auto works = [&work] {
+            return run(work.space.db->select(QStringLiteral("SELECT COUNT(*) FROM story_works"))).rows.front().front();
+        };
+        QTRY_COMPARE(std::get<qint64>(works()), qint64(0));
+        QVERIFY(work.routes.isEmpty());
+        delete watched.data();
     }
 
     void theOverlayInAPicture() {

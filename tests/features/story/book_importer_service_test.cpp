@@ -2,12 +2,14 @@
 
 #include "epub_fixture.h"
 #include "features/story/application/book_import_errors.h"
+#include "core/text.h"
 #include "features/story/application/book_importer_service.h"
 #include "features/story/domain/html_plain_text.h"
 #include "task_runner.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -23,7 +25,8 @@ namespace {
 QStringList titlesOf(const ImportedBook& book) {
     QStringList titles;
     for (const ImportedChapter& chapter : book.chapters) {
-        titles.append(chapter.title);
+        titles.append(chapter.kind == library::NouvraChapterKind::Preface ? QStringLiteral("<preface>") + chapter.title
+                                                                            : chapter.title);
     }
     return titles;
 }
@@ -57,9 +60,16 @@ private Q_SLOTS:
         const QString single = QStringLiteral("序言一段\n第1章 开始\n正文内容\n");
         QTest::newRow("one heading keeps everything") << single << QStringList{QStringLiteral("正文")} << QStringList{single};
         QTest::newRow("preface and two headings")
-            << QStringLiteral("前言\n\n第一章 起风\n甲\n\n第二章 落雨\n乙\n")
+            << QStringLiteral("　　前言一行\n\n　　前言二行\n\n第一章 起风\n甲\n\n第二章 落雨\n乙\n")
+            << QStringList{QStringLiteral("<preface>"), QStringLiteral("第一章"), QStringLiteral("第二章")}
+            << QStringList{QStringLiteral("前言一行\n\n　　前言二行"), QStringLiteral("第一章 起风\n甲"),
+                           QStringLiteral("第二章 落雨\n乙")};
+        QTest::newRow("a preface of white space adds nothing")
+            << QString::fromUtf16(u" \u3000\n\u00A0\n\n第一章 起\n甲\n第二章 落\n乙")
             << QStringList{QStringLiteral("第一章"), QStringLiteral("第二章")}
-            << QStringList{QStringLiteral("第一章 起风\n甲"), QStringLiteral("第二章 落雨\n乙")};
+            << QStringList{QStringLiteral("第一章 起\n甲"), QStringLiteral("第二章 落\n乙")};
+        QTest::newRow("no heading") << QStringLiteral("只有一段\n又一段") << QStringList{QStringLiteral("正文")}
+                                    << QStringList{QStringLiteral("只有一段\n又一段")};
         QTest::newRow("Chapter and CHAPTER but not chapter")
             << QStringLiteral("Chapter5 Dawn\nx\nCHAPTER 5 Dusk\ny\nsee chapter 5 again")
             << QStringList{QStringLiteral("Chapter5"), QStringLiteral("CHAPTER 5")}
@@ -70,10 +80,16 @@ private Q_SLOTS:
         QTest::newRow("hui with numerals, ji with digits")
             << QStringLiteral("第十二回 a\n第3集 b") << QStringList{QStringLiteral("第十二回"), QStringLiteral("第3集")}
             << QStringList{QStringLiteral("第十二回 a"), QStringLiteral("第3集 b")};
-        QTest::newRow("heading in mid-prose")
-            << QStringLiteral("第1章 起\n他想起第2章的事。")
+        QTest::newRow("a heading phrase mid-line stays prose")
+            << QStringLiteral("第1章 起\n他想起第十二章的事，Chapter 3 也是。\n第2章 落\n乙")
             << QStringList{QStringLiteral("第1章"), QStringLiteral("第2章")}
-            << QStringList{QStringLiteral("第1章 起\n他想起"), QStringLiteral("第2章的事。")};
+            << QStringList{QStringLiteral("第1章 起\n他想起第十二章的事，Chapter 3 也是。"),
+                           QStringLiteral("第2章 落\n乙")};
+        QTest::newRow("headings after indentation count")
+            << QString::fromUtf16(u"\u3000\u3000第1章 起\n甲\n\u00A0 第2章 落\n乙\n\t第3章 止\n丙")
+            << QStringList{QStringLiteral("第1章"), QStringLiteral("第2章"), QStringLiteral("第3章")}
+            << QStringList{QStringLiteral("第1章 起\n甲"), QStringLiteral("第2章 落\n乙"),
+                           QStringLiteral("第3章 止\n丙")};
         QTest::newRow("unicode spaces inside the heading")
             << QString::fromUtf16(u"第\u30001章 a\n第\u00A02节 b")
             << QStringList{QString::fromUtf16(u"第\u30001章"), QString::fromUtf16(u"第\u00A02节")}
@@ -90,6 +106,9 @@ private Q_SLOTS:
             bodies.append(chapter.text);
         }
         QCOMPARE(bodies, texts);
+        // Every character but white space is in some chapter.
+        static const QRegularExpression space(QString::fromUtf16(text::kWhitespaceClass));
+        QCOMPARE(bodies.join(QString()).remove(space), QString(text).remove(space));
         QVERIFY(!book.author && !book.coverImage);
     }
 

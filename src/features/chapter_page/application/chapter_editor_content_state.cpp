@@ -780,13 +780,23 @@ QCoro::Task<HistorySnapshotOutcome> ChapterEditorContentState::saveHistorySnapsh
 
 QCoro::Task<void> ChapterEditorContentState::restoreSnapshotMarkdown(QString markdown) {
     if (config_.readOnly) co_return;
+    const StateError refused(QStringLiteral("chapter_safety_snapshot_failed"));
+    // A chapter that has not loaded, or failed to, has nothing to keep and must not be overwritten.
+    if (!editor_ || disposed_) throw refused;
+    const QString chapterId = config_.chapterId;
+    const int generation = generation_;
+    const editor::EditorState* state = editor_.get();
     const Guard self(this);
     QCoro::Task<HistorySnapshotOutcome> safety =
         saveHistorySnapshotIfNeeded(true, QStringLiteral("before_restore"));
     const HistorySnapshotOutcome outcome = co_await safety;
-    if (outcome == HistorySnapshotOutcome::Failed) throw StateError(QStringLiteral("chapter_safety_snapshot_failed"));
-    if (!self) co_return;
-    QCoro::Task<void> replacing = replaceDocumentFromImport(documentFromText(markdown));
+    if (!self) throw refused;
+    const bool kept = outcome == HistorySnapshotOutcome::Stored || outcome == HistorySnapshotOutcome::Unchanged ||
+                      outcome == HistorySnapshotOutcome::Blank;
+    if (!kept || disposed_ || chapterId != config_.chapterId || generation != generation_ || state != editor_.get()) {
+        throw refused;
+    }
+    QCoro::Task<void> replacing = replaceDocumentFromImport(documentFromText(markdown), generation);
     co_await replacing;
 }
 
@@ -798,8 +808,9 @@ editor::Document ChapterEditorContentState::documentFromText(const QString& text
                                                     editor::EditorProfile::document);
 }
 
-QCoro::Task<void> ChapterEditorContentState::replaceDocumentFromImport(editor::Document document) {
+QCoro::Task<void> ChapterEditorContentState::replaceDocumentFromImport(editor::Document document, int generation) {
     if (config_.readOnly || disposed_) co_return;
+    if (generation != generation_) throw StateError(QStringLiteral("chapter_changed_before_replace"));
     dropEditorState();
     ensureEditorState(editor::normalizeEditorDocument(document, config_.profile));
     if (!editor_) co_return;

@@ -195,9 +195,12 @@ public:
 
     // ---- history and replacement
     QCoro::Task<HistorySnapshotOutcome> saveHistorySnapshotIfNeeded(bool force, QString reason);
-    // A failed safety snapshot changes nothing: StateError "chapter_safety_snapshot_failed".
+    // Writes only into the chapter, generation and editor it started from, and only once the
+    // current text is kept: otherwise StateError "chapter_safety_snapshot_failed" and nothing changes.
     QCoro::Task<void> restoreSnapshotMarkdown(QString markdown);
-    QCoro::Task<void> replaceDocumentFromImport(editor::Document document);
+    // Replaces the body of the generation the caller checked; a newer one is left alone
+    // (StateError "chapter_changed_before_replace").
+    QCoro::Task<void> replaceDocumentFromImport(editor::Document document, int generation);
     // Imported or restored text as a document of the chapter's profile.
     editor::Document documentFromText(const QString& text) const;
 

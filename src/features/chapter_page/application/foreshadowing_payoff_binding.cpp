@@ -31,9 +31,18 @@ QCoro::Task<std::optional<std::vector<story::ForeshadowingEntry>>> loadPayoffThr
             story->foreshadowings().listForeshadowingBlocks(std::move(workId));
         const std::vector<database::StoryBlock> blocks = co_await listing;
         entries.reserve(blocks.size());
+        bool reported = false;
         for (const database::StoryBlock& block : blocks) {
-            entries.push_back(
-                story::ForeshadowingEntry::fromBlock(story::toRecord(block), decodeForeshadowingPayload(block.payloadJson)));
+            try {
+                entries.push_back(story::ForeshadowingEntry::fromBlock(story::toRecord(block),
+                                                                       decodeForeshadowingPayload(block.payloadJson)));
+            } catch (const std::exception&) {
+                // One malformed thread must not hide the others from the binding.
+                if (!std::exchange(reported, true)) {
+                    qDebug().noquote().nospace() << kPayoffBindingLogTag << "thread skipped id=" << block.id << ": "
+                                                 << describeException(std::current_exception()).text;
+                }
+            }
         }
     } catch (const std::exception&) {
         // The author asked for nothing that failed to appear: no message, only the console.

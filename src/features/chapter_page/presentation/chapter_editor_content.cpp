@@ -730,7 +730,7 @@ QCoro::Task<void> ChapterEditorContent::importContent() {
         Q_EMIT errorRequested(l10n::AppLocalizations::of().editorSafetySnapshotFailed());
         co_return;
     }
-    QCoro::Task<void> replacing = state_->replaceDocumentFromImport(state_->documentFromText(*text));
+    QCoro::Task<void> replacing = state_->replaceDocumentFromImport(state_->documentFromText(*text), generation);
     co_await replacing;
 }
 

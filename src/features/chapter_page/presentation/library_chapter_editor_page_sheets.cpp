@@ -247,6 +247,11 @@ QCoro::Task<void> LibraryChapterEditorPage::showHistoryVersionsSheet() {
     const QPointer<ChapterEditorContent> content = content_;
     // A sample chapter restores nothing, so it hears of no success either.
     if (!content || content->state().config().readOnly) co_return;
+    // The author may have moved to another chapter while the sheets were open.
+    if (arguments_.chapterId != chapterId || content->state().config().chapterId != chapterId) {
+        showEditorSnackBar(texts.editorVersionHistoryRestoreFailed());
+        co_return;
+    }
     try {
         co_await content->state().restoreSnapshotMarkdown(*markdown);
     } catch (const std::exception& error) {

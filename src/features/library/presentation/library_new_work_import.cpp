@@ -10,7 +10,6 @@
 #include "features/story/application/book_import_errors.h"
 #include "features/story/application/book_importer_service.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "features/story/domain/mixed_language_word_count.h"
 #include "l10n/localized_text.h"
 #include "l10n/text_args.h"
 #include "shared/appearance/app_theme.h"
@@ -151,6 +150,10 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
         co_return;
     }
 
+    // The work this import made: removed again unless the import finishes, so no
+    // half-made work stays behind.
+    std::optional<QString> madeWorkId;
+    bool finished = false;
     try {
         progress(newWorkImportText("libraryImportPreparing"));
         const story::BookImporterService importer;
@@ -203,6 +206,7 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
         draft.sourceType = QStringLiteral("user");
         QCoro::Task<NouvraWork> creating = repository->createWork(draft);
         const NouvraWork work = co_await creating;
+        madeWorkId = work.id;
         settings.title = book.title;
         settings.intro = author;
         QCoro::Task<void> describing = repository->updateWorkDraftMetadata(work.id, settings);
@@ -220,9 +224,8 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
             QCoro::Task<NouvraChapter> naming = repository->updateChapterMetadata(made.front().id, QString(), body.title);
             co_await naming;
             progress(chaptersLabel(1, 1), 1, 1);
-            story::ChapterMarkdownSave save{.plainText = body.text,
-                                            .wordCount = qint64(story::countMixedLanguageWords(body.text)),
-                                            .workId = work.id};
+            // No word count: imported text is not today's writing.
+            story::ChapterMarkdownSave save{.plainText = body.text, .workId = work.id};
             QCoro::Task<story::ChapterMarkdownSaveOutcome> saving =
                 repository->saveChapterMarkdownDocument(made.front().id, body.text, save);
             co_await saving;
@@ -234,7 +237,7 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
                 repository->addImportedChapters(work.id, std::move(chapters), written);
             co_await adding;
         }
-        if (!page) co_return;
+        if (!page) throw StateError(QStringLiteral("import_abandoned"));
 
         if (!book.coverImage) {
             progress(newWorkImportText("libraryImportGeneratingCover"));
@@ -245,7 +248,9 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
             QCoro::Task<void> saving = newWorkImportSaveEpubCover(context, work.id, book.title, *book.coverImage);
             co_await saving;
         }
+        if (!page) throw StateError(QStringLiteral("import_abandoned"));
         // Only now that the new work is complete does the old one go.
+        finished = true;
         if (existing) {
             progress(newWorkImportText("libraryImportOverwriting"));
             QCoro::Task<void> removing = repository->permanentlyDeleteWork(existing->id);
@@ -255,6 +260,15 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
         context.completed(work.id);
     } catch (const std::exception& error) {
         message(newWorkImportText("libraryImportFailed", {{QStringLiteral("error"), newWorkImportErrorText(error)}}));
+    }
+    if (madeWorkId && !finished) {
+        try {
+            QCoro::Task<void> removing = repository->permanentlyDeleteWork(*madeWorkId);
+            co_await removing;
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[LibraryNewWorkImport] unfinished work not removed:")
+                                 << newWorkImportErrorText(error);
+        }
     }
     if (!page) co_return;
     context.setProgress(std::nullopt, std::nullopt, std::nullopt);

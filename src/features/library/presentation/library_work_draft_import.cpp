@@ -75,6 +75,8 @@ QCoro::Task<int> importLibraryWorkDraft(LibraryWorkDraftImportInputs inputs) {
         }
         QList<story::ImportedChapter> chapters = std::move(book.chapters);
         for (qsizetype i = 0; i < chapters.size(); ++i) {
+            // A preface without a title takes the work's preface title when it is stored.
+            if (chapters[i].kind == NouvraChapterKind::Preface) continue;
             const QString title = text::trimmed(chapters[i].title);
             chapters[i].title = title.isEmpty() ? QStringLiteral("第 %1 章").arg(i + 1) : title;
         }

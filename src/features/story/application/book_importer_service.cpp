@@ -47,9 +47,12 @@ QString decodeTxt(const QByteArray& bytes, const QString& fileName) {
 const QRegularExpression& headingPattern() {
     static const QRegularExpression pattern = [] {
         const QString ws = QString::fromUtf16(text::kWhitespaceClass);
-        QRegularExpression result(QStringLiteral("(?:第") + ws +
-                                  QStringLiteral("*[0-9一二三四五六七八九十百千万]+[章节回集]|Chapter") + ws +
-                                  QStringLiteral("*[0-9]+|CHAPTER") + ws + QStringLiteral("*[0-9]+)"));
+        // A heading counts only where a line starts, after its indentation; the
+        // same words inside a sentence are prose.
+        QRegularExpression result(QStringLiteral("^") + ws + QStringLiteral("*(第") + ws +
+                                      QStringLiteral("*[0-9一二三四五六七八九十百千万]+[章节回集]|Chapter") + ws +
+                                      QStringLiteral("*[0-9]+|CHAPTER") + ws + QStringLiteral("*[0-9]+)"),
+                                  QRegularExpression::MultilineOption);
         result.optimize();
         return result;
     }();
@@ -154,12 +157,17 @@ ImportedBook BookImporterService::parseTxtContent(const QString& titleSource, co
         book.chapters.append(ImportedChapter{kBodyTitle, text});
         return book;
     }
-    book.chapters.reserve(matches.size());
+    book.chapters.reserve(matches.size() + 1);
     const QStringView whole(text);
+    // What stands before the first heading is the author's too: it becomes the preface.
+    const QStringView preface = text::trimmedView(whole.left(matches.front().capturedStart(1)));
+    if (!preface.isEmpty()) {
+        book.chapters.append(ImportedChapter{QString(), preface.toString(), library::NouvraChapterKind::Preface});
+    }
     for (qsizetype i = 0; i < matches.size(); ++i) {
-        const qsizetype start = matches[i].capturedStart();
-        const qsizetype end = i + 1 < matches.size() ? matches[i + 1].capturedStart() : text.size();
-        book.chapters.append(ImportedChapter{text::trimmed(matches[i].capturedView()),
+        const qsizetype start = matches[i].capturedStart(1);
+        const qsizetype end = i + 1 < matches.size() ? matches[i + 1].capturedStart(1) : text.size();
+        book.chapters.append(ImportedChapter{text::trimmed(matches[i].capturedView(1)),
                                              text::trimmed(whole.mid(start, end - start))});
     }
     return book;

@@ -19,6 +19,9 @@
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/work_source_types.h"
 #include "core/uuid_text.h"
+#include "l10n/localized_text.h"
+
+#include <algorithm>
 
 
 namespace quillory::story {
@@ -341,22 +344,32 @@ QCoro::Task<std::vector<NouvraChapter>> StoryWorkspaceRepository::addImportedCha
             requireRoomForChapters(*work, chapters.size(), library::NouvraChapterKind::Chapter, chapters.front().title);
         co_await checking;
     }
+    bool prefaceFits = false;
+    if (work && library::capabilities(library::nouvraGenreFromStorage(work->genre)).supportsSpecialChapters) {
+        const std::vector<NouvraChapter> present = co_await listChapters(workId);
+        prefaceFits = std::none_of(present.begin(), present.end(), [](const NouvraChapter& chapter) {
+            return chapter.kind == library::NouvraChapterKind::Preface;
+        });
+    }
     std::vector<StoryChapterWithText> drafts;
     drafts.reserve(std::size_t(chapters.size()));
     for (ImportedChapter& chapter : chapters) {
-        drafts.push_back({.title = chapter.title, .kind = library::NouvraChapterKind::Chapter,
-                          .markdown = std::move(chapter.text)});
+        const bool preface = chapter.kind == library::NouvraChapterKind::Preface;
+        QString title = chapter.title;
+        if (preface && text::isBlank(title)) title = l10n::textOf(QStringLiteral("chapterKindPreface"));
+        // Where the work keeps no (further) preface, its text still comes in as a chapter.
+        const library::NouvraChapterKind kind =
+            preface && prefaceFits ? library::NouvraChapterKind::Preface : library::NouvraChapterKind::Chapter;
+        prefaceFits = prefaceFits && !preface;
+        drafts.push_back({.title = std::move(title), .kind = kind, .markdown = std::move(chapter.text)});
     }
     chapters.clear();
     QCoro::Task<std::vector<StoryChapter>> adding =
         story_->addChaptersWithText(workId, std::move(drafts), std::move(progress));
     const std::vector<StoryChapter> rows = co_await adding;
-    // Each chapter was created and grew from nothing: one booking of both sums.
-    qint64 words = 0;
-    for (const StoryChapter& row : rows) words += row.wordCount;
+    // The chapters are new today; their text was written before, so it is not today's writing.
     if (!rows.empty() && co_await countsForWritingStats(workId)) {
-        stats_->recordChaptersAdded(qint64(rows.size()), words, workId);
-        if (words > 0) Q_EMIT writingStatsChanges();
+        stats_->recordChaptersAdded(qint64(rows.size()), 0, workId);
     }
     std::vector<NouvraChapter> added;
     added.reserve(rows.size());

@@ -1,6 +1,8 @@
 #pragma once
 // A TXT or EPUB book read into plain-text chapters, before it becomes a work.
 
+#include "features/library/domain/nouvra_chapter_kind.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,6 +15,8 @@ namespace quillory::story {
 struct ImportedChapter {
     QString title;
     QString text;
+    // A preface's title may stay empty: the work gives it the preface title when it is stored.
+    library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter;
 
     friend bool operator==(const ImportedChapter&, const ImportedChapter&) = default;
 };

@@ -90,13 +90,33 @@ private Q_SLOTS:
         const std::optional<library::NouvraWork> batchWork = run(workspace->getWork(batch.id));
         QCOMPARE(batchWork->wordCount, singleWork->wordCount);
         QCOMPARE(batchWork->chapterCount, 50);
-        // The same words booked for today, the batch in one booking.
+        // Typed text is today's writing; imported text was written before.
         const QStringList words = space.bookedToday(u"word_count");
-        QCOMPARE(words.size(), 2);
-        QCOMPARE(words.at(0).section(u' ', 1), words.at(1).section(u' ', 1));
+        QCOMPARE(words.size(), 1);
+        QVERIFY(words.front().startsWith(single.id + u' '));
         const QStringList created = space.bookedToday(u"chapters_created");
         QCOMPARE(created.size(), 2);
         QCOMPARE(created.at(0).section(u' ', 1), created.at(1).section(u' ', 1));
+    }
+
+    void aPrefaceComesInAsThePrefaceOnce() {
+        WorkspaceSpace space;
+        auto workspace = space.open();
+        library::NouvraWorkDraft draft;
+        draft.title = QStringLiteral("Prefaced");
+        const library::NouvraWork work = run(workspace->createWork(draft));
+        QList<ImportedChapter> book = importedChaptersBook(2);
+        book.prepend({QString(), QStringLiteral("写在前面"), library::NouvraChapterKind::Preface});
+        run(workspace->addImportedChapters(work.id, book, {}));
+        // A second preface would be refused: its text comes in as a chapter instead.
+        run(workspace->addImportedChapters(work.id, book, {}));
+        QStringList rows;
+        for (const database::StoryChapter& row : run(space.story->listChapters(work.id))) {
+            rows << row.kind + u' ' + row.title;
+        }
+        QCOMPARE(rows, (QStringList{QStringLiteral("preface chapterKindPreface"), QStringLiteral("chapter 第1章"),
+                                    QStringLiteral("chapter 第2章"), QStringLiteral("chapter chapterKindPreface"),
+                                    QStringLiteral("chapter 第1章"), QStringLiteral("chapter 第2章")}));
     }
 
     void aSingleBodyWorkTakesNoSecondChapter() {
