@@ -52,9 +52,9 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1438);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1439);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
-        QCOMPARE(counts[CatalogueKind::byName], 1657);
+        QCOMPARE(counts[CatalogueKind::byName], 1658);
         QCOMPARE(counts[CatalogueKind::standBy], 170);
         QCOMPARE(counts[CatalogueKind::built], 13);
         QCOMPARE(counts[CatalogueKind::data], 3);

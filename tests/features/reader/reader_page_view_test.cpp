@@ -35,7 +35,7 @@ ReaderAnnotationSnapshot annotationAt(const QString& id, ReaderAnnotationType ty
     return annotation;
 }
 
-ReaderTextLocator locatorAt(qint64 start, qint64 end) {
+ReaderTextLocator pageViewLocatorAt(qint64 start, qint64 end) {
     ReaderTextLocator locator;
     locator.chapterId = u"c"_qs;
     locator.startOffset = start;
@@ -79,7 +79,8 @@ private Q_SLOTS:
         QTest::newRow("speech inside a run") << 3 << u"p0-2 a2-6 p6-20"_qs;
         QTest::newRow("speech clipped to the line") << 4 << u"t0-5 p5-20"_qs;
         QTest::newRow("locator-less sorts first") << 5 << u"a0-3 p3-20"_qs;
-        QTest::newRow("past the end skipped") << 6 << u"p0-20"_qs;
+        // An annotation running on into the next paragraph shows up to this one's end.
+        QTest::newRow("past the end clipped to the paragraph") << 6 << u"p0-18 a18-20"_qs;
     }
 
     void buildsLineRuns() {
@@ -96,11 +97,11 @@ private Q_SLOTS:
             break;
         case 1:
             annotations = {annotationAt(u"a"_qs, ReaderAnnotationType::note, 0, 102, 106)};
-            options.searchHighlightLocator = locatorAt(104, 108);
+            options.searchHighlightLocator = pageViewLocatorAt(104, 108);
             break;
         case 2:
             annotations = {annotationAt(u"a"_qs, ReaderAnnotationType::underline, 0, 102, 106)};
-            options.searchHighlightLocator = locatorAt(108, 112);
+            options.searchHighlightLocator = pageViewLocatorAt(108, 112);
             break;
         case 3:
             annotations = {annotationAt(u"a"_qs, ReaderAnnotationType::thought, 0, 102, 106)};
@@ -134,7 +135,7 @@ private Q_SLOTS:
             annotationAt(u"h"_qs, ReaderAnnotationType::highlight, 0, 0, 2),
             annotationAt(u"n"_qs, ReaderAnnotationType::note, 0, 3, 5)};
         ReaderParagraphSpanOptions options;
-        options.searchHighlightLocator = locatorAt(6, 8);
+        options.searchHighlightLocator = pageViewLocatorAt(6, 8);
         const auto runs = buildReaderParagraphSpans(Qt::black, annotations, 10, 0, 10, options);
         QVERIFY(qAbs(runs[0].background->alphaF() - 0.32) < 0.002);
         QVERIFY(!runs[0].underline);
@@ -286,7 +287,7 @@ private Q_SLOTS:
         mark(u"h"_qs, ReaderAnnotationType::highlight, 0, 14, 22);
         mark(u"t"_qs, ReaderAnnotationType::thought, 1, 1, 6);
         mark(u"u"_qs, ReaderAnnotationType::underline, 2, 20, 30);
-        content.searchHighlight = locatorAt(starts[3] + 5, starts[3] + 9);
+        content.searchHighlight = pageViewLocatorAt(starts[3] + 5, starts[3] + 9);
         content.ttsHighlightStart = starts[2];
         content.ttsHighlightEnd = starts[2] + 12;
         ReaderPageView view;

@@ -183,3 +183,5 @@ void AvatarCropArea::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace quillory::story_bible
+
+#include "moc_avatar_crop_area.cpp"

@@ -178,3 +178,5 @@ QCoro::Task<std::optional<QByteArray>> show(app::AppSurfaceContext context, QByt
 }  // namespace StoryCharacterAvatarCropSheet
 
 }  // namespace quillory::story_bible
+
+#include "moc_story_character_avatar_crop_sheet.cpp"

@@ -400,3 +400,5 @@ QCoro::Task<std::optional<QString>> show(std::shared_ptr<CharacterAvatarReposito
 }  // namespace StoryCharacterAvatarPickerSheet
 
 }  // namespace quillory::story_bible
+
+#include "moc_story_character_avatar_picker_sheet.cpp"
