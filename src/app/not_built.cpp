@@ -51,8 +51,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{Implementation, "RhythmNodeReaderSheet",
-                  "the work page's outline preview opens nothing for a node until the reader sheet exists"},
     NotBuiltEntry{Implementation, "StoryCharacterPreviewSheet",
                   "the work page's character tiles open nothing until the preview sheet exists"},
     NotBuiltEntry{Implementation, "GraphHealthDiagnosticService",
@@ -75,8 +73,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "CoverWorkPage",
                   "the desktop rail's cover menu offers the manual cover, hosted in the workspace, only with it; its "
                   "settings action opens CoverSettingsPage in the frame's dialog"},
-    NotBuiltEntry{Implementation, "ChapterDetailSheet",
-                  "the desktop chapter analysis panel says it is not available for a loaded chapter"},
     NotBuiltEntry{Implementation, "LibraryGraphPage",
                   "the desktop graph panels show \"Graph view is unavailable on this surface.\" until graph pages "
                   "are handed to the work frame"},

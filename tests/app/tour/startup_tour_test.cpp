@@ -459,6 +459,48 @@ private Q_SLOTS:
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
+        // The sample novel's outline: a stage opens the node reader; then its first chapter's summary sheet.
+        {
+            product.root().router()->go(QStringLiteral("/library/work/%1?tab=design").arg(sampleId));
+            QAbstractButton* stage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((stage = product.find<QAbstractButton>(
+                                          QStringLiteral("rhythm-preview-stage-preview-0"))) != nullptr,
+                                     30000);
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(stage, Qt::LeftButton);
+            QPointer<app::AppPanelLayer> layer;
+            QTRY_VERIFY((layer = test::openPanel(window)) != nullptr);
+            QVERIFY(layer->findChild<QWidget*>(QStringLiteral("rhythm-node-reader-sheet")) != nullptr);
+            QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+            seen = product.step(window, QStringLiteral("%1-rhythm-node-reader").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            layer->dismiss();
+            QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+            const std::vector<library::NouvraChapter> sampleChapters = test::run(sampleSpace->listChapters(sampleId));
+            QVERIFY(!sampleChapters.empty());
+            product.root().router()->go(
+                QStringLiteral("/library/work/%1/chapter/%2").arg(sampleId, sampleChapters.front().id));
+            chapter_page::LibraryChapterEditorPage* samplePage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (samplePage = product.find<chapter_page::LibraryChapterEditorPage>(
+                     QStringLiteral("library-chapter-editor-page"))) != nullptr &&
+                    samplePage->findChild<editor::EditorShell*>(QStringLiteral("chapterEditorShell")) != nullptr,
+                30000);
+            QVERIFY(samplePage->offersChapterSummary());
+            QCoro::Task<void> summary = samplePage->openChapterSummarySheet();
+            QTRY_VERIFY((layer = test::openPanel(window)) != nullptr);
+            QWidget* detail = nullptr;
+            QTRY_VERIFY((detail = layer->findChild<QWidget*>(QStringLiteral("chapter-detail-sheet"))) != nullptr);
+            QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-chapter-detail-sheet").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            layer->dismiss();
+            QTRY_VERIFY(summary.isReady());
+            QTRY_VERIFY(test::TourProduct::panelGone(layer));
+        }
+
         // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.
         const std::pair<const char*, const char*> authPages[] = {{"/login", "user-sign-in-page"},
                                                                  {"/user/login?from=%2Fsettings", "user-sign-in-page"},
