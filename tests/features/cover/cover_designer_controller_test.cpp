@@ -64,7 +64,9 @@ json::Json styleOf(const CoverDesignerController& controller, const QString& id)
 
 const QByteArray kControllerFontCatalog = R"([
   {"id": "system-default", "name": "系统默认", "englishName": "System", "family": "none", "isSystem": true},
-  {"id": "no-asset", "name": "", "englishName": "Nowhere", "family": "nowhere", "asset": ""}
+  {"id": "no-asset", "name": "", "englishName": "Nowhere", "family": "nowhere", "asset": ""},
+  {"id": "dejavuserif", "name": "DejaVu 衬线", "englishName": "DejaVu Serif", "family": "dejavuserif",
+   "asset": "assets/fonts/DejaVuSerif.ttf"}
 ])";
 
 }  // namespace cover_designer_controller_test
@@ -379,6 +381,28 @@ private Q_SLOTS:
         // The system font removes the family at once.
         controller.updateFontFamily(u"system-default"_qs);
         QCOMPARE(controller.undoCount(), 1);
+        QVERIFY(!freeLayer(controller, 0).style.contains("fontFamily"));
+        QTRY_COMPARE(assets.readsUnderWay(), 0);
+    }
+
+    void aLoadedFontLandsOnTheMenuOfItsMoment() {
+        test::CountingAssetStore assets(test::builtAssetFolder());
+        assets.replace(QString::fromLatin1(appearance::kFontCatalogAsset), kControllerFontCatalog);
+        appearance::AppFontCatalog catalog(assets);
+        appearance::RuntimeFontLoader loader(catalog, assets);
+        CoverFontService fonts(catalog, loader);
+        test::run(fonts.initialize());
+        CoverDesignerController controller(freeLayersDraft(), &fonts);
+        controller.selectLayer(u"bgItem:0"_qs);
+        controller.updateFontFamily(u"dejavuserif"_qs);
+        // Nothing is committed before the font is there; meanwhile the author moves on.
+        QCOMPARE(controller.undoCount(), 0);
+        controller.selectLayer(u"author"_qs);
+        const std::optional<QString> family = test::run(fonts.getOrLoadFontFamily(u"dejavuserif"_qs));
+        QVERIFY(family);
+        QTRY_COMPARE(controller.undoCount(), 1);
+        const json::Json& authorStyle = layerBase(*controller.page()->slot(CoverSlot::author)).style;
+        QVERIFY(authorStyle.contains("fontFamily") && authorStyle["fontFamily"] == json::toUtf8(*family));
         QVERIFY(!freeLayer(controller, 0).style.contains("fontFamily"));
         QTRY_COMPARE(assets.readsUnderWay(), 0);
     }

@@ -191,7 +191,7 @@ void CoverDesignerController::logSelection(const CoverDesignerLayerEntry& entry)
 
 // --- history ---
 
-void CoverDesignerController::commitDraft(const CoverDesignDraft& next) {
+void CoverDesignerController::commitDraft(CoverDesignDraft next) {
     revision_ += 1;
     if (!inGesture_ || !gestureStored_) {
         undoStack_.push_back(std::move(draft_));
@@ -199,7 +199,7 @@ void CoverDesignerController::commitDraft(const CoverDesignDraft& next) {
         gestureStored_ = inGesture_;
     }
     redoStack_.clear();
-    draft_ = next;
+    draft_ = std::move(next);
     verifySelection();
     notify();
 }

@@ -71,7 +71,7 @@ public:
 
     // History. commitDraft is the one road by which the document changes;
     // whole-document edits computed elsewhere come in through it too.
-    void commitDraft(const CoverDesignDraft& next);
+    void commitDraft(CoverDesignDraft next);
     void undo();
     void redo();
     // Between the two, commits after the first replace the draft without a
