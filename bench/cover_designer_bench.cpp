@@ -1,9 +1,10 @@
 // The cover designer on the 12-layer cover of the renderer benchmark, its
-// canvas 450 x 600 at device pixel ratio 2: one drag update of a layer, the
-// commit and the canvas repaint (`DragUpdate`, median_ms and p95_ms over 200
-// updates); 200 commits with the 40 kept steps (`TwoHundredCommits`,
-// growth_mb of the resident size, undo_ms and redo_ms per step); the layer
-// list rebuilt after a commit (`LayersAfterCommit`, manual time).
+// canvas 450 x 600 at device pixel ratio 2: one drag update of a layer
+// through the selected box, the commit and the canvas repaint, which draws
+// only the dragged layer between the parts below and above it (`DragUpdate`,
+// median_ms and p95_ms over 200 updates); 200 commits with the 40 kept steps
+// (`TwoHundredCommits`, growth_mb of the resident size, undo_ms and redo_ms
+// per step); the layer list rebuilt after a commit (`LayersAfterCommit`).
 
 #include "bench_cover_twelve_layers.h"
 #include "bench_percentiles.h"
@@ -15,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -50,25 +53,38 @@ void BM_DragUpdate(benchmark::State& state) {
     CoverDesignerCanvas canvas(controller, nullptr);
     canvas.resize(450, 600);
     canvas.show();
+    for (int pass = 0; pass < 100 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++pass) {
+        QCoreApplication::processEvents();
+    }
     controller.selectLayer(QStringLiteral("bgItem:2"));
-    const QRectF start = controller.rectForLayer(*controller.selectedLayer());
     canvas.repaint();
+    // The pointer drags the selected box as a user would: press, moves, release.
+    auto* box = canvas.findChild<QWidget*>(QStringLiteral("active-bgItem:2"));
+    const QPointF grip = QRectF(box->rect()).center();
+    const QPointF origin = box->mapToGlobal(grip);
+    const auto send = [&](QEvent::Type type, QPointF offset, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, box->mapFromGlobal(origin + offset), origin + offset, Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &event);
+    };
     std::vector<double> samples;
     for (auto _ : state) {
         samples.clear();
-        controller.beginGesture();
-        for (int update = 0; update < 200; ++update) {
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+        for (int update = 1; update <= 200; ++update) {
             QElapsedTimer timer;
             timer.start();
-            controller.updateSelectedRect(start.translated(update % 40, update % 17));
+            send(QEvent::MouseMove, QPointF(update % 40, update % 17), Qt::LeftButton);
             canvas.repaint();
             samples.push_back(millisecondsOf(timer));
         }
-        controller.endGesture();
+        send(QEvent::MouseButtonRelease, QPointF(200 % 40, 200 % 17), Qt::NoButton);
     }
     state.counters["median_ms"] = bench::percentile(samples, 0.50);
     state.counters["p95_ms"] = bench::percentile(samples, 0.95);
     state.counters["ratio"] = canvas.devicePixelRatioF();
+    // One page picture composed per update: the repaint really drew the page.
+    state.counters["compositions"] = canvas.pageCompositions();
 }
 BENCHMARK(BM_DragUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillory;
@@ -194,6 +195,39 @@ private Q_SLOTS:
         QCOMPARE(fixture.controller->undoCount(), steps + 1);
         fixture.controller->undo();
         QCOMPARE(fixture.transformOf(1).x, 0.0);
+    }
+
+    void aDragDrawsWhatTheWholePageWould() {
+        CanvasFixture fixture;
+        QWidget warm;
+        test::run(CoverStaticPreview::waitForResourcesReady(&warm, canvasDraft()));
+        fixture.open();
+        fixture.controller->selectLayer(u"bgItem:1"_qs);
+        QWidget* box = fixture.child(u"active-bgItem:1"_qs);
+        const auto at = [&](QPoint point) { return box->mapFromGlobal(fixture.canvas->mapToGlobal(point)); };
+        QTest::mousePress(box, Qt::LeftButton, {}, at(QPoint(300, 300)));
+        QTest::mouseMove(box, at(QPoint(320, 260)));
+        QTest::mouseMove(box, at(QPoint(340, 230)));
+        // Mid-gesture only the dragged layer is drawn again, between the parts below and above it.
+        const QImage dragged = fixture.canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, at(QPoint(340, 230)));
+
+        CanvasFixture whole;
+        whole.open();
+        whole.controller->commitDraft(fixture.controller->draft());
+        whole.controller->selectLayer(u"bgItem:1"_qs);
+        const QImage drawn = whole.canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(dragged.size(), drawn.size());
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = dragged.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
     }
 
     void theKeysChooseTheResize_data() {

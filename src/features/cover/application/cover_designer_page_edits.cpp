@@ -18,8 +18,7 @@ json::Json editLayout(double x, double y, double scale) {
 }
 
 // The new page in place of the current one: pages as the rule of the edit says.
-CoverDesignDraft withCurrentPage(const CoverDesignDraft& copy, CoverPageModel page, bool replaceFirst) {
-    CoverDesignDraft next = copy;
+CoverDesignDraft withCurrentPage(CoverDesignDraft next, CoverPageModel page, bool replaceFirst) {
     if (next.pages.empty()) {
         if (!next.legacyPageRoot) next.pages.push_back(page);
     } else if (replaceFirst) {
@@ -33,10 +32,12 @@ CoverDesignDraft withCurrentPage(const CoverDesignDraft& copy, CoverPageModel pa
 
 CoverDesignDraft CoverDesignerPageEdits::replaceLayer(const CoverDesignDraft& draft, const QString& id,
                                                       const CoverLayerChange& change) {
-    const CoverDesignDraft copy = CoverLegacyJsonAdapter::clone(draft);
+    // The document types are values: a copy shares nothing with its source,
+    // and skips the JSON round trip on every pointer movement of a drag.
+    CoverDesignDraft copy = draft;
     const CoverPageModel* current = copy.currentPage();
     if (current == nullptr) return copy;
-    CoverPageModel page = *current;
+    CoverPageModel page = copy.currentCover ? std::move(*copy.currentCover) : *current;
     if (const std::optional<int> index = coverDesignerFreeLayerIndex(id)) {
         if (*index >= 0 && *index < int(page.bgItems.size())) {
             CoverLayerModel& layer = page.bgItems[std::size_t(*index)];
@@ -51,17 +52,16 @@ CoverDesignDraft CoverDesignerPageEdits::replaceLayer(const CoverDesignDraft& dr
     }
     page.changeCount = page.changeCount.value_or(0) + 1;
     // The old list stays: none of its entries is the copied current page.
-    return withCurrentPage(copy, std::move(page), false);
+    return withCurrentPage(std::move(copy), std::move(page), false);
 }
 
 CoverDesignDraft CoverDesignerPageEdits::replaceCurrentPage(const CoverDesignDraft& draft,
                                                             const CoverPageMapEdit& edit) {
-    const CoverDesignDraft copy = CoverLegacyJsonAdapter::clone(draft);
-    const CoverPageModel* current = copy.currentPage();
+    const CoverPageModel* current = draft.currentPage();
     if (current == nullptr) return draft;
     json::Json map = current->toJson();
     edit(map);
-    return withCurrentPage(copy, CoverPageModel::fromJson(map), true);
+    return withCurrentPage(draft, CoverPageModel::fromJson(map), true);
 }
 
 void CoverDesignerPageEdits::editFreeLayers(json::Json& page, const std::function<void(json::Json&)>& edit) {

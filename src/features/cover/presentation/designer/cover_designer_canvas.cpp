@@ -89,8 +89,8 @@ CoverDesignerCanvas::CoverDesignerCanvas(CoverDesignerController& controller,
     }
     activeBox_->hide();
     // One gesture, one step: the controller keeps the state before the press.
-    connect(activeBox_, &TransformableBox::gestureStarted, this, [this] { controller_.beginGesture(); });
-    connect(activeBox_, &TransformableBox::gestureFinished, this, [this] { controller_.endGesture(); });
+    connect(activeBox_, &TransformableBox::gestureStarted, this, &CoverDesignerCanvas::beginGesture);
+    connect(activeBox_, &TransformableBox::gestureFinished, this, &CoverDesignerCanvas::endGesture);
     connect(activeBox_, &TransformableBox::rectChanged, this, &CoverDesignerCanvas::onBoxChanged);
     connect(activeBox_, &TransformableBox::doubleTapped, this, [this] {
         if (const std::optional<CoverDesignerLayerEntry> entry = controller_.selectedLayer()) {
@@ -100,9 +100,9 @@ CoverDesignerCanvas::CoverDesignerCanvas(CoverDesignerController& controller,
 
     rotationHandle_ = new CoverDesignerRotationHandle(this);
     rotationHandle_->hide();
-    rotationHandle_->onGestureStarted = [this] { controller_.beginGesture(); };
+    rotationHandle_->onGestureStarted = [this] { beginGesture(); };
     rotationHandle_->onAngle = [this](double degrees) { controller_.updateSelectedRotation(degrees); };
-    rotationHandle_->onGestureFinished = [this] { controller_.endGesture(); };
+    rotationHandle_->onGestureFinished = [this] { endGesture(); };
 
     connect(&controller_, &CoverDesignerController::changed, this, &CoverDesignerCanvas::rebuild);
     if (CoverImageResolver* resolver = CoverImageResolver::shared()) {
@@ -207,6 +207,16 @@ void CoverDesignerCanvas::onBoxChanged(const QRectF& rect) {
     controller_.updateSelectedRect(page);
 }
 
+void CoverDesignerCanvas::beginGesture() {
+    controller_.beginGesture();
+    if (const std::optional<QString>& id = controller_.selectedLayerId()) gestureLayers_.begin(*id);
+}
+
+void CoverDesignerCanvas::endGesture() {
+    controller_.endGesture();
+    gestureLayers_.end();
+}
+
 void CoverDesignerCanvas::showTextEditor(const QString& layerId) {
     const std::optional<CoverDesignerLayerEntry> entry = controller_.selectedLayer();
     if (!entry || entry->id != layerId || entry->kind != CoverDesignerLayerKind::text) return;
@@ -261,10 +271,12 @@ const QImage& CoverDesignerCanvas::pageImage() {
     QPainter painter(&page_);
     painter.setRenderHint(QPainter::Antialiasing);
     const QSizeF shown = pageRect_.size();
-    painter.save();
-    painter.scale(scale_, scale_);
-    CoverStaticPreview::paintPage(painter, controller_.draft());
-    painter.restore();
+    if (!gestureLayers_.paint(painter, controller_.draft(), scale_, ratio, pixels, resourceGeneration_)) {
+        painter.save();
+        painter.scale(scale_, scale_);
+        CoverStaticPreview::paintPage(painter, controller_.draft());
+        painter.restore();
+    }
     if (showGuides_) paintCoverDesignerGuides(painter, shown);
     if (drawsSpineStrip()) {
         const QRectF strip(0, 0, kCanvasSpineShare * shown.width(), shown.height());

@@ -7,6 +7,7 @@
 // none of the document. The preferences are read once, when it is made.
 
 #include "features/cover/presentation/cover_display_settings.h"
+#include "features/cover/presentation/designer/cover_designer_page_layers.h"
 
 #include <QImage>
 #include <QList>
@@ -71,6 +72,8 @@ private:
     void resourcesArrived();
     void showTextEditor(const QString& layerId);
     void onBoxChanged(const QRectF& rect);
+    void beginGesture();
+    void endGesture();
 
     CoverDesignerController& controller_;
     CoverDisplaySettings settings_;
@@ -90,6 +93,8 @@ private:
     int pageGeneration_ = -1;
     int pageCompositions_ = 0;
     QStringList resourceKeys_;
+    // While a layer is dragged, only it is drawn again.
+    CoverDesignerPageLayers gestureLayers_;
 };
 
 }  // namespace quillory::cover
