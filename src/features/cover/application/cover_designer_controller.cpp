@@ -7,12 +7,14 @@
 #include "features/cover/domain/gradient_preset.h"
 
 #include <QDebug>
+#include <QCoroTask>
 #include <QPointer>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace quillory::cover {
@@ -128,7 +130,7 @@ std::optional<QString> CoverDesignerController::menuToLayerId(const QString& men
     return std::nullopt;
 }
 
-std::optional<QString> CoverDesignerController::menuIdOf(const CoverDesignerLayerEntry& entry) const {
+QString CoverDesignerController::menuIdOf(const CoverDesignerLayerEntry& entry) {
     if (!entry.bgIndex) return entry.id;
     return QStringLiteral("bg-") + styleText(layerBase(entry.layer).style, "shape", QStringLiteral("rect")) +
            u'-' + QString::number(*entry.bgIndex);
@@ -144,7 +146,7 @@ void CoverDesignerController::selectLayer(const std::optional<QString>& id) {
         if (!id->startsWith(QLatin1String("bgItem:"))) {
             currentMenu_ = *id;
         } else if (entry) {
-            currentMenu_ = menuIdOf(*entry).value_or(currentMenu_);
+            currentMenu_ = menuIdOf(*entry);
         }
         if (entry) logSelection(*entry);
     }
@@ -533,7 +535,7 @@ void CoverDesignerController::moveSelectedBgItem(int offset) {
     });
     // The menu follows the moved layer; the selected id now names its neighbour.
     if (const std::optional<CoverDesignerLayerEntry> moved = entryById(coverDesignerFreeLayerId(to))) {
-        currentMenu_ = menuIdOf(*moved).value_or(currentMenu_);
+        currentMenu_ = menuIdOf(*moved);
     }
     notify();
 }

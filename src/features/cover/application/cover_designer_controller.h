@@ -147,7 +147,8 @@ private:
     void verifySelection();
     void logSelection(const CoverDesignerLayerEntry& entry) const;
     std::optional<CoverDesignerLayerEntry> entryById(const QString& id) const;
-    std::optional<QString> menuIdOf(const CoverDesignerLayerEntry& entry) const;
+    // The slot's id, or "bg-<shape>-<index>" for a free layer.
+    static QString menuIdOf(const CoverDesignerLayerEntry& entry);
     // Commits the current draft with the layer id replaced by change(layer).
     void updateLayer(const QString& id, const std::function<CoverLayerModel(const CoverLayerModel&)>& change);
     void updateMenuStyle(const std::function<json::Json(const json::Json&)>& change, bool textOnly = false);

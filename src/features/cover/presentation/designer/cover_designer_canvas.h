@@ -11,7 +11,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
