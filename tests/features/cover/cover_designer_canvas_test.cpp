@@ -170,6 +170,19 @@ private Q_SLOTS:
         QCOMPARE(box->boxRect(), QRectF(75 + 225 - 90, 300 - 60, 180, 120));
     }
 
+    void beforeItHasASizeThePageIsAtDesignSize() {
+        CoverDesignerController controller(canvasDraft());
+        CoverDesignerCanvas canvas(controller, nullptr);
+        canvas.resize(0, 0);
+        controller.selectLayer(u"bgItem:1"_qs);
+        QCOMPARE(canvas.displayScale(), 1.0);
+        QCOMPARE(canvas.pageRect(), QRectF(0, 0, 300, 400));
+        auto* box = canvas.findChild<controls::TransformableBox*>(u"active-bgItem:1"_qs);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->clampingRect(), QRectF(0, 0, 400, 640));
+        QCOMPARE(box->boxRect(), QRectF(90, 160, 120, 80));
+    }
+
     void aZeroWidthLayerGetsNoBox() {
         CanvasFixture fixture;
         fixture.open();
