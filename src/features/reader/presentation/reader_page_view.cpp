@@ -57,6 +57,8 @@ ReaderPageView::ReaderPageView(QWidget* parent)
 
 void ReaderPageView::setContent(ReaderPageContent content) {
     content_ = std::move(content);
+    // Without its own background the page lets the layer behind it show.
+    setAttribute(Qt::WA_OpaquePaintEvent, content_.drawsBackground);
     scheduleMinuteTick();
     update();
 }
