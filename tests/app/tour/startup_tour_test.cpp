@@ -17,6 +17,8 @@
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
+#include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_page.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -457,6 +459,31 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The sample novel's first chapter in the reader, page by page; Escape saves the place and leaves.
+        {
+            const std::vector<library::NouvraChapter> sampleChapters = test::run(sampleSpace->listChapters(sampleId));
+            QVERIFY(!sampleChapters.empty());
+            product.root().router()->push(QStringLiteral("/reader/work/%1/chapter/%2?restoreProgress=1")
+                                              .arg(sampleId, sampleChapters.front().id));
+            reader::ReaderPage* readerPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((readerPage = product.find<reader::ReaderPage>(QStringLiteral("reader-screen"))) !=
+                                         nullptr,
+                                     15000);
+            QTRY_VERIFY_WITH_TIMEOUT(readerPage->controller().screenState() == reader::ReaderScreenState::reading,
+                                     15000);
+            QTRY_VERIFY(readerPage->findChild<QWidget*>(QStringLiteral("reader-paged-chapter"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-reader-chapter").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownReader(readerPage);
+            QTest::keyClick(readerPage, Qt::Key_Escape);
+            QTRY_VERIFY(shownReader.isNull() || !shownReader->isVisibleTo(&window));
+            QTRY_VERIFY(test::run(product.root().registry()->get<reader::ReaderLocalStateRepository>()->loadProgress(
+                                      sampleId))
+                            .has_value());
+            QTRY_VERIFY(product.pagesAtRest());
         }
 
         // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.
