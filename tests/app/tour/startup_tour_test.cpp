@@ -161,6 +161,26 @@ private:
                          const QString& title) {
         auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
+        // The chapter as a reader sees it, beside the bar's Read; leaving it closes the preview only.
+        QAbstractButton* read = bar->actionButton(QStringLiteral("read"));
+        QVERIFY(read != nullptr);
+        QTRY_VERIFY(read->isEnabled());
+        QTest::mouseClick(read, Qt::LeftButton);
+        QWidget* previewFrame = nullptr;
+        QTRY_VERIFY((previewFrame = product.find<QWidget>(QStringLiteral("desktop-reader-phone-preview"))) != nullptr);
+        const QPointer<app::AppPanelLayer> preview = test::openPanel(product.window());
+        QVERIFY(preview != nullptr);
+        reader::ReaderPage* previewPage = nullptr;
+        QTRY_VERIFY((previewPage = previewFrame->findChild<reader::ReaderPage*>(QStringLiteral("reader-screen"))) !=
+                    nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(previewPage->controller().screenState() == reader::ReaderScreenState::reading,
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString previewSeen = product.step(product.window(), QStringLiteral("07a-reader-preview"));
+        QVERIFY2(previewSeen.isEmpty(), qPrintable(previewSeen));
+        QTest::keyClick(previewPage, Qt::Key_Escape);
+        QTRY_VERIFY(test::TourProduct::panelGone(preview));
+        QVERIFY(product.find<QWidget>(QStringLiteral("library-chapter-editor-page")) != nullptr);
         QAbstractButton* publish = bar->actionButton(QStringLiteral("publish"));
         QVERIFY(publish != nullptr);
         QTRY_VERIFY(publish->isEnabled());
