@@ -136,6 +136,8 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ReaderPage::flushInBackground);
 
+    // Read once: this device gives no battery reading, so the header shows none.
+    battery_ = batteryService_.readSnapshot();
     rebuild();
     controller_->start();
 }
@@ -197,6 +199,7 @@ void ReaderPage::showReading() {
     inputs.resolved = *resolved;
     inputs.colors = colors;
     inputs.style = style;
+    inputs.battery = battery_;
     inputs.annotations = controller_->currentAnnotationMap();
     inputs.annotationSignature = controller_->currentAnnotationSignature();
     inputs.annotationsTappable = book.accessMode == ReaderAccessMode::authoring;

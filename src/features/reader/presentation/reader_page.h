@@ -6,6 +6,7 @@
 // page), and saves the place when the application goes inactive or quits,
 // and when the reader is left; its back action waits for that save.
 
+#include "features/reader/application/reader_device_services.h"
 #include "features/reader/application/reader_page_controller.h"
 #include "shell/app_route.h"
 
@@ -89,6 +90,8 @@ private:
     ReaderContentView* content_;
     QWidget* back_;
     ReaderTapOverlay* taps_;
+    ReaderBatteryService batteryService_;
+    std::optional<ReaderBatterySnapshot> battery_;
     int wheelRemainder_ = 0;
     bool leaveApproved_ = false;
     QString fontRequested_;
