@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace quillory;
 using namespace quillory::reader;
@@ -148,6 +149,47 @@ private Q_SLOTS:
         QVERIFY(shown.sourceStart <= first);
         QVERIFY(first < shown.sourceEnd || view.rawPage() == int(larger.pages->size()) - 1);
         QVERIFY(view.rawPage() > 0);
+    }
+
+    void aTouchpadSwipeSettlesOnASpring() {
+        // Released on the target with no speed, the spring stays; from a page away it arrives, clamped.
+        QCOMPARE(readerPageSpringPosition(2.0, 2.0, 0.0, 0.3), 2.0);
+        QVERIFY(qAbs(readerPageSpringPosition(1.4, 2.0, 0.0, 1.0) - 2.0) < 1e-3);
+        QVERIFY(readerPageSpringPosition(1.4, 2.0, 0.0, 0.05) > 1.4);
+        ReaderPagedChapterView view;
+        view.resize(400, 500);
+        view.setInputs(chapterInputs(longChapter(8), pagedViewStyle(), {400, 500}, false, false));
+        QSignalSpy pages(&view, &ReaderPagedChapterView::pageChanged);
+        QTRY_COMPARE(pages.count(), 1);
+        const auto swipe = [&view](int dx, Qt::ScrollPhase phase) {
+            QWheelEvent event(QPointF(200, 250), view.mapToGlobal(QPointF(200, 250)), QPoint(dx, 0), QPoint(dx, 0),
+                              Qt::NoButton, {}, phase, false);
+            QApplication::sendEvent(&view, &event);
+        };
+        // Less than half a page, slowly: back where it was.
+        swipe(0, Qt::ScrollBegin);
+        swipe(-60, Qt::ScrollUpdate);
+        QTest::qWait(50);
+        swipe(-1, Qt::ScrollUpdate);
+        QTest::qWait(50);
+        swipe(0, Qt::ScrollEnd);
+        settle(view);
+        QCOMPARE(view.rawPage(), 0);
+        // Past half: the next page, reported once.
+        swipe(0, Qt::ScrollBegin);
+        for (int step = 0; step < 6; ++step) swipe(-50, Qt::ScrollUpdate);
+        swipe(0, Qt::ScrollEnd);
+        settle(view);
+        QCOMPARE(view.rawPage(), 1);
+        QCOMPARE(pages.count(), 2);
+        // The first page pulls no further back than itself.
+        view.jumpToPage(0);
+        settle(view);
+        swipe(0, Qt::ScrollBegin);
+        swipe(300, Qt::ScrollUpdate);
+        swipe(0, Qt::ScrollEnd);
+        settle(view);
+        QCOMPARE(view.rawPage(), 0);
     }
 
     void tapZones_data() {

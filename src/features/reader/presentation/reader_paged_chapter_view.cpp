@@ -2,12 +2,30 @@
 
 #include <QEasingCurve>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace quillory::reader {
+
+double readerPageSpringPosition(double from, double target, double velocity, double seconds) {
+    constexpr double kMass = 0.82;
+    constexpr double kStiffness = 320.0;
+    constexpr double kDamping = 30.0;
+    const double omega = std::sqrt(kStiffness / kMass);
+    const double zeta = kDamping / (2.0 * std::sqrt(kStiffness * kMass));
+    const double offset = from - target;
+    if (zeta >= 1.0) {
+        // Critically damped or slower: no swing past the target.
+        return target + (offset + (velocity + omega * offset) * seconds) * std::exp(-omega * seconds);
+    }
+    const double damped = omega * std::sqrt(1.0 - zeta * zeta);
+    const double sine = (velocity + zeta * omega * offset) / damped;
+    return target +
+           std::exp(-zeta * omega * seconds) * (offset * std::cos(damped * seconds) + sine * std::sin(damped * seconds));
+}
 
 ReaderPagedChapterView::ReaderPagedChapterView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reader-paged-chapter"));
@@ -32,6 +50,8 @@ ReaderPagedChapterView::ReaderPagedChapterView(QWidget* parent) : QWidget(parent
     connect(&animation_, &QVariantAnimation::stateChanged, this, [this](QAbstractAnimation::State state) {
         if (state == QAbstractAnimation::Running) refreshPages();
     });
+    spring_.setInterval(16);
+    connect(&spring_, &QTimer::timeout, this, &ReaderPagedChapterView::stepSpring);
 }
 
 int ReaderPagedChapterView::pageCount() const { return inputs_.pages ? int(inputs_.pages->size()) : 0; }
@@ -73,6 +93,8 @@ void ReaderPagedChapterView::setInputs(ReaderPagedChapterInputs inputs) {
         return;
     }
     animation_.stop();
+    spring_.stop();
+    dragging_ = false;
     boundaryReported_ = false;
     const std::optional<qint64> opening = sameChapter && anchor ? anchor : inputs_.startOffset;
     const int logical = opening && inputs_.pages ? findReaderPageIndexForSourceOffset(*inputs_.pages, *opening) : 0;
@@ -88,7 +110,8 @@ void ReaderPagedChapterView::setInputs(ReaderPagedChapterInputs inputs) {
 void ReaderPagedChapterView::refreshPages() {
     // At rest the page on screen and both neighbours; during a turn the page
     // left and the page reached, which may lie far apart after a jump.
-    assigned_ = animating() ? std::array<int, 3>{animationFrom_, animationTarget_, kNoPage}
+    assigned_ = animation_.state() == QAbstractAnimation::Running
+                    ? std::array<int, 3>{animationFrom_, animationTarget_, kNoPage}
                             : std::array<int, 3>{rawPage_ - 1, rawPage_, rawPage_ + 1};
     for (std::size_t i = 0; i < views_.size(); ++i) {
         const int page = assigned_[i] - leadingSentinels();
@@ -142,6 +165,72 @@ void ReaderPagedChapterView::animateToRawPage(int target) {
     animationFrom_ = rawPage_;
     animationTarget_ = target;
     animation_.start();
+}
+
+void ReaderPagedChapterView::wheelEvent(QWheelEvent* event) {
+    const QPoint pixels = event->pixelDelta();
+    const bool horizontal = std::abs(pixels.x()) > std::abs(pixels.y()) ||
+                            (event->phase() == Qt::ScrollEnd && dragging_);
+    if (!horizontal || width() <= 0 || animation_.state() == QAbstractAnimation::Running) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->phase() == Qt::ScrollEnd || event->phase() == Qt::ScrollMomentum) {
+        if (dragging_) settleDrag();
+        return;
+    }
+    const bool starting = !dragging_;
+    if (starting) {
+        spring_.stop();
+        dragging_ = true;
+        dragVelocity_ = 0.0;
+    }
+    dragBy(-double(pixels.x()) / width(), starting);
+}
+
+void ReaderPagedChapterView::dragBy(double pages, bool starting) {
+    // Clamped: the row never pulls past its ends, nor past the pages beside the one read.
+    const double before = position_;
+    position_ = std::clamp(position_ + pages, std::max(0.0, rawPage_ - 1.0),
+                           std::min(double(highestRawPage()), rawPage_ + 1.0));
+    // The first step has no time before it to measure a speed over.
+    if (!starting) {
+        const double elapsed = std::max<qint64>(1, dragClock_.elapsed()) / 1000.0;
+        dragVelocity_ = 0.6 * dragVelocity_ + 0.4 * ((position_ - before) / elapsed);
+    }
+    dragClock_.start();
+    placePages();
+}
+
+void ReaderPagedChapterView::settleDrag() {
+    dragging_ = false;
+    double goal = std::round(position_);
+    // A flick turns even when the row was let go before half way.
+    if (std::abs(dragVelocity_) > 1.5) goal = dragVelocity_ > 0 ? std::ceil(position_) : std::floor(position_);
+    animationTarget_ = std::clamp(int(goal), 0, highestRawPage());
+    springFrom_ = position_;
+    springVelocity_ = dragVelocity_;
+    springClock_.start();
+    spring_.start();
+}
+
+void ReaderPagedChapterView::stepSpring() {
+    const double seconds = springClock_.elapsed() / 1000.0;
+    const double low = std::max(0.0, rawPage_ - 1.0);
+    const double high = std::min(double(highestRawPage()), rawPage_ + 1.0);
+    position_ = std::clamp(readerPageSpringPosition(springFrom_, animationTarget_, springVelocity_, seconds), low, high);
+    if (std::abs(position_ - animationTarget_) < 0.002 || seconds > 1.0) {
+        spring_.stop();
+        // Only another page settling counts as a change.
+        const bool moved = animationTarget_ != rawPage_;
+        rawPage_ = animationTarget_;
+        position_ = rawPage_;
+        refreshPages();
+        if (moved) handlePageChanged(rawPage_);
+        return;
+    }
+    placePages();
 }
 
 void ReaderPagedChapterView::handlePageChanged(int rawPage) {

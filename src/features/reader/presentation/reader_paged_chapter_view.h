@@ -6,7 +6,9 @@
 
 #include "features/reader/presentation/reader_page_view.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -15,6 +17,11 @@
 #include <optional>
 
 namespace quillory::reader {
+
+// The settling spring of a drag released between two pages (mass 0.82,
+// stiffness 320, damping 30): where it stands after t seconds, starting at
+// from with the velocity in pages per second, pulled to target.
+double readerPageSpringPosition(double from, double target, double velocity, double seconds);
 
 struct ReaderPagedChapterInputs {
     QString chapterId;
@@ -56,7 +63,7 @@ public:
     int rawPage() const { return rawPage_; }
     int leadingSentinels() const { return inputs_.hasPrevious ? 1 : 0; }
     int highestRawPage() const;
-    bool animating() const { return animation_.state() == QAbstractAnimation::Running; }
+    bool animating() const { return animation_.state() == QAbstractAnimation::Running || spring_.isActive(); }
     // The page widget showing the page on screen.
     ReaderPageView& currentPageView();
     void setTimeSource(std::function<QTime()> source);
@@ -69,6 +76,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A touchpad's horizontal swipe drags the row; released, it settles on
+    // the nearer page, or the next one when flicked.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     int pageCount() const;
@@ -77,6 +87,9 @@ private:
     void handlePageChanged(int rawPage);
     void notifyCurrentPage();
     void animateToRawPage(int target);
+    void dragBy(double pages, bool starting);
+    void settleDrag();
+    void stepSpring();
 
     ReaderPagedChapterInputs inputs_;
     bool hasInputs_ = false;
@@ -91,6 +104,14 @@ private:
     int animationTarget_ = 0;
     bool boundaryReported_ = false;
     QVariantAnimation animation_;
+    bool dragging_ = false;
+    // Pages per second over the last steps of a drag.
+    double dragVelocity_ = 0.0;
+    QElapsedTimer dragClock_;
+    QTimer spring_;
+    QElapsedTimer springClock_;
+    double springFrom_ = 0.0;
+    double springVelocity_ = 0.0;
     std::function<QTime()> timeSource_;
 };
 
