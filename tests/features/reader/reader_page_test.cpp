@@ -127,6 +127,31 @@ private Q_SLOTS:
         QVERIFY(quillory::test::strongestContrast(page.grab().toImage()) > 4.5);
     }
 
+    void aResizeCutsThePagesAgainOnceItHolds() {
+        auto source = std::make_shared<ScreenSource>();
+        ReaderPage page(screenInputs(source), {});
+        page.resize(540, 720);
+        page.show();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+        ReaderPagedChapterView& row = page.contentView().pagedView();
+        QTRY_VERIFY(row.isVisible());
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        row.jumpToPage(3);
+        QTRY_VERIFY(!row.animating());
+        const qint64 first = (*row.inputs().pages)[3].sourceStart;
+        const auto before = row.inputs().pages;
+        page.resize(900, 720);
+        // Until the size has held, the old pages stay.
+        QVERIFY(!page.contentView().paginationSettled());
+        QCOMPARE(row.inputs().pages, before);
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        QVERIFY(row.inputs().pages != before);
+        QVERIFY(row.inputs().pages->size() < before->size());
+        const ReaderMeasuredPage& shown = (*row.inputs().pages)[std::size_t(row.rawPage() - row.leadingSentinels())];
+        QVERIFY(shown.sourceStart <= first && first < shown.sourceEnd);
+        QTRY_COMPARE(page.controller().pageAnchor(), std::optional<qint64>(shown.sourceStart));
+    }
+
     void aMissingWorkShowsTheFailedState() {
         ReaderPageInputs inputs;
         inputs.store = std::make_shared<MemoryReaderLocalStateRepository>();
