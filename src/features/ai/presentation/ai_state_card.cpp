@@ -5,7 +5,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/controls/tinted_icon.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/panel_theme.h"
 
