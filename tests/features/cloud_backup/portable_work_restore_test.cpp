@@ -50,9 +50,10 @@ void changeTheWork(BackupFixture& fixture) {
     fixture.sql(QStringLiteral("UPDATE story_works SET title = 'renamed', revision = 4"));
 }
 
+// Files and folders alike: a staged folder left empty is a leftover too.
 QStringList filesNamed(const QString& root, const QString& part) {
     QStringList found;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).fileName().contains(part)) {
@@ -195,6 +196,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("code");
         QTest::newRow("another work") << "another work" << "portable_backup_safety_work_mismatch";
+        QTest::newRow("a character outside Base64") << "bad base64" << "portable_backup_manifest_invalid";
+        QTest::newRow("Base64 going on after its padding") << "base64 after padding"
+                                                            << "portable_backup_manifest_invalid";
     }
     void safetyCopyOfAnotherWorkOrWithBadBase64IsRefused() {
         QFETCH(QString, fault);
@@ -203,7 +207,10 @@ private Q_SLOTS:
         PortableWorkBackupRepository backups = fixture.restorer();
         QString document = safetyDocumentOf(run(backups.createBackup(kBackupWork)));
         if (fault == u"bad base64") {
-            document.replace(QStringLiteral("\"UE5HLUE=\""), QStringLiteral("\"UE5HLUE\""));
+            QVERIFY(document.contains(QStringLiteral("\"UE5HLUE=\"")));
+            document.replace(QStringLiteral("\"UE5HLUE=\""), QStringLiteral("\"UE5H*UE=\""));
+        } else if (fault == u"base64 after padding") {
+            document.replace(QStringLiteral("\"UE5HLUE=\""), QStringLiteral("\"UE5HLUE=QQ==\""));
         }
         const QString key = fault == u"another work" ? QStringLiteral("cloud_backup.safety.w2")
                                                      : QStringLiteral("cloud_backup.safety.w1");
