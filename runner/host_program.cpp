@@ -17,6 +17,8 @@ int runHost(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::unique_ptr<HostPlatform> platform = HostPlatform::createForThisSystem();
+    // Before any thread starts, so that none of them takes a request meant for the watch below.
+    platform->holdTerminationRequests();
     platform->prepareConsole();
     platform->initialiseComForThread();
 

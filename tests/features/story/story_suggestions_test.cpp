@@ -292,6 +292,23 @@ private Q_SLOTS:
         QCOMPARE(space.work(kWork).wordCount, space.chapter(chapter).wordCount);
     }
 
+    // A kill between the file and the row left the row behind: the patch of the
+    // file's text still applies, once the row agrees with the file.
+    void chapterPatchOnARowBehindItsFileApplies() {
+        SuggestionSpace space;
+        const QString chapter = space.chapterWithText(QStringLiteral("T"));
+        putFile(space.chapterFile(kWork, chapter), QByteArray("T later"));
+        Json payload = Json::object();
+        payload["text"] = "U";
+        StorySuggestionDraft draft = space.patchDraft(chapter, payload);
+        draft.sourceContentHash = fnv::contentHash(u"T later");
+        const QString id = space.accepted(draft);
+        QCOMPARE(space.applyError(id), QString());
+        QCOMPARE(space.suggestion(id).status, QStringLiteral("applied"));
+        QCOMPARE(QString::fromUtf8(fileBytes(space.chapterFile(kWork, chapter))), QStringLiteral("T later\n\nU"));
+        QCOMPARE(space.chapter(chapter).contentHash, fnv::contentHash(u"T later\n\nU"));
+    }
+
     void chapterPatchIsRefusedOverOtherText_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("error");

@@ -212,8 +212,22 @@ QCoro::Task<void> StorySuggestionStore::assertSuggestionSourceCurrent(const Stor
 
 // ---- accept and apply
 
+QCoro::Task<void> StorySuggestionStore::reconcileSourceRows(const StorySuggestion& suggestion) {
+    // The chapter a patch writes and the chapter the suggestion was made from.
+    QStringList chapters;
+    if (const std::optional<QString> locked = lockedChapterOf(suggestion)) chapters << *locked;
+    if (isChapterSourced(suggestion) && !chapters.contains(*suggestion.chapterId)) chapters << *suggestion.chapterId;
+    // A row left behind its file (a crash between the two) is brought up to
+    // the file first, as a read does; inside the transaction it could only refuse.
+    for (const QString& chapterId : std::as_const(chapters)) {
+        QCoro::Task<std::optional<QString>> reconciling = repository_.readChapterMarkdown(chapterId);
+        co_await reconciling;
+    }
+}
+
 QCoro::Task<void> StorySuggestionStore::acceptSuggestion(QString suggestionId) {
     const StorySuggestion row = co_await getSuggestionOrThrow(suggestionId);
+    co_await reconcileSourceRows(row);
     database::AppDatabase& db = *db_;
     auto accept = [&](const ChapterSourceLockGuard*) -> QCoro::Task<void> {
         auto write = [&](Transaction& tx) -> QCoro::Task<void> {
@@ -228,6 +242,7 @@ QCoro::Task<void> StorySuggestionStore::acceptSuggestion(QString suggestionId) {
 
 QCoro::Task<void> StorySuggestionStore::applySuggestion(QString suggestionId, bool authorReviewed) {
     const StorySuggestion row = co_await getSuggestionOrThrow(suggestionId);
+    co_await reconcileSourceRows(row);
     const std::optional<QString> lockedChapter = lockedChapterOf(row);
     const bool patchesChapter = sssIsChapterPatch(row);
     auto apply = [&](const ChapterSourceLockGuard* guard) -> QCoro::Task<void> {
