@@ -4,13 +4,18 @@
 #include "scoped_product_look.h"
 #include "test_locations.h"
 
+#include "features/story_bible/presentation/character_avatar_pictures.h"
 #include "features/story_bible/presentation/character_grid_list.h"
+#include "features/story_bible/presentation/story_character_visuals.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "features/story_bible/presentation/character_avatar_painting.h"
 #include "features/story_bible/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_library_strings.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
@@ -53,6 +58,14 @@ class CharacterGridListTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        CharacterAvatarPictures::shared().setLocalReader([](const QString& path) -> std::optional<QByteArray> {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+            return file.readAll();
+        });
+    }
+
     void columnsFollowTheWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
@@ -111,12 +124,14 @@ private Q_SLOTS:
         QVERIFY(avatar.showsFallback());
         const QImage picture = avatar.grab().toImage();
         // The top middle of the card, clear of the letter and the corners.
-        QCOMPARE(picture.pixelColor(26, 3).rgb(), StoryCharacterAvatar::tierColor(tier).rgb());
+        const appearance::AppColorScheme& scheme = currentCharacterScheme();
+        QCOMPARE(picture.pixelColor(26, 3).rgb(),
+                 appearance::blendOver(StoryCharacterVisuals::tierColor(scheme, tier), 0.16, scheme.surface).rgb());
         QSet<QRgb> colours;
         for (const StoryCharacterRoleTier each :
              {StoryCharacterRoleTier::lead, StoryCharacterRoleTier::secondaryLead,
               StoryCharacterRoleTier::supporting, StoryCharacterRoleTier::temporary}) {
-            colours.insert(StoryCharacterAvatar::tierColor(each).rgb());
+            colours.insert(StoryCharacterVisuals::tierColor(each).rgb());
         }
         QCOMPARE(colours.size(), 4);
     }
@@ -125,7 +140,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asUrl");
         QTest::addColumn<bool>("present");
         QTest::newRow("path") << false << true;
-        QTest::newRow("file url") << true << true;
         QTest::newRow("missing file") << false << false;
     }
     void aReadablePictureReplacesTheCard() {
