@@ -33,12 +33,15 @@ CharacterTagInputField::CharacterTagInputField(QStringList tags, std::function<v
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    auto* caption = new QLabel(texts_.label, this);
+    caption->setObjectName(QStringLiteral("character-tag-label"));
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+    column->addWidget(caption);
     chips_ = new controls::AppChipRow(6, this);
     chips_->setObjectName(QStringLiteral("character-tag-chips"));
     column->addWidget(chips_);
-    auto* caption = new QLabel(texts_.label, this);
-    caption->setObjectName(QStringLiteral("character-tag-label"));
-    column->addWidget(caption);
     auto* line = new QHBoxLayout();
     line->setSpacing(4);
     field_ = new QLineEdit(this);

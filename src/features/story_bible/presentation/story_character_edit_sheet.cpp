@@ -33,6 +33,7 @@ namespace {
 constexpr story::StoryCharacterRoleTier kOfferedTiers[] = {story::StoryCharacterRoleTier::lead,
                                                            story::StoryCharacterRoleTier::secondaryLead,
                                                            story::StoryCharacterRoleTier::supporting};
+constexpr int kSummaryFramePadding = 34;
 constexpr story::StoryCharacterGender kGenders[] = {story::StoryCharacterGender::male,
                                                     story::StoryCharacterGender::female,
                                                     story::StoryCharacterGender::other};
@@ -127,9 +128,10 @@ StoryCharacterEditSheet::StoryCharacterEditSheet(StoryCharacterEditSheetInputs i
     summary_->setObjectName(QStringLiteral("character-summary-field"));
     summary_->setAccessibleName(strings.summaryLabel());
     summary_->setTabChangesFocus(true);
-    const QMargins frame = summary_->contentsMargins();
-    summary_->setFixedHeight(2 * QFontMetrics(summary_->font()).lineSpacing() + frame.top() + frame.bottom() +
-                             2 * static_cast<int>(summary_->document()->documentMargin()) + 4);
+    summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    summary_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Two lines tall; longer text scrolls inside. The theme's field padding comes on top.
+    summary_->setFixedHeight(2 * QFontMetrics(summary_->font()).lineSpacing() + kSummaryFramePadding);
     column->addWidget(summary_);
 
     tags_ = new CharacterTagInputField(
