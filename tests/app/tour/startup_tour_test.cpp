@@ -17,6 +17,10 @@
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
+#include "features/library/presentation/library_character_edit_page.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -456,6 +460,24 @@ private Q_SLOTS:
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // A character of the sample novel in its edit form, by its route.
+        {
+            const std::vector<story::StoryCharacterProfile> people =
+                test::run(sampleSpace->storyRepository()->characters().listCharacterProfiles(sampleId));
+            QVERIFY(!people.empty());
+            product.root().router()->go(QStringLiteral("/library/work/%1/characters/%2/edit")
+                                            .arg(sampleId, people.front().characterBlockId));
+            library::LibraryCharacterEditPage* editPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (editPage = product.find<library::LibraryCharacterEditPage>(
+                     QStringLiteral("library-character-edit-page"))) != nullptr &&
+                    editPage->sheet() != nullptr,
+                15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-character-edit").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
