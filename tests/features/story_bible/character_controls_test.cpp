@@ -4,6 +4,10 @@
 #include "product_look.h"
 
 #include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story_bible/presentation/character_chips.h"
+#include "features/story_bible/presentation/character_detailed_row.h"
+#include "features/story_bible/presentation/character_grid_list.h"
+#include "features/story_bible/presentation/character_list_items.h"
 #include "features/story_bible/presentation/character_tag_input_field.h"
 #include "features/story_bible/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_visuals.h"
@@ -21,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QUrl>
 
 using namespace quillory;
@@ -252,6 +257,76 @@ private Q_SLOTS:
         QVERIFY(owner.field()->isEnabled());
         QVERIFY(owner.addButton()->isEnabled());
         QVERIFY(!owner.limitLabel()->isVisible());
+    }
+
+    void tagChipsShowAtMostTheMaximum() {
+        QStringList tags;
+        for (int i = 0; i < 14; ++i) tags << QStringLiteral("t%1").arg(i);
+        CharacterTagChips chips(tags, 12);
+        const QStringList shown = chips.chipTexts();
+        QCOMPARE(shown.size(), 13);
+        QCOMPARE(shown.constLast(), QStringLiteral("+2"));
+        QCOMPARE(shown.at(11), QStringLiteral("t11"));
+        CharacterTagChips none({}, 12);
+        QCOMPARE(none.sizeHint(), QSize(0, 0));
+        QCOMPARE(none.heightForWidth(300), 0);
+    }
+
+    void aDetailedRowTapsAndGrowsWithItsSummary() {
+        StoryCharacterProfile profile = controlsProfile(QStringLiteral("林青"));
+        int taps = 0;
+        CharacterDetailedListItem row(profile, nullptr, [&taps] { ++taps; }, true, 48);
+        const int bare = row.heightForWidth(360);
+        profile.summary = QStringLiteral("雪夜里推门而入的少年剑客，背着师门的旧案。").repeated(6);
+        CharacterDetailedListItem longer(profile, nullptr, {}, true, 48);
+        // Three summary lines at most.
+        QVERIFY(longer.heightForWidth(360) > bare);
+        QCOMPARE(longer.heightForWidth(360), longer.heightForWidth(200));
+        row.resize(360, bare);
+        row.show();
+        QTest::mouseClick(&row, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+    }
+
+    void screenshotOfTheControls() {
+        QWidget host;
+        host.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(16, 16, 16, 16);
+        auto* avatars = new QHBoxLayout();
+        StoryCharacterProfile lead = controlsProfile(QStringLiteral("林青"));
+        lead.tags = {QStringLiteral("剑修"), QStringLiteral("复仇线"), QStringLiteral("少年"), QStringLiteral("雪夜"),
+                     QStringLiteral("旧案")};
+        lead.powerStageName = QStringLiteral("筑基");
+        lead.summary = QStringLiteral("雪夜里推门而入的少年剑客，背着师门的旧案，一路向北追查当年的真相。");
+        StoryCharacterProfile second = controlsProfile(QStringLiteral("Marek Vollen"));
+        second.characterBlockId = QStringLiteral("c2");
+        second.roleTier = story::StoryCharacterRoleTier::secondaryLead;
+        StoryCharacterProfile third = controlsProfile(QStringLiteral("苏晚"));
+        third.characterBlockId = QStringLiteral("c3");
+        third.roleTier = story::StoryCharacterRoleTier::supporting;
+        StoryCharacterProfile blank = controlsProfile(QStringLiteral("  "));
+        blank.characterBlockId = QStringLiteral("c4");
+        blank.roleTier = story::StoryCharacterRoleTier::temporary;
+        avatars->addWidget(new StoryCharacterAvatar(lead, 64, QStringLiteral("3"), std::nullopt, &host));
+        avatars->addWidget(new StoryCharacterAvatar(second, 64, &host));
+        avatars->addWidget(new CharacterMiniGridItem(third, QStringLiteral("新"), {}, 56, std::nullopt, &host));
+        avatars->addWidget(new StoryCharacterAvatar(blank, 64, &host));
+        avatars->addStretch();
+        column->addLayout(avatars);
+        auto* meta = new QHBoxLayout();
+        meta->addWidget(new CharacterMetaChip(QStringLiteral("AI generated"), Qt::white, QColor(0x5A, 0x67, 0xD8), &host));
+        meta->addStretch();
+        column->addLayout(meta);
+        QStringList many;
+        for (int i = 0; i < 14; ++i) many << QStringLiteral("标签%1").arg(i + 1);
+        column->addWidget(new CharacterTagChips(many, 12, &host));
+        column->addWidget(new CharacterDetailedListItem(lead, nullptr, {}, true, 48, &host));
+        column->addWidget(new CharacterDetailedListItem(second, nullptr, {}, false, 48, &host));
+        column->addWidget(new CharacterGridList({lead, second, third, blank}, 52, {}, &host));
+        column->addStretch();
+        host.resize(520, 760);
+        test::saveProductScreenshot(host, QStringLiteral("story_bible/character-controls"));
     }
 
 private:
