@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTransform>
 #include <QPainterPath>
 
 #include <cmath>
@@ -80,8 +81,15 @@ void paintCharacterAvatar(QPainter& painter, const QRectF& square, const story::
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipPath(roundedSquare(square, cornerRadius), Qt::IntersectClip);
-    painter.drawImage(square, picture);
+    // The picture as the fill of the rounded square: cheaper than a clip path per tile.
+    QBrush fill(picture);
+    QTransform placed;
+    placed.translate(square.left(), square.top());
+    placed.scale(square.width() / picture.width(), square.height() / picture.height());
+    fill.setTransform(placed);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(square, cornerRadius, cornerRadius);
     painter.restore();
 }
 

@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <exception>
@@ -20,6 +21,17 @@ namespace quillory::story_bible {
 namespace {
 
 QString pictureKey(const QString& address, int side) { return address + QLatin1Char('\n') + QString::number(side); }
+
+// Two threads at most: a grid of new avatars decodes in the background
+// without taking every core from the event loop's thread.
+QThreadPool& avatarDecoding() {
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool();
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *pool;
+}
 
 qint64 pictureCost(const QImage& picture) { return std::max<qint64>(1, picture.sizeInBytes()); }
 
@@ -115,7 +127,7 @@ QCoro::Task<void> CharacterAvatarPictures::fetchLocal(QString address, int side,
     try {
         if (const QByteArray* held = bytes_.object(address)) {
             const QByteArray bytes = *held;
-            QFuture<QImage> decoding = runOnThreadPool<QImage>([bytes, svg, side] { return decode(bytes, svg, side); });
+            QFuture<QImage> decoding = runOnThreadPool<QImage>(avatarDecoding(), [bytes, svg, side] { return decode(bytes, svg, side); });
             picture = co_await decoding;
         } else if (reader_) {
             struct Read {
@@ -123,7 +135,7 @@ QCoro::Task<void> CharacterAvatarPictures::fetchLocal(QString address, int side,
                 QImage picture;
             };
             LocalReader reader = reader_;
-            QFuture<Read> reading = runOnThreadPool<Read>([reader, address, svg, side] {
+            QFuture<Read> reading = runOnThreadPool<Read>(avatarDecoding(), [reader, address, svg, side] {
                 const std::optional<QByteArray> bytes = reader(address);
                 if (!bytes || bytes->isEmpty()) return Read{};
                 return Read{*bytes, decode(*bytes, svg, side)};
@@ -149,13 +161,13 @@ QCoro::Task<void> CharacterAvatarPictures::fetchWeb(QString address, int side, Q
             QCoro::Task<QByteArray> downloading = downloadSvg(address);
             const QByteArray bytes = co_await downloading;
             if (!*alive) co_return;
-            QFuture<QImage> decoding = runOnThreadPool<QImage>([bytes, side] { return decode(bytes, true, side); });
+            QFuture<QImage> decoding = runOnThreadPool<QImage>(avatarDecoding(), [bytes, side] { return decode(bytes, true, side); });
             picture = co_await decoding;
         } else if (std::shared_ptr<images::ImageLoader> loader = loader_.lock()) {
             QCoro::Task<QImage> loading = loader->load(address);
             const QImage full = co_await loading;
             if (!*alive) co_return;
-            QFuture<QImage> scaling = runOnThreadPool<QImage>([full, side] { return coverSquare(full, side); });
+            QFuture<QImage> scaling = runOnThreadPool<QImage>(avatarDecoding(), [full, side] { return coverSquare(full, side); });
             picture = co_await scaling;
         }
     } catch (const std::exception&) {
