@@ -151,6 +151,8 @@ private Q_SLOTS:
         test::LocalHttpServer server;
         server.routePrefix(QStringLiteral("GET"), QStringLiteral("/"), [](const test::LocalHttpServer::Request& r) {
             test::LocalHttpServer::Response reply;
+            // No kept connection for the server's end to wait out.
+            reply.headers.insert("Connection", "close");
             if (r.path.endsWith(QStringLiteral(".png")) || r.target.contains(QStringLiteral("?x=1"))) {
                 reply.body = controlsPng(QColor(0x30, 0x40, 0xD0));
                 reply.contentType = "image/png";
