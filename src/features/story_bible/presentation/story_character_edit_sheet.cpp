@@ -275,10 +275,6 @@ void StoryCharacterEditSheet::setAvatarBusy(bool busy) {
     refreshAvatar();
 }
 
-bool StoryCharacterEditSheet::stillCurrent(const std::shared_ptr<bool>& alive, int generation) const {
-    return *alive && generation == generation_;
-}
-
 story::StoryCharacterDraft StoryCharacterEditSheet::buildDraft() const {
     story::StoryCharacterDraft draft = draft_;
     draft.name = text::trimmed(name_->text());
@@ -317,11 +313,11 @@ QCoro::Task<void> StoryCharacterEditSheet::choosePresetAvatar() {
     QCoro::Task<std::optional<QString>> choosing =
         inputs_.sources.choosePreset(this, state_.avatarUri, genderValue());
     const std::optional<QString> chosen = co_await choosing;
-    if (!chosen || !stillCurrent(alive, generation) || state_.avatarBusy) co_return;
+    if (!chosen || !(*alive && generation == generation_) || state_.avatarBusy) co_return;
     setAvatarBusy(true);
     QCoro::Task<QString> resolving = avatars->resolveLocalAvatarUri(*chosen);
     const QString resolved = co_await resolving;
-    if (!stillCurrent(alive, generation)) co_return;
+    if (!(*alive && generation == generation_)) co_return;
     state_.avatarUri = resolved;
     setAvatarBusy(false);
 }
@@ -339,10 +335,10 @@ QCoro::Task<void> StoryCharacterEditSheet::uploadAvatarImage() {
         // A dialog that could not open reads as cancelled; the log keeps why.
         qWarning("Picking an avatar picture failed: %s", error.what());
     }
-    if (!picked || !stillCurrent(alive, generation)) co_return;
+    if (!picked || !(*alive && generation == generation_)) co_return;
     QCoro::Task<std::optional<QByteArray>> cropping = inputs_.sources.crop(this, picked->bytes);
     const std::optional<QByteArray> cropped = co_await cropping;
-    if (!cropped || !stillCurrent(alive, generation) || state_.avatarBusy) co_return;
+    if (!cropped || !(*alive && generation == generation_) || state_.avatarBusy) co_return;
     setAvatarBusy(true);
     std::optional<QString> uploaded;
     try {
@@ -351,7 +347,7 @@ QCoro::Task<void> StoryCharacterEditSheet::uploadAvatarImage() {
     } catch (const std::exception&) {
         uploaded.reset();
     }
-    if (!stillCurrent(alive, generation)) co_return;
+    if (!(*alive && generation == generation_)) co_return;
     if (uploaded) {
         state_.avatarUri = *uploaded;
     } else if (inputs_.showMessage) {
@@ -367,7 +363,7 @@ QCoro::Task<void> StoryCharacterEditSheet::randomizeAvatar() {
     setAvatarBusy(true);
     QCoro::Task<std::optional<QString>> picking = pickRandomAvatarUriSafely(genderValue());
     const std::optional<QString> picked = co_await picking;
-    if (!stillCurrent(alive, generation)) co_return;
+    if (!(*alive && generation == generation_)) co_return;
     if (picked) {
         state_.avatarUri = *picked;
     } else if (inputs_.showMessage) {

@@ -123,8 +123,6 @@ private:
     QCoro::Task<void> randomizeAvatar();
     QCoro::Task<std::optional<QString>> pickRandomAvatarUriSafely(std::optional<QString> gender);
     void clearAvatar();
-    // Whether the form still shows the fill an action started from.
-    bool stillCurrent(const std::shared_ptr<bool>& alive, int generation) const;
 
     StoryCharacterEditSheetInputs inputs_;
     story::StoryCharacterDraft draft_;
