@@ -22,13 +22,13 @@ constexpr int kBadgeFontPixels = 10;
 constexpr double kBadgeHeight = 16;
 constexpr double kBadgePadding = 5;
 
-QPainterPath roundedSquare(const QRectF& square, double radius) {
+QPainterPath avatarRoundedSquare(const QRectF& square, double radius) {
     QPainterPath shape;
     shape.addRoundedRect(square, radius, radius);
     return shape;
 }
 
-QFont sizedFont(const QFont& base, double pixels, bool bold) {
+QFont avatarLetterFont(const QFont& base, double pixels, bool bold) {
     QFont font = base;
     font.setPixelSize(std::max(1, static_cast<int>(std::round(pixels))));
     font.setBold(bold);
@@ -49,10 +49,10 @@ void paintCharacterAvatarFallback(QPainter& painter, const QRectF& square, const
     const QColor accent = StoryCharacterVisuals::tierColor(scheme, tier);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(roundedSquare(square, cornerRadius), appearance::blendOver(accent, 0.16, scheme.surface));
+    painter.fillPath(avatarRoundedSquare(square, cornerRadius), appearance::blendOver(accent, 0.16, scheme.surface));
     const StoryCharacterAvatarFallback letters = StoryCharacterVisuals::buildFallback(name);
-    const QFont initialFont = sizedFont(base, square.width() * 0.34, true);
-    const QFont secondFont = sizedFont(base, square.width() * 0.18, false);
+    const QFont initialFont = avatarLetterFont(base, square.width() * 0.34, true);
+    const QFont secondFont = avatarLetterFont(base, square.width() * 0.18, false);
     const QFontMetricsF initialMetrics(initialFont);
     const QFontMetricsF secondMetrics(secondFont);
     const double initialWidth = initialMetrics.horizontalAdvance(letters.initial);
@@ -99,7 +99,7 @@ void paintCharacterAvatarBadge(QPainter& painter, const QPointF& corner, const Q
                                const appearance::AppColorScheme& scheme, const QFont& base) {
     const QString shown = text::trimmed(text);
     if (shown.isEmpty()) return;
-    const QFont font = sizedFont(base, kBadgeFontPixels, true);
+    const QFont font = avatarLetterFont(base, kBadgeFontPixels, true);
     const double width = std::max(kBadgeHeight, QFontMetricsF(font).horizontalAdvance(shown) + 2 * kBadgePadding);
     const QRectF pill(corner.x() - width, corner.y(), width, kBadgeHeight);
     painter.save();

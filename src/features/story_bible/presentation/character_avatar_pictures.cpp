@@ -20,7 +20,7 @@
 namespace quillory::story_bible {
 namespace {
 
-QString pictureKey(const QString& address, int side) { return address + QLatin1Char('\n') + QString::number(side); }
+QString avatarPictureKey(const QString& address, int side) { return address + QLatin1Char('\n') + QString::number(side); }
 
 // Two threads at most: a grid of new avatars decodes in the background
 // without taking every core from the event loop's thread.
@@ -33,10 +33,10 @@ QThreadPool& avatarDecoding() {
     return *pool;
 }
 
-qint64 pictureCost(const QImage& picture) { return std::max<qint64>(1, picture.sizeInBytes()); }
+qint64 avatarPictureCost(const QImage& picture) { return std::max<qint64>(1, picture.sizeInBytes()); }
 
 // Raster pictures scaled to cover the square and cut to it, so painting is a plain copy.
-QImage coverSquare(const QImage& image, int side) {
+QImage coverAvatarSquare(const QImage& image, int side) {
     if (image.isNull()) return image;
     const QImage scaled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
@@ -75,7 +75,7 @@ bool CharacterAvatarPictures::holdsBytes(const QString& address) const {
 
 QImage CharacterAvatarPictures::decode(const QByteArray& bytes, bool svg, int side) {
     if (bytes.isEmpty() || side <= 0) return {};
-    if (!svg) return coverSquare(QImage::fromData(bytes), side);
+    if (!svg) return coverAvatarSquare(QImage::fromData(bytes), side);
     QSvgRenderer renderer(bytes);
     if (!renderer.isValid()) return {};
     QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -91,7 +91,7 @@ QImage CharacterAvatarPictures::decode(const QByteArray& bytes, bool svg, int si
 std::optional<QImage> CharacterAvatarPictures::picture(const QString& reference, int side) {
     const QString address = text::trimmed(reference);
     if (address.isEmpty() || side <= 0) return std::nullopt;
-    const QString key = pictureKey(address, side);
+    const QString key = avatarPictureKey(address, side);
     if (const QImage* held = pictures_.object(key)) return *held;
     if (pending_.contains(key)) return std::nullopt;
     const auto failed = failedAt_.constFind(key);
@@ -116,7 +116,7 @@ void CharacterAvatarPictures::settle(const QString& address, const QString& key,
         return;
     }
     failedAt_.remove(key);
-    pictures_.insert(key, new QImage(picture), pictureCost(picture));
+    pictures_.insert(key, new QImage(picture), avatarPictureCost(picture));
     Q_EMIT pictureReady(address);
 }
 
@@ -167,7 +167,7 @@ QCoro::Task<void> CharacterAvatarPictures::fetchWeb(QString address, int side, Q
             QCoro::Task<QImage> loading = loader->load(address);
             const QImage full = co_await loading;
             if (!*alive) co_return;
-            QFuture<QImage> scaling = runOnThreadPool<QImage>(avatarDecoding(), [full, side] { return coverSquare(full, side); });
+            QFuture<QImage> scaling = runOnThreadPool<QImage>(avatarDecoding(), [full, side] { return coverAvatarSquare(full, side); });
             picture = co_await scaling;
         }
     } catch (const std::exception&) {

@@ -15,7 +15,7 @@ namespace {
 constexpr int kChipPadding = 9;
 constexpr int kChipFontPixels = 12;
 
-QColor either(const QColor& wanted, const QColor& fallback) { return wanted.isValid() ? wanted : fallback; }
+QColor chipColourOr(const QColor& wanted, const QColor& fallback) { return wanted.isValid() ? wanted : fallback; }
 
 }  // namespace
 
@@ -65,8 +65,8 @@ QList<CharacterChipSpec> characterTagChipSpecs(const QStringList& tags, int maxi
                                                const appearance::AppColorScheme& scheme) {
     QList<CharacterChipSpec> specs;
     const int shown = std::min<int>(static_cast<int>(tags.size()), std::max(0, maximum));
-    const QColor background = either(scheme.secondaryContainer, scheme.secondary);
-    const QColor foreground = either(scheme.onSecondaryContainer, scheme.onSecondary);
+    const QColor background = chipColourOr(scheme.secondaryContainer, scheme.secondary);
+    const QColor foreground = chipColourOr(scheme.onSecondaryContainer, scheme.onSecondary);
     for (int i = 0; i < shown; ++i) specs.push_back({tags.at(i), foreground, background});
     if (tags.size() > shown) {
         specs.push_back({QStringLiteral("+") + QString::number(tags.size() - shown), scheme.onSurfaceVariant,

@@ -69,7 +69,7 @@ QStringList summaryLines(const QString& summary, int width, const QFont& font) {
     return lines;
 }
 
-int textWidth(int width, int avatarSize, int trailingWidth) {
+int rowTextWidth(int width, int avatarSize, int trailingWidth) {
     return std::max(1, width - 2 * kCharacterRowPadding - avatarSize - kCharacterRowGap - trailingWidth);
 }
 
@@ -77,7 +77,7 @@ int textWidth(int width, int avatarSize, int trailingWidth) {
 
 int characterDetailedRowHeight(const story::StoryCharacterProfile& profile, int width, int avatarSize,
                                const QFont& base, int trailingWidth) {
-    const int available = textWidth(width, avatarSize, trailingWidth);
+    const int available = rowTextWidth(width, avatarSize, trailingWidth);
     int height = QFontMetrics(rowNameFont(base)).height() + kRowLineGap +
                  layoutCharacterChips(rowChips(profile, currentCharacterScheme()), available, base);
     const QStringList lines = summaryLines(profile.summary, available, rowSummaryFont(base));
@@ -92,7 +92,7 @@ void paintCharacterDetailedRow(QPainter& painter, const QRect& box, const story:
     const QRectF square(box.left() + kCharacterRowPadding, box.top() + kCharacterRowPadding, avatarSize, avatarSize);
     paintCharacterAvatar(painter, square, profile, picture, avatarSize * kCharacterAvatarRadiusShare, scheme, base);
     const int left = box.left() + kCharacterRowPadding + avatarSize + kCharacterRowGap;
-    const int available = textWidth(box.width(), avatarSize, trailingWidth);
+    const int available = rowTextWidth(box.width(), avatarSize, trailingWidth);
     int y = box.top() + kCharacterRowPadding;
     const QFont nameFont = rowNameFont(base);
     const QFontMetrics nameMetrics(nameFont);

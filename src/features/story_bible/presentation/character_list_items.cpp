@@ -17,7 +17,7 @@
 namespace quillory::story_bible {
 namespace {
 
-bool isTapKey(const QKeyEvent* event) {
+bool isCharacterTapKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
 }
 
@@ -91,7 +91,7 @@ void CharacterDetailedListItem::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CharacterDetailedListItem::keyPressEvent(QKeyEvent* event) {
-    if (isTapKey(event) && onTap_) {
+    if (isCharacterTapKey(event) && onTap_) {
         onTap_();
         return;
     }
@@ -131,7 +131,7 @@ void CharacterMiniGridItem::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CharacterMiniGridItem::keyPressEvent(QKeyEvent* event) {
-    if (isTapKey(event) && onTap_) {
+    if (isCharacterTapKey(event) && onTap_) {
         onTap_();
         return;
     }

@@ -34,11 +34,11 @@ constexpr story::StoryCharacterRoleTier kOfferedTiers[] = {story::StoryCharacter
                                                            story::StoryCharacterRoleTier::secondaryLead,
                                                            story::StoryCharacterRoleTier::supporting};
 constexpr int kSummaryFramePadding = 34;
-constexpr story::StoryCharacterGender kGenders[] = {story::StoryCharacterGender::male,
+constexpr story::StoryCharacterGender kSheetGenders[] = {story::StoryCharacterGender::male,
                                                     story::StoryCharacterGender::female,
                                                     story::StoryCharacterGender::other};
 
-QLabel* captionLabel(const QString& text, QWidget* parent) {
+QLabel* sheetCaptionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -100,14 +100,14 @@ StoryCharacterEditSheet::StoryCharacterEditSheet(StoryCharacterEditSheetInputs i
     buildAvatarSection(avatarSection);
     column->addWidget(avatarSection);
 
-    column->addWidget(captionLabel(strings.nameLabel(), this));
+    column->addWidget(sheetCaptionLabel(strings.nameLabel(), this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("character-name-field"));
     name_->setAccessibleName(strings.nameLabel());
     column->addWidget(name_);
     connect(name_, &QLineEdit::textChanged, this, &StoryCharacterEditSheet::refreshAvatar);
 
-    column->addWidget(captionLabel(strings.roleTierLabel(), this));
+    column->addWidget(sheetCaptionLabel(strings.roleTierLabel(), this));
     tier_ = new QComboBox(this);
     tier_->setObjectName(QStringLiteral("character-tier-box"));
     tier_->setAccessibleName(strings.roleTierLabel());
@@ -123,7 +123,7 @@ StoryCharacterEditSheet::StoryCharacterEditSheet(StoryCharacterEditSheetInputs i
     buildGenderSelector(genders);
     column->addWidget(genders);
 
-    column->addWidget(captionLabel(strings.summaryLabel(), this));
+    column->addWidget(sheetCaptionLabel(strings.summaryLabel(), this));
     summary_ = new QPlainTextEdit(this);
     summary_->setObjectName(QStringLiteral("character-summary-field"));
     summary_->setAccessibleName(strings.summaryLabel());
@@ -152,7 +152,7 @@ void StoryCharacterEditSheet::buildAvatarSection(QWidget* section) {
     const StoryCharacterStrings& strings = inputs_.strings;
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(captionLabel(strings.avatarLabel(), section));
+    column->addWidget(sheetCaptionLabel(strings.avatarLabel(), section));
     auto* row = new QHBoxLayout();
     row->setSpacing(16);
     avatar_ = new StoryCharacterAvatar({}, kAvatarSide, section);
@@ -192,11 +192,11 @@ void StoryCharacterEditSheet::buildGenderSelector(QWidget* host) {
     host->setObjectName(QStringLiteral("character-gender-selector"));
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(captionLabel(inputs_.strings.genderLabel(), host));
+    column->addWidget(sheetCaptionLabel(inputs_.strings.genderLabel(), host));
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     for (int i = 0; i < 3; ++i) {
-        const story::StoryCharacterGender gender = kGenders[i];
+        const story::StoryCharacterGender gender = kSheetGenders[i];
         auto* chip = new controls::AppChip(controls::AppChipKind::Choice, inputs_.strings.genderValueLabel(gender), host);
         chip->setObjectName(QStringLiteral("character-gender-") + story::storyCharacterGenderName(gender));
         connect(chip, &controls::AppChip::clicked, this, [this, gender] { toggleGender(gender); });
@@ -251,7 +251,7 @@ void StoryCharacterEditSheet::refreshAvatar() {
 }
 
 void StoryCharacterEditSheet::refreshGender() {
-    for (int i = 0; i < 3; ++i) genderChips_[i]->setChecked(state_.gender == kGenders[i]);
+    for (int i = 0; i < 3; ++i) genderChips_[i]->setChecked(state_.gender == kSheetGenders[i]);
 }
 
 void StoryCharacterEditSheet::toggleGender(story::StoryCharacterGender gender) {

@@ -24,7 +24,7 @@ QStringList visibleCharacters(const QString& text, int wanted) {
     return characters;
 }
 
-QColor orElse(const QColor& colour, const QColor& fallback) { return colour.isValid() ? colour : fallback; }
+QColor schemeColourOr(const QColor& colour, const QColor& fallback) { return colour.isValid() ? colour : fallback; }
 
 }  // namespace
 
@@ -39,11 +39,11 @@ QColor tierColor(const appearance::AppColorScheme& scheme, story::StoryCharacter
         case story::StoryCharacterRoleTier::lead:
             return scheme.primary;
         case story::StoryCharacterRoleTier::secondaryLead:
-            return orElse(scheme.tertiary, scheme.secondary);
+            return schemeColourOr(scheme.tertiary, scheme.secondary);
         case story::StoryCharacterRoleTier::supporting:
             return scheme.secondary;
         case story::StoryCharacterRoleTier::temporary:
-            return orElse(scheme.outline, scheme.onBackground);
+            return schemeColourOr(scheme.outline, scheme.onBackground);
     }
     return scheme.outline;
 }
