@@ -84,7 +84,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "library-bond-event-edit"},
     NotBuiltEntry{Page, "library-character-library"},
     NotBuiltEntry{Page, "library-character-create"},
-    NotBuiltEntry{Page, "library-character-edit"},
     NotBuiltEntry{Page, "library-character-batch-create"},
     NotBuiltEntry{Page, "cover-home"},
     NotBuiltEntry{Page, "cover-designer"},

@@ -19,6 +19,10 @@
 #include "features/library/domain/nouvra_work.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_page.h"
+#include "features/library/presentation/library_character_edit_page.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -546,6 +550,24 @@ private Q_SLOTS:
                                       sampleId))
                             .has_value());
             QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // A character of the sample novel in its edit form, by its route.
+        {
+            const std::vector<story::StoryCharacterProfile> people =
+                test::run(sampleSpace->storyRepository()->characters().listCharacterProfiles(sampleId));
+            QVERIFY(!people.empty());
+            product.root().router()->go(QStringLiteral("/library/work/%1/characters/%2/edit")
+                                            .arg(sampleId, people.front().characterBlockId));
+            library::LibraryCharacterEditPage* editPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (editPage = product.find<library::LibraryCharacterEditPage>(
+                     QStringLiteral("library-character-edit-page"))) != nullptr &&
+                    editPage->sheet() != nullptr,
+                15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-character-edit").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
         // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.
