@@ -92,7 +92,6 @@ AccountSecurityContributionItem securityItem(const char* id, int order) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(library::NouvraGenre)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 

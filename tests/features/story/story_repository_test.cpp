@@ -18,8 +18,6 @@ using namespace quillory::story::test;
 using library::ChapterNumberStyle;
 using library::NouvraChapterKind;
 
-Q_DECLARE_METATYPE(quillory::library::ChapterNumberStyle)
-
 namespace {
 
 // "preface@0" style descriptions of existing chapters, inserted as rows e0, e1, ...
