@@ -66,6 +66,7 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::bookmarkAdd, "bookmark_add"},
     RoleName{AppIconRole::bookmarkRemove, "bookmark_remove"},
     RoleName{AppIconRole::bookmarks, "bookmarks"},
+    RoleName{AppIconRole::bookmarkFilled, "bookmark"},
     RoleName{AppIconRole::pencil, "edit"},
     RoleName{AppIconRole::history, "history"},
     RoleName{AppIconRole::locate, "my_location"},
@@ -110,6 +111,11 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::localImage, "add_photo_alternate"},
     RoleName{AppIconRole::imageUrl, "insert_link"},
     RoleName{AppIconRole::image, "image"},
+    RoleName{AppIconRole::comment, "chat_bubble_outline"},
+    RoleName{AppIconRole::linearScale, "linear_scale"},
+    RoleName{AppIconRole::playCircle, "play_circle_outline"},
+    RoleName{AppIconRole::pauseCircle, "pause_circle_outline"},
+    RoleName{AppIconRole::speaker, "volume_up"},
 };
 
 constexpr std::array kRoles = [] {

@@ -54,6 +54,7 @@ enum class AppIconRole {
     bookmarkAdd,
     bookmarkRemove,
     bookmarks,
+    bookmarkFilled,
     pencil,
     history,
     locate,
@@ -100,6 +101,12 @@ enum class AppIconRole {
     localImage,
     imageUrl,
     image,
+    // The reader's bars
+    comment,
+    linearScale,
+    playCircle,
+    pauseCircle,
+    speaker,
 };
 
 class AppIcon {
