@@ -209,6 +209,8 @@ void ReaderChromeBar::setShown(bool shown, bool animate) {
 void ReaderChromeBar::applyProgress(double progress) {
     progress_ = progress;
     opacity_->setOpacity(progress);
+    // At rest the bar paints plainly: the effect is only needed for the fade.
+    opacity_->setEnabled(progress < 1.0);
     const int travel = int(kSlideFactor * (rest_.height() - kShadowRoom.top() - kShadowRoom.bottom()) * (1 - progress));
     setGeometry(rest_.translated(0, slidesUp_ ? -travel : travel));
 }
