@@ -154,15 +154,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(chrome.bottomBar()->isVisible());
         int shown = 0;
-        for (const char* key :
-             {"reader-open-toc", "reader-open-brightness", "reader-open-controls", "reader-open-typeset",
-              "reader-open-tts"}) {
+        for (const char* key : {"reader-open-toc", "reader-open-brightness", "reader-open-controls",
+                                "reader-open-typeset", "reader-open-tts"}) {
             shown += shownIn(host, key) ? 1 : 0;
         }
         QCOMPARE(shown, buttons);
         QCOMPARE(shownIn(host, "reader-open-tts"), readAloud);
-        host.findChild<QToolButton*>(QStringLiteral("reader-open-toc"))->click();
+        auto* contents = host.findChild<QToolButton*>(QStringLiteral("reader-open-toc"));
+        contents->click();
         QCOMPARE(opened, 1);
+        // A page turn sets the same actions again: the buttons stay and run the newest action.
+        inputs.actions.openContents = [&opened] { opened += 10; };
+        chrome.setInputs(inputs);
+        QCOMPARE(host.findChild<QToolButton*>(QStringLiteral("reader-open-toc")), contents);
+        contents->click();
+        QCOMPARE(opened, 11);
     }
 
     void aHiddenBarLetsAClickThrough() {

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -67,9 +67,11 @@ private:
 };
 
 QString menuStyle(const ReaderColors& colors) {
-    return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 6px 0; }"
-                          "QMenu::item { min-height: %4px; padding: 0 20px; }"
-                          "QMenu::item:selected { background: %5; }")
+    return QStringLiteral(
+               "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+               " padding: 6px 0; }"
+               "QMenu::item { min-height: %4px; padding: 0 20px; }"
+               "QMenu::item:selected { background: %5; }")
         .arg(appearance::styleSheetColor(colors.panelColor), appearance::styleSheetColor(colors.text),
              appearance::styleSheetColor(colors.divider), QString::number(kMenuItemHeight),
              appearance::styleSheetColor(appearance::withAlpha(colors.accent, kActiveFillOpacity)));
@@ -175,8 +177,8 @@ void ReaderChromeBar::paintEvent(QPaintEvent*) {
     for (int ring = kShadowRings; ring >= 1; --ring) {
         const double spread = kShadowBlur * ring / (2.0 * kShadowRings);
         painter.setBrush(appearance::withAlpha(shadow_, kShadowOpacity / kShadowRings));
-        painter.drawRoundedRect(body.adjusted(-spread, -spread, spread, spread), ReaderBarDecoration::kRadius + spread,
-                                ReaderBarDecoration::kRadius + spread);
+        painter.drawRoundedRect(body.adjusted(-spread, -spread, spread, spread),
+                                ReaderBarDecoration::kRadius + spread, ReaderBarDecoration::kRadius + spread);
     }
 }
 
@@ -186,7 +188,8 @@ void ReaderChromeBar::place(const QRect& rest) {
 }
 
 void ReaderChromeBar::setShown(bool shown, bool animate) {
-    if (shown == shown_ && animation_->state() != QAbstractAnimation::Running && (shown == isVisible())) return;
+    if (shown == shown_ && animation_->state() != QAbstractAnimation::Running && (shown == isVisible()))
+        return;
     shown_ = shown;
     // Clicks go through at once, not only once the bar has faded.
     setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
@@ -211,7 +214,8 @@ void ReaderChromeBar::applyProgress(double progress) {
     opacity_->setOpacity(progress);
     // At rest the bar paints plainly: the effect is only needed for the fade.
     opacity_->setEnabled(progress < 1.0);
-    const int travel = int(kSlideFactor * (rest_.height() - kShadowRoom.top() - kShadowRoom.bottom()) * (1 - progress));
+    const int travel =
+        int(kSlideFactor * (rest_.height() - kShadowRoom.top() - kShadowRoom.bottom()) * (1 - progress));
     setGeometry(rest_.translated(0, slidesUp_ ? -travel : travel));
 }
 
@@ -269,21 +273,23 @@ void ReaderTopBar::setInputs(const ReaderChromeInputs& inputs) {
     setTextColour(bookTitle_, colors.text);
     setTextColour(chapterTitle_, appearance::withAlpha(colors.text, kChapterTitleOpacity));
     using appearance::AppIconRole;
-    back_->setLook(chromeIcon(AppIconRole::back, colors.text), controls::SharedAppBarBackButton::backTooltip(),
-                   colors, false);
+    back_->setLook(chromeIcon(AppIconRole::back, colors.text),
+                   controls::SharedAppBarBackButton::backTooltip(), colors, false);
     back_->setVisible(bool(actions_.back));
     author_->setLook(chromeIcon(AppIconRole::person, colors.text), ReaderCopy::openAuthor(), colors, false);
     author_->setVisible(bool(actions_.openAuthor));
-    comments_->setLook(chromeIcon(AppIconRole::comment, colors.text), ReaderCopy::openComments(), colors, false);
+    comments_->setLook(chromeIcon(AppIconRole::comment, colors.text), ReaderCopy::openComments(), colors,
+                       false);
     comments_->setVisible(inputs.commentsAvailable && bool(actions_.openComments));
-    community_->setLook(chromeIcon(AppIconRole::moreHorizontal, colors.text), ReaderCopy::communityActions(), colors,
-                        false);
+    community_->setLook(chromeIcon(AppIconRole::moreHorizontal, colors.text), ReaderCopy::communityActions(),
+                        colors, false);
     community_->setVisible(!readerCommunityMenuActions(actions_).empty());
     if (inputs.bookmarked) {
-        bookmark_->setLook(chromeIcon(AppIconRole::bookmarkFilled, colors.accent), ReaderCopy::removeBookmark(), colors,
-                           true);
+        bookmark_->setLook(chromeIcon(AppIconRole::bookmarkFilled, colors.accent),
+                           ReaderCopy::removeBookmark(), colors, true);
     } else {
-        bookmark_->setLook(chromeIcon(AppIconRole::bookmark, colors.text), ReaderCopy::addBookmark(), colors, false);
+        bookmark_->setLook(chromeIcon(AppIconRole::bookmark, colors.text), ReaderCopy::addBookmark(), colors,
+                           false);
     }
     bookmark_->setVisible(bool(actions_.toggleBookmark));
     settings_->setLook(chromeIcon(AppIconRole::tune, colors.text), ReaderCopy::settings(), colors, false);
@@ -303,16 +309,17 @@ void ReaderTopBar::showCommunityMenu() {
                 });
                 break;
             case ReaderCommunityMenuAction::favorite:
-                menu->addAction(inputs_.isFavorite ? ReaderCopy::removeFavorite() : ReaderCopy::addFavorite(), this,
-                                [this] {
+                menu->addAction(inputs_.isFavorite ? ReaderCopy::removeFavorite() : ReaderCopy::addFavorite(),
+                                this, [this] {
                                     if (actions_.toggleFavorite) actions_.toggleFavorite();
                                 });
                 break;
             case ReaderCommunityMenuAction::follow:
-                menu->addAction(inputs_.isFollowing ? ReaderCopy::unfollowAuthor() : ReaderCopy::followAuthor(), this,
-                                [this] {
-                                    if (actions_.toggleFollow) actions_.toggleFollow();
-                                });
+                menu->addAction(
+                    inputs_.isFollowing ? ReaderCopy::unfollowAuthor() : ReaderCopy::followAuthor(), this,
+                    [this] {
+                        if (actions_.toggleFollow) actions_.toggleFollow();
+                    });
                 break;
         }
     }
@@ -324,6 +331,22 @@ ReaderBottomBar::ReaderBottomBar(QWidget* parent) : ReaderChromeBar(false, paren
 }
 
 void ReaderBottomBar::setInputs(const ReaderChromeInputs& inputs) {
+    const ReaderChromeActions& given = inputs.actions;
+    // The page sets the inputs on every page turn; the buttons change only with these.
+    const QString signature =
+        QStringLiteral("%1%2%3%4%5 %6 %7 %8 %9 %10")
+            .arg(int(bool(given.openContents)))
+            .arg(int(bool(given.openBrightness)))
+            .arg(int(bool(given.openReadingControls)))
+            .arg(int(bool(given.openTypesetting)))
+            .arg(int(bool(given.openReadAloud)))
+            .arg(inputs.colors.text.name(QColor::HexArgb), inputs.colors.divider.name(QColor::HexArgb),
+                 inputs.colors.panelColor.name(QColor::HexArgb))
+            .arg(int(inputs.speaking))
+            .arg(int(inputs.paused));
+    actions_ = given;
+    if (signature == signature_) return;
+    signature_ = signature;
     setBarColors(inputs.colors);
     // Later: the press that led here may still be running in one of them.
     while (QLayoutItem* item = row()->takeAt(0)) {
@@ -334,31 +357,35 @@ void ReaderBottomBar::setInputs(const ReaderChromeInputs& inputs) {
         delete item;
     }
     buttonCount_ = 0;
-    const controls::SharedIconActionBarButton::Style look{inputs.colors.text,
-                                                          appearance::withAlpha(inputs.colors.divider,
-                                                                                kBottomSecondOpacity)};
+    const controls::SharedIconActionBarButton::Style look{
+        inputs.colors.text, appearance::withAlpha(inputs.colors.divider, kBottomSecondOpacity)};
     const auto add = [&](const char* key, appearance::AppIconRole role, const QString& label,
-                         const std::function<void()>& action) {
-        if (!action) return;
+                         std::function<void()> ReaderChromeActions::*action) {
+        if (!(actions_.*action)) return;
         row()->addWidget(new controls::SharedIconActionBarButton(
                              QString::fromLatin1(key),
                              appearance::AppIcon::icon(role, inputs.colors.text,
                                                        controls::SharedIconActionBarButton::kIconSize),
-                             label, look, action, this),
+                             label, look,
+                             [this, action] {
+                                 if (actions_.*action) (actions_.*action)();
+                             },
+                             this),
                          1);
         ++buttonCount_;
     };
     using appearance::AppIconRole;
-    const ReaderChromeActions& actions = inputs.actions;
-    add("reader-open-toc", AppIconRole::listAlt, ReaderCopy::toc(), actions.openContents);
-    add("reader-open-brightness", AppIconRole::palette, ReaderCopy::brightness(), actions.openBrightness);
-    add("reader-open-controls", AppIconRole::linearScale, ReaderCopy::readingProgress(), actions.openReadingControls);
+    add("reader-open-toc", AppIconRole::listAlt, ReaderCopy::toc(), &ReaderChromeActions::openContents);
+    add("reader-open-brightness", AppIconRole::palette, ReaderCopy::brightness(),
+        &ReaderChromeActions::openBrightness);
+    add("reader-open-controls", AppIconRole::linearScale, ReaderCopy::readingProgress(),
+        &ReaderChromeActions::openReadingControls);
     add("reader-open-typeset", AppIconRole::textFields, l10n::textOf(QStringLiteral("writerTypeset")),
-        actions.openTypesetting);
+        &ReaderChromeActions::openTypesetting);
     const AppIconRole readAloud = inputs.speaking ? AppIconRole::pauseCircle
                                   : inputs.paused ? AppIconRole::playCircle
                                                   : AppIconRole::speaker;
-    add("reader-open-tts", readAloud, ReaderCopy::ttsTab(), actions.openReadAloud);
+    add("reader-open-tts", readAloud, ReaderCopy::ttsTab(), &ReaderChromeActions::openReadAloud);
 }
 
 ReaderChrome::ReaderChrome(QWidget* host)
@@ -380,8 +407,8 @@ void ReaderChrome::layout(const QRect& area) {
     const int width = std::max(0, area.width() - 2 * kSideInset);
     top_->place(QRect(area.left() + kSideInset, area.top() + int(inputs_.topInset) + kTopGap, width,
                       ReaderTopBar::kHeight));
-    bottom_->place(QRect(area.left() + kSideInset, area.bottom() + 1 - kSideInset - ReaderBottomBar::kHeight, width,
-                         ReaderBottomBar::kHeight));
+    bottom_->place(QRect(area.left() + kSideInset, area.bottom() + 1 - kSideInset - ReaderBottomBar::kHeight,
+                         width, ReaderBottomBar::kHeight));
 }
 
 }  // namespace quillory::reader

@@ -177,6 +177,8 @@ public:
     void setInputs(const ReaderChromeInputs& inputs);
 
 private:
+    ReaderChromeActions actions_;
+    QString signature_;
     int buttonCount_ = 0;
 };
 
