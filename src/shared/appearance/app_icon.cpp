@@ -66,6 +66,7 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::bookmarkAdd, "bookmark_add"},
     RoleName{AppIconRole::bookmarkRemove, "bookmark_remove"},
     RoleName{AppIconRole::bookmarks, "bookmarks"},
+    RoleName{AppIconRole::bookmarkFilled, "bookmark"},
     RoleName{AppIconRole::pencil, "edit"},
     RoleName{AppIconRole::history, "history"},
     RoleName{AppIconRole::locate, "my_location"},
@@ -176,6 +177,9 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::box, "inventory_2"},
     RoleName{AppIconRole::trendingUp, "trending_up"},
     RoleName{AppIconRole::groups, "groups"},
+    RoleName{AppIconRole::linearScale, "linear_scale"},
+    RoleName{AppIconRole::playCircle, "play_circle_outline"},
+    RoleName{AppIconRole::pauseCircle, "pause_circle_outline"},
 };
 
 constexpr std::array kRoles = [] {

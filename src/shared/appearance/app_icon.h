@@ -54,6 +54,7 @@ enum class AppIconRole {
     bookmarkAdd,
     bookmarkRemove,
     bookmarks,
+    bookmarkFilled,
     pencil,
     history,
     locate,
@@ -167,6 +168,10 @@ enum class AppIconRole {
     box,
     trendingUp,
     groups,
+    // The reader's bars
+    linearScale,
+    playCircle,
+    pauseCircle,
 };
 
 class AppIcon {

@@ -18,6 +18,9 @@
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_chrome.h"
+#include "features/reader/presentation/reader_content_view.h"
+#include "features/reader/presentation/reader_paged_chapter_view.h"
 #include "features/reader/presentation/reader_page.h"
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/story/data/story_character_store.h"
@@ -542,6 +545,12 @@ private Q_SLOTS:
             QTRY_VERIFY(readerPage->findChild<QWidget*>(QStringLiteral("reader-paged-chapter"))->isVisible());
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-reader-chapter").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            // A tap in the middle brings the bars over the page.
+            QWidget& shownPage = readerPage->contentView().pagedView().currentPageView();
+            QTest::mouseClick(&shownPage, Qt::LeftButton, {}, shownPage.rect().center());
+            QTRY_COMPARE(readerPage->chrome().topBar()->shownProgress(), 1.0);
+            seen = product.step(window, QStringLiteral("%1-reader-chrome").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             const QPointer<QWidget> shownReader(readerPage);
             QTest::keyClick(readerPage, Qt::Key_Escape);

@@ -127,6 +127,29 @@ private Q_SLOTS:
         QVERIFY(quillory::test::strongestContrast(page.grab().toImage()) > 4.5);
     }
 
+    void aCentreTapShowsTheBarsOverThePage() {
+        auto source = std::make_shared<ScreenSource>();
+        ReaderPage page(screenInputs(source), {});
+        page.resize(540, 720);
+        page.show();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+        useWarmPaper(page);
+        ReaderPagedChapterView& row = page.contentView().pagedView();
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        QVERIFY(!page.chrome().topBar()->isVisible());
+        QTest::mouseClick(&row.currentPageView(), Qt::LeftButton, {}, QPoint(270, 360));
+        QTRY_VERIFY(page.controller().chromeVisible());
+        QTRY_COMPARE(page.chrome().topBar()->shownProgress(), 1.0);
+        auto* title = page.findChild<QLabel*>(QStringLiteral("reader-chrome-book-title"));
+        QCOMPARE(title->toolTip(), u"雪夜"_qs);
+        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("reader-chrome-chapter-title"))->toolTip(), u"第1章　雪夜"_qs);
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("reader-chrome-back"))->isVisible());
+        QVERIFY(!quillory::test::saveProductScreenshot(page, QStringLiteral("reader_screen_chrome")).isEmpty());
+        // A click on the page under the shown bar's row still reaches the page, not the hidden bar.
+        QTest::mouseClick(&row.currentPageView(), Qt::LeftButton, {}, QPoint(270, 360));
+        QTRY_VERIFY(!page.chrome().topBar()->isVisible());
+    }
+
     void aResizeCutsThePagesAgainOnceItHolds() {
         auto source = std::make_shared<ScreenSource>();
         ReaderPage page(screenInputs(source), {});

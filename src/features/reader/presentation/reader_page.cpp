@@ -4,12 +4,12 @@
 #include "features/reader/application/reader_style_controller.h"
 #include "features/reader/domain/reader_copy.h"
 #include "features/reader/presentation/reader_background_layer.h"
+#include "features/reader/presentation/reader_chrome.h"
 #include "features/reader/presentation/reader_colors.h"
 #include "features/reader/presentation/reader_content_view.h"
 #include "features/reader/presentation/reader_tap_overlay.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
@@ -88,16 +88,13 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
     reading_->setObjectName(QStringLiteral("reader-reading"));
     background_ = new ReaderBackgroundLayer(dependencies_.backgroundImages.get(), reading_);
     content_ = new ReaderContentView(dependencies_.imageLoader, dependencies_.assets, reading_);
-    auto* back = new controls::SharedAppBarBackButton(
-        [this] { spawnLogged(requestExit(), kPageTag + QStringLiteral("leaving failed: ")); }, std::nullopt, -1,
-        reading_);
-    back->setObjectName(QStringLiteral("reader-back"));
-    back_ = back;
     states_->addWidget(reading_);
 
     taps_ = new ReaderTapOverlay(*content_, controller_->clock(), [this] {
         return controller_->tapsIgnored();
     }, this);
+    // After the tap layer, so the shown bars take their own clicks.
+    chrome_ = new ReaderChrome(this);
     connect(taps_, &ReaderTapOverlay::tapped, this, [this](ReaderTapZone zone) {
         switch (zone) {
             case ReaderTapZone::left: controller_->handleLeftTap(); break;
@@ -157,7 +154,7 @@ void ReaderPage::rebuild() {
     QPalette palette = message_->palette();
     palette.setColor(QPalette::WindowText, colors.secondaryText);
     message_->setPalette(palette);
-    back_->setVisible(controller_->chromeVisible());
+    updateChrome();
     ensureCustomFont(style.customFontFamily);
     switch (controller_->screenState()) {
         case ReaderScreenState::loading:
@@ -217,8 +214,19 @@ void ReaderPage::layoutReadingLayers() {
     const QRect area = reading_->rect();
     background_->setGeometry(area);
     content_->setGeometry(area);
-    back_->move(8, 8);
-    back_->raise();
+    chrome_->layout(rect());
+}
+
+void ReaderPage::updateChrome() {
+    ReaderChromeInputs inputs;
+    inputs.visible = controller_->chromeVisible() && controller_->screenState() == ReaderScreenState::reading;
+    inputs.colors = currentReaderColors(controller_->styleState());
+    if (controller_->book()) inputs.bookTitle = controller_->book()->title;
+    if (const ReaderChapterSnapshot* chapter = controller_->currentChapter()) {
+        inputs.chapterTitle = readerDisplayChapterTitle(*chapter);
+    }
+    inputs.actions.back = [this] { spawnLogged(requestExit(), kPageTag + QStringLiteral("leaving failed: ")); };
+    chrome_->setInputs(inputs);
 }
 
 void ReaderPage::resizeEvent(QResizeEvent* event) {

@@ -37,6 +37,7 @@ class AppUrlLauncher;
 namespace quillory::reader {
 
 class ReaderBackgroundLayer;
+class ReaderChrome;
 class ReaderContentView;
 class ReaderTapOverlay;
 
@@ -63,6 +64,7 @@ public:
 
     ReaderPageController& controller() { return *controller_; }
     ReaderContentView& contentView() { return *content_; }
+    ReaderChrome& chrome() { return *chrome_; }
     // The back action: saves, then leaves through the exit handler or the route.
     QCoro::Task<void> requestExit();
     // The shell's back runs the same exit; it pops once the place is saved.
@@ -79,6 +81,7 @@ private:
     void ensureCustomFont(const std::optional<QString>& family);
     void flushInBackground();
     void layoutReadingLayers();
+    void updateChrome();
 
     std::unique_ptr<ReaderPageController> controller_;
     ReaderPageDependencies dependencies_;
@@ -88,7 +91,7 @@ private:
     QWidget* reading_;
     ReaderBackgroundLayer* background_;
     ReaderContentView* content_;
-    QWidget* back_;
+    ReaderChrome* chrome_;
     ReaderTapOverlay* taps_;
     ReaderBatteryService batteryService_;
     std::optional<ReaderBatterySnapshot> battery_;
