@@ -6,6 +6,7 @@
 #include "fake_quillory_server.h"
 #include "open_panel.h"
 #include "product_look.h"
+#include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "task_runner.h"
 #include "test_registry.h"
@@ -170,6 +171,7 @@ class UserAvatarRoadTest : public QObject {
 private Q_SLOTS:
     void aLibraryPickReachesTheAccountServer() {
         const quillory::test::ScopedProductLook look;
+        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
         AvatarRoad road;
         QVERIFY(road.signIn());
         const char* colours[] = {"#e57373", "#64b5f6", "#81c784", "#ffb74d", "#ba68c8", "#4db6ac", "#f06292", "#a1887f"};
@@ -201,6 +203,9 @@ private Q_SLOTS:
         auto* grid = layer->findChild<QListView*>(QStringLiteral("avatarGrid"));
         QVERIFY(grid != nullptr);
         QTRY_COMPARE(grid->model()->rowCount(), int(std::size(colours)));
+        // The grid fills the sheet below the tabs.
+        QVERIFY2(grid->height() > layer->card()->height() * 2 / 3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(grid->height()).arg(layer->card()->height())));
         // Every cell's picture has been asked for before the picture is taken.
         const auto allAsked = [&road, count = int(std::size(colours))] {
             for (int i = 0; i < count; ++i) {
