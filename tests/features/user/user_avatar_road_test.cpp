@@ -171,7 +171,8 @@ class UserAvatarRoadTest : public QObject {
 private Q_SLOTS:
     void aLibraryPickReachesTheAccountServer() {
         const quillory::test::ScopedProductLook look;
-        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
+        // The text tables, which the host installs before the product starts.
+        const quillory::test::ScopedLanguage texts(QStringLiteral("en"));
         AvatarRoad road;
         QVERIFY(road.signIn());
         const char* colours[] = {"#e57373", "#64b5f6", "#81c784", "#ffb74d", "#ba68c8", "#4db6ac", "#f06292", "#a1887f"};
