@@ -1,3 +1,4 @@
+#include "booted_user_product.h"
 #include "test_registry.h"
 #include "fake_quillory_server.h"
 #include "fake_secure_storage.h"
@@ -32,14 +33,6 @@ using quillory::test::FakeQuilloryServer;
 using quillory::test::FreshProductProfile;
 
 namespace {
-
-std::shared_ptr<user::UserAuthFeatureConfig> userModuleTestConfig(const QString& base) {
-    user::UserDeploymentSettings settings = user::UserDeploymentSettings::shipped();
-    settings.developmentApiBaseUrl = base;
-    settings.productionApiBaseUrl = base;
-    return std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd, settings,
-                                                         QStringLiteral("en"));
-}
 
 // The shell step and the library (for the database) over a fresh profile.
 std::shared_ptr<AppServiceRegistry> userModuleTestRegistry(FreshProductProfile& profile) {
@@ -79,33 +72,6 @@ user::UserIdentitySnapshot userModuleTestSnapshot() {
     return snapshot;
 }
 
-// The product's root view over the default modules, the account server
-// being the fake, on a fresh profile.
-struct BootedProduct {
-    BootedProduct(FakeQuilloryServer& server, const std::optional<QString>& refreshToken) {
-        AppRootViewOptions options;
-        options.modules = std::make_shared<const AppRegistry>(buildDefaultAppRegistry(userModuleTestConfig(server.apiBaseUrl())));
-        options.bootstrap = profile.bootstrapOptions();
-        auto keyring = std::make_shared<quillory::test::FakeSecureStorage>();
-        if (refreshToken) {
-            keyring->values.insert(user::SecureUserTokenStore::refreshTokenKey(), *refreshToken);
-        }
-        options.bootstrap.shell.secureStorage = keyring;
-        options.session = &session;
-        view = std::make_unique<AppRootView>(std::move(options));
-        view->resize(1000, 700);
-        view->show();
-    }
-    ~BootedProduct() {
-        view.reset();
-        session.dispose();
-    }
-
-    FreshProductProfile profile;
-    user::UserSessionNotifier session;
-    std::unique_ptr<AppRootView> view;
-};
-
 }  // namespace
 
 // The account services the user module registers at start-up, and the
@@ -119,7 +85,7 @@ private Q_SLOTS:
         auto registry = userModuleTestRegistry(profile);
         const QStringList before = registry->singletonTypeNames();
         FakeQuilloryServer server;
-        auto config = userModuleTestConfig(server.apiBaseUrl());
+        auto config = booted_user_product::accountServerConfig(server.apiBaseUrl());
         UserAppModule module(config);
         quillory::test::run(module.registerServices(*registry));
 
@@ -142,7 +108,7 @@ private Q_SLOTS:
         auto kept = std::make_shared<KeptCheckins>();
         registry->registerSingleton<user::CheckinRepository>(kept);
         FakeQuilloryServer server;
-        UserAppModule module(userModuleTestConfig(server.apiBaseUrl()));
+        UserAppModule module(booted_user_product::accountServerConfig(server.apiBaseUrl()));
         quillory::test::run(module.registerServices(*registry));
         QCOMPARE(registry->get<user::CheckinRepository>().get(), static_cast<user::CheckinRepository*>(kept.get()));
         quillory::test::run(registry->dispose());
@@ -186,7 +152,7 @@ private Q_SLOTS:
             registry->registerSingleton<platform::PreferenceStore>(std::make_shared<UnreadablePreferences>());
         }
         FakeQuilloryServer server;
-        UserAppModule module(userModuleTestConfig(server.apiBaseUrl()));
+        UserAppModule module(booted_user_product::accountServerConfig(server.apiBaseUrl()));
         quillory::test::run(module.registerServices(*registry));
         const user::UserSessionState& state = registry->get<user::UserSessionController>()->state();
         QCOMPARE(state.status, user::UserSessionStatus::bootstrapping);
@@ -203,14 +169,14 @@ private Q_SLOTS:
         auto registry = std::make_shared<AppServiceRegistry>();
         quillory::test::run(registerShellServices(registry, profile.shellEnvironment()));
         FakeQuilloryServer server;
-        UserAppModule module(userModuleTestConfig(server.apiBaseUrl()));
+        UserAppModule module(booted_user_product::accountServerConfig(server.apiBaseUrl()));
         QVERIFY_THROWS_EXCEPTION(AppError, quillory::test::run(module.registerServices(*registry)));
         quillory::test::run(registry->dispose());
     }
 
     void aFreshProfileStartsAsAGuestWithoutAsking() {
         FakeQuilloryServer server;
-        BootedProduct product(server, std::nullopt);
+        booted_user_product::BootedProduct product(server, std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(product.view->phase(), AppRootView::Phase::Running, 15000);
         QTRY_COMPARE(product.session.state().status, user::UserSessionStatus::anonymous);
         QVERIFY(product.session.state().isAnonymousGuest());
@@ -226,7 +192,7 @@ private Q_SLOTS:
         user["nickname"] = "Mira Vale";
         user["avatarUrl"] = "https://a.example/mira.png";
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"), FakeQuilloryServer::userRecord(user));
-        BootedProduct product(server, QStringLiteral("r1"));
+        booted_user_product::BootedProduct product(server, QStringLiteral("r1"));
         QTRY_COMPARE_WITH_TIMEOUT(product.view->phase(), AppRootView::Phase::Running, 15000);
         QTRY_VERIFY(product.session.state().isAuthenticated());
         QCOMPARE(product.session.state().identity->displayName, QStringLiteral("Mira Vale"));

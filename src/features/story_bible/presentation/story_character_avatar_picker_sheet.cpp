@@ -5,6 +5,7 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/images/image_loader.h"
+#include "shell/app_panel.h"
 #include "shell/app_sheet.h"
 
 #include <QCoroNetworkReply>
@@ -380,8 +381,12 @@ QCoro::Task<std::optional<QString>> show(std::shared_ptr<CharacterAvatarReposito
     config.minHeightFraction = fraction;
     config.maxHeightFraction = fraction;
     config.enableDrag = context.isPhone();
-    QCoro::Task<std::optional<QVariant>> showing = app::AppSheet::show(
-        context, config, [repository, loader, currentAvatarUri, gender](app::AppPanel& panel) -> QWidget* {
+    app::AppPanelOptions options = app::AppSheet::optionsFor(context, config);
+    // The grid takes the sheet's whole height instead of its first rows only.
+    options.contentFillsCard = true;
+    QCoro::Task<std::optional<QVariant>> showing = app::AppPanel::open(
+        context.anchor, std::move(options),
+        [repository, loader, currentAvatarUri, gender](app::AppPanel& panel) -> QWidget* {
             auto* view = new StoryCharacterAvatarPickerView(repository, loader, currentAvatarUri, gender);
             QObject::connect(view, &StoryCharacterAvatarPickerView::chosen, view,
                              [&panel](const QString& url) { panel.close(QVariant(url)); });
