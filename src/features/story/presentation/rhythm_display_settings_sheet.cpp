@@ -120,7 +120,10 @@ RhythmDisplaySettingsForm::RhythmDisplaySettingsForm(RhythmTreeViewPreferences p
     redraw();
 
     connect(orientations_, &QButtonGroup::idClicked, this, [this](int id) {
-        apply(preferences_.copyWith(static_cast<tree_canvas::TreeOrientation>(id)));
+        // The segment already shown selected (also right & down while unset) changes nothing.
+        const auto chosen = static_cast<tree_canvas::TreeOrientation>(id);
+        if (chosen == preferences_.orientation.value_or(tree_canvas::TreeOrientation::RightDown)) return;
+        apply(preferences_.copyWith(chosen));
     });
     connect(edgeStyles_, &QButtonGroup::idClicked, this, [this](int id) {
         apply(preferences_.copyWith(std::nullopt, static_cast<tree_canvas::TreeEdgeStyle>(id)));
