@@ -46,6 +46,7 @@ QFont labelFont() { return cardFont(11, QFont::Medium); }
 // The lines of text within width, the last one elided when more would follow.
 QStringList wrapped(const QString& text, const QFont& font, double width, int maxLines) {
     QStringList lines;
+    if (text.isEmpty()) return lines;
     QTextLayout layout(text, font);
     layout.beginLayout();
     while (lines.size() < maxLines) {
