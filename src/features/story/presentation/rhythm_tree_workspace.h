@@ -11,6 +11,7 @@
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/rhythm_tree_view_preferences.h"
+#include "features/story/presentation/rhythm_outline_drawer.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -26,7 +27,6 @@ class QFrame;
 namespace quillory::story {
 
 class RhythmMapPane;
-class RhythmOutlineDrawer;
 class RhythmOutlinePanel;
 class RhythmTreeViewPreferencesStore;
 class RhythmTreeWorkspace;
