@@ -254,6 +254,42 @@ private Q_SLOTS:
         QVERIFY(card->rangeLine().endsWith(QStringLiteral("1")) || card->rangeLine().contains(QStringLiteral(" 1 ")));
     }
 
+    void summariesChangeCardHeightsButNotBlankOnes() {
+        WorkspaceRig rig;
+        for (database::StoryBlock& block : rig.rows.blocks) {
+            if (block.id == QStringLiteral("b-s1")) block.summary = QStringLiteral("The caravan leaves the city and the road turns north.");
+            if (block.id == QStringLiteral("b-s2")) block.summary = QStringLiteral("   ");
+        }
+        RhythmTreeWorkspace& workspace = rig.start();
+        const auto height = [&](const QString& id) { return workspace.map()->canvas()->card(id)->nodeSize().height(); };
+        const double book = height(QStringLiteral("book"));
+        const double s1 = height(QStringLiteral("s1"));
+        const double s2 = height(QStringLiteral("s2"));
+        workspace.updatePreferences(workspace.preferences().copyWith(std::nullopt, std::nullopt, true));
+        QVERIFY(height(QStringLiteral("s1")) > s1);
+        QCOMPARE(height(QStringLiteral("s2")), s2);
+        QCOMPARE(height(QStringLiteral("book")), book);
+        QVERIFY(rig.memory->value(RhythmTreeViewPreferencesStore::kShowSummaryKey).value_or(QVariant()).toBool());
+    }
+
+    // After a preface the first body chapter is storage number 2 and display number 1.
+    void aChapterCardShowsItsDisplayNumber() {
+        const test::ScopedLanguage english(QStringLiteral("en"));
+        WorkspaceRig rig;
+        database::StoryChapter preface = bodyChapters(1, 0).front();
+        preface.id = QStringLiteral("pre");
+        preface.kind = QStringLiteral("preface");
+        rig.chapters = bodyChapters(8, 1);
+        rig.chapters.insert(rig.chapters.begin(), preface);
+        RhythmTreeWorkspace& workspace = rig.start();
+        workspace.map()->toggleCollapse(QStringLiteral("s1"));
+        workspace.map()->toggleChapterExpansion(QStringLiteral("m1"));
+        auto* card = dynamic_cast<RhythmMapNodeCard*>(workspace.map()->canvas()->card(QStringLiteral("ch1")));
+        QVERIFY(card);
+        QCOMPARE(card->rangeLine(), QStringLiteral("Ch. 1"));
+        QVERIFY(card->summaryLine().isEmpty());
+    }
+
     void aLongPressThatCannotDragShowsTheToolbar() {
         WorkspaceRig rig;
         RhythmTreeWorkspace& workspace = rig.start();
