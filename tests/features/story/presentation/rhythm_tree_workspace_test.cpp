@@ -1,4 +1,5 @@
 #include "product_look.h"
+#include "rhythm_sheet_fixture.h"
 #include "rhythm_workspace_fixture.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
@@ -7,6 +8,7 @@
 #include "features/story/presentation/rhythm_display_settings_sheet.h"
 #include "features/story/presentation/rhythm_map_card.h"
 #include "features/story/presentation/rhythm_map_pane.h"
+#include "features/story/presentation/rhythm_node_reader_sheet.h"
 #include "features/story/presentation/rhythm_outline_drawer.h"
 #include "features/story/presentation/rhythm_outline_model.h"
 #include "features/story/presentation/rhythm_outline_panel.h"
@@ -342,6 +344,42 @@ private Q_SLOTS:
         QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(prefaceId));
         QVERIFY(!workspace.toolbar());
         QCOMPARE(rig.reorders.size(), 1);
+    }
+
+    // A derived preface carries the book's graph node: its reader offers no edit and no actions.
+    void aDerivedPrefaceOpensReadOnly_data() {
+        QTest::addColumn<bool>("preface");
+        QTest::newRow("preface") << true;
+        QTest::newRow("stage") << false;
+    }
+    void aDerivedPrefaceOpensReadOnly() {
+        QFETCH(bool, preface);
+        test::rhythm_sheets::SheetHost host;
+        WorkspaceRig rig;
+        database::StoryChapter prefaceChapter = bodyChapters(1, 0).front();
+        prefaceChapter.id = QStringLiteral("pre");
+        prefaceChapter.kind = QStringLiteral("preface");
+        rig.chapters = bodyChapters(8, 1);
+        rig.chapters.insert(rig.chapters.begin(), prefaceChapter);
+        RhythmTreeWorkspaceInputs inputs = rig.inputs();
+        inputs.onSaveNode = [](database::StoryGraphNode, QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
+        inputs.onSummarizeNode = [](RhythmTreeOutlineNode) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        auto* workspace = new RhythmTreeWorkspace(std::move(inputs), &host.window);
+        workspace->resize(host.window.size());
+        workspace->show();
+        rig.settle();
+        const QString id = preface ? kRhythmAncillaryIdPrefix + QStringLiteral("pre") : QStringLiteral("s1");
+        workspace->openNodeReader(id);
+        QVERIFY(QTest::qWaitFor([&] { return host.panel() != nullptr; }, 5000));
+        auto* reader = host.panel()->findChild<RhythmNodeReaderSheet*>();
+        QVERIFY(reader);
+        QCOMPARE(reader->node().id(), id);
+        QCOMPARE(reader->findChild<QWidget*>(QStringLiteral("rhythm-detail-edit")) != nullptr, !preface);
+        QCOMPARE(reader->findChild<QWidget*>(QStringLiteral("rhythm-detail-summarize")) != nullptr, !preface);
+        QCOMPARE(workspace->selectedNodeId(), std::optional<QString>(id));
+        // Only a real node is told to the host.
+        QCOMPARE(rig.selectedGraphNodes, preface ? QStringList{QStringLiteral("book")} : QStringList{QStringLiteral("s1")});
+        delete workspace;
     }
 
     void displaySettingsApplyAtOnce() {
