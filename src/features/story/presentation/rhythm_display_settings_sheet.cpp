@@ -33,7 +33,8 @@ QWidget* segmentedChoice(QButtonGroup* group, const QList<std::pair<QString, QSt
     for (const auto& [key, label] : choices) {
         auto* button = new QToolButton(row);
         button->setObjectName(key);
-        button->setText(label);
+        // "Right & down": an ampersand in a button's text would mark a shortcut.
+        button->setText(QString(label).replace(u'&', QStringLiteral("&&")));
         button->setCheckable(true);
         button->setMinimumHeight(36);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -41,6 +42,12 @@ QWidget* segmentedChoice(QButtonGroup* group, const QList<std::pair<QString, QSt
         layout->addWidget(button);
     }
     layout->addStretch(1);
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    row->setStyleSheet(QStringLiteral("QToolButton { padding: 0 14px; border: 1px solid %1; background: %2; color: %3; }"
+                                      "QToolButton:checked { background: %4; color: %5; border-color: %6; }")
+                           .arg(appearance::colorName(scheme.outlineVariant), appearance::colorName(scheme.surface),
+                                appearance::colorName(scheme.onSurface), appearance::colorName(scheme.primaryContainer),
+                                appearance::colorName(scheme.onPrimaryContainer), appearance::colorName(scheme.primary)));
     return row;
 }
 

@@ -429,9 +429,16 @@ private Q_SLOTS:
         QTest::qWait(400);
         QVERIFY(QFileInfo::exists(test::saveProductScreenshot(narrow, QStringLiteral("story/rhythm-workspace-drawer-") + language)));
 
-        RhythmDisplaySettingsForm form(workspace.preferences(), {});
-        form.resize(560, 380);
-        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(form, QStringLiteral("story/rhythm-display-settings-") + language)));
+        test::rhythm_sheets::SheetHost host;
+        auto* hosted = new RhythmTreeWorkspace(rig.inputs(), &host.window);
+        hosted->resize(host.window.size());
+        hosted->show();
+        rig.settle();
+        rig.controller.showDisplaySettings();
+        QVERIFY(QTest::qWaitFor([&] { return host.panel() != nullptr; }, 5000));
+        QVERIFY(host.panel()->findChild<RhythmDisplaySettingsForm*>(QStringLiteral("rhythm-display-settings-sheet")));
+        QTest::qWait(400);
+        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(host.window, QStringLiteral("story/rhythm-display-settings-") + language)));
     }
 };
 
