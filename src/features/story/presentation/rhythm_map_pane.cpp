@@ -50,7 +50,6 @@ RhythmMapPane::RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent)
     : QWidget(parent), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("rhythm-map"));
     view_ = new tree_canvas::TreeCanvasView(this);
-    view_->setObjectName(QStringLiteral("rhythm-map-canvas"));
     view_->setEdgePen(tree_canvas::TreeCanvasView::edgePenFor(cards::cardTheme().scheme()));
     selection_ = new tree_canvas::TreeSelection(this);
 
@@ -190,6 +189,7 @@ void RhythmMapPane::rebuildLast() {
             std::make_shared<tree_canvas::TidyTreeLayout>(tree_canvas::TidyTreeConfiguration::forOrientation(orientation));
     }
     content.generationKey = QStringLiteral("rhythm-canvas-") + QString::number(view_->generation());
+    view_->setObjectName(content.generationKey);
 
     const QPointer<RhythmMapPane> self(this);
     tree_canvas::TreeSelection* selection = selection_;

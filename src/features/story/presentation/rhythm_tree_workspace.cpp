@@ -262,7 +262,11 @@ void RhythmTreeWorkspace::showDisplaySettings() {
 
 void RhythmTreeWorkspace::refresh() {
     panel_->setTextScale(cards::cardTheme().textScale());
-    panel_->setOutline(outline_, chapters_);
+    // New rows only for a new outline: a toggle keeps the rows and where they are scrolled.
+    if (panelOutline_ != outline_) {
+        panel_->setOutline(outline_, chapters_);
+        panelOutline_ = outline_;
+    }
     panel_->setCollapsedNodeIds(collapsed_);
     panel_->setSelectedNodeId(selected_);
     map_->rebuild(outline_, chapters_, collapsed_, preferences_);

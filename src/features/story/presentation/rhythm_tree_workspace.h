@@ -174,6 +174,7 @@ private:
     RhythmOutlineChapters chapters_;
     bool chaptersLoadStarted_ = false;
     std::shared_ptr<const RhythmTreeOutline> outline_;
+    std::shared_ptr<const RhythmTreeOutline> panelOutline_;
 
     RhythmOutlinePanel* panel_ = nullptr;
     QFrame* divider_ = nullptr;
