@@ -206,8 +206,11 @@ private Q_SLOTS:
         map.toggleCollapse(QStringLiteral("s1"));
         QVERIFY(hasToggle(workspace, QStringLiteral("m1")));
 
+        QVERIFY(rig.saved().contains(QString::fromLatin1(kSelectedS1)));
         map.toggleChapterExpansion(QStringLiteral("m1"));
         QCOMPARE(workspace.selectedNodeId(), std::optional<QString>(QStringLiteral("m1")));
+        // Opening a beat's chapters selects it without writing the outline state.
+        QVERIFY(rig.saved().contains(QString::fromLatin1(kSelectedS1)));
         // Chapter 2 lies in both beats and belongs to the first.
         QVERIFY(onMap(workspace, QStringLiteral("ch0")));
         QVERIFY(onMap(workspace, QStringLiteral("ch1")));
