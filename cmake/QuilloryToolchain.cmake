@@ -19,6 +19,15 @@ if(NOT QUILLORY_FULL_DEBUG_INFO)
   set(CMAKE_CXX_FLAGS_DEBUG "-g1")
 endif()
 
+# Sanitizers for the whole tree, e.g. -DQUILLORY_SANITIZERS=address,undefined
+# (CI builds that in a folder of its own). Coroutine frame lifetimes are
+# faults only AddressSanitizer sees.
+set(QUILLORY_SANITIZERS "" CACHE STRING "Comma-separated -fsanitize= list for every target")
+if(QUILLORY_SANITIZERS)
+  add_compile_options("-fsanitize=${QUILLORY_SANITIZERS}" -fno-omit-frame-pointer)
+  add_link_options("-fsanitize=${QUILLORY_SANITIZERS}")
+endif()
+
 # Sources are compiled in batches: a batch parses the Qt headers once for all
 # its files. A precompiled header would add seconds to every batch and keep
 # ccache from serving another clone, so there is none.

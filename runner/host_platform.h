@@ -23,6 +23,10 @@ public:
     // The desktop's "apps use light theme" value; absent when it cannot be read.
     virtual std::optional<std::uint32_t> appsUseLightTheme() = 0;
     virtual void setDarkTitleBar(QWidget& window, bool dark) = 0;
+    // From now until watchTerminationRequests, a request to end the process
+    // waits for the watch instead of ending the process at once; for the
+    // moments of start-up before the event loop exists.
+    virtual void holdTerminationRequests() = 0;
     // While the returned object lives, the system's requests to end the process
     // (a logout, `kill`, Ctrl+C) call onRequest once on the event loop instead
     // of ending it. Null where there is nothing to catch.

@@ -63,6 +63,8 @@ public:
     // The window manager draws the title bar and follows the desktop theme itself.
     void setDarkTitleBar(QWidget&, bool) override {}
 
+    void holdTerminationRequests() override { TerminationSignalWatcher::holdUntilWatched(); }
+
     std::unique_ptr<QObject> watchTerminationRequests(std::function<void()> onRequest) override {
         return std::make_unique<TerminationSignalWatcher>(std::move(onRequest));
     }

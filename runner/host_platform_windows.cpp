@@ -62,6 +62,7 @@ public:
     }
 
     // A logout reaches the window as messages Qt already turns into events.
+    void holdTerminationRequests() override {}
     std::unique_ptr<QObject> watchTerminationRequests(std::function<void()>) override { return nullptr; }
 };
 

@@ -7,7 +7,9 @@
 #include <quillory_host_interface.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -17,6 +19,8 @@ int runHost(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::unique_ptr<HostPlatform> platform = HostPlatform::createForThisSystem();
+    // Before any thread starts, so that none of them takes a request meant for the watch below.
+    platform->holdTerminationRequests();
     platform->prepareConsole();
     platform->initialiseComForThread();
 
@@ -28,6 +32,10 @@ int runHost(int argc, char** argv) {
 
     EngineProject project = EngineProject::inDataFolderOf(QCoreApplication::applicationDirPath());
     project.arguments = std::move(arguments);
+    // The desktop matches the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLORY_DESKTOP_FILE_NAME));
+    QApplication::setWindowIcon(
+        QIcon(QDir(project.assetFolder).filePath(QStringLiteral("brand/quillory-logo.svg"))));
 
     std::unique_ptr<EngineViewWindow> window;
     // A logout, `kill` or Ctrl+C closes the window as the user would, so the

@@ -5,6 +5,7 @@
 
 #include "window_metrics.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace quillory::host {
@@ -44,7 +45,9 @@ private:
     HostPlatform& platform_;
     bool quitWhenDestroyed_ = false;
     bool nativeWindow_ = false;
-    QWidget* child_ = nullptr;
+    // The child goes with the application's view at its shutdown, which a
+    // close may bring before the window's first activation arrives.
+    QPointer<QWidget> child_;
     WindowRect physicalGeometry_;
 };
 

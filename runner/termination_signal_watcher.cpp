@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace quillory::host {
@@ -34,10 +35,32 @@ bool makeNonBlockingCloseOnExec(int fd) {
            ::fcntl(fd, F_SETFD, descriptor | FD_CLOEXEC) != -1;
 }
 
+sigset_t terminationSignalSet(const int* signalNumbers, std::size_t count) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (std::size_t i = 0; i < count; ++i) {
+        sigaddset(&set, signalNumbers[i]);
+    }
+    return set;
+}
+
 }  // namespace
+
+void TerminationSignalWatcher::holdUntilWatched() {
+    const sigset_t held = terminationSignalSet(kSignals, kSignalCount);
+    ::pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
 
 TerminationSignalWatcher::TerminationSignalWatcher(std::function<void()> onRequest)
     : onRequest_(std::move(onRequest)) {
+    install();
+    // Held signals arrive now: through the handler when it is installed,
+    // with their old effect when it could not be.
+    const sigset_t held = terminationSignalSet(kSignals, kSignalCount);
+    ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+void TerminationSignalWatcher::install() {
     if (gTerminationWakeFd.load() != -1) {
         return;  // another watcher owns the handlers
     }

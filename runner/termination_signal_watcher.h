@@ -26,6 +26,12 @@ public:
     TerminationSignalWatcher(const TerminationSignalWatcher&) = delete;
     TerminationSignalWatcher& operator=(const TerminationSignalWatcher&) = delete;
 
+    // Blocks the signals in the calling thread, and in the threads it starts
+    // from now on, until a watcher is made: a signal sent before then waits
+    // for the watcher instead of ending the process. The watcher unblocks
+    // them in its own thread, where they are then delivered.
+    static void holdUntilWatched();
+
     // False when the pipe could not be made; the signals keep their old effect then.
     bool isWatching() const { return notifier_ != nullptr; }
     bool hasRequested() const { return requested_; }
@@ -34,6 +40,7 @@ private:
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
     static constexpr std::size_t kSignalCount = std::size(kSignals);
 
+    void install();
     void drainPipe();
 
     std::function<void()> onRequest_;

@@ -27,8 +27,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "library",
                   "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
                   "registered before"},
-    NotBuiltEntry{ModuleServices, "reader",
-                  "ReaderMessageRouteResolver contribution; the routes read their services once, when built"},
     NotBuiltEntry{ModuleServices, "cloud-backup",
                   "CloudBackupServices: network preferences, state store, hand-off client, remote "
                   "repository, coordinator and runtime, every lookup before anything is made"},
@@ -63,7 +61,6 @@ constexpr std::array kNotBuilt = {
                   "desktop book analysis panel keeps its start button disabled"},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
-    NotBuiltEntry{Implementation, "ReaderPage", "the desktop top bar offers no reader preview until it exists"},
     NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
                   "an online-store work reads only once the store's package cache and read surface exist"},
     NotBuiltEntry{Implementation, "DesktopWritingHandoffDialog",
@@ -87,7 +84,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "library-bond-event-edit"},
     NotBuiltEntry{Page, "library-character-library"},
     NotBuiltEntry{Page, "library-character-create"},
-    NotBuiltEntry{Page, "library-character-edit"},
     NotBuiltEntry{Page, "library-character-batch-create"},
     NotBuiltEntry{Page, "cover-home"},
     NotBuiltEntry{Page, "cover-designer"},
@@ -98,8 +94,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "cover-collection-layout"},
     NotBuiltEntry{Page, "cover-settings"},
     NotBuiltEntry{Page, "cover-settings-simple"},
-    NotBuiltEntry{Page, "reader-chapter"},
-    NotBuiltEntry{Page, "reader-published-revision"},
     NotBuiltEntry{Page, "reader-online-revision",
                   "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},

@@ -14,12 +14,13 @@
 
 namespace quillory {
 
+// On the given pool (a bounded one keeps bulk work from crowding the event loop's thread).
 template <class T, class Work>
-QFuture<T> runOnThreadPool(Work work) {
+QFuture<T> runOnThreadPool(QThreadPool& pool, Work work) {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    pool.start([promise, work = std::move(work)]() mutable {
         try {
             promise->addResult(work());
         } catch (...) {
@@ -28,6 +29,11 @@ QFuture<T> runOnThreadPool(Work work) {
         promise->finish();
     });
     return future;
+}
+
+template <class T, class Work>
+QFuture<T> runOnThreadPool(Work work) {
+    return runOnThreadPool<T>(*QThreadPool::globalInstance(), std::move(work));
 }
 
 }  // namespace quillory

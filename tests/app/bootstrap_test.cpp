@@ -145,6 +145,29 @@ private Q_SLOTS:
         QCOMPARE(journal->registered, QStringList{QStringLiteral("a")});
     }
 
+    // The owner went away during the shell step: no module step starts, and
+    // what the shell step made is in the owner's registry to dispose.
+    void aCancelledBootstrapStartsNoFurtherStep() {
+        auto journal = std::make_shared<Journal>();
+        AppRegistry registry({module("a", ScriptedModule::Behaviour::Register, journal),
+                              module("b", ScriptedModule::Behaviour::Register, journal)},
+                             QStringLiteral("a"));
+        auto cancellation = std::make_shared<AppBootstrapCancellation>();
+        auto owned = std::make_shared<AppServiceRegistry>();
+        AppBootstrapOptions options = fastOptions();
+        options.registry = owned;
+        options.cancellation = cancellation;
+        options.shellServices = [cancellation](std::shared_ptr<AppServiceRegistry> target) -> QCoro::Task<void> {
+            target->registerSingleton(std::make_shared<int>(7));
+            cancellation->requested = true;
+            co_return;
+        };
+        QCOMPARE(bootstrapFailure(registry, std::move(options)), QStringLiteral("Bootstrap cancelled before module:a"));
+        QVERIFY(journal->registered.isEmpty());
+        QCOMPARE(*owned->get<int>(), 7);
+        QVERIFY(!owned->contains<AppSettingsContributionRegistry>());
+    }
+
     void aMissingServiceFailsTheStepWithItsName() {
         auto journal = std::make_shared<Journal>();
         AppRegistry registry({module("library", ScriptedModule::Behaviour::NeedsMissingService, journal)},

@@ -193,8 +193,8 @@ private Q_SLOTS:
         for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
         QCOMPARE(shell.links->asked, 0);
         QCOMPARE(view->settingsHolder().value(), settings::AppSettingsState{});
-        // A runtime that was made is disposed; a failed step leaves none.
-        QCOMPARE(shell.disposed, !fail);
+        // What was made is disposed, also what a failed step made before it failed.
+        QVERIFY(shell.disposed);
     }
 
     void seedsTheSettingsAfterTheFirstFrame() {
@@ -278,6 +278,37 @@ private Q_SLOTS:
         view.reset();
         // Later tests start from the unscaled theme.
         plain.applyTo(*qApp);
+    }
+
+    // Closed while the bootstrap runs (a termination signal during start-up):
+    // what was made so far is disposed at once, the last made first, and the
+    // steps still to come never run.
+    void disposalDuringTheBootstrapDisposesWhatWasMadeAndRunsNoFurtherStep() {
+        Gate gate;
+        FakeShell shell;
+        shell.gate = &gate;
+        QStringList disposed;
+        shell.extra = [&disposed](AppServiceRegistry& registry) {
+            registry.registerSingleton(std::make_shared<double>(1.0), [&disposed](double&) -> QCoro::Task<void> {
+                disposed << QStringLiteral("made after the wait");
+                co_return;
+            });
+        };
+        auto view = rootViewOver(shell);
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        QCOMPARE(view->phase(), AppRootView::Phase::Loading);
+        view.reset();
+        QVERIFY(shell.disposed);
+        QVERIFY(disposed.isEmpty());
+
+        // The step under way finishes late: what it made then is disposed too,
+        // nothing is disposed twice, and the next steps do not start.
+        shell.disposed = false;
+        Q_EMIT gate.opened();
+        QTRY_COMPARE(disposed, QStringList{QStringLiteral("made after the wait")});
+        for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        QVERIFY(!shell.disposed);
+        QCOMPARE(shell.settings->loads, 0);
     }
 
     void disposalRunsTheRegistrysDispose() {

@@ -90,6 +90,27 @@ private Q_SLOTS:
         QCOMPARE(*registry.get<QString>(), QStringLiteral("C"));
     }
 
+    // A bootstrap that goes on after its owner disposed the registry adds to
+    // it; the next dispose runs only what was added since.
+    void eachDisposeCallbackRunsOnce() {
+        AppServiceRegistry registry;
+        QStringList disposed;
+        const auto add = [&](const QString& name) {
+            registry.registerSingleton<QString>(std::make_shared<QString>(name),
+                                                [&disposed](QString& self) -> QCoro::Task<void> {
+                                                    disposed << self;
+                                                    co_return;
+                                                });
+        };
+        add(QStringLiteral("A"));
+        add(QStringLiteral("B"));
+        quillory::test::run(registry.dispose());
+        add(QStringLiteral("C"));
+        quillory::test::run(registry.dispose());
+        quillory::test::run(registry.dispose());
+        QCOMPARE(disposed, (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
+    }
+
     void registeringWithDisposeDuringDisposeFails() {
         AppServiceRegistry registry;
         registry.registerSingleton<int>(std::make_shared<int>(1), [&registry](int&) -> QCoro::Task<void> {

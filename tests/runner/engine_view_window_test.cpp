@@ -21,6 +21,7 @@ public:
     void uninitialiseComForThread() override {}
     std::optional<std::uint32_t> appsUseLightTheme() override { return themeValue; }
     void setDarkTitleBar(QWidget&, bool dark) override { darkCalls.push_back(dark); }
+    void holdTerminationRequests() override {}
     std::unique_ptr<QObject> watchTerminationRequests(std::function<void()>) override { return nullptr; }
 
     std::optional<std::uint32_t> themeValue;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <random>
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -158,6 +159,72 @@ bool sendSignal(const QProcess& process, int signalNumber) {
     return process.processId() > 0 && ::kill(static_cast<pid_t>(process.processId()), signalNumber) == 0;
 }
 
+// Whether the process has taken the termination signals over (held or
+// caught): from then on a signal goes through its orderly stop, not the
+// default that kills. Read from the kernel's view of the main thread.
+bool holdsTerminationSignals(const QProcess& process) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (process.processId() <= 0 || !status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const quint64 bit = quint64(1) << (SIGTERM - 1);
+    quint64 taken = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigBlk:") || line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            if (ok) taken |= mask;
+        }
+    }
+    return (taken & bit) != 0;
+}
+
+// The real product, host and library from the build, over a home folder of its own.
+struct RealProduct {
+    QTemporaryDir home;
+    QString host = ::quillory::test::buildPath(QStringLiteral("Quillory"));
+    // AppDataLocation of an application named "Quillory" under that home.
+    QDir support{home.filePath(QStringLiteral(".local/share/Quillory"))};
+    QString logPath = support.filePath(QStringLiteral("logs/app.log"));
+    QString databasePath = support.filePath(quillory::database::AppDatabase::fileName());
+
+    void start(QProcess& process) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        // No session bus: the keyring and the desktop portal of the real profile stay untouched.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        environment.remove(QStringLiteral("QUILLORY_FAKE_APP_MODE"));
+        environment.remove(QStringLiteral("QUILLORY_FAKE_APP_JOURNAL"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.setChildProcessModifier(&resetTerminationSignalsInChild);
+        process.start(host, {});
+    }
+
+    QString log() const { return readWholeFile(logPath); }
+    // How many starts so far reached their first page.
+    qsizetype startsRun() const { return log().count(QStringLiteral("[start] running at ")); }
+
+    // "" when no journal or log holds anything and the main file alone is whole.
+    QString databaseLeftovers() const {
+        for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+            if (holdsContent(databasePath + suffix)) return suffix + QStringLiteral(" left behind");
+        }
+        if (!QFileInfo::exists(databasePath)) return QString();
+        sqlite3* db = nullptr;
+        const int opened = sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
+        if (opened != SQLITE_OK) return QStringLiteral("cannot open the database");
+        const QString check = firstColumnOf(db, "PRAGMA integrity_check;");
+        return check == QStringLiteral("ok") ? QString() : QStringLiteral("integrity_check: ") + check;
+    }
+};
+
 }  // namespace
 
 class HostProcessTest : public QObject {
@@ -231,58 +298,103 @@ private Q_SLOTS:
     }
 
     void theRealApplicationStopsInOrderOnSigterm() {
-        const QString host = ::quillory::test::buildPath(QStringLiteral("Quillory"));
-        const QDir installation = QFileInfo(host).dir();
+        RealProduct product;
+        QVERIFY(product.home.isValid());
+        const QDir installation = QFileInfo(product.host).dir();
         QVERIFY(QFileInfo::exists(installation.filePath(QStringLiteral("data/app.so"))));
         QVERIFY(QFileInfo(installation.filePath(QStringLiteral("data/assets"))).isDir());
 
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        // No session bus: the keyring and the desktop portal of the real profile stay untouched.
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
-        environment.remove(QStringLiteral("QUILLORY_FAKE_APP_MODE"));
-        environment.remove(QStringLiteral("QUILLORY_FAKE_APP_JOURNAL"));
-
-        // AppDataLocation of an application named "Quillory" under that profile.
-        const QDir support(home.filePath(QStringLiteral(".local/share/Quillory")));
-        const QString logPath = support.filePath(QStringLiteral("logs/app.log"));
-        const QString databasePath = support.filePath(quillory::database::AppDatabase::fileName());
-
         QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
-        process.setChildProcessModifier(&resetTerminationSignalsInChild);
-        process.start(host, {});
+        product.start(process);
         QVERIFY(process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(readWholeFile(logPath).contains(QStringLiteral(" [I] app start platform=")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(product.log().contains(QStringLiteral(" [I] app start platform=")), 30000);
         // The signal comes once the fresh profile's migrations have committed.
-        QTRY_VERIFY_WITH_TIMEOUT(committedUserVersion(databasePath) == quillory::database::AppDatabase::schemaVersion,
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            committedUserVersion(product.databasePath) == quillory::database::AppDatabase::schemaVersion, 30000);
         QVERIFY(sendSignal(process, SIGTERM));
         const QString ended = howItEnded(process);
         QVERIFY2(ended.isEmpty(), qPrintable(ended));
 
-        const QString log = readWholeFile(logPath);
+        const QString log = product.log();
         QCOMPARE(log.count(QStringLiteral(" [I] app stop\n")), 1);
         QVERIFY2(log.indexOf(QStringLiteral(" [I] app stop")) > log.indexOf(QStringLiteral(" [I] app start platform=")),
                  qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("[database] closed cleanly")), qPrintable(log));
 
         // Rollback or write-ahead journal alike: after a clean close neither holds anything.
-        QVERIFY(!holdsContent(databasePath + QStringLiteral("-journal")));
-        QVERIFY(!holdsContent(databasePath + QStringLiteral("-wal")));
+        const QString leftovers = product.databaseLeftovers();
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
         sqlite3* db = nullptr;
-        const int opened = sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const int opened =
+            sqlite3_open_v2(product.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
         QCOMPARE(opened, SQLITE_OK);
-        QCOMPARE(firstColumnOf(db, "PRAGMA integrity_check;"), QStringLiteral("ok"));
         QCOMPARE(firstColumnOf(db, "PRAGMA user_version;").toInt(), quillory::database::AppDatabase::schemaVersion);
+    }
+
+    // A signal at any moment of a first start: before the window, while the
+    // shell services start, while the database is created and migrated, while
+    // the modules register, or once the first page shows. Half the moments
+    // count from the host taking the signals over, half from the application's
+    // start line, which the bootstrap follows at once.
+    void aSignalAtAnyMomentOfAFirstStartStopsCleanly_data() {
+        QTest::addColumn<bool>("fromStartLine");
+        QTest::addColumn<int>("delayMs");
+        std::mt19937 moments(20261217);
+        std::uniform_int_distribution<int> withinTwoSeconds(0, 2000);
+        std::uniform_int_distribution<int> duringTheBootstrap(0, 600);
+        for (int i = 0; i < 10; ++i) {
+            const int delay = withinTwoSeconds(moments);
+            QTest::addRow("%d ms after the host holds the signals", delay) << false << delay;
+        }
+        for (int i = 0; i < 10; ++i) {
+            const int delay = duringTheBootstrap(moments);
+            QTest::addRow("%d ms after the start line", delay) << true << delay;
+        }
+    }
+    void aSignalAtAnyMomentOfAFirstStartStopsCleanly() {
+        QFETCH(bool, fromStartLine);
+        QFETCH(int, delayMs);
+        RealProduct product;
+        QVERIFY(product.home.isValid());
+        {
+            QProcess process;
+            product.start(process);
+            QVERIFY(process.waitForStarted(10000));
+            // Before the host takes the signals over the system's default ends
+            // any process.
+            QTRY_VERIFY_WITH_TIMEOUT(holdsTerminationSignals(process), 10000);
+            if (fromStartLine) {
+                QVERIFY(QTest::qWaitFor(
+                    [&product] { return product.log().contains(QStringLiteral(" [I] app start platform=")); }, 30000));
+            }
+            QTest::qWait(delayMs);
+            QVERIFY(sendSignal(process, SIGTERM));
+            const QString ended = howItEnded(process);
+            QVERIFY2(ended.isEmpty(), qPrintable(ended + QStringLiteral("\n") + product.log()));
+        }
+        const QString log = product.log();
+        // Whatever the database got to, it was closed, and cleanly.
+        if (log.contains(QStringLiteral("[database] "))) {
+            QVERIFY2(log.contains(QStringLiteral("[database] closed cleanly")), qPrintable(log));
+        }
+        if (log.contains(QStringLiteral(" [I] app start platform="))) {
+            QCOMPARE(log.count(QStringLiteral(" [I] app stop\n")), 1);
+        }
+        const QString leftovers = product.databaseLeftovers();
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers + QStringLiteral("\n") + log));
+
+        // The next start goes all the way to its first page, and stops as usual.
+        const qsizetype startsBefore = product.startsRun();
+        QProcess next;
+        product.start(next);
+        QVERIFY(next.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(product.startsRun() == startsBefore + 1, 60000);
+        QVERIFY(sendSignal(next, SIGTERM));
+        const QString nextEnded = howItEnded(next);
+        QVERIFY2(nextEnded.isEmpty(), qPrintable(nextEnded + QStringLiteral("\n") + product.log()));
+        const QString afterwards = product.databaseLeftovers();
+        QVERIFY2(afterwards.isEmpty(), qPrintable(afterwards));
     }
 };
 

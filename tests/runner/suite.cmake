@@ -13,3 +13,5 @@ add_dependencies(${QUILLORY_SUITE_TARGET} Quillory)
 add_dependencies(${QUILLORY_SUITE_TARGET} app)
 target_link_libraries(${QUILLORY_SUITE_TARGET} PRIVATE SQLite::SQLite3)
 
+# Twenty-odd real starts and stops of the product on fresh profiles.
+set(QUILLORY_SUITE_TIMEOUT 1200)

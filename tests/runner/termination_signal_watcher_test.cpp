@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <pthread.h>
 #include <signal.h>
 
 using namespace quillory::host;
@@ -57,6 +58,19 @@ private Q_SLOTS:
         QCOMPARE(requests, 0);
         QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 5000);
         QVERIFY(watcher.hasRequested());
+    }
+
+    // Sent before the watcher exists, as during the host's start, the signal
+    // waits and then becomes the watcher's request instead of ending the process.
+    void aSignalHeldBeforeTheWatcherBecomesItsRequest() {
+        TerminationSignalWatcher::holdUntilWatched();
+        QCOMPARE(::raise(SIGTERM), 0);
+        int requests = 0;
+        TerminationSignalWatcher watcher([&requests] { ++requests; });
+        QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 5000);
+        sigset_t blocked;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &blocked);
+        QVERIFY(!sigismember(&blocked, SIGTERM));
     }
 
     void laterSignalsAreSwallowed() {

@@ -7,6 +7,18 @@
 #include "data/database/open_app_database.h"
 
 namespace quillory::app {
+namespace {
+
+QCoro::Task<void> closeAndLogDatabase(database::AppDatabase& opened) {
+    opened.close();
+    const QString report = opened.closeReport();
+    if (!report.isEmpty()) {
+        AppDiagnostics::log(QStringLiteral("[database] ") + report);
+    }
+    co_return;
+}
+
+}  // namespace
 
 QCoro::Task<std::shared_ptr<database::AppDatabase>> resolveAppDatabase(AppServiceRegistry& registry) {
     if (registry.contains<database::AppDatabase>()) {
@@ -14,17 +26,14 @@ QCoro::Task<std::shared_ptr<database::AppDatabase>> resolveAppDatabase(AppServic
         co_return registered;
     }
     const QString assetFolder = registry.get<AppAssetFolder>()->path;
-    QCoro::Task<std::unique_ptr<database::AppDatabase>> opening = database::openAppDatabase(assetFolder);
+    // Registered before its first statement, so that a dispose during the
+    // opening, or a later failure of the opening step, still closes it.
+    database::AppDatabaseMade made = [&registry](const std::shared_ptr<database::AppDatabase>& opened) {
+        registry.registerSingleton<database::AppDatabase>(opened, &closeAndLogDatabase);
+    };
+    QCoro::Task<std::shared_ptr<database::AppDatabase>> opening =
+        database::openAppDatabase(assetFolder, QString(), std::move(made));
     std::shared_ptr<database::AppDatabase> db = co_await opening;
-    // Registered at once, so a later failure of the opening step still closes it.
-    registry.registerSingleton<database::AppDatabase>(db, [](database::AppDatabase& opened) -> QCoro::Task<void> {
-        opened.close();
-        const QString report = opened.closeReport();
-        if (!report.isEmpty()) {
-            AppDiagnostics::log(QStringLiteral("[database] ") + report);
-        }
-        co_return;
-    });
     co_return db;
 }
 

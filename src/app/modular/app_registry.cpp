@@ -34,6 +34,12 @@ QCoro::Task<void> runStep(std::function<QCoro::Task<void>()> work, std::shared_p
     Q_EMIT state->signal.settled();
 }
 
+void throwIfCancelled(const std::shared_ptr<const AppBootstrapCancellation>& cancellation, const QString& stepName) {
+    if (cancellation && cancellation->requested) {
+        throw StateError(QStringLiteral("Bootstrap cancelled before ") + stepName);
+    }
+}
+
 }  // namespace
 
 QCoro::Task<void> awaitBootstrapStep(std::function<QCoro::Task<void>()> work, const QString& stepName,
@@ -96,7 +102,9 @@ static void registerContributionRegistries(const std::vector<std::shared_ptr<App
 }
 
 QCoro::Task<AppRuntime> AppRegistry::bootstrap(AppBootstrapOptions options) const {
-    auto registry = std::make_shared<AppServiceRegistry>();
+    const std::shared_ptr<AppServiceRegistry> registry =
+        options.registry ? options.registry : std::make_shared<AppServiceRegistry>();
+    const std::shared_ptr<const AppBootstrapCancellation> cancellation = options.cancellation;
     ShellServicesStep shellServices = options.shellServices;
     if (!shellServices) {
         shellServices = [environment = options.shell](std::shared_ptr<AppServiceRegistry> target) {
@@ -107,15 +115,18 @@ QCoro::Task<AppRuntime> AppRegistry::bootstrap(AppBootstrapOptions options) cons
 
     std::function<QCoro::Task<void>()> shellWork = [shellServices, registry] { return shellServices(registry); };
     const QString shellStep = QStringLiteral("shell-services");
+    throwIfCancelled(cancellation, shellStep);
     co_await awaitBootstrapStep(std::move(shellWork), shellStep, limit);
 
     const std::vector<std::shared_ptr<AppModule>> modules = modules_;
     for (const std::shared_ptr<AppModule>& module : modules) {
         std::function<QCoro::Task<void>()> work = [module, registry] { return module->registerServices(*registry); };
         const QString step = QStringLiteral("module:") + module->manifest().id;
+        throwIfCancelled(cancellation, step);
         co_await awaitBootstrapStep(std::move(work), step, limit);
     }
 
+    throwIfCancelled(cancellation, QStringLiteral("contributions"));
     registerContributionRegistries(modules, *registry);
     co_return AppRuntime{registry, modules};
 }

@@ -31,8 +31,20 @@ struct AppRuntime {
 QCoro::Task<void> awaitBootstrapStep(std::function<QCoro::Task<void>()> work, const QString& stepName,
                                      std::chrono::milliseconds limit);
 
+// Asked by the owner of a bootstrap that goes away before it ends: the steps
+// not begun yet do not run.
+struct AppBootstrapCancellation {
+    bool requested = false;
+};
+
 struct AppBootstrapOptions {
     std::chrono::milliseconds stepLimit{15000};
+    // The registry the services go into; a new one when null. Its owner
+    // disposes what an abandoned bootstrap already made.
+    std::shared_ptr<AppServiceRegistry> registry;
+    // Checked before every step; a cancelled bootstrap fails with
+    // "Bootstrap cancelled before <step>".
+    std::shared_ptr<const AppBootstrapCancellation> cancellation;
     // What the shell services are made from (ShellEnvironment::forHost in the product).
     ShellEnvironment shell;
     // Registers the shell services; registerShellServices over shell when empty.

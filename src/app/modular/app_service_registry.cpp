@@ -44,11 +44,11 @@ void AppServiceRegistry::addDisposeCallback(DisposeCallback callback) {
 QCoro::Task<void> AppServiceRegistry::dispose() {
     disposing_ = true;
     changedWhileDisposing_ = false;
-    const std::size_t count = disposeCallbacks_.size();
     try {
-        for (std::size_t i = count; i > 0; --i) {
-            // A copy: a callback may append to the list while it runs.
-            const DisposeCallback callback = disposeCallbacks_[i - 1];
+        while (!disposeCallbacks_.empty()) {
+            // Taken out before it runs: a later dispose runs only what was added since.
+            const DisposeCallback callback = std::move(disposeCallbacks_.back());
+            disposeCallbacks_.pop_back();
             co_await callback();
             if (changedWhileDisposing_) {
                 throw StateError(QStringLiteral("Concurrent modification during dispose"));

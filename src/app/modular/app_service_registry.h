@@ -79,7 +79,8 @@ public:
     }
 
     // Runs the dispose callbacks from the last to the first, each awaited; stops
-    // at the first failure with its error. Lookups keep working afterwards.
+    // at the first failure with its error. Each callback runs once, so a later
+    // dispose runs only those registered since. Lookups keep working afterwards.
     QCoro::Task<void> dispose();
 
     // The types of the singletons, in first-registration order.

@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/library_app_module.h"
+#include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/stats_app_module.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_router.h"
@@ -82,6 +83,10 @@ desktop::DesktopShellContentBuilders desktopShellContentBuilders(const std::shar
         };
         builders.editWork = [registry](const QString& workId, library::NouvraGenre genre, QWidget* parent) {
             return buildLibraryWorkDialogPage(*registry, workId, genre, {}, parent);
+        };
+        builders.readerPreview = [registry](const QString& workId, const QString& chapterId,
+                                            std::function<void()> exit, QWidget* parent) {
+            return buildLocalWorkReaderPreview(*registry, workId, chapterId, std::move(exit), parent);
         };
     }
     if (!modules) return builders;

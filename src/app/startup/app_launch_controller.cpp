@@ -58,9 +58,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kLaunchUpdateCheckDelay = 60s;
 
-QCoro::Task<void> disposeLaunchRuntime(AppRuntime runtime) {
+QCoro::Task<void> disposeLaunchRegistry(std::shared_ptr<AppServiceRegistry> registry) {
     try {
-        co_await runtime.dispose();
+        co_await registry->dispose();
     } catch (...) {
         AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("dispose"));
     }
@@ -92,7 +92,9 @@ AppLaunchController::AppLaunchController(AppLaunchOptions options, QWidget& dial
       session_(options_.session != nullptr ? options_.session : &user::userSessionProvider()),
       updates_(options_.updates ? options_.updates : std::make_shared<settings::AppUpdateNotifier>()),
       timer_(options_.timer ? options_.timer : std::make_shared<QtSingleShotTimer>()),
-      resolver_(std::make_unique<AppDeepLinkResolver>(ProductLinks::standard().webHost())) {
+      resolver_(std::make_unique<AppDeepLinkResolver>(ProductLinks::standard().webHost())),
+      registry_(std::make_shared<AppServiceRegistry>()),
+      cancellation_(std::make_shared<AppBootstrapCancellation>()) {
     if (options_.fontLoader != nullptr) {
         connect(options_.fontLoader, &appearance::RuntimeFontLoader::changed, this, [this] {
             if (phase_ == Phase::Running) rebuild();
@@ -106,15 +108,21 @@ AppLaunchController::AppLaunchController(AppLaunchOptions options, QWidget& dial
 
 AppLaunchController::~AppLaunchController() {
     router_.reset();
-    if (payload_) disposeLaunchRuntime(payload_->runtime);
+    // A bootstrap still under way takes no further step; what it made so far
+    // (the database among it) is disposed now, the last made first.
+    cancellation_->requested = true;
+    disposeLaunchRegistry(registry_);
 }
 
 void AppLaunchController::start() {
-    initialise(QPointer<AppLaunchController>(this), options_.modules, options_.bootstrap);
+    AppBootstrapOptions bootstrap = options_.bootstrap;
+    bootstrap.registry = registry_;
+    bootstrap.cancellation = cancellation_;
+    initialise(QPointer<AppLaunchController>(this), options_.modules, std::move(bootstrap));
 }
 
 std::shared_ptr<AppServiceRegistry> AppLaunchController::registry() const {
-    return payload_ ? payload_->runtime.registry : nullptr;
+    return payload_ ? registry_ : nullptr;
 }
 
 const AppSettingsState& AppLaunchController::settingsInForce() const {
@@ -125,6 +133,7 @@ const AppSettingsState& AppLaunchController::settingsInForce() const {
 QCoro::Task<void> AppLaunchController::initialise(QPointer<AppLaunchController> controller,
                                                   std::shared_ptr<const AppRegistry> modules,
                                                   AppBootstrapOptions options) {
+    const std::shared_ptr<AppServiceRegistry> registry = options.registry;
     std::shared_ptr<Payload> payload;
     std::exception_ptr error;
     try {
@@ -138,11 +147,13 @@ QCoro::Task<void> AppLaunchController::initialise(QPointer<AppLaunchController> 
     } catch (...) {
         error = std::current_exception();
     }
+    // What a step made after the controller went, or before the failure, is
+    // disposed; what was disposed before does not run again.
     if (controller.isNull()) {
-        if (payload) disposeLaunchRuntime(payload->runtime);
+        disposeLaunchRegistry(registry);
         co_return;
     }
-    if (error && payload) disposeLaunchRuntime(payload->runtime);
+    if (error) disposeLaunchRegistry(registry);
     controller->settle(error ? nullptr : std::move(payload), error);
 }
 
@@ -152,7 +163,7 @@ void AppLaunchController::settle(std::shared_ptr<Payload> payload, std::exceptio
             router_ = AppRouter::forShell(*options_.modules, payload->runtime.registry, options_.routeObserver);
         } catch (...) {
             error = std::current_exception();
-            disposeLaunchRuntime(payload->runtime);
+            disposeLaunchRegistry(registry_);
         }
     }
     if (error) {
@@ -172,6 +183,8 @@ void AppLaunchController::settle(std::shared_ptr<Payload> payload, std::exceptio
         resolver_ = std::make_unique<AppDeepLinkResolver>(registry.get<ProductLinks>()->webHost());
     }
     phase_ = Phase::Running;
+    // The log's mark of a start that went all the way.
+    AppDiagnostics::log(QStringLiteral("[start] running at ") + router_->currentPath());
     Q_EMIT routerReady();
     rebuild();
     Q_EMIT phaseChanged(phase_);

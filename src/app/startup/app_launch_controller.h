@@ -83,7 +83,8 @@ public:
 
     // The start-up dialogs open over dialogParent's window; it outlives the controller.
     AppLaunchController(AppLaunchOptions options, QWidget& dialogParent);
-    // The router goes first, then the runtime is disposed.
+    // The router goes first, then the registry is disposed, also when the
+    // bootstrap has not ended: its later steps are cancelled then.
     ~AppLaunchController() override;
 
     // Runs the bootstrap; the signals may come before it returns.
@@ -149,6 +150,10 @@ private:
     std::unique_ptr<AppDeepLinkResolver> resolver_;
     Phase phase_ = Phase::Loading;
     QString failure_;
+    // Filled by the bootstrap and owned here from its start, so that a
+    // controller destroyed mid-way disposes what was already made.
+    std::shared_ptr<AppServiceRegistry> registry_;
+    std::shared_ptr<AppBootstrapCancellation> cancellation_;
     std::shared_ptr<Payload> payload_;
     std::unique_ptr<AppRouter> router_;
     std::vector<std::function<void()>> afterFrame_;

@@ -10,14 +10,16 @@
 
 namespace quillory::database {
 
-QCoro::Task<std::unique_ptr<AppDatabase>> openAppDatabase(QString assetFolder, QString supportFolder) {
+QCoro::Task<std::shared_ptr<AppDatabase>> openAppDatabase(QString assetFolder, QString supportFolder,
+                                                          AppDatabaseMade made) {
     const QString filePath = supportFolder.isEmpty() ? AppDatabase::defaultFilePath()
                                                      : QDir(supportFolder).filePath(AppDatabase::fileName());
     const QString folder = QFileInfo(filePath).absolutePath();
     const BundledSeedInstaller installer(QDir(assetFolder).filePath(BundledSeedInstaller::assetName()));
     const bool installed = co_await installer.installBundledSeedIfNeeded(folder);
     qDebug().noquote() << "[seed] bundled seed installed=" + QLatin1String(installed ? "true" : "false");
-    auto database = std::make_unique<AppDatabase>(filePath);
+    auto database = std::make_shared<AppDatabase>(filePath);
+    if (made) made(database);
     // Before anything reads the workspace.
     co_await settleInterruptedWorksRestoreAtStart(*database, folder);
     co_return database;

@@ -13,6 +13,7 @@
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/chapter_page/data/writing_session_store.h"
 #include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/imported_book.h"
 #include "product_look.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
@@ -503,22 +504,31 @@ private Q_SLOTS:
     void chapterToOpen_data() {
         QTest::addColumn<QList<int>>("kinds");  // 0 chapter, 1 preface, 2 appendix
         QTest::addColumn<QString>("lastWritten");
+        QTest::addColumn<bool>("oneUpdateTime");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("the last written chapter") << QList<int>{1, 0, 0, 2} << QStringLiteral("c1") << QStringLiteral("c1");
+        QTest::newRow("the last written chapter") << QList<int>{1, 0, 0, 2} << QStringLiteral("c1") << false
+                                                  << QStringLiteral("c1");
         QTest::newRow("a deleted position: last ordinary") << QList<int>{1, 0, 0, 2} << QStringLiteral("gone")
-                                                           << QStringLiteral("c2");
-        QTest::newRow("no position") << QList<int>{0, 0, 2} << QString() << QStringLiteral("c1");
-        QTest::newRow("prefaces and appendices only") << QList<int>{1, 2, 2} << QString() << QStringLiteral("c2");
-        QTest::newRow("no chapters") << QList<int>{} << QString() << QString();
+                                                           << false << QStringLiteral("c2");
+        QTest::newRow("no position") << QList<int>{0, 0, 2} << QString() << false << QStringLiteral("c1");
+        QTest::newRow("an imported book: the first ordinary")
+            << QList<int>{1, 0, 0, 0, 2} << QString() << true << QStringLiteral("c1");
+        QTest::newRow("an imported book with a position") << QList<int>{1, 0, 0, 0} << QStringLiteral("c2") << true
+                                                          << QStringLiteral("c2");
+        QTest::newRow("prefaces and appendices only") << QList<int>{1, 2, 2} << QString() << false
+                                                      << QStringLiteral("c2");
+        QTest::newRow("no chapters") << QList<int>{} << QString() << false << QString();
     }
     void chapterToOpen() {
         QFETCH(QList<int>, kinds);
         QFETCH(QString, lastWritten);
+        QFETCH(bool, oneUpdateTime);
         QFETCH(QString, expected);
         std::vector<library::NouvraChapter> chapters;
         for (int i = 0; i < kinds.size(); ++i) {
             chapters.push_back(work_frame_test::chapterOf(QStringLiteral("c%1").arg(i),
                                                           library::kNouvraChapterKinds[size_t(kinds[i])]));
+            chapters.back().updatedAt = oneUpdateTime ? 1000 : 1000 + i;
         }
         const std::optional<QString> picked = desktop::desktopChapterToOpen(
             chapters, lastWritten.isEmpty() ? std::nullopt : std::optional<QString>(lastWritten));
@@ -528,16 +538,32 @@ private Q_SLOTS:
     void theLastChapterOpensByItself_data() {
         QTest::addColumn<int>("chapters");
         QTest::addColumn<int>("lastWritten");  // -1: none
-        QTest::newRow("the written one") << 3 << 0;
-        QTest::newRow("no position") << 3 << -1;
-        QTest::newRow("no chapters: the landing stays") << 0 << -1;
+        QTest::addColumn<bool>("imported");    // every chapter made at one moment
+        QTest::addColumn<int>("expected");
+        QTest::newRow("the written one") << 3 << 0 << false << 0;
+        QTest::newRow("no position: the last") << 3 << -1 << false << 2;
+        QTest::newRow("an imported book: chapter 1") << 3 << -1 << true << 0;
+        QTest::newRow("no chapters: the landing stays") << 0 << -1 << false << -1;
     }
     void theLastChapterOpensByItself() {
         QFETCH(int, chapters);
         QFETCH(int, lastWritten);
+        QFETCH(bool, imported);
+        QFETCH(int, expected);
         FrameSpace s;
         QStringList ids;
-        for (int i = 0; i < chapters; ++i) ids << s.addChapter(QStringLiteral("第%1章").arg(i + 1));
+        if (imported) {
+            QList<story::ImportedChapter> book;
+            for (int i = 0; i < chapters; ++i) book.append({QStringLiteral("第%1章").arg(i + 1), QStringLiteral("正文")});
+            for (const library::NouvraChapter& added : run(s.workspace->addImportedChapters(s.workId, book))) {
+                ids << added.id;
+            }
+        } else {
+            for (int i = 0; i < chapters; ++i) {
+                s.space.clock.now += 1000;
+                ids << s.addChapter(QStringLiteral("第%1章").arg(i + 1));
+            }
+        }
         if (lastWritten >= 0) run(s.sessions->write({.workId = s.workId, .chapterId = ids[lastWritten]}));
         DesktopWorkWorkspaceFrame* frame = s.open(s.inputs({}, true));
         QVERIFY(frame->emptyLanding()->isVisible());
@@ -548,10 +574,10 @@ private Q_SLOTS:
             QVERIFY(s.navigated.isEmpty());
             return;
         }
-        const QString expected = ids[lastWritten >= 0 ? lastWritten : chapters - 1];
+        const QString opened = ids[expected];
         QTRY_COMPARE(s.navigated, QStringList{QStringLiteral("/library/work/") + app::encodeUriComponent(s.workId) +
-                                              QStringLiteral("/chapter/") + app::encodeUriComponent(expected)});
-        frame->setInputs(s.inputs(expected));
+                                              QStringLiteral("/chapter/") + app::encodeUriComponent(opened)});
+        frame->setInputs(s.inputs(opened));
         QVERIFY(!frame->emptyLanding()->isVisible());
         QVERIFY(frame->rail()->buttonFor(DesktopWorkPanel::chapterAnalysis)->isEnabled());
     }

@@ -45,8 +45,10 @@ struct ShellSpace {
     QString addWork(const QString& title, const QString& sourceType = QStringLiteral("user")) {
         return run(space.story->createWork({.title = title, .sourceType = sourceType})).id;
     }
+    // One at a time, as an author adds them: each a moment after the last.
     QString addChapter(const QString& workId, const QString& title,
                        library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter) {
+        space.clock.now += 1000;
         return run(workspace->addChapter(title, workId, kind)).id;
     }
     library::NouvraWork work(const QString& id) { return *run(workspace->getWork(id)); }

@@ -17,6 +17,12 @@
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
+#include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_page.h"
+#include "features/library/presentation/library_character_edit_page.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -159,6 +165,26 @@ private:
                          const QString& title) {
         auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
+        // The chapter as a reader sees it, beside the bar's Read; leaving it closes the preview only.
+        QAbstractButton* read = bar->actionButton(QStringLiteral("read"));
+        QVERIFY(read != nullptr);
+        QTRY_VERIFY(read->isEnabled());
+        QTest::mouseClick(read, Qt::LeftButton);
+        QWidget* previewFrame = nullptr;
+        QTRY_VERIFY((previewFrame = product.find<QWidget>(QStringLiteral("desktop-reader-phone-preview"))) != nullptr);
+        const QPointer<app::AppPanelLayer> preview = test::openPanel(product.window());
+        QVERIFY(preview != nullptr);
+        reader::ReaderPage* previewPage = nullptr;
+        QTRY_VERIFY((previewPage = previewFrame->findChild<reader::ReaderPage*>(QStringLiteral("reader-screen"))) !=
+                    nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(previewPage->controller().screenState() == reader::ReaderScreenState::reading,
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString previewSeen = product.step(product.window(), QStringLiteral("07a-reader-preview"));
+        QVERIFY2(previewSeen.isEmpty(), qPrintable(previewSeen));
+        QTest::keyClick(previewPage, Qt::Key_Escape);
+        QTRY_VERIFY(test::TourProduct::panelGone(preview));
+        QVERIFY(product.find<QWidget>(QStringLiteral("library-chapter-editor-page")) != nullptr);
         QAbstractButton* publish = bar->actionButton(QStringLiteral("publish"));
         QVERIFY(publish != nullptr);
         QTRY_VERIFY(publish->isEnabled());
@@ -499,6 +525,49 @@ private Q_SLOTS:
             layer->dismiss();
             QTRY_VERIFY(summary.isReady());
             QTRY_VERIFY(test::TourProduct::panelGone(layer));
+        }
+
+        // The sample novel's first chapter in the reader, page by page; Escape saves the place and leaves.
+        {
+            const std::vector<library::NouvraChapter> sampleChapters = test::run(sampleSpace->listChapters(sampleId));
+            QVERIFY(!sampleChapters.empty());
+            product.root().router()->push(QStringLiteral("/reader/work/%1/chapter/%2?restoreProgress=1")
+                                              .arg(sampleId, sampleChapters.front().id));
+            reader::ReaderPage* readerPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((readerPage = product.find<reader::ReaderPage>(QStringLiteral("reader-screen"))) !=
+                                         nullptr,
+                                     15000);
+            QTRY_VERIFY_WITH_TIMEOUT(readerPage->controller().screenState() == reader::ReaderScreenState::reading,
+                                     15000);
+            QTRY_VERIFY(readerPage->findChild<QWidget*>(QStringLiteral("reader-paged-chapter"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-reader-chapter").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownReader(readerPage);
+            QTest::keyClick(readerPage, Qt::Key_Escape);
+            QTRY_VERIFY(shownReader.isNull() || !shownReader->isVisibleTo(&window));
+            QTRY_VERIFY(test::run(product.root().registry()->get<reader::ReaderLocalStateRepository>()->loadProgress(
+                                      sampleId))
+                            .has_value());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // A character of the sample novel in its edit form, by its route.
+        {
+            const std::vector<story::StoryCharacterProfile> people =
+                test::run(sampleSpace->storyRepository()->characters().listCharacterProfiles(sampleId));
+            QVERIFY(!people.empty());
+            product.root().router()->go(QStringLiteral("/library/work/%1/characters/%2/edit")
+                                            .arg(sampleId, people.front().characterBlockId));
+            library::LibraryCharacterEditPage* editPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (editPage = product.find<library::LibraryCharacterEditPage>(
+                     QStringLiteral("library-character-edit-page"))) != nullptr &&
+                    editPage->sheet() != nullptr,
+                15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-character-edit").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
         // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.

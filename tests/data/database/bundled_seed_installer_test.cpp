@@ -242,7 +242,7 @@ private Q_SLOTS:
         }
 
         QTest::ignoreMessage(QtDebugMsg, "[seed] bundled seed installed=true");
-        std::unique_ptr<AppDatabase> db = run(openAppDatabase(assets, support));
+        std::shared_ptr<AppDatabase> db = run(openAppDatabase(assets, support));
         QCOMPARE(db->filePath(), QDir(support).filePath(QStringLiteral("app_flutter.sqlite")));
         const StoryWork work = run(db->selectSingle<StoryWork>(QStringLiteral("WHERE id = 'w1'")));
         QCOMPARE(work.title, QStringLiteral("Seed"));
@@ -257,7 +257,7 @@ private Q_SLOTS:
     void theOpeningSequenceLogsWhenNoSeedShips() {
         QTemporaryDir dir;
         QTest::ignoreMessage(QtDebugMsg, "[seed] bundled seed installed=false");
-        std::unique_ptr<AppDatabase> db =
+        std::shared_ptr<AppDatabase> db =
             run(openAppDatabase(dir.filePath(QStringLiteral("assets")), dir.path()));
         QCOMPARE(countRows(*db, QStringLiteral("story_works")), 0);
     }

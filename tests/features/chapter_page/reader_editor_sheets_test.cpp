@@ -48,7 +48,8 @@ using chapter_page::ReaderEditorTypesetSheet;
 using chapter_page::ReaderEditorWritingSettingsSheet;
 using reader::ReaderStyleState;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
+// Qt 6 finds the meta type of std::optional<QString> on its own; a declaration
+// here would come after the other files of this batch already used it.
 Q_DECLARE_METATYPE(quillory::reader::ReaderStyleState)
 
 namespace reader_editor_sheets_test {

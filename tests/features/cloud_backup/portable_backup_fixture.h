@@ -30,8 +30,8 @@ const QString kBackupWork = QStringLiteral("w1");
 
 // The file store with seams: a text written over one chapter's file just
 // before it is read (a save whose row has not caught up), one failing read,
-// the n-th chapter or image write failing, and one document that cannot be
-// deleted.
+// the n-th chapter or image write failing, and documents or images that
+// cannot be deleted.
 class RacingChapterFiles final : public story::ChapterDocumentStore {
 public:
     explicit RacingChapterFiles(std::shared_ptr<story::ChapterDocumentFileStore> inner) : inner_(std::move(inner)) {}
@@ -89,6 +89,9 @@ public:
         return inner_->writeWorkAsset(bytes, assetPath, workId);
     }
     void deleteWorkAsset(const QString& assetPath, const QString& workId) override {
+        if (refuseAssetDeletes) {
+            throw injectedFault(QStringLiteral("delete"));
+        }
         inner_->deleteWorkAsset(assetPath, workId);
     }
 
@@ -99,12 +102,14 @@ public:
     int assetWrites = 0;
     int failAssetWrite = 0;
     QString refuseDeleteOf;
+    bool refuseAssetDeletes = false;
 
 private:
     std::shared_ptr<story::ChapterDocumentFileStore> inner_;
 };
 
-// The cover storage failing its background write, or its bundle after the design file.
+// The cover storage failing its background write, its bundle after the design
+// file, or every deletion.
 class FaultyCovers final : public cover::CoverFileStorage {
 public:
     explicit FaultyCovers(std::shared_ptr<cover::DiskCoverFileStorage> inner) : inner_(std::move(inner)) {}
@@ -135,9 +140,15 @@ public:
         }
         return inner_->saveBinaryAsset(bytes, coverId, kind, workId);
     }
-    void deleteCover(const QString& coverId, const QString& workId) override { inner_->deleteCover(coverId, workId); }
+    void deleteCover(const QString& coverId, const QString& workId) override {
+        if (refuseDeletes) {
+            throw injectedFault(QStringLiteral("delete"));
+        }
+        inner_->deleteCover(coverId, workId);
+    }
 
     bool failBackgroundWrite = false;
+    bool refuseDeletes = false;
     bool failBundleAfterDesign = false;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "features/cloud_backup/data/portable_backup_rows.h"
+#include "features/cloud_backup/data/portable_restore_staging.h"
 #include "features/story/data/chapter_document_id.h"
 
 #include <QTest>
@@ -50,9 +51,10 @@ void changeTheWork(BackupFixture& fixture) {
     fixture.sql(QStringLiteral("UPDATE story_works SET title = 'renamed', revision = 4"));
 }
 
+// Files and folders alike: a staged folder left empty is a leftover too.
 QStringList filesNamed(const QString& root, const QString& part) {
     QStringList found;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).fileName().contains(part)) {
@@ -71,6 +73,20 @@ QString safetyDocumentOf(const PortableWorkBackupArchive& archive) {
     document["manifest"] = archive.manifest().encode().toStdString();
     document["objects"] = objects;
     return json::dumpCompactText(document);
+}
+
+bool stagingRecorded(BackupFixture& fixture) {
+    return run(fixture.db->selectFirst<database::AppSettingsEntry>(
+                   QStringLiteral("WHERE key = ?"), database::sqlArgs(portableRestoreStagingKey(kBackupWork))))
+        .has_value();
+}
+
+// A clean-up that deletes nothing leaves the disk as a process killed before
+// the row transaction's commit does.
+void refuseEveryDeletion(BackupFixture& fixture, bool refuse) {
+    fixture.files->refuseDeleteOf = refuse ? QStringLiteral("c") : QString();
+    fixture.files->refuseAssetDeletes = refuse;
+    fixture.faultyCovers->refuseDeletes = refuse;
 }
 
 }  // namespace portable_work_restore_test
@@ -195,6 +211,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("code");
         QTest::newRow("another work") << "another work" << "portable_backup_safety_work_mismatch";
+        QTest::newRow("a character outside Base64") << "bad base64" << "portable_backup_manifest_invalid";
+        QTest::newRow("Base64 going on after its padding") << "base64 after padding"
+                                                            << "portable_backup_manifest_invalid";
     }
     void safetyCopyOfAnotherWorkOrWithBadBase64IsRefused() {
         QFETCH(QString, fault);
@@ -203,7 +222,10 @@ private Q_SLOTS:
         PortableWorkBackupRepository backups = fixture.restorer();
         QString document = safetyDocumentOf(run(backups.createBackup(kBackupWork)));
         if (fault == u"bad base64") {
-            document.replace(QStringLiteral("\"UE5HLUE=\""), QStringLiteral("\"UE5HLUE\""));
+            QVERIFY(document.contains(QStringLiteral("\"UE5HLUE=\"")));
+            document.replace(QStringLiteral("\"UE5HLUE=\""), QStringLiteral("\"UE5H*UE=\""));
+        } else if (fault == u"base64 after padding") {
+            document.replace(QStringLiteral("\"UE5HLUE=\""), QStringLiteral("\"UE5HLUE=QQ==\""));
         }
         const QString key = fault == u"another work" ? QStringLiteral("cloud_backup.safety.w2")
                                                      : QStringLiteral("cloud_backup.safety.w1");
@@ -287,6 +309,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.everything(), before);
         QCOMPARE(filesNamed(fixture.root, QStringLiteral(".restore.id")), QStringList());
         QCOMPARE(filesNamed(fixture.root, QStringLiteral("restore-")), QStringList());
+        QVERIFY(!stagingRecorded(fixture));
         QVERIFY(!backups.mutexFor(kBackupWork)->isLocked() || QTest::qWaitFor([&] {
             return !backups.mutexFor(kBackupWork)->isLocked();
         }));
@@ -307,6 +330,102 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(left.front()).fileName().startsWith(u"c1.restore."));
         QFile::remove(left.front());
         QCOMPARE(fixture.everything(), before);
+    }
+
+    // What a restore killed between staging and commit left goes at the start
+    // of the next restore of the work, whether that one commits or fails.
+    void nextRestoreDeletesWhatAKilledRestoreStaged_data() {
+        QTest::addColumn<bool>("nextCommits");
+        QTest::newRow("next restore commits") << true;
+        QTest::newRow("next restore fails at its check") << false;
+    }
+    void nextRestoreDeletesWhatAKilledRestoreStaged() {
+        QFETCH(bool, nextCommits);
+        BackupFixture fixture;
+        fixture.mentionBackgroundInDesign();
+        PortableWorkBackupRepository backups = fixture.restorer();
+        const PortableWorkBackupArchive archive = run(backups.createBackup(kBackupWork));
+        changeTheWork(fixture);
+        const QString before = fixture.everything();
+        refuseEveryDeletion(fixture, true);
+        int checks = 0;
+        const auto failInTheTransaction = [&checks] {
+            if (++checks == 2) {
+                throw injectedFault(QStringLiteral("check"));
+            }
+        };
+        QVERIFY(failureOf([&] { run(backups.restoreBackup(archive, failInTheTransaction, kBackupWork)); })
+                    .startsWith(u"injected_check"));
+        const QStringList killed =
+            filesNamed(fixture.root, QStringLiteral(".restore.id")) + filesNamed(fixture.root, QStringLiteral("restore-id"));
+        QVERIFY2(killed.size() >= 6 + 1 + 4, qPrintable(killed.join(u'\n')));
+        QVERIFY(stagingRecorded(fixture));
+
+        refuseEveryDeletion(fixture, false);
+        if (nextCommits) {
+            run(backups.restoreBackup(archive, [] {}, kBackupWork));
+        } else {
+            const auto failAtOnce = [] { throw injectedFault(QStringLiteral("check")); };
+            QVERIFY(failureOf([&] { run(backups.restoreBackup(archive, failAtOnce, kBackupWork)); })
+                        .startsWith(u"injected_check"));
+        }
+        for (const QString& path : killed) {
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        }
+        QVERIFY(!stagingRecorded(fixture));
+        if (!nextCommits) {
+            QCOMPARE(fixture.everything(), before);
+            return;
+        }
+        const auto chapters = run(fixture.db->selectRows<database::StoryChapter>(QStringLiteral("WHERE work_id = 'w1'")));
+        QCOMPARE(chapters.size(), 6u);
+        QCOMPARE(filesNamed(fixture.root, QStringLiteral(".restore.id")).size(), 6);
+        for (const database::StoryChapter& chapter : chapters) {
+            const story::ChapterContentFormat format = portableChapterFormat(chapter.contentFormat);
+            const QString text =
+                fixture.disk
+                    ->readChapterContent(story::chapterDocumentIdForRead(chapter.id, chapter.contentPath, format),
+                                         kBackupWork, format)
+                    .value();
+            QCOMPARE(chapter.contentHash, std::optional<QString>(fnv::contentHash(text)));
+            if (!text.contains(u"chapter_assets/")) {
+                QCOMPARE(text, QString::fromUtf8(archive.read(portableChapterObjectPath(chapter.id, format))));
+            }
+        }
+    }
+
+    // Names a row or a chapter text still uses, and names of other kinds,
+    // stay whatever a staging record says; only the unused staged one goes.
+    void sweepKeepsEveryFileInUse() {
+        BackupFixture fixture;
+        fixture.mentionBackgroundInDesign();
+        PortableWorkBackupRepository backups = fixture.restorer();
+        const PortableWorkBackupArchive archive = run(backups.createBackup(kBackupWork));
+        run(backups.restoreBackup(archive, [] {}, kBackupWork));
+        PortableRestoreStaging staging;
+        for (const database::StoryChapter& chapter :
+             run(fixture.db->selectRows<database::StoryChapter>(QStringLiteral("WHERE work_id = 'w1'")))) {
+            const story::ChapterContentFormat format = portableChapterFormat(chapter.contentFormat);
+            staging.documents.push_back({story::chapterDocumentIdForRead(chapter.id, chapter.contentPath, format), format});
+        }
+        staging.documents.push_back({QStringLiteral("c1"), story::ChapterContentFormat::Markdown});
+        staging.documents.push_back({QStringLiteral("c1.restore.stale"), story::ChapterContentFormat::Markdown});
+        staging.assets = {QStringLiteral("chapter_assets/restore-id1/c1/a.png"), QStringLiteral("chapter_assets/c1/a.png")};
+        staging.coverId =
+            run(fixture.db->selectSingle<database::StoryWorkCover>(QStringLiteral("WHERE work_id = 'w1'"))).coverId;
+        QVERIFY(QFileInfo::exists(fixture.root + QStringLiteral("/works/w1/chapter_assets/restore-id1/c1/a.png")));
+        const QString before = fixture.everything();
+        const QString stale =
+            fixture.disk->writeChapterContent(QStringLiteral("c1.restore.stale"), QStringLiteral("x"), kBackupWork)
+                .absolutePath;
+        run(recordPortableRestoreStaging(*fixture.db, kBackupWork, staging));
+
+        const auto failAtOnce = [] { throw injectedFault(QStringLiteral("check")); };
+        QVERIFY(failureOf([&] { run(backups.restoreBackup(archive, failAtOnce, kBackupWork)); })
+                    .startsWith(u"injected_check"));
+        QVERIFY(!QFileInfo::exists(stale));
+        QCOMPARE(fixture.everything(), before);
+        QVERIFY(!stagingRecorded(fixture));
     }
 
     void edgeCases_data() {

@@ -733,7 +733,8 @@ private Q_SLOTS:
     }
 
     void anUnfinishedImportLeavesNoNewWork_data() {
-        QTest::addColumn<int>("faultAtChapter");  // 0: the page closes at chapter 2 instead
+        QTest::addColumn<int>("faultAtChapter");  // 0: the page closes during the chapters instead
+        QTest::newRow("the page closed mid-import") << 0;
         QTest::newRow("the batch fails at chapter 4") << 4;
     }
     void anUnfinishedImportLeavesNoNewWork() {
@@ -743,10 +744,15 @@ private Q_SLOTS:
         auto* page = new LibraryNewWorkPage(work.inputs(NouvraGenre::LongNovel));
         QTRY_VERIFY(!page->typeOptionsLoading());
         bool created = false;
+        bool closing = false;
         auto* bar = page->findChild<QProgressBar*>(QStringLiteral("new-work-import-bar"));
+        // The bar counts in thousandths: the first step past 0 is a chapter written.
         connect(bar, &QProgressBar::valueChanged, page, [&](int value) {
             created = true;
-            if (faultAtChapter == 0 && value == 2) page->deleteLater();
+            if (faultAtChapter == 0 && value > 0 && !closing) {
+                closing = true;
+                page->deleteLater();
+            }
         });
         if (faultAtChapter > 0) {
             work.space.files->failOn(QStringLiteral("write"), work.space.files->calls(QStringLiteral("write")) + faultAtChapter);

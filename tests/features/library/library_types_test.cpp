@@ -1,6 +1,8 @@
 #include "test_registry.h"
 
-#include "library_metatypes.h"
+#include "features/library/domain/chapter_number_style.h"
+#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/library/domain/nouvra_genre.h"
 
 #include <QTest>
 

@@ -4,9 +4,13 @@
 
 #include "features/cover/domain/cover_default_draft_factory.h"
 #include "features/cover/domain/cover_design_draft.h"
+#include "features/cover/presentation/cover_image_resolver.h"
 #include "features/library/presentation/library_work_cover_generator.h"
 
+#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillory;
@@ -62,6 +66,27 @@ private Q_SLOTS:
         const std::optional<library::NouvraWork> work = run(covers.workspace->getWork(QStringLiteral("w")));
         QVERIFY(!work->coverUri.isEmpty());
         QVERIFY(run(covers.workspace->getWorkCoverIndex(QStringLiteral("w")))->coverId.startsWith(u"w_"));
+    }
+
+    // The picture of the design is loaded before the capture, so it is in the stored image.
+    void theDesignsBackgroundPictureIsInTheCover() {
+        QTemporaryDir pictures;
+        cover::CoverImageResolver resolver(cover::CoverImageResolver::Sources{.localRoots = {pictures.path()}});
+        const QString path = pictures.filePath(QStringLiteral("background.png"));
+        QImage blue(QSize(30, 40), QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(path, "PNG"));
+        GeneratorSpace covers;
+        const QString stored = QStringLiteral("{\"design\":{\"width\":300,\"height\":400},\"currentCover\":{"
+                                              "\"background\":{\"style\":{\"image\":{\"image\":\"%1\"}}}}}")
+                                   .arg(path);
+        run(covers.workspace->saveWorkCover(QStringLiteral("c1"), stored, "i", "t", QStringLiteral("w"),
+                                            json::Json::object()));
+        run(covers.generator.generateCover(QStringLiteral("w"), QStringLiteral("雪夜")));
+        const QImage image = QImage::fromData(
+            run(covers.workspace->readWorkCoverImageBytes(QStringLiteral("w"))).value_or(QByteArray()));
+        QCOMPARE(image.size(), QSize(300, 400));
+        QCOMPARE(image.pixelColor(10, 390), QColor(Qt::blue));
     }
 
     void anEditRetitlesAndKeepsTheRest() {

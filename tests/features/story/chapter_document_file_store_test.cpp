@@ -461,6 +461,20 @@ private Q_SLOTS:
         w.store.deleteWorkAsset(QStringLiteral("chapter_assets/C/x.png"), kStoreWork);
     }
 
+    void deletingAnAssetRemovesTheFoldersItLeavesEmpty() {
+        Workspace w;
+        w.store.writeWorkAsset("a", QStringLiteral("chapter_assets/R/c1/a.png"), kStoreWork);
+        w.store.writeWorkAsset("b", QStringLiteral("chapter_assets/R/c2/b.png"), kStoreWork);
+        const QDir assets(w.root + QStringLiteral("/works/work-1/chapter_assets"));
+        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/R/c1/a.png"), kStoreWork);
+        QVERIFY(!assets.exists(QStringLiteral("R/c1")));
+        QVERIFY(assets.exists(QStringLiteral("R/c2/b.png")));
+        w.store.deleteWorkAsset(QStringLiteral("chapter_assets/R/c2/b.png"), kStoreWork);
+        QVERIFY(!assets.exists(QStringLiteral("R")));
+        // The assets folder itself stays.
+        QVERIFY(assets.exists());
+    }
+
 private:
     static QString makeText(const QString& unit, int count) { return unit.repeated(count); }
 };

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "busy_worker.h"
+#include "features/story/data/story_json_column.h"
 #include "suggestion_fixture.h"
 
 #include "data/database/database_error.h"
@@ -291,6 +292,23 @@ private Q_SLOTS:
         QCOMPARE(space.work(kWork).wordCount, space.chapter(chapter).wordCount);
     }
 
+    // A kill between the file and the row left the row behind: the patch of the
+    // file's text still applies, once the row agrees with the file.
+    void chapterPatchOnARowBehindItsFileApplies() {
+        SuggestionSpace space;
+        const QString chapter = space.chapterWithText(QStringLiteral("T"));
+        putFile(space.chapterFile(kWork, chapter), QByteArray("T later"));
+        Json payload = Json::object();
+        payload["text"] = "U";
+        StorySuggestionDraft draft = space.patchDraft(chapter, payload);
+        draft.sourceContentHash = fnv::contentHash(u"T later");
+        const QString id = space.accepted(draft);
+        QCOMPARE(space.applyError(id), QString());
+        QCOMPARE(space.suggestion(id).status, QStringLiteral("applied"));
+        QCOMPARE(QString::fromUtf8(fileBytes(space.chapterFile(kWork, chapter))), QStringLiteral("T later\n\nU"));
+        QCOMPARE(space.chapter(chapter).contentHash, fnv::contentHash(u"T later\n\nU"));
+    }
+
     void chapterPatchIsRefusedOverOtherText_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("error");
@@ -460,7 +478,7 @@ private Q_SLOTS:
         QCOMPARE(applied.status, QStringLiteral("applied"));
         space.clock.now += 9;
         applied = run(space.suggestions().applyChapterTitleSuggestionCandidate(QStringLiteral("Storm"), id, QStringLiteral("Storm")));
-        Json stored = StoryRepository::decodeObject(applied.payloadJson);
+        Json stored = decodeStoredObject(applied.payloadJson);
         QVERIFY(stored["selectedTitle"] == Json("Storm"));
         QVERIFY(stored["selectedReason"] == Json("event"));
         QVERIFY(stored["appliedAt"] == Json(space.clock.now));
@@ -469,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(space.chapter(chapter).updatedAt, space.clock.now);
 
         applied = run(space.suggestions().applyChapterTitleSuggestionCandidate(QStringLiteral("Fog"), id, QStringLiteral("Fog")));
-        QVERIFY(StoryRepository::decodeObject(applied.payloadJson)["selectedReason"] == Json(""));
+        QVERIFY(decodeStoredObject(applied.payloadJson)["selectedReason"] == Json(""));
         QCOMPARE(space.chapter(chapter).title, QStringLiteral("Fog"));
     }
 

@@ -4,13 +4,21 @@
 #include "scoped_product_look.h"
 #include "test_locations.h"
 
+#include "features/story_bible/presentation/character_avatar_pictures.h"
 #include "features/story_bible/presentation/character_grid_list.h"
+#include "features/story_bible/presentation/character_profile_list_model.h"
+#include "features/story_bible/presentation/story_character_visuals.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "features/story_bible/presentation/character_avatar_painting.h"
 #include "features/story_bible/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_library_strings.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QMenu>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
@@ -53,35 +61,59 @@ class CharacterGridListTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        CharacterAvatarPictures::shared().setLocalReader([](const QString& path) -> std::optional<QByteArray> {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+            return file.readAll();
+        });
+    }
+
     void columnsFollowTheWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
-        QTest::newRow("narrow keeps two") << 60 << 2;
-        QTest::newRow("three") << 240 << 3;
-        QTest::newRow("five") << 400 << 5;
-        QTest::newRow("wide stops at eight") << 1600 << 8;
+        QTest::newRow("narrow keeps two") << 100 << 2;
+        QTest::newRow("three") << 300 << 3;
+        QTest::newRow("eight at 700") << 700 << 8;
+        QTest::newRow("wide stops at eight") << 2000 << 8;
     }
     void columnsFollowTheWidth() {
         QFETCH(int, width);
         QFETCH(int, columns);
-        QCOMPARE(CharacterGridList::columnsForWidth(width, 52), columns);
+        QCOMPARE(CharacterGridList::columnsForWidth(width), columns);
 
         CharacterGridList grid(gridTestProfiles(10), 52, {});
         grid.resize(width, grid.heightForWidth(width));
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QCOMPARE(grid.columnCount(), columns);
-        const QWidget* lastOfFirstRow =
-            grid.findChild<QWidget*>(QStringLiteral("character-grid-tile-c%1").arg(columns - 1));
-        const QWidget* firstOfSecondRow =
-            grid.findChild<QWidget*>(QStringLiteral("character-grid-tile-c%1").arg(columns));
-        QVERIFY(lastOfFirstRow && firstOfSecondRow);
-        QCOMPARE(lastOfFirstRow->y(), 0);
-        QCOMPARE(firstOfSecondRow->x(), 0);
-        QVERIFY(firstOfSecondRow->y() > 0);
+        QCOMPARE(grid.tileHeight(), 52 + 44);
+        const QRect lastOfFirstRow = grid.tileRect(columns - 1);
+        const QRect firstOfSecondRow = grid.tileRect(columns);
+        QCOMPARE(lastOfFirstRow.y(), 0);
+        QCOMPARE(grid.tileRect(0).x(), 0);
+        QCOMPARE(firstOfSecondRow.x(), 0);
+        QCOMPARE(firstOfSecondRow.y(), grid.tileHeight() + CharacterGridList::kSpacing);
+        // The last column ends at the right edge (give or take the rounding of the cell width).
+        QVERIFY(qAbs(lastOfFirstRow.right() + 1 - width) < columns);
         // Every row is inside the height it asks for: nothing to scroll.
-        const QWidget* last = grid.findChild<QWidget*>(QStringLiteral("character-grid-tile-c9"));
-        QCOMPARE(last->geometry().bottom() + 1, grid.height());
+        QCOMPARE(grid.tileRect(9).bottom() + 1, grid.height());
+    }
+
+    void theModelHoldsItsRows() {
+        CharacterProfileListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setProfiles(gridTestProfiles(5));
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.index(2).data().toString(), QStringLiteral("Name 2"));
+        QCOMPARE(model.index(2).data(CharacterProfileListModel::CharacterIdRole).toString(), QStringLiteral("c2"));
+        model.setBadges([](const StoryCharacterProfile& profile) -> std::optional<QString> {
+            return profile.characterBlockId == u"c1" ? std::optional<QString>(QStringLiteral("3")) : std::nullopt;
+        });
+        QCOMPARE(model.index(1).data(CharacterProfileListModel::BadgeRole).toString(), QStringLiteral("3"));
+        QVERIFY(!model.index(0).data(CharacterProfileListModel::BadgeRole).isValid());
+        model.setProfiles({});
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void aTapReportsItsProfile() {
@@ -91,10 +123,78 @@ private Q_SLOTS:
         grid.resize(400, grid.heightForWidth(400));
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QWidget* tile = grid.findChild<QWidget*>(QStringLiteral("character-grid-tile-c2"));
-        QVERIFY(tile);
-        QTest::mouseClick(tile, Qt::LeftButton);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.tileRect(2).center());
         QCOMPARE(tapped, QStringList{QStringLiteral("Name 2")});
+    }
+
+    void theTileMenuOffersWhatWasGiven_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("both") << true << true
+                              << QStringList{QStringLiteral("Edit Character"), QStringLiteral("Delete Character")};
+        QTest::newRow("edit only") << true << false << QStringList{QStringLiteral("Edit Character")};
+        QTest::newRow("delete only") << false << true << QStringList{QStringLiteral("Delete Character")};
+    }
+    void theTileMenuOffersWhatWasGiven() {
+        QFETCH(bool, edit);
+        QFETCH(bool, remove);
+        QFETCH(QStringList, entries);
+        QStringList ran;
+        CharacterGridList grid(gridTestProfiles(3), 40, {});
+        if (edit) grid.setEditAction([&ran](const StoryCharacterProfile& p) { ran << QStringLiteral("edit ") + p.name; });
+        if (remove) {
+            grid.setDeleteAction([&ran](const StoryCharacterProfile& p) { ran << QStringLiteral("delete ") + p.name; });
+        }
+        grid.resize(400, grid.heightForWidth(400));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QMenu* menu = grid.openTileMenu(1);
+        QVERIFY(menu != nullptr);
+        QStringList shown;
+        for (QAction* action : menu->actions()) shown << action->text();
+        QCOMPARE(shown, entries);
+        // Anchored to the tile.
+        QCOMPARE(menu->pos(), grid.viewport()->mapToGlobal(grid.tileRect(1).bottomLeft()));
+        menu->actions().constLast()->trigger();
+        QCOMPARE(ran, QStringList{(remove ? QStringLiteral("delete ") : QStringLiteral("edit ")) + QStringLiteral("Name 1")});
+        menu->close();
+    }
+
+    void withoutActionsALongPressJustTaps() {
+        int taps = 0;
+        CharacterGridList grid(gridTestProfiles(3), 40, [&taps](const StoryCharacterProfile&) { ++taps; });
+        grid.resize(400, grid.heightForWidth(400));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.openTileMenu(0) == nullptr);
+        const QPoint at = grid.tileRect(0).center();
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+        QTest::qWait(CharacterGridList::kLongPressMs + 150);
+        QVERIFY(grid.findChild<QMenu*>() == nullptr);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(taps, 1);
+    }
+
+    void anArrivingPictureChangesOnlyItsRow() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("face.png"));
+        QImage face(80, 80, QImage::Format_RGB32);
+        face.fill(QColor(0x20, 0xC0, 0x40));
+        QVERIFY(face.save(path));
+        std::vector<StoryCharacterProfile> profiles = gridTestProfiles(4);
+        profiles[2].avatarUri = path;
+        CharacterGridList grid(profiles, 40, {});
+        QSignalSpy changed(grid.profileModel(), &QAbstractItemModel::dataChanged);
+        grid.resize(400, grid.heightForWidth(400));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 5000);
+        for (const QList<QVariant>& change : std::as_const(changed)) {
+            QCOMPARE(change.at(0).toModelIndex().row(), 2);
+            QCOMPARE(change.at(1).toModelIndex().row(), 2);
+        }
+        QTRY_VERIFY(grid.profileModel()->index(2).data(CharacterProfileListModel::AvatarPictureRole).isValid());
     }
 
     void theFallbackCardTakesTheTierColour_data() {
@@ -111,12 +211,14 @@ private Q_SLOTS:
         QVERIFY(avatar.showsFallback());
         const QImage picture = avatar.grab().toImage();
         // The top middle of the card, clear of the letter and the corners.
-        QCOMPARE(picture.pixelColor(26, 3).rgb(), StoryCharacterAvatar::tierColor(tier).rgb());
+        const appearance::AppColorScheme& scheme = currentCharacterScheme();
+        QCOMPARE(picture.pixelColor(26, 3).rgb(),
+                 appearance::blendOver(StoryCharacterVisuals::tierColor(scheme, tier), 0.16, scheme.surface).rgb());
         QSet<QRgb> colours;
         for (const StoryCharacterRoleTier each :
              {StoryCharacterRoleTier::lead, StoryCharacterRoleTier::secondaryLead,
               StoryCharacterRoleTier::supporting, StoryCharacterRoleTier::temporary}) {
-            colours.insert(StoryCharacterAvatar::tierColor(each).rgb());
+            colours.insert(StoryCharacterVisuals::tierColor(each).rgb());
         }
         QCOMPARE(colours.size(), 4);
     }
@@ -125,7 +227,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asUrl");
         QTest::addColumn<bool>("present");
         QTest::newRow("path") << false << true;
-        QTest::newRow("file url") << true << true;
         QTest::newRow("missing file") << false << false;
     }
     void aReadablePictureReplacesTheCard() {

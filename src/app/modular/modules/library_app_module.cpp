@@ -19,6 +19,7 @@
 #include "features/cover/data/disk_cover_file_storage.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_archive_page.h"
+#include "features/library/presentation/library_character_edit_page.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/library/presentation/library_model_essay_list_page.h"
 #include "features/library/presentation/library_new_work_page.h"
@@ -40,6 +41,8 @@
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/presentation/chapter_detail_sheet.h"
+#include "features/story_bible/data/character_avatar_repository.h"
+#include "features/story_bible/presentation/character_avatar_pictures.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
 #include "l10n/localized_text.h"
@@ -428,6 +431,28 @@ QWidget* buildLibraryEditWorkPage(const AppRouteBuildContext& context) {
         library::nouvraGenreFromStorage(context.state.queryParameter(QStringLiteral("genre"))));
 }
 
+// A stored character's form; the character library opens it and takes the saved flag back.
+QWidget* buildLibraryCharacterEditPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    library::LibraryCharacterEditPageInputs inputs;
+    inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
+    inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
+    inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
+    inputs.characterId = context.state.pathParameter(QStringLiteral("characterId"));
+    inputs.filePicker = registry.find<AppFilePicker>();
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
+    }
+    auto page = std::make_shared<QPointer<QWidget>>();
+    inputs.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    auto* built = new library::LibraryCharacterEditPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
 }  // namespace
 
 LibraryAppModule::LibraryAppModule()
@@ -498,6 +523,8 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
             new images::ImageLoader(*network, {documents->rootFolder()}, cache),
             [network](images::ImageLoader* loader) { delete loader; }));
     }
+    // Web avatars of characters come through the same loader.
+    story_bible::CharacterAvatarPictures::shared().setImageLoader(registry.find<images::ImageLoader>());
     // Cover pictures: built-in assets, this run's bytes, workspace files and web addresses.
     if (!registry.contains<cover::CoverImageResolver>()) {
         std::shared_ptr<assets::AppAssetStore> assetStore = registry.find<assets::AppAssetStore>();
@@ -561,6 +588,9 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
             route.available = true;
         } else if (route.name == QStringLiteral("library-archive")) {
             route.builder = buildLibraryArchiveRoutePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-character-edit")) {
+            route.builder = buildLibraryCharacterEditPage;
             route.available = true;
         } else if (route.name == QStringLiteral("library-genre")) {
             route.builder = buildLibraryGenreRoutePage;

@@ -13,6 +13,7 @@
 #include "data/database/app_database.h"
 #include "features/cloud_backup/data/quillory_upload_repository.h"
 #include "features/story_bible/data/character_avatar_repository.h"
+#include "features/story_bible/presentation/character_avatar_pictures.h"
 #include "features/user/application/online_avatar_picker.h"
 #include "features/user/application/quillory_user_auth_repository.h"
 #include "features/user/data/desktop_social_sign_in.h"
@@ -280,6 +281,14 @@ void registerUserModuleAvatarServices(AppServiceRegistry& registry, std::shared_
         services.ownFolders = {support};
         registry.registerSingleton(std::make_shared<story_bible::CharacterAvatarRepository>(std::move(services)));
     }
+    // Every character avatar reads its local file through the repository's checks.
+    std::weak_ptr<story_bible::CharacterAvatarRepository> avatarFiles =
+        registry.get<story_bible::CharacterAvatarRepository>();
+    story_bible::CharacterAvatarPictures::shared().setLocalReader(
+        [avatarFiles](const QString& address) -> std::optional<QByteArray> {
+            const std::shared_ptr<story_bible::CharacterAvatarRepository> avatars = avatarFiles.lock();
+            return avatars ? avatars->readPlatformCharacterAvatarBinary(address) : std::nullopt;
+        });
     if (!registry.contains<user::UserAvatarServices>()) {
         AppUserAvatarServicesInputs inputs;
         inputs.avatars = registry.get<story_bible::CharacterAvatarRepository>();

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/cloud_backup/data/portable_backup_rows.h"
+#include "features/cloud_backup/data/portable_restore_staging.h"
 #include "features/cloud_backup/domain/portable_backup_errors.h"
 #include "features/cover/data/cover_file_storage.h"
 #include "features/story/data/chapter_document_store.h"
@@ -89,11 +90,6 @@ QString replaceBackgroundReference(const QString& design, const QString& oldPath
     return json::dumpCompactText(*parsed);
 }
 
-struct WrittenChapter {
-    database::StoryChapter row;
-    story::ChapterDocumentRef document;
-};
-
 struct RestoredCover {
     PortableCoverEntry entry;
     QString coverId;
@@ -130,6 +126,7 @@ public:
         if (archive_.manifest().workId() != workId_) {
             throw PortableBackupStateError(code::kWorkMismatch);
         }
+        co_await sweepUnfinishedPortableRestore(db_, files_, services_.covers.get(), workId_);
         const std::optional<database::StoryWork> existing = co_await db_.selectFirst<database::StoryWork>(
             QStringLiteral("WHERE id = ?"), database::sqlArgs(workId_));
         std::optional<QByteArray> safetyManifest;
@@ -148,7 +145,7 @@ public:
             failure = std::current_exception();
         }
         if (failure) {
-            cleanUp();
+            co_await cleanUp();
             std::rethrow_exception(failure);
         }
     }
@@ -161,6 +158,9 @@ private:
                 throw PortableBackupStateError(code::kRestoreTargetChanged);
             }
         }
+        planStaging();
+        co_await recordPortableRestoreStaging(db_, workId_, staging_);
+        recorded_ = true;
         stageChapterAssets();
         writeChapterObjects();
         stageCover();
@@ -205,52 +205,73 @@ private:
         }
     }
 
+    // Every staged name, chosen and recorded before the first file is
+    // written, so a restore killed on the way leaves a list of its files.
+    void planStaging() {
+        if (const Json* attachments = json::presentMember(payload_, "attachments")) {
+            if (!attachments->is_array()) {
+                throw PortableBackupFormatError(code::kAttachmentsInvalid);
+            }
+            const QString folder = kRestoreAssetPrefix + QStringLiteral("restore-") + services_.newUuid() + u'/';
+            for (const Json& entry : *attachments) {
+                const std::optional<QString> asset = json::readString(entry, "assetPath");
+                if (!entry.is_object() || !asset || !asset->startsWith(kRestoreAssetPrefix) ||
+                    !json::readString(entry, "sourcePath") || !json::readString(entry, "logicalPath")) {
+                    throw PortableBackupFormatError(code::kAttachmentsInvalid);
+                }
+                staging_.assets.push_back(folder + asset->mid(kRestoreAssetPrefix.size()));
+            }
+        }
+        for (const Json& chapter : objectList(payload_, "chapters")) {
+            const auto identity = chapterIdentity(chapter);
+            if (!identity) {
+                throw PortableBackupFormatError(code::kPayloadInvalid);
+            }
+            staging_.documents.push_back(PortableStagedDocument{
+                identity->first + QStringLiteral(".restore.") + services_.newUuid(), identity->second});
+        }
+        const Json* coverObject = json::presentMember(payload_, "cover");
+        if (coverObject != nullptr && coverObject->is_object()) {
+            staging_.coverId = QStringLiteral("restore-") + services_.newUuid();
+        }
+    }
+
     void stageChapterAssets() {
         const Json* attachments = json::presentMember(payload_, "attachments");
         if (attachments == nullptr) {
             return;
         }
-        if (!attachments->is_array()) {
-            throw PortableBackupFormatError(code::kAttachmentsInvalid);
-        }
-        const QString folder = kRestoreAssetPrefix + QStringLiteral("restore-") + services_.newUuid() + u'/';
-        for (const Json& entry : *attachments) {
-            const std::optional<QString> source = json::readString(entry, "sourcePath");
-            const std::optional<QString> logical = json::readString(entry, "logicalPath");
-            const std::optional<QString> asset = json::readString(entry, "assetPath");
-            if (!entry.is_object() || !source || !logical || !asset || !asset->startsWith(kRestoreAssetPrefix)) {
-                throw PortableBackupFormatError(code::kAttachmentsInvalid);
-            }
-            const QString staged = folder + asset->mid(kRestoreAssetPrefix.size());
-            stagedAssets_.push_back(staged);
-            const QByteArray bytes = archive_.read(*logical);
+        for (std::size_t index = 0; index < attachments->size(); ++index) {
+            const Json& entry = (*attachments)[index];
+            const QString source = json::readString(entry, "sourcePath").value();
+            const QString& staged = staging_.assets[index];
+            const QByteArray bytes = archive_.read(json::readString(entry, "logicalPath").value());
             const QString absolute = files_.writeWorkAsset(bytes, staged, workId_);
             auto known = std::find_if(imageMap_.begin(), imageMap_.end(),
-                                      [&](const auto& pair) { return pair.first == *source; });
+                                      [&](const auto& pair) { return pair.first == source; });
             if (known != imageMap_.end()) {
                 known->second = absolute;
             } else {
-                imageMap_.emplace_back(*source, absolute);
+                imageMap_.emplace_back(source, absolute);
             }
         }
     }
 
     void writeChapterObjects() {
-        for (const Json& object : objectList(payload_, "chapters")) {
+        const Json& chapters = objectList(payload_, "chapters");
+        for (std::size_t index = 0; index < chapters.size(); ++index) {
+            const Json& object = chapters[index];
             database::StoryChapter row = portable_rows::readChapter(object, workId_);
             const story::ChapterContentFormat format = portableChapterFormat(row.contentFormat);
             QString text = strictText(archive_.read(portableChapterObjectPath(row.id, format)));
             for (const auto& [source, target] : imageMap_) {
                 text.replace(source, target);
             }
-            const QString documentId = row.id + QStringLiteral(".restore.") + services_.newUuid();
-            // Noted before the write: a write that fails half-way may leave a file.
-            written_.push_back(WrittenChapter{row, story::ChapterDocumentRef{documentId, format, {}, {}}});
-            const story::ChapterDocumentRef document = files_.writeChapterContent(documentId, text, workId_, format);
-            WrittenChapter& chapter = written_.back();
-            chapter.document = document;
-            chapter.row.contentPath = document.relativePath;
-            chapter.row.contentHash = fnv::contentHash(text);
+            const story::ChapterDocumentRef document =
+                files_.writeChapterContent(staging_.documents[index].documentId, text, workId_, format);
+            row.contentPath = document.relativePath;
+            row.contentHash = fnv::contentHash(text);
+            rows_.chapters.push_back(std::move(row));
         }
     }
 
@@ -266,8 +287,7 @@ private:
             throw PortableBackupStateError(code::kCoverStorageUnavailable);
         }
         PortableCoverEntry entry = portable_rows::readCover(*coverObject);
-        const QString coverId = QStringLiteral("restore-") + services_.newUuid();
-        stagedCoverId_ = coverId;
+        const QString coverId = staging_.coverId.value();
         QString design = strictText(archive_.read(objects::kCoverDesign));
         if (entry.hasBackground) {
             const cover::CoverAssetRef background = services_.covers->saveBinaryAsset(
@@ -294,10 +314,6 @@ private:
         rows_.work = portable_rows::readWork(*workObject, workId_);
         if (cover_) {
             rows_.work.coverUri = cover_->files.thumbnail.absolutePath;
-        }
-        rows_.chapters.reserve(written_.size());
-        for (const WrittenChapter& chapter : written_) {
-            rows_.chapters.push_back(chapter.row);
         }
         for (const Json& object : objectList(payload_, "chapterCards")) {
             rows_.chapterCards.push_back(portable_rows::readChapterCard(object, workId_));
@@ -348,6 +364,7 @@ private:
         co_await insertRows<database::StoryGraphsCompanion>(db_, rows_.graphs, tx);
         co_await insertRows<database::StoryGraphNodesCompanion>(db_, rows_.graphNodes, tx);
         co_await insertRows<database::StoryGraphEdgesCompanion>(db_, rows_.graphEdges, tx);
+        co_await forgetPortableRestoreStaging(db_, workId_, &tx);
         if (cover_) {
             database::StoryWorkCoversCompanion coverRow;
             coverRow.workId = workId_;
@@ -365,37 +382,42 @@ private:
     }
 
     // Runs every step whatever fails: one undeletable file must not leave the
-    // others behind, and the caller learns the failure that started it.
-    void cleanUp() {
-        const auto attempt = [](const char* what, const std::function<void()>& step) {
-            try {
-                step();
-            } catch (...) {
-                qWarning().noquote() << "Restore clean-up could not delete" << what << ":"
-                                     << failureText(std::current_exception());
-            }
-        };
-        for (const QString& asset : stagedAssets_) {
-            attempt("a staged image", [&] { files_.deleteWorkAsset(asset, workId_); });
+    // others behind, and the caller learns the failure that started it. The
+    // record goes only with all its files, so the next restore retries the rest.
+    QCoro::Task<void> cleanUp() {
+        const bool allDeleted = deletePortableRestoreStaging(files_, services_.covers.get(), workId_, staging_);
+        if (!hadWork_) {
+            deleteChaptersOfNewWork();
         }
-        if (stagedCoverId_ && services_.covers) {
-            attempt("the staged cover", [&] { services_.covers->deleteCover(*stagedCoverId_, workId_); });
+        if (!recorded_ || !allDeleted) {
+            co_return;
         }
-        for (const WrittenChapter& chapter : written_) {
-            attempt("a staged chapter", [&] {
-                files_.deleteChapterFile(chapter.document.documentId, workId_, chapter.document.format);
-            });
+        std::exception_ptr failure;
+        try {
+            co_await forgetPortableRestoreStaging(db_, workId_);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        if (hadWork_) {
-            return;
+        if (failure) {
+            qWarning().noquote() << "Restore clean-up could not drop its staging record:" << failureText(failure);
         }
+    }
+
+    void deleteChaptersOfNewWork() {
         const Json* chapters = json::presentMember(payload_, "chapters");
         if (chapters == nullptr || !chapters->is_array()) {
             return;
         }
         for (const Json& chapter : *chapters) {
-            if (const auto identity = chapterIdentity(chapter)) {
-                attempt("a chapter", [&] { files_.deleteChapterFile(identity->first, workId_, identity->second); });
+            const auto identity = chapterIdentity(chapter);
+            if (!identity) {
+                continue;
+            }
+            try {
+                files_.deleteChapterFile(identity->first, workId_, identity->second);
+            } catch (...) {
+                qWarning().noquote() << "Restore clean-up could not delete a chapter:"
+                                     << failureText(std::current_exception());
             }
         }
     }
@@ -408,10 +430,9 @@ private:
     PortableRestoreCheck check_;
     QString workId_;
     bool hadWork_ = false;
-    std::vector<QString> stagedAssets_;
+    PortableRestoreStaging staging_;
+    bool recorded_ = false;
     std::vector<std::pair<QString, QString>> imageMap_;
-    std::vector<WrittenChapter> written_;
-    std::optional<QString> stagedCoverId_;
     std::optional<RestoredCover> cover_;
     PortableWorkRows rows_;
 };

@@ -6,7 +6,8 @@
 // New files go under fresh names (".restore." documents, a "restore-" image
 // folder and cover id) and the rows change in one transaction at the end, so
 // a failure anywhere leaves the rows as they were; the clean-up then deletes
-// what was staged. The work's content snapshot rows and files are kept: they
+// what was staged. The staged names are recorded before the first file is
+// written, and a restore starts by deleting what a killed one recorded. The work's content snapshot rows and files are kept: they
 // are the chapters' history, which the backup does not carry.
 
 #include "features/cloud_backup/domain/portable_work_backup_archive.h"

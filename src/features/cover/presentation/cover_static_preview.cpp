@@ -260,8 +260,8 @@ QByteArray CoverStaticPreview::captureSizedPng(const CoverDesignDraft& draft, in
     return encodeCoverPng(canvas, kSizedExportFailed);
 }
 
-QCoro::Task<void> CoverStaticPreview::waitForResourcesReady(QWidget* context, CoverDesignDraft draft) {
-    const QPointer<QWidget> screen(context);
+QCoro::Task<void> CoverStaticPreview::waitForResourcesReady(QObject* context, CoverDesignDraft draft) {
+    const QPointer<QObject> screen(context);
     CoverImageResolver* resolver = CoverImageResolver::shared();
     const CoverPageModel* page = draft.currentPage();
     if (resolver == nullptr || page == nullptr) co_return;

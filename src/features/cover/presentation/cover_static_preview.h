@@ -54,8 +54,9 @@ public:
     // opaque #151515. Throws CoverCaptureError.
     static QByteArray captureSizedPng(const CoverDesignDraft& draft, int width, int height);
     // Loads the pictures of the page into the cover image cache; ends at once
-    // when context is destroyed meanwhile. A failing picture is skipped.
-    static QCoro::Task<void> waitForResourcesReady(QWidget* context, CoverDesignDraft draft);
+    // when context (a screen, or whoever asked for the capture) is destroyed
+    // meanwhile. A failing picture is skipped.
+    static QCoro::Task<void> waitForResourcesReady(QObject* context, CoverDesignDraft draft);
     // A colour text: "#" (the first one) dropped, six hex digits opaque, eight AARRGGBB.
     static std::optional<QColor> parseColor(const json::Json& value);
 

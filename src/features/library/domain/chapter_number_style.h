@@ -3,6 +3,7 @@
 // chapter title formatter. A work keeps its style's storage string in the
 // tag "config:chapter_number_style:".
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 
@@ -27,3 +28,7 @@ QString displayNameKey(ChapterNumberStyle style);
 QString textForm(ChapterNumberStyle style);
 
 }  // namespace quillory::library
+
+// Declared beside the type, so every use (test data columns among them) sees
+// the declaration before it instantiates the type's meta type.
+Q_DECLARE_METATYPE(quillory::library::ChapterNumberStyle)

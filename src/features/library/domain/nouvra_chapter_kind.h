@@ -2,6 +2,7 @@
 // The kind of a chapter: a numbered body chapter, the preface or the
 // appendix. story_chapters.kind keeps the storage string.
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 
@@ -23,3 +24,7 @@ NouvraChapterKind nouvraChapterKindFromStorage(QStringView text);
 QString textForm(NouvraChapterKind kind);
 
 }  // namespace quillory::library
+
+// Declared beside the type, so every use (test data columns among them) sees
+// the declaration before it instantiates the type's meta type.
+Q_DECLARE_METATYPE(quillory::library::NouvraChapterKind)

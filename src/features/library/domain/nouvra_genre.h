@@ -3,6 +3,7 @@
 // enumerators' order is their index; the work row and the routes keep the
 // storage string.
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 
@@ -54,3 +55,8 @@ QString textForm(NouvraDesignSurface surface);
 QString textForm(NouvraRemoteWorkKind kind);
 
 }  // namespace quillory::library
+
+// Declared beside the type, so every use (test data columns among them) sees
+// the declaration before it instantiates the type's meta type.
+Q_DECLARE_METATYPE(quillory::library::NouvraGenre)
+Q_DECLARE_METATYPE(quillory::library::NouvraDesignSurface)

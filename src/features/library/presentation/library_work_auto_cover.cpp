@@ -34,6 +34,10 @@ QCoro::Task<bool> LibraryWorkAutoCover::ensure(QString workId) {
         QCoro::Task<cover::CoverDesignDraft> building = generator->buildRandomImageTemplateCoverDraft(work->title);
         const cover::CoverDesignDraft draft = co_await building;
         if (self.isNull()) co_return false;
+        // The template's pictures first, so that they are in the image.
+        QCoro::Task<void> picturing = cover::CoverStaticPreview::waitForResourcesReady(this, draft);
+        co_await picturing;
+        if (self.isNull()) co_return false;
         // Rendered straight from the draft: no off-screen widget is needed.
         const QByteArray png = cover::CoverStaticPreview::capturePngBytes(draft, 1.0);
         const QString designJson = cover::CoverLegacyJsonAdapter::toJsonString(draft);

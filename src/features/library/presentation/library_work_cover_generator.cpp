@@ -52,6 +52,9 @@ QCoro::Task<void> LibraryWorkCoverGenerator::generateCover(QString workId, QStri
     QCoro::Task<cover::CoverDesignDraft> building = buildCoverDraftForTitle(workId, title, useRandomImageTemplate);
     const cover::CoverDesignDraft draft = co_await building;
     try {
+        // A template's background picture belongs in the image.
+        QCoro::Task<void> loading = cover::CoverStaticPreview::waitForResourcesReady(pictureWaits_.get(), draft);
+        co_await loading;
         const QByteArray png = cover::CoverStaticPreview::capturePngBytes(draft, 1.0);
         const QString designJson = cover::CoverLegacyJsonAdapter::toJsonString(draft);
         QCoro::Task<std::optional<database::StoryWorkCover>> indexing = repository_->getWorkCoverIndex(workId);

@@ -2,12 +2,14 @@
 // Gives a work a cover without the cover workbench: after an edit its stored
 // design is retitled (or the default design is made), after an import of a
 // book without a cover a random picture template of the built-in catalogue
-// is used; the page is rendered at 300 x 400 and stored, as picture and
-// thumbnail, with the design through the workspace repository.
+// is used; once the design's pictures are loaded the page is rendered at
+// 300 x 400 and stored, as picture and thumbnail, with the design through the
+// workspace repository.
 
 #include "features/cover/domain/cover_design_draft.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -49,6 +51,8 @@ private:
     std::shared_ptr<story::StoryWorkspaceRepository> repository_;
     std::shared_ptr<const cover::CoverLegacyCatalog> catalog_;
     std::function<QString()> anonymousAuthor_;
+    // What the picture waits are bound to: they end when the generator goes.
+    std::unique_ptr<QObject> pictureWaits_ = std::make_unique<QObject>();
 };
 
 }  // namespace quillory::library

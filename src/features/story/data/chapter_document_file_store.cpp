@@ -258,9 +258,17 @@ QString ChapterDocumentFileStore::writeWorkAsset(const QByteArray& bytes, const 
 }
 
 void ChapterDocumentFileStore::deleteWorkAsset(const QString& assetPath, const QString& workId) {
-    const QString target = resolveOwnedAssetPath(ensureRoot(), assetPath, workId);
+    const QString root = ensureRoot();
+    const QString target = resolveOwnedAssetPath(root, assetPath, workId);
     prepareFolderOf(target, FolderKind::Assets);
     writer_->remove(target);
+    // The folders it leaves empty go too, up to the assets folder itself.
+    const QString assets = files::normalizedPath(join(workFolder(root, workId), kAssetsFolder));
+    QString folder = files::normalizedPath(QFileInfo(target).absolutePath());
+    while (files::isInsideFolder(folder, assets) && operations_->listFolder(folder).empty()) {
+        operations_->removeFolderTree(folder);
+        folder = files::normalizedPath(QFileInfo(folder).absolutePath());
+    }
 }
 
 std::unique_ptr<ChapterDocumentStore> createPlatformChapterDocumentStore() {

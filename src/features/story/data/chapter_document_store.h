@@ -67,6 +67,7 @@ public:
     // assetPath as in ChapterDocumentAsset; outside chapter_assets:
     // ChapterDocumentPathException "portable_backup_asset_path_invalid".
     virtual QString writeWorkAsset(const QByteArray& bytes, const QString& assetPath, const QString& workId) = 0;
+    // Also removes the folders below chapter_assets that it leaves empty.
     virtual void deleteWorkAsset(const QString& assetPath, const QString& workId) = 0;
 };
 

@@ -119,6 +119,9 @@ private:
     static std::optional<QString> lockedChapterOf(const database::StorySuggestion& suggestion);
     template <class Action>
     QCoro::Task<void> withSuggestionSourceLock(const database::StorySuggestion& suggestion, Action action);
+    // Brings the rows of the chapters the suggestion is checked against up to
+    // their files, each under its chapter's lock.
+    QCoro::Task<void> reconcileSourceRows(const database::StorySuggestion& suggestion);
     QCoro::Task<void> assertSuggestionSourceCurrent(const database::StorySuggestion& suggestion,
                                                     database::Transaction& tx);
     // patchedChapter: the guard of the chapter a "chapter_patch" saves, if it is one.

@@ -11,6 +11,7 @@
 #include "features/story/data/workspace_cover_store.h"
 #include "features/story/data/workspace_mapping.h"
 #include "features/story/data/workspace_work_removal.h"
+#include "features/story/domain/sample_novel_import_signature.h"
 #include "features/story/domain/work_tags.h"
 #include "core/app_error.h"
 #include "core/clock.h"
@@ -119,10 +120,12 @@ QStringList StoryWorkspaceRepository::libraryVisibleSourceTypes() const {
 }
 
 StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchWorks(QString clauses,
-                                                                                  database::SqlArgs args) const {
+                                                                                  database::SqlArgs args,
+                                                                                  QStringList alsoRead) const {
     std::shared_ptr<database::AppDatabase> db = db_;
     auto query = [db, clauses, args] { return selectWorks(db, clauses, args); };
-    return std::make_unique<database::LiveQuery<std::vector<NouvraWork>>>(*db_, QStringList{kWorksTable}, query);
+    const QStringList tables = QStringList{kWorksTable} + alsoRead;
+    return std::make_unique<database::LiveQuery<std::vector<NouvraWork>>>(*db_, tables, query);
 }
 
 QCoro::Task<std::optional<NouvraWork>> StoryWorkspaceRepository::getWork(QString workId) {
@@ -174,8 +177,15 @@ StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchTras
 }
 
 StoryWorkspaceRepository::Stream<NouvraWork> StoryWorkspaceRepository::watchModelEssayWorks() const {
-    return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" AND source_type = ? ORDER BY title ASC"),
-                      sqlArgs(kModelEssaySourceType));
+    // The importer stores a sample's signature after its last chapter, so a
+    // sample still being imported stays off the shelf.
+    const QString imported = QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + database::AppSettingsEntry::table().name() +
+                             QStringLiteral(" AS signature WHERE signature.key = ? || ") + kWorksTable +
+                             QStringLiteral(".id)");
+    return watchWorks(QStringLiteral("WHERE ") + kActive + QStringLiteral(" AND source_type = ?") + imported +
+                          QStringLiteral(" ORDER BY title ASC"),
+                      sqlArgs(kModelEssaySourceType, ModelEssayImportSignature::kSettingsKeyPrefix),
+                      QStringList{database::AppSettingsEntry::table().name()});
 }
 
 QCoro::Task<std::optional<NouvraWork>> StoryWorkspaceRepository::findActiveWorkByTitle(QString title) {

@@ -143,7 +143,7 @@ public:
     Stream<library::NouvraWork> watchWorksByGenre(library::NouvraGenre genre) const;
     Stream<library::NouvraWork> watchArchivedWorks() const;
     Stream<library::NouvraWork> watchTrashWorks() const;
-    // Active sample works by title.
+    // Active sample works by title, each once its import has finished.
     Stream<library::NouvraWork> watchModelEssayWorks() const;
     // Exact match of the stored title against the trimmed argument.
     QCoro::Task<std::optional<library::NouvraWork>> findActiveWorkByTitle(QString title);
@@ -228,7 +228,8 @@ Q_SIGNALS:
 
 private:
     QStringList libraryVisibleSourceTypes() const;
-    Stream<library::NouvraWork> watchWorks(QString clauses, database::SqlArgs args) const;
+    // alsoRead: further tables the clauses read, whose changes refresh the stream too.
+    Stream<library::NouvraWork> watchWorks(QString clauses, database::SqlArgs args, QStringList alsoRead = {}) const;
     QCoro::Task<bool> countsForWritingStats(QString workId);
     // StateError when the work's genre refuses `adding` more chapters of the kind.
     QCoro::Task<void> requireRoomForChapters(const library::NouvraWork& work, qint64 adding,

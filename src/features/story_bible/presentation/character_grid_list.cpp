@@ -1,131 +1,225 @@
 #include "features/story_bible/presentation/character_grid_list.h"
 
-#include "features/story_bible/presentation/story_character_avatar.h"
-#include "shared/cards/elided_label.h"
+#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story_bible/presentation/character_profile_list_model.h"
+#include "features/story_bible/presentation/story_character_strings.h"
+#include "shared/appearance/app_color_scheme.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillory::story_bible {
 namespace {
 
 constexpr int kGridNameGap = 6;
-// Room beside the avatar so a short name fits under it.
-constexpr int kGridTileMargin = 16;
-
-// One tile: reports a click or Enter/Space with its profile.
-class CharacterGridTile final : public QWidget {
-public:
-    CharacterGridTile(const story::StoryCharacterProfile& profile, int avatarSize,
-                      std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), onTap_(std::move(onTap)) {
-        setObjectName(QStringLiteral("character-grid-tile-") + profile.characterBlockId);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAccessibleName(profile.name);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(kGridNameGap);
-        column->addWidget(new StoryCharacterAvatar(profile, avatarSize, this), 0, Qt::AlignHCenter);
-        auto* name = new cards::ElidedLabel(profile.name, 1, this);
-        name->setObjectName(QStringLiteral("character-grid-name"));
-        name->setAlignment(Qt::AlignHCenter);
-        column->addWidget(name);
-        column->addStretch();
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            tap();
-        }
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-            event->key() == Qt::Key_Space) {
-            tap();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    void tap() {
-        if (onTap_) onTap_();
-    }
-
-    std::function<void()> onTap_;
-};
 
 }  // namespace
 
+CharacterGridTileDelegate::CharacterGridTileDelegate(const CharacterProfileListModel& model, int avatarSize,
+                                                     QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), avatarSize_(avatarSize), cellSize_(avatarSize, avatarSize) {}
+
+QSize CharacterGridTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return cellSize_;
+}
+
+void CharacterGridTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    const appearance::AppColorScheme& scheme = currentCharacterScheme();
+    // The cell holds the tile and the gap to its right and below.
+    const QRect tile(option.rect.left(), option.rect.top(), option.rect.width() - CharacterGridList::kSpacing,
+                     option.rect.height() - CharacterGridList::kSpacing);
+    const QRectF square(tile.center().x() + 1 - avatarSize_ / 2.0, tile.top(), avatarSize_, avatarSize_);
+    const QImage picture = index.data(CharacterProfileListModel::AvatarPictureRole).value<QImage>();
+    painter->save();
+    paintCharacterAvatar(*painter, square, model_.profileAt(index.row()), picture,
+                         avatarSize_ * kCharacterAvatarRadiusShare, scheme, option.font);
+    const QRect name(tile.left(), tile.top() + avatarSize_ + kGridNameGap, tile.width(),
+                     option.fontMetrics.height());
+    painter->setFont(option.font);
+    painter->setPen((option.state & QStyle::State_HasFocus) ? scheme.primary : scheme.onSurface);
+    painter->drawText(name, Qt::AlignHCenter | Qt::AlignTop,
+                      option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, name.width()));
+    painter->restore();
+}
+
 CharacterGridList::CharacterGridList(std::vector<story::StoryCharacterProfile> profiles, int avatarSize,
-                                     std::function<void(const story::StoryCharacterProfile&)> onTap,
-                                     QWidget* parent)
-    : QWidget(parent),
-      profiles_(std::move(profiles)),
-      avatarSize_(std::max(1, avatarSize)),
-      onTap_(std::move(onTap)) {
+                                     ProfileAction onTap, QWidget* parent)
+    : QListView(parent), avatarSize_(std::max(1, avatarSize)), onTap_(std::move(onTap)) {
     setObjectName(QStringLiteral("character-grid-list"));
+    model_ = new CharacterProfileListModel(this);
+    model_->setProfiles(std::move(profiles));
+    model_->setPictureSide(static_cast<int>(std::ceil(avatarSize_ * devicePixelRatioF())));
+    delegate_ = new CharacterGridTileDelegate(*model_, avatarSize_, this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setWrapping(true);
+    setSpacing(0);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(false);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    tiles_.reserve(profiles_.size());
-    for (std::size_t i = 0; i < profiles_.size(); ++i) {
-        auto tap = [this, i] {
-            if (onTap_) onTap_(profiles_.at(i));
-        };
-        tiles_.push_back(new CharacterGridTile(profiles_.at(i), avatarSize_, std::move(tap), this));
-    }
+    longPress_ = new QTimer(this);
+    longPress_->setSingleShot(true);
+    longPress_->setInterval(kLongPressMs);
+    connect(longPress_, &QTimer::timeout, this, [this] {
+        if (!pressedRow_) return;
+        menuShownForPress_ = openTileMenu(*pressedRow_) != nullptr;
+    });
+    fitGrid();
 }
 
 CharacterGridList::~CharacterGridList() = default;
 
-int CharacterGridList::columnsForWidth(int width, int avatarSize) {
-    const int tileWidth = std::max(1, avatarSize) + kGridTileMargin;
-    return std::clamp((width + kSpacing) / (tileWidth + kSpacing), kMinColumns, kMaxColumns);
+const std::vector<story::StoryCharacterProfile>& CharacterGridList::profiles() const { return model_->profiles(); }
+
+int CharacterGridList::columnsForWidth(int width) {
+    const int columns =
+        static_cast<int>(std::lround(double(width + kSpacing) / double(kTileWidth + kSpacing)));
+    return std::clamp(columns, kMinColumns, kMaxColumns);
 }
 
-int CharacterGridList::tileHeight() const { return avatarSize_ + kGridNameGap + fontMetrics().height(); }
-
 int CharacterGridList::heightForWidth(int width) const {
-    if (profiles_.empty()) {
-        return 0;
-    }
-    const int columns = columnsForWidth(width, avatarSize_);
-    const int rows = static_cast<int>((profiles_.size() + columns - 1) / columns);
+    const int count = model_->rowCount();
+    if (count == 0) return 0;
+    const int columns = columnsForWidth(width);
+    const int rows = (count + columns - 1) / columns;
     return rows * tileHeight() + (rows - 1) * kSpacing;
 }
 
 QSize CharacterGridList::sizeHint() const {
-    const int columns = std::clamp(static_cast<int>(profiles_.size()), kMinColumns, 4);
-    const int width = columns * (avatarSize_ + kGridTileMargin) + (columns - 1) * kSpacing;
+    const int columns = std::clamp(model_->rowCount(), kMinColumns, 4);
+    const int width = columns * kTileWidth + (columns - 1) * kSpacing;
     return {width, heightForWidth(width)};
 }
 
 QSize CharacterGridList::minimumSizeHint() const {
-    const int width = kMinColumns * avatarSize_ + kSpacing;
+    const int width = kMinColumns * kTileWidth + kSpacing;
     return {width, heightForWidth(width)};
 }
 
 void CharacterGridList::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeTiles();
+    fitGrid();
+    QListView::resizeEvent(event);
 }
 
-void CharacterGridList::placeTiles() {
+void CharacterGridList::fitGrid() {
     const int columns = columnCount();
-    const int tileWidth = std::max(1, (width() - (columns - 1) * kSpacing) / columns);
-    const int height = tileHeight();
-    for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        const int row = static_cast<int>(i) / columns;
-        const int column = static_cast<int>(i) % columns;
-        tiles_[i]->setGeometry(column * (tileWidth + kSpacing), row * (height + kSpacing), tileWidth, height);
+    // Each cell carries one gap; the view is one gap wider than its width so
+    // the last column's gap falls outside.
+    const int cellWidth = std::max(1, (width() + kSpacing) / columns);
+    const QSize cell(cellWidth, tileHeight() + kSpacing);
+    delegate_->setCellSize(cell);
+    setGridSize(cell);
+    // One pixel more: the list view wraps a row that would fill its width exactly.
+    setViewportMargins(0, 0, -kSpacing - 1, -kSpacing);
+}
+
+QRect CharacterGridList::tileRect(int row) const {
+    const QRect cell = visualRect(model_->index(row));
+    return {cell.left(), cell.top(), cell.width() - kSpacing, cell.height() - kSpacing};
+}
+
+QMenu* CharacterGridList::openTileMenu(int row) {
+    if ((!onEdit_ && !onDelete_) || row < 0 || row >= model_->rowCount()) return nullptr;
+    const StoryCharacterStrings strings = StoryCharacterStrings::of();
+    const story::StoryCharacterProfile profile = model_->profileAt(row);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("character-grid-tile-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (onEdit_) {
+        connect(menu->addAction(strings.editCharacter()), &QAction::triggered, this,
+                [this, profile] { if (onEdit_) onEdit_(profile); });
     }
+    if (onDelete_) {
+        connect(menu->addAction(strings.deleteCharacter()), &QAction::triggered, this,
+                [this, profile] { if (onDelete_) onDelete_(profile); });
+    }
+    const QRect tile = tileRect(row);
+    menu->popup(viewport()->mapToGlobal(tile.bottomLeft()));
+    return menu;
+}
+
+void CharacterGridList::tap(int row) {
+    if (onTap_ && row >= 0 && row < model_->rowCount()) onTap_(model_->profileAt(row));
+}
+
+void CharacterGridList::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    pressedRow_.reset();
+    menuShownForPress_ = false;
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        pressedRow_ = index.row();
+        pressedAt_ = event->position().toPoint();
+        longPress_->start();
+    }
+    QListView::mousePressEvent(event);
+}
+
+void CharacterGridList::mouseMoveEvent(QMouseEvent* event) {
+    if (pressedRow_ && (event->position().toPoint() - pressedAt_).manhattanLength() >
+                           QApplication::startDragDistance()) {
+        longPress_->stop();
+        pressedRow_.reset();
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void CharacterGridList::mouseReleaseEvent(QMouseEvent* event) {
+    longPress_->stop();
+    const std::optional<int> pressed = pressedRow_;
+    pressedRow_.reset();
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressed || menuShownForPress_) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.row() == *pressed) tap(*pressed);
+}
+
+void CharacterGridList::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                              event->key() == Qt::Key_Space)) {
+        tap(current.row());
+        return;
+    }
+    if (current.isValid() && event->key() == Qt::Key_Menu) {
+        openTileMenu(current.row());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void CharacterGridList::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid()) openTileMenu(index.row());
+    event->accept();
+}
+
+void CharacterGridList::wheelEvent(QWheelEvent* event) {
+    // The page around the grid scrolls.
+    event->ignore();
 }
 
 }  // namespace quillory::story_bible

@@ -1,35 +1,75 @@
 #pragma once
 // Characters as tiles (avatar over name) in rows of 2 to 8 columns, as many
-// as the width holds. It grows to show every tile and leaves scrolling to the
-// page around it; a tap on a tile reports that tile's profile.
+// 84-pixel tiles with 8-pixel gaps as the width holds. It grows to show
+// every tile and leaves scrolling to the page around it. A tap reports the
+// tile's profile; a right click or a press held half a second opens the
+// tile's menu with the edit and delete actions it was given (none: nothing).
 
 #include "features/story/data/story_character_profile.h"
 
-#include <QWidget>
+#include <QListView>
+#include <QPoint>
+#include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 #include <vector>
+
+class QMenu;
+class QTimer;
 
 namespace quillory::story_bible {
 
-class CharacterGridList final : public QWidget {
+class CharacterProfileListModel;
+
+// Paints a tile: the avatar (or its fallback card) centred at the top and
+// the name on one line below.
+class CharacterGridTileDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
+    CharacterGridTileDelegate(const CharacterProfileListModel& model, int avatarSize, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setCellSize(QSize size) { cellSize_ = size; }
+
+private:
+    const CharacterProfileListModel& model_;
+    int avatarSize_;
+    QSize cellSize_;
+};
+
+class CharacterGridList final : public QListView {
+    Q_OBJECT
+
+public:
+    using ProfileAction = std::function<void(const story::StoryCharacterProfile&)>;
+
     static constexpr int kMinColumns = 2;
     static constexpr int kMaxColumns = 8;
-    static constexpr int kSpacing = 12;
+    static constexpr int kTileWidth = 84;
+    static constexpr int kSpacing = 8;
+    static constexpr int kNameHeight = 44;
+    static constexpr int kLongPressMs = 500;
 
-    CharacterGridList(std::vector<story::StoryCharacterProfile> profiles, int avatarSize,
-                      std::function<void(const story::StoryCharacterProfile&)> onTap,
+    CharacterGridList(std::vector<story::StoryCharacterProfile> profiles, int avatarSize, ProfileAction onTap,
                       QWidget* parent = nullptr);
     ~CharacterGridList() override;
 
-    // The columns at a width: each tile wants the avatar plus some room for
-    // its name.
-    static int columnsForWidth(int width, int avatarSize);
-    int columnCount() const { return columnsForWidth(width(), avatarSize_); }
-    const std::vector<story::StoryCharacterProfile>& profiles() const { return profiles_; }
+    void setEditAction(ProfileAction onEdit) { onEdit_ = std::move(onEdit); }
+    void setDeleteAction(ProfileAction onDelete) { onDelete_ = std::move(onDelete); }
+
+    // round((width + spacing) / (tile width + spacing)), kept within 2 to 8.
+    static int columnsForWidth(int width);
+    int columnCount() const { return columnsForWidth(width()); }
+    int tileHeight() const { return avatarSize_ + kNameHeight; }
+    CharacterProfileListModel* profileModel() const { return model_; }
+    const std::vector<story::StoryCharacterProfile>& profiles() const;
+    // The tile's rectangle in the view.
+    QRect tileRect(int row) const;
+    // Opens the menu of a tile at its rectangle; null when there is nothing to offer.
+    QMenu* openTileMenu(int row);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -38,15 +78,27 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    int tileHeight() const;
-    void placeTiles();
+    void fitGrid();
+    void tap(int row);
 
-    std::vector<story::StoryCharacterProfile> profiles_;
+    CharacterProfileListModel* model_ = nullptr;
+    CharacterGridTileDelegate* delegate_ = nullptr;
     int avatarSize_;
-    std::function<void(const story::StoryCharacterProfile&)> onTap_;
-    std::vector<QWidget*> tiles_;
+    ProfileAction onTap_;
+    ProfileAction onEdit_;
+    ProfileAction onDelete_;
+    QTimer* longPress_ = nullptr;
+    std::optional<int> pressedRow_;
+    QPoint pressedAt_;
+    bool menuShownForPress_ = false;
 };
 
 }  // namespace quillory::story_bible

@@ -2,9 +2,11 @@
 
 #include "sample_import_fixture.h"
 
+#include "data/database/live_query.h"
 #include "features/story/data/story_character_profile.h"
 #include "features/story/domain/sample_novel_manifest.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -179,6 +181,26 @@ private Q_SLOTS:
         QCOMPARE(row.summarySource, QStringLiteral("import"));
         QVERIFY(row.wordCount > 0);
         QVERIFY(space.bookedToday(stats::kWordCountMetric).isEmpty());
+    }
+
+    // The shelf lists the sample only once its import has finished, however
+    // slowly the import goes: never a sample without its chapters.
+    void theShelfShowsTheSampleOnlyOnceItsImportFinished() {
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        const StoryWorkspaceRepository::Stream<library::NouvraWork> shelf = space.workspace->watchModelEssayWorks();
+        QList<qint64> shownChapterCounts;
+        QObject::connect(shelf.get(), &database::LiveQueryBase::updated, shelf.get(), [&] {
+            for (const library::NouvraWork& work : shelf->value().value_or(std::vector<library::NouvraWork>{})) {
+                shownChapterCounts << work.chapterCount;
+            }
+        });
+        // Every step gives the shelf time to read what is stored so far.
+        const ModelEssayImportProgressCallback slowly = [](const ModelEssayImportProgress&) {
+            for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        };
+        run(space.importer->importFromAsset(space.importer->preferredBundledAssetPath(), slowly));
+        QTRY_VERIFY(!shownChapterCounts.isEmpty());
+        for (const qint64 count : std::as_const(shownChapterCounts)) QCOMPARE(count, qint64(9));
     }
 
     void keptRunReportsThreeStepsAndCreatesNothing() {

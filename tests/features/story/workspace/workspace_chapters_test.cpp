@@ -13,8 +13,6 @@ using namespace quillory::story::test;
 using library::NouvraChapter;
 using library::NouvraChapterKind;
 
-Q_DECLARE_METATYPE(quillory::library::NouvraChapterKind)
-
 namespace {
 
 void setRetention(WorkspaceSpace& space, const QString& valueJson) {

@@ -1,0 +1,63 @@
+#pragma once
+// The names a restore is about to stage, kept in the settings table from
+// before its first file is written until its row transaction, which deletes
+// the record with the rows it commits. A record found at the start of the
+// next restore of the work is what a restore killed before its commit left:
+// its files are deleted then, save any that a row or a chapter text refers to.
+// Only names of the staged kinds are ever deleted this way.
+
+#include "features/story/data/chapter_content_format.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quillory::database {
+class AppDatabase;
+class Transaction;
+}  // namespace quillory::database
+
+namespace quillory::cover {
+class CoverFileStorage;
+}  // namespace quillory::cover
+
+namespace quillory::story {
+class ChapterDocumentStore;
+}  // namespace quillory::story
+
+namespace quillory::cloud_backup {
+
+struct PortableStagedDocument {
+    QString documentId;
+    story::ChapterContentFormat format = story::ChapterContentFormat::Markdown;
+};
+
+struct PortableRestoreStaging {
+    std::vector<PortableStagedDocument> documents;
+    // Relative to the work folder: "chapter_assets/restore-<id>/...".
+    std::vector<QString> assets;
+    std::optional<QString> coverId;
+};
+
+// The settings key of a work's staging record.
+QString portableRestoreStagingKey(const QString& workId);
+
+QCoro::Task<void> recordPortableRestoreStaging(database::AppDatabase& db, QString workId,
+                                               PortableRestoreStaging staging);
+// Inside the row transaction, so the record goes exactly when the rows change.
+QCoro::Task<void> forgetPortableRestoreStaging(database::AppDatabase& db, QString workId,
+                                               database::Transaction* tx = nullptr);
+
+// Deletes every file of the staging, logging each failure and going on;
+// whether all went.
+bool deletePortableRestoreStaging(story::ChapterDocumentStore& files, cover::CoverFileStorage* covers,
+                                  const QString& workId, const PortableRestoreStaging& staging);
+
+// Deletes what an unfinished restore of the work staged and no row or chapter
+// text refers to, then its record; a record whose files could not all go stays.
+QCoro::Task<void> sweepUnfinishedPortableRestore(database::AppDatabase& db, story::ChapterDocumentStore& files,
+                                                 cover::CoverFileStorage* covers, QString workId);
+
+}  // namespace quillory::cloud_backup

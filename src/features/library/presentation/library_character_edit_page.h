@@ -1,0 +1,96 @@
+#pragma once
+// Edits one stored character of a work: loads its profile, shows the
+// character form in an editor card and saves what the form submits. As a
+// route page the back arrow leaves it; inside the character library's
+// editor dialog (embedded) a close button closes it with false. A save closes
+// it with true; a failed save keeps it open with every entry and shows why.
+
+#include "features/story/data/story_character_profile.h"
+
+#include <QCoroTask>
+#include <QFrame>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QPushButton;
+class QStackedWidget;
+
+namespace quillory {
+class SingleShotTimer;
+}
+namespace quillory::app {
+class AppFilePicker;
+class AppNavigator;
+}
+namespace quillory::story {
+class StoryWorkspaceRepository;
+}
+namespace quillory::story_bible {
+class CharacterAvatarRepository;
+class StoryCharacterEditSheet;
+}
+
+namespace quillory::library {
+
+// The full-width framed card that holds a character form.
+class LibraryCharacterEditorCard final : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit LibraryCharacterEditorCard(story_bible::StoryCharacterEditSheet* sheet, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+struct LibraryCharacterEditPageInputs {
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
+    QString workId;
+    QString characterId;
+    std::shared_ptr<story_bible::CharacterAvatarRepository> avatars;
+    bool embedded = false;
+    // Not embedded: the router the page leaves through.
+    std::function<app::AppNavigator*()> navigator;
+    // Embedded: closes the dialog with the result.
+    std::function<void(bool saved)> closeDialog;
+    std::function<void(const QString&)> showMessage;
+    std::function<void(const QString&)> showError;
+    std::shared_ptr<const app::AppFilePicker> filePicker;
+    std::shared_ptr<SingleShotTimer> timers;
+    // Stores the draft; the workspace's character store when none.
+    std::function<QCoro::Task<void>(story::StoryCharacterDraft, QString workId)> save;
+};
+
+class LibraryCharacterEditPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LibraryCharacterEditPage(LibraryCharacterEditPageInputs inputs, QWidget* parent = nullptr);
+    ~LibraryCharacterEditPage() override;
+
+    bool isLoading() const { return loading_; }
+    // Null while loading and when the character was not found.
+    story_bible::StoryCharacterEditSheet* sheet() const { return sheet_; }
+    QPushButton* saveButton() const { return save_; }
+    // Runs the form's submit; does nothing without a form.
+    QCoro::Task<void> save();
+
+private:
+    QCoro::Task<void> load();
+    QCoro::Task<void> store(story::StoryCharacterDraft draft);
+    void showProfile(const std::optional<story::StoryCharacterProfile>& profile);
+    void finish(bool saved);
+
+    LibraryCharacterEditPageInputs inputs_;
+    bool loading_ = true;
+    QStackedWidget* body_ = nullptr;
+    story_bible::StoryCharacterEditSheet* sheet_ = nullptr;
+    QPushButton* save_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quillory::library
