@@ -1,0 +1,240 @@
+#include "features/story/presentation/rhythm_map_card.h"
+
+#include "features/story/application/rhythm_outline_chapters.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/panels/panel_text.h"
+#include "shared/tree_canvas/tree_edge_renderer.h"
+#include "shared/tree_canvas/tree_node_collapse_toggle.h"
+#include "shared/tree_canvas/tree_selection.h"
+#include "shared/tree_canvas/tree_selection_painter.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillory::story {
+namespace {
+
+constexpr double kPaddingX = 12;
+constexpr double kPaddingY = 9;
+constexpr double kBookPadding = 10;
+constexpr double kBookRadius = 14;
+constexpr double kCardRadius = 10;
+constexpr double kSummaryGap = 2;
+
+QFont cardFont(int pixels, QFont::Weight weight) {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont titleFont(RhythmTreeOutlineLevel level) {
+    return level == RhythmTreeOutlineLevel::book ? cardFont(panels::kSmallTitlePixelSize, QFont::ExtraBold)
+                                                 : cardFont(12, QFont::Bold);
+}
+
+QFont labelFont() { return cardFont(11, QFont::Medium); }
+
+// The lines of text within width, the last one elided when more would follow.
+QStringList wrapped(const QString& text, const QFont& font, double width, int maxLines) {
+    QStringList lines;
+    if (text.isEmpty()) return lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        if (lines.size() == maxLines && line.textStart() + line.textLength() < text.size()) {
+            lines.back() = QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+        }
+    }
+    layout.endLayout();
+    return lines;
+}
+
+double widestLine(const QStringList& lines, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+}  // namespace
+
+RhythmMapNodeCard::Colors RhythmMapNodeCard::colorsFor(RhythmTreeOutlineLevel level) {
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    switch (level) {
+        case RhythmTreeOutlineLevel::book:
+            return {scheme.primary, scheme.onPrimary, scheme.primary};
+        case RhythmTreeOutlineLevel::stage:
+            return {scheme.primaryContainer, scheme.onPrimaryContainer, scheme.outline};
+        case RhythmTreeOutlineLevel::ancillary:
+            return {scheme.surfaceContainerHighest, scheme.onSurfaceVariant, scheme.outlineVariant};
+        case RhythmTreeOutlineLevel::beat:
+        case RhythmTreeOutlineLevel::chapter:
+            break;
+    }
+    return {scheme.surface, scheme.onSurface, scheme.outlineVariant};
+}
+
+RhythmMapNodeCard::RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMapCardLook look,
+                                     RhythmMapCardActions actions, tree_canvas::TreeSelection* selection,
+                                     tree_canvas::TreeCanvasView* view)
+    : TreeCanvasCardItem(node.id()),
+      level_(node.level),
+      title_(node.title),
+      colors_(colorsFor(node.level)),
+      actions_(std::move(actions)),
+      selection_(selection) {
+    setObjectName(QStringLiteral("rhythm-map-node-") + node.id());
+    if (level_ == RhythmTreeOutlineLevel::book) {
+        cardRect_ = QRectF(0, 0, kBookSide, kBookSide);
+    } else {
+        if (level_ == RhythmTreeOutlineLevel::chapter) {
+            rangeLine_ = l10n::textOr(QStringLiteral("rhythmTree.view.chapterRange"),
+                                      {QStringLiteral("Ch. {range}"), QStringLiteral("第 {range} 章")},
+                                      {{QStringLiteral("range"), QString::number(node.chapterNumber)}});
+        } else if (level_ != RhythmTreeOutlineLevel::ancillary && node.id() != kRhythmUnassignedChaptersId) {
+            // The group holds no range of its own.
+            rangeLine_ = l10n::textOr(QStringLiteral("rhythmTree.view.chapterRange"),
+                                      {QStringLiteral("Ch. {range}"), QStringLiteral("第 {range} 章")},
+                                      {{QStringLiteral("range"), node.chapterRangeLabel()}});
+        }
+        if (look.showSummary && !node.summary.trimmed().isEmpty()) summary_ = node.summary.trimmed();
+        const double inner = kMaxWidth - 2 * kPaddingX;
+        const QStringList titleLines = wrapped(title_, titleFont(level_), inner, 2);
+        const QStringList summaryLines = wrapped(summary_, labelFont(), inner, 2);
+        double width = std::max(widestLine(titleLines, titleFont(level_)),
+                                QFontMetricsF(labelFont()).horizontalAdvance(rangeLine_));
+        if (!summaryLines.isEmpty()) width = inner;
+        double height = 2 * kPaddingY + QFontMetricsF(titleFont(level_)).lineSpacing() * std::max<qsizetype>(1, titleLines.size());
+        if (!rangeLine_.isEmpty()) height += QFontMetricsF(labelFont()).lineSpacing();
+        if (!summaryLines.isEmpty()) height += kSummaryGap + QFontMetricsF(labelFont()).lineSpacing() * summaryLines.size();
+        cardRect_ = QRectF(0, 0, std::min(kMaxWidth, std::ceil(width) + 2 * kPaddingX), std::ceil(height));
+    }
+    QSizeF size = cardRect_.size();
+    if (look.hasToggle) {
+        if (look.axis == tree_canvas::TreeEdgeAxis::Horizontal) {
+            size.rwidth() += tree_canvas::kToggleStrip;
+        } else {
+            size.rheight() += tree_canvas::kToggleStrip;
+        }
+    }
+    setNodeSize(size);
+
+    if (selection_) {
+        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+        new tree_canvas::TreeSelectionPainter(this, selection_, node.id(), cardRect_,
+                                              scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary,
+                                              level_ == RhythmTreeOutlineLevel::book ? kBookRadius : kCardRadius);
+    }
+    if (look.hasToggle) {
+        const QString tooltip =
+            look.collapsed
+                ? l10n::textOr(QStringLiteral("rhythmTree.view.expandNode"), {QStringLiteral("Expand"), QStringLiteral("展开下级")})
+                : l10n::textOr(QStringLiteral("rhythmTree.view.collapseNode"),
+                               {QStringLiteral("Collapse"), QStringLiteral("收起下级")});
+        const QColor border = level_ == RhythmTreeOutlineLevel::book
+                                  ? appearance::withAlpha(cards::cardTheme().scheme().onPrimary, 0.5)
+                                  : colors_.border;
+        auto* toggle = new tree_canvas::TreeNodeCollapseToggle(
+            this, look.axis, look.collapsed, {colors_.fill, colors_.text, border}, tooltip, actions_.onToggle, view,
+            tree_canvas::TreeNodeCollapseToggle::Sizing::WholeBox);
+        toggle->setObjectName(QStringLiteral("rhythm-map-toggle-") + node.id());
+    }
+
+    connect(this, &TreeCanvasCardItem::pressed, this, [this](QPointF) {
+        wasSelectedOnPress_ = selection_ && selection_->value() == nodeId();
+        if (actions_.onSelect) actions_.onSelect();
+    });
+    connect(this, &TreeCanvasCardItem::tapped, this, [this](QPointF) {
+        if (wasSelectedOnPress_ && actions_.onOpen) actions_.onOpen();
+    });
+    connect(this, &TreeCanvasCardItem::longPressStarted, this, [this](QPointF global) {
+        if (actions_.onDragStart) actions_.onDragStart(global);
+    });
+    connect(this, &TreeCanvasCardItem::longPressMoved, this, [this](QPointF global) {
+        if (actions_.onDragMove) actions_.onDragMove(global);
+    });
+    connect(this, &TreeCanvasCardItem::longPressEnded, this, [this](QPointF) {
+        if (actions_.onDragEnd) actions_.onDragEnd();
+    });
+}
+
+void RhythmMapNodeCard::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const bool book = level_ == RhythmTreeOutlineLevel::book;
+    const double radius = book ? kBookRadius : kCardRadius;
+    const QRectF box = cardRect_.adjusted(0.5, 0.5, -0.5, -0.5);
+    if (book) {
+        // A soft shadow under the book: 8 % black, 2 down.
+        painter->setPen(Qt::NoPen);
+        for (int step = 4; step >= 1; --step) {
+            painter->setBrush(QColor(0, 0, 0, 5));
+            painter->drawRoundedRect(box.translated(0, 2).adjusted(-step, -step + 1, step, step), radius + step,
+                                     radius + step);
+        }
+    }
+    painter->setPen(QPen(colors_.border, 1));
+    painter->setBrush(colors_.fill);
+    painter->drawRoundedRect(box, radius, radius);
+
+    painter->setPen(colors_.text);
+    if (book) {
+        const QFont font = titleFont(level_);
+        const QRectF inner = cardRect_.adjusted(kBookPadding, kBookPadding, -kBookPadding, -kBookPadding);
+        const double lineHeight = QFontMetricsF(font).height() * 1.25;
+        const int lines = std::clamp(static_cast<int>(std::floor(inner.height() / lineHeight)), 1, 3);
+        const QStringList rows = wrapped(title_, font, inner.width(), lines);
+        painter->setFont(font);
+        const double top = inner.center().y() - lineHeight * rows.size() / 2;
+        for (int row = 0; row < rows.size(); ++row) {
+            painter->drawText(QRectF(inner.left(), top + row * lineHeight, inner.width(), lineHeight), Qt::AlignCenter,
+                              rows[row]);
+        }
+        painter->restore();
+        return;
+    }
+    const double inner = cardRect_.width() - 2 * kPaddingX;
+    double y = kPaddingY;
+    const QFont title = titleFont(level_);
+    const double titleLine = QFontMetricsF(title).lineSpacing();
+    painter->setFont(title);
+    for (const QString& line : wrapped(title_, title, inner, 2)) {
+        painter->drawText(QRectF(kPaddingX, y, inner, titleLine), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += titleLine;
+    }
+    const QFont label = labelFont();
+    const double labelLine = QFontMetricsF(label).lineSpacing();
+    painter->setFont(label);
+    if (!rangeLine_.isEmpty()) {
+        painter->setPen(appearance::withAlpha(colors_.text, 0.7));
+        painter->drawText(QRectF(kPaddingX, y, inner, labelLine), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetricsF(label).elidedText(rangeLine_, Qt::ElideRight, inner));
+        y += labelLine;
+    }
+    if (!summary_.isEmpty()) {
+        y += kSummaryGap;
+        painter->setPen(appearance::withAlpha(colors_.text, 0.62));
+        for (const QString& line : wrapped(summary_, label, inner, 2)) {
+            painter->drawText(QRectF(kPaddingX, y, inner, labelLine), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += labelLine;
+        }
+    }
+    painter->restore();
+}
+
+}  // namespace quillory::story
+
+#include "moc_rhythm_map_card.cpp"

@@ -1,0 +1,366 @@
+#include "features/story/presentation/rhythm_map_pane.h"
+
+#include "features/story/presentation/rhythm_map_card.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/tree_canvas/right_down_tree_algorithm.h"
+#include "shared/tree_canvas/tidy_tree_layout.h"
+#include "shared/tree_canvas/tree_canvas_controls.h"
+#include "shared/tree_canvas/tree_canvas_view.h"
+#include "shared/tree_canvas/tree_drag_overlay.h"
+#include "shared/tree_canvas/tree_drag_reorder_controller.h"
+#include "shared/tree_canvas/tree_edge_renderer.h"
+#include "shared/tree_canvas/tree_selection.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QResizeEvent>
+
+namespace quillory::story {
+namespace {
+
+constexpr int kMaxDepth = 2;
+constexpr double kDashLength = 7;
+constexpr int kControlsRight = 12;
+constexpr int kControlsBottom = 16;
+constexpr int kControlsBottomOverToolbar = 72;
+
+QString mapText(const char* key, const char* english, const char* chinese) {
+    return l10n::textOr(QString::fromLatin1(key), {QString::fromUtf8(english), QString::fromUtf8(chinese)});
+}
+
+}  // namespace
+
+// What one build shows; the cards are made from it, also when the canvas
+// restarts on its own later.
+struct RhythmMapPane::Build {
+    std::shared_ptr<const RhythmTreeOutline> outline;
+    QHash<QString, RhythmTreeOutlineNode> chapterNodes;
+    std::optional<RhythmTreeOutlineNode> group;
+    QSet<QString> beatsWithChapters;
+    QSet<QString> collapsed;
+    std::optional<QString> expandedBeat;
+    bool unassignedExpanded = false;
+    bool showSummary = false;
+    tree_canvas::TreeEdgeAxis axis = tree_canvas::TreeEdgeAxis::Horizontal;
+};
+
+RhythmMapPane::RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent)
+    : QWidget(parent), callbacks_(std::move(callbacks)) {
+    setObjectName(QStringLiteral("rhythm-map"));
+    view_ = new tree_canvas::TreeCanvasView(this);
+    view_->setEdgePen(tree_canvas::TreeCanvasView::edgePenFor(cards::cardTheme().scheme()));
+    selection_ = new tree_canvas::TreeSelection(this);
+
+    const QPointer<RhythmMapPane> self(this);
+    drag_ = new tree_canvas::TreeDragReorderController(
+        tree_canvas::treeDragInputsOver(
+            view_, [self](const QString& id) { return self && self->canDrag(id); },
+            [self](const QString& id, int index) {
+                if (self) self->handleReorder(id, index);
+            }),
+        this);
+    overlay_ = new tree_canvas::TreeDragOverlay(
+        view_, drag_,
+        [self](const QString& id, tree_canvas::TreeEdgeAxis axis) -> std::unique_ptr<tree_canvas::TreeCanvasCardItem> {
+            if (!self || !self->outline_) return nullptr;
+            const RhythmTreeOutlineNode* node = self->outline_->node(id);
+            if (!node) return nullptr;
+            return std::make_unique<RhythmMapNodeCard>(
+                *node, RhythmMapCardLook{.showSummary = self->preferences_.showSummary, .axis = axis},
+                RhythmMapCardActions{}, nullptr, nullptr);
+        },
+        mapText("rhythmTree.view.dropHere", "Drop here", "可放置"));
+    controls_ = new tree_canvas::TreeCanvasControls(
+        view_,
+        {.zoomInTooltip = mapText("rhythmTree.view.zoomIn", "Zoom in", "放大"),
+         .zoomOutTooltip = mapText("rhythmTree.view.zoomOut", "Zoom out", "缩小"),
+         .recenterTooltip = mapText("rhythmTree.view.recenter", "Recenter", "归位"),
+         .zoomInObjectName = QStringLiteral("rhythm-canvas-zoom-in"),
+         .zoomOutObjectName = QStringLiteral("rhythm-canvas-zoom-out"),
+         .recenterObjectName = QStringLiteral("rhythm-canvas-recenter")},
+        this);
+}
+
+RhythmMapPane::~RhythmMapPane() = default;
+
+QString RhythmMapPane::layoutSignature(const RhythmTreeViewPreferences& preferences) {
+    return (preferences.orientation ? tree_canvas::storageValue(*preferences.orientation) : kSignatureNone) + ':' +
+           tree_canvas::storageValue(preferences.edgeStyle) + ':' +
+           (preferences.showSummary ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void RhythmMapPane::rebuild(std::shared_ptr<const RhythmTreeOutline> outline, const RhythmOutlineChapters& chapters,
+                            const QStringList& collapsed, const RhythmTreeViewPreferences& preferences) {
+    outline_ = std::move(outline);
+    chapters_ = chapters;
+    collapsed_ = collapsed;
+    preferences_ = preferences;
+    rebuildLast();
+}
+
+void RhythmMapPane::rebuildLast() {
+    if (!outline_) return;
+    view_->setLayoutSignature(layoutSignature(preferences_));
+    const tree_canvas::TreeOrientation orientation =
+        preferences_.orientation.value_or(tree_canvas::TreeOrientation::RightDown);
+    axis_ = tree_canvas::edgeAxisOf(orientation);
+
+    auto build = std::make_shared<Build>();
+    build->outline = outline_;
+    build->collapsed = QSet<QString>(collapsed_.begin(), collapsed_.end());
+    build->expandedBeat = expandedChapterBeatId_;
+    build->unassignedExpanded = unassignedExpanded_;
+    build->showSummary = preferences_.showSummary;
+    build->axis = axis_;
+
+    const RhythmTreeOutlineNode& root = outline_->root();
+    const RhythmChapterOwnership ownership = RhythmChapterOwnership::of(*outline_, chapters_);
+    struct MapEntry {
+        const RhythmTreeOutlineNode* node;
+        QString parentId;
+    };
+    std::vector<MapEntry> entries;
+    for (const RhythmTreeOutlineNode* node : outline_->flatten(build->collapsed, kMaxDepth)) {
+        entries.push_back({node, node->parentId.value_or(QString())});
+        if (node->level != RhythmTreeOutlineLevel::beat) continue;
+        const auto owned = ownership.byBeat.constFind(node->id());
+        if (owned == ownership.byBeat.constEnd() || owned->empty()) continue;
+        build->beatsWithChapters.insert(node->id());
+        if (expandedChapterBeatId_ != node->id() || build->collapsed.contains(node->id())) continue;
+        auto cached = beatChapterCache_.value(node->id());
+        if (!cached) {
+            auto made = std::make_shared<std::vector<RhythmTreeOutlineNode>>();
+            made->reserve(owned->size());
+            for (int index : *owned) made->push_back(chapters_.chapterNode(chapters_.body()[index], *node));
+            cached = made;
+            beatChapterCache_.insert(node->id(), cached);
+        }
+        for (const RhythmTreeOutlineNode& chapter : *cached) build->chapterNodes.insert(chapter.id(), chapter);
+        for (const RhythmTreeOutlineNode& chapter : *cached) {
+            entries.push_back({&build->chapterNodes.find(chapter.id()).value(), node->id()});
+        }
+    }
+    if (!ownership.unassigned.empty()) {
+        build->group = rhythmUnassignedGroup(root, static_cast<int>(ownership.unassigned.size()));
+        const int shown = std::min<int>(kRhythmUnassignedChapterLimit, static_cast<int>(ownership.unassigned.size()));
+        std::vector<QString> groupChapters;
+        for (int i = 0; i < shown; ++i) {
+            RhythmTreeOutlineNode chapter = chapters_.chapterNode(chapters_.body()[ownership.unassigned[i]], root);
+            groupChapters.push_back(chapter.id());
+            build->chapterNodes.insert(chapter.id(), std::move(chapter));
+        }
+        entries.push_back({&*build->group, root.id()});
+        if (unassignedExpanded_) {
+            for (const QString& id : groupChapters) {
+                entries.push_back({&build->chapterNodes.find(id).value(), kRhythmUnassignedChaptersId});
+            }
+        }
+    }
+    mapChapterNodes_ = build->chapterNodes;
+    beatsWithChapters_ = build->beatsWithChapters;
+
+    tree_canvas::TreeCanvasContent content;
+    QSet<QString> shownIds;
+    for (const MapEntry& entry : entries) {
+        content.graph.addNode(entry.node->id());
+        shownIds.insert(entry.node->id());
+    }
+    for (const MapEntry& entry : entries) {
+        if (!entry.parentId.isEmpty() && shownIds.contains(entry.parentId)) {
+            content.graph.addEdge(entry.parentId, entry.node->id());
+        }
+    }
+    auto toggles = std::make_shared<QSet<QString>>();
+    for (const MapEntry& entry : entries) {
+        const RhythmTreeOutlineNode& node = *entry.node;
+        if (node.level == RhythmTreeOutlineLevel::chapter) continue;
+        if (&node == &*build->group || build->beatsWithChapters.contains(node.id()) ||
+            (node.hasChildren() && rhythmTreeOutlineDepth(node.level) < kMaxDepth)) {
+            toggles->insert(node.id());
+        }
+    }
+    content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, toggles, kDashLength);
+    if (orientation == tree_canvas::TreeOrientation::RightDown) {
+        content.layout = std::make_shared<tree_canvas::RightDownTreeAlgorithm>();
+    } else {
+        content.layout =
+            std::make_shared<tree_canvas::TidyTreeLayout>(tree_canvas::TidyTreeConfiguration::forOrientation(orientation));
+    }
+    content.generationKey = QStringLiteral("rhythm-canvas-") + QString::number(view_->generation());
+    view_->setObjectName(content.generationKey);
+
+    const QPointer<RhythmMapPane> self(this);
+    tree_canvas::TreeSelection* selection = selection_;
+    tree_canvas::TreeCanvasView* view = view_;
+    content.cardFactory = [self, build, toggles, selection, view](const QString& id) -> tree_canvas::TreeCanvasCardItem* {
+        if (!self) return nullptr;
+        if (const auto chapter = build->chapterNodes.constFind(id); chapter != build->chapterNodes.constEnd()) {
+            const RhythmTreeOutlineNode node = *chapter;
+            RhythmMapCardActions actions;
+            actions.onSelect = [self, node] {
+                if (self && self->callbacks_.selectChapter) self->callbacks_.selectChapter(node);
+            };
+            actions.onOpen = [self, node] {
+                if (self && self->callbacks_.openChapter) self->callbacks_.openChapter(node);
+            };
+            return new RhythmMapNodeCard(node, RhythmMapCardLook{.axis = build->axis}, std::move(actions), selection,
+                                         view);
+        }
+        const bool isGroup = build->group && id == kRhythmUnassignedChaptersId;
+        const RhythmTreeOutlineNode* node = isGroup ? &*build->group : build->outline->node(id);
+        if (!node) return nullptr;
+        const bool beatWithChapters = build->beatsWithChapters.contains(id);
+        RhythmMapCardLook look;
+        look.showSummary = build->showSummary;
+        look.axis = build->axis;
+        look.hasToggle = toggles->contains(id);
+        look.collapsed = beatWithChapters ? build->expandedBeat != id
+                         : isGroup        ? !build->unassignedExpanded
+                                          : build->collapsed.contains(id);
+        RhythmMapCardActions actions;
+        if (!isGroup) {
+            actions.onSelect = [self, id] {
+                if (self && self->callbacks_.selectNode) self->callbacks_.selectNode(id);
+            };
+            actions.onOpen = [self, id] {
+                if (self && self->callbacks_.openNode) self->callbacks_.openNode(id);
+            };
+        }
+        actions.onToggle = [self, id, beatWithChapters, isGroup] {
+            if (!self) return;
+            if (isGroup) {
+                self->toggleUnassignedChapters();
+            } else if (beatWithChapters) {
+                self->toggleChapterExpansion(id);
+            } else {
+                self->toggleCollapse(id);
+            }
+        };
+        actions.onDragStart = [self, id](QPointF global) {
+            if (self) self->startNodeDrag(id, global);
+        };
+        actions.onDragMove = [self](QPointF global) {
+            if (self) self->drag_->update(global);
+        };
+        actions.onDragEnd = [self] {
+            if (self) self->endNodeDrag();
+        };
+        return new RhythmMapNodeCard(*node, look, std::move(actions), selection, view);
+    };
+    view_->setContent(std::move(content));
+}
+
+void RhythmMapPane::setSelectedNodeId(const std::optional<QString>& id) { selection_->setValue(id); }
+
+void RhythmMapPane::forgetLayout() { view_->forgetLayoutSignature(); }
+
+void RhythmMapPane::setToolbarShown(bool shown) {
+    toolbarShown_ = shown;
+    placeControls();
+}
+
+std::optional<QPointF> RhythmMapPane::positionOf(const QString& nodeId) const {
+    const tree_canvas::TreeCanvasGraph* graph = view_->graph();
+    const tree_canvas::TreeCanvasNode* node = graph ? graph->node(nodeId) : nullptr;
+    return node ? std::optional<QPointF>(node->position) : std::nullopt;
+}
+
+void RhythmMapPane::toggleCollapse(const QString& nodeId) {
+    const std::optional<QPointF> old = positionOf(nodeId);
+    const bool wasCollapsed = collapsed_.contains(nodeId);
+    if (callbacks_.toggleCollapse) callbacks_.toggleCollapse(nodeId);
+    view_->settleAfterToggle(old, wasCollapsed, nodeId);
+}
+
+void RhythmMapPane::toggleChapterExpansion(const QString& beatId) {
+    const bool expanding = expandedChapterBeatId_ != beatId;
+    expandedChapterBeatId_ = expanding ? std::optional<QString>(beatId) : std::nullopt;
+    rebuildLast();
+    if (!expanding) return;
+    if (callbacks_.chaptersOpened) callbacks_.chaptersOpened(beatId);
+    const QPointer<tree_canvas::TreeCanvasView> canvas(view_);
+    QTimer::singleShot(0, view_, [canvas] {
+        if (canvas) canvas->fitToViewport();
+    });
+}
+
+void RhythmMapPane::toggleUnassignedChapters() {
+    const std::optional<QPointF> old = positionOf(kRhythmUnassignedChaptersId);
+    unassignedExpanded_ = !unassignedExpanded_;
+    rebuildLast();
+    view_->settleAfterToggle(old, unassignedExpanded_, kRhythmUnassignedChaptersId);
+}
+
+bool RhythmMapPane::canDrag(const QString& nodeId) const {
+    // Derived preface and appendix entries stand for the book's graph node, and
+    // the group is no node at all: moving either would move something else.
+    const RhythmTreeOutlineNode* node = outline_ ? outline_->node(nodeId) : nullptr;
+    if (!node || node->level == RhythmTreeOutlineLevel::chapter) return false;
+    return !(node->level == RhythmTreeOutlineLevel::ancillary && !node->blockId);
+}
+
+void RhythmMapPane::startNodeDrag(const QString& nodeId, QPointF global) {
+    if (callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(std::nullopt);
+    if (!drag_->begin(nodeId, global) && callbacks_.setToolbarNodeId) {
+        // A long press that cannot drag shows the node's toolbar instead.
+        if (nodeId != kRhythmUnassignedChaptersId) callbacks_.setToolbarNodeId(nodeId);
+    }
+}
+
+void RhythmMapPane::endNodeDrag() {
+    std::optional<QString> id;
+    if (drag_->session()) {
+        id = drag_->session()->nodeId;
+    } else if (callbacks_.toolbarNodeId) {
+        id = callbacks_.toolbarNodeId();
+    }
+    drag_->end();
+    if (id && callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(id);
+}
+
+void RhythmMapPane::handleReorder(const QString& nodeId, int index) {
+    const RhythmTreeOutlineNode* node = outline_ ? outline_->node(nodeId) : nullptr;
+    const tree_canvas::TreeCanvasGraph* graph = view_->graph();
+    if (!node || !graph || !callbacks_.reorder) return;
+    // The map's index counts every child it shows; the host moves a node among
+    // the siblings of its own level, so count only those before the slot.
+    const int dragged = graph->indexOf(nodeId);
+    const std::vector<int> parents = graph->predecessors(dragged);
+    if (parents.empty()) return;
+    int seen = 0;
+    int sameLevelBefore = 0;
+    int ownIndex = 0;
+    for (int sibling : graph->successors(parents.front())) {
+        const RhythmTreeOutlineNode* other = outline_->node(graph->nodeAt(sibling).id);
+        const bool sameLevel = other && other->level == node->level;
+        if (sibling == dragged) continue;
+        if (sameLevel && seen < index) ++sameLevelBefore;
+        ++seen;
+    }
+    for (int sibling : graph->successors(parents.front())) {
+        if (sibling == dragged) break;
+        const RhythmTreeOutlineNode* other = outline_->node(graph->nodeAt(sibling).id);
+        if (other && other->level == node->level) ++ownIndex;
+    }
+    if (sameLevelBefore == ownIndex) return;
+    callbacks_.reorder(node->graphNode, sameLevelBefore);
+}
+
+void RhythmMapPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect());
+    placeControls();
+}
+
+void RhythmMapPane::placeControls() {
+    controls_->adjustSize();
+    const int bottom = toolbarShown_ ? kControlsBottomOverToolbar : kControlsBottom;
+    controls_->move(width() - kControlsRight - controls_->width(), height() - bottom - controls_->height());
+    controls_->raise();
+}
+
+}  // namespace quillory::story
+
+#include "moc_rhythm_map_pane.cpp"
