@@ -9,6 +9,7 @@
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/domain/sample_novel_import_signature.h"
 #include "core/app_error.h"
 #include "platform/preferences/preference_store.h"
 
@@ -144,6 +145,11 @@ struct WorkspaceSpace {
                                                 .createdAt = updatedAt,
                                                 .updatedAt = updatedAt};
         run(db->insert(row));
+        if (sourceType == u"model_essay") {
+            // The sample importer's last write: the shelf lists a sample only with it.
+            run(db->insertOrReplace(database::AppSettingsEntriesCompanion{
+                .key = ModelEssayImportSignature::settingsKey(id), .valueJson = QStringLiteral("\"imported\""), .updatedAt = updatedAt}));
+        }
     }
     QString chaptersFolder(const QString& workId) const {
         return root + QStringLiteral("/works/") + workId + QStringLiteral("/chapters");
