@@ -6,6 +6,7 @@
 #include "data/database/app_database.h"
 #include "features/ai/application/ai_panel_session_controller.h"
 #include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/domain/ai_assist_context_recipe.h"
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_writing_preferences.h"
 #include "features/story/data/story_graph_store.h"
@@ -306,6 +307,27 @@ private Q_SLOTS:
         run(panel.rewrite());
         QTRY_COMPARE(panel.snapshot().phase, AiSessionPhase::reviewing);
         QVERIFY(rig.userMessage(kStreamRoute, 2).contains(once + u"\n\n请结合上一次结果的问题重试："_qs + hint));
+    }
+
+    void theLocalContextIsNeverCutInsideACharacter() {
+        PanelRig rig;
+        rig.server.enqueue(u"POST"_qs, kStreamRoute,
+                           FakeQuilloryServer::eventStream(aigateway::parts({aigateway::errorEvent()})));
+        const AiSelectionContextWindow window = AiAssistContextRecipe::defaultSelectionWindowFor(u"polish"_qs);
+        QVERIFY(window.beforeChars > 1 && window.afterChars > 1);
+        const QString key = QString::fromUcs4(U"\U0001F511");
+        AiPanelInputTarget target = panelTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs);
+        // One unit more than the window on each side, the cut falling inside the pair.
+        target.localContext = {key + QString(window.beforeChars - 1, u'前'), QString(window.afterChars - 1, u'后') + key};
+        AiPanelSessionController& panel = rig.open(AiFunctionType::polish, {target});
+        run(panel.start(QString()));
+        QTRY_COMPARE(panel.snapshot().phase, AiSessionPhase::ready);
+        const QString sent = rig.userMessage(kStreamRoute);
+        QVERIFY(sent.contains(QString(window.beforeChars - 1, u'前')));
+        QVERIFY(sent.contains(QString(window.afterChars - 1, u'后')));
+        QVERIFY(!sent.contains(QString(window.beforeChars, u'前')));
+        QVERIFY(!sent.contains(key));
+        QVERIFY(!sent.contains(QChar(0xFFFD)));
     }
 
     void anAnalysisIsShownIndentedAndAnOvertakenAnswerDropped() {
