@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace quillory::ai {
 namespace {
@@ -23,9 +25,23 @@ constexpr std::array<std::string_view, 3> kBondLaneFields = {"relationshipType",
 // The event's fields compared with a candidate's copies.
 constexpr std::array<std::string_view, 3> kBondEventFields = {"eventType", "impact", "relationshipChange"};
 
-Json bondNodePayload(const database::StoryGraphNode& node) {
-    return decodeAnalysisPayloadObject(json::toUtf8(node.payloadJson));
-}
+// The bond graph with each node's payload decoded once per mapping; a
+// payload that is not an object reads as an empty one.
+struct DecodedBondGraph {
+    const story::StoryGraphBundle* graph = nullptr;
+    std::vector<Json> payloads;
+
+    explicit DecodedBondGraph(const story::StoryGraphBundle* bundle) : graph(bundle) {
+        if (graph != nullptr) {
+            payloads.reserve(graph->nodes.size());
+            for (const database::StoryGraphNode& node : graph->nodes) {
+                payloads.push_back(decodeAnalysisPayloadObject(json::toUtf8(node.payloadJson)));
+            }
+        }
+    }
+    std::size_t size() const { return payloads.size(); }
+    const database::StoryGraphNode& node(std::size_t i) const { return graph->nodes[i]; }
+};
 
 // The payload's text member as the mapper compares it; absent is the empty text.
 Json bondPayloadValue(const Json& payload, std::string_view field) {
@@ -33,25 +49,21 @@ Json bondPayloadValue(const Json& payload, std::string_view field) {
     return value == nullptr ? Json("") : *value;
 }
 
-// The lane names the character block: only a payload that decodes to an
-// object can.
-bool bondLaneLinksBlock(const database::StoryGraphNode& lane, const QString& blockId) {
-    const std::optional<Json> payload = json::parse(lane.payloadJson);
-    if (!payload || !payload->is_object()) {
-        return false;
-    }
-    const Json* linked = json::presentMember(*payload, "characterBlockId");
+// The lane names the character block.
+bool bondLaneLinksBlock(const Json& lanePayload, const QString& blockId) {
+    const Json* linked = json::presentMember(lanePayload, "characterBlockId");
     return linked != nullptr && linked->is_string() && json::toQString(linked->get<std::string>()) == blockId;
 }
 
 struct BondLaneChoice {
-    const database::StoryGraphNode* lane = nullptr;
+    // An index into the decoded graph.
+    std::optional<std::size_t> lane;
     std::optional<QString> blockId;
     bool ambiguous = false;
 };
 
-BondLaneChoice chooseBondLane(const std::vector<database::StoryBlock>& characters,
-                              const story::StoryGraphBundle* graph, const QString& secondaryName) {
+BondLaneChoice chooseBondLane(const std::vector<database::StoryBlock>& characters, const DecodedBondGraph& graph,
+                              const QString& secondaryName) {
     BondLaneChoice choice;
     int sameName = 0;
     for (const database::StoryBlock& block : characters) {
@@ -63,29 +75,28 @@ BondLaneChoice chooseBondLane(const std::vector<database::StoryBlock>& character
     if (sameName != 1) {
         choice.blockId.reset();
     }
-    std::vector<const database::StoryGraphNode*> ofBlock;
-    std::vector<const database::StoryGraphNode*> byLabel;
-    if (graph != nullptr) {
-        for (const database::StoryGraphNode& node : graph->nodes) {
-            if (node.nodeType != u"bond_character") {
-                continue;
-            }
-            if (choice.blockId && bondLaneLinksBlock(node, *choice.blockId)) {
-                ofBlock.push_back(&node);
-            }
-            if (text::trimmed(node.label) == secondaryName) {
-                byLabel.push_back(&node);
-            }
+    std::vector<std::size_t> ofBlock;
+    std::vector<std::size_t> byLabel;
+    for (std::size_t i = 0; i < graph.size(); ++i) {
+        const database::StoryGraphNode& node = graph.node(i);
+        if (node.nodeType != u"bond_character") {
+            continue;
+        }
+        if (choice.blockId && bondLaneLinksBlock(graph.payloads[i], *choice.blockId)) {
+            ofBlock.push_back(i);
+        }
+        if (text::trimmed(node.label) == secondaryName) {
+            byLabel.push_back(i);
         }
     }
     if (choice.blockId) {
-        for (const database::StoryGraphNode* labelled : byLabel) {
+        for (const std::size_t labelled : byLabel) {
             if (std::find(ofBlock.begin(), ofBlock.end(), labelled) == ofBlock.end()) {
                 choice.ambiguous = true;
             }
         }
     }
-    const std::vector<const database::StoryGraphNode*>& candidates = choice.blockId ? ofBlock : byLabel;
+    const std::vector<std::size_t>& candidates = choice.blockId ? ofBlock : byLabel;
     choice.ambiguous = choice.ambiguous || candidates.size() > 1 || sameName > 1;
     if (candidates.size() == 1 && !choice.ambiguous) {
         choice.lane = candidates.front();
@@ -93,34 +104,36 @@ BondLaneChoice chooseBondLane(const std::vector<database::StoryBlock>& character
     return choice;
 }
 
-// The one bond event this chapter produced on the lane, else nullptr.
-const database::StoryGraphNode* chapterBondEvent(const story::StoryGraphBundle& graph,
-                                                 const database::StoryGraphNode& lane, const QString& chapterId) {
-    const database::StoryGraphNode* found = nullptr;
+// The one bond event this chapter produced on the lane, else nothing.
+std::optional<std::size_t> chapterBondEvent(const DecodedBondGraph& graph, std::size_t lane,
+                                            const QString& chapterId) {
+    const Json laneId(json::toUtf8(graph.node(lane).id));
+    const Json chapter(json::toUtf8(chapterId));
+    std::optional<std::size_t> found;
     int count = 0;
-    for (const database::StoryGraphNode& node : graph.nodes) {
-        if (node.nodeType != u"bond_event") {
+    for (std::size_t i = 0; i < graph.size(); ++i) {
+        if (graph.node(i).nodeType != u"bond_event") {
             continue;
         }
-        const Json payload = bondNodePayload(node);
-        if (bondPayloadValue(payload, "characterGraphNodeId") == Json(json::toUtf8(lane.id)) &&
-            bondPayloadValue(payload, "sourceChapterId") == Json(json::toUtf8(chapterId))) {
-            found = &node;
+        if (bondPayloadValue(graph.payloads[i], "characterGraphNodeId") == laneId &&
+            bondPayloadValue(graph.payloads[i], "sourceChapterId") == chapter) {
+            found = i;
             ++count;
         }
     }
-    return count == 1 ? found : nullptr;
+    return count == 1 ? found : std::nullopt;
 }
 
 // The candidate repeats the chapter's event on the lane and adds nothing to
 // the lane's relationship.
 bool bondCandidateChangesNothing(const ChapterAnalysisItem& candidate, const QString& summary,
-                                 const database::StoryGraphNode* event, const database::StoryGraphNode* lane) {
-    if (event == nullptr) {
+                                 const DecodedBondGraph& graph, std::optional<std::size_t> event,
+                                 std::optional<std::size_t> lane) {
+    if (!event) {
         return false;
     }
-    const Json eventPayload = bondNodePayload(*event);
-    if (text::trimmed(event->label) != candidate.text("title") ||
+    const Json& eventPayload = graph.payloads[*event];
+    if (text::trimmed(graph.node(*event).label) != candidate.text("title") ||
         bondPayloadValue(eventPayload, "description") != Json(json::toUtf8(summary))) {
         return false;
     }
@@ -129,8 +142,8 @@ bool bondCandidateChangesNothing(const ChapterAnalysisItem& candidate, const QSt
             return false;
         }
     }
-    const Json lanePayload = lane == nullptr ? Json::object() : bondNodePayload(*lane);
-    const ChapterAnalysisItem laneFields("bond lane", lanePayload);
+    const Json noLane = Json::object();
+    const ChapterAnalysisItem laneFields("bond lane", lane ? graph.payloads[*lane] : noLane);
     for (const std::string_view field : kBondLaneFields) {
         const QString proposed = candidate.text(field);
         if (!proposed.isEmpty() && proposed != laneFields.text(field)) {
@@ -147,7 +160,8 @@ Json bondAnchorValue(const std::optional<RhythmBeatAnchor>& anchor, QString Rhyt
 }  // namespace
 
 QCoro::Task<void> applyBondEventCandidatesSectionRule(ChapterAnalysisMapping& mapping) {
-    const story::StoryGraphBundle* graph = co_await mapping.bondGraph();
+    const story::StoryGraphBundle* bundle = co_await mapping.bondGraph();
+    const DecodedBondGraph graph(bundle);
     const std::vector<ChapterAnalysisItem> candidates =
         chapterAnalysisList(mapping.document, "bondEventCandidates");
     for (const ChapterAnalysisItem& item : candidates) {
@@ -163,13 +177,13 @@ QCoro::Task<void> applyBondEventCandidatesSectionRule(ChapterAnalysisMapping& ma
         }
         const std::vector<database::StoryBlock>* characters = co_await mapping.characterBlocks();
         const BondLaneChoice choice = chooseBondLane(*characters, graph, secondary);
-        const database::StoryGraphNode* event =
-            choice.lane != nullptr ? chapterBondEvent(*graph, *choice.lane, mapping.chapterId) : nullptr;
+        const std::optional<std::size_t> event =
+            choice.lane ? chapterBondEvent(graph, *choice.lane, mapping.chapterId) : std::nullopt;
         std::optional<database::StoryBlock> eventBlock;
-        if (event != nullptr && event->blockId) {
-            eventBlock = co_await mapping.repository.blocks().getBlock(*event->blockId, &mapping.tx);
+        if (event && graph.node(*event).blockId) {
+            eventBlock = co_await mapping.repository.blocks().getBlock(*graph.node(*event).blockId, &mapping.tx);
         }
-        if (bondCandidateChangesNothing(item, summary, event, choice.lane)) {
+        if (bondCandidateChangesNothing(item, summary, graph, event, choice.lane)) {
             continue;
         }
 
@@ -197,11 +211,11 @@ QCoro::Task<void> applyBondEventCandidatesSectionRule(ChapterAnalysisMapping& ma
         Json payload = Json::object();
         payload["mode"] = "relationship_review";
         payload["primaryCharacterName"] = values["primaryCharacterName"];
-        if (choice.lane != nullptr) {
-            payload["characterGraphNodeId"] = json::toUtf8(choice.lane->id);
+        if (choice.lane) {
+            payload["characterGraphNodeId"] = json::toUtf8(graph.node(*choice.lane).id);
         }
         if (eventBlock) {
-            payload["bondEventNodeId"] = json::toUtf8(event->id);
+            payload["bondEventNodeId"] = json::toUtf8(graph.node(*event).id);
             payload["expectedTargetRevision"] = eventBlock->revision;
         }
         payload["secondaryCharacterName"] = values["secondaryCharacterName"];
