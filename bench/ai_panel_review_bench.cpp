@@ -3,12 +3,28 @@
 // marked candidates, JSON candidates, next-hint lines; `ParseAndReview/0`,
 // `/1`, `/2`); a chapter analysis of 200 characters and 200 world elements
 // reviewed (`ReviewChapterAnalysis`). Targets: under 20 ms each.
+// The panel's session over a work of 2,000 chapter rows on disk whose opened
+// chapter is a 150,000-character file, against the local fake gateway:
+// `initialize` for continueWriting, settings, assembly and budget
+// (`InitializeLongChapter`, under 300 ms), and `start` up to the streamed
+// request handed to the network (`StartToRequest`, under 50 ms).
 
+#include "bench_support.h"
+#include "fake_quillory_server.h"
+#include "task_runner.h"
+#include "temporary_story_repository.h"
+
+#include "core/api_base_url_resolver.h"
+#include "data/database/app_database.h"
+#include "data/database/tables.h"
+#include "features/ai/application/ai_panel_session_controller.h"
 #include "features/ai/domain/ai_generated_candidate.h"
 #include "features/ai/domain/ai_quality_review.h"
 #include "core/json.h"
 
 #include <QStringList>
+
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -79,5 +95,76 @@ void ReviewChapterAnalysis(benchmark::State& state) {
     }
 }
 BENCHMARK(ReviewChapterAnalysis)->Unit(benchmark::kMillisecond);
+
+const QString kPanelWork = QStringLiteral("w");
+const QString kPanelChapter = QStringLiteral("c-open");
+
+struct PanelBook {
+    quillory::test::TemporaryStoryRepository temporary{
+        quillory::bench::benchFolder(QStringLiteral("ai_panel_review_bench"))};
+    quillory::test::FakeQuilloryServer server;
+
+    PanelBook() {
+        quillory::bench::application();
+        installApiBaseUrlResolver([this] { return server.apiBaseUrl(); });
+        story::StoryWorkDraft work{.id = kPanelWork, .title = QStringLiteral("Book")};
+        quillory::test::run(temporary.repository.createWork(std::move(work)));
+        std::vector<database::StoryChaptersCompanion> rows;
+        for (int i = 0; i < 2000; ++i) {
+            rows.push_back({.id = i == 1000 ? kPanelChapter : QStringLiteral("c%1").arg(i),
+                            .workId = kPanelWork,
+                            .title = QStringLiteral("第%1章").arg(i + 1),
+                            .sortOrder = i,
+                            .contentHash = QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')),
+                            .wordCount = 2500,
+                            .summary = QStringLiteral("第%1章的概要。").arg(i + 1),
+                            .createdAt = 1000,
+                            .updatedAt = 1000});
+        }
+        quillory::test::run(temporary.db->insertAll(std::move(rows)));
+        quillory::test::run(temporary.repository.saveChapterMarkdown(kPanelChapter, reviewProse(150'000)));
+    }
+    ~PanelBook() { installApiBaseUrlResolver({}); }
+
+    std::unique_ptr<AiPanelSessionController> panel() {
+        AiPanelSessionInputs inputs{
+            .accessTokenReader = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("jwt"); },
+            .chapterId = kPanelChapter,
+            .action = AiFunctionType::continueWriting,
+            .workId = kPanelWork};
+        return std::make_unique<AiPanelSessionController>(temporary.repository, std::move(inputs));
+    }
+};
+
+void InitializeLongChapter(benchmark::State& state) {
+    PanelBook book;
+    for (auto _ : state) {
+        std::unique_ptr<AiPanelSessionController> panel = book.panel();
+        quillory::test::run(panel->initialize());
+        if (panel->snapshot().error) {
+            state.SkipWithError(panel->snapshot().error->toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(InitializeLongChapter)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void StartToRequest(benchmark::State& state) {
+    PanelBook book;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<AiPanelSessionController> panel = book.panel();
+        quillory::test::run(panel->initialize());
+        book.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
+                            quillory::test::FakeQuilloryServer::eventStream(
+                                {{"data: {\"type\":\"done\",\"deliveryStatus\":\"complete\"}\n"}}));
+        state.ResumeTiming();
+        quillory::test::run(panel->start(QString()));
+        state.PauseTiming();
+        panel->dispose();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartToRequest)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
