@@ -20,6 +20,7 @@
 #include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/domain/rhythm_generation_prompts.h"
 #include "task_runner.h"
 
@@ -78,7 +79,7 @@ BENCHMARK(SlotPlanOver2000Snapshots)->Unit(benchmark::kMicrosecond);
 
 void planningStretch(RrbWork& space, const QString& blockId, int end) {
     const database::StoryBlock block = *run(space.repository.blocks().getBlock(blockId));
-    json::Json payload = StoryRepository::decodeObject(block.payloadJson);
+    json::Json payload = decodeStoredObject(block.payloadJson);
     payload["endChapter"] = end;
     payload["chapterCount"] = end - payload["startChapter"].get<int>() + 1;
     run(space.repository.blocks().updateBlockRecord(blockId, payload, std::nullopt, std::nullopt,

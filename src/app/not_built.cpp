@@ -27,8 +27,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "library",
                   "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
                   "registered before"},
-    NotBuiltEntry{ModuleServices, "reader",
-                  "ReaderMessageRouteResolver contribution; the routes read their services once, when built"},
     NotBuiltEntry{ModuleServices, "cloud-backup",
                   "CloudBackupServices: network preferences, state store, hand-off client, remote "
                   "repository, coordinator and runtime, every lookup before anything is made"},
@@ -51,8 +49,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{Implementation, "RhythmNodeReaderSheet",
-                  "the work page's outline preview opens nothing for a node until the reader sheet exists"},
     NotBuiltEntry{Implementation, "StoryCharacterPreviewSheet",
                   "the work page's character tiles open nothing until the preview sheet exists"},
     NotBuiltEntry{Implementation, "GraphHealthDiagnosticService",
@@ -65,7 +61,6 @@ constexpr std::array kNotBuilt = {
                   "desktop book analysis panel keeps its start button disabled"},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
-    NotBuiltEntry{Implementation, "ReaderPage", "the desktop top bar offers no reader preview until it exists"},
     NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
                   "an online-store work reads only once the store's package cache and read surface exist"},
     NotBuiltEntry{Implementation, "DesktopWritingHandoffDialog",
@@ -75,8 +70,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "CoverWorkPage",
                   "the desktop rail's cover menu offers the manual cover, hosted in the workspace, only with it; its "
                   "settings action opens CoverSettingsPage in the frame's dialog"},
-    NotBuiltEntry{Implementation, "ChapterDetailSheet",
-                  "the desktop chapter analysis panel says it is not available for a loaded chapter"},
     NotBuiltEntry{Implementation, "LibraryGraphPage",
                   "the desktop graph panels show \"Graph view is unavailable on this surface.\" until graph pages "
                   "are handed to the work frame"},
@@ -102,8 +95,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "cover-collection-layout"},
     NotBuiltEntry{Page, "cover-settings"},
     NotBuiltEntry{Page, "cover-settings-simple"},
-    NotBuiltEntry{Page, "reader-chapter"},
-    NotBuiltEntry{Page, "reader-published-revision"},
     NotBuiltEntry{Page, "reader-online-revision",
                   "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},

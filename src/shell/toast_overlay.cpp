@@ -1,7 +1,6 @@
 #include "shell/toast_overlay.h"
 
 #include "shared/appearance/app_icon.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,6 @@
 # Icons come from appearance::AppIcon. Fails when a source file of src/ draws
-# with QPainterPath or paints a stroked glyph (controls::strokedGlyphIcon)
-# without being on the list of drawing files, listing each; a listed file that
-# no longer draws fails too, so the list stays true.
+# with QPainterPath without being on the list of drawing files, listing each;
+# a listed file that no longer draws fails too, so the list stays true.
 # Run as: cmake -DSOURCE_DIR=<src> -DALLOWED=<list> -P check_drawn_icons.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -28,7 +27,7 @@ set(unlisted "")
 set(drawing "")
 foreach(source IN LISTS sources)
   file(READ "${SOURCE_DIR}/${source}" text)
-  if(text MATCHES "QPainterPath" OR text MATCHES "strokedGlyphIcon\\(")
+  if(text MATCHES "QPainterPath")
     list(APPEND drawing "${source}")
     if(NOT source IN_LIST allowed)
       list(APPEND unlisted "${source}")

@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/library_app_module.h"
+#include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/stats_app_module.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_router.h"
@@ -19,6 +20,7 @@
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/presentation/stats_page.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/presentation/chapter_detail_sheet.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
 #include "platform/preferences/preference_store.h"
@@ -82,6 +84,10 @@ desktop::DesktopShellContentBuilders desktopShellContentBuilders(const std::shar
         builders.editWork = [registry](const QString& workId, library::NouvraGenre genre, QWidget* parent) {
             return buildLibraryWorkDialogPage(*registry, workId, genre, {}, parent);
         };
+        builders.readerPreview = [registry](const QString& workId, const QString& chapterId,
+                                            std::function<void()> exit, QWidget* parent) {
+            return buildLocalWorkReaderPreview(*registry, workId, chapterId, std::move(exit), parent);
+        };
     }
     if (!modules) return builders;
     // A page stack of its own, whose pages know they are inside a panel.
@@ -132,6 +138,19 @@ desktop::DesktopBookshelfHomeInputs desktopShellHomeInputs(AppRouterView& view,
     return home;
 }
 
+// The chapter analysis panel's detail: the sheet's widget in the panel, with
+// neither edit-prose, nor a prose draft, nor titles.
+QWidget* desktopChapterDetail(std::shared_ptr<story::StoryRepository> repository, QString workId,
+                              database::StoryChapter chapter, std::function<void()> onReloaded, QWidget* parent) {
+    story::ChapterDetailSheetInputs inputs;
+    inputs.repository = std::move(repository);
+    inputs.workId = std::move(workId);
+    inputs.chapter = std::move(chapter);
+    inputs.onChanged = std::move(onReloaded);
+    inputs.showEditProseAction = false;
+    return new story::ChapterDetailSheet(std::move(inputs), {}, parent);
+}
+
 }  // namespace
 
 QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
@@ -145,6 +164,7 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     inputs.services.preferences = registry->find<platform::PreferenceStore>();
     inputs.services.saveRecovery.clipboard = registry->find<AppClipboardService>();
     inputs.services.saveRecovery.toast = registry->find<AppToastService>();
+    inputs.services.chapterDetail = desktopChapterDetail;
     inputs.content = desktopShellContentBuilders(registry, std::move(modules), texts);
     inputs.home = desktopShellHomeInputs(view, registry);
     inputs.settings = registry->find<settings::AppSettingsNotifier>();

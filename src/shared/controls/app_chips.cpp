@@ -3,8 +3,8 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/flow_layout.h"
+#include "shared/controls/tinted_icon.h"
 
 #include <QEvent>
 #include <QPainter>

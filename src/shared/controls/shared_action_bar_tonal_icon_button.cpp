@@ -1,7 +1,7 @@
 #include "shared/controls/shared_action_bar_tonal_icon_button.h"
 
 #include "shared/appearance/app_color_scheme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/controls/tinted_icon.h"
 
 #include <QPainter>
 

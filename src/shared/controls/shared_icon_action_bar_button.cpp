@@ -1,6 +1,6 @@
 #include "shared/controls/shared_icon_action_bar_button.h"
 
-#include "shared/controls/control_glyphs.h"
+#include "shared/controls/tinted_icon.h"
 
 #include <QPainter>
 

@@ -1,13 +1,12 @@
 #include "shared/tree_canvas/tree_canvas_controls.h"
 
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/tree_canvas/tree_canvas_control_button.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -16,24 +15,13 @@ namespace quillory::tree_canvas {
 namespace {
 
 QIcon zoomGlyph(const QColor& colour, bool plus) {
-    return controls::strokedGlyphIcon(colour, TreeCanvasControlButton::kIconSize, [plus](QPainter& painter) {
-        painter.drawLine(QPointF(5, 12), QPointF(19, 12));
-        if (plus) {
-            painter.drawLine(QPointF(12, 5), QPointF(12, 19));
-        }
-    });
+    return appearance::AppIcon::icon(plus ? appearance::AppIconRole::add : appearance::AppIconRole::remove,
+                                     colour, TreeCanvasControlButton::kIconSize);
 }
 
-// A ring with ticks: the focus mark of recentring.
 QIcon focusGlyph(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, TreeCanvasControlButton::kIconSize, [](QPainter& painter) {
-        painter.drawEllipse(QPointF(12, 12), 6.5, 6.5);
-        painter.drawLine(QPointF(12, 2.5), QPointF(12, 5.5));
-        painter.drawLine(QPointF(12, 18.5), QPointF(12, 21.5));
-        painter.drawLine(QPointF(2.5, 12), QPointF(5.5, 12));
-        painter.drawLine(QPointF(18.5, 12), QPointF(21.5, 12));
-        painter.drawPoint(QPointF(12, 12));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::locate, colour,
+                                     TreeCanvasControlButton::kIconSize);
 }
 
 }  // namespace

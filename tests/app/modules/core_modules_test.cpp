@@ -21,6 +21,7 @@
 #include "data/database/tables.h"
 #include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/message/domain/message_route_resolver.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
@@ -405,7 +406,9 @@ private Q_SLOTS:
         ReaderAppModule module;
         quillory::test::run(module.registerServices(*registry));
         QCOMPARE(registry->singletonTypeNames().mid(before.size()), added);
-        QVERIFY(module.servicesPending());
+        QVERIFY(!module.servicesPending());
+        // Message links to online revisions open in the reader.
+        QCOMPARE(registry->getAll<message::MessageRouteResolver>().size(), std::size_t(1));
         if (!workspace) {
             return;
         }

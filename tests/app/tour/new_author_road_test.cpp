@@ -13,6 +13,7 @@
 
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
+#include "features/reader/presentation/reader_page.h"
 #include "features/desktop/presentation/desktop_chapter_tree.h"
 #include "features/desktop/presentation/desktop_chapter_tree_model.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
@@ -289,6 +290,29 @@ private Q_SLOTS:
         QTRY_VERIFY(product.pagesAtRest());
         check(window, QStringLiteral("12-chapter-editor"));
         if (QTest::currentTestFailed()) return;
+
+        // The chapter as it reads, from the bar's Read; leaving the reader closes only the preview.
+        {
+            auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+            QVERIFY(bar != nullptr);
+            QAbstractButton* read = bar->actionButton(QStringLiteral("read"));
+            QVERIFY(read != nullptr);
+            QTRY_VERIFY(read->isEnabled());
+            QTest::mouseClick(read, Qt::LeftButton);
+            QWidget* frame = nullptr;
+            QTRY_VERIFY((frame = product.find<QWidget>(QStringLiteral("desktop-reader-phone-preview"))) != nullptr);
+            const QPointer<app::AppPanelLayer> preview = test::openPanel(window);
+            QVERIFY(preview != nullptr);
+            reader::ReaderPage* page = nullptr;
+            QTRY_VERIFY((page = frame->findChild<reader::ReaderPage*>(QStringLiteral("reader-screen"))) != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(page->controller().screenState() == reader::ReaderScreenState::reading, 15000);
+            QCOMPARE(page->controller().currentChapter()->id, firstChapterId);
+            QTRY_VERIFY(product.pagesAtRest());
+            check(window, QStringLiteral("12b-reader-preview"));
+            QTest::keyClick(page, Qt::Key_Escape);
+            QTRY_VERIFY(test::TourProduct::panelGone(preview));
+            QVERIFY(roadEditorShown(*novelFrame));
+        }
 
         // 4. A TXT book through the new-work dialog's import button, the dialog from the command palette.
         QTemporaryDir books;

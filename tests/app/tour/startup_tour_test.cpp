@@ -17,6 +17,8 @@
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/library/domain/nouvra_work.h"
+#include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_page.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -159,6 +161,26 @@ private:
                          const QString& title) {
         auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
+        // The chapter as a reader sees it, beside the bar's Read; leaving it closes the preview only.
+        QAbstractButton* read = bar->actionButton(QStringLiteral("read"));
+        QVERIFY(read != nullptr);
+        QTRY_VERIFY(read->isEnabled());
+        QTest::mouseClick(read, Qt::LeftButton);
+        QWidget* previewFrame = nullptr;
+        QTRY_VERIFY((previewFrame = product.find<QWidget>(QStringLiteral("desktop-reader-phone-preview"))) != nullptr);
+        const QPointer<app::AppPanelLayer> preview = test::openPanel(product.window());
+        QVERIFY(preview != nullptr);
+        reader::ReaderPage* previewPage = nullptr;
+        QTRY_VERIFY((previewPage = previewFrame->findChild<reader::ReaderPage*>(QStringLiteral("reader-screen"))) !=
+                    nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(previewPage->controller().screenState() == reader::ReaderScreenState::reading,
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString previewSeen = product.step(product.window(), QStringLiteral("07a-reader-preview"));
+        QVERIFY2(previewSeen.isEmpty(), qPrintable(previewSeen));
+        QTest::keyClick(previewPage, Qt::Key_Escape);
+        QTRY_VERIFY(test::TourProduct::panelGone(preview));
+        QVERIFY(product.find<QWidget>(QStringLiteral("library-chapter-editor-page")) != nullptr);
         QAbstractButton* publish = bar->actionButton(QStringLiteral("publish"));
         QVERIFY(publish != nullptr);
         QTRY_VERIFY(publish->isEnabled());
@@ -457,6 +479,73 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The sample novel's outline: a stage opens the node reader; then its first chapter's summary sheet.
+        {
+            product.root().router()->go(QStringLiteral("/library/work/%1?tab=design").arg(sampleId));
+            QAbstractButton* stage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((stage = product.find<QAbstractButton>(
+                                          QStringLiteral("rhythm-preview-stage-preview-0"))) != nullptr,
+                                     30000);
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(stage, Qt::LeftButton);
+            QPointer<app::AppPanelLayer> layer;
+            QTRY_VERIFY((layer = test::openPanel(window)) != nullptr);
+            QVERIFY(layer->findChild<QWidget*>(QStringLiteral("rhythm-node-reader-sheet")) != nullptr);
+            QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+            seen = product.step(window, QStringLiteral("%1-rhythm-node-reader").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            layer->dismiss();
+            QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+            const std::vector<library::NouvraChapter> sampleChapters = test::run(sampleSpace->listChapters(sampleId));
+            QVERIFY(!sampleChapters.empty());
+            product.root().router()->go(
+                QStringLiteral("/library/work/%1/chapter/%2").arg(sampleId, sampleChapters.front().id));
+            chapter_page::LibraryChapterEditorPage* samplePage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (samplePage = product.find<chapter_page::LibraryChapterEditorPage>(
+                     QStringLiteral("library-chapter-editor-page"))) != nullptr &&
+                    samplePage->findChild<editor::EditorShell*>(QStringLiteral("chapterEditorShell")) != nullptr,
+                30000);
+            QVERIFY(samplePage->offersChapterSummary());
+            QCoro::Task<void> summary = samplePage->openChapterSummarySheet();
+            QTRY_VERIFY((layer = test::openPanel(window)) != nullptr);
+            QWidget* detail = nullptr;
+            QTRY_VERIFY((detail = layer->findChild<QWidget*>(QStringLiteral("chapter-detail-sheet"))) != nullptr);
+            QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-chapter-detail-sheet").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            layer->dismiss();
+            QTRY_VERIFY(summary.isReady());
+            QTRY_VERIFY(test::TourProduct::panelGone(layer));
+        }
+
+        // The sample novel's first chapter in the reader, page by page; Escape saves the place and leaves.
+        {
+            const std::vector<library::NouvraChapter> sampleChapters = test::run(sampleSpace->listChapters(sampleId));
+            QVERIFY(!sampleChapters.empty());
+            product.root().router()->push(QStringLiteral("/reader/work/%1/chapter/%2?restoreProgress=1")
+                                              .arg(sampleId, sampleChapters.front().id));
+            reader::ReaderPage* readerPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((readerPage = product.find<reader::ReaderPage>(QStringLiteral("reader-screen"))) !=
+                                         nullptr,
+                                     15000);
+            QTRY_VERIFY_WITH_TIMEOUT(readerPage->controller().screenState() == reader::ReaderScreenState::reading,
+                                     15000);
+            QTRY_VERIFY(readerPage->findChild<QWidget*>(QStringLiteral("reader-paged-chapter"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-reader-chapter").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownReader(readerPage);
+            QTest::keyClick(readerPage, Qt::Key_Escape);
+            QTRY_VERIFY(shownReader.isNull() || !shownReader->isVisibleTo(&window));
+            QTRY_VERIFY(test::run(product.root().registry()->get<reader::ReaderLocalStateRepository>()->loadProgress(
+                                      sampleId))
+                            .has_value());
+            QTRY_VERIFY(product.pagesAtRest());
         }
 
         // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.

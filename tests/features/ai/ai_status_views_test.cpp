@@ -5,18 +5,18 @@
 
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/presentation/ai_billing_feedback.h"
-#include "features/ai/presentation/ai_glyphs.h"
 #include "features/ai/presentation/ai_result_actions.h"
 #include "features/ai/presentation/ai_sheet_header.h"
 #include "features/ai/presentation/ai_state_card.h"
 #include "features/ai/presentation/ai_status_banner.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
 #include "shell/app_toast_service.h"
 #include "shell/toast_overlay.h"
-#include "l10n/localized_text.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -30,7 +30,7 @@ using namespace quillory::ai;
 
 namespace ai_status_views_test {
 
-QIcon sparkle() { return aiGlyphIcon(AiGlyph::Sparkle, Qt::black, 22); }
+QIcon sparkle() { return appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome, Qt::black, 22); }
 
 }  // namespace ai_status_views_test
 

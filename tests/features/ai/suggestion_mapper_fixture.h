@@ -3,6 +3,7 @@
 // repository, and readers of what a mapping stored.
 
 #include "../story/suggestion_fixture.h"
+#include "features/story/data/story_json_column.h"
 #include "test_locations.h"
 
 #include "features/ai/application/ai_suggestion_mapper.h"
@@ -65,9 +66,7 @@ struct MapperSpace : story::test::SuggestionSpace {
     std::optional<story::ChapterFactSnapshot> facts() {
         return run(repository.cards().getFreshChapterFactSnapshot(chapterId));
     }
-    json::Json promptOf(const QString& id) {
-        return story::StoryRepository::decodeObject(suggestion(id).promptJson);
-    }
+    json::Json promptOf(const QString& id) { return story::decodeStoredObject(suggestion(id).promptJson); }
     QString characterBlock(const QString& title, json::Json payload = json::Json::object()) {
         story::StoryBlockDraft draft{.workId = story::test::kWork,
                                      .kind = QStringLiteral("character"),

@@ -393,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(!sheets.detail->showEditProseAction);
         QVERIFY(bool(sheets.detail->onGenerateTitle));
         if (change) sheets.detail->onChanged();
-        if (prose) sheets.detail->onOpenProse(id);
+        if (prose) sheets.detail->onOpenProseGeneration(id);
         Q_EMIT sheets.closeSheet();
         if (prose) {
             QTRY_COMPARE(sheets.opened.size(), 2);

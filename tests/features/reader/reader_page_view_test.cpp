@@ -8,6 +8,7 @@
 #include "features/reader/presentation/reader_page_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -251,6 +252,40 @@ private Q_SLOTS:
         QCOMPARE(tapped.at(0).at(0).value<ReaderAnnotationSnapshot>().id, u"n"_qs);
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(470, 300));
         QCOMPARE(tapped.count(), 1);
+    }
+
+    void aDragSelectsTextToCopy() {
+        ReaderStyleState style;
+        style.customFontFamily = std::nullopt;
+        style.showHeader = false;
+        style.showFooter = false;
+        const QStringList paragraphs{u"一二三四五六七八"_qs, u"甲乙丙丁"_qs};
+        ReaderPageContent content;
+        content.colors = ReaderColors::fromPalette(ReaderThemePalette::fromPreset(ReaderThemePreset::warmPaper));
+        content.style = style;
+        content.pages = std::make_shared<const ReaderMeasuredPages>(
+            paginateReaderChapter(content.colors.text, paragraphs, style, {480, 320}));
+        ReaderPageView view;
+        view.resize(480, 320);
+        view.setContent(content);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const ReaderPageGeometry geometry = readerPageGeometry(style, content.pages->front(), {480, 320});
+        const double middle = geometry.lineTops[0] + style.fontSize * style.lineHeight / 2;
+        // From before the second character of the first paragraph into the second one.
+        const QPoint from(int(geometry.body.left() + style.fontSize * 2 + 2), int(middle));
+        const QPoint to(int(geometry.body.left() + style.fontSize * 3 + 2),
+                        int(geometry.lineTops[1] + style.fontSize * style.lineHeight / 2));
+        QCOMPARE(view.sourceOffsetAt(QPointF(from)), std::optional<qint64>(2));
+        QTest::mousePress(&view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&view, to);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+        QCOMPARE(view.selectedText(), u"三四五六七八\n甲乙丙"_qs);
+        QTest::keySequence(&view, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"三四五六七八\n甲乙丙"_qs);
+        // A click without a drag clears it.
+        QTest::mouseClick(&view, Qt::LeftButton, {}, from);
+        QVERIFY(view.selectedText().isEmpty());
     }
 
     void rendersAChinesePage_data() {

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "suggestion_fixture.h"
 
 #include "data/database/database_error.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(created.size(), std::size_t(1));
         QCOMPARE(created[0].sourceType, QStringLiteral("accepted_suggestion"));
         QCOMPARE(created[0].sourceRefJson, QStringLiteral("[\"suggestion:%1\",\"chapter:%2\"]").arg(id, space.chapterId));
-        const Json stored = StoryRepository::decodeObject(created[0].payloadJson);
+        const Json stored = decodeStoredObject(created[0].payloadJson);
         QVERIFY(stored["schemaVersion"] == Json(2));
         QVERIFY(stored["origin"] == Json("ai"));
         QVERIFY(stored["plant"]["chapterId"] == Json("c"));

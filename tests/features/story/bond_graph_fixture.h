@@ -2,6 +2,7 @@
 // Shared helpers of the bond graph tests: a suggestion workspace with
 // characters, bond graphs, lanes and events, and readers of their rows.
 
+#include "features/story/data/story_json_column.h"
 #include "world_graph_fixture.h"
 
 #include "features/story/data/bond_graph_store.h"
@@ -45,7 +46,7 @@ struct BondSpace : worldtest::WorldSpace {
         }
         return listed;
     }
-    json::Json blockPayload(const QString& nodeId) { return StoryRepository::decodeObject(blockOf(nodeId).payloadJson); }
+    json::Json blockPayload(const QString& nodeId) { return decodeStoredObject(blockOf(nodeId).payloadJson); }
     int bondGraphCount() {
         int count = 0;
         for (const database::StoryGraph& graph : run(repository.graphs().listGraphs(kWork))) {

@@ -2,6 +2,7 @@
 
 #include "bond_graph_fixture.h"
 
+#include "features/story/data/story_json_column.h"
 #include "story_metatypes.h"
 
 #include "features/story/domain/bond_graph_templates.h"
@@ -38,7 +39,7 @@ private Q_SLOTS:
         const BondGraphTemplate& first = bondGraphTemplates().front();
         QCOMPARE(graph.kind, QStringLiteral("bond"));
         QCOMPARE(graph.title, QStringLiteral("人物关系"));
-        const Json payload = StoryRepository::decodeObject(graph.payloadJson);
+        const Json payload = decodeStoredObject(graph.payloadJson);
         QVERIFY(payload["templateId"] == bgtJson(first.id));
         QVERIFY(payload["axis"] == Json("growth"));
         QVERIFY(payload["rhythmGraphId"].is_null());

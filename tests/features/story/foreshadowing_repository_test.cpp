@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "busy_worker.h"
+#include "features/story/data/story_json_column.h"
 #include "story_graph_support.h"
 
 #include "data/database/database_error.h"
@@ -200,8 +201,8 @@ private Q_SLOTS:
         space.sql(
             QStringLiteral("UPDATE story_blocks SET payload_json = json_set(payload_json, '$.extra', 1)"));
         const database::StoryBlock stored = *run(space.repository.blocks().getBlock(block.id));
-        const ForeshadowingEntry entry = ForeshadowingEntry::fromBlock(
-            toRecord(stored), StoryRepository::decodeObject(stored.payloadJson));
+        const ForeshadowingEntry entry =
+            ForeshadowingEntry::fromBlock(toRecord(stored), decodeStoredObject(stored.payloadJson));
         QCOMPARE(entry.revision, 1);
         ForeshadowingEntry paid = entry.copyWith(ForeshadowingStatus::PaidOff,
                                                  ForeshadowingAnchor{.chapterId = QStringLiteral("c5")});
@@ -221,7 +222,7 @@ private Q_SLOTS:
         // The whole payload comes from the entry: keys it does not model go.
         QCOMPARE(saved.payloadJson, json::dumpCompactText(paid.toPayload()));
         const ForeshadowingEntry reread =
-            ForeshadowingEntry::fromBlock(toRecord(saved), StoryRepository::decodeObject(saved.payloadJson));
+            ForeshadowingEntry::fromBlock(toRecord(saved), decodeStoredObject(saved.payloadJson));
         QCOMPARE(reread.status, ForeshadowingStatus::PaidOff);
         QCOMPARE(reread.payoff->chapterId, QStringLiteral("c5"));
 
@@ -250,8 +251,8 @@ private Q_SLOTS:
         const std::vector<database::StoryBlock> blocks =
             run(space.repository.foreshadowings().listForeshadowingBlocks(kWork));
         QCOMPARE(titlesOf(blocks), QStringList({"the note", "井底的钥匙"}));
-        const ForeshadowingEntry note = ForeshadowingEntry::fromBlock(
-            toRecord(blocks[0]), StoryRepository::decodeObject(blocks[0].payloadJson));
+        const ForeshadowingEntry note =
+            ForeshadowingEntry::fromBlock(toRecord(blocks[0]), decodeStoredObject(blocks[0].payloadJson));
         QCOMPARE(note.origin, QStringLiteral("annotation"));
         QCOMPARE(note.plant, (ForeshadowingAnchor{.chapterId = QStringLiteral("c2"),
                                                   .paragraphIndex = 2,

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "world_graph_fixture.h"
 
 #include "features/story/data/power_graph_store.h"
@@ -42,7 +43,7 @@ struct PowerSpace : WorldSpace {
     // "count names" of a stage's node, checked equal on its block.
     QString counted(const QString& stage) {
         const Json payload = nodePayload(stage);
-        const Json block = StoryRepository::decodeObject(blockOf(stage).payloadJson);
+        const Json block = decodeStoredObject(blockOf(stage).payloadJson);
         if (payload["characterCount"] != block["characterCount"] || payload["characterNames"] != block["characterNames"]) {
             return QStringLiteral("node and block differ");
         }

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "rhythm_tree_fixture.h"
 
 #include "core/app_error.h"
@@ -35,7 +36,7 @@ RrpTree rrpReadTree(RhythmSpace& space) {
     std::vector<RrpBlock> blocks;
     for (const database::StoryBlock& block : run(space.db->selectRows<database::StoryBlock>(
              QStringLiteral("WHERE kind LIKE 'rhythm_%' ORDER BY created_at, id")))) {
-        const json::Json payload = StoryRepository::decodeObject(block.payloadJson);
+        const json::Json payload = decodeStoredObject(block.payloadJson);
         blocks.push_back({block.id, block.kind, QString::fromStdString(payload.value("parentBlockId", std::string())),
                           payload.value("order", 0),
                           {payload.value("startChapter", 1), payload.value("endChapter", 0)}});

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "suggestion_fixture.h"
 
 #include "features/story/application/rhythm_tree_outline.h"
@@ -78,7 +79,7 @@ struct OutlineSpace : SuggestionSpace {
                                                             database::sqlArgs(tree().graph.id)));
     }
     database::StoryBlock block(const QString& blockId) { return *run(repository.blocks().getBlock(blockId)); }
-    Json blockPayload(const QString& blockId) { return StoryRepository::decodeObject(block(blockId).payloadJson); }
+    Json blockPayload(const QString& blockId) { return decodeStoredObject(block(blockId).payloadJson); }
     // Every node as "<level>:<label> <start>-<end> #<sort order> <<parent>", as made.
     QStringList described() {
         const StoryGraphBundle bundle = tree();

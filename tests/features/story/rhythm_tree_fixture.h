@@ -3,6 +3,7 @@
 // in a temporary folder, with helpers that build a rhythm tree row by row,
 // read its ranges back, snapshot every story row and fail the k-th write.
 
+#include "features/story/data/story_json_column.h"
 #include "story_repository_fixture.h"
 #include "write_fault_sweep.h"
 
@@ -106,14 +107,15 @@ struct RhythmSpace {
         QStringList texts;
         for (const database::StoryBlock& block : run(db->selectRows<database::StoryBlock>(
                  QStringLiteral("WHERE kind LIKE 'rhythm_%' ORDER BY created_at, id")))) {
-            const json::Json payload = StoryRepository::decodeObject(block.payloadJson);
+            const json::Json payload = decodeStoredObject(block.payloadJson);
             texts << QStringLiteral("%1=[%2,%3]").arg(block.id).arg(payload.value("startChapter", 0)).arg(payload.value("endChapter", 0));
         }
         return texts;
     }
     json::Json payloadOf(const QString& blockId) {
-        return StoryRepository::decodeObject(
-            run(db->selectSingle<database::StoryBlock>(QStringLiteral("WHERE id = ?"), database::sqlArgs(blockId))).payloadJson);
+        return decodeStoredObject(run(db->selectSingle<database::StoryBlock>(QStringLiteral("WHERE id = ?"),
+                                                                             database::sqlArgs(blockId)))
+                                      .payloadJson);
     }
     QList<qint64> revisions() {
         QList<qint64> list;

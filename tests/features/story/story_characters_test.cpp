@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "story_character_payloads.h"
 #include "story_repository_fixture.h"
 
@@ -28,7 +29,7 @@ database::StoryBlock blockWith(const QString& payload, const QString& title = QS
 
 StoryCharacterProfile profileOf(const QString& payload) {
     const database::StoryBlock block = blockWith(payload);
-    return StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(payload));
+    return StoryCharacterProfile::fromBlock(block, decodeStoredObject(payload));
 }
 
 StoryCharacterDraft characterDraftOf(const QString& name, StoryCharacterRoleTier tier, qint64 mentions = 0) {
@@ -82,8 +83,7 @@ private Q_SLOTS:
         QCOMPARE(created.payloadJson, QString::fromUtf16(kSavedLeadPayload));
 
         StoryCharacterDraft update =
-            StoryCharacterProfile::fromBlock(created, StoryRepository::decodeObject(created.payloadJson))
-                .toDraft();
+            StoryCharacterProfile::fromBlock(created, decodeStoredObject(created.payloadJson)).toDraft();
         update.mentionCount = 7;
         update.chapterMentionCounts.insert(QStringLiteral("c1"), 7);
         const database::StoryBlock saved = run(space.repository.characters().saveCharacter(update, workId));

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "story_repository_fixture.h"
 
 #include "data/database/database_error.h"
@@ -348,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(settings.style, style);
     }
 
-    void decodeObject_data() {
+    void decodesStoredObjects_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decoded");
         QTest::newRow("object") << R"({"b":1,"a":[true,"x"]})" << R"({"b":1,"a":[true,"x"]})";
@@ -358,15 +359,15 @@ private Q_SLOTS:
         QTest::newRow("null") << "null" << "{}";
     }
 
-    void decodeObject() {
+    void decodesStoredObjects() {
         QFETCH(QString, text);
         QFETCH(QString, decoded);
-        QCOMPARE(json::dumpCompactText(StoryRepository::decodeObject(text)), decoded);
+        QCOMPARE(json::dumpCompactText(decodeStoredObject(text)), decoded);
     }
 
-    void decodeObjectRefusesText() {
-        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, StoryRepository::decodeObject(QStringLiteral("{oops")));
-        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, StoryRepository::decodeObject(QString()));
+    void decodeStoredObjectRefusesText() {
+        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, decodeStoredObject(QStringLiteral("{oops")));
+        QVERIFY_THROWS_EXCEPTION(StoryJsonFormatError, decodeStoredObject(QString()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "busy_worker.h"
+#include "features/story/data/story_json_column.h"
 #include "suggestion_fixture.h"
 
 #include "data/database/database_error.h"
@@ -460,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(applied.status, QStringLiteral("applied"));
         space.clock.now += 9;
         applied = run(space.suggestions().applyChapterTitleSuggestionCandidate(QStringLiteral("Storm"), id, QStringLiteral("Storm")));
-        Json stored = StoryRepository::decodeObject(applied.payloadJson);
+        Json stored = decodeStoredObject(applied.payloadJson);
         QVERIFY(stored["selectedTitle"] == Json("Storm"));
         QVERIFY(stored["selectedReason"] == Json("event"));
         QVERIFY(stored["appliedAt"] == Json(space.clock.now));
@@ -469,7 +470,7 @@ private Q_SLOTS:
         QCOMPARE(space.chapter(chapter).updatedAt, space.clock.now);
 
         applied = run(space.suggestions().applyChapterTitleSuggestionCandidate(QStringLiteral("Fog"), id, QStringLiteral("Fog")));
-        QVERIFY(StoryRepository::decodeObject(applied.payloadJson)["selectedReason"] == Json(""));
+        QVERIFY(decodeStoredObject(applied.payloadJson)["selectedReason"] == Json(""));
         QCOMPARE(space.chapter(chapter).title, QStringLiteral("Fog"));
     }
 

@@ -3,6 +3,7 @@
 // suggestion drafts, a whole snapshot of the story tables and chapter files,
 // and the fault sweep that fails the k-th write of an operation for every k.
 
+#include "features/story/data/story_json_column.h"
 #include "story_repository_fixture.h"
 #include "story_test_helpers.h"
 #include "write_fault_sweep.h"
@@ -67,7 +68,7 @@ struct SuggestionSpace : StoryWorkspace {
         return id;
     }
     database::StorySuggestion suggestion(const QString& id) { return run(suggestions().getSuggestionOrThrow(id)); }
-    json::Json payloadOf(const QString& id) { return StoryRepository::decodeObject(suggestion(id).payloadJson); }
+    json::Json payloadOf(const QString& id) { return decodeStoredObject(suggestion(id).payloadJson); }
     QString applyError(const QString& id, bool authorReviewed = false) {
         return stateErrorOf([&] { run(suggestions().applySuggestion(id, authorReviewed)); });
     }

@@ -2,6 +2,7 @@
 // Shared helpers of the world, faction and power graph tests: a suggestion
 // workspace with a seeded world graph and quick world entries.
 
+#include "features/story/data/story_json_column.h"
 #include "suggestion_fixture.h"
 
 #include "features/story/data/story_graph_store.h"
@@ -42,7 +43,7 @@ struct WorldSpace : story::test::SuggestionSpace {
     database::StoryGraphNode node(const QString& nodeId) {
         return run(db->selectSingle<database::StoryGraphNode>(QStringLiteral("WHERE id = ?"), database::sqlArgs(nodeId)));
     }
-    json::Json nodePayload(const QString& nodeId) { return StoryRepository::decodeObject(node(nodeId).payloadJson); }
+    json::Json nodePayload(const QString& nodeId) { return decodeStoredObject(node(nodeId).payloadJson); }
     database::StoryBlock blockOf(const QString& nodeId) { return *run(repository.blocks().getBlock(*node(nodeId).blockId)); }
     // The bundle's world entries of the category as "label:sortOrder", in bundle order.
     QStringList entries(const QString& graphId, WorldEntryCategory category) {

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "world_graph_fixture.h"
 
 #include "features/story/data/story_block_store.h"
@@ -203,7 +204,7 @@ private Q_SLOTS:
         const database::StoryBlock block = space.blockOf(rule);
         QCOMPARE(block.title, QStringLiteral("Sword"));
         QCOMPARE(block.summary, QStringLiteral("A sword"));
-        QVERIFY(StoryRepository::decodeObject(block.payloadJson) == Json(payload));
+        QVERIFY(decodeStoredObject(block.payloadJson) == Json(payload));
         QCOMPARE(space.entries(graphId, WorldEntryCategory::item), QStringList{"Sword:0"});
     }
 

@@ -6,7 +6,6 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_chips.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

@@ -39,6 +39,7 @@
 #include "features/story/data/rhythm_range_maintenance.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/presentation/chapter_detail_sheet.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
 #include "l10n/localized_text.h"
@@ -65,6 +66,22 @@ bool isBondRoute(const QString& name) { return name.startsWith(QStringLiteral("l
 
 bool supportsFileWorkspace(const AppServiceRegistry& registry) {
     return !registry.contains<LibraryWorkspaceCapability>() || registry.get<LibraryWorkspaceCapability>()->supported;
+}
+
+// The chapter editor's summary sheet: without edit-prose; the page's own
+// openers for titles, the AI panel and the prose draft, as far as it has them.
+QCoro::Task<void> openChapterDetailSheet(chapter_page::ChapterDetailSheetRequest request) {
+    story::ChapterDetailSheetInputs inputs;
+    inputs.repository = request.repository->storyRepository();
+    inputs.workId = request.workId;
+    inputs.chapter = *request.chapter;
+    inputs.onChanged = request.onChanged;
+    inputs.onOpenProseGeneration = request.onOpenProseGeneration;
+    inputs.showEditProseAction = false;
+    inputs.onGenerateTitle = request.onGenerateTitle;
+    inputs.openAiPanel = request.openAiPanel;
+    QCoro::Task<void> shown = story::showChapterDetailSheet(request.context, std::move(inputs));
+    co_await shown;
 }
 
 QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
@@ -104,6 +121,7 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
         services.assetFolder = assets->path;
         services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(assets->path);
     }
+    services.sheets.chapterDetail = openChapterDetailSheet;
     auto page = std::make_shared<QPointer<QWidget>>();
     services.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;

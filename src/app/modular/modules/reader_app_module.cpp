@@ -1,10 +1,30 @@
 #include "app/modular/modules/reader_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/reader_route_arguments.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/shell_services.h"
 #include "core/spawn_logged.h"
+#include "features/cover/application/cover_font_service.h"
+#include "features/reader/application/published_revision_reader_content_source.h"
+#include "features/reader/application/story_reader_content_source.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/domain/reader_message_route_resolver.h"
+#include "features/reader/presentation/reader_page.h"
+#include "features/stats/data/reading_stat_provider.h"
+#include "features/stats/data/stats_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/reader_annotation_store.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_background_images.h"
+#include "shared/assets/app_asset_store.h"
+#include "shared/images/image_loader.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
+
+#include <QPointer>
 
 namespace quillory::app {
 namespace {
@@ -32,7 +52,106 @@ void registerReaderStateStore(AppServiceRegistry& registry) {
                 QStringLiteral("[ReaderAppModule] reader state key migration failed: "));
 }
 
+// The shared recorder, else one over a statistics store of its own.
+std::shared_ptr<stats::ReadingStatProvider> readingStatProvider(AppServiceRegistry& registry) {
+    if (auto shared = registry.find<stats::ReadingStatProvider>()) return shared;
+    auto preferences = registry.find<platform::PreferenceStore>();
+    if (!preferences) return nullptr;
+    return std::make_shared<stats::ReadingStatProvider>(std::make_shared<stats::StatsRepository>(preferences));
+}
+
+reader::ReaderPageDependencies readerPageDependencies(AppServiceRegistry& registry,
+                                                      const std::shared_ptr<QPointer<QWidget>>& page) {
+    reader::ReaderPageDependencies dependencies;
+    dependencies.controller.readingStats = readingStatProvider(registry);
+    if (auto loader = registry.find<images::ImageLoader>()) dependencies.imageLoader = loader.get();
+    if (auto store = registry.find<assets::AppAssetStore>()) {
+        // The registry keeps its singletons for longer than any page.
+        dependencies.assets = dynamic_cast<const assets::FolderAppAssetStore*>(store.get());
+    }
+    if (auto folder = registry.find<AppAssetFolder>()) {
+        dependencies.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(folder->path);
+    }
+    dependencies.toast = registry.find<AppToastService>();
+    std::shared_ptr<const AppUrlLauncher> links = registry.find<AppUrlLauncher>();
+    dependencies.links = links ? links : std::make_shared<AppUrlLauncher>();
+    dependencies.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    if (std::shared_ptr<cover::CoverFontService> fonts = registry.find<cover::CoverFontService>()) {
+        dependencies.loadFontFamily = [fonts](QString code) -> QCoro::Task<std::optional<QString>> {
+            if (!fonts->isInitialized()) {
+                QCoro::Task<void> initializing = fonts->initialize();
+                co_await initializing;
+            }
+            QCoro::Task<std::optional<QString>> loading = fonts->getOrLoadFontFamilyByCode(code);
+            std::optional<QString> family = co_await loading;
+            co_return family;
+        };
+    }
+    return dependencies;
+}
+
+QWidget* buildReaderPage(AppServiceRegistry& registry, reader::ReaderPageInputs inputs, QWidget* parent) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new reader::ReaderPage(std::move(inputs), readerPageDependencies(registry, page), parent);
+    *page = built;
+    return built;
+}
+
+// The store shared with the chapter editor, else one of this page's own.
+std::shared_ptr<reader::ReaderLocalStateRepository> readerStateStore(AppServiceRegistry& registry) {
+    if (auto shared = registry.find<reader::ReaderLocalStateRepository>()) return shared;
+    return std::make_shared<reader::MemoryReaderLocalStateRepository>();
+}
+
+// Without a workspace the page has no source and says the book failed to load.
+reader::ReaderPageInputs localWorkInputs(AppServiceRegistry& registry, const QString& workId,
+                                         const QString& chapterId, bool restoreProgress) {
+    reader::ReaderPageInputs inputs;
+    inputs.store = readerStateStore(registry);
+    inputs.workId = workId;
+    inputs.chapterId = chapterId;
+    inputs.restoreProgress = restoreProgress;
+    if (auto workspace = registry.find<story::StoryWorkspaceRepository>()) {
+        auto source = std::make_shared<reader::StoryReaderContentSource>(workspace,
+                                                                         l10n::AppLocalizations::of().languageCode());
+        inputs.source = source;
+        inputs.loadChapterContent = [source](QString chapter, QString work) {
+            return source->loadChapterContent(std::move(chapter), std::move(work));
+        };
+    }
+    return inputs;
+}
+
+QWidget* buildLocalChapterReader(const AppRouteBuildContext& context) {
+    const ReaderRouteArguments route = ReaderRouteArguments::forLocalChapter(context.state);
+    return buildReaderPage(context.registry,
+                           localWorkInputs(context.registry, route.workId, route.chapterId, route.restoreProgress),
+                           context.parent);
+}
+
+QWidget* buildPublishedRevisionReader(const AppRouteBuildContext& context) {
+    const ReaderRouteArguments route = ReaderRouteArguments::forPublishedRevision(context.state);
+    reader::ReaderPageInputs inputs;
+    if (auto workspace = context.registry.find<story::StoryWorkspaceRepository>()) {
+        inputs.source = std::make_shared<reader::PublishedRevisionReaderContentSource>(
+            workspace->storyRepository(), context.state.pathParameter(QStringLiteral("revisionId")));
+    }
+    inputs.store = readerStateStore(context.registry);
+    inputs.workId = route.workId;
+    return buildReaderPage(context.registry, std::move(inputs), context.parent);
+}
+
 }  // namespace
+
+QWidget* buildLocalWorkReaderPreview(AppServiceRegistry& registry, const QString& workId, const QString& chapterId,
+                                     std::function<void()> exit, QWidget* parent) {
+    if (!registry.contains<story::StoryWorkspaceRepository>()) return nullptr;
+    reader::ReaderPageInputs inputs = localWorkInputs(registry, workId, chapterId, false);
+    inputs.exitHandler = std::move(exit);
+    return buildReaderPage(registry, std::move(inputs), parent);
+}
 
 ReaderAppModule::ReaderAppModule()
     : DeclaredAppModule(
@@ -46,6 +165,7 @@ ReaderAppModule::ReaderAppModule()
             QStringLiteral("/reader/online/:storeItemId/revision/:revisionId")}}) {}
 
 QCoro::Task<void> ReaderAppModule::registerServices(AppServiceRegistry& registry) {
+    registry.registerContribution<message::MessageRouteResolver>(std::make_shared<reader::ReaderMessageRouteResolver>());
     registerReaderStateStore(registry);
     // The foreshadowing import reads the same annotations through the story's view.
     if (registry.contains<reader::ReaderLocalStateRepository>() &&
@@ -55,6 +175,20 @@ QCoro::Task<void> ReaderAppModule::registerServices(AppServiceRegistry& registry
                 registry.get<reader::ReaderLocalStateRepository>()));
     }
     co_return;
+}
+
+std::vector<AppRouteSpec> ReaderAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"reader-chapter") {
+            route.builder = buildLocalChapterReader;
+            route.available = true;
+        } else if (route.name == u"reader-published-revision") {
+            route.builder = buildPublishedRevisionReader;
+            route.available = true;
+        }
+    }
+    return routes;
 }
 
 }  // namespace quillory::app

@@ -3,6 +3,7 @@
 #include "data/database/tables.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/story_payload_members.h"
 
@@ -37,7 +38,7 @@ QCoro::Task<std::optional<RhythmBeatAnchor>> resolveRhythmBeatAnchor(story::Stor
     if (!block) {
         co_return std::nullopt;
     }
-    const json::Json payload = story::StoryRepository::decodeObject(block->payloadJson);
+    const json::Json payload = story::decodeStoredObject(block->payloadJson);
     const std::optional<qint64> start = story::payloadInteger(payload, "startChapter");
     const std::optional<qint64> end = story::payloadInteger(payload, "endChapter");
     co_return RhythmBeatAnchor{.nodeId = beat->id,

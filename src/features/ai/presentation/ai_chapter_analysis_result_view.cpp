@@ -1,12 +1,11 @@
 #include "features/ai/presentation/ai_chapter_analysis_result_view.h"
 
-#include "shared/appearance/app_icon.h"
 #include "features/ai/domain/ai_chapter_analysis_sections.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_chips.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,13 +1,11 @@
 #include "features/ai/presentation/ai_context_preview.h"
 
-#include "shared/appearance/app_icon.h"
 #include "core/text.h"
-#include "features/ai/presentation/ai_glyphs.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_box.h"
 #include "shared/panels/panel_theme.h"
 
@@ -184,8 +182,8 @@ AiContextPreviewHeader::AiContextPreviewHeader(const QString& title, const QStri
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(aiGlyphIcon(AiGlyph::Document, theme.scheme().primary, kPreviewIconSide)
-                        .pixmap(kPreviewIconSide, kPreviewIconSide));
+    icon->setPixmap(appearance::AppIcon::pixmap(appearance::AppIconRole::document, kPreviewIconSide,
+                                                theme.scheme().primary, devicePixelRatioF()));
     row->addWidget(icon);
     title_->setObjectName(QStringLiteral("aiContextPreviewTitle"));
     QFont titleFont = title_->font();

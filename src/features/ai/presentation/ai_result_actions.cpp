@@ -1,10 +1,9 @@
 #include "features/ai/presentation/ai_result_actions.h"
 
-#include "shared/appearance/app_icon.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

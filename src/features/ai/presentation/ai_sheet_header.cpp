@@ -1,11 +1,11 @@
 #include "features/ai/presentation/ai_sheet_header.h"
 
-#include "shared/appearance/app_icon.h"
 #include "core/text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_chips.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/controls/tinted_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

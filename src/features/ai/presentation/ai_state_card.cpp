@@ -1,12 +1,11 @@
 #include "features/ai/presentation/ai_state_card.h"
 
-#include "shared/appearance/app_icon.h"
 #include "core/text.h"
-#include "features/ai/presentation/ai_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/controls/tinted_icon.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/panel_theme.h"
 
@@ -80,7 +79,10 @@ AiStateCard::AiStateCard(const AiStateCardParams& params, QWidget* parent)
 
 AiStateCard* AiStateCard::loading(const QString& title, const QString& message, QWidget* parent) {
     return new AiStateCard(
-        {.icon = aiGlyphIcon(AiGlyph::Sparkle, Qt::black, kStateIconSide), .title = title, .message = message, .loading = true},
+        {.icon = appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome, Qt::black, kStateIconSide),
+         .title = title,
+         .message = message,
+         .loading = true},
         parent);
 }
 

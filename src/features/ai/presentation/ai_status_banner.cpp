@@ -1,7 +1,7 @@
 #include "features/ai/presentation/ai_status_banner.h"
 
 #include "core/text.h"
-#include "features/ai/presentation/ai_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
@@ -39,8 +39,10 @@ AiStatusBanner::AiStatusBanner(const QString& message, AiStatusTone tone, const 
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("aiStatusBannerIcon"));
-    const AiGlyph glyph = tone == AiStatusTone::error ? AiGlyph::ErrorOutline : AiGlyph::Warning;
-    icon->setPixmap(aiGlyphIcon(glyph, colours.foreground, kBannerIconSide).pixmap(kBannerIconSide, kBannerIconSide));
+    const appearance::AppIconRole glyph = tone == AiStatusTone::error ? appearance::AppIconRole::errorOutline
+                                                                      : appearance::AppIconRole::warning;
+    icon->setPixmap(
+        appearance::AppIcon::pixmap(glyph, kBannerIconSide, colours.foreground, devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
 
     message_->setObjectName(QStringLiteral("aiStatusBannerMessage"));

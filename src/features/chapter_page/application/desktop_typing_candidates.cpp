@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/text.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/world_entry_category.h"
 
@@ -19,7 +20,7 @@ const QString kTypingWorldKind = QStringLiteral("world");
 const QString kTypingWorldRuleType = QStringLiteral("world_rule");
 
 QString typingCategoryOfNode(const database::StoryGraphNode& node) {
-    const json::Json payload = story::StoryRepository::decodeObject(node.payloadJson);
+    const json::Json payload = story::decodeStoredObject(node.payloadJson);
     const auto found = payload.find("category");
     if (found == payload.end() || !found->is_string()) return {};
     return json::toQString(found->get<std::string>());

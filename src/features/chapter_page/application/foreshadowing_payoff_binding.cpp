@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "features/editor/domain/reader_text_mapping.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_repository_errors.h"
@@ -57,7 +58,7 @@ QCoro::Task<std::optional<std::vector<story::ForeshadowingEntry>>> loadPayoffThr
 
 json::Json decodeForeshadowingPayload(const QString& text) {
     try {
-        return story::StoryRepository::decodeObject(text);
+        return story::decodeStoredObject(text);
     } catch (const story::StoryJsonFormatError&) {
         return json::Json::object();
     }

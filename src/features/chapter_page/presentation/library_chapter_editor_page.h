@@ -114,10 +114,14 @@ struct ChapterDetailSheetRequest {
     QString workId;
     // Each time the sheet reloaded the chapter after a change.
     std::function<void()> onChanged;
-    // The sheet closed itself to have the chapter's prose written.
-    std::function<void(QString chapterId)> onOpenProse;
+    // The sheet closed itself to have the chapter's prose drafted; none
+    // while the page has no prose sheet.
+    std::function<void(QString chapterId)> onOpenProseGeneration;
     // The sheet closed itself to propose titles; none hides that action.
     std::function<void()> onGenerateTitle;
+    // The AI panel's chapter analysis; completes when it closes. None while
+    // the page has no AI panel.
+    std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
     bool showEditProseAction = true;
 };
 

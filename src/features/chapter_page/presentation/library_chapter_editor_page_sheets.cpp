@@ -293,8 +293,20 @@ QCoro::Task<void> LibraryChapterEditorPage::openChapterSummarySheet() {
     request.repository = repository;
     request.workId = workId;
     request.onChanged = [flags] { flags->changed = true; };
-    request.onOpenProse = [flags](QString) { flags->prose = true; };
+    if (services_.sheets.chapterProse) request.onOpenProseGeneration = [flags](QString) { flags->prose = true; };
     request.showEditProseAction = false;
+    if (const ai::AiPanelLauncher launch = services_.aiPanel) {
+        request.openAiPanel = [launch, repository, workId, self](QString id) -> QCoro::Task<void> {
+            ai::AiPanelRequest panel;
+            panel.chapterId = id;
+            panel.anchor = self.data();
+            panel.repository = repository;
+            panel.action = ai::AiFunctionType::analyzeChapter;
+            panel.workId = workId;
+            QCoro::Task<std::optional<QString>> running = launch(std::move(panel));
+            co_await running;
+        };
+    }
     if (services_.sheets.chapterTitleContent) {
         request.onGenerateTitle = [self] {
             spawnLogged(openTitleSheetOnPage(self), kPageTag + QStringLiteral("title sheet failed: "));

@@ -7,7 +7,6 @@
 #include "l10n/word_count_format.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_action_bar_decoration.h"
 #include "shared/controls/shared_action_bar_tonal_icon_button.h"
 #include "shared/controls/shared_app_bar_back_button.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QToolButton>
 
@@ -28,62 +26,8 @@ namespace {
 
 constexpr int kChromeGlyphSide = 20;
 
-QIcon chromeListGlyph(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kChromeGlyphSide, [](QPainter& p) {
-        for (int y : {6, 12, 18}) {
-            p.drawPoint(QPointF(4, y));
-            p.drawLine(QPointF(8, y), QPointF(20, y));
-        }
-    });
-}
-
-QIcon chromeNoteGlyph(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kChromeGlyphSide, [](QPainter& p) {
-        p.drawRoundedRect(QRectF(4, 3, 16, 18), 2, 2);
-        p.drawLine(QPointF(8, 9), QPointF(16, 9));
-        p.drawLine(QPointF(8, 13), QPointF(16, 13));
-        p.drawLine(QPointF(8, 17), QPointF(12, 17));
-    });
-}
-
-QIcon chromeSparkleGlyph(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kChromeGlyphSide, [](QPainter& p) {
-        QPainterPath star;
-        star.moveTo(11, 3);
-        star.quadTo(12, 10, 19, 11);
-        star.quadTo(12, 12, 11, 19);
-        star.quadTo(10, 12, 3, 11);
-        star.quadTo(10, 10, 11, 3);
-        p.drawPath(star);
-        p.drawLine(QPointF(19, 3), QPointF(19, 7));
-        p.drawLine(QPointF(17, 5), QPointF(21, 5));
-    });
-}
-
-QIcon chromeDotsGlyph(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kChromeGlyphSide, [colour](QPainter& p) {
-        p.setBrush(colour);
-        for (int y : {5, 12, 19}) p.drawEllipse(QPointF(12, y), 1, 1);
-    });
-}
-
-QIcon chromeDockGlyph(const QColor& colour, bool filled) {
-    return controls::strokedGlyphIcon(colour, kChromeGlyphSide, [colour, filled](QPainter& p) {
-        p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
-        if (filled) {
-            p.fillRect(QRectF(3, 4, 7, 16), colour);
-        } else {
-            p.drawLine(QPointF(10, 4), QPointF(10, 20));
-        }
-    });
-}
-
-QIcon chromeArrowUpGlyph(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kChromeGlyphSide, [](QPainter& p) {
-        p.drawLine(QPointF(12, 19), QPointF(12, 5));
-        p.drawLine(QPointF(6, 11), QPointF(12, 5));
-        p.drawLine(QPointF(18, 11), QPointF(12, 5));
-    });
+QIcon chromeIcon(appearance::AppIconRole role, const QColor& colour) {
+    return appearance::AppIcon::icon(role, colour, kChromeGlyphSide);
 }
 
 // The small body style of the summary, the leading text and the time.
@@ -291,10 +235,12 @@ void ReaderEditorTopBar::rebuildButtons() {
     back_ = new controls::SharedAppBarBackButton(actions_.back, palette_.text, -2, this);
     summaryButton_ = chromeIconButton(
         QStringLiteral("chapter-editor-summary"), l10n::textOf(QStringLiteral("chapterDetail.viewSummary")),
-        chromeSparkleGlyph(palette_.text), [this](QToolButton*) { actions_.summary(); }, this);
+        chromeIcon(appearance::AppIconRole::autoAwesome, palette_.text),
+        [this](QToolButton*) { actions_.summary(); }, this);
     moreButton_ = chromeIconButton(
         QStringLiteral("chapter-editor-more"), l10n::AppLocalizations::of().writerMore(),
-        chromeDotsGlyph(palette_.text), [this](QToolButton* button) { actions_.more(button); }, this);
+        chromeIcon(appearance::AppIconRole::more, palette_.text),
+        [this](QToolButton* button) { actions_.more(button); }, this);
     row_->insertWidget(0, back_);
     row_->addWidget(summaryButton_);
     row_->addWidget(moreButton_);
@@ -424,18 +370,16 @@ void ReaderEditorBottomBar::rebuild() {
         QIcon icon;
         const std::function<void()>& action;
     } entries[] = {
-        {"reader-editor-open-toc", texts.writerToc(), chromeListGlyph(palette_.text), actions_.toc},
+        {"reader-editor-open-toc", texts.writerToc(), chromeIcon(appearance::AppIconRole::toc, palette_.text),
+         actions_.toc},
         {"reader-editor-open-theme", texts.writerTheme(),
-         appearance::AppIcon::icon(appearance::AppIconRole::palette, palette_.text, kChromeGlyphSide),
-         actions_.theme},
-        {"reader-editor-open-annotations", texts.writerAnnotations(), chromeNoteGlyph(palette_.text),
-         actions_.annotations},
+         chromeIcon(appearance::AppIconRole::palette, palette_.text), actions_.theme},
+        {"reader-editor-open-annotations", texts.writerAnnotations(),
+         chromeIcon(appearance::AppIconRole::notesPage, palette_.text), actions_.annotations},
         {"reader-editor-open-typeset", texts.writerTypeset(),
-         appearance::AppIcon::icon(appearance::AppIconRole::textFields, palette_.text, kChromeGlyphSide),
-         actions_.typeset},
+         chromeIcon(appearance::AppIconRole::textFields, palette_.text), actions_.typeset},
         {"reader-editor-open-search", texts.writerSearch(),
-         appearance::AppIcon::icon(appearance::AppIconRole::search, palette_.text, kChromeGlyphSide),
-         actions_.search},
+         chromeIcon(appearance::AppIconRole::search, palette_.text), actions_.search},
     };
     for (const auto& entry : entries) {
         auto* button = new controls::SharedIconActionBarButton(QString::fromLatin1(entry.identity), entry.icon,
@@ -446,8 +390,8 @@ void ReaderEditorBottomBar::rebuild() {
     row_->addSpacing(kActionGap);
     auto* pin = new controls::SharedActionBarTonalIconButton(
         pinned_ ? texts.writerUnfixDrawer() : texts.writerFixDrawer(),
-        chromeDockGlyph(pinned_ ? palette_.accent : palette_.text, pinned_), pinned_ ? palette_.accent : palette_.text,
-        palette_.divider, pinned_, actions_.togglePin, this);
+        chromeIcon(appearance::AppIconRole::dock, pinned_ ? palette_.accent : palette_.text),
+        pinned_ ? palette_.accent : palette_.text, palette_.divider, pinned_, actions_.togglePin, this);
     pin->setObjectName(QStringLiteral("reader-editor-pin-drawer"));
     row_->addWidget(pin, 0, Qt::AlignVCenter);
 }
@@ -485,7 +429,8 @@ void ReaderEditorFloatingChromeButton::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(appearance::withAlpha(palette_.text, 0.12), 1));
     painter.setBrush(palette_.surface);
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    const QPixmap arrow = chromeArrowUpGlyph(palette_.text).pixmap(QSize(kChromeGlyphSide, kChromeGlyphSide));
+    const QPixmap arrow = appearance::AppIcon::pixmap(appearance::AppIconRole::arrowUp, kChromeGlyphSide,
+                                                      palette_.text, devicePixelRatioF());
     painter.drawPixmap((kSide - kChromeGlyphSide) / 2, (kSide - kChromeGlyphSide) / 2, arrow);
 }
 

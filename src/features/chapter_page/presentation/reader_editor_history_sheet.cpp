@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/cards/elided_label.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/panels/content_height_scroll_area.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,30 +43,8 @@ constexpr int kHistoryGlyphSide = 20;
 constexpr int kHistoryEmptyGlyphSide = 40;
 constexpr int kHistoryChevronSide = 18;
 
-enum class HistoryGlyph { Clock, Chevron };
-
-// Drawn on a 24 by 24 grid, as the shared control glyphs are.
-void paintHistoryGlyph(QPainter& painter, HistoryGlyph glyph) {
-    switch (glyph) {
-    case HistoryGlyph::Clock: {
-        // A clock face whose rim runs back round to an arrow: time turned back.
-        QPainterPath rim;
-        const QRectF face(5, 4, 16, 16);
-        rim.arcMoveTo(face, 180);
-        rim.arcTo(face, 180, -300);
-        painter.drawPath(rim);
-        painter.drawPolyline(QPolygonF({QPointF(2.2, 9.4), QPointF(5, 12.4), QPointF(7.8, 9.4)}));
-        painter.drawPolyline(QPolygonF({QPointF(13, 8), QPointF(13, 12), QPointF(16, 14)}));
-        break;
-    }
-    case HistoryGlyph::Chevron:
-        painter.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(15, 12), QPointF(9, 18)}));
-        break;
-    }
-}
-
 // Sharp on high-density screens; with a round badge behind it when badge is valid.
-QPixmap historyGlyphPixmap(HistoryGlyph glyph, const QColor& colour, int glyphSide, int side = 0,
+QPixmap historyGlyphPixmap(appearance::AppIconRole role, const QColor& colour, int glyphSide, int side = 0,
                            const QColor& badge = {}) {
     constexpr qreal kRatio = 2.0;
     side = std::max(side, glyphSide);
@@ -81,11 +59,7 @@ QPixmap historyGlyphPixmap(HistoryGlyph glyph, const QColor& colour, int glyphSi
         painter.drawEllipse(QRectF(0, 0, side, side));
     }
     const qreal offset = (side - glyphSide) / 2.0;
-    painter.translate(offset, offset);
-    painter.scale(glyphSide / 24.0, glyphSide / 24.0);
-    painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    paintHistoryGlyph(painter, glyph);
+    painter.drawPixmap(QPointF(offset, offset), appearance::AppIcon::pixmap(role, glyphSide, colour, kRatio));
     painter.end();
     return pixmap;
 }
@@ -155,9 +129,10 @@ ReaderEditorHistoryTile::ReaderEditorHistoryTile(const controls::SharedPanelColo
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 12, 12);
     row->setSpacing(12);
-    row->addWidget(historyGlyphLabel(historyGlyphPixmap(HistoryGlyph::Clock, colors.accent, kHistoryGlyphSide,
-                                                        kHistoryBadgeSide, appearance::withAlpha(colors.accent, 0.14)),
-                                     this),
+    row->addWidget(historyGlyphLabel(
+                       historyGlyphPixmap(appearance::AppIconRole::history, colors.accent, kHistoryGlyphSide,
+                                          kHistoryBadgeSide, appearance::withAlpha(colors.accent, 0.14)),
+                       this),
                    0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
@@ -171,7 +146,8 @@ ReaderEditorHistoryTile::ReaderEditorHistoryTile(const controls::SharedPanelColo
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
 
-    row->addWidget(historyGlyphLabel(historyGlyphPixmap(HistoryGlyph::Chevron, colors.mutedText, kHistoryChevronSide),
+    row->addWidget(historyGlyphLabel(historyGlyphPixmap(appearance::AppIconRole::chevronRight,
+                                                        colors.mutedText, kHistoryChevronSide),
                                      this),
                    0, Qt::AlignVCenter);
 
@@ -247,8 +223,8 @@ void ReaderEditorHistorySheet::showHistory(const ReaderEditorSnapshotHistoryBund
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(24, 36, 24, 36);
         inside->setSpacing(12);
-        inside->addWidget(historyGlyphLabel(historyGlyphPixmap(HistoryGlyph::Clock, colors_.mutedText,
-                                                               kHistoryEmptyGlyphSide),
+        inside->addWidget(historyGlyphLabel(historyGlyphPixmap(appearance::AppIconRole::history,
+                                                               colors_.mutedText, kHistoryEmptyGlyphSide),
                                             card),
                           0, Qt::AlignHCenter);
         QLabel* message = historyWrappedText(l10n::AppLocalizations::of().editorVersionHistoryEmpty(), 14, 400,

@@ -3,14 +3,14 @@
 #include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
-#include "features/cover/application/cover_font_service.h"
 #include "features/chapter_page/presentation/reader_editor_panel_sheet.h"
+#include "features/cover/application/cover_font_service.h"
 #include "features/reader/application/reader_style_controller.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/appearance/style_sheet_color.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_box.h"
 #include "shared/panels/shared_panel_compact_segment_picker.h"
 #include "shared/panels/shared_panel_quick_stepper.h"
@@ -19,7 +19,6 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,68 +54,8 @@ std::optional<QString> typesetNonEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QIcon typesetGlyph(const QColor& colour, const std::function<void(QPainter&)>& paint) {
-    return controls::strokedGlyphIcon(colour, kTypesetIconSide, paint);
-}
-
-// Three text lines, closer or wider apart.
-QIcon typesetDensityIcon(const QColor& colour, double gap) {
-    return typesetGlyph(colour, [gap](QPainter& painter) {
-        const double top = 12 - gap;
-        for (int line = 0; line < 3; ++line) {
-            const double y = top + line * gap;
-            painter.drawLine(QPointF(5, y), QPointF(19, y));
-        }
-    });
-}
-
-QIcon typesetLineHeightIcon(const QColor& colour) {
-    return typesetGlyph(colour, [](QPainter& painter) {
-        painter.drawLine(QPointF(6, 4), QPointF(6, 20));
-        painter.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(6, 4), QPointF(8.5, 7)}));
-        painter.drawPolyline(QPolygonF({QPointF(3.5, 17), QPointF(6, 20), QPointF(8.5, 17)}));
-        for (const double y : {7.0, 12.0, 17.0}) painter.drawLine(QPointF(12, y), QPointF(21, y));
-    });
-}
-
-QIcon typesetParagraphIcon(const QColor& colour) {
-    return typesetGlyph(colour, [](QPainter& painter) {
-        painter.drawLine(QPointF(4, 5), QPointF(20, 5));
-        painter.drawLine(QPointF(4, 9), QPointF(15, 9));
-        painter.drawLine(QPointF(4, 15), QPointF(20, 15));
-        painter.drawLine(QPointF(4, 19), QPointF(13, 19));
-    });
-}
-
-// Short text, a subject line over text, a headline.
-QIcon typesetSpacingIcon(const QColor& colour, int kind) {
-    return typesetGlyph(colour, [kind](QPainter& painter) {
-        if (kind == 0) {
-            painter.drawLine(QPointF(5, 10), QPointF(19, 10));
-            painter.drawLine(QPointF(5, 14), QPointF(14, 14));
-            return;
-        }
-        if (kind == 1) {
-            painter.drawLine(QPointF(5, 6), QPointF(13, 6));
-            painter.drawLine(QPointF(5, 12), QPointF(19, 12));
-            painter.drawLine(QPointF(5, 18), QPointF(16, 18));
-            return;
-        }
-        QPen pen = painter.pen();
-        pen.setWidthF(3.2);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(5, 8), QPointF(19, 8));
-        pen.setWidthF(2.0);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(5, 16), QPointF(15, 16));
-    });
-}
-
-QIcon typesetStepIcon(const QColor& colour, bool plus) {
-    return typesetGlyph(colour, [plus](QPainter& painter) {
-        painter.drawLine(QPointF(6, 12), QPointF(18, 12));
-        if (plus) painter.drawLine(QPointF(12, 6), QPointF(12, 18));
-    });
+QIcon typesetIcon(appearance::AppIconRole role, const QColor& colour) {
+    return appearance::AppIcon::icon(role, colour, kTypesetIconSide);
 }
 
 QCoro::Task<void> typesetNothingToWait() { co_return; }
@@ -207,8 +146,8 @@ ReaderEditorTypesetSheet::ReaderEditorTypesetSheet(cover::CoverFontService& font
     stepper.onDecrease = [this] { adjustFontSize(-1); };
     stepper.onIncrease = [this] { adjustFontSize(1); };
     stepper.colors = colors_;
-    stepper.decreaseIcon = typesetStepIcon(colors_.text, false);
-    stepper.increaseIcon = typesetStepIcon(colors_.text, true);
+    stepper.decreaseIcon = typesetIcon(appearance::AppIconRole::remove, colors_.text);
+    stepper.increaseIcon = typesetIcon(appearance::AppIconRole::add, colors_.text);
     stepper_ = new panels::SharedPanelQuickStepper(std::move(stepper));
     stepper_->setObjectName(QStringLiteral("reader-editor-typeset-size"));
 
@@ -221,15 +160,20 @@ ReaderEditorTypesetSheet::ReaderEditorTypesetSheet(cover::CoverFontService& font
         inside->addWidget(picker);
         return box;
     };
+    using appearance::AppIconRole;
     const QColor icon = colors_.text;
     lineHeight_ = panels::SharedPanelCompactSegmentPicker::create<double>(
-        typesetLineHeightIcon(colors_.mutedText), colors_, kTypesetLineHeights, this->style().lineHeight,
-        {typesetDensityIcon(icon, 4), typesetDensityIcon(icon, 5), typesetDensityIcon(icon, 6.5)},
+        typesetIcon(AppIconRole::lineSpacing, colors_.mutedText), colors_, kTypesetLineHeights,
+        this->style().lineHeight,
+        {typesetIcon(AppIconRole::densitySmall, icon), typesetIcon(AppIconRole::densityMedium, icon),
+         typesetIcon(AppIconRole::densityLarge, icon)},
         [this](const double& value) { controller_->updateLineHeight(value); });
     lineHeight_->setObjectName(QStringLiteral("reader-editor-typeset-line-height"));
     paragraphSpacing_ = panels::SharedPanelCompactSegmentPicker::create<double>(
-        typesetParagraphIcon(colors_.mutedText), colors_, kTypesetParagraphSpacings, this->style().paragraphSpacing,
-        {typesetSpacingIcon(icon, 0), typesetSpacingIcon(icon, 1), typesetSpacingIcon(icon, 2)},
+        typesetIcon(AppIconRole::paragraph, colors_.mutedText), colors_, kTypesetParagraphSpacings,
+        this->style().paragraphSpacing,
+        {typesetIcon(AppIconRole::shortText, icon), typesetIcon(AppIconRole::subject, icon),
+         typesetIcon(AppIconRole::title, icon)},
         [this](const double& value) { controller_->updateParagraphSpacing(value); });
     paragraphSpacing_->setObjectName(QStringLiteral("reader-editor-typeset-paragraph-spacing"));
     auto* pickers = new QWidget;

@@ -7,8 +7,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/style_sheet_color.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/content_height_scroll_area.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/shared_panel_compact_segment_picker.h"
@@ -78,28 +78,23 @@ QString writingSettingsScrollStyle(const controls::SharedPanelColors& colors) {
         .arg(appearance::styleSheetColor(appearance::withAlpha(colors.mutedText, 0.45)));
 }
 
-// Four lines, ragged or flush as the alignment lays them.
 QIcon writingSettingsAlignIcon(const QColor& colour, reader::ReaderTextAlign align) {
-    return controls::strokedGlyphIcon(colour, 18, [align](QPainter& painter) {
-        const std::array<double, 4> widths{16, 11, 16, 9};
-        for (int line = 0; line < 4; ++line) {
-            const double width = align == reader::ReaderTextAlign::justify && line < 3 ? 16 : widths[size_t(line)];
-            double left = 4;
-            if (align == reader::ReaderTextAlign::center) left = 12 - width / 2;
-            if (align == reader::ReaderTextAlign::right) left = 20 - width;
-            const double y = 5 + line * 4.7;
-            painter.drawLine(QPointF(left, y), QPointF(left + width, y));
-        }
-    });
-}
-
-QIcon writingSettingsSpeakerIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 20, [](QPainter& painter) {
-        painter.drawPolygon(QPolygonF({QPointF(4, 9.5), QPointF(8, 9.5), QPointF(12.5, 5.5), QPointF(12.5, 18.5),
-                                       QPointF(8, 14.5), QPointF(4, 14.5)}));
-        painter.drawArc(QRectF(11, 8.5, 6, 7), -60 * 16, 120 * 16);
-        painter.drawArc(QRectF(11, 5, 10, 14), -60 * 16, 120 * 16);
-    });
+    using appearance::AppIconRole;
+    AppIconRole role = AppIconRole::alignLeft;
+    switch (align) {
+        case reader::ReaderTextAlign::left:
+            break;
+        case reader::ReaderTextAlign::center:
+            role = AppIconRole::alignCenter;
+            break;
+        case reader::ReaderTextAlign::right:
+            role = AppIconRole::alignRight;
+            break;
+        case reader::ReaderTextAlign::justify:
+            role = AppIconRole::alignJustify;
+            break;
+    }
+    return appearance::AppIcon::icon(role, colour, 18);
 }
 
 // A pill with a round knob, in the accent while on.
@@ -403,7 +398,7 @@ QWidget* ReaderEditorWritingSettingsSheet::buildKeySounds() {
     volume->addWidget(keySoundVolumeRow_, 1);
     previewButton_ = new QToolButton(keySoundExtras_);
     previewButton_->setObjectName(QStringLiteral("reader-editor-key-sound-preview"));
-    previewButton_->setIcon(writingSettingsSpeakerIcon(colors_.accent));
+    previewButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::volume, colors_.accent, 20));
     previewButton_->setIconSize(QSize(20, 20));
     previewButton_->setAutoRaise(true);
     previewButton_->setCursor(Qt::PointingHandCursor);

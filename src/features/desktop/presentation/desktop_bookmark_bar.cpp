@@ -6,11 +6,10 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/text.h"
-#include "shared/appearance/app_icon.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,8 +29,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace quillory::desktop {
@@ -73,58 +70,9 @@ void paintBookmarkAppIcon(QPainter& painter, const QRectF& box) {
     painter.restore();
 }
 
-// The bar's line icons on the 24 by 24 grid of controls::strokedGlyphIcon.
-void paintBookmarkPublishGlyph(QPainter& painter) {
-    painter.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(21, 3), QPointF(14, 21), QPointF(11, 13)}));
-    painter.drawLine(QPointF(11, 13), QPointF(21, 3));
-}
-
-void paintBookmarkHandOffGlyph(QPainter& painter) {
-    painter.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2, 2);
-    painter.drawRect(QRectF(9.5, 7, 2, 2));
-    painter.drawRect(QRectF(13, 7, 1.5, 1.5));
-    painter.drawRect(QRectF(9.5, 11, 1.5, 1.5));
-    painter.drawRect(QRectF(12.5, 10.5, 2, 2));
-    painter.drawLine(QPointF(11, 18.5), QPointF(13, 18.5));
-}
-
-void paintBookmarkAcademyGlyph(QPainter& painter) {
-    painter.drawPolygon(QPolygonF({QPointF(12, 4), QPointF(22, 9), QPointF(12, 14), QPointF(2, 9)}));
-    painter.drawPolyline(
-        QPolygonF({QPointF(6, 11), QPointF(6, 16.5), QPointF(12, 19.5), QPointF(18, 16.5), QPointF(18, 11)}));
-    painter.drawLine(QPointF(22, 9), QPointF(22, 15));
-}
-
-void paintBookmarkUserGlyph(QPainter& painter) {
-    painter.drawEllipse(QPointF(12, 8), 4, 4);
-    painter.drawArc(QRectF(4.5, 14, 15, 14), 0, 180 * 16);
-}
-
-void paintBookmarkSettingsGlyph(QPainter& painter) {
-    QPolygonF gear;
-    constexpr int kTeeth = 8;
-    for (int i = 0; i < 2 * kTeeth; ++i) {
-        // Each tooth is a flat top between two notches.
-        const double reach = i % 2 == 0 ? 9.5 : 7.2;
-        for (const double spread : {-0.16, 0.16}) {
-            const double angle = (i + 0.5) * std::numbers::pi / kTeeth + spread;
-            gear << QPointF(12 + reach * std::cos(angle), 12 + reach * std::sin(angle));
-        }
-    }
-    painter.drawPolygon(gear);
-    painter.drawEllipse(QPointF(12, 12), 3, 3);
-}
-
-void paintBookmarkExitFullscreenGlyph(QPainter& painter) {
-    painter.drawPolyline(QPolygonF({QPointF(9, 4), QPointF(9, 9), QPointF(4, 9)}));
-    painter.drawPolyline(QPolygonF({QPointF(15, 4), QPointF(15, 9), QPointF(20, 9)}));
-    painter.drawPolyline(QPolygonF({QPointF(20, 15), QPointF(15, 15), QPointF(15, 20)}));
-    painter.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(9, 15), QPointF(9, 20)}));
-}
-
-std::function<QIcon(const QColor&)> bookmarkStrokedIcon(void (*paint)(QPainter&)) {
-    return [paint](const QColor& colour) {
-        return controls::strokedGlyphIcon(colour, kBookmarkActionIconSide, paint);
+std::function<QIcon(const QColor&)> bookmarkActionIcon(appearance::AppIconRole role) {
+    return [role](const QColor& colour) {
+        return appearance::AppIcon::icon(role, colour, kBookmarkActionIconSide);
     };
 }
 
@@ -405,11 +353,11 @@ DesktopBookmarkBar::DesktopBookmarkBar(DesktopBookmarkBarInputs inputs, QWidget*
 DesktopBarActionButton* DesktopBookmarkBar::addActionButton(const QString& name, QWidget* parent) {
     static const QHash<QString, DesktopBarActionButton::Icon> icons{
         {QStringLiteral("read"), bookmarkReadIcon},
-        {QStringLiteral("publish"), bookmarkStrokedIcon(paintBookmarkPublishGlyph)},
-        {QStringLiteral("handoff"), bookmarkStrokedIcon(paintBookmarkHandOffGlyph)},
-        {QStringLiteral("academy"), bookmarkStrokedIcon(paintBookmarkAcademyGlyph)},
-        {QStringLiteral("user"), bookmarkStrokedIcon(paintBookmarkUserGlyph)},
-        {QStringLiteral("settings"), bookmarkStrokedIcon(paintBookmarkSettingsGlyph)},
+        {QStringLiteral("publish"), bookmarkActionIcon(appearance::AppIconRole::publish)},
+        {QStringLiteral("handoff"), bookmarkActionIcon(appearance::AppIconRole::handOff)},
+        {QStringLiteral("academy"), bookmarkActionIcon(appearance::AppIconRole::academy)},
+        {QStringLiteral("user"), bookmarkActionIcon(appearance::AppIconRole::person)},
+        {QStringLiteral("settings"), bookmarkActionIcon(appearance::AppIconRole::settings)},
     };
     auto* button = new DesktopBarActionButton(name, icons.value(name), parent);
     if (parent != this) parent->layout()->addWidget(button);
@@ -586,7 +534,8 @@ void DesktopImmersiveExitButton::paintEvent(QPaintEvent*) {
     }
     const QRect icon(kBookmarkExitPadLeft, (height() - kBookmarkExitIconSide) / 2, kBookmarkExitIconSide,
                      kBookmarkExitIconSide);
-    controls::strokedGlyphIcon(scheme.onSurface, kBookmarkExitIconSide, paintBookmarkExitFullscreenGlyph)
+    appearance::AppIcon::icon(appearance::AppIconRole::exitFullscreen, scheme.onSurface,
+                              kBookmarkExitIconSide)
         .paint(&painter, icon);
     const QFont labelFont = bookmarkBarFont(font(), false);
     painter.setFont(labelFont);

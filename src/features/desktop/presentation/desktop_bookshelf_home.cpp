@@ -8,14 +8,14 @@
 #include "features/desktop/presentation/desktop_bookshelf_slides.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/desktop/presentation/desktop_shelf_pager.h"
-#include "features/library/presentation/library_work_list_confirm.h"
 #include "features/library/presentation/library_home_stats_section.h"
 #include "features/library/presentation/library_labels.h"
+#include "features/library/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_horizontal_scroll.h"
 #include "shell/app_panel.h"
 #include "shell/app_toast_service.h"
@@ -49,13 +49,9 @@ QString bookshelfText(bool english, const char* inEnglish, const QString& inChin
 
 // A chevron pointing left or right, for the position indicator.
 QPixmap bookshelfChevron(const QColor& colour, bool right) {
-    return controls::strokedGlyphIcon(colour, 16,
-                                      [right](QPainter& painter) {
-                                          const qreal tip = right ? 15 : 9;
-                                          const qreal back = right ? 9 : 15;
-                                          painter.drawPolyline(QPolygonF{{back, 6}, {tip, 12}, {back, 18}});
-                                      })
-        .pixmap(16, 16);
+    return appearance::AppIcon::pixmap(
+        right ? appearance::AppIconRole::chevronRight : appearance::AppIconRole::chevronLeft, 16, colour,
+        2.0);
 }
 
 QCoro::Task<bool> bookshelfConfirmDeleteForever(QWidget* anchor, bool english) {

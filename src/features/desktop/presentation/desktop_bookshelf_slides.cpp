@@ -2,7 +2,6 @@
 #include "shared/appearance/app_icon.h"
 
 #include "l10n/word_count_format.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
@@ -105,13 +103,8 @@ QPixmap slideShadowPicture(QSize cover, int blur, qreal ratio) {
     return blurred;
 }
 
-// A horizontal ellipsis.
 QIcon slideMoreIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kSlideMenuIconSide, [](QPainter& painter) {
-        painter.setBrush(painter.pen().color());
-        painter.setPen(Qt::NoPen);
-        for (const qreal x : {5.5, 12.0, 18.5}) painter.drawEllipse(QPointF(x, 12), 2, 2);
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::moreHorizontal, colour, kSlideMenuIconSide);
 }
 
 // The cover area: a button that draws nothing itself, the cover fills it.

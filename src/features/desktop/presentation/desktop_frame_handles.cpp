@@ -2,9 +2,9 @@
 
 #include "features/desktop/presentation/desktop_texts.h"
 
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -210,13 +210,9 @@ void DesktopRailHandle::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(edge);
 
-    const bool left = chevron() == Qt::LeftArrow;
-    const auto drawChevron = [left](QPainter& glyphPainter) {
-        const qreal tip = left ? 9 : 15;
-        const qreal tail = left ? 14.5 : 9.5;
-        glyphPainter.drawPolyline(QPolygonF({QPointF(tail, 6.5), QPointF(tip, 12), QPointF(tail, 17.5)}));
-    };
-    const QIcon glyph = controls::strokedGlyphIcon(scheme.onSurfaceVariant, kRailHandleChevronSide, drawChevron);
+    const appearance::AppIconRole arrow = chevron() == Qt::LeftArrow ? appearance::AppIconRole::chevronLeft
+                                                                     : appearance::AppIconRole::chevronRight;
+    const QIcon glyph = appearance::AppIcon::icon(arrow, scheme.onSurfaceVariant, kRailHandleChevronSide);
     const QPointF centre = tab.center();
     glyph.paint(&painter, QRect(qRound(centre.x() - kRailHandleChevronSide / 2.0),
                                 qRound(centre.y() - kRailHandleChevronSide / 2.0), kRailHandleChevronSide,

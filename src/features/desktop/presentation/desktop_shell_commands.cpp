@@ -17,11 +17,9 @@
 #include "features/library/domain/nouvra_work.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -37,54 +35,6 @@ constexpr int kShellPaletteIconSide = 20;
 
 QColor shellPaletteIconColour(const QWidget* shell) {
     return shell != nullptr ? shell->palette().color(QPalette::WindowText) : QColor(Qt::black);
-}
-
-QIcon shellHouseIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
-        painter.drawPolyline(QPolygonF({QPointF(4, 10), QPointF(12, 3.5), QPointF(20, 10)}));
-        painter.drawPolyline(QPolygonF({QPointF(6.5, 8.5), QPointF(6.5, 20), QPointF(17.5, 20), QPointF(17.5, 8.5)}));
-        painter.drawRect(QRectF(10, 14, 4, 6));
-    });
-}
-
-QIcon shellNewDocumentIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
-        painter.drawPolygon(QPolygonF({QPointF(5, 3), QPointF(14, 3), QPointF(19, 8), QPointF(19, 21), QPointF(5, 21)}));
-        painter.drawLine(QPointF(12, 11), QPointF(12, 18));
-        painter.drawLine(QPointF(8.5, 14.5), QPointF(15.5, 14.5));
-    });
-}
-
-QIcon shellFloppyIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
-        painter.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(17, 4), QPointF(20, 7), QPointF(20, 20), QPointF(4, 20)}));
-        painter.drawRect(QRectF(8, 4, 7, 5));
-        painter.drawRect(QRectF(7.5, 13, 9, 7));
-    });
-}
-
-QIcon shellGearIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
-        painter.drawEllipse(QPointF(12, 12), 3, 3);
-        painter.drawEllipse(QPointF(12, 12), 7, 7);
-        for (int i = 0; i < 8; ++i) {
-            painter.save();
-            painter.translate(12, 12);
-            painter.rotate(45.0 * i);
-            painter.drawLine(QPointF(0, -7), QPointF(0, -9.5));
-            painter.restore();
-        }
-    });
-}
-
-QIcon shellPersonIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kShellPaletteIconSide, [](QPainter& painter) {
-        painter.drawEllipse(QPointF(12, 8), 4, 4);
-        QPainterPath shoulders;
-        shoulders.moveTo(4.5, 20.5);
-        shoulders.cubicTo(5.5, 15, 18.5, 15, 19.5, 20.5);
-        painter.drawPath(shoulders);
-    });
 }
 
 QString shellChapterLocation(const QString& workId, const QString& chapterId) {
@@ -210,14 +160,14 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             labelOf(desktop::kDesktopShortcutQuickSwitch), treeIcon(appearance::AppIconRole::search),
             [this] { return openCommandPalette(true); });
         add(QStringLiteral("home"), desktopText("Open creation", "返回创作"),
-            desktopText("Recent works", "作品书架"), shellHouseIcon(colour),
+            desktopText("Recent works", "作品书架"), railIcon(appearance::AppIconRole::home),
             [this] { return state_.navigateAway(QStringLiteral("/home")); });
         add(QStringLiteral("shortcuts"), desktopText("Keyboard shortcuts", "快捷键设置"),
             desktopText("View and customize desktop shortcuts", "查看和自定义桌面快捷键"),
             railIcon(appearance::AppIconRole::keyboard), [this] { return openShortcutSettings(); });
         add(QStringLiteral("new-work"), desktopText("New work", "新建作品"),
             desktopText("Create a local work", "创建新的本地作品"),
-            shellNewDocumentIcon(colour), [this] { return openNewWorkDialog(); });
+            railIcon(appearance::AppIconRole::newDocument), [this] { return openNewWorkDialog(); });
         add(QStringLiteral("toggle-immersive"), desktopText("Toggle immersive mode", "切换沉浸模式"),
             labelOf(desktop::kDesktopShortcutToggleImmersive), railIcon(appearance::AppIconRole::fullscreen),
             now([this] { state_.writingModes().toggleImmersive(); }));
@@ -236,13 +186,14 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         if (activeWork) {
             add(QStringLiteral("save"), desktopText("Save current chapter", "保存当前章节"),
                 desktopText("Wait for the current document to flush", "等待正文写入完成"),
-                shellFloppyIcon(colour), [this] { return shellAwaitFlush(state_.flushCurrentWork()); });
+                railIcon(appearance::AppIconRole::save),
+                [this] { return shellAwaitFlush(state_.flushCurrentWork()); });
         }
         add(QStringLiteral("settings"), desktopText("App settings", "应用设置"),
-            desktopText("Global preferences", "全局配置"), shellGearIcon(colour),
+            desktopText("Global preferences", "全局配置"), railIcon(appearance::AppIconRole::settings),
             [this] { return openUtility(DesktopUtilityPanel::settings); });
-        add(QStringLiteral("user"), desktopText("My account", "我的"),
-            desktopText("Profile", "个人资料"), shellPersonIcon(colour),
+        add(QStringLiteral("user"), desktopText("My account", "我的"), desktopText("Profile", "个人资料"),
+            railIcon(appearance::AppIconRole::person),
             [this] { return openUtility(DesktopUtilityPanel::user); });
     }
 

@@ -424,6 +424,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             DesktopWorkWorkspaceFrameInputs inputs;
             inputs.repository = services.repository;
             inputs.workId = workId;
+            inputs.panels.chapterDetail = services.chapterDetail;
             space.frame = new DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
             space.layout->addWidget(space.frame);
         } else {
@@ -488,6 +489,7 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         DesktopWorkWorkspaceFrameInputs inputs;
         inputs.repository = state_->services().repository;
         inputs.workId = route.workId;
+        inputs.panels.chapterDetail = state_->services().chapterDetail;
         legacyFrame_ = new DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
         current->layout->addWidget(legacyFrame_);
         branchArea_->show();

@@ -9,6 +9,7 @@
 //     state->start();
 //     state->setLocation(router.location());  // on every change of the router
 
+#include "data/database/tables.h"
 #include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 
@@ -37,6 +38,7 @@ namespace quillory::platform {
 class PreferenceStore;
 }
 namespace quillory::story {
+class StoryRepository;
 class StoryWorkspaceRepository;
 }
 
@@ -54,6 +56,10 @@ struct DesktopWorkspaceShellServices {
     // The snapshot's and the writing modes' store; none: nothing is kept.
     std::shared_ptr<platform::PreferenceStore> preferences;
     chapter_page::EditorSaveRecoveryServices saveRecovery;
+    // The chapter detail of the chapter analysis panel; none: the panel says it is not available.
+    std::function<QWidget*(std::shared_ptr<story::StoryRepository>, QString workId, database::StoryChapter chapter,
+                           std::function<void()> onReloaded, QWidget* parent)>
+        chapterDetail;
 };
 
 struct DesktopWorkspaceShellHooks {

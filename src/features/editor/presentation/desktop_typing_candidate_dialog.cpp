@@ -3,10 +3,9 @@
 
 #include "core/text.h"
 #include "shared/appearance/app_color_scheme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/controls/floating_result_list.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
-#include "shared/controls/floating_result_list.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -66,10 +65,7 @@ QString typingCandidateInsertLabel(bool english, const QString& typed) {
 }
 
 QIcon typingCandidatePlusIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kTypingCandidateIconSize, [](QPainter& painter) {
-        painter.drawLine(QPointF(12, 5), QPointF(12, 19));
-        painter.drawLine(QPointF(5, 12), QPointF(19, 12));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::add, colour, kTypingCandidateIconSize);
 }
 
 // One dense row: the candidate on one line, its category under it in the muted colour.

@@ -4,13 +4,12 @@
 #include "features/editor/presentation/novel_toolbar/novel_toolbar_menu_panel.h"
 #include "l10n/localized_text.h"
 #include "platform/editor/editor_state.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace quillory::editor {
@@ -23,55 +22,24 @@ constexpr int kAiCardIconSide = 22;
 const QColor kAiSlashHighlightColour(0x1e, 0x6f, 0xe8);
 const QColor kAiSlashIconColour(0x44, 0x44, 0x44);
 
-void paintAiGlyph(QPainter& p, AiFunctionType action) {
+appearance::AppIconRole aiIconRole(AiFunctionType action) {
+    using appearance::AppIconRole;
     switch (action) {
-        case AiFunctionType::nextHint: {
-            // A bulb with sparks.
-            p.drawEllipse(QRectF(7, 4, 10, 10));
-            p.drawLine(QPointF(10, 17), QPointF(14, 17));
-            p.drawLine(QPointF(10.5, 20), QPointF(13.5, 20));
-            p.drawLine(QPointF(3, 5), QPointF(5, 6));
-            p.drawLine(QPointF(21, 5), QPointF(19, 6));
-            p.drawLine(QPointF(12, 1), QPointF(12, 1.5));
-            break;
-        }
-        case AiFunctionType::continueWriting: {
-            QPainterPath triangle;
-            triangle.moveTo(8, 5);
-            triangle.lineTo(19, 12);
-            triangle.lineTo(8, 19);
-            triangle.closeSubpath();
-            p.drawPath(triangle);
-            break;
-        }
+        case AiFunctionType::nextHint:
+            return AppIconRole::lightbulb;
+        case AiFunctionType::continueWriting:
+            return AppIconRole::playArrow;
         case AiFunctionType::polish:
-            // A wand with a spark at its tip.
-            p.drawLine(QPointF(4, 20), QPointF(15, 9));
-            p.drawLine(QPointF(17, 3), QPointF(17, 7));
-            p.drawLine(QPointF(15, 5), QPointF(19, 5));
-            p.drawLine(QPointF(20, 10), QPointF(20, 12));
-            break;
+            return AppIconRole::autoFix;
         case AiFunctionType::expand:
-            // Two arrows pointing out to opposite corners.
-            p.drawLine(QPointF(10, 10), QPointF(4, 4));
-            p.drawLine(QPointF(4, 4), QPointF(4, 9));
-            p.drawLine(QPointF(4, 4), QPointF(9, 4));
-            p.drawLine(QPointF(14, 14), QPointF(20, 20));
-            p.drawLine(QPointF(20, 20), QPointF(20, 15));
-            p.drawLine(QPointF(20, 20), QPointF(15, 20));
-            break;
+            return AppIconRole::openInFull;
         case AiFunctionType::condense:
-            p.drawLine(QPointF(4, 4), QPointF(10, 10));
-            p.drawLine(QPointF(10, 10), QPointF(10, 5));
-            p.drawLine(QPointF(10, 10), QPointF(5, 10));
-            p.drawLine(QPointF(20, 20), QPointF(14, 14));
-            p.drawLine(QPointF(14, 14), QPointF(14, 19));
-            p.drawLine(QPointF(14, 14), QPointF(19, 14));
-            break;
+            return AppIconRole::closeFullscreen;
         case AiFunctionType::analyzeChapter:
         case AiFunctionType::summarize:
             break;
     }
+    return AppIconRole::autoAwesome;
 }
 
 std::shared_ptr<EditorAiApplyPlan> aiReplacementPlan(const std::optional<EditorAiTextAnchor>& anchor) {
@@ -186,7 +154,7 @@ const std::vector<NovelAiMenuItem>& NovelAiMenu::items() {
 }
 
 QIcon NovelAiMenu::iconFor(AiFunctionType action, const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [action](QPainter& painter) { paintAiGlyph(painter, action); });
+    return appearance::AppIcon::icon(aiIconRole(action), colour, side);
 }
 
 NovelAiMenu::NovelAiMenu(NovelAiMenuContext context, QWidget* parent) : QWidget(parent), context_(std::move(context)) {

@@ -1,9 +1,9 @@
 #include "features/library/presentation/library_cover_source_sheet.h"
 
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shell/app_sheet.h"
 
 #include <QAbstractButton>
@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 namespace quillory::library {
@@ -24,39 +23,17 @@ struct LibraryCoverSourceEntry {
     QString value;
     QString titleKey;
     QString subtitleKey;
-    void (*paint)(QPainter&);
+    appearance::AppIconRole icon;
 };
-
-void paintLibraryCoverSourceSparkle(QPainter& painter) {
-    QPainterPath star(QPointF(12, 3));
-    star.quadTo(QPointF(13, 11), QPointF(21, 12));
-    star.quadTo(QPointF(13, 13), QPointF(12, 21));
-    star.quadTo(QPointF(11, 13), QPointF(3, 12));
-    star.quadTo(QPointF(11, 11), QPointF(12, 3));
-    painter.drawPath(star);
-}
-
-void paintLibraryCoverSourcePencil(QPainter& painter) {
-    painter.drawPolygon(
-        QPolygonF({QPointF(4, 20), QPointF(4, 16), QPointF(15, 5), QPointF(19, 9), QPointF(8, 20)}));
-    painter.drawLine(QPointF(12.5, 7.5), QPointF(16.5, 11.5));
-}
-
-void paintLibraryCoverSourcePhotos(QPainter& painter) {
-    painter.drawRoundedRect(QRectF(7, 3, 14, 14), 2, 2);
-    painter.drawPolyline(QPolygonF({QPointF(9.5, 14), QPointF(12.5, 10), QPointF(15, 12.5), QPointF(16.5, 11),
-                                    QPointF(18.5, 14)}));
-    painter.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(3, 21), QPointF(17, 21)}));
-}
 
 // In the sheet's order.
 const LibraryCoverSourceEntry kLibraryCoverSourceEntries[] = {
     {QStringLiteral("ai"), QStringLiteral("i18nCoverSourceAi"), QStringLiteral("i18nCoverSourceAiHint"),
-     &paintLibraryCoverSourceSparkle},
-    {QStringLiteral("manual"), QStringLiteral("i18nCoverSourceManual"), QStringLiteral("i18nCoverSourceManualHint"),
-     &paintLibraryCoverSourcePencil},
-    {QStringLiteral("upload"), QStringLiteral("i18nCoverSourceUpload"), QStringLiteral("i18nCoverSourceUploadHint"),
-     &paintLibraryCoverSourcePhotos},
+     appearance::AppIconRole::autoAwesome},
+    {QStringLiteral("manual"), QStringLiteral("i18nCoverSourceManual"),
+     QStringLiteral("i18nCoverSourceManualHint"), appearance::AppIconRole::pencil},
+    {QStringLiteral("upload"), QStringLiteral("i18nCoverSourceUpload"),
+     QStringLiteral("i18nCoverSourceUploadHint"), appearance::AppIconRole::photoLibrary},
 };
 
 // A list tile: the icon, the title and the subtitle under it.
@@ -78,8 +55,8 @@ public:
         row->setContentsMargins(8, 8, 8, 8);
         row->setSpacing(16);
         auto* icon = new QLabel(this);
-        icon->setPixmap(controls::strokedGlyphIcon(scheme.onSurfaceVariant, kLibraryCoverSourceIconSide, entry.paint)
-                            .pixmap(QSize(kLibraryCoverSourceIconSide, kLibraryCoverSourceIconSide), devicePixelRatioF()));
+        icon->setPixmap(appearance::AppIcon::pixmap(entry.icon, kLibraryCoverSourceIconSide,
+                                                    scheme.onSurfaceVariant, devicePixelRatioF()));
         icon->setFixedSize(kLibraryCoverSourceIconSide, kLibraryCoverSourceIconSide);
         row->addWidget(icon, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();

@@ -12,7 +12,6 @@
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,27 +56,15 @@ QLabel* catalogueIconLabel(const QString& key, const QIcon& icon, int side) {
 }
 
 QIcon catalogueChevron(const QColor& colour, int side, bool down = false, bool up = false) {
-    return controls::strokedGlyphIcon(colour, side, [down, up](QPainter& painter) {
-        if (down) {
-            const QPointF points[] = {{6, 9}, {12, 15}, {18, 9}};
-            painter.drawPolyline(points, 3);
-        } else if (up) {
-            const QPointF points[] = {{6, 15}, {12, 9}, {18, 15}};
-            painter.drawPolyline(points, 3);
-        } else {
-            const QPointF points[] = {{9, 6}, {15, 12}, {9, 18}};
-            painter.drawPolyline(points, 3);
-        }
-    });
+    using appearance::AppIconRole;
+    const AppIconRole role = down ? AppIconRole::expandMore
+                             : up ? AppIconRole::expandLess
+                                  : AppIconRole::chevronRight;
+    return appearance::AppIcon::icon(role, colour, side);
 }
 
 QIcon catalogueBarChart(const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [](QPainter& painter) {
-        painter.drawLine(QPointF(4, 20), QPointF(20, 20));
-        painter.drawLine(QPointF(7, 16.5), QPointF(7, 12));
-        painter.drawLine(QPointF(12, 16.5), QPointF(12, 5));
-        painter.drawLine(QPointF(17, 16.5), QPointF(17, 9));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::barChart, colour, side);
 }
 
 // Surface, outline and round corners: the frame of both lists.

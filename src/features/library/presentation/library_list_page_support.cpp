@@ -5,16 +5,17 @@
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/shared_app_bar_back_button.h"
-#include "shared/controls/view_mode_icon.h"
 #include "shell/app_navigator.h"
 
 namespace quillory::library {
 namespace {
 
 const QString kListPageFailureTag = QStringLiteral("library-list-page");
+constexpr int kViewModeIconSide = 20;
 
 void listPagePush(const LibraryListPageServices& services, const QString& routeName,
                   const QHash<QString, QString>& pathParameters = {}) {
@@ -65,17 +66,12 @@ LibraryWorkListBody* libraryListBody(const LibraryListPageServices& services, Li
 
 LibraryViewModeButton::LibraryViewModeButton(std::shared_ptr<settings::AppSettingsNotifier> settings,
                                              QWidget* parent)
-    : QToolButton(parent),
-      settings_(std::move(settings)),
-      glyph_(new controls::SharedViewModeIcon(controls::SharedViewModeGlyph::Grid,
-                                              cards::cardTheme().scheme().onSurfaceVariant, this)) {
+    : QToolButton(parent), settings_(std::move(settings)) {
     setObjectName(QStringLiteral("library-view-mode"));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(controls::SharedAppBarBackButton::kStandardSide, controls::SharedAppBarBackButton::kStandardSide);
-    // The glyph is drawn, not an icon; presses go to the button.
-    glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    glyph_->setGeometry((width() - 20) / 2, (height() - 20) / 2, 20, 20);
+    setIconSize(QSize(kViewModeIconSide, kViewModeIconSide));
     showLayout(settings_ && settings_->value().preferGridView);
     if (settings_) {
         connect(settings_.get(), &settings::AppSettingsNotifier::changed, this,
@@ -93,12 +89,10 @@ void LibraryViewModeButton::showLayout(bool gridOn) {
     const QString tooltip = gridOn ? texts.toggleListView() : texts.toggleGridView();
     setToolTip(tooltip);
     setAccessibleName(tooltip);
-    glyph_->setGlyph(gridOn ? controls::SharedViewModeGlyph::List : controls::SharedViewModeGlyph::Grid);
-}
-
-void LibraryViewModeButton::resizeEvent(QResizeEvent* event) {
-    QToolButton::resizeEvent(event);
-    glyph_->move((width() - glyph_->width()) / 2, (height() - glyph_->height()) / 2);
+    // Shows the layout a press switches to.
+    setIcon(appearance::AppIcon::icon(
+        gridOn ? appearance::AppIconRole::listView : appearance::AppIconRole::gridView,
+        cards::cardTheme().scheme().onSurfaceVariant, kViewModeIconSide));
 }
 
 }  // namespace quillory::library

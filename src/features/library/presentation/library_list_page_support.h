@@ -17,9 +17,6 @@
 namespace quillory::app {
 class AppNavigator;
 }
-namespace quillory::controls {
-class SharedViewModeIcon;
-}
 namespace quillory::settings {
 class AppSettingsNotifier;
 }
@@ -66,14 +63,10 @@ public:
 
     bool gridOn() const { return gridOn_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void showLayout(bool gridOn);
 
     std::shared_ptr<settings::AppSettingsNotifier> settings_;
-    controls::SharedViewModeIcon* glyph_;
     bool gridOn_ = false;
 };
 

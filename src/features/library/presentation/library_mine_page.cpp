@@ -19,7 +19,6 @@
 #include "shared/cards/elided_label.h"
 #include "shared/cards/user_avatar.h"
 #include "shared/controls/app_glass_surface.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
@@ -29,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -69,115 +67,8 @@ QString libraryMineUnreadText(qint64 count) {
     return count > 99 ? QStringLiteral("99+") : QString::number(count);
 }
 
-enum class LibraryMineIcon { chevron, upload, cloud, envelope, personAdd, coins, wallet, shield, personFilled };
-
-void paintLibraryMineIcon(QPainter& painter, LibraryMineIcon icon) {
-    switch (icon) {
-    case LibraryMineIcon::chevron: {
-        const QPointF points[] = {{9, 6}, {15, 12}, {9, 18}};
-        painter.drawPolyline(points, 3);
-        break;
-    }
-    case LibraryMineIcon::upload: {
-        QPainterPath sheet;
-        sheet.moveTo(14, 3);
-        sheet.lineTo(7, 3);
-        sheet.quadTo(5, 3, 5, 5);
-        sheet.lineTo(5, 19);
-        sheet.quadTo(5, 21, 7, 21);
-        sheet.lineTo(17, 21);
-        sheet.quadTo(19, 21, 19, 19);
-        sheet.lineTo(19, 8);
-        sheet.closeSubpath();
-        painter.drawPath(sheet);
-        painter.drawLine(QPointF(12, 17.5), QPointF(12, 11));
-        const QPointF head[] = {{9, 13.5}, {12, 10.5}, {15, 13.5}};
-        painter.drawPolyline(head, 3);
-        break;
-    }
-    case LibraryMineIcon::cloud: {
-        QPainterPath cloud;
-        cloud.moveTo(7, 19);
-        cloud.cubicTo(4.2, 19, 2.5, 17, 2.5, 14.6);
-        cloud.cubicTo(2.5, 12.3, 4.3, 10.5, 6.6, 10.4);
-        cloud.cubicTo(7.4, 7.2, 9.8, 5, 12.8, 5);
-        cloud.cubicTo(16.3, 5, 19, 7.7, 19.2, 11.1);
-        cloud.cubicTo(20.8, 11.6, 21.7, 13.1, 21.7, 14.8);
-        cloud.cubicTo(21.7, 17.2, 19.9, 19, 17.6, 19);
-        cloud.closeSubpath();
-        painter.drawPath(cloud);
-        break;
-    }
-    case LibraryMineIcon::envelope: {
-        painter.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
-        const QPointF flap[] = {{3.8, 6.5}, {12, 12.8}, {20.2, 6.5}};
-        painter.drawPolyline(flap, 3);
-        break;
-    }
-    case LibraryMineIcon::personAdd: {
-        painter.drawEllipse(QPointF(9.5, 8), 3.5, 3.5);
-        QPainterPath shoulders;
-        shoulders.moveTo(2.5, 20);
-        shoulders.cubicTo(2.5, 16, 6, 14, 9.5, 14);
-        shoulders.cubicTo(13, 14, 16.5, 16, 16.5, 20);
-        shoulders.closeSubpath();
-        painter.drawPath(shoulders);
-        painter.drawLine(QPointF(19.5, 7.5), QPointF(19.5, 13.5));
-        painter.drawLine(QPointF(16.5, 10.5), QPointF(22.5, 10.5));
-        break;
-    }
-    case LibraryMineIcon::coins: {
-        painter.drawEllipse(QRectF(5, 3.5, 14, 5));
-        painter.drawLine(QPointF(5, 6), QPointF(5, 18));
-        painter.drawLine(QPointF(19, 6), QPointF(19, 18));
-        painter.drawArc(QRectF(5, 9.5, 14, 5), 180 * 16, 180 * 16);
-        painter.drawArc(QRectF(5, 15.5, 14, 5), 180 * 16, 180 * 16);
-        break;
-    }
-    case LibraryMineIcon::wallet: {
-        painter.drawRoundedRect(QRectF(3, 7, 18, 13), 2.5, 2.5);
-        QPainterPath flap;
-        flap.moveTo(5.5, 7);
-        flap.lineTo(15.5, 3.5);
-        flap.lineTo(16.8, 7);
-        painter.drawPath(flap);
-        painter.drawRoundedRect(QRectF(14.5, 11, 6.5, 5), 1.5, 1.5);
-        break;
-    }
-    case LibraryMineIcon::shield: {
-        QPainterPath shield;
-        shield.moveTo(12, 3);
-        shield.lineTo(19, 6);
-        shield.lineTo(19, 11);
-        shield.cubicTo(19, 15.5, 16, 19.2, 12, 21);
-        shield.cubicTo(8, 19.2, 5, 15.5, 5, 11);
-        shield.lineTo(5, 6);
-        shield.closeSubpath();
-        painter.drawPath(shield);
-        painter.drawEllipse(QPointF(12, 10.5), 2, 2);
-        QPainterPath bust;
-        bust.moveTo(8.5, 16.5);
-        bust.cubicTo(9.2, 14.6, 10.5, 13.8, 12, 13.8);
-        bust.cubicTo(13.5, 13.8, 14.8, 14.6, 15.5, 16.5);
-        painter.drawPath(bust);
-        break;
-    }
-    case LibraryMineIcon::personFilled: {
-        painter.setBrush(painter.pen().color());
-        painter.drawEllipse(QPointF(12, 8), 3.5, 3.5);
-        QPainterPath shoulders;
-        shoulders.moveTo(5, 20);
-        shoulders.cubicTo(5, 16, 8.5, 14, 12, 14);
-        shoulders.cubicTo(15.5, 14, 19, 16, 19, 20);
-        shoulders.closeSubpath();
-        painter.drawPath(shoulders);
-        break;
-    }
-    }
-}
-
-QIcon libraryMineIcon(LibraryMineIcon icon, const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [icon](QPainter& painter) { paintLibraryMineIcon(painter, icon); });
+QIcon libraryMineIcon(appearance::AppIconRole icon, const QColor& colour, int side) {
+    return appearance::AppIcon::icon(icon, colour, side);
 }
 
 void styleLibraryMineText(cards::ElidedLabel* label, const appearance::AppTextStyle& style, int weight) {
@@ -197,9 +88,10 @@ QLabel* libraryMineIconLabel(const QString& key, const QIcon& icon, int side) {
 }
 
 QLabel* libraryMineChevron() {
-    return libraryMineIconLabel(QStringLiteral("mine-row-chevron"),
-                                libraryMineIcon(LibraryMineIcon::chevron, mineMutedColour(), kMineTrailingSide),
-                                kMineTrailingSide);
+    return libraryMineIconLabel(
+        QStringLiteral("mine-row-chevron"),
+        libraryMineIcon(appearance::AppIconRole::chevronRight, mineMutedColour(), kMineTrailingSide),
+        kMineTrailingSide);
 }
 
 QLabel* libraryMineLock() {
@@ -495,7 +387,7 @@ private:
         avatarKey_ = key;
         delete avatar_;
         const QColor ink = mineScheme().onPrimaryContainer;
-        const QIcon icon = asUser ? libraryMineIcon(LibraryMineIcon::personFilled, ink, 28)
+        const QIcon icon = asUser ? libraryMineIcon(appearance::AppIconRole::personFilled, ink, 28)
                                   : appearance::AppIcon::icon(appearance::AppIconRole::person, ink, 28);
         avatar_ = cards::createUserCircleAvatar(name, url, kMineAvatarRadius, icon, page_.services_.imageLoader.get());
         avatar_->setObjectName(QStringLiteral("mine-user-avatar"));
@@ -535,10 +427,12 @@ public:
         : LibraryMineCard(mineScheme().surface, mineScheme().outlineVariant, 20), page_(page) {
         setObjectName(QStringLiteral("mine-content-section"));
         auto* column = libraryMineColumn(this);
-        submissions_ = new MenuItem(QStringLiteral("mine-submissions-entry"),
-                                    libraryMineIcon(LibraryMineIcon::upload, mineMutedColour(), kMineRowIconSide));
-        cloudSpace_ = new MenuItem(QStringLiteral("mine-cloud-space-entry"),
-                                   libraryMineIcon(LibraryMineIcon::cloud, mineMutedColour(), kMineRowIconSide));
+        submissions_ = new MenuItem(
+            QStringLiteral("mine-submissions-entry"),
+            libraryMineIcon(appearance::AppIconRole::uploadFile, mineMutedColour(), kMineRowIconSide));
+        cloudSpace_ = new MenuItem(
+            QStringLiteral("mine-cloud-space-entry"),
+            libraryMineIcon(appearance::AppIconRole::cloud, mineMutedColour(), kMineRowIconSide));
         column->addWidget(submissions_);
         column->addWidget(new LibraryMineDivider(16));
         column->addWidget(cloudSpace_);
@@ -584,8 +478,9 @@ public:
         setObjectName(QStringLiteral("mine-call-admin"));
         auto* column = libraryMineColumn(this);
         column->addWidget(new LibraryMineDivider(0));
-        auto* row = new MenuItem(QStringLiteral("mine-call-admin-entry"),
-                                 libraryMineIcon(LibraryMineIcon::shield, mineMutedColour(), kMineRowIconSide));
+        auto* row = new MenuItem(
+            QStringLiteral("mine-call-admin-entry"),
+            libraryMineIcon(appearance::AppIconRole::accountShield, mineMutedColour(), kMineRowIconSide));
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         const LibraryMinePage* owner = &page;
         row->show(texts.mineMenuCallAdmin(), texts.mineMenuCallAdminHint(), nullptr,
@@ -626,14 +521,14 @@ public:
         column_ = libraryMineColumn(this);
         const QColor muted = mineMutedColour();
         messages_ = new MenuItem(QStringLiteral("mine-messages-entry"),
-                                 libraryMineIcon(LibraryMineIcon::envelope, muted, kMineRowIconSide));
+                                 libraryMineIcon(appearance::AppIconRole::mail, muted, kMineRowIconSide));
         invites_ = new MenuItem(QStringLiteral("mine-invites-entry"),
-                                libraryMineIcon(LibraryMineIcon::personAdd, muted, kMineRowIconSide));
+                                libraryMineIcon(appearance::AppIconRole::personAdd, muted, kMineRowIconSide));
         wallet_ = new MenuItem(QStringLiteral("mine-wallet-entry"),
-                               libraryMineIcon(LibraryMineIcon::coins, muted, kMineRowIconSide));
+                               libraryMineIcon(appearance::AppIconRole::coins, muted, kMineRowIconSide));
         cashDivider_ = new LibraryMineDivider(0);
         cashWallet_ = new MenuItem(QStringLiteral("mine-cash-wallet-entry"),
-                                   libraryMineIcon(LibraryMineIcon::wallet, muted, kMineRowIconSide));
+                                   libraryMineIcon(appearance::AppIconRole::wallet, muted, kMineRowIconSide));
         column_->addWidget(messages_);
         column_->addWidget(new LibraryMineDivider(0));
         column_->addWidget(invites_);

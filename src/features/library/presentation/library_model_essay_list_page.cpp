@@ -9,13 +9,12 @@
 #include "features/story/application/sample_novel_importer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shell/app_navigator.h"
 
 #include <QDebug>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,20 +68,11 @@ QWidget* essayCentred(const QString& key, QWidget* content, int maxWidth) {
 }
 
 QIcon essayErrorGlyph(const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [colour](QPainter& p) {
-        p.drawEllipse(QPointF(12, 12), 9, 9);
-        p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
-        p.setBrush(colour);
-        p.drawEllipse(QPointF(12, 16.5), 0.6, 0.6);
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::errorOutline, colour, side);
 }
 
 QIcon essayRefreshGlyph(const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [](QPainter& p) {
-        p.drawArc(QRectF(4.5, 4.5, 15, 15), 60 * 16, 300 * 16);
-        p.drawLine(QPointF(16, 3.5), QPointF(17.4, 6.2));
-        p.drawLine(QPointF(17.4, 6.2), QPointF(14.4, 7.4));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::refresh, colour, side);
 }
 
 NouvraWork essayDisplayWork(const database::StoryWork& row) {

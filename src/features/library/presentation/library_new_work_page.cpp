@@ -15,7 +15,6 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
 #include "shell/app_popover.h"
@@ -247,9 +246,7 @@ QWidget* LibraryNewWorkPage::buildTitleBar() {
         more->setCursor(Qt::PointingHandCursor);
         more->setFixedSize(40, 40);
         more->setIconSize(QSize(20, 20));
-        more->setIcon(controls::strokedGlyphIcon(onSurface, 20, [](QPainter& painter) {
-            for (const double y : {5.0, 12.0, 19.0}) painter.drawPoint(QPointF(12, y));
-        }));
+        more->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::more, onSurface, 20));
         more->setToolTip(l10n::textOf(QStringLiteral("commonMore")));
         more->setAccessibleName(more->toolTip());
         auto* menu = new QMenu(more);
@@ -267,10 +264,7 @@ QWidget* LibraryNewWorkPage::buildTitleBar() {
         close->setCursor(Qt::PointingHandCursor);
         close->setFixedSize(40, 40);
         close->setIconSize(QSize(20, 20));
-        close->setIcon(controls::strokedGlyphIcon(onSurface, 20, [](QPainter& painter) {
-            painter.drawLine(QPointF(6, 6), QPointF(18, 18));
-            painter.drawLine(QPointF(18, 6), QPointF(6, 18));
-        }));
+        close->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close, onSurface, 20));
         close->setToolTip(QCoreApplication::translate("QPlatformTheme", "Close"));
         close->setAccessibleName(close->toolTip());
         connect(close, &QToolButton::clicked, this, [this] { closeRoute(false); });
@@ -446,13 +440,8 @@ QWidget* LibraryNewWorkPage::buildKeyboardSubmitToolbar() {
         importButton_->setCursor(Qt::PointingHandCursor);
         importButton_->setFixedHeight(kNewWorkToolbarHeight - 12);
         importButton_->setIconSize(QSize(18, 18));
-        importButton_->setIcon(
-            controls::strokedGlyphIcon(cards::cardTheme().scheme().primary, 18, [](QPainter& painter) {
-                painter.drawLine(QPointF(12, 15), QPointF(12, 4));
-                painter.drawLine(QPointF(7, 9), QPointF(12, 4));
-                painter.drawLine(QPointF(17, 9), QPointF(12, 4));
-                painter.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(4, 20), QPointF(20, 20), QPointF(20, 15)}));
-            }));
+        importButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::upload,
+                                                         cards::cardTheme().scheme().primary, 18));
         connect(importButton_, &QPushButton::clicked, this, &LibraryNewWorkPage::importFromFile);
         toolbarRow_->insertWidget(0, importButton_);
     }

@@ -10,7 +10,6 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_box.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_panel.h"
@@ -18,8 +17,6 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,13 +31,7 @@ constexpr int kPublishedEntryButtonIcon = 18;
 constexpr int kPublishedMarkdownMaxTextHeight = 420;
 
 QIcon publishedEntryEyeIcon(const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [](QPainter& painter) {
-        QPainterPath lids(QPointF(2.5, 12));
-        lids.quadTo(QPointF(12, 2.5), QPointF(21.5, 12));
-        lids.quadTo(QPointF(12, 21.5), QPointF(2.5, 12));
-        painter.drawPath(lids);
-        painter.drawEllipse(QPointF(12, 12), 3, 3);
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::visibility, colour, side);
 }
 
 QPushButton* publishedEntryButton(const QString& text, const QIcon& icon, const QString& key, QWidget* parent,

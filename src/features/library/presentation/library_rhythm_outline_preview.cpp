@@ -2,14 +2,12 @@
 
 #include "features/library/presentation/library_design_preview_panes.h"
 #include "features/library/presentation/library_localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_text.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -28,13 +26,7 @@ QString rhythmPreviewText(const QString& key, const QString& english, const QStr
 }
 
 QIcon rhythmPreviewEyeIcon(const QColor& colour, int side) {
-    return controls::strokedGlyphIcon(colour, side, [](QPainter& painter) {
-        QPainterPath lids(QPointF(2.5, 12));
-        lids.quadTo(QPointF(12, 2.5), QPointF(21.5, 12));
-        lids.quadTo(QPointF(12, 21.5), QPointF(2.5, 12));
-        painter.drawPath(lids);
-        painter.drawEllipse(QPointF(12, 12), 3, 3);
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::visibility, colour, side);
 }
 
 }  // namespace

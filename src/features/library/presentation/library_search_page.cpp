@@ -18,7 +18,6 @@
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/app_glass_surface.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/flow_layout.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
@@ -82,10 +81,7 @@ public:
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFixedSize(24, 24);
         remove->setIconSize(QSize(14, 14));
-        remove->setIcon(controls::strokedGlyphIcon(ink, 14, [](QPainter& painter) {
-            painter.drawLine(QPointF(6, 6), QPointF(18, 18));
-            painter.drawLine(QPointF(18, 6), QPointF(6, 18));
-        }));
+        remove->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close, ink, 14));
         remove->setAccessibleName(query);
         connect(remove, &QToolButton::clicked, this, [action = std::move(onRemove)] { action(); });
         row->addWidget(remove);

@@ -7,14 +7,12 @@
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/content_cards.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -24,38 +22,12 @@ namespace {
 
 const QString kTrashPageFailureTag = QStringLiteral("library-trash-page");
 
-// A broom: the handle, the head and its bristles.
 QIcon trashPageSweepIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 24, [](QPainter& painter) {
-        painter.drawLine(QPointF(19, 3), QPointF(12.5, 11.5));
-        QPainterPath head;
-        head.moveTo(10, 10);
-        head.lineTo(15, 14);
-        head.lineTo(11, 21);
-        head.lineTo(4, 15.5);
-        head.closeSubpath();
-        painter.drawPath(head);
-        painter.drawLine(QPointF(7.5, 18.2), QPointF(10, 14.5));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::sweep, colour, 24);
 }
 
-// A bin with a clock: works leave on their own after a while.
 QIcon trashPageAutoDeleteIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 24, [](QPainter& painter) {
-        painter.drawLine(QPointF(3, 6), QPointF(13, 6));
-        painter.drawLine(QPointF(6.5, 6), QPointF(6.5, 4));
-        painter.drawLine(QPointF(6.5, 4), QPointF(9.5, 4));
-        painter.drawLine(QPointF(9.5, 4), QPointF(9.5, 6));
-        QPainterPath bin;
-        bin.moveTo(4.5, 6);
-        bin.lineTo(5.5, 19);
-        bin.lineTo(10, 19);
-        painter.drawPath(bin);
-        painter.drawLine(QPointF(11.5, 6), QPointF(11.2, 10));
-        painter.drawEllipse(QPointF(16, 16), 5, 5);
-        painter.drawLine(QPointF(16, 13.5), QPointF(16, 16));
-        painter.drawLine(QPointF(16, 16), QPointF(17.8, 17.2));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::autoDelete, colour, 24);
 }
 
 QCoro::Task<void> trashPageClearTrash(QPointer<QWidget> page,

@@ -6,9 +6,9 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shell/app_sheet.h"
 
 #include <QAbstractButton>
@@ -32,26 +32,16 @@ constexpr int kAddChapterKindRowInset = 16;
 constexpr int kAddChapterKindMenuMinWidth = 200;
 constexpr int kAddChapterTitleMaxLength = 256;
 
-void paintAddChapterKindGlyph(QPainter& painter, NouvraChapterKind kind) {
+appearance::AppIconRole addChapterKindIcon(NouvraChapterKind kind) {
     switch (kind) {
-    case NouvraChapterKind::Chapter:  // an article page
-        painter.drawRoundedRect(QRectF(5, 3, 14, 18), 2, 2);
-        painter.drawLine(QPointF(8.5, 8), QPointF(15.5, 8));
-        painter.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
-        painter.drawLine(QPointF(8.5, 16), QPointF(13, 16));
-        return;
-    case NouvraChapterKind::Preface:  // a short text
-        painter.drawLine(QPointF(4, 9), QPointF(20, 9));
-        painter.drawLine(QPointF(4, 15), QPointF(14, 15));
-        return;
-    case NouvraChapterKind::Appendix:  // a page with a plus
-        painter.drawPolygon(
-            QPolygonF({QPointF(6, 3), QPointF(14, 3), QPointF(19, 8), QPointF(19, 21), QPointF(6, 21)}));
-        painter.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(14, 8), QPointF(19, 8)}));
-        painter.drawLine(QPointF(12.5, 11.5), QPointF(12.5, 17.5));
-        painter.drawLine(QPointF(9.5, 14.5), QPointF(15.5, 14.5));
-        return;
+        case NouvraChapterKind::Chapter:
+            return appearance::AppIconRole::articlePage;
+        case NouvraChapterKind::Preface:
+            return appearance::AppIconRole::shortText;
+        case NouvraChapterKind::Appendix:
+            return appearance::AppIconRole::newDocument;
     }
+    return appearance::AppIconRole::articlePage;
 }
 
 // One entry of the kind picker: the icon and the label on a 48-pixel row.
@@ -84,8 +74,7 @@ protected:
         const QRect icon(kAddChapterKindRowInset, (height() - kAddChapterKindIconSide) / 2, kAddChapterKindIconSide,
                          kAddChapterKindIconSide);
         const NouvraChapterKind kind = kind_;
-        controls::strokedGlyphIcon(scheme.onSurfaceVariant, kAddChapterKindIconSide,
-                                   [kind](QPainter& glyph) { paintAddChapterKindGlyph(glyph, kind); })
+        appearance::AppIcon::icon(addChapterKindIcon(kind), scheme.onSurfaceVariant, kAddChapterKindIconSide)
             .paint(&painter, icon);
         const int textLeft = icon.right() + 1 + kAddChapterKindIconGap;
         const QRect textBox(textLeft, 0, std::max(0, width() - textLeft - kAddChapterKindRowInset), height());

@@ -12,7 +12,6 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -49,23 +48,12 @@ QColor chapterCardFill(const appearance::AppTheme& theme) {
 
 // An arrow along the list: up for newest first, down for oldest first.
 QIcon chapterSortArrowIcon(bool up, const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 20, [up](QPainter& painter) {
-        const qreal tip = up ? 5 : 19;
-        const qreal wing = up ? 11 : 13;
-        painter.drawLine(QPointF(12, 5), QPointF(12, 19));
-        painter.drawLine(QPointF(6, wing), QPointF(12, tip));
-        painter.drawLine(QPointF(18, wing), QPointF(12, tip));
-    });
+    return appearance::AppIcon::icon(
+        up ? appearance::AppIconRole::arrowUp : appearance::AppIconRole::arrowDown, colour, 20);
 }
 
-// A tray with an arrow rising out of it.
 QIcon chapterUploadIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 18, [](QPainter& painter) {
-        painter.drawLine(QPointF(12, 4), QPointF(12, 15));
-        painter.drawLine(QPointF(7, 9), QPointF(12, 4));
-        painter.drawLine(QPointF(17, 9), QPointF(12, 4));
-        painter.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(4, 20), QPointF(20, 20), QPointF(20, 15)}));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::upload, colour, 18);
 }
 
 QString chapterCountLabelText(qsizetype count, bool chinese) {

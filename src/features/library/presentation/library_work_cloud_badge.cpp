@@ -4,56 +4,29 @@
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace quillory::library {
 namespace {
 
-QPainterPath cloudBadgeOutline() {
-    QPainterPath left;
-    left.addEllipse(QPointF(7.5, 14.5), 4, 4);
-    QPainterPath top;
-    top.addEllipse(QPointF(12.5, 11), 5.5, 5.5);
-    QPainterPath right;
-    right.addEllipse(QPointF(17, 14.5), 4, 4);
-    QPainterPath base;
-    base.addRect(QRectF(7.5, 14.5, 9.5, 4));
-    return left.united(top).united(right).united(base).simplified();
-}
-
-void paintCloudBadgeGlyph(QPainter& painter, LibraryWorkCloudBadge::Form form) {
-    painter.drawPath(cloudBadgeOutline());
+appearance::AppIconRole cloudBadgeIcon(LibraryWorkCloudBadge::Form form) {
     switch (form) {
-    case LibraryWorkCloudBadge::Form::paused: {
-        // The strike keeps a gap on either side so it reads over the outline.
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        QPen gap = painter.pen();
-        gap.setWidthF(4.5);
-        painter.setPen(gap);
-        painter.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
-        painter.restore();
-        painter.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
-        break;
+        case LibraryWorkCloudBadge::Form::paused:
+            return appearance::AppIconRole::cloudOff;
+        case LibraryWorkCloudBadge::Form::backedUp:
+            return appearance::AppIconRole::cloudDone;
+        case LibraryWorkCloudBadge::Form::pending:
+            return appearance::AppIconRole::cloudUpload;
+        case LibraryWorkCloudBadge::Form::none:
+            break;
     }
-    case LibraryWorkCloudBadge::Form::backedUp:
-        painter.drawPolyline(QPolygonF({QPointF(9.5, 13.5), QPointF(11.5, 15.5), QPointF(15.5, 11.5)}));
-        break;
-    case LibraryWorkCloudBadge::Form::pending:
-        painter.drawLine(QPointF(12.5, 16.5), QPointF(12.5, 10.5));
-        painter.drawPolyline(QPolygonF({QPointF(10, 13), QPointF(12.5, 10.5), QPointF(15, 13)}));
-        break;
-    case LibraryWorkCloudBadge::Form::none:
-        break;
-    }
+    return appearance::AppIconRole::cloud;
 }
 
 // The locale's year-month-day date and the 24-hour time.
@@ -140,10 +113,8 @@ void LibraryWorkCloudBadge::present(const cloud_backup::CloudBackupWorkState* st
         case Form::none:
             break;
         }
-        const Form shown = form_;
-        icon_->setPixmap(controls::strokedGlyphIcon(colour, kIconSide,
-                                                    [shown](QPainter& painter) { paintCloudBadgeGlyph(painter, shown); })
-                             .pixmap(QSize(kIconSide, kIconSide)));
+        icon_->setPixmap(
+            appearance::AppIcon::pixmap(cloudBadgeIcon(form_), kIconSide, colour, devicePixelRatioF()));
         label_->setText(label);
         QPalette palette = label_->palette();
         palette.setColor(QPalette::WindowText, colour);

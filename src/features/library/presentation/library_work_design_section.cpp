@@ -18,6 +18,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/foreshadowing_entry.h"
 #include "features/story/domain/story_character_role_tier.h"
+#include "features/story/presentation/rhythm_node_reader_sheet.h"
 #include "features/story_bible/presentation/character_grid_list.h"
 #include "features/story_bible/presentation/story_character_library_strings.h"
 #include "l10n/app_localizations.h"
@@ -324,9 +325,17 @@ void LibraryWorkDesignSection::showOutline(QWidget* body, const QString& graphId
     column->addWidget(designLabel(designChinese() ? QStringLiteral("已整理 %1 个大节奏").arg(count)
                                                   : QStringLiteral("%1 story stages").arg(count),
                                   true, QStringLiteral("work-outline-stage-count")));
-    // The node reader comes with the rhythm pages; until then a node opens nothing.
+    // A node opens the plain reader, over the outline the preview was built from.
+    const std::shared_ptr<const story::RhythmTreeOutline> outline = s.rhythmOutline;
     column->addWidget(new RhythmOutlinePreview(stages, designText("尚未创建故事大纲", "No story outline yet"),
-                                               [](const QString&) {}));
+                                               [this, outline](const QString& nodeId) {
+                                                   const story::RhythmTreeOutlineNode* node = outline->node(nodeId);
+                                                   if (node == nullptr) return;
+                                                   spawnReported(story::showRhythmNodeReaderSheet(
+                                                                     this, story::RhythmNodeReaderInputs::plainReader(
+                                                                               *outline, *node)),
+                                                                 kDesignSectionTag);
+                                               }));
     replaceDesignBody(body, content);
     Q_EMIT contentChanged();
 }
@@ -349,10 +358,19 @@ QCoro::Task<void> LibraryWorkDesignSection::loadRhythmPreview(QString graphId, Q
     QCoro::Task<database::StoryWork> reading = stories.getWorkOrThrow(workId);
     const database::StoryWork work = co_await reading;
     if (self.isNull()) co_return;
+    // Ranges read in display numbers, as on every other screen.
+    QCoro::Task<std::vector<database::StoryChapter>> chaptering = stories.listChapters(workId);
+    const std::vector<database::StoryChapter> chapters = co_await chaptering;
+    if (self.isNull()) co_return;
+    QList<story::ChapterNumberingRow> rows;
+    rows.reserve(qsizetype(chapters.size()));
+    for (const database::StoryChapter& chapter : chapters) rows.append({chapter.id, int(chapter.sortOrder), chapter.kind});
+    auto numbering = std::make_shared<const story::ChapterNumbering>(story::ChapterNumbering::fromRows(rows));
     State& now = *state_;
     now.rhythmLoading = false;
     if (signature != now.rhythmSignature) co_return;
-    now.rhythmOutline = std::make_shared<const story::RhythmTreeOutline>(story::RhythmTreeOutline::fromData(blocks, bundle, work));
+    now.rhythmOutline = std::make_shared<const story::RhythmTreeOutline>(
+        story::RhythmTreeOutline::fromData(blocks, bundle, work, std::move(numbering)));
     showOutline(now.outlineBody, graphId);
 }
 

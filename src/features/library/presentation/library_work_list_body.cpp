@@ -6,15 +6,14 @@
 #include "features/library/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/shared_work_card_list.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,13 +125,8 @@ WorkListCards mapLibraryWorks(const std::vector<NouvraWork>& works, const l10n::
     return mapped;
 }
 
-// A horizontal ellipsis.
 QIcon workListMoreIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 20, [](QPainter& painter) {
-        painter.setBrush(painter.pen().color());
-        painter.setPen(Qt::NoPen);
-        for (const qreal x : {5.5, 12.0, 18.5}) painter.drawEllipse(QPointF(x, 12), 2, 2);
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::moreHorizontal, colour, 20);
 }
 
 // A card's menu: the "more" button and the popup with the set's two entries.

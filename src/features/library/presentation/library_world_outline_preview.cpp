@@ -6,15 +6,13 @@
 #include "features/library/presentation/library_design_preview_panes.h"
 #include "features/library/presentation/library_design_preview_payload.h"
 #include "features/library/presentation/library_localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_sheet.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -39,49 +37,29 @@ QString worldPreviewEmptyContent() {
 }
 
 QIcon worldPreviewCategoryIcon(story::WorldEntryCategory category, const QColor& colour) {
+    using appearance::AppIconRole;
     using story::WorldEntryCategory;
-    return controls::strokedGlyphIcon(colour, kWorldPreviewIconSide, [category](QPainter& painter) {
-        switch (category) {
-            case WorldEntryCategory::rule:  // lines of a rule list, the first one ticked
-                painter.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(5, 9), QPointF(9, 5)}));
-                painter.drawLine(QPointF(12, 7), QPointF(21, 7));
-                painter.drawLine(QPointF(3, 13), QPointF(21, 13));
-                painter.drawLine(QPointF(3, 19), QPointF(21, 19));
-                break;
-            case WorldEntryCategory::region:  // a folded map
-                painter.drawPolygon(QPolygonF({QPointF(3, 6), QPointF(9, 4), QPointF(15, 6), QPointF(21, 4),
-                                               QPointF(21, 18), QPointF(15, 20), QPointF(9, 18), QPointF(3, 20)}));
-                painter.drawLine(QPointF(9, 4), QPointF(9, 18));
-                painter.drawLine(QPointF(15, 6), QPointF(15, 20));
-                break;
-            case WorldEntryCategory::item:  // a box with its lid
-                painter.drawRect(QRectF(3, 4, 18, 5));
-                painter.drawRect(QRectF(4.5, 9, 15, 11));
-                painter.drawLine(QPointF(10, 13), QPointF(14, 13));
-                break;
-            case WorldEntryCategory::technique: {  // a four-pointed sparkle
-                QPainterPath star(QPointF(12, 3));
-                star.quadTo(QPointF(13, 11), QPointF(21, 12));
-                star.quadTo(QPointF(13, 13), QPointF(12, 21));
-                star.quadTo(QPointF(11, 13), QPointF(3, 12));
-                star.quadTo(QPointF(11, 11), QPointF(12, 3));
-                painter.drawPath(star);
-                break;
-            }
-            case WorldEntryCategory::growth:  // a rising line with its arrow head
-                painter.drawPolyline(QPolygonF({QPointF(3, 18), QPointF(9, 12), QPointF(13, 16), QPointF(21, 7)}));
-                painter.drawPolyline(QPolygonF({QPointF(15, 7), QPointF(21, 7), QPointF(21, 13)}));
-                break;
-            case WorldEntryCategory::faction:  // three people
-                painter.drawEllipse(QPointF(12, 8), 3, 3);
-                painter.drawArc(QRectF(6, 14, 12, 10), 0, 180 * 16);
-                painter.drawEllipse(QPointF(5, 10), 2, 2);
-                painter.drawEllipse(QPointF(19, 10), 2, 2);
-                painter.drawLine(QPointF(2, 18), QPointF(4.5, 15));
-                painter.drawLine(QPointF(22, 18), QPointF(19.5, 15));
-                break;
-        }
-    });
+    AppIconRole role = AppIconRole::ruleList;
+    switch (category) {
+        case WorldEntryCategory::rule:
+            break;
+        case WorldEntryCategory::region:
+            role = AppIconRole::map;
+            break;
+        case WorldEntryCategory::item:
+            role = AppIconRole::box;
+            break;
+        case WorldEntryCategory::technique:
+            role = AppIconRole::autoAwesome;
+            break;
+        case WorldEntryCategory::growth:
+            role = AppIconRole::trendingUp;
+            break;
+        case WorldEntryCategory::faction:
+            role = AppIconRole::groups;
+            break;
+    }
+    return appearance::AppIcon::icon(role, colour, kWorldPreviewIconSide);
 }
 
 // The rule sheet's content, filling the sheet.

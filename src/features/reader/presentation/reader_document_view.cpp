@@ -17,6 +17,10 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -91,6 +95,14 @@ QString renderDocumentHtml(const QString& markdown, std::vector<DocumentImage>& 
     return result;
 }
 
+QColor documentQuoteBackground(const ReaderColors& colors) {
+    return appearance::blendOver(colors.panelColor, 0.72, colors.background);
+}
+
+QColor documentCodeBackground(const ReaderColors& colors) {
+    return appearance::blendOver(colors.panelColor, 0.88, colors.background);
+}
+
 QString documentStyleSheet(const ReaderColors& colors, const ReaderStyleState& style) {
     using appearance::blendOver;
     const ReaderBodyTextStyle body = buildReaderDocumentBodyStyle(colors, style);
@@ -113,13 +125,12 @@ QString documentStyleSheet(const ReaderColors& colors, const ReaderStyleState& s
                      .arg(documentPx(heading.fontSize), documentLineHeight(heading.lineHeight),
                           documentPx(body.fontSize * 0.5));
     }
-    const QColor quoteBackground = blendOver(colors.panelColor, 0.72, colors.background);
-    const QColor codeBackground = blendOver(colors.panelColor, 0.88, colors.background);
+    const QColor quoteBackground = documentQuoteBackground(colors);
+    const QColor codeBackground = documentCodeBackground(colors);
     sheet += QStringLiteral(
-                 "blockquote { color: %1; font-style: italic; background-color: %2; margin-left: 0px; "
-                 "padding: 12px 14px 12px 16px; }\n"
+                 "blockquote { color: %1; font-style: italic; background-color: %2; margin-left: 0px; }\n"
                  "code { font-family: monospace; font-size: %3; color: %4; }\n"
-                 "pre { font-family: monospace; background-color: %5; padding: 14px; }\n"
+                 "pre { font-family: monospace; background-color: %5; }\n"
                  "table { border-color: %6; border-style: solid; border-collapse: collapse; }\n"
                  "th, td { padding: 6px 10px; border: 1px solid %6; }\n"
                  "hr { color: %7; }\n")
@@ -246,6 +257,7 @@ public:
         document()->setDefaultStyleSheet(documentStyleSheet(content.colors, content.style));
         document()->setDocumentMargin(0);
         setHtml(html);
+        markPanelBlocks();
     }
 
     QVariant loadResource(int type, const QUrl& name) override {
@@ -271,7 +283,110 @@ public:
         return buildReaderMarkdownImageFallback(body_, entry.alternativeText, colors_, width);
     }
 
+protected:
+    // The rounded panels of quotes and code blocks lie under the text.
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(viewport());
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+            paintPanels(painter);
+        }
+        QTextBrowser::paintEvent(event);
+    }
+
 private:
+    enum PanelKind { kNoPanel = 0, kQuotePanel = 1, kCodePanel = 2 };
+    static constexpr int kPanelProperty = QTextFormat::UserProperty + 1;
+    // Space between a panel and the text around it.
+    static constexpr double kPanelGap = 4;
+
+    // The style sheet gives quotes and code their panel colour as the
+    // block's background; rich text cannot round it or border it on one
+    // side, so the blocks keep a mark and their inner spacing instead.
+    void markPanelBlocks() {
+        const QColor quote = documentQuoteBackground(colors_);
+        const QColor code = documentCodeBackground(colors_);
+        const auto kindOf = [&](const QTextBlock& block) {
+            const QTextBlockFormat format = block.blockFormat();
+            const QRgb background = format.background().style() == Qt::NoBrush ? 0 : format.background().color().rgba();
+            return background == quote.rgba() ? kQuotePanel : background == code.rgba() ? kCodePanel : kNoPanel;
+        };
+        QTextBlock block = document()->begin();
+        PanelKind previous = kNoPanel;
+        while (block.isValid()) {
+            const PanelKind kind = kindOf(block);
+            if (kind == kNoPanel) {
+                previous = kind;
+                block = block.next();
+                continue;
+            }
+            // The line break that ends a code block leaves an empty block behind.
+            const QTextBlock next = block.next();
+            if (kind == kCodePanel && block.length() <= 1 && previous == kCodePanel &&
+                (!next.isValid() || kindOf(next) != kCodePanel)) {
+                QTextCursor joining(block);
+                joining.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+                joining.removeSelectedText();
+                block = joining.block();
+            }
+            const bool first = previous != kind;
+            const bool last = !block.next().isValid() || kindOf(block.next()) != kind;
+            const double outer = (kind == kQuotePanel ? 12 : 14) + kPanelGap;
+            QTextBlockFormat format = block.blockFormat();
+            format.clearBackground();
+            format.setProperty(kPanelProperty, int(kind));
+            format.setLeftMargin(kind == kQuotePanel ? 16 : 14);
+            format.setRightMargin(14);
+            format.setTopMargin(first ? outer : 0);
+            format.setBottomMargin(last ? outer : 0);
+            QTextCursor(block).setBlockFormat(format);
+            // A table right below keeps no block's bottom margin: it takes the space itself.
+            if (last && block.next().isValid()) {
+                if (QTextTable* table = QTextCursor(block.next()).currentTable()) {
+                    QTextTableFormat tableFormat = table->format();
+                    tableFormat.setTopMargin(outer);
+                    table->setFormat(tableFormat);
+                }
+            }
+            previous = kind;
+            block = block.next();
+        }
+    }
+
+    void paintPanels(QPainter& painter) {
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        const double width = document()->textWidth() > 0 ? document()->textWidth() : viewport()->width();
+        QTextBlock block = document()->begin();
+        while (block.isValid()) {
+            const int kind = block.blockFormat().intProperty(kPanelProperty);
+            if (kind == kNoPanel) {
+                block = block.next();
+                continue;
+            }
+            const QRectF first = layout->blockBoundingRect(block);
+            QRectF group = first;
+            while (block.isValid() && block.blockFormat().intProperty(kPanelProperty) == kind) {
+                group = group.united(layout->blockBoundingRect(block));
+                block = block.next();
+            }
+            // The blocks' rectangles hold their lines; the inner spacing lies around them.
+            const double inner = kind == kQuotePanel ? 12 : 14;
+            const QRectF panel(0, group.top() - inner, width, group.height() + 2 * inner);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kind == kQuotePanel ? documentQuoteBackground(colors_) : documentCodeBackground(colors_));
+            painter.drawRoundedRect(panel, 16, 16);
+            if (kind == kQuotePanel) {
+                QPainterPath rounded;
+                rounded.addRoundedRect(panel, 16, 16);
+                painter.save();
+                painter.setClipPath(rounded);
+                painter.fillRect(QRectF(panel.left(), panel.top(), 3, panel.height()), colors_.accent);
+                painter.restore();
+            }
+        }
+    }
+
     QString loadableAddress(const QString& address) const {
         const QString path = resolveReaderMarkdownImagePath(address);
         if (assets_ && path.startsWith(QLatin1String("assets/"))) {
@@ -332,6 +447,8 @@ ReaderDocumentMarkdownView::ReaderDocumentMarkdownView(images::ImageLoader* imag
     browser_->setReadOnly(true);
     browser_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
                                       Qt::LinksAccessibleByMouse);
+    // Keyboard selection without a caret blinking in a text nobody edits.
+    browser_->setCursorWidth(0);
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
     browser_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,7 @@
 // What a reader page draws around its text: the background texture, the
 // battery glyph of the header band, and the header and footer bands.
 
+#include "features/reader/domain/reader_battery_snapshot.h"
 #include "features/reader/domain/reader_style_state.h"
 #include "features/reader/presentation/reader_colors.h"
 
@@ -16,13 +17,6 @@
 class QPainter;
 
 namespace quillory::reader {
-
-// Level in percent and whether the device is charging.
-struct ReaderBatterySnapshot {
-    int level = 100;
-    bool charging = false;
-    bool operator==(const ReaderBatterySnapshot&) const = default;
-};
 
 // The six textures drawn in the same pattern every time: the generator is
 // seeded by the texture's position in the list.

@@ -2,7 +2,13 @@
 
 #include "features/reader/domain/reader_copy.h"
 #include "features/reader/domain/reader_paragraph_spans.h"
+#include "shared/appearance/app_color_scheme.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -47,6 +53,7 @@ ReaderPageView::ReaderPageView(QWidget* parent)
     : QWidget(parent), timeSource_([] { return QTime::currentTime(); }) {
     setObjectName(QStringLiteral("reader-page"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     minuteTimer_.setSingleShot(true);
     connect(&minuteTimer_, &QTimer::timeout, this, [this] {
@@ -56,7 +63,12 @@ ReaderPageView::ReaderPageView(QWidget* parent)
 }
 
 void ReaderPageView::setContent(ReaderPageContent content) {
+    if (!content_.pages || content_.pages != content.pages || content_.pageIndex != content.pageIndex) {
+        clearSelection();
+    }
     content_ = std::move(content);
+    // Without its own background the page lets the layer behind it show.
+    setAttribute(Qt::WA_OpaquePaintEvent, content_.drawsBackground);
     scheduleMinuteTick();
     update();
 }
@@ -169,6 +181,16 @@ void ReaderPageView::paintLine(QPainter& painter, const ReaderLineEntry& line, d
         const double x2 = xAt(run.end);
         painter.fillRect(QRectF(std::min(x1, x2), top, std::abs(x2 - x1), box), *run.background);
     }
+    if (selectionAnchor_ && selectionEnd_ && *selectionAnchor_ != *selectionEnd_) {
+        const qint64 from = std::max(std::min(*selectionAnchor_, *selectionEnd_), line.sourceStart);
+        const qint64 to = std::min(std::max(*selectionAnchor_, *selectionEnd_), line.sourceEnd);
+        if (from < to) {
+            const double x1 = xAt(from - line.sourceStart);
+            const double x2 = xAt(to - line.sourceStart);
+            painter.fillRect(QRectF(std::min(x1, x2), top, std::abs(x2 - x1), box),
+                             appearance::withAlpha(colors.accent, 0.32));
+        }
+    }
     textLine.draw(&painter, origin);
     for (const ReaderTextRun& run : runs) {
         const double x1 = std::min(xAt(run.start), xAt(run.end));
@@ -199,7 +221,63 @@ const ReaderPageView::HitArea* ReaderPageView::hitAt(const QPointF& point) const
     return nullptr;
 }
 
+std::optional<qint64> ReaderPageView::sourceOffsetAt(const QPointF& point) const {
+    const ReaderMeasuredPage* shown = page();
+    if (!shown || shown->lines.empty()) return std::nullopt;
+    const ReaderPageGeometry geometry = readerPageGeometry(content_.style, *shown, QSizeF(size()));
+    const double box = buildReaderBodyStrutStyle(content_.style).lineBoxHeight();
+    // Above the first line is its start, below the last its end, between two lines the nearer.
+    std::size_t index = 0;
+    while (index + 1 < shown->lines.size() && point.y() >= geometry.lineTops[index] + box) ++index;
+    const ReaderLineEntry& line = shown->lines[index];
+    if (point.y() < geometry.lineTops.front()) return shown->lines.front().sourceStart;
+    if (!line.layout || line.lineNumber < 0 || line.lineNumber >= line.layout->lineCount()) return line.sourceStart;
+    const QTextLine textLine = line.layout->lineAt(line.lineNumber);
+    const int cursor = textLine.xToCursor(point.x() - geometry.body.left());
+    return std::clamp<qint64>(line.sourceStart + cursor - line.layoutStart, line.sourceStart, line.sourceEnd);
+}
+
+QString ReaderPageView::selectedText() const {
+    const ReaderMeasuredPage* shown = page();
+    if (!shown || !selectionAnchor_ || !selectionEnd_ || *selectionAnchor_ == *selectionEnd_) return {};
+    const qint64 from = std::min(*selectionAnchor_, *selectionEnd_);
+    const qint64 to = std::max(*selectionAnchor_, *selectionEnd_);
+    QString text;
+    std::optional<qint64> paragraph;
+    for (const ReaderLineEntry& line : shown->lines) {
+        const qint64 start = std::max(from, line.sourceStart);
+        const qint64 end = std::min(to, line.sourceEnd);
+        if (start >= end) continue;
+        if (paragraph && *paragraph != line.paragraphIndex) text += u'\n';
+        paragraph = line.paragraphIndex;
+        text += line.text.mid(start - line.sourceStart, end - start);
+    }
+    return text;
+}
+
+void ReaderPageView::clearSelection() {
+    selectionAnchor_.reset();
+    selectionEnd_.reset();
+    selecting_ = false;
+    update();
+}
+
+void ReaderPageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        selectionAnchor_ = sourceOffsetAt(event->position());
+        selectionEnd_ = selectionAnchor_;
+        selecting_ = selectionAnchor_.has_value();
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void ReaderPageView::mouseMoveEvent(QMouseEvent* event) {
+    if (selecting_) {
+        // A mouse drag selects text; it never turns the page.
+        if (const std::optional<qint64> offset = sourceOffsetAt(event->position())) selectionEnd_ = offset;
+        update();
+    }
     if (hitAt(event->position())) {
         setCursor(Qt::PointingHandCursor);
     } else {
@@ -210,13 +288,37 @@ void ReaderPageView::mouseMoveEvent(QMouseEvent* event) {
 
 void ReaderPageView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        if (const HitArea* area = hitAt(event->position())) {
+        selecting_ = false;
+        const bool selected = !selectedText().isEmpty();
+        if (!selected) clearSelection();
+        if (const HitArea* area = selected ? nullptr : hitAt(event->position())) {
             const ReaderAnnotationSnapshot annotation = area->annotation;
             Q_EMIT annotationTapped(annotation);
             return;
         }
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void ReaderPageView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReaderPageView::contextMenuEvent(QContextMenuEvent* event) {
+    const QString text = selectedText();
+    if (text.isEmpty()) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("reader-selection-menu"));
+    QAction* copy = menu.addAction(ReaderCopy::copySelection());
+    connect(copy, &QAction::triggered, this, [text] { QGuiApplication::clipboard()->setText(text); });
+    menu.exec(event->globalPos());
 }
 
 }  // namespace quillory::reader

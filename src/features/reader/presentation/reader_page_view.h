@@ -66,13 +66,23 @@ public:
     // Draws the page into a painter of the given size (also for pictures).
     void paintPage(QPainter& painter, const QSizeF& size);
 
+    // The text a drag of the mouse selected on this page, paragraphs on
+    // lines of their own; empty without a selection.
+    QString selectedText() const;
+    // The source offset under a point of the page, none off the lines.
+    std::optional<qint64> sourceOffsetAt(const QPointF& point) const;
+    void clearSelection();
+
 Q_SIGNALS:
     void annotationTapped(const quillory::reader::ReaderAnnotationSnapshot& annotation);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct HitArea {
@@ -89,6 +99,10 @@ private:
     std::function<QTime()> timeSource_;
     QTimer minuteTimer_;
     std::vector<HitArea> hitAreas_;
+    // The selection runs from where the drag began to where it is.
+    std::optional<qint64> selectionAnchor_;
+    std::optional<qint64> selectionEnd_;
+    bool selecting_ = false;
 };
 
 }  // namespace quillory::reader

@@ -21,11 +21,11 @@
 #include "l10n/localized_text.h"
 #include "l10n/word_count_format.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/content_cards.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_glass_surface.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
 #include "shell/app_toast_service.h"
@@ -34,7 +34,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -235,11 +234,8 @@ QWidget* StatsPage::buildErrorView() {
     const QColor errorColour = statsScheme(palette()).error.isValid() ? statsScheme(palette()).error
                                                                        : palette().color(QPalette::WindowText);
     auto* icon = new QLabel;
-    icon->setPixmap(controls::strokedGlyphIcon(errorColour, 40, [](QPainter& painter) {
-                        painter.drawEllipse(QPointF(12, 12), 9, 9);
-                        painter.drawLine(QPointF(12, 7.5), QPointF(12, 13));
-                        painter.drawPoint(QPointF(12, 16.5));
-                    }).pixmap(40, 40));
+    icon->setPixmap(appearance::AppIcon::pixmap(appearance::AppIconRole::errorOutline, 40, errorColour,
+                                                devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* message = statsLabel(l10n::textOf(QStringLiteral("statsLoadFailed")), "bodyMedium");
     message->setAlignment(Qt::AlignCenter);

@@ -2,8 +2,8 @@
 
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/control_glyphs.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -56,20 +56,14 @@ void paintStatsPanel(QWidget& widget, const QColor& fill, const QColor& border) 
 }
 
 QIcon statsChevronIcon(bool forward, const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 18, [forward](QPainter& painter) {
-        const double x = forward ? 9 : 15;
-        const double tip = forward ? 15 : 9;
-        painter.drawPolyline(QPolygonF({QPointF(x, 6), QPointF(tip, 12), QPointF(x, 18)}));
-    });
+    return appearance::AppIcon::icon(
+        forward ? appearance::AppIconRole::chevronRight : appearance::AppIconRole::chevronLeft, colour, 18);
 }
 
 }  // namespace
 
 QIcon statsCloseIcon(const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, 18, [](QPainter& painter) {
-        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
-        painter.drawLine(QPointF(18, 6), QPointF(6, 18));
-    });
+    return appearance::AppIcon::icon(appearance::AppIconRole::close, colour, 18);
 }
 
 StatsSectionPanel::StatsSectionPanel(QWidget* parent) : QFrame(parent) {
@@ -89,17 +83,8 @@ StatsOverviewPanel::StatsOverviewPanel(std::function<void()> onClose, QWidget* p
     row->setContentsMargins(16, 14, 8, 14);
     row->setSpacing(12);
     auto* bell = new QLabel;
-    bell->setPixmap(controls::strokedGlyphIcon(colors.onSurface, 22, [](QPainter& painter) {
-                        QPainterPath body;
-                        body.moveTo(5, 17);
-                        body.lineTo(19, 17);
-                        body.cubicTo(17, 15, 18, 12, 18, 10);
-                        body.cubicTo(18, 6, 15, 4, 12, 4);
-                        body.cubicTo(9, 4, 6, 6, 6, 10);
-                        body.cubicTo(6, 12, 7, 15, 5, 17);
-                        painter.drawPath(body);
-                        painter.drawLine(QPointF(10, 20.5), QPointF(14, 20.5));
-                    }).pixmap(22, 22));
+    bell->setPixmap(appearance::AppIcon::pixmap(appearance::AppIconRole::notifications, 22, colors.onSurface,
+                                                devicePixelRatioF()));
     row->addWidget(bell, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

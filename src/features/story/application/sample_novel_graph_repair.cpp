@@ -1,14 +1,15 @@
 #include "features/story/application/sample_novel_graph_repair.h"
 
+#include "core/text.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/faction_graph_store.h"
 #include "features/story/data/power_graph_store.h"
 #include "features/story/data/story_character_profile.h"
 #include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_drafts.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/world_graph_store.h"
-#include "core/text.h"
 #include "features/story/domain/work_source_types.h"
 
 #include <QHash>
@@ -44,7 +45,7 @@ json::Json textArray(const QStringList& texts) {
 }
 
 QString categoryOf(const database::StoryGraphNode& node) {
-    const json::Json payload = StoryRepository::decodeObject(node.payloadJson);
+    const json::Json payload = decodeStoredObject(node.payloadJson);
     const auto found = payload.find("category");
     return found != payload.end() && found->is_string() ? json::toQString(found->get<std::string>())
                                                         : QStringLiteral("rule");
@@ -94,7 +95,7 @@ json::Json characterPayload(const StoryCharacterProfile& profile, qint64 color, 
 }
 
 StoryCharacterProfile profileOf(const database::StoryBlock& block) {
-    return StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(block.payloadJson));
+    return StoryCharacterProfile::fromBlock(block, decodeStoredObject(block.payloadJson));
 }
 
 }  // namespace
@@ -589,7 +590,7 @@ QCoro::Task<void> ModelEssayGraphRepair::markImportedNodeSource(QString nodeId,
     if (!block) {
         co_return;
     }
-    json::Json merged = StoryRepository::decodeObject(block->payloadJson);
+    json::Json merged = decodeStoredObject(block->payloadJson);
     for (auto it = nodePayload.begin(); it != nodePayload.end(); ++it) {
         merged[it.key()] = it.value();
     }

@@ -1,11 +1,15 @@
 #include "features/story/application/sample_novel_importer.h"
 
+#include "core/async_fifo_mutex.h"
+#include "core/clock.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/library/domain/nouvra_genre.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/story/application/book_importer_service.h"
 #include "features/story/application/sample_novel_graph_repair.h"
 #include "features/story/data/story_character_profile.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/sample_novel_analysis_seed.h"
@@ -15,9 +19,6 @@
 #include "features/story/domain/sample_novel_manifest_normalizer.h"
 #include "features/story/domain/sample_novel_semantic_scanner.h"
 #include "features/story/domain/story_character_role_tier.h"
-#include "core/async_fifo_mutex.h"
-#include "core/clock.h"
-#include "core/text.h"
 #include "features/story/domain/work_source_types.h"
 
 #include <algorithm>
@@ -236,8 +237,7 @@ QCoro::Task<std::optional<ModelEssayImportResult>> ModelEssayImporter::importLoc
                 continue;
             }
             StoryCharacterDraft draft =
-                StoryCharacterProfile::fromBlock(*record, StoryRepository::decodeObject(record->payloadJson))
-                    .toDraft();
+                StoryCharacterProfile::fromBlock(*record, decodeStoredObject(record->payloadJson)).toDraft();
             const CharacterMentionAggregate* mentions = scan.mentionsOf(character.name);
             draft.mentionCount = mentions != nullptr ? mentions->total : 0;
             draft.chapterMentionCounts.clear();

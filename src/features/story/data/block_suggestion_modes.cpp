@@ -1,18 +1,19 @@
 #include "features/story/data/block_suggestion_modes.h"
 
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/character_suggestion_payload.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
 #include "features/story/domain/foreshadowing_suggestion_merge.h"
 #include "features/story/domain/story_payload_members.h"
-#include "core/app_error.h"
-#include "core/clock.h"
-#include "core/text.h"
 
 #include <algorithm>
 
@@ -178,7 +179,7 @@ QCoro::Task<void> BlockSuggestionModes::addWorldRuleNode(const StoryBlock& block
     const database::SqlResult highest = co_await db_->select(
         QStringLiteral("SELECT MAX(sort_order) FROM story_graph_nodes WHERE graph_id = ?"), sqlArgs(graph->id), &tx);
     const qint64* top = std::get_if<qint64>(&highest.rows.at(0).at(0));
-    Json nodePayload = StoryRepository::decodeObject(block.payloadJson);
+    Json nodePayload = decodeStoredObject(block.payloadJson);
     nodePayload["content"] = json::toUtf8(block.summary);
     nodePayload["summary"] = json::toUtf8(block.summary);
     StoryGraphNodeDraft node{.graphId = graph->id,
@@ -218,7 +219,7 @@ QCoro::Task<void> BlockSuggestionModes::applyBlockUpdateSuggestion(const Suggest
     if (expected != payload.end() && expected->is_number_integer() && expected->get<qint64>() != block.revision) {
         throw StateError(QStringLiteral("Target block changed after AI analysis; regenerate or review the patch."));
     }
-    const Json prompt = StoryRepository::decodeObject(suggestion.promptJson);
+    const Json prompt = decodeStoredObject(suggestion.promptJson);
     const bool curated = payload.contains("bookCurationEvidence");
     if (!curated && prompt.value("subType", Json()) == Json("book_graph_update")) {
         throw StateError(QStringLiteral("Book curation proposal is missing source evidence."));
@@ -226,7 +227,7 @@ QCoro::Task<void> BlockSuggestionModes::applyBlockUpdateSuggestion(const Suggest
     if (curated) {
         co_await checkBookCurationEvidence(context, block);
     }
-    const Json current = StoryRepository::decodeObject(block.payloadJson);
+    const Json current = decodeStoredObject(block.payloadJson);
     const Json patch = bsmObjectAt(payload, "payload");
     Json next = block.kind == kBsmForeshadowing ? mergeForeshadowingSuggestionPayload(bsmObjectAt(payload, "evidence"),
                                                                                      current, suggestion.chapterId, patch)
@@ -313,9 +314,9 @@ QCoro::Task<void> BlockSuggestionModes::syncGraphNodesForBlock(QString blockId, 
     const std::optional<QString> label =
         title && !text::isBlank(*title) ? title : std::optional<QString>();
     for (const StoryGraphNode& node : nodes) {
-        Json payload = StoryRepository::decodeObject(node.payloadJson);
+        Json payload = decodeStoredObject(node.payloadJson);
         if (node.nodeType == kBsmWorldRule && block) {
-            const Json blockPayload = StoryRepository::decodeObject(block->payloadJson);
+            const Json blockPayload = decodeStoredObject(block->payloadJson);
             for (auto it = blockPayload.begin(); it != blockPayload.end(); ++it) {
                 payload[it.key()] = it.value();
             }
@@ -366,7 +367,7 @@ QCoro::Task<void> BlockSuggestionModes::applyGraphSuggestion(const SuggestionApp
     if (graph.workId != suggestion.workId) {
         throw StateError(kBsmMissingNodeTarget);
     }
-    Json payload = StoryRepository::decodeObject(node.payloadJson);
+    Json payload = decodeStoredObject(node.payloadJson);
     if (const auto summary = context.payload.find("summary"); summary != context.payload.end()) {
         payload["summary"] = *summary;
     }

@@ -1,15 +1,16 @@
 #include "features/story/data/bond_graph_store.h"
 
+#include "core/app_error.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/bond_graph_templates.h"
-#include "core/app_error.h"
-#include "core/text.h"
 
 #include <algorithm>
 
@@ -135,7 +136,7 @@ Json BondGraphStore::buildBondCharacterPayload(const StoryCharacterProfile& prof
 
 Json BondGraphStore::buildBondCharacterPayloadFromBlock(const StoryBlock& block, qint64 color) {
     const StoryCharacterProfile profile =
-        StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(block.payloadJson));
+        StoryCharacterProfile::fromBlock(block, decodeStoredObject(block.payloadJson));
     return buildBondCharacterPayload(profile, color, QStringLiteral("manual"), QStringLiteral("protagonist"));
 }
 
@@ -186,7 +187,7 @@ QCoro::Task<StoryBlock> BondGraphStore::findOrCreateBondCharacter(QString name, 
         co_return co_await characters.saveCharacter(std::move(draft), workId, &tx);
     }
     const StoryCharacterProfile profile =
-        StoryCharacterProfile::fromBlock(*found, StoryRepository::decodeObject(found->payloadJson));
+        StoryCharacterProfile::fromBlock(*found, decodeStoredObject(found->payloadJson));
     if (bgsTierWeight(profile.roleTier) < bgsTierWeight(tier)) {
         co_return co_await characters.promoteCharacter(found->id, tier, &tx);
     }
@@ -249,7 +250,7 @@ QCoro::Task<StoryGraph> BondGraphStore::createBondGraphSeed(std::optional<QStrin
             const StoryBlock characterBlock = co_await findOrCreateBondCharacter(
                 character.name, StoryCharacterRoleTier::secondaryLead, workId, tx);
             const StoryCharacterProfile profile = StoryCharacterProfile::fromBlock(
-                characterBlock, StoryRepository::decodeObject(characterBlock.payloadJson));
+                characterBlock, decodeStoredObject(characterBlock.payloadJson));
             const Json lanePayload =
                 buildBondCharacterPayload(profile, character.color, QStringLiteral("manual"), character.role);
             Json laneBlockPayload = lanePayload;
@@ -333,7 +334,7 @@ QCoro::Task<StoryGraphNode> BondGraphStore::ensureBondProtagonistNode(const Stor
             co_return node;
         }
     }
-    const Json graphPayload = StoryRepository::decodeObject(graph.payloadJson);
+    const Json graphPayload = decodeStoredObject(graph.payloadJson);
     QString name = kBgsDefaultProtagonist;
     if (const Json* given = json::presentMember(graphPayload, "protagonistName")) {
         if (!given->is_string()) {
@@ -405,8 +406,7 @@ QCoro::Task<StoryGraphNode> BondGraphStore::addBondCharacterColumn(QString chara
         for (const StoryGraphNode& node : bundle.nodes) {
             if (node.nodeType != kLaneType) continue;
             ++lanes;
-            if (bgsMemberText(StoryRepository::decodeObject(node.payloadJson), "characterBlockId") ==
-                characterBlockId) {
+            if (bgsMemberText(decodeStoredObject(node.payloadJson), "characterBlockId") == characterBlockId) {
                 throw StateError(QStringLiteral("该角色已存在于当前人物关系图。"));
             }
         }
@@ -446,7 +446,7 @@ QCoro::Task<StoryGraphNode> BondGraphStore::addBondEventNode(QString laneNodeId,
                                                              QString origin, QString title, Transaction* outer) {
     auto add = [&](Transaction& tx) -> QCoro::Task<StoryGraphNode> {
         const StoryGraph graph = co_await db_->selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
-        const Json graphPayload = StoryRepository::decodeObject(graph.payloadJson);
+        const Json graphPayload = decodeStoredObject(graph.payloadJson);
         const std::optional<StoryGraphNode> found = co_await db_->selectFirst<StoryGraphNode>(
             kBgsNodeOfGraph, sqlArgs(laneNodeId, graphId), &tx);
         if (!found) {
@@ -456,7 +456,7 @@ QCoro::Task<StoryGraphNode> BondGraphStore::addBondEventNode(QString laneNodeId,
         if (lane.nodeType != kLaneType) {
             throw StateError(QStringLiteral("只能在羁绊角色列下新增事件。"));
         }
-        const Json lanePayload = StoryRepository::decodeObject(lane.payloadJson);
+        const Json lanePayload = decodeStoredObject(lane.payloadJson);
         const std::vector<StoryGraphNode> laneMembers = co_await laneNodes(graphId, lane.id, tx);
         const qint64 before = qint64(laneMembers.size());
         const auto laneValue = [&](const char* key) {
@@ -520,7 +520,7 @@ QCoro::Task<void> BondGraphStore::updateBondEvent(QString description, QString e
         if (!block || block->kind != kEventType) {
             throw StateError(QStringLiteral("Canonical bond event block is missing."));
         }
-        Json merged = StoryRepository::decodeObject(block->payloadJson);
+        Json merged = decodeStoredObject(block->payloadJson);
         if (patch.is_object()) {
             for (auto it = patch.begin(); it != patch.end(); ++it) {
                 merged[it.key()] = it.value();
@@ -563,8 +563,8 @@ QCoro::Task<void> BondGraphStore::updateBondCharacter(QString laneNodeId, QStrin
         if (!block || block->kind != kLaneType) {
             throw StateError(QStringLiteral("Canonical bond character block is missing."));
         }
-        Json nodePayload = StoryRepository::decodeObject(node->payloadJson);
-        Json blockPayload = StoryRepository::decodeObject(block->payloadJson);
+        Json nodePayload = decodeStoredObject(node->payloadJson);
+        Json blockPayload = decodeStoredObject(block->payloadJson);
         nodePayload["relationshipType"] = bgsText(type);
         nodePayload["currentState"] = bgsText(state);
         nodePayload["relationshipSummary"] = bgsText(trimmedSummary);
@@ -607,7 +607,7 @@ QCoro::Task<void> BondGraphStore::reorderBondEventsForCharacterLane(QString lane
         const StoryGraph graph = co_await db_->selectSingle<StoryGraph>(sql::kWhereId, sqlArgs(graphId), &tx);
         std::optional<QString> rhythm = rhythmGraphId;
         if (!rhythm) {
-            const Json graphPayload = StoryRepository::decodeObject(graph.payloadJson);
+            const Json graphPayload = decodeStoredObject(graph.payloadJson);
             if (const Json* stored = json::presentMember(graphPayload, "rhythmGraphId"); stored && stored->is_string()) {
                 rhythm = text::trimmed(json::toQString(stored->get<std::string>()));
             }
@@ -619,7 +619,7 @@ QCoro::Task<void> BondGraphStore::reorderBondEventsForCharacterLane(QString lane
         std::vector<BgsLaneEvent> events;
         for (const StoryGraphNode& node : members) {
             if (node.nodeType == kEventType) {
-                events.push_back(bgsLaneEvent(node, StoryRepository::decodeObject(node.payloadJson)));
+                events.push_back(bgsLaneEvent(node, decodeStoredObject(node.payloadJson)));
             }
         }
         std::vector<StoryGraphNodeOrder> orders = bgsLaneEventOrders(events, lane ? lane->sortOrder : 0, beats);
@@ -672,7 +672,7 @@ QCoro::Task<void> BondGraphStore::reorderBondRelation(QString laneNodeId, qint64
                 eventsByLane[lane].push_back(bgsLaneEvent(each, *payload));
             }
         }
-        const Json graphPayload = StoryRepository::decodeObject(bundle.graph.payloadJson);
+        const Json graphPayload = decodeStoredObject(bundle.graph.payloadJson);
         const QString rhythm = bgsMemberText(graphPayload, "rhythmGraphId");
         std::optional<QString> rhythmGraphId = rhythm.isEmpty() ? std::nullopt : std::optional(rhythm);
         const QHash<QString, qint64> beats = co_await beatPositions(std::move(rhythmGraphId), tx);

@@ -1,14 +1,15 @@
 #include "features/story/data/bond_suggestion_modes.h"
 
+#include "core/app_error.h"
+#include "core/text.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/character_suggestion_payload.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_repository_errors.h"
-#include "core/app_error.h"
-#include "core/text.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ QString bsmStored(const Json& payload, const char* key) {
     return json::readString(payload, key).value_or(QString());
 }
 
-Json bsmPayload(const StoryGraphNode& node) { return StoryRepository::decodeObject(node.payloadJson); }
+Json bsmPayload(const StoryGraphNode& node) { return decodeStoredObject(node.payloadJson); }
 
 }  // namespace
 
@@ -166,7 +167,7 @@ QCoro::Task<void> BondSuggestionModes::applyRelationshipReviewSuggestion(const S
             const std::optional<StoryBlock> named =
                 co_await characters.findCharacterByName(name, suggestion.workId, &tx);
             if (named) {
-                profile = StoryCharacterProfile::fromBlock(*named, StoryRepository::decodeObject(named->payloadJson));
+                profile = StoryCharacterProfile::fromBlock(*named, decodeStoredObject(named->payloadJson));
             }
         }
         if (!profile) {

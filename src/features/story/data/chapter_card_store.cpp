@@ -1,9 +1,9 @@
 #include "features/story/data/chapter_card_store.h"
 
-#include "data/database/app_database.h"
-#include "features/story/data/story_record_mapping.h"
-#include "features/story/data/story_repository.h"
 #include "core/clock.h"
+#include "data/database/app_database.h"
+#include "features/story/data/story_json_column.h"
+#include "features/story/data/story_record_mapping.h"
 
 namespace quillory::story {
 namespace {
@@ -18,7 +18,7 @@ const QString kByChapter = QStringLiteral("WHERE chapter_id = ?");
 
 DecodedChapterCard decoded(const StoryChapterCard& row) {
     DecodedChapterCard card{.card = toRecord(row)};
-    card.signals = StoryRepository::decodeObject(card.card.signalsJson);
+    card.signals = decodeStoredObject(card.card.signalsJson);
     return card;
 }
 

@@ -1,12 +1,13 @@
 #include "features/story/data/faction_graph_store.h"
 
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/world_graph_store.h"
 #include "features/story/domain/faction_graph_templates.h"
-#include "core/text.h"
 
 #include <QHash>
 #include <QSet>
@@ -125,7 +126,7 @@ QCoro::Task<const FactionGraphTemplate*> FactionGraphStore::resolveFactionTempla
         if (node.nodeType != QStringLiteral("faction_book")) {
             continue;
         }
-        const Json payload = StoryRepository::decodeObject(node.payloadJson);
+        const Json payload = decodeStoredObject(node.payloadJson);
         const auto found = payload.find("templateId");
         if (found == payload.end() || !found->is_string() || found->get<std::string>().empty()) {
             co_return nullptr;

@@ -1,12 +1,12 @@
 #include "features/story/data/foreshadowing_store.h"
 
+#include "core/json.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_block_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository_errors.h"
-#include "features/story/data/story_repository.h"
 #include "features/story/domain/foreshadowing_creation.h"
-#include "core/json.h"
 
 namespace quillory::story {
 namespace {
@@ -38,7 +38,7 @@ QCoro::Task<std::vector<ForeshadowingEntry>> ForeshadowingStore::listForeshadowi
     for (const StoryBlock& block : blocks) {
         json::Json payload = json::Json::object();
         try {
-            payload = StoryRepository::decodeObject(block.payloadJson);
+            payload = decodeStoredObject(block.payloadJson);
         } catch (const StoryJsonFormatError&) {
             // One broken payload leaves its thread without anchors, not the list empty.
         }
@@ -53,7 +53,7 @@ QCoro::Task<StoryBlock> ForeshadowingStore::createForeshadowingBlock(Foreshadowi
     auto create = [&](Transaction& tx) -> QCoro::Task<StoryBlock> {
         const std::vector<StoryBlock> blocks = co_await listForeshadowingBlocks(draft.workId, &tx);
         const ForeshadowingCreation plan =
-            planForeshadowingCreation(draft, toRecords(blocks), &StoryRepository::decodeObject);
+            planForeshadowingCreation(draft, toRecords(blocks), &decodeStoredObject);
         if (plan.existing) {
             StoryBlock existing = toRow(*plan.existing);
             co_return existing;

@@ -1,14 +1,15 @@
 #include "features/story/data/power_graph_store.h"
 
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/data/world_graph_store.h"
 #include "features/story/domain/power_graph_templates.h"
-#include "core/text.h"
 
 namespace quillory::story {
 namespace {
@@ -134,7 +135,7 @@ QCoro::Task<void> PowerGraphStore::syncPowerStageCharacterCounts(QSet<QString> s
             if (!node) {
                 continue;
             }
-            Json payload = StoryRepository::decodeObject(node->payloadJson);
+            Json payload = decodeStoredObject(node->payloadJson);
             payload["characterCount"] = names.size();
             payload["characterNames"] = names;
             std::optional<Json> nodePayload(std::move(payload));
@@ -147,7 +148,7 @@ QCoro::Task<void> PowerGraphStore::syncPowerStageCharacterCounts(QSet<QString> s
             if (!block) {
                 continue;
             }
-            Json blockPayload = StoryRepository::decodeObject(block->payloadJson);
+            Json blockPayload = decodeStoredObject(block->payloadJson);
             blockPayload["characterCount"] = names.size();
             blockPayload["characterNames"] = names;
             std::optional<Json> given(std::move(blockPayload));

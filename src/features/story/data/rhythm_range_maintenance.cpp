@@ -5,7 +5,7 @@
 #include "core/text.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/story/data/story_repository.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/rhythm_tree_schema.h"
 
@@ -292,7 +292,7 @@ QCoro::Task<void> RhythmRangeMaintenance::rebalanceBeat(QString beatBlockId, int
         if (!beat || beat->kind != kRhythmBeatKind) {
             throw StateError(kBeatNotFoundMessage);
         }
-        const json::Json payload = StoryRepository::decodeObject(beat->payloadJson);
+        const json::Json payload = decodeStoredObject(beat->payloadJson);
         std::optional<QString> graphId = rhythmPayloadText(payload, kRhythmGraphIdKey);
         if (!graphId || graphId->isEmpty()) {
             const SqlResult rows = co_await db.select(
@@ -323,7 +323,7 @@ QCoro::Task<void> RhythmRangeMaintenance::rebalanceBeat(QString beatBlockId, int
         if (siblings.empty()) {
             throw StateError(kNoSiblingBeatsMessage);
         }
-        const RhythmChapterNumberRange parentRange = rrmRangeOf(StoryRepository::decodeObject(parent->payloadJson));
+        const RhythmChapterNumberRange parentRange = rrmRangeOf(decodeStoredObject(parent->payloadJson));
         const RhythmChapterRangePlan plan =
             RhythmChapterRangePolicy::absorbSiblings(endChapter, parentRange, siblings, startChapter, beat->id);
         co_await applyRhythmRangePlan(*graphId, plan, tx);
@@ -354,7 +354,7 @@ QCoro::Task<int> RhythmRangeMaintenance::reconcile(QString workId, Transaction* 
         std::vector<Kept> kept;
         QHash<QString, std::size_t> byId;
         for (const StoryBlock& row : rows) {
-            json::Json payload = StoryRepository::decodeObject(row.payloadJson);
+            json::Json payload = decodeStoredObject(row.payloadJson);
             if (json::presentMember(payload, kRhythmStartChapterKey) == nullptr ||
                 json::presentMember(payload, kRhythmEndChapterKey) == nullptr) {
                 continue;
@@ -433,7 +433,7 @@ QCoro::Task<QString> RhythmRangeMaintenance::loadOutlineBookSummary(QString work
 }
 
 std::optional<RhythmTreeChapterRange> RhythmRangeMaintenance::rangeFromBlockPayload(const StoryBlock& block) {
-    const json::Json payload = StoryRepository::decodeObject(block.payloadJson);
+    const json::Json payload = decodeStoredObject(block.payloadJson);
     const std::optional<int> start = rrmWholeNumber(payload, kRhythmStartChapterKey);
     const std::optional<int> end = rrmWholeNumber(payload, kRhythmEndChapterKey);
     if (!start || !end || *start < 1 || *end < *start) {
@@ -459,7 +459,7 @@ QCoro::Task<RhythmRangeMaintenance::RhythmBlocks> RhythmRangeMaintenance::rhythm
         if (row.kind != kRhythmBookKind && row.kind != kRhythmStageKind && row.kind != kRhythmBeatKind) {
             continue;
         }
-        const json::Json payload = StoryRepository::decodeObject(row.payloadJson);
+        const json::Json payload = decodeStoredObject(row.payloadJson);
         RhythmBlock block{row, rrmRangeOf(payload),
                           rhythmPayloadInt(payload, kRhythmOrderKey).value_or(kRhythmRepositoryDefaultOrder),
                           rrmParentIdOf(payload)};
@@ -528,7 +528,7 @@ QCoro::Task<void> RhythmRangeMaintenance::writeRhythmRange(const QString& blockI
     if (!block) {
         co_return;
     }
-    const json::Json payload = rrmWithRange(StoryRepository::decodeObject(block->payloadJson), range);
+    const json::Json payload = rrmWithRange(decodeStoredObject(block->payloadJson), range);
     const StoryBlocksCompanion values{
         .payloadJson = json::dumpCompactText(payload), .revision = block->revision + 1, .updatedAt = clock_.nowMs()};
     co_await db_->update(values, sql::kById, sqlArgs(blockId), &tx);
@@ -540,7 +540,7 @@ QCoro::Task<void> RhythmRangeMaintenance::writeRhythmOrder(const QString& blockI
     if (!block) {
         co_return;
     }
-    json::Json payload = StoryRepository::decodeObject(block->payloadJson);
+    json::Json payload = decodeStoredObject(block->payloadJson);
     payload[std::string(kRhythmOrderKey)] = order;
     const StoryBlocksCompanion values{
         .payloadJson = json::dumpCompactText(payload), .revision = block->revision + 1, .updatedAt = clock_.nowMs()};

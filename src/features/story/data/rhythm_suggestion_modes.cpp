@@ -1,18 +1,19 @@
 #include "features/story/data/rhythm_suggestion_modes.h"
 
+#include "core/app_error.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/character_suggestion_payload.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/chapter_card_rules.h"
 #include "features/story/domain/rhythm_tree_schema.h"
 #include "features/story/domain/story_payload_members.h"
-#include "core/app_error.h"
-#include "core/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ struct RsmBounds {
 };
 
 RsmBounds rsmBoundsOf(const StoryBlock& block) {
-    const Json payload = StoryRepository::decodeObject(block.payloadJson);
+    const Json payload = decodeStoredObject(block.payloadJson);
     return {rsmBound(payload, kRhythmStartChapterKey), rsmBound(payload, kRhythmEndChapterKey)};
 }
 
@@ -223,7 +224,7 @@ QCoro::Task<void> RhythmSuggestionModes::extendOutlineRangeToChapter(std::option
     if (!block) {
         co_return;
     }
-    Json payload = StoryRepository::decodeObject(block->payloadJson);
+    Json payload = decodeStoredObject(block->payloadJson);
     const std::optional<qint64> start = rsmBound(payload, kRhythmStartChapterKey);
     const std::optional<qint64> end = rsmBound(payload, kRhythmEndChapterKey);
     if (!start || !end || (chapterNumber >= *start && chapterNumber <= *end)) {
@@ -485,7 +486,7 @@ QCoro::Task<void> RhythmSuggestionModes::applyOutlineBeatCreateSuggestion(const 
     co_await extendOutlineRangeToChapter(stage->blockId, n, tx);
     const std::string chapterText = json::toUtf8(chapterId);
     for (const StoryGraphNode* beat : rsmNodesOfType(bundle, kRhythmBeatKind)) {
-        const Json beatPayload = StoryRepository::decodeObject(beat->payloadJson);
+        const Json beatPayload = decodeStoredObject(beat->payloadJson);
         const Json* source = json::presentMember(beatPayload, "sourceChapterId");
         if (text::trimmed(beat->label) == title && source != nullptr && *source == chapterText) {
             throw StateError(QStringLiteral("An outline beat already exists for this chapter."));
@@ -707,7 +708,7 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmStageSplitSuggestion(const S
         childDraft(bundle, *book, suggestion, RhythmStoredLevel::major, title, summary, first, last, extra);
     const StoryGraphNode stage = co_await createRhythmNode(bundle.graph, std::move(draft), tx);
     for (const auto& [beat, block] : movingSet) {
-        Json moved = StoryRepository::decodeObject(block->payloadJson);
+        Json moved = decodeStoredObject(block->payloadJson);
         moved[std::string(kRhythmParentBlockIdKey)] = json::toUtf8(stage.blockId.value_or(QString()));
         co_await repository_.blocks().updateBlock(block->id, std::move(moved), std::nullopt, std::nullopt,
                                                   std::nullopt, &tx);
@@ -738,7 +739,7 @@ QCoro::Task<void> RhythmSuggestionModes::applyRhythmStageSplitSuggestion(const S
     if (!keptFirst || *keptFirst <= 0 || *keptLast <= 0) {
         co_return;
     }
-    Json narrowed = StoryRepository::decodeObject(sourceBlock->payloadJson);
+    Json narrowed = decodeStoredObject(sourceBlock->payloadJson);
     narrowed[std::string(kRhythmStartChapterKey)] = *keptFirst;
     narrowed[std::string(kRhythmEndChapterKey)] = *keptLast;
     co_await repository_.blocks().updateBlock(sourceBlock->id, std::move(narrowed), std::nullopt, std::nullopt,

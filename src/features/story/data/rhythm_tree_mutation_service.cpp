@@ -6,6 +6,7 @@
 #include "core/uuid_text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/rhythm_chapter_allocation.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/rhythm_tree_schema.h"
@@ -508,7 +509,7 @@ QCoro::Task<RhythmTreeMutationService::RhythmRecord> RhythmTreeMutationService::
     if (node.blockId) throw StateError(kMissingBlockMessage);
     // A node without a block that is not a book: read it on the work as well.
     const StoryWork work = co_await repository_.getWorkOrThrow(tree.graph.workId, &tx);
-    RhythmRecord record{node, {}, StoryRepository::decodeObject(node.payloadJson)};
+    RhythmRecord record{node, {}, decodeStoredObject(node.payloadJson)};
     record.block.id = node.id;
     record.block.workId = work.id;
     record.block.kind = kRhythmBookKind;
@@ -530,13 +531,13 @@ QCoro::Task<RhythmTreeMutationService::RhythmTree> RhythmTreeMutationService::re
         if (node.blockId) {
             const StoryBlock* block = byId.value(*node.blockId, nullptr);
             if (block == nullptr) continue;
-            tree.records.push_back({node, *block, StoryRepository::decodeObject(block->payloadJson)});
+            tree.records.push_back({node, *block, decodeStoredObject(block->payloadJson)});
             continue;
         }
         if (node.nodeType != kRhythmBookKind) continue;
         if (!work) work = co_await repository_.getWorkOrThrow(bundle.graph.workId, &tx);
         // The reference book block: the work row seen as the book's block.
-        Json payload = StoryRepository::decodeObject(node.payloadJson);
+        Json payload = decodeStoredObject(node.payloadJson);
         const QString summary = rhythmPayloadText(payload, kRhythmNodeSummaryKey).value_or(work->summary);
         Json blockPayload = payload;
         blockPayload[rtmsKey(kRhythmNodeSummaryKey)] = json::toUtf8(summary);

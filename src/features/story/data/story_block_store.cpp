@@ -1,12 +1,12 @@
 #include "features/story/data/story_block_store.h"
 
+#include "features/story/data/story_json_column.h"
 #include "features/story/domain/world_entry_rules.h"
 
-#include "data/database/app_database.h"
-#include "features/story/data/story_repository.h"
-#include "features/story/data/story_repository_errors.h"
 #include "core/app_error.h"
 #include "core/clock.h"
+#include "data/database/app_database.h"
+#include "features/story/data/story_repository_errors.h"
 #include "features/story/data/story_sql.h"
 
 namespace quillory::story {
@@ -182,7 +182,7 @@ QCoro::Task<StoryBlock> StoryBlockStore::ensureDefaultWritingNorms(QString workI
         const std::vector<StoryBlock> rules = co_await db.selectRows<StoryBlock>(
             QStringLiteral("WHERE work_id = ? AND kind = ?"), sqlArgs(workId, kWorldRule), &tx);
         for (const StoryBlock& rule : rules) {
-            const json::Json payload = StoryRepository::decodeObject(rule.payloadJson);
+            const json::Json payload = decodeStoredObject(rule.payloadJson);
             const auto found = payload.find("ruleType");
             if (found != payload.end() && found->is_string() && found->get<std::string>() == "writing") {
                 StoryBlock existing = rule;

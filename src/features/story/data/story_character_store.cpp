@@ -1,11 +1,11 @@
 #include "features/story/data/story_character_store.h"
 
+#include "core/app_error.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "data/database/database_error.h"
 #include "features/story/data/story_block_store.h"
-#include "features/story/data/story_repository.h"
-#include "core/app_error.h"
-#include "core/text.h"
+#include "features/story/data/story_json_column.h"
 
 #include <algorithm>
 
@@ -94,7 +94,7 @@ QCoro::Task<std::optional<StoryCharacterProfile>> StoryCharacterStore::getCharac
     if (!block || block->kind != u"character") {
         co_return std::nullopt;
     }
-    co_return StoryCharacterProfile::fromBlock(*block, StoryRepository::decodeObject(block->payloadJson));
+    co_return StoryCharacterProfile::fromBlock(*block, decodeStoredObject(block->payloadJson));
 }
 
 QCoro::Task<StoryBlock> StoryCharacterStore::promoteCharacter(QString blockId, StoryCharacterRoleTier tier,
@@ -118,7 +118,7 @@ QCoro::Task<std::vector<StoryBlock>> StoryCharacterStore::listCharacterBlocks(QS
     listed.reserve(rows.size());
     for (StoryBlock& row : rows) {
         StoryCharacterProfile profile =
-            StoryCharacterProfile::fromBlock(row, StoryRepository::decodeObject(row.payloadJson));
+            StoryCharacterProfile::fromBlock(row, decodeStoredObject(row.payloadJson));
         if (profile.roleTier != StoryCharacterRoleTier::temporary) {
             listed.push_back({std::move(row), std::move(profile)});
         }
@@ -146,8 +146,7 @@ QCoro::Task<std::vector<StoryCharacterProfile>> StoryCharacterStore::listCharact
     std::vector<StoryCharacterProfile> profiles;
     profiles.reserve(blocks.size());
     for (const StoryBlock& block : blocks) {
-        profiles.push_back(
-            StoryCharacterProfile::fromBlock(block, StoryRepository::decodeObject(block.payloadJson)));
+        profiles.push_back(StoryCharacterProfile::fromBlock(block, decodeStoredObject(block.payloadJson)));
     }
     co_return profiles;
 }

@@ -1,11 +1,11 @@
 #include "features/story/data/story_graph_store.h"
 
+#include "core/clock.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "data/database/live_query.h"
 #include "features/story/data/story_block_store.h"
-#include "features/story/data/story_repository.h"
-#include "core/clock.h"
-#include "core/text.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_sql.h"
 
 namespace quillory::story {
@@ -152,7 +152,7 @@ QCoro::Task<std::vector<StoryBlock>> StoryGraphStore::listGraphBlocks(QString gr
 }
 
 QCoro::Task<std::optional<QString>> StoryGraphStore::graphIdOfBlock(StoryBlock block, Transaction* tx) {
-    const json::Json payload = StoryRepository::decodeObject(block.payloadJson);
+    const json::Json payload = decodeStoredObject(block.payloadJson);
     if (const std::optional<QString> graphId = textMember(payload, "graphId"); graphId && !graphId->isEmpty()) {
         co_return graphId;
     }
@@ -334,7 +334,7 @@ QCoro::Task<std::vector<StoryGraphNode>> StoryGraphStore::listGraphNodesForChapt
     const int blockPayload = result.columnIndex(QStringLiteral("block_payload_json"));
     const std::string wanted = json::toUtf8(chapterId);
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const json::Json payload = StoryRepository::decodeObject(candidates[i].payloadJson);
+        const json::Json payload = decodeStoredObject(candidates[i].payloadJson);
         const auto named = payload.find("chapterId");
         if (named != payload.end() && named->is_string() && named->get<std::string>() == wanted) {
             kept.push_back(std::move(candidates[i]));
@@ -346,7 +346,7 @@ QCoro::Task<std::vector<StoryGraphNode>> StoryGraphStore::listGraphNodesForChapt
         if (work == nullptr || *work != chapter->workId || blockJson == nullptr) {
             continue;
         }
-        if (rangeHolds(StoryRepository::decodeObject(*blockJson), storageNumber)) {
+        if (rangeHolds(decodeStoredObject(*blockJson), storageNumber)) {
             kept.push_back(std::move(candidates[i]));
         }
     }

@@ -1,5 +1,10 @@
 #include "features/story/data/story_repository.h"
 
+#include "core/clock.h"
+#include "core/fnv_hash.h"
+#include "core/json.h"
+#include "core/text.h"
+#include "core/uuid_text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/chapter_analysis_status_reader.h"
@@ -16,22 +21,18 @@
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_record_mapping.h"
+#include "features/story/data/story_repository_errors.h"
+#include "features/story/data/story_sql.h"
 #include "features/story/data/story_suggestion_store.h"
 #include "features/story/data/world_graph_store.h"
-#include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_insert_placement.h"
 #include "features/story/domain/chapter_projection.h"
 #include "features/story/domain/mixed_language_word_count.h"
 #include "features/story/domain/work_tags.h"
-#include "core/clock.h"
-#include "core/fnv_hash.h"
-#include "core/json.h"
-#include "core/text.h"
-#include "features/story/data/story_sql.h"
-#include "core/uuid_text.h"
 
 #include <QHash>
 
@@ -456,20 +457,10 @@ QCoro::Task<database::StoryProjection> StoryRepository::buildChapterProjection(Q
         .kind = QStringLiteral("chapter_context"),
         .inputHash = chapterProjectionInputHash(record),
         .payload = chapterProjectionPayload(toRecord(work), record, markdown, toRecords(blocks),
-                                            toRecords(nodes), &StoryRepository::decodeObject)};
+                                            toRecords(nodes), &decodeStoredObject)};
     co_return co_await projections_->saveProjection(std::move(draft));
 }
 
 // ---- JSON columns
-
-json::Json StoryRepository::decodeObject(const QString& text) {
-    json::Json value;
-    try {
-        value = json::Json::parse(json::toUtf8(text));
-    } catch (const json::Json::parse_error& error) {
-        throw StoryJsonFormatError(QString::fromUtf8(error.what()));
-    }
-    return value.is_object() ? value : json::Json::object();
-}
 
 }  // namespace quillory::story

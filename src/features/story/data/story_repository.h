@@ -339,11 +339,6 @@ public:
     // The chapter file store behind it, for readers that take files and rows together.
     ChapterDocumentStore& chapterFiles() const { return *store_; }
 
-    // ---- shared reader of the JSON columns: an object as it is, any other
-    // JSON value as an empty object; text that is not JSON throws
-    // StoryJsonFormatError. (json::Json of core/json.h.)
-    static nlohmann::ordered_json decodeObject(const QString& text);
-
 private:
     // The work's chapters as placement sees them, by sort order.
     QCoro::Task<std::vector<ChapterPlacementRow>> placementRows(const QString& workId, database::Transaction& tx);

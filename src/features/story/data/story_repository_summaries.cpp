@@ -2,6 +2,7 @@
 // guarded writes of prepared changes, the impact preview over the rhythm
 // tree, and the two chapter-level writes of the chapter analysis.
 
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 
 #include "core/app_error.h"
@@ -81,7 +82,7 @@ QCoro::Task<void> StoryRepository::acceptRhythmSummaryChange(SummaryChangePropos
         summaryRequireWritable(proposal);
         std::optional<json::Json> payload;
         if (payloadPatch) {
-            payload = decodeObject(block->payloadJson);
+            payload = decodeStoredObject(block->payloadJson);
             for (const auto& [key, value] : payloadPatch->items()) {
                 (*payload)[key] = value;
             }

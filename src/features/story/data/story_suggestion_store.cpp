@@ -1,19 +1,20 @@
 #include "features/story/data/story_suggestion_store.h"
 
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/block_suggestion_modes.h"
 #include "features/story/data/bond_suggestion_modes.h"
 #include "features/story/data/chapter_suggestion_modes.h"
 #include "features/story/data/rhythm_suggestion_modes.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/data/world_suggestion_modes.h"
 #include "features/story/domain/ai_story_suggestion_modes.h"
 #include "features/story/domain/story_domain_errors.h"
 #include "features/story/domain/story_payload_members.h"
-#include "core/app_error.h"
-#include "core/clock.h"
-#include "core/text.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,7 @@ void sssRequireOneRow(qint64 changedRows) {
 }
 
 bool sssIsChapterPatch(const StorySuggestion& suggestion) {
-    return payloadText(StoryRepository::decodeObject(suggestion.payloadJson), "mode") ==
+    return payloadText(decodeStoredObject(suggestion.payloadJson), "mode") ==
            ChapterSuggestionModes::kPatchMode;
 }
 
@@ -157,7 +158,7 @@ QCoro::Task<StorySuggestion> StorySuggestionStore::updateSuggestionPayload(QStri
     // Read and written in one transaction, so no other patch is lost between.
     auto merge = [&](Transaction& tx) -> QCoro::Task<StorySuggestion> {
         const StorySuggestion row = co_await getSuggestionOrThrow(suggestionId, &tx);
-        Json payload = StoryRepository::decodeObject(row.payloadJson);
+        Json payload = decodeStoredObject(row.payloadJson);
         for (auto it = patch.begin(); it != patch.end(); ++it) {
             payload[it.key()] = it.value();
         }
@@ -273,7 +274,7 @@ QCoro::Task<void> StorySuggestionStore::applySuggestionUnlocked(const StorySugge
         throw StateError(kNotAcceptedMessage);
     }
     co_await assertSuggestionSourceCurrent(suggestion, tx);
-    const Json payload = StoryRepository::decodeObject(suggestion.payloadJson);
+    const Json payload = decodeStoredObject(suggestion.payloadJson);
     const std::optional<QString> mode = payloadText(payload, "mode");
     const auto found = std::find_if(modes_.begin(), modes_.end(),
                                     [&mode](const SuggestionApplyMode& entry) { return entry.mode == mode; });
@@ -303,7 +304,7 @@ QCoro::Task<StorySuggestion> StorySuggestionStore::applyChapterTitleSuggestionCa
     database::AppDatabase& db = *db_;
     auto apply = [&](Transaction& tx) -> QCoro::Task<StorySuggestion> {
         const StorySuggestion suggestion = co_await getSuggestionOrThrow(suggestionId, &tx);
-        Json payload = StoryRepository::decodeObject(suggestion.payloadJson);
+        Json payload = decodeStoredObject(suggestion.payloadJson);
         if (payloadText(payload, "mode") != kChapterTitleCandidates) {
             throw StateError(QStringLiteral("Suggestion is not a chapter title candidate patch."));
         }

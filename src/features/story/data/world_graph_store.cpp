@@ -1,14 +1,15 @@
 #include "features/story/data/world_graph_store.h"
 
+#include "core/app_error.h"
+#include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_sql.h"
 #include "features/story/domain/world_entry_flags.h"
 #include "features/story/domain/world_rule_templates.h"
-#include "core/app_error.h"
-#include "core/text.h"
 
 #include <QLocale>
 
@@ -71,7 +72,7 @@ WorldGraphStore::WorldGraphStore(std::shared_ptr<database::AppDatabase> db, Stor
     : db_(std::move(db)), repository_(repository) {}
 
 WorldEntryCategory WorldGraphStore::worldCategoryOf(const StoryGraphNode& node) {
-    const Json payload = StoryRepository::decodeObject(node.payloadJson);
+    const Json payload = decodeStoredObject(node.payloadJson);
     const auto found = payload.find("category");
     if (found == payload.end() || !found->is_string()) {
         return WorldEntryCategory::rule;
@@ -187,7 +188,7 @@ QCoro::Task<bool> WorldGraphStore::isWorldCategoryEnabled(QString switchKey, QSt
     if (!graph) {
         co_return false;
     }
-    const Json payload = StoryRepository::decodeObject(graph->payloadJson);
+    const Json payload = decodeStoredObject(graph->payloadJson);
     co_return worldSpecialCategoryEnabled(payload, switchKey.toStdString());
 }
 
@@ -340,7 +341,7 @@ QCoro::Task<void> WorldGraphStore::syncConstraint(WorldConstraintKind kind, QStr
         const StoryGraphNode* existing = nullptr;
         Json existingPayload = Json::object();
         for (const StoryGraphNode& node : bundle.nodes) {
-            Json payload = StoryRepository::decodeObject(node.payloadJson);
+            Json payload = decodeStoredObject(node.payloadJson);
             const auto found = payload.find("constraintKind");
             if (found != payload.end() && found->is_string() && found->get<std::string>() == texts.kind) {
                 existing = &node;

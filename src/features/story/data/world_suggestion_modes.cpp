@@ -1,11 +1,12 @@
 #include "features/story/data/world_suggestion_modes.h"
 
+#include "core/app_error.h"
+#include "core/text.h"
 #include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/world_graph_store.h"
 #include "features/story/domain/power_stage_value.h"
-#include "core/app_error.h"
-#include "core/text.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ bool wsmEvidenceMatches(const Json& payload, const StorySuggestion& suggestion) 
 }
 
 qint64 wsmPowerValue(const StoryGraphNode& node) {
-    return json::readInt(StoryRepository::decodeObject(node.payloadJson), "powerValue").value_or(0);
+    return json::readInt(decodeStoredObject(node.payloadJson), "powerValue").value_or(0);
 }
 
 const StoryGraphNode* wsmNamed(const std::vector<StoryGraphNode>& entries, const QString& name) {

@@ -3,17 +3,18 @@
 // it: which nodes are collapsed, which one is selected and whether the panel
 // shows. Storing it is the preferences' business.
 
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace quillory::story {
 
 struct RhythmTreeOutlineState {
-    QSet<QString> collapsed;
+    // In the order they were collapsed, each once.
+    QStringList collapsed;
     std::optional<QString> selected;
-    std::optional<bool> showPanel;
+    bool showPanel = true;
 
     friend bool operator==(const RhythmTreeOutlineState&, const RhythmTreeOutlineState&) = default;
 };

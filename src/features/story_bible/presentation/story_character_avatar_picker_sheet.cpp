@@ -2,6 +2,7 @@
 
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story_bible/presentation/story_character_strings.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_sheet.h"
@@ -45,19 +46,13 @@ QCoro::Task<void> fetchSvgInto(QNetworkAccessManager* network, QString url,
     if (view) view->update();
 }
 
+// The placeholder of a picture not loaded yet, about half the cell high.
 void paintPersonOutline(QPainter& painter, const QRectF& cell, const QColor& colour) {
-    painter.save();
-    painter.setPen(QPen(colour, std::max(1.5, cell.width() / 40)));
-    painter.setBrush(Qt::NoBrush);
-    const double side = cell.width() * 0.44;
+    const int side = std::max(1, qRound(cell.width() * 0.7));
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const QPointF centre = cell.center();
-    painter.drawEllipse(QPointF(centre.x(), centre.y() - side * 0.3), side * 0.24, side * 0.24);
-    QPainterPath shoulders;
-    const QRectF body(centre.x() - side * 0.45, centre.y() + side * 0.05, side * 0.9, side * 0.8);
-    shoulders.moveTo(body.left(), body.center().y() + side * 0.2);
-    shoulders.arcTo(body, 180, -180);
-    painter.drawPath(shoulders);
-    painter.restore();
+    painter.drawPixmap(QPointF(centre.x() - side / 2.0, centre.y() - side / 2.0),
+                       appearance::AppIcon::pixmap(appearance::AppIconRole::person, side, colour, ratio));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "features/user/presentation/user_page_support.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/images/image_loader.h"
@@ -103,8 +104,8 @@ void LegacyCardImage::paintEvent(QPaintEvent*) {
     }
     painter.fillRect(rect(), failed_ ? scheme.surfaceContainerHighest : scheme.primaryContainer);
     const QColor ink = failed_ ? scheme.onSurfaceVariant : scheme.onPrimaryContainer;
-    const QIcon icon =
-        userPageGlyph(failed_ ? UserPageGlyph::BrokenImage : UserPageGlyph::Photo, ink, kIconSide);
+    const QIcon icon = appearance::AppIcon::icon(
+        failed_ ? appearance::AppIconRole::brokenImage : appearance::AppIconRole::image, ink, kIconSide);
     icon.paint(&painter, QRect((width() - kIconSide) / 2, (height() - kIconSide) / 2, kIconSide, kIconSide));
 }
 

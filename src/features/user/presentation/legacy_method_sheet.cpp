@@ -3,16 +3,15 @@
 #include "features/user/presentation/user_tap_target.h"
 
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/control_glyphs.h"
 #include "shell/app_sheet.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 
@@ -26,36 +25,14 @@ constexpr int kLegacyMethodIconSide = 22;
 struct LegacyMethodEntry {
     const char* id;
     const char* labelKey;
-    void (*paint)(QPainter&);
+    appearance::AppIconRole icon;
 };
-
-void paintLegacyMethodPassword(QPainter& painter) {
-    painter.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
-    for (const double x : {8.0, 12.0, 16.0}) painter.drawPoint(QPointF(x, 12.5));
-}
-
-void paintLegacyMethodChatBubble(QPainter& painter) {
-    QPainterPath bubble;
-    bubble.addRoundedRect(QRectF(3, 4, 18, 13), 3, 3);
-    painter.drawPath(bubble);
-    painter.drawPolyline(QPolygonF({QPointF(8, 17), QPointF(6, 21), QPointF(12, 17)}));
-}
-
-void paintLegacyMethodForum(QPainter& painter) {
-    painter.drawRoundedRect(QRectF(2, 3, 14, 10), 2, 2);
-    painter.drawPolyline(QPolygonF({QPointF(18, 7), QPointF(22, 7), QPointF(22, 17), QPointF(19, 17),
-                                    QPointF(19, 20), QPointF(15, 17), QPointF(8, 17), QPointF(8, 15)}));
-}
-
-void paintLegacyMethodChevron(QPainter& painter) {
-    painter.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(15, 12), QPointF(9, 18)}));
-}
 
 // The same order on every platform.
 const LegacyMethodEntry kLegacyMethodEntries[] = {
-    {"email", "migrationLegacyMethodPassword", &paintLegacyMethodPassword},
-    {"wechat", "migrationLegacyMethodWechat", &paintLegacyMethodChatBubble},
-    {"qq", "migrationLegacyMethodQq", &paintLegacyMethodForum},
+    {"email", "migrationLegacyMethodPassword", appearance::AppIconRole::password},
+    {"wechat", "migrationLegacyMethodWechat", appearance::AppIconRole::chatBubble},
+    {"qq", "migrationLegacyMethodQq", appearance::AppIconRole::forum},
 };
 
 QLabel* legacyMethodIcon(const QIcon& icon, QWidget* parent) {
@@ -78,15 +55,16 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 0, 10, 0);
         row->setSpacing(14);
-        row->addWidget(legacyMethodIcon(controls::strokedGlyphIcon(scheme.primary, kLegacyMethodIconSide, entry.paint),
-                                        this));
+        row->addWidget(legacyMethodIcon(
+            appearance::AppIcon::icon(entry.icon, scheme.primary, kLegacyMethodIconSide), this));
         auto* label = new QLabel(text(), this);
         label->setProperty("appText", QStringLiteral("bodyMedium"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label, 1);
-        row->addWidget(legacyMethodIcon(
-            controls::strokedGlyphIcon(scheme.onSurfaceVariant, kLegacyMethodIconSide, &paintLegacyMethodChevron),
-            this));
+        row->addWidget(
+            legacyMethodIcon(appearance::AppIcon::icon(appearance::AppIconRole::chevronRight,
+                                                       scheme.onSurfaceVariant, kLegacyMethodIconSide),
+                             this));
     }
 
 protected:

@@ -11,6 +11,7 @@
 #include "features/user/presentation/user_form_field.h"
 #include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -122,7 +123,8 @@ LegacyUserCardPage::LegacyUserCardPage(LegacyUserCardPageServices services, QWid
     imageButton_ = userAuthButton(legacyCardText("legacyUserCardImageChange"),
                                   QStringLiteral("legacy-user-card-image-change"), imageBlock_);
     imageButton_->setProperty("appButton", QStringLiteral("outlined"));
-    imageButton_->setIcon(userPageGlyph(UserPageGlyph::AddPhoto, cards::cardTheme().scheme().primary, 18));
+    imageButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::addPhoto,
+                                                    cards::cardTheme().scheme().primary, 18));
     imageBusy_ = new controls::AppBusyIndicator(18, imageBlock_);
     imageBusy_->hide();
     imageRow->addWidget(imageBusy_);
@@ -276,9 +278,10 @@ void LegacyUserCardPage::refresh() {
     productId_->setVisible(!productId.isEmpty());
     productId_->setText(legacyCardText("legacyUserCardQuilloryId") + QStringLiteral(": ") + productId);
     imageButton_->setEnabled(!uploadingImage_);
-    imageButton_->setIcon(
-        uploadingImage_ ? QIcon()
-                        : userPageGlyph(UserPageGlyph::AddPhoto, cards::cardTheme().scheme().primary, 18));
+    imageButton_->setIcon(uploadingImage_
+                              ? QIcon()
+                              : appearance::AppIcon::icon(appearance::AppIconRole::addPhoto,
+                                                          cards::cardTheme().scheme().primary, 18));
     imageBusy_->setVisible(uploadingImage_);
     save_->setText(legacyCardText(saving_ ? "legacyUserCardSaving" : "userProfileSave"));
     save_->setEnabled(!saving_ && !uploadingImage_);

@@ -1,11 +1,10 @@
 #include "features/user/presentation/sign_in_web_view_page.h"
 
-#include "shared/controls/control_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shell/app_navigator.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,10 +19,8 @@ SignInWebViewPage::SignInWebViewPage(QUrl authorizationUri, app::AppNavigator* n
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("sign-in-web-view-close"));
     close->setAutoRaise(true);
-    close->setIcon(controls::strokedGlyphIcon(palette().color(QPalette::WindowText), 24, [](QPainter& painter) {
-        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
-        painter.drawLine(QPointF(18, 6), QPointF(6, 18));
-    }));
+    close->setIcon(
+        appearance::AppIcon::icon(appearance::AppIconRole::close, palette().color(QPalette::WindowText), 24));
     close->setIconSize(QSize(24, 24));
     close->setToolTip(QCoreApplication::translate("QPlatformTheme", "Close"));
     connect(close, &QToolButton::clicked, this, &SignInWebViewPage::resolveOnce);

@@ -10,6 +10,7 @@
 #include "features/user/presentation/user_page_support.h"
 #include "features/user/presentation/user_security_bindings.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
@@ -47,7 +48,7 @@ QWidget* securityEntryCard(const UserSecurityEntry& entry, std::function<void()>
     row->setSpacing(12);
     const QColor ink = cards::cardTheme().scheme().onSurfaceVariant;
     auto* icon = new QLabel(surface);
-    icon->setPixmap(userPageGlyph(userPageGlyphNamed(entry.icon), ink, 24).pixmap(24, 24));
+    icon->setPixmap(appearance::AppIcon::icon(userPageIconNamed(entry.icon), ink, 24).pixmap(24, 24));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -55,7 +56,8 @@ QWidget* securityEntryCard(const UserSecurityEntry& entry, std::function<void()>
     texts->addWidget(userAuthLabel(entry.description, "bodySmall", surface));
     row->addLayout(texts, 1);
     auto* chevron = new QLabel(surface);
-    chevron->setPixmap(userPageGlyph(UserPageGlyph::Chevron, ink, 18).pixmap(18, 18));
+    chevron->setPixmap(
+        appearance::AppIcon::icon(appearance::AppIconRole::chevronRight, ink, 18).pixmap(18, 18));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     return card;
 }
@@ -160,7 +162,8 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
     legacyLink_ = userAuthButton(securityText("migrationLegacyAccountBind"),
                                  QStringLiteral("user-security-legacy-link"), list);
     legacyLink_->setProperty("appButton", QStringLiteral("outlined"));
-    legacyLink_->setIcon(userPageGlyph(UserPageGlyph::Link, cards::cardTheme().scheme().primary, 20));
+    legacyLink_->setIcon(
+        appearance::AppIcon::icon(appearance::AppIconRole::link, cards::cardTheme().scheme().primary, 20));
     column->addWidget(legacyLink_);
     connect(legacyLink_, &QPushButton::clicked, this,
             [this] { spawnLogged(linkLegacy(), kSecurityLogTag + QStringLiteral("legacy link: ")); });
@@ -168,8 +171,8 @@ QWidget* UserAccountSecurityPage::buildSignedInList() {
     deleteButton_ = userAuthButton(securityText("userSecurityDeleteTitle"),
                                    QStringLiteral("user-security-delete"), list);
     deleteButton_->setProperty("appButton", QStringLiteral("danger"));
-    deleteButton_->setIcon(
-        userPageGlyph(UserPageGlyph::DeleteForever, cards::cardTheme().scheme().onError, 20));
+    deleteButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::deleteForever,
+                                                     cards::cardTheme().scheme().onError, 20));
     column->addWidget(deleteButton_);
     connect(deleteButton_, &QPushButton::clicked, this,
             [this] { spawnLogged(deleteAccount(), kSecurityLogTag + QStringLiteral("delete: ")); });

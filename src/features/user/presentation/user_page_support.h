@@ -1,14 +1,14 @@
 #pragma once
 // Pieces the account pages share: the inline Chinese/English text choice, the
 // session's busy state, a confirmation dialog, titled cards and the small
-// drawn icons of the pages.
+// icons named by the contributed entries.
+
+#include "shared/appearance/app_icon.h"
 
 #include <QCoroTask>
 #include <QFrame>
-#include <QIcon>
 #include <QString>
 
-class QColor;
 class QLabel;
 class QVBoxLayout;
 
@@ -33,25 +33,8 @@ struct UserConfirmation {
 // True only for the confirming action; cancel, dismissal and a gone anchor are false.
 QCoro::Task<bool> confirmUserAction(QWidget* anchor, UserConfirmation confirmation);
 
-enum class UserPageGlyph {
-    Link,
-    DeleteForever,
-    Chevron,
-    Apartment,
-    Grid,
-    Camera,
-    Badge,
-    Copy,
-    ManageAccounts,
-    Photo,
-    BrokenImage,
-    AddPhoto,
-    Share
-};
-
-QIcon userPageGlyph(UserPageGlyph glyph, const QColor& colour, int side);
-// The glyph named like the contributed entries' icons ("apartment", ...); a chevron for others.
-UserPageGlyph userPageGlyphNamed(const QString& name);
+// The icon named like the contributed entries' icons ("apartment", ...); a chevron for others.
+appearance::AppIconRole userPageIconNamed(const QString& name);
 
 // A themed card with a column inside, margins 16.
 class UserPageCard final : public QFrame {

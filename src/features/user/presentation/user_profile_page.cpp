@@ -12,6 +12,7 @@
 #include "features/user/presentation/user_form_field.h"
 #include "features/user/presentation/user_page_support.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
@@ -57,7 +58,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     shareButton_ = new QToolButton(frame.title->parentWidget());
     shareButton_->setObjectName(QStringLiteral("user-profile-share-button"));
     shareButton_->setToolTip(profileText("communityShareAction"));
-    shareButton_->setIcon(userPageGlyph(UserPageGlyph::Share, ink, 22));
+    shareButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::share, ink, 22));
     shareButton_->setIconSize(QSize(22, 22));
     shareButton_->setAutoRaise(true);
     shareButton_->setCursor(Qt::PointingHandCursor);
@@ -93,11 +94,13 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     libraryButton_ = userAuthButton(userPageText("头像库", "Avatar library"),
                                    QStringLiteral("user-profile-avatar-library"), avatarActions_);
     libraryButton_->setProperty("appButton", QStringLiteral("outlined"));
-    libraryButton_->setIcon(userPageGlyph(UserPageGlyph::Grid, cards::cardTheme().scheme().primary, 18));
+    libraryButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::gridView,
+                                                      cards::cardTheme().scheme().primary, 18));
     uploadButton_ = userAuthButton(userPageText("上传头像", "Upload avatar"),
                                   QStringLiteral("user-profile-avatar-upload"), avatarActions_);
     uploadButton_->setProperty("appButton", QStringLiteral("outlined"));
-    uploadButton_->setIcon(userPageGlyph(UserPageGlyph::Camera, cards::cardTheme().scheme().primary, 18));
+    uploadButton_->setIcon(
+        appearance::AppIcon::icon(appearance::AppIconRole::camera, cards::cardTheme().scheme().primary, 18));
     uploadBusy_ = new controls::AppBusyIndicator(18, avatarActions_);
     uploadBusy_->hide();
     actionRow->addWidget(libraryButton_);
@@ -129,7 +132,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     idRow->setContentsMargins(0, 0, 0, 0);
     idRow->setSpacing(10);
     auto* badge = new QLabel(userIdRow_);
-    badge->setPixmap(userPageGlyph(UserPageGlyph::Badge, ink, 20).pixmap(20, 20));
+    badge->setPixmap(appearance::AppIcon::icon(appearance::AppIconRole::badge, ink, 20).pixmap(20, 20));
     idRow->addWidget(badge);
     auto* idTexts = new QVBoxLayout;
     idTexts->setSpacing(0);
@@ -142,7 +145,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     auto* copy = new QToolButton(userIdRow_);
     copy->setObjectName(QStringLiteral("user-profile-copy-user-id"));
     copy->setToolTip(userPageText("复制用户ID", "Copy user ID"));
-    copy->setIcon(userPageGlyph(UserPageGlyph::Copy, ink, 20));
+    copy->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::copy, ink, 20));
     copy->setAutoRaise(true);
     copy->setCursor(Qt::PointingHandCursor);
     idRow->addWidget(copy);
@@ -223,7 +226,8 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     accountRow->setContentsMargins(12, 10, 8, 10);
     accountRow->setSpacing(12);
     auto* manageIcon = new QLabel(surface);
-    manageIcon->setPixmap(userPageGlyph(UserPageGlyph::ManageAccounts, ink, 24).pixmap(24, 24));
+    manageIcon->setPixmap(
+        appearance::AppIcon::icon(appearance::AppIconRole::manageAccounts, ink, 24).pixmap(24, 24));
     accountRow->addWidget(manageIcon);
     auto* accountTexts = new QVBoxLayout;
     accountTexts->setSpacing(2);
@@ -233,7 +237,8 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
         userAuthLabel(profileText("userProfileAccountManageDescription"), "bodySmall", surface));
     accountRow->addLayout(accountTexts, 1);
     auto* chevron = new QLabel(surface);
-    chevron->setPixmap(userPageGlyph(UserPageGlyph::Chevron, ink, 18).pixmap(18, 18));
+    chevron->setPixmap(
+        appearance::AppIcon::icon(appearance::AppIconRole::chevronRight, ink, 18).pixmap(18, 18));
     accountRow->addWidget(chevron);
     account->column()->addWidget(surface);
     accountCard_ = account;
@@ -348,9 +353,10 @@ void UserProfilePage::refresh() {
         uploadButton_->setEnabled(!avatarBusy_);
         uploadBusy_->setVisible(avatarBusy_);
         // The ring takes the camera's place while a picture is on its way.
-        uploadButton_->setIcon(
-            avatarBusy_ ? QIcon()
-                        : userPageGlyph(UserPageGlyph::Camera, cards::cardTheme().scheme().primary, 18));
+        uploadButton_->setIcon(avatarBusy_
+                                   ? QIcon()
+                                   : appearance::AppIcon::icon(appearance::AppIconRole::camera,
+                                                               cards::cardTheme().scheme().primary, 18));
     }
     const std::optional<QString>& email = state.identity ? state.identity->email : std::nullopt;
     email_->setVisible(signedIn && email && !text::isBlank(*email));

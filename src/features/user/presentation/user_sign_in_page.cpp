@@ -12,12 +12,13 @@
 #include "features/user/presentation/user_page_support.h"
 #include "features/user/presentation/user_tap_target.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_primary_action_button.h"
-#include "shared/controls/control_glyphs.h"
 #include "shared/controls/shared_agreement_checkbox.h"
 #include "shared/controls/shared_app_bar_back_button.h"
+#include "shared/controls/tinted_icon.h"
 #include "shared/forms/form_input_rules.h"
 #include "shell/app_panel.h"
 #include "shell/app_popover.h"
@@ -89,23 +90,13 @@ QColor signInProviderTint(UserLoginMethod method, const appearance::AppColorSche
     return scheme.primary;
 }
 
-void paintSignInLoginGlyph(QPainter& painter) {
-    painter.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(19, 4), QPointF(19, 20), QPointF(14, 20)}));
-    painter.drawLine(QPointF(4, 12), QPointF(14, 12));
-    painter.drawPolyline(QPolygonF({QPointF(10, 8), QPointF(14, 12), QPointF(10, 16)}));
-}
-
-void paintSignInSmartphoneGlyph(QPainter& painter) {
-    painter.drawRoundedRect(QRectF(7, 2.5, 10, 19), 2, 2);
-    painter.drawLine(QPointF(11, 18.5), QPointF(13, 18.5));
-}
-
 QIcon signInProviderMark(UserLoginMethod method, const QString& assetFolder, const QColor& tint) {
     const QString asset = signInProviderAsset(method);
     if (asset.isEmpty()) {
-        return controls::strokedGlyphIcon(tint, kSignInProviderMark,
-                                          method == UserLoginMethod::phoneOtp ? &paintSignInSmartphoneGlyph
-                                                                              : &paintSignInLoginGlyph);
+        return appearance::AppIcon::icon(method == UserLoginMethod::phoneOtp
+                                             ? appearance::AppIconRole::smartphone
+                                             : appearance::AppIconRole::login,
+                                         tint, kSignInProviderMark);
     }
     const QString path = QDir(assetFolder).filePath(QStringLiteral("icon/auth_providers/%1.svg").arg(asset));
     if (assetFolder.isEmpty() || !QFileInfo::exists(path)) return {};
@@ -292,10 +283,8 @@ QWidget* UserSignInPage::buildAppBar() {
         close->setCursor(Qt::PointingHandCursor);
         close->setFixedSize(40, 40);
         close->setIconSize(QSize(20, 20));
-        close->setIcon(controls::strokedGlyphIcon(cards::cardTheme().scheme().onSurface, 20, [](QPainter& painter) {
-            painter.drawLine(QPointF(6, 6), QPointF(18, 18));
-            painter.drawLine(QPointF(18, 6), QPointF(6, 18));
-        }));
+        close->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close,
+                                                 cards::cardTheme().scheme().onSurface, 20));
         close->setToolTip(QCoreApplication::translate("QPlatformTheme", "Close"));
         close->setAccessibleName(close->toolTip());
         connect(close, &QToolButton::clicked, this, [this] { closePage(); });

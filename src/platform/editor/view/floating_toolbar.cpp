@@ -4,7 +4,6 @@
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quillory::editor {
 namespace {

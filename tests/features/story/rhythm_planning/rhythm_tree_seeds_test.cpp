@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "rhythm_planning_fixture.h"
 
 #include "data/database/database_error.h"
@@ -34,7 +35,7 @@ std::vector<SeededNode> seededNodes(PlanningSpace& space, const QString& graphId
          run(space.repository.graphs().getGraphBundle(graphId)).nodes) {
         if (node.nodeType != type) continue;
         const database::StoryBlock block = *run(space.repository.blocks().getBlock(*node.blockId));
-        nodes.push_back({node, block, StoryRepository::decodeObject(block.payloadJson)});
+        nodes.push_back({node, block, decodeStoredObject(block.payloadJson)});
     }
     return nodes;
 }
@@ -116,7 +117,7 @@ private Q_SLOTS:
             QStringLiteral("territory-xianxia"), kPlanningWork, 100));
 
         QCOMPARE(
-            json::dumpCompactText(StoryRepository::decodeObject(graph.payloadJson)),
+            json::dumpCompactText(decodeStoredObject(graph.payloadJson)),
             QStringLiteral(
                 R"({"schemaVersion":1,"templateId":"territory-xianxia","axis":"territory",)"
                 R"("plannedWordCount":500000,"plannedWordsPerChapter":2000,"plannedChapterCount":100,"layoutVersion":1})"));
@@ -232,7 +233,7 @@ private Q_SLOTS:
         space.createPlanningWork(30000, 3000, 0);
         const database::StoryGraph graph = run(
             space.repository.designSeeds().createRhythmGraphSeed(QStringLiteral("no-such"), kPlanningWork));
-        const json::Json payload = StoryRepository::decodeObject(graph.payloadJson);
+        const json::Json payload = decodeStoredObject(graph.payloadJson);
         QCOMPARE(json::toQString(payload["templateId"].get<std::string>()),
                  QStringLiteral("territory-xianxia"));
         // 30000 words at 3000 give 10 chapters, below the template's 16 beats.

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "sample_import_fixture.h"
 
 #include "features/story/application/sample_novel_graph_repair.h"
@@ -17,7 +18,7 @@ using namespace quillory::story::test;
 
 namespace {
 
-json::Json payloadOf(const QString& text) { return StoryRepository::decodeObject(text); }
+json::Json payloadOf(const QString& text) { return decodeStoredObject(text); }
 
 QString textOf(const json::Json& payload, const char* key) {
     return payload.contains(key) && payload[key].is_string()

@@ -3,7 +3,7 @@
 #include "features/editor/presentation/novel_toolbar/novel_toolbar_menu_panel.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/controls/flow_layout.h"
 #include "shared/panels/panel_text.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,35 +47,10 @@ std::vector<NovelSceneGroup> novelSceneGroups(const QStringList& sceneTags, cons
 }
 
 QIcon novelSceneGroupIcon(NovelSceneGroupIcon icon, const QColor& colour) {
-    return controls::strokedGlyphIcon(colour, kSceneMenuIconSide, [icon](QPainter& painter) {
-        switch (icon) {
-        case NovelSceneGroupIcon::Sparkle: {
-            // A four-pointed star with a small one beside it.
-            QPainterPath star;
-            star.moveTo(10, 3);
-            star.quadTo(11, 10, 17, 11);
-            star.quadTo(11, 12, 10, 19);
-            star.quadTo(9, 12, 3, 11);
-            star.quadTo(9, 10, 10, 3);
-            star.moveTo(18.5, 15);
-            star.quadTo(19, 18, 21, 18.5);
-            star.quadTo(19, 19, 18.5, 22);
-            star.quadTo(18, 19, 16, 18.5);
-            star.quadTo(18, 18, 18.5, 15);
-            painter.drawPath(star);
-            break;
-        }
-        case NovelSceneGroupIcon::Clock: {
-            QPainterPath clock;
-            clock.addEllipse(QPointF(12, 12), 9, 9);
-            clock.moveTo(12, 7);
-            clock.lineTo(12, 12);
-            clock.lineTo(15.5, 14);
-            painter.drawPath(clock);
-            break;
-        }
-        }
-    });
+    const appearance::AppIconRole role = icon == NovelSceneGroupIcon::Sparkle
+                                             ? appearance::AppIconRole::autoAwesome
+                                             : appearance::AppIconRole::schedule;
+    return appearance::AppIcon::icon(role, colour, kSceneMenuIconSide);
 }
 
 // A pill showing "#" and its tag.

@@ -9,12 +9,11 @@
 #include "platform/editor/node_types.h"
 #include "platform/editor/selection_queries.h"
 #include "shared/appearance/app_color_scheme.h"
-#include "shared/controls/control_glyphs.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QRegularExpression>
 
@@ -119,20 +118,6 @@ MobileToolbarItem novelToolbarPairedItem(const QString& id, const QString& fullO
     return item;
 }
 
-// A curved arrow back to the left, on the 24 grid; one path so a translucent
-// stroke does not darken where its parts meet.
-QPainterPath novelToolbarUndoArrow() {
-    QPainterPath path;
-    path.moveTo(9, 14);
-    path.lineTo(4, 9);
-    path.lineTo(9, 4);
-    path.moveTo(4, 9);
-    path.lineTo(15, 9);
-    path.arcTo(QRectF(9.5, 9, 11, 11), 90, -180);
-    path.lineTo(11, 20);
-    return path;
-}
-
 MobileToolbarItem novelToolbarHistoryItem(bool redo) {
     MobileToolbarItem item;
     item.id = redo ? novel_toolbar_item_ids::redo : novel_toolbar_item_ids::undo;
@@ -140,13 +125,8 @@ MobileToolbarItem novelToolbarHistoryItem(bool redo) {
         const bool available = redo ? state.canRedo() : state.canUndo();
         const QColor colour =
             available ? iconColor : appearance::withAlpha(iconColor, iconColor.alphaF() * kNovelToolbarEmptyStackOpacity);
-        return controls::strokedGlyphIcon(colour, kNovelToolbarIconSide, [redo](QPainter& painter) {
-            if (redo) {
-                painter.translate(24, 0);
-                painter.scale(-1, 1);
-            }
-            painter.drawPath(novelToolbarUndoArrow());
-        });
+        return appearance::AppIcon::icon(redo ? appearance::AppIconRole::redo : appearance::AppIconRole::undo,
+                                         colour, kNovelToolbarIconSide);
     };
     item.action = [redo](EditorState& state) {
         if (redo ? state.canRedo() : state.canUndo()) {

@@ -1,0 +1,304 @@
+#include "features/reader/presentation/reader_page.h"
+
+#include "core/spawn_logged.h"
+#include "features/reader/application/reader_style_controller.h"
+#include "features/reader/domain/reader_copy.h"
+#include "features/reader/presentation/reader_background_layer.h"
+#include "features/reader/presentation/reader_colors.h"
+#include "features/reader/presentation/reader_content_view.h"
+#include "features/reader/presentation/reader_tap_overlay.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/shared_app_bar_back_button.h"
+#include "shell/app_navigator.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace quillory::reader {
+namespace {
+
+const QString kPageTag = QStringLiteral("[ReaderPage] ");
+
+ReaderColors currentReaderColors(const ReaderStyleState& style) {
+    const appearance::AppTheme* theme = appearance::AppTheme::current();
+    if (theme != nullptr) return ReaderColors::fromPreset(style.themePreset, theme->scheme());
+    return ReaderColors::fromPalette(ReaderThemePalette::fromPreset(style.themePreset));
+}
+
+// The page colour behind the loading and failed states.
+class ReaderPlainSurface final : public QWidget {
+public:
+    explicit ReaderPlainSurface(QWidget* parent) : QWidget(parent) {}
+    void setColor(const QColor& color) {
+        color_ = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), color_);
+    }
+
+private:
+    QColor color_;
+};
+
+}  // namespace
+
+ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependencies, QWidget* parent)
+    : QWidget(parent),
+      controller_(std::make_unique<ReaderPageController>(std::move(inputs), dependencies.controller)),
+      dependencies_(std::move(dependencies)),
+      alive_(std::make_shared<bool>(true)) {
+    setObjectName(QStringLiteral("reader-screen"));
+    setFocusPolicy(Qt::StrongFocus);
+    states_ = new QStackedLayout(this);
+    states_->setContentsMargins(0, 0, 0, 0);
+
+    auto* loading = new ReaderPlainSurface(this);
+    loading->setObjectName(QStringLiteral("reader-loading"));
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new controls::AppBusyIndicator(28, loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    loading_ = loading;
+    states_->addWidget(loading_);
+
+    auto* failed = new ReaderPlainSurface(this);
+    failed->setObjectName(QStringLiteral("reader-failed"));
+    auto* failedLayout = new QVBoxLayout(failed);
+    message_ = new QLabel(failed);
+    message_->setObjectName(QStringLiteral("reader-failed-message"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    failedLayout->addWidget(message_);
+    states_->addWidget(failed);
+
+    reading_ = new QWidget(this);
+    reading_->setObjectName(QStringLiteral("reader-reading"));
+    background_ = new ReaderBackgroundLayer(dependencies_.backgroundImages.get(), reading_);
+    content_ = new ReaderContentView(dependencies_.imageLoader, dependencies_.assets, reading_);
+    auto* back = new controls::SharedAppBarBackButton(
+        [this] { spawnLogged(requestExit(), kPageTag + QStringLiteral("leaving failed: ")); }, std::nullopt, -1,
+        reading_);
+    back->setObjectName(QStringLiteral("reader-back"));
+    back_ = back;
+    states_->addWidget(reading_);
+
+    taps_ = new ReaderTapOverlay(*content_, controller_->clock(), [this] {
+        return controller_->tapsIgnored();
+    }, this);
+    connect(taps_, &ReaderTapOverlay::tapped, this, [this](ReaderTapZone zone) {
+        switch (zone) {
+            case ReaderTapZone::left: controller_->handleLeftTap(); break;
+            case ReaderTapZone::right: controller_->handleRightTap(); break;
+            case ReaderTapZone::center: controller_->toggleChrome(); break;
+        }
+    });
+
+    connect(controller_.get(), &ReaderPageController::changed, this, &ReaderPage::rebuild);
+    connect(controller_.get(), &ReaderPageController::tapCommandIssued, this, [this](ReaderTapPageCommand command) {
+        content_->turn(command == ReaderTapPageCommand::previous ? -1 : 1);
+    });
+    connect(controller_.get(), &ReaderPageController::failed, this, [this](const QString& message) {
+        if (dependencies_.toast) dependencies_.toast->showError(message);
+    });
+    connect(content_, &ReaderContentView::pageChanged, controller_.get(), &ReaderPageController::reportPage);
+    connect(content_, &ReaderContentView::previousChapterRequested, controller_.get(),
+            &ReaderPageController::goToPreviousChapterFromBoundary);
+    connect(content_, &ReaderContentView::nextChapterRequested, controller_.get(),
+            &ReaderPageController::goToNextChapterFromBoundary);
+    connect(content_, &ReaderContentView::annotationTapped, controller_.get(),
+            [this](const ReaderAnnotationSnapshot&) { controller_->suppressTaps(); });
+    connect(content_, &ReaderContentView::linkActivated, this, [this](const QString& target) {
+        const QString link = target.trimmed();
+        if (link.isEmpty() || !dependencies_.links) return;
+        // Only web and mail links leave the reader: a book's text is outside input.
+        const std::shared_ptr<const app::AppUrlLauncher> links = dependencies_.links;
+        spawnLogged([](std::shared_ptr<const app::AppUrlLauncher> launcher, QString text) -> QCoro::Task<void> {
+            QCoro::Task<bool> opening = launcher->launchContentLink(text);
+            if (!co_await opening) qDebug().noquote() << kPageTag + QStringLiteral("link not opened: ") + text;
+        }(links, link),
+                    kPageTag + QStringLiteral("opening a link failed: "));
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) flushInBackground();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ReaderPage::flushInBackground);
+
+    // Read once: this device gives no battery reading, so the header shows none.
+    battery_ = batteryService_.readSnapshot();
+    rebuild();
+    controller_->start();
+}
+
+ReaderPage::~ReaderPage() { *alive_ = false; }
+
+void ReaderPage::flushInBackground() {
+    spawnLogged(controller_->flushPendingReadingSessionState(), kPageTag + QStringLiteral("saving failed: "));
+}
+
+void ReaderPage::rebuild() {
+    const ReaderStyleState& style = controller_->styleState();
+    const ReaderColors colors = currentReaderColors(style);
+    for (QWidget* surface : {loading_, static_cast<QWidget*>(message_->parentWidget())}) {
+        static_cast<ReaderPlainSurface*>(surface)->setColor(colors.background);
+    }
+    QPalette palette = message_->palette();
+    palette.setColor(QPalette::WindowText, colors.secondaryText);
+    message_->setPalette(palette);
+    back_->setVisible(controller_->chromeVisible());
+    ensureCustomFont(style.customFontFamily);
+    switch (controller_->screenState()) {
+        case ReaderScreenState::loading:
+        case ReaderScreenState::chapterLoading:
+            states_->setCurrentWidget(loading_);
+            return;
+        case ReaderScreenState::failed: {
+            const ReaderBookSnapshot* book = controller_->book() ? &*controller_->book() : nullptr;
+            const QString error = controller_->loadError();
+            qDebug().noquote() << QStringLiteral(
+                                      "[ReaderPaginationDebug] book failed to render: hasError=%1 error=%2hasData=%3 "
+                                      "chapters=%4 loadError=%5")
+                                      .arg(error.isEmpty() ? u"false"_qs : u"true"_qs, error,
+                                           book ? u"true"_qs : u"false"_qs,
+                                           book ? QString::number(book->chapters.size()) : u"n/a"_qs, error);
+            message_->setText(error.isEmpty() ? ReaderCopy::empty() : error);
+            states_->setCurrentWidget(message_->parentWidget());
+            return;
+        }
+        case ReaderScreenState::reading:
+            showReading();
+            return;
+    }
+}
+
+void ReaderPage::showReading() {
+    const ReaderStyleState& style = controller_->styleState();
+    const ReaderColors colors = currentReaderColors(style);
+    const ReaderBookSnapshot& book = *controller_->book();
+    const ReaderChapterSnapshot* chapter = controller_->currentChapter();
+    const ReaderResolvedChapterContent* resolved = controller_->resolvedContent(controller_->chapterIndex());
+    if (!chapter || !resolved) return;
+    background_->setStyle(style, colors.background);
+    ReaderContentInputs inputs;
+    inputs.profile = book.profile;
+    inputs.chapterId = chapter->id;
+    inputs.chapterTitle = readerDisplayChapterTitle(*chapter);
+    inputs.content = chapter->content;
+    inputs.resolved = *resolved;
+    inputs.colors = colors;
+    inputs.style = style;
+    inputs.battery = battery_;
+    inputs.annotations = controller_->currentAnnotationMap();
+    inputs.annotationSignature = controller_->currentAnnotationSignature();
+    inputs.annotationsTappable = book.accessMode == ReaderAccessMode::authoring;
+    inputs.searchHighlight = controller_->searchHighlight();
+    inputs.startOffset = controller_->startOffset();
+    inputs.chapterGeneration = controller_->chapterGeneration();
+    inputs.hasPrevious = controller_->hasPreviousChapter();
+    inputs.hasNext = controller_->hasNextChapter();
+    states_->setCurrentWidget(reading_);
+    layoutReadingLayers();
+    content_->setInputs(std::move(inputs));
+}
+
+void ReaderPage::layoutReadingLayers() {
+    const QRect area = reading_->rect();
+    background_->setGeometry(area);
+    content_->setGeometry(area);
+    back_->move(8, 8);
+    back_->raise();
+}
+
+void ReaderPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutReadingLayers();
+}
+
+void ReaderPage::ensureCustomFont(const std::optional<QString>& family) {
+    if (!family || family->isEmpty() || !dependencies_.loadFontFamily || fontRequested_ == *family) return;
+    fontRequested_ = *family;
+    const auto load = dependencies_.loadFontFamily;
+    const std::shared_ptr<bool> alive = alive_;
+    spawnLogged(
+        [](auto loader, QString code, std::shared_ptr<bool> live, ReaderPage* page) -> QCoro::Task<void> {
+            try {
+                QCoro::Task<std::optional<QString>> loading = loader(code);
+                const std::optional<QString> loaded = co_await loading;
+                if (*live && loaded && !loaded->isEmpty()) page->rebuild();
+            } catch (const std::exception& error) {
+                qDebug().noquote() << QStringLiteral("[ReaderFontDebug] ensure_custom_font_ready_failed fontFamily=") +
+                                          code + QStringLiteral(" error=") + QString::fromUtf8(error.what());
+            }
+        }(load, *family, alive, this),
+        kPageTag);
+}
+
+QCoro::Task<void> ReaderPage::requestExit() {
+    const std::shared_ptr<bool> alive = alive_;
+    QCoro::Task<bool> exiting = controller_->handleExitRequest();
+    const bool close = co_await exiting;
+    if (!*alive || !close || !dependencies_.navigator) co_return;
+    app::AppNavigator* navigator = dependencies_.navigator();
+    if (navigator == nullptr || !navigator->canPop()) co_return;
+    leaveApproved_ = true;
+    navigator->pop();
+}
+
+bool ReaderPage::allowsPop() {
+    if (leaveApproved_) return true;
+    spawnLogged(requestExit(), kPageTag + QStringLiteral("leaving failed: "));
+    return false;
+}
+
+void ReaderPage::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_PageUp:
+            controller_->handleLeftTap();
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            controller_->handleRightTap();
+            return;
+        case Qt::Key_Escape:
+            spawnLogged(requestExit(), kPageTag + QStringLiteral("leaving failed: "));
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void ReaderPage::wheelEvent(QWheelEvent* event) {
+    if (content_->showsDocument()) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // One notch, one page; a touchpad's small steps add up to a notch.
+    wheelRemainder_ += event->angleDelta().y();
+    while (wheelRemainder_ <= -120) {
+        wheelRemainder_ += 120;
+        controller_->handleRightTap();
+    }
+    while (wheelRemainder_ >= 120) {
+        wheelRemainder_ -= 120;
+        controller_->handleLeftTap();
+    }
+    event->accept();
+}
+
+}  // namespace quillory::reader
+
+#include "moc_reader_page.cpp"

@@ -1,0 +1,206 @@
+#include "test_registry.h"
+
+#include "product_look.h"
+
+#include "features/reader/application/reader_content_source.h"
+#include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_content_view.h"
+#include "features/reader/presentation/reader_page.h"
+#include "features/reader/presentation/reader_paged_chapter_view.h"
+#include "shell/app_navigator.h"
+#include "task_runner.h"
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace quillory;
+using namespace quillory::reader;
+using quillory::test::run;
+
+namespace readerpagetest {
+
+class Hold : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void released();
+};
+
+// Two chapters of a novel, or one document chapter; a hold keeps the book back.
+class ScreenSource final : public ReaderContentSource {
+public:
+    QCoro::Task<ReaderBookSnapshot> loadBook(QString initialChapterId, QString workId) override {
+        if (hold != nullptr) co_await qCoro(hold, &Hold::released);
+        ReaderBookSnapshot book;
+        book.workId = workId;
+        book.title = QStringLiteral("雪夜");
+        book.initialChapterId = initialChapterId;
+        book.profile = document ? ReaderProfile::document : ReaderProfile::novel;
+        for (int i = 0; i < (document ? 1 : 2); ++i) {
+            ReaderChapterSnapshot chapter;
+            chapter.id = QStringLiteral("c%1").arg(i);
+            chapter.title = QStringLiteral("第%1章　雪夜").arg(i + 1);
+            chapter.content = document ? QStringLiteral("# 航海日志\n\n港口的灯一盏一盏熄灭。\n\n> 海从不说话。\n\n"
+                                                         "```\nday 1: wind NE\n```\n")
+                                       : novelText();
+            chapter.contentLoaded = true;
+            book.chapters.push_back(chapter);
+        }
+        co_return book;
+    }
+
+    static QString novelText() {
+        QStringList paragraphs;
+        for (int i = 0; i < 30; ++i) {
+            paragraphs << QStringLiteral("夜色沉沉，城门外的风裹着细雪，一路吹进了长街尽头那间不起眼的茶馆。掌柜的正低头拨着算盘。");
+        }
+        return paragraphs.join(QStringLiteral("\n\n"));
+    }
+
+    bool document = false;
+    Hold* hold = nullptr;
+};
+
+ReaderPageInputs screenInputs(std::shared_ptr<ScreenSource> source) {
+    ReaderPageInputs inputs;
+    inputs.source = std::move(source);
+    inputs.store = std::make_shared<MemoryReaderLocalStateRepository>();
+    inputs.workId = QStringLiteral("w");
+    inputs.chapterId = QStringLiteral("c0");
+    return inputs;
+}
+
+void useWarmPaper(ReaderPage& page) {
+    ReaderStyleState style = page.controller().styleState();
+    style.themePreset = ReaderThemePreset::warmPaper;
+    style.customFontFamily = std::nullopt;
+    style.fontSize = 20;
+    style.backgroundImagePath = std::nullopt;
+    page.controller().style().updateState(style);
+}
+
+}  // namespace readerpagetest
+
+using namespace readerpagetest;
+
+class ReaderPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { quillory::test::applyProductLook(); }
+
+    void showsLoadingThenThePage() {
+        auto source = std::make_shared<ScreenSource>();
+        Hold hold;
+        source->hold = &hold;
+        ReaderPage page(screenInputs(source), {});
+        page.resize(540, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.controller().screenState(), ReaderScreenState::loading);
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("reader-loading"))->isVisible());
+        QVERIFY(!quillory::test::saveProductScreenshot(page, QStringLiteral("reader_screen_loading")).isEmpty());
+        Q_EMIT hold.released();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+        useWarmPaper(page);
+        ReaderPagedChapterView& row = page.contentView().pagedView();
+        QTRY_VERIFY(row.isVisible());
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        // One notch of the wheel, the keys and a tap each turn one page.
+        QWheelEvent notch(QPointF(200, 300), page.mapToGlobal(QPointF(200, 300)), {}, QPoint(0, -120), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&page, &notch);
+        QTRY_COMPARE(row.rawPage(), 1);
+        QTRY_VERIFY(!row.animating());
+        QTest::keyClick(&page, Qt::Key_PageDown);
+        QTRY_COMPARE(row.rawPage(), 2);
+        QTRY_VERIFY(!row.animating());
+        QTest::keyClick(&page, Qt::Key_Left);
+        QTRY_COMPARE(row.rawPage(), 1);
+        QTRY_VERIFY(!row.animating());
+        QTest::mouseClick(&row.currentPageView(), Qt::LeftButton, {}, QPoint(500, 300));
+        QTRY_COMPARE(row.rawPage(), 2);
+        QTRY_VERIFY(!row.animating());
+        QTRY_COMPARE(page.controller().pageIndex(), 2);
+        QVERIFY(!quillory::test::saveProductScreenshot(page, QStringLiteral("reader_screen_page")).isEmpty());
+        QVERIFY(quillory::test::strongestContrast(page.grab().toImage()) > 4.5);
+    }
+
+    void aResizeCutsThePagesAgainOnceItHolds() {
+        auto source = std::make_shared<ScreenSource>();
+        ReaderPage page(screenInputs(source), {});
+        page.resize(540, 720);
+        page.show();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+        ReaderPagedChapterView& row = page.contentView().pagedView();
+        QTRY_VERIFY(row.isVisible());
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        row.jumpToPage(3);
+        QTRY_VERIFY(!row.animating());
+        const qint64 first = (*row.inputs().pages)[3].sourceStart;
+        const auto before = row.inputs().pages;
+        page.resize(900, 720);
+        // Until the size has held, the old pages stay.
+        QVERIFY(!page.contentView().paginationSettled());
+        QCOMPARE(row.inputs().pages, before);
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        QVERIFY(row.inputs().pages != before);
+        QVERIFY(row.inputs().pages->size() < before->size());
+        const ReaderMeasuredPage& shown = (*row.inputs().pages)[std::size_t(row.rawPage() - row.leadingSentinels())];
+        QVERIFY(shown.sourceStart <= first && first < shown.sourceEnd);
+        QTRY_COMPARE(page.controller().pageAnchor(), std::optional<qint64>(shown.sourceStart));
+    }
+
+    void aMissingWorkShowsTheFailedState() {
+        ReaderPageInputs inputs;
+        inputs.store = std::make_shared<MemoryReaderLocalStateRepository>();
+        inputs.workId = QStringLiteral("gone");
+        ReaderPage page(inputs, {});
+        page.resize(540, 720);
+        page.show();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::failed);
+        auto* message = page.findChild<QLabel*>(QStringLiteral("reader-failed-message"));
+        QTRY_VERIFY(message->isVisible());
+        QCOMPARE(message->text(), u"Work not found: gone"_qs);
+        QVERIFY(!quillory::test::saveProductScreenshot(page, QStringLiteral("reader_screen_failed")).isEmpty());
+    }
+
+    void aDocumentChapterScrolls() {
+        auto source = std::make_shared<ScreenSource>();
+        source->document = true;
+        ReaderPage page(screenInputs(source), {});
+        page.resize(540, 720);
+        page.show();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+        useWarmPaper(page);
+        QTRY_VERIFY(page.contentView().showsDocument());
+        QTRY_VERIFY(page.contentView().documentView().isVisible());
+        QVERIFY(page.contentView().documentView().browser().toPlainText().contains(u"海从不说话"_qs));
+        QVERIFY(!quillory::test::saveProductScreenshot(page, QStringLiteral("reader_screen_document")).isEmpty());
+    }
+
+    void theLastPageLeadsToTheNextChapter() {
+        auto source = std::make_shared<ScreenSource>();
+        ReaderPage page(screenInputs(source), {});
+        page.resize(540, 720);
+        page.show();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+        ReaderPagedChapterView& row = page.contentView().pagedView();
+        QTRY_VERIFY(row.isVisible());
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        const int pages = int(row.inputs().pages->size());
+        row.jumpToPage(pages - 1);
+        QTRY_VERIFY(!row.animating());
+        QTest::keyClick(&page, Qt::Key_Space);
+        QTRY_COMPARE(page.controller().chapterIndex(), 1);
+        QTRY_VERIFY(row.leadingSentinels() == 1 && row.rawPage() == 1);
+        // Back from its first page: the previous chapter at its last page.
+        QTest::keyClick(&page, Qt::Key_Left);
+        QTRY_COMPARE(page.controller().chapterIndex(), 0);
+        QTRY_COMPARE(row.rawPage() - row.leadingSentinels(), pages - 1);
+    }
+};
+
+QUILLORY_TEST_CLASS(ReaderPageTest)
+#include "reader_page_test.moc"

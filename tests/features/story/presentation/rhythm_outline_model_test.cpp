@@ -1,0 +1,170 @@
+#include "rhythm_outline_fixture.h"
+#include "scoped_language.h"
+#include "test_registry.h"
+
+#include "core/json.h"
+#include "features/story/application/rhythm_outline_chapters.h"
+#include "features/story/data/story_graph_drafts.h"
+#include "features/story/presentation/rhythm_outline_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::story;
+
+namespace rhythm_outline_model_test {
+
+using namespace quillory::test::rhythm_outline;
+
+QStringList childIds(const RhythmOutlineModel& model, const QModelIndex& parent) {
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        ids << model.data(model.index(row, 0, parent), RhythmOutlineModel::NodeIdRole).toString();
+    }
+    return ids;
+}
+
+}  // namespace rhythm_outline_model_test
+
+using namespace rhythm_outline_model_test;
+
+class RhythmOutlineModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void chaptersFollowTheirFirstBeat() {
+        RhythmOutlineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setOutline(overlappingTree().outline(), RhythmOutlineChapters(bodyChapters(6)));
+        QCOMPARE(model.rowCount(), 1);
+        const QModelIndex book = model.index(0, 0);
+        QCOMPARE(childIds(model, book), (QStringList{"s1", "s2", kRhythmUnassignedChaptersId}));
+        // Storage 2 lies in both beats: it is listed only after the first.
+        const QModelIndex s1 = model.indexOfNode(QStringLiteral("s1"));
+        QCOMPARE(childIds(model, s1), (QStringList{"m1", "ch0", "ch1", "m2", "ch2", "ch3"}));
+        QCOMPARE(model.rowCount(model.indexOfNode(QStringLiteral("s2"))), 0);
+        const QModelIndex chapter = model.index(1, 0, s1);
+        QCOMPARE(model.data(chapter, RhythmOutlineModel::ControlKeyRole).toString(),
+                 QStringLiteral("rhythm-outline-chapter-ch0"));
+        QCOMPARE(model.data(chapter, RhythmOutlineModel::DisplayNumberRole).toInt(), 1);
+        QCOMPARE(model.data(s1, RhythmOutlineModel::ControlKeyRole).toString(), QStringLiteral("rhythm-outline-toggle-s1"));
+        QCOMPARE(model.nodeAt(chapter)->parentId, std::optional<QString>(QStringLiteral("m1")));
+        // Chapters 5 and 6 are in no beat: the group comes last.
+        QCOMPARE(model.unassignedCount(), 2);
+        QCOMPARE(childIds(model, model.indexOfNode(kRhythmUnassignedChaptersId)), (QStringList{"ch4", "ch5"}));
+    }
+
+    void theUnassignedGroupHoldsAtMostFifty_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("50") << 50 << QStringLiteral("Unassigned chapters") << 50;
+        QTest::newRow("51") << 51 << QStringLiteral("Unassigned chapters (first 50 of 51)") << 50;
+    }
+    void theUnassignedGroupHoldsAtMostFifty() {
+        QFETCH(int, count);
+        QFETCH(QString, title);
+        QFETCH(int, rows);
+        const test::ScopedLanguage english(QStringLiteral("en"));
+        OutlineRows tree;
+        tree.add("book", "rhythm_book", "Night Road", Json::object());
+        RhythmOutlineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setOutline(tree.outline(), RhythmOutlineChapters(bodyChapters(count)));
+        const QModelIndex group = model.indexOfNode(kRhythmUnassignedChaptersId);
+        QVERIFY(group.isValid());
+        QCOMPARE(group.parent(), model.index(0, 0));
+        QCOMPARE(model.data(group).toString(), title);
+        QCOMPARE(model.rowCount(group), rows);
+        QVERIFY(model.data(group, RhythmOutlineModel::IsUnassignedGroupRole).toBool());
+        QCOMPARE(model.data(group, RhythmOutlineModel::RangeLineRole).toString(), QString());
+        QCOMPARE(model.unassignedCount(), count);
+    }
+
+    void aBlankTitleReadsTheSameInBothLanguages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void aBlankTitleReadsTheSameInBothLanguages() {
+        QFETCH(QString, language);
+        const test::ScopedLanguage scoped(language);
+        // A preface first: the blank body chapter is the first by display number.
+        std::vector<database::StoryChapter> chapters = bodyChapters(1, 1, QString());
+        database::StoryChapter preface = bodyChapters(1, 0).front();
+        preface.kind = QStringLiteral("preface");
+        chapters.insert(chapters.begin(), preface);
+        const RhythmOutlineChapters outlineChapters(chapters);
+        OutlineRows tree;
+        tree.add("book", "rhythm_book", "Night Road", Json::object());
+        const RhythmTreeOutlineNode node = outlineChapters.chapterNode(chapters.back(), tree.outline()->root());
+        QCOMPARE(node.title, QStringLiteral("第 1 章"));
+        QCOMPARE(node.chapterNumber, 1);
+        QCOMPARE(node.startChapter, 2);
+    }
+
+    void stagesWithBeatsStartCollapsed() {
+        const auto outline = overlappingTree().outline();
+        QCOMPARE(rhythmDefaultCollapsedNodeIds(outline->root()), QStringList{QStringLiteral("s1")});
+    }
+
+    void expandingAStageFollowsTheSingleExpandRule_data() {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("expanded");
+        QTest::addColumn<QStringList>("collapsed");
+        QTest::newRow("single: s1 closes s2") << true << "s1" << QStringList{"s2"};
+        QTest::newRow("single: s2 closes s1") << true << "s2" << QStringList{"s1"};
+        QTest::newRow("independent") << false << "s2" << QStringList{"s1"};
+        QTest::newRow("independent, both open") << false << "s1" << QStringList{"s2"};
+        QTest::newRow("the group closes every stage") << true << QString(kRhythmUnassignedChaptersId)
+                                                      << QStringList{"s1", "s2"};
+    }
+    void expandingAStageFollowsTheSingleExpandRule() {
+        QFETCH(bool, single);
+        QFETCH(QString, expanded);
+        QFETCH(QStringList, collapsed);
+        const auto outline = overlappingTree().outline();
+        const RhythmTreeOutlineNode group = rhythmUnassignedGroup(outline->root(), 3);
+        const RhythmTreeOutlineNode& node = expanded == kRhythmUnassignedChaptersId ? group : *outline->node(expanded);
+        QStringList before{QStringLiteral("s1"), QStringLiteral("s2")};
+        if (expanded == kRhythmUnassignedChaptersId) before = {kRhythmUnassignedChaptersId};
+        QStringList after = rhythmExpandedNodeIds(before, node, single, *outline);
+        after.sort();
+        QCOMPARE(after, collapsed);
+    }
+
+    void rowsGrowWithTheTextScale_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("extent");
+        QTest::newRow("beat at 1") << int(RhythmTreeOutlineLevel::beat) << 1.0 << 48;
+        QTest::newRow("beat at 1.5") << int(RhythmTreeOutlineLevel::beat) << 1.5 << 64;
+        QTest::newRow("beat at 4") << int(RhythmTreeOutlineLevel::beat) << 4.0 << 144;
+        QTest::newRow("beat at 9") << int(RhythmTreeOutlineLevel::beat) << 9.0 << 144;
+        QTest::newRow("book below 1") << int(RhythmTreeOutlineLevel::book) << 0.8 << 60;
+        QTest::newRow("chapter") << int(RhythmTreeOutlineLevel::chapter) << 1.0 << 34;
+        QTest::newRow("ancillary") << int(RhythmTreeOutlineLevel::ancillary) << 1.0 << 44;
+    }
+    void rowsGrowWithTheTextScale() {
+        QFETCH(int, level);
+        QFETCH(double, scale);
+        QFETCH(int, extent);
+        QCOMPARE(rhythmOutlineRowExtent(RhythmTreeOutlineLevel(level), scale), extent);
+    }
+
+    void newChaptersResetTheRows() {
+        RhythmOutlineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto outline = overlappingTree().outline();
+        model.setOutline(outline, RhythmOutlineChapters(bodyChapters(2)));
+        QCOMPARE(model.rowCount(model.indexOfNode(QStringLiteral("s1"))), 4);
+        model.setOutline(outline, RhythmOutlineChapters(bodyChapters(6)));
+        QCOMPARE(model.rowCount(model.indexOfNode(QStringLiteral("s1"))), 6);
+        model.setOutline(nullptr, {});
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+QUILLORY_TEST_CLASS(RhythmOutlineModelTest)
+#include "rhythm_outline_model_test.moc"
