@@ -1,6 +1,7 @@
 #include "suggestion_mapper_fixture.h"
 #include "test_registry.h"
 
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/story_graph_store.h"
 
@@ -308,7 +309,7 @@ private Q_SLOTS:
             QCOMPARE(space.suggestion(id).status, u"applied"_qs);
         }
         QCOMPARE(run(space.repository.blocks().getBlock(space.beatBlockId))->summary, u"雨夜出城，令牌开路"_qs);
-        const Json thread = story::StoryRepository::decodeObject(run(space.repository.blocks().getBlock(resolved))->payloadJson);
+        const Json thread = story::decodeStoredObject(run(space.repository.blocks().getBlock(resolved))->payloadJson);
         // The block mode stores a payoff in its own form.
         QCOMPARE(jsonOf(thread["status"]), jsonOf(Json("paid_off")));
     }

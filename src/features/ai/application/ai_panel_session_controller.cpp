@@ -17,6 +17,7 @@
 #include "features/ai/domain/continue_prompt_config.h"
 #include "features/ai/domain/prompt_budget_enforcer.h"
 #include "features/ai/domain/prompt_composer.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_suggestion_store.h"
 
@@ -461,7 +462,7 @@ QCoro::Task<int> AiPanelSessionController::Session::applyAtOnce(std::shared_ptr<
         bool accepted = false;
         try {
             const database::StorySuggestion stored = co_await suggestions.getSuggestionOrThrow(id);
-            if (worldRuleSuggestionNeedsReview(story::StoryRepository::decodeObject(stored.payloadJson))) {
+            if (worldRuleSuggestionNeedsReview(story::decodeStoredObject(stored.payloadJson))) {
                 continue;
             }
             co_await suggestions.acceptSuggestion(id);

@@ -6,6 +6,7 @@
 #include "features/ai/domain/chapter_analysis_reader.h"
 #include "features/ai/domain/chapter_evidence_cache.h"
 #include "features/ai/domain/chapter_fact_collection.h"
+#include "features/story/data/story_json_column.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_record_mapping.h"
@@ -138,7 +139,7 @@ QCoro::Task<const std::set<QString>*> ChapterAnalysisMapping::worldEntryLabels(
                 if (node.nodeType != u"world_rule") {
                     continue;
                 }
-                const json::Json payload = story::StoryRepository::decodeObject(node.payloadJson);
+                const json::Json payload = story::decodeStoredObject(node.payloadJson);
                 const json::Json* named = json::presentMember(payload, "category");
                 const QString name = named == nullptr ? QStringLiteral("rule") : json::textForm(*named);
                 // Only the six stored names count; any other text matches none of them.
