@@ -3,7 +3,11 @@
 #include "test_registry.h"
 
 #include "core/api_base_url_resolver.h"
+#include "features/ai/application/ai_billing_settlement_notifier.h"
+#include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/domain/ai_gateway_results.h"
+#include "features/ai/presentation/ai_billing_feedback.h"
+#include "features/ai/presentation/ai_chapter_analysis_result_view.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/ai/presentation/ai_result_actions.h"
 #include "l10n/localized_text.h"
@@ -64,7 +68,10 @@ struct SheetRig {
     }
 
     AiPanelSheet& open(AiFunctionType action, std::vector<AiPanelInputTarget> targets = {},
-                       std::optional<QString> selected = std::nullopt) {
+                       std::optional<QString> selected = std::nullopt,
+                       const std::function<void(AiPanelSheetServices&)>& adjust = {}) {
+        AiPanelSheetServices given = services();
+        if (adjust) adjust(given);
         AiPanelRequest request;
         request.chapterId = space.chapterId;
         request.anchor = &window;
@@ -78,7 +85,7 @@ struct SheetRig {
         config.minHeightFraction = aiPanelHeightFraction(action);
         config.maxHeightFraction = aiPanelHeightFraction(action);
         shown.emplace(app::AppSheet::show(app::AppSurfaceContext::of(&window), config,
-                                          [&, story, request, services = services()](app::AppPanel& panel) {
+                                          [&, story, request, services = given](app::AppPanel& panel) {
                                               auto* made = new AiPanelSheet(panel, story, request, services);
                                               sheet = made;
                                               return made;
@@ -109,6 +116,26 @@ AiPanelInputTarget sheetTarget(AiPanelInputScope scope, const QString& text) {
 }
 
 QWidget* section(AiPanelSheet& sheet, const QString& name) { return sheet.findChild<QWidget*>(name); }
+
+// A chapter analysis whose summary, event and world rule quote the chapter.
+Json sheetAnalysis() {
+    Json analysis = Json::object();
+    analysis["chapter"] = {{"summary", "林舟雨夜出城。"}};
+    analysis["events"] = {{{"title", "雨夜交手"}, {"summary", "交手三招"}, {"evidence", "与黑衣人交手三招"}}};
+    analysis["worldElements"] = {{{"type", "rule"},
+                                  {"name", "夜禁"},
+                                  {"summary", "夜里关城"},
+                                  {"importance", "minor"},
+                                  {"evidence", "今夜封城"}}};
+    return analysis;
+}
+
+bool windowShowsText(QWidget& window, const QString& text) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text() == text) return true;
+    }
+    return false;
+}
 
 class AiPanelSheetTest : public QObject {
     Q_OBJECT
@@ -246,10 +273,45 @@ private Q_SLOTS:
                     sheet.controller().snapshot().error.has_value());
         QCOMPARE(sheet.controller().snapshot().error, std::optional<QString>());
         QCOMPARE(section(sheet, u"aiPanelResultBox"_qs)->maximumHeight(), 460);
+        // The settled call reached the shared state and one notice while the panel is open.
+        const std::optional<AiBillingResult>& settled = aiBillingSettlementProvider().state();
+        QVERIFY(settled.has_value());
+        QTRY_VERIFY(windowShowsText(rig.window, aiBillingSettlementText(*settled)));
         sheet.findChild<AiResultActions*>()->acceptButton()->click();
         const std::optional<QVariant> closed = rig.closedWith();
         QVERIFY(closed && closed->isValid());
         QVERIFY2(!closed->toString().trimmed().isEmpty(), qPrintable(closed->toString()));
+    }
+
+    void anAcceptedAnalysisClosesWithNothing_data() {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("review off") << false;
+        QTest::newRow("review on") << true;
+    }
+    void anAcceptedAnalysisClosesWithNothing() {
+        QFETCH(bool, review);
+        SheetRig rig;
+        run(AiPromptConfigStore(rig.space.db).saveAiResultReviewEnabled(review));
+        rig.server.enqueue(u"POST"_qs, kSheetJsonRoute, aigateway::jsonAnswer(sheetAnalysis()));
+        QStringList reviewed;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::analyzeChapter, {}, std::nullopt,
+                                       [&](AiPanelSheetServices& services) {
+                                           services.reviewSuggestions =
+                                               [&](QWidget*, std::shared_ptr<story::StoryWorkspaceRepository>,
+                                                   QStringList ids, AiChapterAnalysisAppliedHook) -> QCoro::Task<void> {
+                                               reviewed = ids;
+                                               co_return;
+                                           };
+                                       });
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        QVERIFY(sheet.findChild<AiChapterAnalysisResultView*>() != nullptr);
+        sheet.findChild<AiResultActions*>()->acceptButton()->click();
+        const std::optional<QVariant> closed = rig.closedWith();
+        QVERIFY(!closed || !closed->isValid());
+        // The empty chapter summary is filled at once; the event and the world rule wait for review.
+        QCOMPARE(reviewed.size(), review ? 2 : 0);
+        QCOMPARE(rig.applied, review ? 0 : 1);
     }
 
     void theErrorBannerReadsTheFailure_data() {
