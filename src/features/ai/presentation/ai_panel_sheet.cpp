@@ -701,3 +701,5 @@ void AiPanelSheet::closeWith(std::optional<QString> text) {
 }
 
 }  // namespace quillory::ai
+
+#include "moc_ai_panel_sheet.cpp"

@@ -401,3 +401,5 @@ AiWritingRetryPresets::AiWritingRetryPresets(const QStringList& presetIds, std::
 }
 
 }  // namespace quillory::ai
+
+#include "moc_ai_panel_writing_controls.cpp"
