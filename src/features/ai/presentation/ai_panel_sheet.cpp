@@ -38,6 +38,8 @@ namespace quillory::ai {
 namespace {
 
 const QString kTag = QStringLiteral("[AiPanel] ");
+// More than any screen: the sheet clamps it to its fixed height.
+constexpr int kFillHeight = 4000;
 
 QString panelText(const char* key, const l10n::TextArgs& args = {}) {
     return l10n::textOf(QString::fromLatin1(key), args);
@@ -124,7 +126,10 @@ QString aiPanelErrorText(const QString& error) {
 QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelSheetServices services) {
     const QPointer<QWidget> anchor = request.anchor;
     bool enabled = true;
-    if (services.loadAiEnabled) enabled = co_await services.loadAiEnabled();
+    if (services.loadAiEnabled) {
+        QCoro::Task<bool> reading = services.loadAiEnabled();
+        enabled = co_await reading;
+    }
     if (anchor.isNull() || anchor->window() == nullptr) co_return std::nullopt;
     if (!enabled) {
         if (services.toasts) services.toasts->showInfo(panelText("aiPanelDisabled"));
@@ -144,11 +149,12 @@ QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelS
     config.contentTopPadding = 0;
     config.contentKey = QStringLiteral("aiPanel");
     std::shared_ptr<story::StoryRepository> story = request.repository->storyRepository();
-    const std::optional<QVariant> closed = co_await app::AppSheet::show(
-        surface, std::move(config),
-        [story, request = std::move(request), services = std::move(services)](app::AppPanel& panel) {
-            return new AiPanelSheet(panel, story, request, services);
-        });
+    app::AppPanelContent content = [story, request = std::move(request),
+                                     services = std::move(services)](app::AppPanel& panel) -> QWidget* {
+        return new AiPanelSheet(panel, story, request, services);
+    };
+    QCoro::Task<std::optional<QVariant>> showing = app::AppSheet::show(surface, std::move(config), std::move(content));
+    const std::optional<QVariant> closed = co_await showing;
     if (!closed || !closed->isValid()) co_return std::nullopt;
     co_return closed->toString();
 }
@@ -214,6 +220,8 @@ AiPanelSheet::~AiPanelSheet() {
     closed_ = true;
     controller_->dispose();
 }
+
+QSize AiPanelSheet::sizeHint() const { return {QWidget::sizeHint().width(), kFillHeight}; }
 
 void AiPanelSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -639,32 +647,34 @@ QCoro::Task<void> AiPanelSheet::showCustomRetryDialog() {
     config.title = panelText("aiWritingRetryCustomTitle");
     config.maxWidth = 480;
     config.contentKey = QStringLiteral("aiPanelCustomRetry");
-    const std::optional<QVariant> typed = co_await app::AppSheet::show(
-        app::AppSurfaceContext::of(this), std::move(config), [](app::AppPanel& panel) -> QWidget* {
-            auto* content = new QWidget;
-            content->setObjectName(QStringLiteral("aiPanelCustomRetryDialog"));
-            auto* column = new QVBoxLayout(content);
-            auto* field = new QPlainTextEdit(content);
-            field->setObjectName(QStringLiteral("aiPanelCustomRetryField"));
-            field->setPlaceholderText(panelText("aiWritingRetryCustomHint"));
-            field->setFixedHeight(QFontMetrics(field->font()).lineSpacing() * 3 + 16);
-            column->addWidget(field);
-            auto* row = new QHBoxLayout;
-            auto* cancel = new QPushButton(panelText("cancel"), content);
-            cancel->setObjectName(QStringLiteral("aiPanelCustomRetryCancel"));
-            cancel->setProperty("appButton", QStringLiteral("text"));
-            auto* confirm = new QPushButton(panelText("aiExpandTryAgain"), content);
-            confirm->setObjectName(QStringLiteral("aiPanelCustomRetryConfirm"));
-            row->addStretch(1);
-            row->addWidget(cancel);
-            row->addWidget(confirm);
-            column->addLayout(row);
-            QObject::connect(cancel, &QPushButton::clicked, content, [&panel] { panel.close(); });
-            QObject::connect(confirm, &QPushButton::clicked, content,
-                             [&panel, field] { panel.close(field->toPlainText()); });
-            QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-            return content;
-        });
+    app::AppPanelContent content = [](app::AppPanel& panel) -> QWidget* {
+        auto* dialog = new QWidget;
+        dialog->setObjectName(QStringLiteral("aiPanelCustomRetryDialog"));
+        auto* column = new QVBoxLayout(dialog);
+        auto* field = new QPlainTextEdit(dialog);
+        field->setObjectName(QStringLiteral("aiPanelCustomRetryField"));
+        field->setPlaceholderText(panelText("aiWritingRetryCustomHint"));
+        field->setFixedHeight(QFontMetrics(field->font()).lineSpacing() * 3 + 16);
+        column->addWidget(field);
+        auto* row = new QHBoxLayout;
+        auto* cancel = new QPushButton(panelText("cancel"), dialog);
+        cancel->setObjectName(QStringLiteral("aiPanelCustomRetryCancel"));
+        cancel->setProperty("appButton", QStringLiteral("text"));
+        auto* confirm = new QPushButton(panelText("aiExpandTryAgain"), dialog);
+        confirm->setObjectName(QStringLiteral("aiPanelCustomRetryConfirm"));
+        row->addStretch(1);
+        row->addWidget(cancel);
+        row->addWidget(confirm);
+        column->addLayout(row);
+        QObject::connect(cancel, &QPushButton::clicked, dialog, [&panel] { panel.close(); });
+        QObject::connect(confirm, &QPushButton::clicked, dialog,
+                         [&panel, field] { panel.close(field->toPlainText()); });
+        QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+        return dialog;
+    };
+    QCoro::Task<std::optional<QVariant>> asking =
+        app::AppSheet::show(app::AppSurfaceContext::of(this), std::move(config), std::move(content));
+    const std::optional<QVariant> typed = co_await asking;
     if (!self || self->closed_ || !typed || !typed->isValid()) co_return;
     const QString text = typed->toString();
     if (text.trimmed().isEmpty()) co_return;
@@ -674,12 +684,14 @@ QCoro::Task<void> AiPanelSheet::showCustomRetryDialog() {
 
 QCoro::Task<void> AiPanelSheet::acceptResult() {
     const QPointer<AiPanelSheet> self(this);
-    const AiPanelAcceptResult accepted = co_await controller_->accept();
+    QCoro::Task<AiPanelAcceptResult> accepting = controller_->accept();
+    const AiPanelAcceptResult accepted = co_await accepting;
     if (!self || closed_) co_return;
     if (accepted.showReviewDialog && !accepted.suggestionIds.isEmpty()) {
         if (services_.reviewSuggestions) {
-            co_await services_.reviewSuggestions(this, request_.repository, accepted.suggestionIds,
-                                                 services_.afterChapterAnalysisApplied);
+            QCoro::Task<void> reviewing = services_.reviewSuggestions(this, request_.repository, accepted.suggestionIds,
+                                                                      services_.afterChapterAnalysisApplied);
+            co_await reviewing;
             if (!self || closed_) co_return;
         }
         closeWith(std::nullopt);

@@ -103,6 +103,11 @@ public:
     void cancelGeneration();
     QString contextSummary() const;
 
+    // As tall as the sheet lets it be: the sheet's height is fixed, and its
+    // list scrolls inside while the footer stays at the bottom.
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
