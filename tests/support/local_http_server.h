@@ -31,10 +31,12 @@ public:
     // after its last part, before the body's end.
     enum class Ending { reply, neverAnswer, dropConnection, heldUntilReleased };
     // One piece of a streamed body: written as one chunk after its pause
-    // (cut short when the server is destroyed). Empty bytes only pause.
+    // (cut short when the server is destroyed), and when held only after
+    // releaseHeld(). Empty bytes only pause.
     struct StreamPart {
         QByteArray bytes;
         std::chrono::milliseconds pause{0};
+        bool heldUntilReleased = false;
     };
     // What the server saw of one streamed reply, in the order they began.
     struct StreamRecord {
@@ -71,9 +73,9 @@ public:
     QUrl baseUrl() const;
     QList<Request> requests() const;
     QList<StreamRecord> streams() const;
-    // Sends every heldUntilReleased reply waiting now.
+    // Sends every heldUntilReleased reply and stream part waiting now.
     void releaseHeld();
-    // How many heldUntilReleased replies wait now.
+    // How many heldUntilReleased replies and stream parts wait now.
     int heldCount() const;
 
 private:

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(names.mid(shell + 1),
                  QStringList({"AppDatabase", "WritingSessionStore", "StatsRepository", "ReadingStatProvider",
                               "LibraryWorkspaceCapability", "CoverFileStorage", "ImageLoader", "CoverImageResolver",
-                              "StoryWorkspaceRepository"}));
+                              "StoryWorkspaceRepository", "AiPanelService"}));
         QVERIFY(registry->get<LibraryWorkspaceCapability>()->supported);
         const auto db = registry->get<database::AppDatabase>();
         QVERIFY(db->filePath().startsWith(profile.homePath()));

@@ -26,7 +26,10 @@
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
+#include "features/ai/presentation/ai_panel_sheet.h"
+#include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
+#include "features/editor/presentation/novel_ai_menu.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
@@ -55,6 +58,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -221,6 +225,28 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
+    // The AI panel from the chapter's AI menu, in its ready phase; its close button leaves the chapter as it was.
+    void showAiPanel(test::TourProduct& product, QWidget& workFrame) {
+        chapter_page::LibraryChapterEditorPage* page = nullptr;
+        QTRY_VERIFY((page = workFrame.findChild<chapter_page::LibraryChapterEditorPage*>()) != nullptr);
+        QTRY_VERIFY(page->aiEnabled() && page->content() != nullptr);
+        QCoro::Task<void> running =
+            editor::NovelAiMenu::runAction(page->content()->aiMenuContext(), ai::AiFunctionType::continueWriting);
+        ai::AiPanelSheet* sheet = nullptr;
+        QTRY_VERIFY((sheet = product.find<ai::AiPanelSheet>(QStringLiteral("aiPanelSheet"))) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->controller().snapshot().phase == ai::AiSessionPhase::ready, 15000);
+        const QPointer<app::AppPanelLayer> layer = test::openPanel(product.window());
+        QVERIFY(layer != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), QStringLiteral("07d-ai-panel"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = sheet->findChild<QPushButton*>(QStringLiteral("aiPanelFooterCancel"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(running.isReady());
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
 private Q_SLOTS:
     void walksTheFirstStartUnderTheProductTheme() {
         product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour/"));
@@ -332,6 +358,8 @@ private Q_SLOTS:
                                  10000);
         seen = product.step(window, QStringLiteral("07-chapter-editor"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        showAiPanel(product, *workFrame);
+        if (QTest::currentTestFailed()) return;
         auto* frame = qobject_cast<desktop::DesktopWorkWorkspaceFrame*>(workFrame);
         QVERIFY(frame != nullptr);
         showWorkDialogs(product, *frame, work.title);

@@ -260,10 +260,15 @@ private Q_SLOTS:
             << uR"("characters":[{"name":"林舟","roleTier":["lead"],"evidence":"林舟推开门"}])"_qs
             << failure.arg(u"characters.roleTier"_qs, u"text"_qs);
         QTest::newRow("a proposal list as an object")
-            << uR"("stateChanges":[{"statement":1}],"graphProposals":{})"_qs
+            << uR"("stateChanges":[{"statement":"变了"}],"graphProposals":{})"_qs
             << u"Chapter analysis section \"graphProposals\" must be a list."_qs;
         QTest::newRow("a later section") << uR"("worldConflicts":"none")"_qs
                                          << u"Chapter analysis section \"worldConflicts\" must be a list."_qs;
+        QTest::newRow("a statement as a number") << uR"("stateChanges":[{"statement":1}])"_qs
+                                                 << failure.arg(u"stateChanges.statement"_qs, u"text"_qs);
+        QTest::newRow("a world element type as a number")
+            << uR"("worldElements":[{"name":"令牌","summary":"通行","type":1,"evidence":"青铜令牌"}])"_qs
+            << failure.arg(u"worldElements.type"_qs, u"text"_qs);
         QTest::newRow("rhythm as a list")
             << uR"("rhythmAssessment":[],"stateChanges":[{"summary":"x"}])"_qs
             << u"Chapter analysis section \"rhythmAssessment\" must be an object."_qs;

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ai_gateway_test_rig.h"
+#include "ai_gateway_events.h"
 #include "task_runner.h"
 
 #include "features/ai/domain/cancel_token.h"
@@ -15,23 +16,8 @@ using quillory::test::run;
 
 namespace quillory::ai::test {
 
-QByteArray streamTestChunk(const QString& content) {
-    json::Json event = json::Json::object();
-    event["type"] = "chunk";
-    event["content"] = json::toUtf8(content);
-    return "data: " + json::dumpCompact(event) + "\n";
-}
-
-const QByteArray kStreamTestDone = R"(data: {"type":"done","deliveryStatus":"complete"})" "\n";
-
-// Each piece written after a short pause, so the client reads it apart.
-QList<FakeQuilloryServer::StreamPart> streamTestParts(const QList<QByteArray>& pieces) {
-    QList<FakeQuilloryServer::StreamPart> parts;
-    for (const QByteArray& piece : pieces) {
-        parts.append({piece, parts.isEmpty() ? 0ms : 15ms});
-    }
-    return parts;
-}
+using quillory::test::aigateway::chunkEvent;
+using quillory::test::aigateway::doneEvent;
 
 // A round trip to the fake after everything before it: a stream that was
 // going to report would have done so by its end.
@@ -51,67 +37,67 @@ private Q_SLOTS:
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QStringList>("chunks");
         QTest::addColumn<QString>("ending");
-        const QByteArray zhang = streamTestChunk(QStringLiteral("章节"));
-        QTest::newRow("normal") << QList<QByteArray>{streamTestChunk(QStringLiteral("你")), "\n",
-                                                     streamTestChunk(QStringLiteral("好")) + "\n", kStreamTestDone}
+        const QByteArray zhang = chunkEvent(QStringLiteral("章节"));
+        QTest::newRow("normal") << QList<QByteArray>{chunkEvent(QStringLiteral("你")), "\n",
+                                                     chunkEvent(QStringLiteral("好")) + "\n", doneEvent()}
                                 << QStringList{QStringLiteral("你"), QStringLiteral("好")}
                                 << QStringLiteral("done 你好");
         QTest::newRow("CR, LF and CR LF, a pair split")
-            << QList<QByteArray>{streamTestChunk(QStringLiteral("a")).chopped(1) + "\r",
-                                 "\n" + streamTestChunk(QStringLiteral("b")).chopped(1) + "\r" +
-                                     streamTestChunk(QStringLiteral("c")).chopped(1),
-                                 "\r\n" + kStreamTestDone.chopped(1) + "\r\n"}
+            << QList<QByteArray>{chunkEvent(QStringLiteral("a")).chopped(1) + "\r",
+                                 "\n" + chunkEvent(QStringLiteral("b")).chopped(1) + "\r" +
+                                     chunkEvent(QStringLiteral("c")).chopped(1),
+                                 "\r\n" + doneEvent().chopped(1) + "\r\n"}
             << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
             << QStringLiteral("done abc");
         QTest::newRow("a line and a Chinese character split")
             << QList<QByteArray>{zhang.left(8), zhang.mid(8, zhang.indexOf("\xE7") + 1 - 8),
-                                 zhang.mid(zhang.indexOf("\xE7") + 1), kStreamTestDone}
+                                 zhang.mid(zhang.indexOf("\xE7") + 1), doneEvent()}
             << QStringList{QStringLiteral("章节")} << QStringLiteral("done 章节");
         QTest::newRow("lines that are skipped")
             << QList<QByteArray>{"event: message\n", ": keep-alive\n", "\n",
                                  R"(data:{"type":"chunk","content":"x"})" "\n",
                                  R"(data: {"type":"chunk","content":5})" "\n",
                                  R"(data: {"type":"usage","content":"x"})" "\n",
-                                 streamTestChunk(QStringLiteral("y")), kStreamTestDone}
+                                 chunkEvent(QStringLiteral("y")), doneEvent()}
             << QStringList{QStringLiteral("y")} << QStringLiteral("done y");
         QTest::newRow("non-object payloads, then the end")
             << QList<QByteArray>{"data: [1,2]\n", "data: not json\n", "data: \"done\"\n"} << QStringList{}
             << QStringLiteral("error upstream_stream_interrupted");
         QTest::newRow("done but partial")
-            << QList<QByteArray>{streamTestChunk(QStringLiteral("a")),
+            << QList<QByteArray>{chunkEvent(QStringLiteral("a")),
                                  R"(data: {"type":"done","deliveryStatus":"partial"})" "\n",
-                                 streamTestChunk(QStringLiteral("late"))}
+                                 chunkEvent(QStringLiteral("late"))}
             << QStringList{QStringLiteral("a")} << QStringLiteral("error upstream_stream_interrupted");
         QTest::newRow("error event with a code")
-            << QList<QByteArray>{streamTestChunk(QStringLiteral("a")),
-                                 R"(data: {"type":"error","code":"upstream_timeout"})" "\n", kStreamTestDone}
+            << QList<QByteArray>{chunkEvent(QStringLiteral("a")),
+                                 R"(data: {"type":"error","code":"upstream_timeout"})" "\n", doneEvent()}
             << QStringList{QStringLiteral("a")} << QStringLiteral("error upstream_timeout");
         QTest::newRow("error event without a code")
             << QList<QByteArray>{R"(data: {"type":"error"})" "\n"} << QStringList{}
             << QStringLiteral("error ai_request_failed");
-        QTest::newRow("invalid UTF-8") << QList<QByteArray>{streamTestChunk(QStringLiteral("a")), "\xFF\xFE\n",
-                                                            kStreamTestDone}
+        QTest::newRow("invalid UTF-8") << QList<QByteArray>{chunkEvent(QStringLiteral("a")), "\xFF\xFE\n",
+                                                            doneEvent()}
                                        << QStringList{QStringLiteral("a")}
                                        << QStringLiteral("error ai_network_error");
         QTest::newRow("invalid UTF-8 in the read of a good line")
-            << QList<QByteArray>{streamTestChunk(QStringLiteral("a")) + "\xFF\xFE\n", kStreamTestDone}
+            << QList<QByteArray>{chunkEvent(QStringLiteral("a")) + "\xFF\xFE\n", doneEvent()}
             << QStringList{QStringLiteral("a")} << QStringLiteral("error ai_network_error");
         QTest::newRow("a character cut off at the end")
-            << QList<QByteArray>{streamTestChunk(QStringLiteral("a")), "\xE7\xAB"}
+            << QList<QByteArray>{chunkEvent(QStringLiteral("a")), "\xE7\xAB"}
             << QStringList{QStringLiteral("a")} << QStringLiteral("error ai_network_error");
         QTest::newRow("empty chunk content")
-            << QList<QByteArray>{streamTestChunk(QString()), R"(data: {"type":"chunk"})" "\n",
-                                 streamTestChunk(QStringLiteral("b")), kStreamTestDone}
+            << QList<QByteArray>{chunkEvent(QString()), R"(data: {"type":"chunk"})" "\n",
+                                 chunkEvent(QStringLiteral("b")), doneEvent()}
             << QStringList{QStringLiteral("b")} << QStringLiteral("done b");
         QByteArray block;
         for (int i = 0; i < 3000; ++i) {
-            block += streamTestChunk(QStringLiteral("章"));
+            block += chunkEvent(QStringLiteral("章"));
         }
         QTest::newRow("a block read in several slices")
-            << QList<QByteArray>{block + kStreamTestDone} << QStringList(3000, QStringLiteral("章"))
+            << QList<QByteArray>{block + doneEvent()} << QStringList(3000, QStringLiteral("章"))
             << QStringLiteral("done ") + QString(3000, QChar(u'章'));
         QTest::newRow("done as the last line without its end")
-            << QList<QByteArray>{streamTestChunk(QStringLiteral("a")), kStreamTestDone.chopped(1)}
+            << QList<QByteArray>{chunkEvent(QStringLiteral("a")), doneEvent().chopped(1)}
             << QStringList{QStringLiteral("a")} << QStringLiteral("done a");
     }
     void readsTheEventStreamLineByLine() {
@@ -120,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, ending);
         GatewayRig rig;
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
-                           FakeQuilloryServer::eventStream(streamTestParts(pieces)));
+                           FakeQuilloryServer::eventStream(quillory::test::aigateway::parts(pieces)));
         auto log = std::make_shared<GatewayStreamLog>();
         rig.service->startStream(gatewayRigMessages(), gatewayRigRecorder(log));
         QTRY_COMPARE(log->finals.size(), 1);
@@ -142,7 +128,7 @@ private Q_SLOTS:
     void aStreamCutOffMidwayEndsInAnError() {
         GatewayRig rig;
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
-                           FakeQuilloryServer::eventStream(streamTestParts({streamTestChunk(QStringLiteral("a"))}),
+                           FakeQuilloryServer::eventStream(quillory::test::aigateway::parts({chunkEvent(QStringLiteral("a"))}),
                                                            FakeQuilloryServer::Ending::dropConnection));
         auto log = std::make_shared<GatewayStreamLog>();
         rig.service->startStream(gatewayRigMessages(), gatewayRigRecorder(log));
@@ -172,8 +158,8 @@ private Q_SLOTS:
         GatewayRig rig;
         rig.listenerThrows = true;
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
-                           FakeQuilloryServer::eventStream(streamTestParts(
-                               {streamTestChunk(QStringLiteral("a")) + streamTestChunk(QStringLiteral("b")),
+                           FakeQuilloryServer::eventStream(quillory::test::aigateway::parts(
+                               {chunkEvent(QStringLiteral("a")) + chunkEvent(QStringLiteral("b")),
                                 R"(data: {"type":"done","deliveryStatus":"complete","billing":)" + billing +
                                     "}\n"})));
         auto log = std::make_shared<GatewayStreamLog>();
@@ -205,11 +191,11 @@ private Q_SLOTS:
     void cancellingMidStreamStopsEveryCallback() {
         QFETCH(bool, fromTheCallback);
         GatewayRig rig;
-        QList<FakeQuilloryServer::StreamPart> parts{{streamTestChunk(QStringLiteral("a")), 0ms}};
+        QList<FakeQuilloryServer::StreamPart> parts{{chunkEvent(QStringLiteral("a")), 0ms}};
         for (int i = 0; i < 100; ++i) {
-            parts.append({streamTestChunk(QStringLiteral("b")), 20ms});
+            parts.append({chunkEvent(QStringLiteral("b")), 20ms});
         }
-        parts.append({kStreamTestDone, 0ms});
+        parts.append({doneEvent(), 0ms});
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"), FakeQuilloryServer::eventStream(parts));
         auto log = std::make_shared<GatewayStreamLog>();
         StreamCallbacks callbacks = gatewayRigRecorder(log);
@@ -243,9 +229,9 @@ private Q_SLOTS:
         QFETCH(bool, fromTheCallback);
         GatewayRig rig;
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
-                           FakeQuilloryServer::eventStream({{streamTestChunk(QStringLiteral("a")), 0ms},
-                                                            {streamTestChunk(QStringLiteral("b")), 10s},
-                                                            {kStreamTestDone, 0ms}}));
+                           FakeQuilloryServer::eventStream({{chunkEvent(QStringLiteral("a")), 0ms},
+                                                            {chunkEvent(QStringLiteral("b")), 10s},
+                                                            {doneEvent(), 0ms}}));
         auto log = std::make_shared<GatewayStreamLog>();
         StreamCallbacks callbacks = gatewayRigRecorder(log);
         if (fromTheCallback) {

@@ -38,6 +38,22 @@ struct MapperSpace : story::test::SuggestionSpace {
                          AiFunctionType type = AiFunctionType::analyzeChapter) {
         return run(mapper.createProposedSuggestions(output, chapterId, prompt, type, story::test::kWork));
     }
+    // The document made of these sections.
+    SuggestionResult mapSections(const QString& sections) { return map(QStringLiteral("{") + sections + u'}'); }
+    // The evidence object a mapping stores for the quote.
+    json::Json evidenceOf(const QString& quote) {
+        const QString text = run(repository.readChapterMarkdown(chapterId)).value_or(QString());
+        return mapper.findChapterEvidence(chapterId, quote, chapterHash(chapterId), text).value().toJson();
+    }
+    QString block(const QString& kind, const QString& title, const QString& summary,
+                  json::Json payload = json::Json::object()) {
+        story::StoryBlockDraft draft{.workId = story::test::kWork,
+                                     .kind = kind,
+                                     .title = title,
+                                     .summary = summary,
+                                     .payload = std::move(payload)};
+        return run(repository.blocks().createBlock(std::move(draft))).id;
+    }
     SuggestionResult mapFixture(const QString& name, const QString& prompt = QStringLiteral("分析本章")) {
         return map(mapperFixture(name), prompt);
     }
@@ -62,6 +78,9 @@ struct MapperSpace : story::test::SuggestionSpace {
         run(repository.updateChapterOutline(chapterId, summary, chapter(chapterId).title));
     }
 };
+
+// A JSON value as compact text, for comparisons that print what differs.
+inline QString jsonOf(const json::Json& value) { return json::dumpCompactText(value); }
 
 // The payloads of the result's suggestions, compact, in order.
 inline QStringList mappedPayloads(MapperSpace& space, const SuggestionResult& result) {

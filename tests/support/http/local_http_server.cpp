@@ -88,8 +88,9 @@ struct LocalHttpServer::State {
                     return true;
                 }
                 const StreamPart& part = parts[(*next)++];
-                if (part.pause.count() > 0 &&
-                    !state->pauseWhile(part.pause, [&sink] { return sink.is_writable(); })) {
+                const auto clientThere = [&sink] { return sink.is_writable(); };
+                if ((part.pause.count() > 0 && !state->pauseWhile(part.pause, clientThere)) ||
+                    (part.heldUntilReleased && !state->holdWhile(clientThere))) {
                     if (!sink.is_writable()) {
                         noteClientLeft();
                     }
@@ -111,6 +112,21 @@ struct LocalHttpServer::State {
                 }
                 return true;
             });
+    }
+
+    // Until releaseHeld(), looking every few milliseconds whether the client
+    // is still there. False when the server is stopping or the client left.
+    bool holdWhile(const std::function<bool()>& clientThere) {
+        std::unique_lock lock(waitMutex);
+        const quint64 seen = releases;
+        ++held;
+        bool there = true;
+        while (!stopping && releases == seen && there) {
+            released.wait_for(lock, std::chrono::milliseconds(5));
+            there = clientThere();
+        }
+        --held;
+        return !stopping && there;
     }
 
     // False when the server is stopping.

@@ -10,6 +10,7 @@
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
 #include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/presentation/cover_image_resolver.h"
@@ -109,6 +110,7 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
         services.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
     }
     services.toast = registry.find<AppToastService>();
+    if (std::shared_ptr<ai::AiPanelService> panel = registry.find<ai::AiPanelService>()) services.aiPanel = panel->show;
     // Shared with the reader when it registered its store; else this page's own.
     services.readerState = registry.find<reader::ReaderLocalStateRepository>();
     if (!services.readerState) {
@@ -551,6 +553,12 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
         if (listed) registry.registerSingleton(std::move(fonts));
     }
     registry.registerSingleton(std::move(workspace));
+    // The AI panel the chapter editor opens; chapter planning pages find it here too.
+    ai::AiPanelSheetServices panel;
+    panel.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
+    std::shared_ptr<const AppToastService> toasts = registry.find<AppToastService>();
+    panel.toasts = toasts ? toasts : std::make_shared<const AppToastService>();
+    registry.registerSingleton(std::make_shared<ai::AiPanelService>(ai::AiPanelService{ai::aiPanelLauncher(std::move(panel))}));
 }
 
 std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& registry) {

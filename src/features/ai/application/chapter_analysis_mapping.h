@@ -8,13 +8,18 @@
 #include "core/json.h"
 #include "data/database/tables.h"
 #include "features/ai/application/rhythm_beat_anchor.h"
+#include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
+#include "features/story/domain/foreshadowing_entry.h"
+#include "features/story/domain/world_entry_category.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace quillory::database {
@@ -61,10 +66,34 @@ public:
                               json::Json prompt, json::Json payload);
     // The work's character blocks.
     QCoro::Task<const std::vector<database::StoryBlock>*> characterBlocks();
+    // The work's one graph of kind "bond" with its nodes; nullptr with none
+    // or several.
+    QCoro::Task<const story::StoryGraphBundle*> bondGraph();
+    // The work's blocks of the kind, oldest first.
+    QCoro::Task<const std::vector<database::StoryBlock>*> worldRuleBlocks();
+    QCoro::Task<const std::vector<database::StoryBlock>*> foreshadowingBlocks();
+    // The foreshadowing blocks read as entries, in the same order.
+    QCoro::Task<const std::vector<story::ForeshadowingEntry>*> foreshadowingEntries();
+    // The graph nodes linked to the chapter.
+    QCoro::Task<const std::vector<database::StoryGraphNode>*> linkedNodes();
+    // The trimmed labels of the "world_rule" nodes of the category in the
+    // work's world graphs. A node payload that is not JSON fails.
+    QCoro::Task<const std::set<QString>*> worldEntryLabels(story::WorldEntryCategory category);
 
 private:
+    QCoro::Task<const std::vector<database::StoryBlock>*> blocksOfKind(
+        std::optional<std::vector<database::StoryBlock>>& cache, QString kind);
+
     ChapterEvidenceCache& evidence_;
     std::optional<std::vector<database::StoryBlock>> characterBlocks_;
+    std::optional<std::optional<story::StoryGraphBundle>> bondGraph_;
+    std::optional<std::vector<database::StoryBlock>> worldRuleBlocks_;
+    std::optional<std::vector<database::StoryBlock>> foreshadowingBlocks_;
+    std::optional<std::vector<story::ForeshadowingEntry>> foreshadowingEntries_;
+    std::optional<std::vector<database::StoryGraphNode>> linkedNodes_;
+    // The "world_rule" nodes of every world graph, with their categories.
+    std::optional<std::vector<std::pair<story::WorldEntryCategory, QString>>> worldEntries_;
+    std::map<story::WorldEntryCategory, std::set<QString>> worldEntryLabels_;
 };
 
 }  // namespace quillory::ai

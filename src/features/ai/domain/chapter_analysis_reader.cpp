@@ -32,6 +32,10 @@ const Json* ChapterAnalysisItem::member(std::string_view field) const {
 bool ChapterAnalysisItem::isAbsent(std::string_view field) const { return member(field) == nullptr; }
 
 QString ChapterAnalysisItem::text(std::string_view field) const {
+    return text::trimmed(untrimmedText(field));
+}
+
+QString ChapterAnalysisItem::untrimmedText(std::string_view field) const {
     const Json* value = member(field);
     if (value == nullptr) {
         return {};
@@ -39,7 +43,7 @@ QString ChapterAnalysisItem::text(std::string_view field) const {
     if (!value->is_string()) {
         throw ChapterAnalysisFormatError(analysisName(section_), analysisName(field), QStringLiteral("text"));
     }
-    return text::trimmed(json::toQString(value->get<std::string>()));
+    return json::toQString(value->get<std::string>());
 }
 
 QString ChapterAnalysisItem::textForm(std::string_view field) const {

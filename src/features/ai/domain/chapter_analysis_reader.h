@@ -29,6 +29,8 @@ public:
     bool isAbsent(std::string_view field) const;
     // A string, trimmed, or the empty text when absent; any other kind throws.
     QString text(std::string_view field) const;
+    // The same without trimming.
+    QString untrimmedText(std::string_view field) const;
     // Any value's text form, trimmed; the empty text when absent.
     QString textForm(std::string_view field) const;
     // The value unchanged, or the default when absent.

@@ -2,6 +2,8 @@
 // A coloured notice inside an AI sheet: the tone's icon, the message and an
 // optional compact button.
 
+#include "features/ai/domain/ai_status_tone.h"
+
 #include <QMargins>
 #include <QWidget>
 
@@ -12,8 +14,6 @@ class QLabel;
 class QToolButton;
 
 namespace quillory::ai {
-
-enum class AiStatusTone { error, warning };
 
 struct AiStatusToneColours {
     QColor background;

@@ -1,0 +1,162 @@
+#pragma once
+// The AI panel the editor opens to run one AI action on a chapter: the
+// product's AiPanelLauncher. The sheet checks the AI switch, prepares the
+// context, lets the author tune and start the action, streams the result,
+// offers its candidates and accepts, rejects or regenerates; it closes with
+// the accepted text for the opener to write.
+//
+// The sheet keeps its sections and updates them in place: sections are made
+// or removed only when the phase changes, so the hint field keeps its focus
+// and the list its scroll position while the controller notifies.
+
+#include "features/ai/application/ai_panel_session_controller.h"
+#include "features/ai/presentation/ai_panel_launcher.h"
+#include "features/ai/presentation/ai_streaming_text.h"
+#include "features/ai/presentation/ai_panel_writing_controls.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quillory::app {
+class AppPanel;
+class AppToastService;
+}  // namespace quillory::app
+
+namespace quillory::ai {
+
+
+
+// Run after a chapter analysis's suggestions were applied, for the chapter.
+using AiChapterAnalysisAppliedHook = std::function<QCoro::Task<void>(QString workId, QString chapterId)>;
+// Opens the review of one analysis's proposed suggestions and completes when it closed.
+using AiSuggestionReviewEntry =
+    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<story::StoryWorkspaceRepository> repository,
+                                    QStringList suggestionIds, AiChapterAnalysisAppliedHook onApplied)>;
+
+struct AiPanelSheetServices {
+    // The AI switch; on when absent.
+    std::function<QCoro::Task<bool>()> loadAiEnabled;
+    std::shared_ptr<const app::AppToastService> toasts;
+    // The signed-in session's token when absent.
+    AiAccessTokenReader accessTokenReader;
+    // None: an analysis to be reviewed closes the panel and waits in the AI inbox.
+    AiSuggestionReviewEntry reviewSuggestions;
+    // None: nothing runs after an analysis was applied.
+    AiChapterAnalysisAppliedHook afterChapterAnalysisApplied;
+};
+
+// The sheet's height as a share of the screen, before the phone adjustment.
+double aiPanelHeightFraction(AiFunctionType type);
+// The result box's height limit in logical pixels.
+int aiPanelResultBoxMaxHeight(AiFunctionType type);
+// The error's text for the banner; a sign-in failure reads as the sign-in message.
+QString aiPanelErrorText(const QString& error);
+
+// Completes with the accepted text, or nothing when the panel closed
+// without one, AI is off, or the anchor's window went meanwhile.
+QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelSheetServices services);
+AiPanelLauncher aiPanelLauncher(AiPanelSheetServices services);
+
+// The one AI panel service of the app's registry.
+struct AiPanelService {
+    AiPanelLauncher show;
+};
+
+class AiPanelSheet final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The story repository is the request's, taken apart from it so the
+    // sheet needs only the story layer.
+    AiPanelSheet(app::AppPanel& panel, std::shared_ptr<story::StoryRepository> story, AiPanelRequest request,
+                 AiPanelSheetServices services, QWidget* parent = nullptr);
+    ~AiPanelSheet() override;
+
+    AiPanelSessionController& controller() { return *controller_; }
+    const std::vector<AiWritingFocus>& selectedFocuses() const { return focuses_; }
+    QPlainTextEdit* hintField() const { return hint_; }
+    AiStreamingText* streamingView() const { return streaming_; }
+    // The object names of the list's sections, top to bottom.
+    QStringList sectionNames() const;
+    // The object names of the footer's buttons.
+    QStringList footerNames() const;
+    // Sections built since the panel opened; a chunk builds none.
+    int sectionBuilds() const { return sectionBuilds_; }
+
+    QCoro::Task<void> startRun();
+    QCoro::Task<void> rewrite();
+    QCoro::Task<void> rewriteWithPreset(QString instruction);
+    QCoro::Task<void> showCustomRetryDialog();
+    QCoro::Task<void> acceptResult();
+    void reject();
+    void cancelGeneration();
+    QString contextSummary() const;
+
+    // As tall as the sheet lets it be: the sheet's height is fixed, and its
+    // list scrolls inside while the footer stays at the bottom.
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool isWriting() const;
+    void render();
+    void rebuild();
+    void refresh();
+    void buildReadySections();
+    void buildResultSections();
+    void buildFooter(AiSessionPhase phase);
+    void placeErrorBanner();
+    void addSection(QWidget* section, const QString& name);
+    QWidget* selectedTextCard();
+    QWidget* resultBox(QWidget* content);
+    QWidget* generatingContent();
+    QString resultText() const;
+    void toggleFocus(AiWritingFocus focus, bool on);
+    void closeWith(std::optional<QString> text);
+
+    app::AppPanel& panel_;
+    std::shared_ptr<story::StoryRepository> story_;
+    AiPanelRequest request_;
+    AiPanelSheetServices services_;
+    std::unique_ptr<AiPanelSessionController> controller_;
+    std::vector<AiWritingFocus> focuses_;
+    QString hintText_;
+    bool initialized_ = false;
+    bool closed_ = false;
+    std::optional<AiSessionPhase> builtPhase_;
+    int builtCandidateIndex_ = -1;
+    std::optional<QString> shownError_;
+    int sectionBuilds_ = 0;
+
+    QScrollArea* scroll_;
+    QWidget* list_;
+    QVBoxLayout* column_;
+    QWidget* footer_;
+    QVBoxLayout* footerColumn_;
+    QPointer<QWidget> errorBanner_;
+    QPointer<AiWritingScopeControl> scope_;
+    QPointer<AiWritingRatioControl> ratio_;
+    QPointer<AiWritingApproximateCharsControl> approximate_;
+    QPointer<AiWritingSingleFocusControl> singleFocus_;
+    QPointer<QWidget> startButton_;
+    QPointer<QPlainTextEdit> hint_;
+    QPointer<AiStreamingText> streaming_;
+    QPointer<QLabel> received_;
+    QPointer<QPlainTextEdit> raw_;
+};
+
+}  // namespace quillory::ai

@@ -1,0 +1,389 @@
+#include "ai_gateway_events.h"
+#include "suggestion_mapper_fixture.h"
+#include "test_registry.h"
+
+#include "core/api_base_url_resolver.h"
+#include "features/ai/application/ai_billing_settlement_notifier.h"
+#include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/domain/ai_gateway_results.h"
+#include "features/ai/presentation/ai_billing_feedback.h"
+#include "features/ai/presentation/ai_chapter_analysis_result_view.h"
+#include "features/ai/presentation/ai_panel_sheet.h"
+#include "features/ai/presentation/ai_result_actions.h"
+#include "l10n/localized_text.h"
+#include "shared/controls/app_chips.h"
+#include "shell/app_panel.h"
+#include "shell/app_sheet.h"
+#include "shell/app_toast_service.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+namespace quillory::ai::test {
+
+using json::Json;
+using quillory::test::FakeQuilloryServer;
+namespace aigateway = quillory::test::aigateway;
+
+const QString kSheetStreamRoute = QStringLiteral("/ai/text/stream");
+const QString kSheetJsonRoute = QStringLiteral("/ai/text/json");
+
+// One panel shown over a window, over the mapper's chapter and the fake gateway.
+struct SheetRig {
+    MapperSpace space;
+    FakeQuilloryServer server;
+    QWidget window;
+    std::shared_ptr<const app::AppToastService> toasts =
+        std::make_shared<const app::AppToastService>([this] { return &window; });
+    std::optional<QCoro::Task<std::optional<QVariant>>> shown;
+    QPointer<AiPanelSheet> sheet;
+    int applied = 0;
+
+    SheetRig() {
+        installApiBaseUrlResolver([this] { return server.apiBaseUrl(); });
+        window.resize(1000, 900);
+        window.show();
+    }
+    ~SheetRig() {
+        if (app::AppPanelLayer* layer = window.findChild<app::AppPanelLayer*>()) layer->finish(std::nullopt);
+        if (shown) run(std::move(*shown));
+        installApiBaseUrlResolver({});
+    }
+
+    AiPanelSheetServices services() {
+        AiPanelSheetServices services;
+        services.toasts = toasts;
+        services.accessTokenReader = []() -> QCoro::Task<std::optional<QString>> {
+            co_return std::optional<QString>(QStringLiteral("jwt-1"));
+        };
+        services.afterChapterAnalysisApplied = [this](QString, QString) -> QCoro::Task<void> {
+            ++applied;
+            co_return;
+        };
+        return services;
+    }
+
+    AiPanelSheet& open(AiFunctionType action, std::vector<AiPanelInputTarget> targets = {},
+                       std::optional<QString> selected = std::nullopt,
+                       const std::function<void(AiPanelSheetServices&)>& adjust = {}) {
+        AiPanelSheetServices given = services();
+        if (adjust) adjust(given);
+        AiPanelRequest request;
+        request.chapterId = space.chapterId;
+        request.anchor = &window;
+        request.action = action;
+        request.workId = story::test::kWork;
+        request.selectedText = std::move(selected);
+        request.inputTargets = std::move(targets);
+        auto story = std::shared_ptr<story::StoryRepository>(&space.repository, [](story::StoryRepository*) {});
+        app::AppSheetConfig config;
+        config.showHeader = false;
+        config.minHeightFraction = aiPanelHeightFraction(action);
+        config.maxHeightFraction = aiPanelHeightFraction(action);
+        shown.emplace(app::AppSheet::show(app::AppSurfaceContext::of(&window), config,
+                                          [&, story, request, services = given](app::AppPanel& panel) {
+                                              auto* made = new AiPanelSheet(panel, story, request, services);
+                                              sheet = made;
+                                              return made;
+                                          }));
+        [&] { QTRY_VERIFY(sheet && sheet->controller().snapshot().phase == AiSessionPhase::ready); }();
+        return *sheet;
+    }
+    std::optional<QVariant> closedWith() {
+        std::optional<QVariant> value = run(std::move(*shown));
+        shown.reset();
+        return value;
+    }
+    QString userMessage(const QString& route, int n = 0) {
+        const QList<FakeQuilloryServer::Request> sent = server.requestsTo(QStringLiteral("POST"), route);
+        const Json body = Json::parse(sent.at(n).body.toStdString());
+        return json::toQString(body["messages"].back()["content"].get<std::string>());
+    }
+    void streams(const QStringList& chunks) {
+        QList<QByteArray> pieces;
+        for (const QString& chunk : chunks) pieces.append(aigateway::chunkEvent(chunk));
+        pieces.append(aigateway::doneEvent());
+        server.enqueue(u"POST"_qs, kSheetStreamRoute, FakeQuilloryServer::eventStream(aigateway::parts(pieces)));
+    }
+};
+
+AiPanelInputTarget sheetTarget(AiPanelInputScope scope, const QString& text) {
+    return AiPanelInputTarget{.scope = scope, .text = text, .localContext = {}};
+}
+
+QWidget* section(AiPanelSheet& sheet, const QString& name) { return sheet.findChild<QWidget*>(name); }
+
+// A chapter analysis whose summary, event and world rule quote the chapter.
+Json sheetAnalysis() {
+    Json analysis = Json::object();
+    analysis["chapter"] = {{"summary", "林舟雨夜出城。"}};
+    analysis["events"] = {{{"title", "雨夜交手"}, {"summary", "交手三招"}, {"evidence", "与黑衣人交手三招"}}};
+    analysis["worldElements"] = {{{"type", "rule"},
+                                  {"name", "夜禁"},
+                                  {"summary", "夜里关城"},
+                                  {"importance", "minor"},
+                                  {"evidence", "今夜封城"}}};
+    return analysis;
+}
+
+bool windowShowsText(QWidget& window, const QString& text) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text() == text) return true;
+    }
+    return false;
+}
+
+class AiPanelSheetTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aiSwitchedOffShowsTheNoticeAndOpensNothing() {
+        SheetRig rig;
+        AiPanelSheetServices services = rig.services();
+        services.loadAiEnabled = []() -> QCoro::Task<bool> { co_return false; };
+        AiPanelRequest request;
+        request.anchor = &rig.window;
+        request.action = AiFunctionType::polish;
+        QCOMPARE(run(showAiPanel(request, services)), std::optional<QString>());
+        QVERIFY(rig.window.findChild<app::AppPanelLayer*>() == nullptr);
+        const QString notice = l10n::textOf(u"aiPanelDisabled"_qs);
+        QTRY_VERIFY([&] {
+            for (QLabel* label : rig.window.findChildren<QLabel*>()) {
+                if (label->text() == notice) return true;
+            }
+            return false;
+        }());
+        // An anchor gone while the switch was read: nothing, and no notice needed.
+        auto* anchor = new QWidget(&rig.window);
+        request.anchor = anchor;
+        services.loadAiEnabled = [anchor]() -> QCoro::Task<bool> {
+            delete anchor;
+            co_return true;
+        };
+        QCOMPARE(run(showAiPanel(request, services)), std::optional<QString>());
+        QVERIFY(rig.window.findChild<app::AppPanelLayer*>() == nullptr);
+    }
+
+    void theReadyPhaseShowsWhatTheActionOffers_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("next line") << int(AiFunctionType::nextHint)
+                                   << QStringList{u"aiPanelCaretNotice"_qs, u"aiPanelContext"_qs};
+        QTest::newRow("continue") << int(AiFunctionType::continueWriting)
+                                  << QStringList{u"aiPanelLengthControl"_qs, u"aiPanelCaretNotice"_qs,
+                                                 u"aiPanelContext"_qs, u"aiPanelHint"_qs};
+        QTest::newRow("expand") << int(AiFunctionType::expand)
+                                << QStringList{u"aiPanelScopeChips"_qs, u"aiPanelSelectedText"_qs,
+                                               u"aiPanelRatioControl"_qs, u"aiPanelContext"_qs, u"aiPanelHint"_qs};
+    }
+    void theReadyPhaseShowsWhatTheActionOffers() {
+        QFETCH(int, action);
+        QFETCH(QStringList, sections);
+        SheetRig rig;
+        const auto type = AiFunctionType(action);
+        std::vector<AiPanelInputTarget> targets;
+        if (type == AiFunctionType::expand) {
+            targets = {sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs),
+                       sheetTarget(AiPanelInputScope::paragraph, u"林舟推开门。雨很大。"_qs),
+                       sheetTarget(AiPanelInputScope::chapter, u"全章"_qs)};
+        }
+        AiPanelSheet& sheet = rig.open(type, targets);
+        QCOMPARE(sheet.sectionNames(), sections);
+        QCOMPARE(sheet.footerNames(), (QStringList{u"aiPanelFooterCancel"_qs, u"aiPanelStart"_qs}));
+        if (type == AiFunctionType::expand) {
+            auto* scope = sheet.findChild<AiWritingScopeControl*>();
+            QCOMPARE(int(scope->chips().size()), 3);
+            QCOMPARE(scope->chips()[1]->text(), l10n::textOf(u"aiExpandScopeParagraph"_qs));
+            QVERIFY(scope->chips()[0]->isChecked());
+        }
+    }
+
+    void aNextLineResultFitsItsSmallBoxAndInsertsASentence() {
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::nextHint);
+        rig.streams({u"1. 雨停了。\n2. 门开了。\n3. 灯灭了。"_qs});
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        QCOMPARE(section(sheet, u"aiPanelResultBox"_qs)->maximumHeight(), 220);
+        QVERIFY(section(sheet, u"ai-generated-disclosure"_qs) != nullptr);
+        auto* actions = sheet.findChild<AiResultActions*>();
+        QCOMPARE(actions->acceptButton()->text(), l10n::textOf(u"aiWritingInsertSentence"_qs));
+        QVERIFY(actions->acceptButton()->isEnabled());
+        QVERIFY(section(sheet, u"aiPanelHint"_qs) == nullptr);
+    }
+
+    void expandingSendsTheFocusesInTheOrderChosen_data() {
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("with a hint") << u"写得更紧张"_qs;
+        QTest::newRow("no hint") << QString();
+    }
+    void expandingSendsTheFocusesInTheOrderChosen() {
+        QFETCH(QString, hint);
+        SheetRig rig;
+        AiPanelSheet& sheet =
+            rig.open(AiFunctionType::expand, {sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        sheet.hintField()->setPlainText(hint);
+        auto* focus = sheet.findChild<AiWritingFocusControl*>();
+        focus->chips()[4]->click();  // atmosphere
+        focus->chips()[0]->click();  // detail
+        rig.streams({u"雨夜里，林舟推门而入，门轴吱呀作响。"_qs});
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        const QString instruction =
+            l10n::textOf(u"aiExpandFocusInstruction"_qs,
+                         {{u"focuses"_qs, aiWritingFocusLabel(AiWritingFocus::atmosphere) + u"、"_qs +
+                                              aiWritingFocusLabel(AiWritingFocus::detail)}});
+        const QString expected = hint.isEmpty() ? instruction : hint + u'\n' + instruction;
+        const QString sent = rig.userMessage(kSheetStreamRoute);
+        QVERIFY2(sent.contains(expected), qPrintable(sent));
+        QCOMPARE(aiPanelInstruction(hint, sheet.selectedFocuses()), expected);
+    }
+
+    void acceptingAContinuationClosesWithItsText() {
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::continueWriting);
+        rig.streams({u"【候选 1】\n林舟走进雨里，"_qs, u"再没有回头。\n【候选 2】\n门外的雨更大了，他却笑了。"_qs});
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        QCOMPARE(sheet.footerNames(), (QStringList{u"aiResultReject"_qs, u"aiResultRetry"_qs, u"aiResultAccept"_qs}));
+        auto* chips = section(sheet, u"aiPanelCandidates"_qs);
+        QVERIFY(chips != nullptr);
+        auto* second = static_cast<controls::AppChipRow*>(chips)->chipAt(1);
+        static_cast<QAbstractButton*>(second)->click();
+        QCOMPARE(sheet.controller().snapshot().selectedCandidateIndex, 1);
+        QPushButton* accept = sheet.findChild<AiResultActions*>()->acceptButton();
+        QCOMPARE(accept->text(), l10n::textOf(u"aiWritingInsertContinuation"_qs));
+        accept->click();
+        const std::optional<QVariant> closed = rig.closedWith();
+        QVERIFY(closed && closed->isValid());
+        QCOMPARE(closed->toString(), u"门外的雨更大了，他却笑了。"_qs);
+    }
+
+    void aSummaryClosesWithItsText() {
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::summarize);
+        rig.server.enqueue(u"POST"_qs, kSheetJsonRoute,
+                           aigateway::jsonAnswer(Json{{"summary", "林舟雨夜出城。"}}, aigateway::billing(1, 9)));
+        run(sheet.startRun());
+        QTRY_VERIFY(sheet.controller().snapshot().phase == AiSessionPhase::reviewing ||
+                    sheet.controller().snapshot().error.has_value());
+        QCOMPARE(sheet.controller().snapshot().error, std::optional<QString>());
+        QCOMPARE(section(sheet, u"aiPanelResultBox"_qs)->maximumHeight(), 460);
+        // The settled call reached the shared state and one notice while the panel is open.
+        const std::optional<AiBillingResult>& settled = aiBillingSettlementProvider().state();
+        QVERIFY(settled.has_value());
+        QTRY_VERIFY(windowShowsText(rig.window, aiBillingSettlementText(*settled)));
+        sheet.findChild<AiResultActions*>()->acceptButton()->click();
+        const std::optional<QVariant> closed = rig.closedWith();
+        QVERIFY(closed && closed->isValid());
+        QVERIFY2(!closed->toString().trimmed().isEmpty(), qPrintable(closed->toString()));
+    }
+
+    void anAcceptedAnalysisClosesWithNothing_data() {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("review off") << false;
+        QTest::newRow("review on") << true;
+    }
+    void anAcceptedAnalysisClosesWithNothing() {
+        QFETCH(bool, review);
+        SheetRig rig;
+        run(AiPromptConfigStore(rig.space.db).saveAiResultReviewEnabled(review));
+        rig.server.enqueue(u"POST"_qs, kSheetJsonRoute, aigateway::jsonAnswer(sheetAnalysis()));
+        QStringList reviewed;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::analyzeChapter, {}, std::nullopt,
+                                       [&](AiPanelSheetServices& services) {
+                                           services.reviewSuggestions =
+                                               [&](QWidget*, std::shared_ptr<story::StoryWorkspaceRepository>,
+                                                   QStringList ids, AiChapterAnalysisAppliedHook) -> QCoro::Task<void> {
+                                               reviewed = ids;
+                                               co_return;
+                                           };
+                                       });
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        QVERIFY(sheet.findChild<AiChapterAnalysisResultView*>() != nullptr);
+        sheet.findChild<AiResultActions*>()->acceptButton()->click();
+        const std::optional<QVariant> closed = rig.closedWith();
+        QVERIFY(!closed || !closed->isValid());
+        // The empty chapter summary is filled at once; the event and the world rule wait for review.
+        QCOMPARE(reviewed.size(), review ? 2 : 0);
+        QCOMPARE(rig.applied, review ? 0 : 1);
+    }
+
+    void theErrorBannerReadsTheFailure_data() {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("credits") << u"insufficient_credits"_qs
+                                 << l10n::textOf(u"aiInsufficientPoints"_qs);
+        QTest::newRow("sign-in") << u"AI features require sign-in."_qs << l10n::textOf(u"aiErrorUnauthorized"_qs);
+        QTest::newRow("unknown") << u"something odd"_qs << l10n::textOf(u"aiErrorRequestFailed"_qs);
+    }
+    void theErrorBannerReadsTheFailure() {
+        QFETCH(QString, error);
+        QFETCH(QString, shown);
+        QCOMPARE(aiPanelErrorText(error), shown);
+    }
+
+    void aCustomRetrySendsWhatWasTyped() {
+        SheetRig rig;
+        AiPanelSheet& sheet =
+            rig.open(AiFunctionType::polish, {sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        rig.streams({u"林舟推开门，雨声涌入。"_qs});
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        auto* presets = sheet.findChild<AiWritingRetryPresets*>();
+        QVERIFY(presets != nullptr);
+        // A blank text sends nothing.
+        presets->chips().back()->click();
+        QWidget* dialog = nullptr;
+        QTRY_VERIFY((dialog = rig.window.findChild<QWidget*>(u"aiPanelCustomRetryDialog"_qs)) != nullptr);
+        dialog->findChild<QPlainTextEdit*>()->setPlainText(u"   "_qs);
+        dialog->findChild<QPushButton*>(u"aiPanelCustomRetryConfirm"_qs)->click();
+        QTRY_VERIFY(rig.window.findChild<QWidget*>(u"aiPanelCustomRetryDialog"_qs) == nullptr);
+        QTest::qWait(50);
+        QCOMPARE(int(rig.server.requestsTo(u"POST"_qs, kSheetStreamRoute).size()), 1);
+        rig.streams({u"林舟推开门，冷雨扑面。"_qs});
+        presets = sheet.findChild<AiWritingRetryPresets*>();
+        presets->chips().back()->click();
+        QTRY_VERIFY((dialog = rig.window.findChild<QWidget*>(u"aiPanelCustomRetryDialog"_qs)) != nullptr);
+        dialog->findChild<QPlainTextEdit*>()->setPlainText(u" 更冷一点 "_qs);
+        dialog->findChild<QPushButton*>(u"aiPanelCustomRetryConfirm"_qs)->click();
+        QTRY_COMPARE(int(rig.server.requestsTo(u"POST"_qs, kSheetStreamRoute).size()), 2);
+        QVERIFY(rig.userMessage(kSheetStreamRoute, 1).contains(u" 更冷一点 "_qs.trimmed()));
+    }
+
+    void theWritingLabelsFollowTheirRules() {
+        QCOMPARE(aiWritingRatioLabel(0.6, true), u"60%"_qs);
+        QCOMPARE(aiWritingRatioLabel(1.5, false), u"1.5×"_qs);
+        QCOMPARE(aiWritingRatioLabel(2, false), u"2.0×"_qs);
+        QCOMPARE(aiWritingRatioLabel(3, false), u"3.0×"_qs);
+        QCOMPARE(aiWritingRatioLabel(0.2, true), u"20%"_qs);
+        QCOMPARE(aiNearestPreset({1.5, 2.5}, 2.0), 1.5);
+        QCOMPARE(aiNearestPreset({300, 500, 800}, 650), 500.0);
+        QCOMPARE(aiUsableRatioChoices({1.2, 1.5, 2, 2.5, 3}, 1000, 1200), (std::vector<double>{1.2}));
+        QCOMPARE(aiWritingRetryPresetLabel(u"auto"_qs), u"auto"_qs);
+        QCOMPARE(aiWritingSingleFocusLabel(u"delicate"_qs), u"delicate"_qs);
+        QCOMPARE(aiPanelHeightFraction(AiFunctionType::nextHint), 0.52);
+        QCOMPARE(aiPanelHeightFraction(AiFunctionType::expand), 0.7);
+    }
+
+    void aSelectionOfTwoWideCharactersCountsFourUnits() {
+        SheetRig rig;
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x8C\xA7");
+        AiPanelSheet& sheet = rig.open(AiFunctionType::polish, {sheetTarget(AiPanelInputScope::selection, emoji)});
+        auto* toggle = sheet.findChild<QToolButton*>(u"aiPanelSelectedTextToggle"_qs);
+        QCOMPARE(toggle->text(), l10n::textOf(u"aiPanelSelectedTextCount"_qs,
+                                              {{u"label"_qs, l10n::textOf(u"aiPanelSelectedText"_qs)},
+                                               {u"count"_qs, u"4"_qs}}));
+    }
+};
+
+QUILLORY_TEST_CLASS(AiPanelSheetTest)
+
+}  // namespace quillory::ai::test
+
+#include "ai_panel_sheet_test.moc"
