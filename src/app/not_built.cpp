@@ -93,8 +93,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "cover-collection-font"},
     NotBuiltEntry{Page, "cover-collection-icon"},
     NotBuiltEntry{Page, "cover-collection-layout"},
-    NotBuiltEntry{Page, "cover-settings"},
-    NotBuiltEntry{Page, "cover-settings-simple"},
     NotBuiltEntry{Page, "reader-online-revision",
                   "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},

@@ -1,8 +1,28 @@
 #include "app/modular/modules/cover_app_module.h"
 
+#include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "features/cover/presentation/settings/cover_settings_page.h"
+#include "platform/preferences/preference_store.h"
+
+#include <QPointer>
 
 namespace quillory::app {
+namespace {
+
+QWidget* buildCoverSettingsRoutePage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new cover::CoverSettingsPage(
+        context.registry.find<platform::PreferenceStore>(),
+        [page]() -> AppNavigator* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; },
+        context.parent);
+    *page = built;
+    return built;
+}
+
+}  // namespace
 
 CoverAppModule::CoverAppModule()
     : DeclaredAppModule(
@@ -18,6 +38,17 @@ CoverAppModule::CoverAppModule()
            {QStringLiteral("cover-collection-layout"), QStringLiteral("/collection-layout")},
            {QStringLiteral("cover-settings"), QStringLiteral("/cover-settings")},
            {QStringLiteral("cover-settings-simple"), QStringLiteral("/cover-settings-simple")}}) {}
+
+std::vector<AppRouteSpec> CoverAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"cover-settings" || route.name == u"cover-settings-simple") {
+            route.builder = buildCoverSettingsRoutePage;
+            route.available = true;
+        }
+    }
+    return routes;
+}
 
 std::vector<AppSettingsContribution> CoverAppModule::buildSettingsContributions(AppServiceRegistry&) {
     return {AppSettingsContribution{
