@@ -305,3 +305,5 @@ void CoverSettingsPage::showState() {
 }
 
 }  // namespace quillory::cover
+
+#include "moc_cover_settings_page.cpp"

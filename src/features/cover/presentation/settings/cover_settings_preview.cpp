@@ -122,3 +122,5 @@ void CoverSettingsPreview::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillory::cover
+
+#include "moc_cover_settings_preview.cpp"
