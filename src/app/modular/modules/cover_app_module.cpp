@@ -2,12 +2,18 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/modular/modules/cover_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "features/cover/presentation/routes/cover_route_pages.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
+#include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QHash>
 #include <QPointer>
+
+#include <optional>
 
 namespace quillory::app {
 namespace {
@@ -20,6 +26,41 @@ QWidget* buildCoverSettingsRoutePage(const AppRouteBuildContext& context) {
         context.parent);
     *page = built;
     return built;
+}
+
+// The kind of each collection route.
+std::optional<CoverCollectionKind> coverCollectionKindOf(const QString& routeName) {
+    static const QHash<QString, CoverCollectionKind> kinds = {
+        {QStringLiteral("cover-collection-picture"), CoverCollectionKind::Picture},
+        {QStringLiteral("cover-collection-color"), CoverCollectionKind::Color},
+        {QStringLiteral("cover-collection-font"), CoverCollectionKind::Font},
+        {QStringLiteral("cover-collection-icon"), CoverCollectionKind::Icon},
+        {QStringLiteral("cover-collection-layout"), CoverCollectionKind::Layout}};
+    const auto found = kinds.constFind(routeName);
+    return found == kinds.cend() ? std::nullopt : std::optional<CoverCollectionKind>(*found);
+}
+
+// Without a work there is nothing to edit.
+AppRouteBuilder coverCollectionRouteBuilder(const AppRouteSpec& route, CoverCollectionKind kind) {
+    const QString titleKey = coverCollectionTitleKey(kind);
+    const AppRouteBuilder notAvailable = notAvailableRoute(route.name, route.path).builder;
+    return [titleKey, notAvailable](const AppRouteBuildContext& context) -> QWidget* {
+        if (coverCollectionWorkId(context.state).isEmpty()) {
+            return new cover::CoverMissingWorkPage(l10n::textOf(titleKey), context.parent);
+        }
+        return notAvailable(context);
+    };
+}
+
+AppRouteBuilder coverHomeRouteBuilder(const AppRouteSpec& route) {
+    const AppRouteBuilder notAvailable = notAvailableRoute(route.name, route.path).builder;
+    return [notAvailable](const AppRouteBuildContext& context) -> QWidget* {
+        if (context.state.pathParameter(QStringLiteral("workId")).isEmpty()) {
+            return new cover::CoverPlaceholderPage(l10n::textOf(QStringLiteral("coverRouteHomeTitle")),
+                                                   context.state.path, context.parent);
+        }
+        return notAvailable(context);
+    };
 }
 
 }  // namespace
@@ -45,6 +86,10 @@ std::vector<AppRouteSpec> CoverAppModule::buildRoutes(AppServiceRegistry& regist
         if (route.name == u"cover-settings" || route.name == u"cover-settings-simple") {
             route.builder = buildCoverSettingsRoutePage;
             route.available = true;
+        } else if (route.name == u"cover-home") {
+            route.builder = coverHomeRouteBuilder(route);
+        } else if (const std::optional<CoverCollectionKind> kind = coverCollectionKindOf(route.name)) {
+            route.builder = coverCollectionRouteBuilder(route, *kind);
         }
     }
     return routes;
