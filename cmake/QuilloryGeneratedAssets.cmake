@@ -1,7 +1,7 @@
 # Assets the build adds to "data/assets" after the source assets are copied:
 # font files from Debian packages (installed by scripts/setup), the icon font
 # among them, the font preview pictures drawn from them, and the background
-# pictures.
+# pictures and the cover catalogues.
 # Expects QUILLORY_ASSET_STAMP (the copy of the source assets) and app_core.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
@@ -60,7 +60,25 @@ add_custom_command(OUTPUT ${QUILLORY_BACKGROUND_STAMP}
   DEPENDS ${QUILLORY_ASSET_STAMP} background_texture_builder
   COMMENT "Painting background pictures")
 
+# The built-in cover catalogues; icon names come from the icon font's package.
+set(QUILLORY_ICON_NAME_LIST
+  /usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss)
+if(NOT EXISTS "${QUILLORY_ICON_NAME_LIST}")
+  message(FATAL_ERROR "${QUILLORY_ICON_NAME_LIST} is missing: install the Debian package fonts-material-design-icons-iconfont (scripts/setup).")
+endif()
+add_executable(cover_catalogue_builder ${CMAKE_SOURCE_DIR}/tools/cover_catalogues/cover_catalogue_builder.cpp)
+target_link_libraries(cover_catalogue_builder PRIVATE app_core quillory_warnings)
+
+set(QUILLORY_CATALOGUE_STAMP ${CMAKE_BINARY_DIR}/asset_cover_catalogues.stamp)
+add_custom_command(OUTPUT ${QUILLORY_CATALOGUE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:cover_catalogue_builder> ${QUILLORY_ASSET_OUT} ${QUILLORY_ICON_NAME_LIST}
+  COMMAND ${CMAKE_COMMAND} -E touch ${QUILLORY_CATALOGUE_STAMP}
+  DEPENDS ${QUILLORY_FONT_STAMP} ${QUILLORY_PREVIEW_STAMP} ${QUILLORY_ICON_NAME_LIST} cover_catalogue_builder
+  COMMENT "Writing the cover catalogues")
+
 # Everything in "data/assets"; tests that read assets depend on it.
 add_custom_target(app_generated_assets
-  DEPENDS ${QUILLORY_FONT_STAMP} ${QUILLORY_PREVIEW_STAMP} ${QUILLORY_BACKGROUND_STAMP})
+  DEPENDS ${QUILLORY_FONT_STAMP} ${QUILLORY_PREVIEW_STAMP} ${QUILLORY_BACKGROUND_STAMP}
+  ${QUILLORY_CATALOGUE_STAMP})
 add_dependencies(app app_generated_assets)

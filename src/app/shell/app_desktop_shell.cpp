@@ -12,6 +12,7 @@
 #include "app/shell/shell_services.h"
 #include "features/chapter_page/data/writing_session_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "features/desktop/presentation/desktop_workspace_shell.h"
@@ -165,6 +166,11 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     inputs.services.saveRecovery.clipboard = registry->find<AppClipboardService>();
     inputs.services.saveRecovery.toast = registry->find<AppToastService>();
     inputs.services.chapterDetail = desktopChapterDetail;
+    if (const auto preferences = registry->find<platform::PreferenceStore>()) {
+        inputs.services.coverSettings = [preferences](const QString&, QWidget* parent) -> QWidget* {
+            return new cover::CoverSettingsPage(preferences, nullptr, parent);
+        };
+    }
     inputs.content = desktopShellContentBuilders(registry, std::move(modules), texts);
     inputs.home = desktopShellHomeInputs(view, registry);
     inputs.settings = registry->find<settings::AppSettingsNotifier>();

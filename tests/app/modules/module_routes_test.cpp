@@ -1,8 +1,13 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+#include "scoped_product_look.h"
+#include "screenshots.h"
+
 #include "features/story/data/story_workspace_repository.h"
 
 #include "app/modular/app_service_registry.h"
+#include "l10n/localized_text.h"
 #include "app/modular/default_app_registry.h"
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/modular/modules/cover_route_arguments.h"
@@ -17,6 +22,7 @@
 #include "features/onboarding/data/onboarding_store.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QLabel>
 #include <QSet>
 #include <QTest>
 #include <QUrl>
@@ -75,7 +81,9 @@ private Q_SLOTS:
             for (const QString& parameter : entry.pattern.parameterNames()) {
                 parameters.insert(parameter, QStringLiteral("v-") + parameter);
             }
-            const QString location = shell.table->locationFor(name, parameters);
+            QString location = shell.table->locationFor(name, parameters);
+            // A cover collection names its work in the query.
+            if (name.startsWith(u"cover-collection-")) location += QStringLiteral("?workId=w1");
             const std::optional<AppRouteMatch> match = shell.table->match(AppLocation::parse(location));
             QVERIFY2(match.has_value(), qPrintable(location));
             QCOMPARE(match->entry->route.name, name);
@@ -116,6 +124,59 @@ private Q_SLOTS:
             QWidget parent;
             QWidget* page = route->builder(AppRouteBuildContext{&parent, registry, state});
             QCOMPARE(page->objectName(), QStringLiteral("library-storage-unsupported-page"));
+        }
+    }
+
+    void coverRoutesWithoutAWorkShowTheirPages_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("home") << "cover-home" << "cover-placeholder-page" << "coverRouteHomeTitle";
+        QTest::newRow("pictures") << "cover-collection-picture" << "cover-missing-work-page"
+                                  << "coverRouteCollectionPictureTitle";
+        QTest::newRow("colours") << "cover-collection-color" << "cover-missing-work-page"
+                                 << "coverRouteCollectionColorTitle";
+        QTest::newRow("fonts") << "cover-collection-font" << "cover-missing-work-page"
+                               << "coverRouteCollectionFontTitle";
+        QTest::newRow("icons") << "cover-collection-icon" << "cover-missing-work-page"
+                               << "coverRouteCollectionIconTitle";
+        QTest::newRow("layouts") << "cover-collection-layout" << "cover-missing-work-page"
+                                 << "coverRouteCollectionLayoutTitle";
+        QTest::newRow("settings") << "cover-settings" << "cover-settings-page" << "coverRouteSettingsTitle";
+        QTest::newRow("simple settings") << "cover-settings-simple" << "cover-settings-page"
+                                         << "coverRouteSettingsTitle";
+    }
+    void coverRoutesWithoutAWorkShowTheirPages() {
+        QFETCH(QString, name);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        const quillory::test::ScopedProductLook look;
+        const quillory::test::ScopedLanguage chinese(QStringLiteral("zh"));
+        DefaultTable shell;
+        AppRouteState state;
+        state.path = QStringLiteral("/collection-picture");
+        const AppRouteEntry* entry = shell.table->byName(name);
+        QVERIFY(entry != nullptr);
+        QWidget parent;
+        QWidget* built = entry->route.builder(AppRouteBuildContext{&parent, shell.registry, state});
+        QCOMPARE(built->objectName(), page);
+        auto* shownTitle = built->findChild<QLabel*>(page.startsWith(u"cover-settings")
+                                                         ? QStringLiteral("cover-settings-title")
+                                                         : page + QStringLiteral("-title"));
+        QVERIFY(shownTitle != nullptr);
+        QCOMPARE(shownTitle->text(), quillory::l10n::textOf(title));
+        if (page == u"cover-placeholder-page") {
+            QCOMPARE(built->findChild<QLabel*>(QStringLiteral("cover-placeholder-route"))->text(),
+                     quillory::l10n::textOf(QStringLiteral("coverPlaceholderRouteLabel")) +
+                         QStringLiteral(": /collection-picture"));
+        }
+        if (page == u"cover-missing-work-page") {
+            QCOMPARE(built->findChild<QLabel*>(QStringLiteral("cover-missing-work-text"))->text(),
+                     quillory::l10n::textOf(QStringLiteral("workNotFound")));
+        }
+        if (name == u"cover-home" || name == u"cover-collection-picture") {
+            built->resize(800, 500);
+            QVERIFY(built->grab().save(quillory::test::screenshotPath(QStringLiteral("cover/") + page + ".png")));
         }
     }
 

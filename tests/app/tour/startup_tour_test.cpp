@@ -9,6 +9,7 @@
 #include "task_runner.h"
 #include "tour_fixture.h"
 
+#include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
@@ -491,6 +492,17 @@ private Q_SLOTS:
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(route));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
+
+        // The cover settings, by its route.
+        product.root().router()->go(QStringLiteral("/cover-settings"));
+        cover::CoverSettingsPage* coverSettings = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((coverSettings = product.find<cover::CoverSettingsPage>(
+                                      QStringLiteral("cover-settings-page"))) != nullptr &&
+                                     coverSettings->state().loaded,
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("%1-cover-settings").arg(number++));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
         // The work page: writing and reading with the chapter in its list, then its plot and people.
         const std::pair<const char*, const char*> workSections[] = {

@@ -1,8 +1,69 @@
 #include "app/modular/modules/cover_app_module.h"
 
+#include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/modular/modules/cover_route_arguments.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "features/cover/presentation/routes/cover_route_pages.h"
+#include "features/cover/presentation/settings/cover_settings_page.h"
+#include "l10n/localized_text.h"
+#include "platform/preferences/preference_store.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <optional>
 
 namespace quillory::app {
+namespace {
+
+QWidget* buildCoverSettingsRoutePage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new cover::CoverSettingsPage(
+        context.registry.find<platform::PreferenceStore>(),
+        [page]() -> AppNavigator* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; },
+        context.parent);
+    *page = built;
+    return built;
+}
+
+// The kind of each collection route.
+std::optional<CoverCollectionKind> coverCollectionKindOf(const QString& routeName) {
+    static const QHash<QString, CoverCollectionKind> kinds = {
+        {QStringLiteral("cover-collection-picture"), CoverCollectionKind::Picture},
+        {QStringLiteral("cover-collection-color"), CoverCollectionKind::Color},
+        {QStringLiteral("cover-collection-font"), CoverCollectionKind::Font},
+        {QStringLiteral("cover-collection-icon"), CoverCollectionKind::Icon},
+        {QStringLiteral("cover-collection-layout"), CoverCollectionKind::Layout}};
+    const auto found = kinds.constFind(routeName);
+    return found == kinds.cend() ? std::nullopt : std::optional<CoverCollectionKind>(*found);
+}
+
+// Without a work there is nothing to edit.
+AppRouteBuilder coverCollectionRouteBuilder(const AppRouteSpec& route, CoverCollectionKind kind) {
+    const QString titleKey = coverCollectionTitleKey(kind);
+    const AppRouteBuilder notAvailable = notAvailableRoute(route.name, route.path).builder;
+    return [titleKey, notAvailable](const AppRouteBuildContext& context) -> QWidget* {
+        if (coverCollectionWorkId(context.state).isEmpty()) {
+            return new cover::CoverMissingWorkPage(l10n::textOf(titleKey), context.parent);
+        }
+        return notAvailable(context);
+    };
+}
+
+AppRouteBuilder coverHomeRouteBuilder(const AppRouteSpec& route) {
+    const AppRouteBuilder notAvailable = notAvailableRoute(route.name, route.path).builder;
+    return [notAvailable](const AppRouteBuildContext& context) -> QWidget* {
+        if (context.state.pathParameter(QStringLiteral("workId")).isEmpty()) {
+            return new cover::CoverPlaceholderPage(l10n::textOf(QStringLiteral("coverRouteHomeTitle")),
+                                                   context.state.path, context.parent);
+        }
+        return notAvailable(context);
+    };
+}
+
+}  // namespace
 
 CoverAppModule::CoverAppModule()
     : DeclaredAppModule(
@@ -18,6 +79,21 @@ CoverAppModule::CoverAppModule()
            {QStringLiteral("cover-collection-layout"), QStringLiteral("/collection-layout")},
            {QStringLiteral("cover-settings"), QStringLiteral("/cover-settings")},
            {QStringLiteral("cover-settings-simple"), QStringLiteral("/cover-settings-simple")}}) {}
+
+std::vector<AppRouteSpec> CoverAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"cover-settings" || route.name == u"cover-settings-simple") {
+            route.builder = buildCoverSettingsRoutePage;
+            route.available = true;
+        } else if (route.name == u"cover-home") {
+            route.builder = coverHomeRouteBuilder(route);
+        } else if (const std::optional<CoverCollectionKind> kind = coverCollectionKindOf(route.name)) {
+            route.builder = coverCollectionRouteBuilder(route, *kind);
+        }
+    }
+    return routes;
+}
 
 std::vector<AppSettingsContribution> CoverAppModule::buildSettingsContributions(AppServiceRegistry&) {
     return {AppSettingsContribution{

@@ -60,6 +60,8 @@ struct DesktopWorkspaceShellServices {
     std::function<QWidget*(std::shared_ptr<story::StoryRepository>, QString workId, database::StoryChapter chapter,
                            std::function<void()> onReloaded, QWidget* parent)>
         chapterDetail;
+    // The cover settings page shown in the workspace's cover settings dialog; none: not available.
+    std::function<QWidget*(QString workId, QWidget* parent)> coverSettings;
 };
 
 struct DesktopWorkspaceShellHooks {
