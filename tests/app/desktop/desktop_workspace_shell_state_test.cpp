@@ -249,6 +249,42 @@ private Q_SLOTS:
         QCOMPARE(s.navigated, active ? QStringList{DesktopTabsController::workLocation(a)} : QStringList{});
     }
 
+    void aRemovedWorkClosesItsTab_data() {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("forGood");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("the active work moved to the trash") << true << false << false;
+        QTest::newRow("a background work moved to the trash saves first") << false << false << false;
+        QTest::newRow("a trashed work that cannot save keeps its tab") << false << false << true;
+        QTest::newRow("the active work deleted for good") << true << true << false;
+    }
+    void aRemovedWorkClosesItsTab() {
+        QFETCH(bool, active);
+        QFETCH(bool, forGood);
+        QFETCH(bool, saveFails);
+        const test::ScopedLanguage english(QStringLiteral("en"));
+        ShellSpace s;
+        const QString a = s.addWork(QStringLiteral("A"));
+        const QString b = s.addWork(QStringLiteral("B"));
+        DesktopWorkspaceShellState& state = s.start(QStringLiteral("/home"));
+        s.settle();
+        s.openThroughRouter({a, b});
+        s.navigated.clear();
+        const QString removed = active ? b : a;
+        if (!active) s.addUnsavedEditor(a, saveFails);
+        if (!active && !saveFails) s.flush->succeed();
+        run(forGood ? s.workspace->permanentlyDeleteWork(removed) : s.workspace->deleteWork(removed));
+        if (saveFails) {
+            QTRY_COMPARE(s.messages,
+                         QStringList{QStringLiteral("The work could not be saved. Closing was cancelled.")});
+            QCOMPARE(s.tabIds(), (QStringList{a, b}));
+            return;
+        }
+        QTRY_COMPARE(s.tabIds(), QStringList{active ? a : b});
+        QCOMPARE(s.navigated, active ? QStringList{DesktopTabsController::workLocation(a)} : QStringList{});
+        QCOMPARE(state.tabs().activeWorkId(), std::optional<QString>(active ? a : b));
+    }
+
     void restore_data() {
         QTest::addColumn<QString>("shape");
         QTest::newRow("at home: the active tab") << QStringLiteral("home");

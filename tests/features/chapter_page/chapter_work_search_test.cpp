@@ -121,8 +121,14 @@ private Q_SLOTS:
         // The dotted capital I lower-cases to two units, so the lower-cased
         // text's offsets run ahead of the chapter's.
         QTest::newRow("lower-casing shifted the text") << QStringList{QStringLiteral("\u0130\u0130 snow")} << -1
-                                                       << QString() << QStringLiteral("snow") << QStringList{} << 0
-                                                       << false;
+                                                       << QString() << QStringLiteral("snow") << QStringList{"0@3"}
+                                                       << 0 << false;
+        QTest::newRow("a query that lower-cases longer")
+            << QStringList{QStringLiteral("x \u0130\u0130 \u0130stanbul"), QStringLiteral("\u0131stanbul istanbul")}
+            << -1 << QString() << QStringLiteral("\u0130stanbul") << QStringList{"0@5"} << 0 << false;
+        QTest::newRow("the dotted capital I alone")
+            << QStringList{QStringLiteral("x \u0130\u0130 \u0130stanbul")} << -1 << QString()
+            << QStringLiteral("\u0130") << QStringList{"0@2", "0@3", "0@5"} << 0 << false;
     }
     void findsHitsAcrossTheWork() {
         QFETCH(QStringList, chapters);
@@ -148,6 +154,7 @@ private Q_SLOTS:
             QCOMPARE(hit.searchText, query);
             QCOMPARE(hit.locator.startOffset, hit.offset);
             QCOMPARE(hit.locator.quote.toLower(), query.toLower());
+            QCOMPARE(hit.locator.endOffset - hit.locator.startOffset, hit.locator.quote.size());
         }
     }
 

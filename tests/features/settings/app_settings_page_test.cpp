@@ -21,11 +21,11 @@
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/appearance/fonts/shared_font_swiper.h"
 #include "shared/assets/app_asset_store.h"
+#include "shared/controls/switch.h"
 #include "shared/panels/shared_panel_section_card.h"
 #include "shell/desktop_utility_dialog_scope.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -290,7 +290,7 @@ private Q_SLOTS:
         SettingsPageFixture fixture;
         fixture.preferences->writeBool(QStringLiteral("desktop.windows.close_to_tray.v1"), true);
         fixture.open(QStringLiteral("desktop"));
-        auto* toggle = fixture.find<QCheckBox>(QStringLiteral("settings-close-to-tray-switch"));
+        auto* toggle = fixture.find<controls::Switch>(QStringLiteral("settings-close-to-tray-switch"));
         QVERIFY(toggle != nullptr && toggle->isEnabled() && toggle->isChecked());
         QCOMPARE(fixture.find<QLabel>(QStringLiteral("settings-close-to-tray-title"))->text(), title);
         toggle->click();

@@ -18,12 +18,12 @@ namespace {
 // The hash walks the whole text, so a chapter pays for it only once and
 // only when it has a hit.
 std::optional<reader::ReaderTextLocator> workSearchLocatorAt(const QString& chapterId, qint64 offset,
-                                                             const QString& query, const QString& source,
-                                                             std::optional<QString>& hash) {
+                                                             qint64 matchLength, const QString& query,
+                                                             const QString& source, std::optional<QString>& hash) {
     if (query.isEmpty() || source.isEmpty() || offset < 0) return std::nullopt;
     const qint64 length = source.size();
     const qint64 start = std::clamp<qint64>(offset, 0, length);
-    const qint64 end = std::clamp<qint64>(start + query.size(), start, length);
+    const qint64 end = std::clamp<qint64>(start + matchLength, start, length);
     if (start >= end) return std::nullopt;
     const QString quote = source.mid(start, end - start);
     if (quote.toLower() != query.toLower()) return std::nullopt;
@@ -41,6 +41,44 @@ std::optional<reader::ReaderTextLocator> workSearchLocatorAt(const QString& chap
     return locator;
 }
 
+// The chapter lower-cased for matching, with the way back to its own
+// offsets: a few letters (the dotted capital I) lower-case to more units
+// than they had, so the two texts' offsets part after them.
+class WorkSearchFolding {
+public:
+    explicit WorkSearchFolding(const QString& source) : lowered_(source.toLower()) {
+        if (lowered_.size() == source.size()) return;
+        lowered_.clear();
+        sourceOffsets_.reserve(source.size() + 1);
+        qsizetype position = 0;
+        while (position < source.size()) {
+            const qsizetype width = source.at(position).isHighSurrogate() && position + 1 < source.size() &&
+                                            source.at(position + 1).isLowSurrogate()
+                                        ? 2
+                                        : 1;
+            const QString letter = source.mid(position, width).toLower();
+            lowered_ += letter;
+            // Units inside one letter's lower-case form map to no offset.
+            sourceOffsets_.append(position);
+            for (qsizetype unit = 1; unit < letter.size(); ++unit) sourceOffsets_.append(-1);
+            position += width;
+        }
+        sourceOffsets_.append(source.size());
+    }
+
+    const QString& lowered() const { return lowered_; }
+
+    // The chapter's offset of a lower-cased offset; -1 inside a letter.
+    qsizetype sourceOffset(qsizetype loweredOffset) const {
+        return sourceOffsets_.isEmpty() ? loweredOffset : sourceOffsets_.at(loweredOffset);
+    }
+
+private:
+    QString lowered_;
+    // Empty while both texts have the same offsets.
+    QList<qsizetype> sourceOffsets_;
+};
+
 story::ChapterNumbering workSearchNumbering(const std::vector<library::NouvraChapter>& chapters) {
     QList<story::ChapterNumberingRow> rows;
     rows.reserve(qsizetype(chapters.size()));
@@ -54,18 +92,23 @@ story::ChapterNumbering workSearchNumbering(const std::vector<library::NouvraCha
 bool workSearchChapter(const ChapterWorkSearchRequest& request, const story::ChapterNumbering& numbering,
                        const library::NouvraChapter& chapter, const QString& source, const QString& query,
                        const QString& needle, ChapterWorkSearchOutcome& outcome) {
-    const QString lowered = source.toLower();
+    const WorkSearchFolding folding(source);
+    const QString& lowered = folding.lowered();
     const bool open = chapter.id == request.openChapterId;
     std::optional<QString> hash;
     std::optional<QString> title;
     int count = 0;
     qsizetype position = 0;
     while (position <= lowered.size()) {
-        const qsizetype found = lowered.indexOf(needle, position);
-        if (found < 0) break;
-        position = found + needle.size();
+        const qsizetype foundLowered = lowered.indexOf(needle, position);
+        if (foundLowered < 0) break;
+        position = foundLowered + needle.size();
+        const qsizetype found = folding.sourceOffset(foundLowered);
+        const qsizetype end = folding.sourceOffset(position);
+        // A hit that starts or ends inside one letter's lower-case form is no hit.
+        if (found < 0 || end < 0) continue;
         std::optional<reader::ReaderTextLocator> locator =
-            workSearchLocatorAt(chapter.id, found, query, source, hash);
+            workSearchLocatorAt(chapter.id, found, end - found, query, source, hash);
         if (!locator) continue;
         if (!title) {
             title = library::formatChapterTitle(request.autoChapterNumbering, numbering.displayNumberOfId(chapter.id).value_or(0),
@@ -74,7 +117,7 @@ bool workSearchChapter(const ChapterWorkSearchRequest& request, const story::Cha
         outcome.hits.push_back({.chapterId = chapter.id,
                                 .chapterTitle = *title,
                                 .searchText = query,
-                                .preview = buildChapterWorkSearchPreview(source, found, query.size()),
+                                .preview = buildChapterWorkSearchPreview(source, found, end - found),
                                 .offset = found,
                                 .locator = std::move(*locator)});
         if (open) ++outcome.openChapterHitCount;
@@ -128,7 +171,7 @@ std::optional<reader::ReaderTextLocator> buildReaderEditorSearchLocator(const QS
                                                                         const QString& query,
                                                                         const QString& sourceText) {
     std::optional<QString> hash;
-    return workSearchLocatorAt(chapterId, offset, query, sourceText, hash);
+    return workSearchLocatorAt(chapterId, offset, query.size(), query, sourceText, hash);
 }
 
 QString buildChapterWorkSearchPreview(const QString& sourceText, qint64 offset, qsizetype queryLength) {

@@ -9,6 +9,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/style_sheet_color.h"
+#include "shared/controls/switch.h"
 #include "shared/panels/content_height_scroll_area.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/shared_panel_compact_segment_picker.h"
@@ -96,35 +97,6 @@ QIcon writingSettingsAlignIcon(const QColor& colour, reader::ReaderTextAlign ali
     }
     return appearance::AppIcon::icon(role, colour, 18);
 }
-
-// A pill with a round knob, in the accent while on.
-class WritingSettingsSwitch final : public QAbstractButton {
-public:
-    WritingSettingsSwitch(const controls::SharedPanelColors& colors, QWidget* parent)
-        : QAbstractButton(parent), colors_(colors) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(44, 26);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(isChecked() ? Qt::NoPen : QPen(appearance::withAlpha(colors_.text, 0.35), 1.2));
-        painter.setBrush(isChecked() ? colors_.accent : appearance::withAlpha(colors_.text, 0.10));
-        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const double knob = track.height() - 6;
-        const double x = isChecked() ? track.right() - 3 - knob : track.left() + 3;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isChecked() ? QColor(Qt::white) : appearance::withAlpha(colors_.text, 0.55));
-        painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
-    }
-
-private:
-    controls::SharedPanelColors colors_;
-};
 
 QString writingSettingsChipStyle(const controls::SharedPanelColors& colors) {
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
@@ -218,7 +190,10 @@ ReaderEditorSwitchCard::ReaderEditorSwitchCard(const controls::SharedPanelColors
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
-    switch_ = new WritingSettingsSwitch(colors, this);
+    auto* control = new controls::Switch(this);
+    control->setColors(colors);
+    control->setAccessibleName(title);
+    switch_ = control;
     switch_->setObjectName(QStringLiteral("reader-editor-switch"));
     switch_->setChecked(value);
     row->addWidget(switch_, 0, Qt::AlignVCenter);

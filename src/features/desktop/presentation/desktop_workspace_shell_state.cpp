@@ -4,6 +4,7 @@
 #include "features/desktop/application/desktop_workspace_store.h"
 #include "core/query_component.h"
 #include "core/uncaught_failure.h"
+#include "data/database/live_query.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_last_chapter.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
@@ -89,6 +90,11 @@ void DesktopWorkspaceShellState::start() {
     connect(&tabs_, &DesktopTabsController::changed, this, &DesktopWorkspaceShellState::persistWorkspace);
     spawnReported(restoreWorkspace(), kShellStateFailureTag);
     spawnReported(writingModes_->load(), kShellStateFailureTag);
+    if (services_.repository) {
+        trashedWorks_ = services_.repository->watchTrashWorks();
+        connect(trashedWorks_.get(), &database::LiveQueryBase::updated, this,
+                [this] { spawnReported(closeRemovedWorks(), kShellStateFailureTag); });
+    }
     if (const std::optional<QString> workId = DesktopTabsController::workIdForLocation(location_)) {
         QPointer<DesktopWorkspaceShellState> self(this);
         const QString id = *workId;
@@ -311,6 +317,24 @@ QCoro::Task<void> DesktopWorkspaceShellState::openWork(library::NouvraWork work,
     }
     if (!self || navigationRevision_ != revision) co_return;
     land(DesktopTabsController::workLocation(work.id));
+}
+
+QCoro::Task<void> DesktopWorkspaceShellState::closeRemovedWorks() {
+    QPointer<DesktopWorkspaceShellState> self(this);
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.repository;
+    for (const DesktopWorkTab& tab : tabs_.tabs()) {
+        if (removedClosing_.contains(tab.workId)) continue;
+        QCoro::Task<std::optional<library::NouvraWork>> reading = repository->getWork(tab.workId);
+        const std::optional<library::NouvraWork> work = co_await reading;
+        if (!self) co_return;
+        if (work && !work->trashedAt) continue;
+        // One close per work while its save runs; a failed save keeps the tab.
+        removedClosing_.insert(tab.workId);
+        QCoro::Task<void> closing = closeWork(tab.workId);
+        co_await closing;
+        if (!self) co_return;
+        removedClosing_.remove(tab.workId);
+    }
 }
 
 QCoro::Task<void> DesktopWorkspaceShellState::closeWork(QString workId) {

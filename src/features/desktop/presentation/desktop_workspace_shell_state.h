@@ -21,9 +21,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillory::cloud_backup {
 class CloudBackupEditorRegistry;
+}
+namespace quillory::database {
+template <class T>
+class LiveQuery;
 }
 namespace quillory::desktop {
 class DesktopWritingModeController;
@@ -88,8 +93,8 @@ public:
     static inline const QString kTabLimitMessageEn =
         QStringLiteral("Up to 3 works can be open at once. Close a work tab first.");
 
-    // Offers the first location to the tabs, restores the saved workspace
-    // and loads the writing modes.
+    // Offers the first location to the tabs, restores the saved workspace,
+    // loads the writing modes and starts following the works' removal.
     void start();
     // The router moved; the same location again changes nothing.
     void setLocation(const QString& location);
@@ -130,6 +135,8 @@ private:
     void afterLocationChange(QString location);
     void navigateToActiveOrHome();
     QCoro::Task<QString> restoredLocation(library::NouvraWork work, QString savedLocation);
+    // Closes, behind the save barrier, each tab whose work went to the trash or is gone.
+    QCoro::Task<void> closeRemovedWorks();
 
     DesktopWorkspaceShellServices services_;
     DesktopWorkspaceShellHooks hooks_;
@@ -142,6 +149,9 @@ private:
     bool flushing_ = false;
     int navigationRevision_ = 0;
     QSet<QString> titleLoads_;
+    // Changes whenever the works do; its list itself is not read.
+    std::unique_ptr<database::LiveQuery<std::vector<library::NouvraWork>>> trashedWorks_;
+    QSet<QString> removedClosing_;
 };
 
 }  // namespace quillory::desktop

@@ -16,6 +16,7 @@
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/shared_app_bar_back_button.h"
+#include "shared/controls/switch.h"
 #include "shell/app_navigator.h"
 #include "shell/app_popover.h"
 #include "shell/app_sheet.h"
@@ -96,32 +97,6 @@ protected:
 private:
     static constexpr int kHeight = 52;
     QLabel* value_;
-};
-
-// A pill with a round knob, in the accent while on.
-class LibraryNewWorkSwitch final : public QAbstractButton {
-public:
-    explicit LibraryNewWorkSwitch(QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(44, 26);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(isChecked() ? Qt::NoPen : QPen(scheme.outline, 1.2));
-        painter.setBrush(isChecked() ? scheme.primary : appearance::withAlpha(scheme.onSurface, 0.08));
-        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const double knob = track.height() - 8;
-        const double x = isChecked() ? track.right() - 4 - knob : track.left() + 4;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isChecked() ? scheme.onPrimary : scheme.outline);
-        painter.drawEllipse(QRectF(x, track.top() + 4, knob, knob));
-    }
 };
 
 namespace {
@@ -376,7 +351,7 @@ QWidget* LibraryNewWorkPage::buildBody() {
     numberingTexts->addWidget(newWorkLabel(texts.autoChapterNumberingLabel(), "bodyMedium", advancedBody_));
     numberingTexts->addWidget(newWorkLabel(texts.autoChapterNumberingHint(), "bodySmall", advancedBody_));
     numberingRow->addLayout(numberingTexts, 1);
-    numberingSwitch_ = new LibraryNewWorkSwitch(advancedBody_);
+    numberingSwitch_ = new controls::Switch(advancedBody_);
     numberingSwitch_->setObjectName(QStringLiteral("new-work-auto-numbering"));
     numberingSwitch_->setAccessibleName(texts.autoChapterNumberingLabel());
     numberingRow->addWidget(numberingSwitch_, 0, Qt::AlignVCenter);

@@ -39,6 +39,7 @@ class CommunityCategoryRepository;
 }  // namespace quillory::community
 namespace quillory::controls {
 class AppBusyIndicator;
+class Switch;
 }
 namespace quillory::story {
 class StoryWorkspaceRepository;
@@ -50,7 +51,6 @@ namespace quillory::library {
 class LibraryImportProgressOverlay;
 class LibraryWorkCoverGenerator;
 class LibraryNewWorkSettingTile;
-class LibraryNewWorkSwitch;
 
 struct LibraryNewWorkPageInputs {
     std::shared_ptr<story::StoryWorkspaceRepository> repository;
@@ -179,7 +179,7 @@ private:
     QWidget* advancedGroup_ = nullptr;
     QToolButton* advancedHeader_ = nullptr;
     QWidget* advancedBody_ = nullptr;
-    LibraryNewWorkSwitch* numberingSwitch_ = nullptr;
+    controls::Switch* numberingSwitch_ = nullptr;
     LibraryNewWorkSettingTile* numberingStyleTile_ = nullptr;
     // The title bar's trailing actions and the bottom toolbar's row: the
     // leading side (before the stretch) takes further actions.

@@ -6,11 +6,12 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
+#include "shared/controls/switch.h"
 #include "shared/panels/panel_box.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/panel_theme.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,15 +60,15 @@ DesktopCloseToTraySettingTile::DesktopCloseToTraySettingTile(std::shared_ptr<pla
     subtitle->setColour(small.color);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
-    switch_ = new QCheckBox(box);
+    switch_ = new controls::Switch(box);
     switch_->setObjectName(QStringLiteral("settings-close-to-tray-switch"));
-    switch_->setCursor(Qt::PointingHandCursor);
+    switch_->setAccessibleName(title->text());
     row->addWidget(switch_, 0, Qt::AlignVCenter);
 
     // The store reads from memory; without one the switch stays loading.
     switch_->setEnabled(preferences_ != nullptr);
     if (preferences_) switch_->setChecked(preferences_->readBool(kPreferenceKey).value_or(false));
-    connect(switch_, &QCheckBox::toggled, this, &DesktopCloseToTraySettingTile::store);
+    connect(switch_, &QAbstractButton::toggled, this, &DesktopCloseToTraySettingTile::store);
 }
 
 void DesktopCloseToTraySettingTile::store(bool on) {

@@ -8,8 +8,9 @@
 
 #include <memory>
 
-class QCheckBox;
-
+namespace quillory::controls {
+class Switch;
+}
 namespace quillory::platform {
 class PreferenceStore;
 }
@@ -26,13 +27,13 @@ public:
     explicit DesktopCloseToTraySettingTile(std::shared_ptr<platform::PreferenceStore> preferences,
                                            QWidget* parent = nullptr);
 
-    QCheckBox* toggle() const { return switch_; }
+    controls::Switch* toggle() const { return switch_; }
 
 private:
     void store(bool on);
 
     std::shared_ptr<platform::PreferenceStore> preferences_;
-    QCheckBox* switch_;
+    controls::Switch* switch_;
 };
 
 }  // namespace quillory::settings
