@@ -29,9 +29,6 @@ constexpr std::array kNotBuilt = {
                   "registered before"},
     NotBuiltEntry{ModuleServices, "reader",
                   "ReaderMessageRouteResolver contribution; the routes read their services once, when built"},
-    NotBuiltEntry{ModuleServices, "cloud-backup",
-                  "CloudBackupServices: network preferences, state store, hand-off client, remote "
-                  "repository, coordinator and runtime, every lookup before anything is made"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
@@ -51,6 +48,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
+    NotBuiltEntry{Implementation, "WritingHandoffRepository",
+                  "the cloud-backup module's hand-off client row, between the state store and the remote "
+                  "repository"},
     NotBuiltEntry{Implementation, "RhythmNodeReaderSheet",
                   "the work page's outline preview opens nothing for a node until the reader sheet exists"},
     NotBuiltEntry{Implementation, "StoryCharacterPreviewSheet",
