@@ -25,3 +25,5 @@ AppLifecycleState QtAppLifecycleSource::current() const {
 }
 
 }  // namespace quillory::platform
+
+#include "moc_app_lifecycle_source.cpp"

@@ -62,3 +62,5 @@ NetworkStatus QtNetworkStatusSource::current() const {
 }
 
 }  // namespace quillory::platform
+
+#include "moc_network_status_source.cpp"

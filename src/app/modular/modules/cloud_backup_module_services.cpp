@@ -34,6 +34,7 @@ CloudBackupInputs lookUpCloudBackupInputs(AppServiceRegistry& registry) {
     CloudBackupInputs inputs;
     inputs.db = registry.get<database::AppDatabase>();
     inputs.workspace = registry.get<story::StoryWorkspaceRepository>();
+    if (!inputs.workspace) throw StateError(QStringLiteral("Service not registered: StoryWorkspaceRepository"));
     inputs.stories = inputs.workspace->storyRepository();
     if (!inputs.stories) throw StateError(QStringLiteral("Service not registered: StoryRepository"));
     inputs.covers = registry.get<cover::CoverFileStorage>();

@@ -515,3 +515,5 @@ QCoro::Task<void> CloudBackupCoordinator::resolveRemoteConflict(QString accountI
 }
 
 }  // namespace quillory::cloud_backup
+
+#include "moc_cloud_backup_coordinator.cpp"

@@ -55,3 +55,5 @@ void CloudBackupPlatformAdapter::lifecycleChanged() {
 }
 
 }  // namespace quillory::cloud_backup
+
+#include "moc_cloud_backup_platform_adapter.cpp"

@@ -128,3 +128,5 @@ QCoro::Task<void> CloudBackupRuntime::dispose() {
 }
 
 }  // namespace quillory::cloud_backup
+
+#include "moc_cloud_backup_runtime.cpp"
