@@ -3,6 +3,7 @@
 // operations screens call.
 
 #include "cloud_backup_coordinator_fixture.h"
+#include "latch.h"
 #include "test_registry.h"
 
 using namespace cloud_coordinator_fixture;
@@ -196,6 +197,59 @@ private Q_SLOTS:
         QCOMPARE(rig.drive(rig.coordinator->backupNow(kBackupWork, false)), QList<qint64>{});
         QCOMPARE(rig.cloud.logOf(Operation::prepare).size(), 1);
         QCOMPARE(pausedOf(rig.state()), std::optional<QString>(QStringLiteral("cloud_backup_retry_exhausted")));
+    }
+
+    void theCaptureWaitsForAHeldFlush() {
+        CoordinatorRig rig;
+        enableWithoutUpload(rig);
+        test::Latch saved;
+        bool flushing = false;
+        const CloudBackupEditorHandle editor = rig.editors->registerEditor(
+            kBackupWork,
+            [&]() -> QCoro::Task<void> {
+                flushing = true;
+                co_await saved.wait();
+            },
+            [] { return true; }, [] { return std::optional<QString>(); },
+            [] { return CloudBackupEditorSaveStatus::dirty; });
+        auto outcome = std::make_shared<TaskOutcome>();
+        QCoro::Task<void> observing =
+            cloud_backup_client_fixture::observeTask(rig.coordinator->backupNow(kBackupWork, false), outcome);
+        QTRY_VERIFY(flushing);
+        QVERIFY(rig.cloud.log().isEmpty());
+        // The editor's save lands while the capture waits for it.
+        rig.work.setChapterText(QStringLiteral("c6"), QStringLiteral("the flushed text\n"));
+        saved.release();
+        QTRY_VERIFY(outcome->finished);
+        QVERIFY(rig.cloud.hasBlob(portableBackupSha256(QByteArrayLiteral("the flushed text\n"))));
+
+        // A failing flush fails the attempt.
+        rig.editors->unregisterEditor(kBackupWork, editor);
+        rig.editors->registerEditor(
+            kBackupWork,
+            []() -> QCoro::Task<void> {
+                throw AppError(QStringLiteral("flush_failed"), QStringLiteral("flush_failed"));
+                co_return;
+            },
+            [] { return true; }, [] { return std::optional<QString>(); },
+            [] { return CloudBackupEditorSaveStatus::failed; });
+        rig.work.setChapterText(QStringLiteral("c6"), QStringLiteral("unsaved\n"));
+        rig.drive(rig.coordinator->backupNow(kBackupWork, false));
+        QCOMPARE(pausedOf(rig.state()), std::optional<QString>(QStringLiteral("cloud_backup_retry_exhausted")));
+    }
+
+    void useCloudWithAnEditorOpenIsRefused() {
+        CoordinatorRig rig;
+        rig.work.mentionBackgroundInDesign();
+        rig.drive(rig.coordinator->enable(kBackupWork));
+        run(rig.coordinator->inspectForRestore(kBackupWork));
+        rig.editors->registerEditor(
+            kBackupWork, []() -> QCoro::Task<void> { co_return; }, [] { return false; },
+            [] { return std::optional<QString>(); }, [] { return CloudBackupEditorSaveStatus::clean; });
+        rig.drive(rig.coordinator->useCloud(kBackupWork));
+        QCOMPARE(rig.lastFailure, QStringLiteral("cloud_backup_close_editor_before_restore"));
+        QVERIFY(rig.coordinator->conflictFor(kBackupWork).has_value());
+        QCOMPARE(pausedOf(rig.state()), std::optional<QString>(QStringLiteral("cloud_backup_restore_requested")));
     }
 
     void aStaleUploadStopsAndWritesNothing_data() {
