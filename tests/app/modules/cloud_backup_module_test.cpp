@@ -10,6 +10,7 @@
 #include "app/modular/default_app_registry.h"
 #include "app/modular/modules/cloud_backup_module_services.h"
 #include "core/app_error.h"
+#include "core/json.h"
 #include "data/database/app_database.h"
 #include "features/cloud_backup/application/cloud_backup_coordinator.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -17,8 +18,11 @@
 #include "features/cloud_backup/data/cloud_backup_network_preferences.h"
 #include "features/cloud_backup/data/cloud_backup_remote_repository.h"
 #include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/library/presentation/library_work_cloud_badge.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_controller.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +64,47 @@ private Q_SLOTS:
             QCOMPARE(error.message(), QStringLiteral("cloud_backup_auth_required"));
         }
         quillory::test::run(runtime.dispose());
+    }
+
+    void theWorkBadgeReadsThePausedRowAndDisposalEndsEveryService() {
+        quillory::test::FreshProductProfile profile;
+        const AppRegistry registry = buildDefaultAppRegistry();
+        AppRuntime runtime = quillory::test::run(registry.bootstrap(profile.bootstrapOptions()));
+        const std::shared_ptr<AppServiceRegistry> services = runtime.registry;
+        const auto session = services->get<quillory::user::UserSessionController>();
+        const auto states = services->get<cloud_backup::CloudBackupStateStore>();
+        quillory::json::Json record = quillory::json::Json::object();
+        record["id"] = "u-1";
+        session->applyTokenRefresh(QStringLiteral("token"), record);
+        cloud_backup::CloudBackupWorkState paused;
+        paused.accountId = QStringLiteral("u-1");
+        paused.workId = QStringLiteral("w");
+        paused.enabled = true;
+        paused.pausedReason = QStringLiteral("cloud_backup_quota_exceeded");
+        quillory::test::run(states->write(paused));
+        {
+            using quillory::library::LibraryWorkCloudBadge;
+            const std::unique_ptr<LibraryWorkCloudBadge> badge(qobject_cast<LibraryWorkCloudBadge*>(
+                quillory::library::buildLibraryWorkCloudBadge(session, states, QStringLiteral("w"))));
+            QVERIFY(badge != nullptr);
+            if (!badge->isSettled()) {
+                QSignalSpy settled(badge.get(), &LibraryWorkCloudBadge::settled);
+                QVERIFY(settled.wait());
+            }
+            QCOMPARE(badge->form(), LibraryWorkCloudBadge::Form::paused);
+        }
+        const auto coordinator = services->get<cloud_backup::CloudBackupCoordinator>();
+        const auto remote = services->get<cloud_backup::CloudBackupRemoteRepository>();
+        quillory::test::run(runtime.dispose());
+        // The coordinator takes no more work (the closed database would refuse
+        // its write), and the client sends nothing.
+        quillory::test::run(coordinator->enable(QStringLiteral("w-other")));
+        try {
+            quillory::test::run(remote->listWorks());
+            QFAIL("the closed client sent a request");
+        } catch (const quillory::StateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("The cloud backup client is closed."));
+        }
     }
 
     void withoutTheAccountServicesNothingIsMade() {

@@ -199,6 +199,45 @@ private Q_SLOTS:
         QCOMPARE(pausedOf(rig.state()), std::optional<QString>(QStringLiteral("cloud_backup_retry_exhausted")));
     }
 
+    void threeTimeOutsExhaustTheRetries() {
+        CoordinatorRig rig;
+        rig.cloud.holdReplies(Operation::get);
+        auto outcome = std::make_shared<TaskOutcome>();
+        QCoro::Task<void> observing = cloud_backup_client_fixture::observeTask(rig.coordinator->enable(kBackupWork), outcome);
+        QList<qint64> waits;
+        for (int held = 1; held <= 3; ++held) {
+            QTRY_COMPARE(rig.cloud.heldCount(), held);
+            QCOMPARE(rig.requestTimers->pending.back().delay, std::chrono::milliseconds(120000));
+            rig.requestTimers->fireAll();
+            if (held < 3) {
+                QTRY_VERIFY(!rig.delays->pending.empty());
+                for (const test::FakeSingleShotTimer::Pending& pending : rig.delays->pending) {
+                    waits.append(pending.delay.count());
+                }
+                rig.delays->fireAll();
+            }
+        }
+        QTRY_VERIFY(outcome->finished);
+        rig.cloud.holdReplies(Operation::get, false);
+        rig.cloud.releaseHeld();
+        QCOMPARE(outcome->failure, QString());
+        QCOMPARE(waits, (QList<qint64>{1000, 2000}));
+        QCOMPARE(pausedOf(rig.state()), std::optional<QString>(QStringLiteral("cloud_backup_retry_exhausted")));
+        QVERIFY(rig.cloud.logOf(Operation::prepare).isEmpty());
+    }
+
+    void resumingAfterAQuotaPauseSkipsADisabledWork() {
+        CoordinatorRig rig;
+        CloudBackupWorkState state;
+        state.accountId = QStringLiteral("u-1");
+        state.workId = kBackupWork;
+        state.enabled = false;
+        state.pausedReason = QStringLiteral("cloud_backup_quota_exceeded");
+        run(rig.states->write(state));
+        run(rig.coordinator->resumeQuotaPaused(QStringLiteral("u-1")));
+        QCOMPARE(rig.state(), std::optional<CloudBackupWorkState>(state));
+    }
+
     void theCaptureWaitsForAHeldFlush() {
         CoordinatorRig rig;
         enableWithoutUpload(rig);
@@ -532,6 +571,23 @@ private Q_SLOTS:
             QCOMPARE(error.message(), QStringLiteral("cloud_backup_retry_exhausted"));
         }
         QVERIFY(!rig.state()->enabled);
+    }
+
+    void aHandoffOfAPausedUnchangedWorkFailsWithTheReason() {
+        CoordinatorRig rig;
+        rig.drive(rig.coordinator->enable(kBackupWork));
+        CloudBackupWorkState paused = *rig.state();
+        paused.pausedReason = QStringLiteral("cloud_backup_quota_exceeded");
+        run(rig.states->write(paused));
+        const int puts = rig.putDigests().size();
+        try {
+            run(rig.coordinator->backupForHandoff(kBackupWork));
+            QFAIL("the hand-off backup did not fail");
+        } catch (const StateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("cloud_backup_quota_exceeded"));
+        }
+        QCOMPARE(pausedOf(rig.state()), paused.pausedReason);
+        QCOMPARE(rig.putDigests().size(), puts);
     }
 
     void aSignOutWhileQueuedCancelsTheHandoff() {

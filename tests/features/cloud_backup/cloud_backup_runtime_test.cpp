@@ -79,6 +79,23 @@ private Q_SLOTS:
         QTRY_COMPARE(runtime.rig.cloud.work(kBackupWork)->revisionToken, std::optional<QString>(QStringLiteral("rev-2")));
     }
 
+    void anUnparsableRowIsSkipped() {
+        RuntimeRig runtime;
+        runtime.rig.work.addWork(QStringLiteral("w-broken"));
+        const QString key = CloudBackupStateStore::stateKey(QStringLiteral("u-1"), QStringLiteral("w-broken"));
+        runtime.rig.work.sql(QStringLiteral("INSERT INTO app_settings_entries (key, value_json, updated_at) VALUES (?, ?, 1)"),
+                             database::sqlArgs(key, QStringLiteral("[\"enabled\"]")));
+        runtime.start();
+        run(runtime.runtime->recheck());
+        QTRY_VERIFY(runtime.rig.state() && runtime.rig.state()->revisionToken);
+        QVERIFY(!runtime.rig.cloud.work(QStringLiteral("w-broken")));
+        // Left as it was: nothing repairs or removes the row.
+        const database::SqlResult kept = run(runtime.rig.work.db->select(
+            QStringLiteral("SELECT value_json FROM app_settings_entries WHERE key = ?"), database::sqlArgs(key)));
+        QCOMPARE(kept.rows.size(), size_t(1));
+        QCOMPARE(std::get<QString>(kept.rows[0][0]), QStringLiteral("[\"enabled\"]"));
+    }
+
     void nothingRunsSignedOutAndASignInRechecksAtOnce() {
         RuntimeRig runtime;
         run(runtime.rig.session->signOut());

@@ -10,6 +10,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 
+#include <QPointer>
 #include <QSet>
 
 namespace quillory::cloud_backup {
@@ -78,21 +79,28 @@ QCoro::Task<void> CloudBackupRuntime::recheck() {
     running_ = true;
     const bool localEdit = localEditPending_;
     localEditPending_ = false;
+    // The runtime may be destroyed while a recheck it started still runs.
+    const QPointer<CloudBackupRuntime> self(this);
     try {
         QCoro::Task<void> checking = recheckAs(*account, localEdit);
         co_await std::move(checking);
     } catch (...) {
         // The next trigger tries again; an edit mark taken here is lost.
     }
-    running_ = false;
+    if (self) running_ = false;
 }
 
 QCoro::Task<void> CloudBackupRuntime::recheckAs(QString accountId, bool localEdit) {
+    const QPointer<CloudBackupRuntime> self(this);
+    const auto stillCurrent = [self, &accountId] {
+        return self && !self->disposed_ && signedInAccount(*self->services_.session) == accountId;
+    };
     const std::shared_ptr<database::AppDatabase> db = services_.db;
     const std::shared_ptr<CloudBackupCoordinator> coordinator = services_.coordinator;
     QCoro::Task<std::vector<database::AppSettingsEntry>> listing =
         database::selectAppSettingsWithPrefix(*db, CloudBackupStateStore::kWorkStatePrefix);
     const std::vector<database::AppSettingsEntry> rows = co_await std::move(listing);
+    if (!stillCurrent()) co_return;
     QCoro::Task<database::SqlResult> selecting = db->select(QStringLiteral("SELECT id, source_type FROM story_works"));
     const database::SqlResult works = co_await std::move(selecting);
     QSet<QString> eligible;
@@ -104,9 +112,6 @@ QCoro::Task<void> CloudBackupRuntime::recheckAs(QString accountId, bool localEdi
         }
     }
     const QStringList kept = enabledWorksOf(rows, accountId, eligible);
-    const auto stillCurrent = [this, &accountId] {
-        return !disposed_ && signedInAccount(*services_.session) == accountId;
-    };
     if (!stillCurrent()) co_return;
     if (localEdit) {
         for (const QString& workId : kept) {
