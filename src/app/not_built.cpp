@@ -27,9 +27,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "library",
                   "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
                   "registered before"},
-    NotBuiltEntry{ModuleServices, "cloud-backup",
-                  "CloudBackupServices: network preferences, state store, hand-off client, remote "
-                  "repository, coordinator and runtime, every lookup before anything is made"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
@@ -49,6 +46,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
+    NotBuiltEntry{Implementation, "WritingHandoffRepository",
+                  "the cloud-backup module's hand-off client row, between the state store and the remote "
+                  "repository"},
     NotBuiltEntry{Implementation, "StoryCharacterPreviewSheet",
                   "the work page's character tiles open nothing until the preview sheet exists"},
     NotBuiltEntry{Implementation, "GraphHealthDiagnosticService",

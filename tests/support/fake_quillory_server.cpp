@@ -65,6 +65,12 @@ void FakeQuilloryServer::enqueue(const QString& method, const QString& path, Rep
     });
 }
 
+void FakeQuilloryServer::servePrefix(const QString& method, const QString& prefix, Handler handler) {
+    server_.routePrefix(method, basePath() + prefix, [handler = std::move(handler)](const LocalHttpServer::Request& raw) {
+        return handler(fakeQuilloryRequest(raw));
+    });
+}
+
 QList<FakeQuilloryServer::Request> FakeQuilloryServer::requests() const {
     QList<Request> all;
     for (const LocalHttpServer::Request& raw : server_.requests()) {

@@ -25,6 +25,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,11 @@ public:
     // counts from 1), the size and the content type, and GET
     // "/upload/files/<key>" serves the bytes. Scripted replies do not apply.
     void keepUploads();
+
+    // Answers method requests whose path under the base starts with the
+    // prefix and that no scripted route takes. Runs on the server's thread.
+    using Handler = std::function<Reply(const Request&)>;
+    void servePrefix(const QString& method, const QString& prefix, Handler handler);
 
     // Sends the held replies waiting now.
     void releaseHeld() { server_.releaseHeld(); }

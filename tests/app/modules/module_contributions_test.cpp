@@ -94,9 +94,9 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(seen, ours);
-        // Without the backup services their section stays away; the migration
-        // centre's entry comes with the session controller.
-        QVERIFY(!sections.join(u' ').contains(QStringLiteral("cloud_backup")));
+        // With the backup services registered their section shows; the
+        // migration centre's entry comes with the session controller.
+        QVERIFY(sections.contains(QStringLiteral("cloud_backup:210")));
         QVERIFY(sections.contains(QStringLiteral("legacy-migration.data:25")));
 
         QStringList guards;

@@ -21,6 +21,15 @@ struct StateSpace {
     story::test::WorkspaceSpace space{false};
     CloudBackupStateStore store{space.db, &space.clock};
 
+    void putKeyedRow(const QString& key, const QString& valueJson) {
+        space.sql(QStringLiteral("INSERT OR REPLACE INTO app_settings_entries (key, value_json, updated_at) "
+                                 "VALUES (?, ?, ?)"),
+                  database::sqlArgs(key, valueJson, qint64(1)));
+    }
+    void putState(const QString& accountId, const QString& workId) {
+        putKeyedRow(CloudBackupStateStore::stateKey(accountId, workId),
+                    QStringLiteral(R"({"accountId":"%1","workId":"%2","enabled":true})").arg(accountId, workId));
+    }
     void putRow(const QString& valueJson) {
         space.sql(QStringLiteral("INSERT OR REPLACE INTO app_settings_entries (key, value_json, updated_at) "
                                  "VALUES (?, ?, ?)"),
@@ -108,6 +117,75 @@ private Q_SLOTS:
         QCOMPARE(run(state.store.read(kStateAccount, kStateWork)), read);
         QCOMPARE(state.space.count(QStringLiteral("SELECT updated_at FROM app_settings_entries")),
                  state.space.clock.now);
+    }
+
+    void eachAccountListsOnlyItsOwnRows_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("works");
+        QTest::newRow("underscore") << "u_1" << QStringList{"w-a"};
+        QTest::newRow("percent") << "u%1" << QStringList{"w-b"};
+        QTest::newRow("plain") << "u1" << QStringList{"w-c", "w-d"};
+        QTest::newRow("dotted extension") << "u1.x" << QStringList{"w-e"};
+        QTest::newRow("none") << "u" << QStringList{};
+    }
+    void eachAccountListsOnlyItsOwnRows() {
+        QFETCH(QString, account);
+        QFETCH(QStringList, works);
+        StateSpace state;
+        state.putState(QStringLiteral("u_1"), QStringLiteral("w-a"));
+        state.putState(QStringLiteral("u%1"), QStringLiteral("w-b"));
+        state.putState(QStringLiteral("u1"), QStringLiteral("w-c"));
+        state.putState(QStringLiteral("u1"), QStringLiteral("w-d"));
+        state.putState(QStringLiteral("u1.x"), QStringLiteral("w-e"));
+        state.putKeyedRow(QStringLiteral("cloud_backup.v1.cellular.u1"), QStringLiteral("true"));
+        QStringList listed;
+        for (const CloudBackupWorkState& listedState : run(state.store.listForAccount(account))) {
+            QCOMPARE(listedState.accountId, account);
+            listed.append(listedState.workId);
+        }
+        QCOMPARE(listed, works);
+    }
+
+    void aBrokenOwnRowFailsTheListing_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("not JSON") << "{" << "cloud_backup_state_invalid";
+        QTest::newRow("no work id") << R"({"accountId":"u-1"})" << "cloud_backup_state_invalid";
+        QTest::newRow("blank work id") << R"({"accountId":"u-1","workId":""})" << "cloud_backup_state_invalid";
+        QTest::newRow("another owner") << R"({"accountId":"u-2","workId":"w-1"})" << "cloud_backup_state_owner_mismatch";
+    }
+    void aBrokenOwnRowFailsTheListing() {
+        QFETCH(QString, row);
+        QFETCH(QString, code);
+        StateSpace state;
+        state.putRow(row);
+        try {
+            run(state.store.listForAccount(kStateAccount));
+            QFAIL("the listing did not fail");
+        } catch (const CloudBackupStateFormatError& error) {
+            QCOMPARE(error.code(), code);
+        }
+    }
+
+    void deviceIds_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("none") << QString() << "(none)";
+        QTest::newRow("blank") << "  " << "(none)";
+        QTest::newRow("as stored") << " d-1 " << " d-1 ";
+    }
+    void deviceIds() {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        StateSpace state;
+        if (!stored.isNull()) run(state.store.writeDeviceId(stored));
+        QCOMPARE(run(state.store.readDeviceId()).value_or(QStringLiteral("(none)")), read);
+        if (!stored.isNull()) {
+            const database::SqlResult result = run(state.space.db->select(
+                QStringLiteral("SELECT value_json FROM app_settings_entries WHERE key = ?"),
+                database::sqlArgs(QStringLiteral("cloud_backup.v1.device_id"))));
+            QCOMPARE(std::get<QString>(result.rows.front().front()), stored);
+        }
     }
 };
 

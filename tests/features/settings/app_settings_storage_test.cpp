@@ -2,7 +2,7 @@
 
 #include "data/database/database_error.h"
 #include "features/settings/application/app_settings_notifier.h"
-#include "features/settings/data/app_settings_prefix_query.h"
+#include "data/database/app_settings_prefix_query.h"
 #include "features/settings/data/database_app_settings_repository.h"
 #include "settings_fixture.h"
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
         }
         QStringList keys;
         for (const database::AppSettingsEntry& entry :
-             run(selectAppSettingsWithPrefix(*storage.db, prefix))) {
+             run(database::selectAppSettingsWithPrefix(*storage.db, prefix))) {
             keys.append(entry.key);
         }
         QCOMPARE(keys, expected);

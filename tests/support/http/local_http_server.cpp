@@ -221,6 +221,9 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
     state_->server.Patch(anyPath, serve);
     state_->server.Delete(anyPath, serve);
     state_->server.Options(anyPath, serve);
+    // Headers and body go out as separate writes: with Nagle's rule the body
+    // waits for the client's delayed acknowledgement, about 40 ms a reply.
+    state_->server.set_tcp_nodelay(true);
     state_->port = state_->server.bind_to_any_port("127.0.0.1");
     if (state_->port <= 0) {
         throw std::runtime_error("local test server: no free port on 127.0.0.1");

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 class Clock;
@@ -31,8 +32,22 @@ public:
     QCoro::Task<std::optional<CloudBackupWorkState>> read(QString accountId, QString workId);
     // Replaces the row of the state's key.
     QCoro::Task<void> write(CloudBackupWorkState state);
+    // Every state of the account in key order. A row counts as the
+    // account's only when its key is exactly the state key of the account
+    // and its "workId", so no other account's rows come in; a row under the
+    // account's prefix that is not an object with a "workId" text fails the
+    // listing with "cloud_backup_state_invalid".
+    QCoro::Task<std::vector<CloudBackupWorkState>> listForAccount(QString accountId);
+
+    // The installation's device id as stored; nothing when there is no row
+    // or its value is blank.
+    QCoro::Task<std::optional<QString>> readDeviceId();
+    // Stored as plain text.
+    QCoro::Task<void> writeDeviceId(QString deviceId);
 
     static QString stateKey(const QString& accountId, const QString& workId);
+    static inline const QString kWorkStatePrefix = QStringLiteral("cloud_backup.v1.work.");
+    static inline const QString kDeviceIdKey = QStringLiteral("cloud_backup.v1.device_id");
 
 private:
     std::shared_ptr<database::AppDatabase> db_;

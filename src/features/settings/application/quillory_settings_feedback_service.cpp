@@ -1,6 +1,6 @@
 #include "features/settings/application/quillory_settings_feedback_service.h"
 
-#include "features/settings/data/settings_reply_guard.h"
+#include "platform/network/network_reply_guard.h"
 #include "features/settings/domain/settings_feedback_errors.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/user_auth_feature_config.h"
@@ -51,9 +51,9 @@ std::optional<QString> readFeedbackErrorMessage(const QByteArray& body) {
 QCoro::Task<FeedbackAnswer> exchangeFeedback(QNetworkAccessManager& network, QNetworkRequest request,
                                              std::optional<QByteArray> postBody, std::chrono::milliseconds limit) {
     QNetworkReply* started = postBody ? network.post(request, *postBody) : network.get(request);
-    const SettingsReply reply(started);
+    const platform::GuardedReply reply(started);
     QNetworkReply* pending = reply.get();
-    const auto cutShort = guardSettingsReply(pending, limit, QuillorySettingsFeedbackService::kMaxReplyBytes);
+    const auto cutShort = platform::guardNetworkReply(pending, limit, QuillorySettingsFeedbackService::kMaxReplyBytes);
     co_await pending;
     if (cutShort->timedOut) {
         throw SettingsFeedbackNetworkError(QStringLiteral("The feedback server did not answer in time."));

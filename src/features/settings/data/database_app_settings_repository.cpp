@@ -2,7 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/settings/data/app_settings_prefix_query.h"
+#include "data/database/app_settings_prefix_query.h"
 #include "features/settings/domain/app_settings_codec.h"
 #include "features/settings/domain/app_settings_keys.h"
 #include "core/clock.h"
@@ -20,7 +20,7 @@ QCoro::Task<AppSettingsState> DatabaseAppSettingsRepository::load() {
     // Every key of the document, the legacy theme row included, lies under the prefix.
     const QString prefix = QString::fromUtf16(keys::kPrefix);
     const std::vector<database::AppSettingsEntry> entries =
-        co_await selectAppSettingsWithPrefix(*db_, prefix);
+        co_await database::selectAppSettingsWithPrefix(*db_, prefix);
     AppSettingsRows rows;
     rows.reserve(qsizetype(entries.size()));
     for (const database::AppSettingsEntry& entry : entries) {

@@ -1,6 +1,6 @@
 #include "features/settings/data/quillory_settings_update_service.h"
 
-#include "features/settings/data/settings_reply_guard.h"
+#include "platform/network/network_reply_guard.h"
 #include "features/settings/domain/app_version_order.h"
 #include "core/json.h"
 #include "core/secure_endpoint.h"
@@ -69,9 +69,9 @@ std::optional<QDateTime> parseReleaseTime(const QString& textValue) {
 QCoro::Task<json::Json> getObject(QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds limit,
                                   qint64 maxBytes) {
     const QNetworkRequest request(url);
-    const SettingsReply reply(network.get(request));
+    const platform::GuardedReply reply(network.get(request));
     QNetworkReply* pending = reply.get();
-    const auto cutShort = guardSettingsReply(pending, limit, maxBytes);
+    const auto cutShort = platform::guardNetworkReply(pending, limit, maxBytes);
     co_await pending;
     if (cutShort->timedOut) {
         throw SettingsUpdateNetworkError(QStringLiteral("The update server did not answer in time."));

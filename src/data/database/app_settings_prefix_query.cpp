@@ -1,8 +1,8 @@
-#include "features/settings/data/app_settings_prefix_query.h"
+#include "data/database/app_settings_prefix_query.h"
 
 #include "data/database/app_database.h"
 
-namespace quillory::settings {
+namespace quillory::database {
 
 QCoro::Task<std::vector<database::AppSettingsEntry>> selectAppSettingsWithPrefix(database::AppDatabase& db,
                                                                                  QString prefix,
@@ -13,4 +13,4 @@ QCoro::Task<std::vector<database::AppSettingsEntry>> selectAppSettingsWithPrefix
     co_return co_await db.selectRows<database::AppSettingsEntry>(clauses, std::move(args), tx);
 }
 
-}  // namespace quillory::settings
+}  // namespace quillory::database

@@ -15,9 +15,9 @@ class AppDatabase;
 class Transaction;
 }  // namespace quillory::database
 
-namespace quillory::settings {
+namespace quillory::database {
 
 QCoro::Task<std::vector<database::AppSettingsEntry>> selectAppSettingsWithPrefix(
     database::AppDatabase& db, QString prefix, database::Transaction* tx = nullptr);
 
-}  // namespace quillory::settings
+}  // namespace quillory::database

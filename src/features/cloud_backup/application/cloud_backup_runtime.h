@@ -1,0 +1,62 @@
+#pragma once
+// The background driver of cloud backup: any change of story data marks
+// every enabled work of the signed-in account as edited, and a recheck runs
+// on such a change, on every sign-in change and every 15 seconds, handing the
+// account's enabled, eligible works to the coordinator. Rechecks never
+// overlap and never fail.
+
+#include "core/interval_timer.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+
+namespace quillory::database {
+class AppDatabase;
+class TableWatch;
+}  // namespace quillory::database
+
+namespace quillory::user {
+class UserSessionController;
+}
+
+namespace quillory::cloud_backup {
+
+class CloudBackupCoordinator;
+
+struct CloudBackupRuntimeServices {
+    std::shared_ptr<database::AppDatabase> db;
+    std::shared_ptr<CloudBackupCoordinator> coordinator;
+    std::shared_ptr<user::UserSessionController> session;
+    // Qt timers when none is given.
+    IntervalTimerFactory timers;
+};
+
+class CloudBackupRuntime final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kRecheckInterval{15000};
+
+    // Starts listening and the timer, and runs a first recheck.
+    explicit CloudBackupRuntime(CloudBackupRuntimeServices services, QObject* parent = nullptr);
+    ~CloudBackupRuntime() override;
+
+    QCoro::Task<void> recheck();
+    QCoro::Task<void> dispose();
+
+private:
+    void startRecheck();
+    QCoro::Task<void> recheckAs(QString accountId, bool localEdit);
+
+    CloudBackupRuntimeServices services_;
+    std::unique_ptr<database::TableWatch> watch_;
+    std::unique_ptr<IntervalTimer> timer_;
+    bool running_ = false;
+    bool localEditPending_ = false;
+    bool disposed_ = false;
+};
+
+}  // namespace quillory::cloud_backup

@@ -1,0 +1,130 @@
+// The cloud-backup module with the backup feature's services: what the
+// product registers, and nothing half-made when an account service is missing.
+
+#include "fresh_product_profile.h"
+#include "task_runner.h"
+#include "test_registry.h"
+
+#include "app/modular/app_registry.h"
+#include "app/modular/app_service_registry.h"
+#include "app/modular/default_app_registry.h"
+#include "app/modular/modules/cloud_backup_module_services.h"
+#include "core/app_error.h"
+#include "core/json.h"
+#include "data/database/app_database.h"
+#include "features/cloud_backup/application/cloud_backup_coordinator.h"
+#include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/cloud_backup/application/cloud_backup_runtime.h"
+#include "features/cloud_backup/data/cloud_backup_network_preferences.h"
+#include "features/cloud_backup/data/cloud_backup_remote_repository.h"
+#include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/library/presentation/library_work_cloud_badge.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_controller.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillory::app;
+namespace cloud_backup = quillory::cloud_backup;
+
+class CloudBackupModuleTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theProductRegistersTheBackupServices() {
+        quillory::test::FreshProductProfile profile;
+        const AppRegistry registry = buildDefaultAppRegistry();
+        AppRuntime runtime = quillory::test::run(registry.bootstrap(profile.bootstrapOptions()));
+        const std::shared_ptr<AppServiceRegistry> services = runtime.registry;
+        QVERIFY(services->contains<cloud_backup::CloudBackupNetworkPreferences>());
+        QVERIFY(services->contains<cloud_backup::CloudBackupStateStore>());
+        QVERIFY(services->contains<cloud_backup::CloudBackupRemoteRepository>());
+        QVERIFY(services->contains<cloud_backup::CloudBackupCoordinator>());
+        QVERIFY(services->contains<cloud_backup::CloudBackupRuntime>());
+        const QStringList names = services->singletonTypeNames();
+        QVERIFY(names.indexOf(QStringLiteral("CloudBackupEditorRegistry")) <
+                names.indexOf(QStringLiteral("CloudBackupNetworkPreferences")));
+        QVERIFY(names.indexOf(QStringLiteral("CloudBackupStateStore")) <
+                names.indexOf(QStringLiteral("CloudBackupRemoteRepository")));
+        QVERIFY(names.indexOf(QStringLiteral("CloudBackupCoordinator")) <
+                names.indexOf(QStringLiteral("CloudBackupRuntime")));
+        // The settings page now has the cloud space section.
+        QStringList sections;
+        for (const AppSettingsContribution& section : services->get<AppSettingsContributionRegistry>()->sections) {
+            sections << section.id;
+        }
+        QVERIFY2(sections.contains(QStringLiteral("cloud_backup")), qPrintable(sections.join(u',')));
+        // Signed out, the coordinator refuses the screens' operations.
+        try {
+            quillory::test::run(services->get<cloud_backup::CloudBackupCoordinator>()->enable(QStringLiteral("w")));
+            QFAIL("enable did not fail");
+        } catch (const quillory::StateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("cloud_backup_auth_required"));
+        }
+        quillory::test::run(runtime.dispose());
+    }
+
+    void theWorkBadgeReadsThePausedRowAndDisposalEndsEveryService() {
+        quillory::test::FreshProductProfile profile;
+        const AppRegistry registry = buildDefaultAppRegistry();
+        AppRuntime runtime = quillory::test::run(registry.bootstrap(profile.bootstrapOptions()));
+        const std::shared_ptr<AppServiceRegistry> services = runtime.registry;
+        const auto session = services->get<quillory::user::UserSessionController>();
+        const auto states = services->get<cloud_backup::CloudBackupStateStore>();
+        quillory::json::Json record = quillory::json::Json::object();
+        record["id"] = "u-1";
+        session->applyTokenRefresh(QStringLiteral("token"), record);
+        cloud_backup::CloudBackupWorkState paused;
+        paused.accountId = QStringLiteral("u-1");
+        paused.workId = QStringLiteral("w");
+        paused.enabled = true;
+        paused.pausedReason = QStringLiteral("cloud_backup_quota_exceeded");
+        quillory::test::run(states->write(paused));
+        {
+            using quillory::library::LibraryWorkCloudBadge;
+            const std::unique_ptr<LibraryWorkCloudBadge> badge(qobject_cast<LibraryWorkCloudBadge*>(
+                quillory::library::buildLibraryWorkCloudBadge(session, states, QStringLiteral("w"))));
+            QVERIFY(badge != nullptr);
+            if (!badge->isSettled()) {
+                QSignalSpy settled(badge.get(), &LibraryWorkCloudBadge::settled);
+                QVERIFY(settled.wait());
+            }
+            QCOMPARE(badge->form(), LibraryWorkCloudBadge::Form::paused);
+        }
+        const auto coordinator = services->get<cloud_backup::CloudBackupCoordinator>();
+        const auto remote = services->get<cloud_backup::CloudBackupRemoteRepository>();
+        quillory::test::run(runtime.dispose());
+        // The coordinator takes no more work (the closed database would refuse
+        // its write), and the client sends nothing.
+        quillory::test::run(coordinator->enable(QStringLiteral("w-other")));
+        try {
+            quillory::test::run(remote->listWorks());
+            QFAIL("the closed client sent a request");
+        } catch (const quillory::StateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("The cloud backup client is closed."));
+        }
+    }
+
+    void withoutTheAccountServicesNothingIsMade() {
+        QTemporaryDir folder;
+        AppServiceRegistry registry;
+        registry.registerSingleton(
+            std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite"))));
+        registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
+        CloudBackupAppModule module(cloudBackupModuleServices());
+        QVERIFY(!module.servicesPending());
+        try {
+            quillory::test::run(module.registerServices(registry));
+            QFAIL("the registration did not fail");
+        } catch (const quillory::StateError& error) {
+            QVERIFY(error.message().startsWith(QStringLiteral("Service not registered: ")));
+        }
+        QCOMPARE(registry.singletonTypeNames(), (QStringList{"AppDatabase", "StoryWorkspaceRepository"}));
+        QVERIFY(module.buildSettingsContributions(registry).empty());
+    }
+};
+
+QUILLORY_TEST_CLASS(CloudBackupModuleTest)
+#include "cloud_backup_module_test.moc"

@@ -1,0 +1,112 @@
+// The background driver: what it hands the coordinator, and when.
+
+#include "cloud_backup_coordinator_fixture.h"
+#include "manual_interval_timers.h"
+#include "test_registry.h"
+
+#include "features/cloud_backup/application/cloud_backup_runtime.h"
+
+using namespace cloud_coordinator_fixture;
+using portable_backup_fixture::kBackupWork;
+
+namespace cloud_runtime_test {
+
+void putEnabledState(CoordinatorRig& rig, const QString& workId) {
+    CloudBackupWorkState state;
+    state.accountId = QStringLiteral("u-1");
+    state.workId = workId;
+    state.enabled = true;
+    run(rig.states->write(state));
+}
+
+struct RuntimeRig {
+    CoordinatorRig rig;
+    test::ManualIntervalTimers timers;
+    std::unique_ptr<CloudBackupRuntime> runtime;
+
+    RuntimeRig() {
+        rig.work.addWork(QStringLiteral("w-seed"));
+        rig.work.sql(QStringLiteral("UPDATE story_works SET source_type = 'seed' WHERE id = 'w-seed'"));
+        rig.work.addWork(QStringLiteral("w-essay"));
+        rig.work.sql(QStringLiteral("UPDATE story_works SET source_type = 'model_essay' WHERE id = 'w-essay'"));
+        putEnabledState(rig, kBackupWork);
+        putEnabledState(rig, QStringLiteral("w-seed"));
+        putEnabledState(rig, QStringLiteral("w-essay"));
+        rig.work.sql(QStringLiteral("INSERT INTO app_settings_entries (key, value_json, updated_at) VALUES (?, ?, 1)"),
+                     database::sqlArgs(QStringLiteral("cloud_backup.v1.work.u-1.broken"), QStringLiteral("{")));
+    }
+    ~RuntimeRig() {
+        if (runtime) run(runtime->dispose());
+    }
+
+    void start() {
+        runtime = std::make_unique<CloudBackupRuntime>(
+            CloudBackupRuntimeServices{rig.work.db, rig.coordinator, rig.session, timers.factory()});
+    }
+};
+
+}  // namespace cloud_runtime_test
+
+using namespace cloud_runtime_test;
+
+class CloudBackupRuntimeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void handsOverOnlyEnabledEligibleWorks() {
+        RuntimeRig runtime;
+        runtime.start();
+        QTRY_VERIFY(runtime.rig.cloud.work(kBackupWork).has_value());
+        QTRY_VERIFY(runtime.rig.state()->revisionToken.has_value());
+        QVERIFY(!runtime.rig.cloud.work(QStringLiteral("w-seed")));
+        QVERIFY(!runtime.rig.cloud.work(QStringLiteral("w-essay")));
+    }
+
+    void anEditMarksEveryEnabledWorkOnce() {
+        RuntimeRig runtime;
+        runtime.start();
+        QTRY_VERIFY(runtime.rig.state() && runtime.rig.state()->revisionToken);
+        run(runtime.runtime->recheck());
+        QVERIFY(!runtime.rig.state()->lastEditedAt);
+        runtime.rig.saveChapterText(QStringLiteral("c6"), QStringLiteral("an autosave\n"));
+        QTRY_VERIFY(runtime.rig.state()->lastEditedAt.has_value());
+        QVERIFY(!runtime.rig.state(QStringLiteral("w-seed"))->lastEditedAt);
+        // Due again on the 15 s tick once quiet long enough.
+        const int gets = runtime.rig.cloud.logOf(Operation::get).size();
+        runtime.rig.clock->advance(std::chrono::seconds(1900));
+        runtime.timers.advance(CloudBackupRuntime::kRecheckInterval);
+        QTRY_COMPARE(runtime.rig.cloud.logOf(Operation::get).size(), gets + 1);
+        QTRY_COMPARE(runtime.rig.cloud.work(kBackupWork)->revisionToken, std::optional<QString>(QStringLiteral("rev-2")));
+    }
+
+    void anUnparsableRowIsSkipped() {
+        RuntimeRig runtime;
+        runtime.rig.work.addWork(QStringLiteral("w-broken"));
+        const QString key = CloudBackupStateStore::stateKey(QStringLiteral("u-1"), QStringLiteral("w-broken"));
+        runtime.rig.work.sql(QStringLiteral("INSERT INTO app_settings_entries (key, value_json, updated_at) VALUES (?, ?, 1)"),
+                             database::sqlArgs(key, QStringLiteral("[\"enabled\"]")));
+        runtime.start();
+        run(runtime.runtime->recheck());
+        QTRY_VERIFY(runtime.rig.state() && runtime.rig.state()->revisionToken);
+        QVERIFY(!runtime.rig.cloud.work(QStringLiteral("w-broken")));
+        // Left as it was: nothing repairs or removes the row.
+        const database::SqlResult kept = run(runtime.rig.work.db->select(
+            QStringLiteral("SELECT value_json FROM app_settings_entries WHERE key = ?"), database::sqlArgs(key)));
+        QCOMPARE(kept.rows.size(), size_t(1));
+        QCOMPARE(std::get<QString>(kept.rows[0][0]), QStringLiteral("[\"enabled\"]"));
+    }
+
+    void nothingRunsSignedOutAndASignInRechecksAtOnce() {
+        RuntimeRig runtime;
+        run(runtime.rig.session->signOut());
+        runtime.start();
+        run(runtime.runtime->recheck());
+        runtime.timers.advance(CloudBackupRuntime::kRecheckInterval);
+        QVERIFY(runtime.rig.cloud.log().isEmpty());
+        runtime.rig.signIn(QStringLiteral("u-1"));
+        QTRY_VERIFY(runtime.rig.cloud.work(kBackupWork).has_value());
+    }
+};
+
+QUILLORY_TEST_CLASS(CloudBackupRuntimeTest)
+#include "cloud_backup_runtime_test.moc"
