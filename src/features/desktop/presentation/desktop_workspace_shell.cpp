@@ -425,6 +425,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             inputs.repository = services.repository;
             inputs.workId = workId;
             inputs.panels.chapterDetail = services.chapterDetail;
+            inputs.panels.graphPages = services.graphPages;
             space.frame = new DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
             space.layout->addWidget(space.frame);
         } else {
@@ -490,6 +491,7 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         inputs.repository = state_->services().repository;
         inputs.workId = route.workId;
         inputs.panels.chapterDetail = state_->services().chapterDetail;
+        inputs.panels.graphPages = state_->services().graphPages;
         legacyFrame_ = new DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
         current->layout->addWidget(legacyFrame_);
         branchArea_->show();

@@ -11,6 +11,7 @@
 
 #include "data/database/tables.h"
 #include "features/desktop/presentation/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_work_graph_panel.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 
 #include <QCoroTask>
@@ -60,6 +61,8 @@ struct DesktopWorkspaceShellServices {
     std::function<QWidget*(std::shared_ptr<story::StoryRepository>, QString workId, database::StoryChapter chapter,
                            std::function<void()> onReloaded, QWidget* parent)>
         chapterDetail;
+    // The design graph pages of the work frames' graph panels; none: those panels say they are not available.
+    DesktopGraphPageBuilder graphPages;
 };
 
 struct DesktopWorkspaceShellHooks {
