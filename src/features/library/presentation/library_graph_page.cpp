@@ -74,6 +74,8 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
     palette.setColor(QPalette::Window, cards::cardTheme().scheme().surfaceContainerHighest);
     setPalette(palette);
 
+    // The bar first: the body may report its graph while it is being made.
+    QWidget* bar = buildBar();
     LibraryGraphDetailBodyInputs body;
     body.repository = inputs_.repository;
     body.preferences = inputs_.preferences;
@@ -87,7 +89,7 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildBar());
+    layout->addWidget(bar);
     layout->addWidget(body_, 1);
     refreshBar();
 }
