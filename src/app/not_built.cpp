@@ -76,14 +76,10 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "CoverWorkPage",
                   "the desktop rail's cover menu offers the manual cover, hosted in the workspace, only with it; its "
                   "settings action opens CoverSettingsPage in the frame's dialog"},
-    NotBuiltEntry{Implementation, "LibraryGraphPage",
-                  "the desktop graph panels show \"Graph view is unavailable on this surface.\" until graph pages "
-                  "are handed to the work frame"},
     NotBuiltEntry{Implementation, "LibraryCharacterLibraryPage",
                   "the desktop character library panel says it is not available"},
     NotBuiltEntry{Implementation, "ForeshadowingBoardPage",
                   "the desktop foreshadowing panel says it is not available"},
-    NotBuiltEntry{Page, "library-graph"},
     NotBuiltEntry{Page, "library-foreshadowing"},
     NotBuiltEntry{Page, "library-bond-relationship"},
     NotBuiltEntry{Page, "library-bond-relationship-edit"},

@@ -14,6 +14,8 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_graph_panel.h"
+#include "features/library/presentation/library_graph_page.h"
 #include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "features/desktop/presentation/desktop_workspace_shell.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -152,6 +154,27 @@ QWidget* desktopChapterDetail(std::shared_ptr<story::StoryRepository> repository
     return new story::ChapterDetailSheet(std::move(inputs), {}, parent);
 }
 
+// A graph panel's page: the embedded design graph page with the panel's
+// title and close action; its notices are the toast service's.
+desktop::DesktopGraphPageBuilder desktopGraphPages(const std::shared_ptr<AppServiceRegistry>& registry) {
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry->find<story::StoryWorkspaceRepository>();
+    if (!workspace) return {};
+    std::shared_ptr<platform::PreferenceStore> preferences = registry->find<platform::PreferenceStore>();
+    std::shared_ptr<AppToastService> toasts = registry->find<AppToastService>();
+    return [workspace, preferences, toasts](const desktop::DesktopGraphPageRequest& request, QWidget* parent) -> QWidget* {
+        library::LibraryGraphPageInputs inputs;
+        inputs.repository = workspace->storyRepository();
+        inputs.preferences = preferences;
+        inputs.workId = request.workId;
+        inputs.graphId = request.graphId;
+        inputs.title = request.title;
+        inputs.embedded = true;
+        inputs.onClose = request.onClose;
+        if (toasts) inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        return new library::LibraryGraphPage(std::move(inputs), parent);
+    };
+}
+
 }  // namespace
 
 QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
@@ -171,6 +194,7 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
             return new cover::CoverSettingsPage(preferences, nullptr, parent);
         };
     }
+    inputs.services.graphPages = desktopGraphPages(registry);
     inputs.content = desktopShellContentBuilders(registry, std::move(modules), texts);
     inputs.home = desktopShellHomeInputs(view, registry);
     inputs.settings = registry->find<settings::AppSettingsNotifier>();

@@ -24,6 +24,8 @@
 #include "features/reader/presentation/reader_paged_chapter_view.h"
 #include "features/reader/presentation/reader_page.h"
 #include "features/library/presentation/library_character_edit_page.h"
+#include "features/library/presentation/library_graph_detail_body.h"
+#include "features/library/presentation/library_graph_page.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
@@ -545,6 +547,20 @@ private Q_SLOTS:
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             layer->dismiss();
             QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+            // The outline card's more button opens the story outline on its own page.
+            QAbstractButton* outlineMore = nullptr;
+            QTRY_VERIFY((outlineMore = product.find<QAbstractButton>(QStringLiteral("work-outline-more"))) != nullptr);
+            QTest::mouseClick(outlineMore, Qt::LeftButton);
+            library::LibraryGraphPage* graphPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (graphPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
+                    graphPage->body()->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
+                    graphPage->body()->rhythmWorkspace()->isOutlineStateReady(),
+                30000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-graph").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
             const std::vector<library::NouvraChapter> sampleChapters = test::run(sampleSpace->listChapters(sampleId));
             QVERIFY(!sampleChapters.empty());

@@ -21,6 +21,7 @@
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/library/presentation/library_archive_page.h"
 #include "features/library/presentation/library_character_edit_page.h"
+#include "features/library/presentation/library_graph_page.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/library/presentation/library_model_essay_list_page.h"
 #include "features/library/presentation/library_new_work_page.h"
@@ -371,6 +372,38 @@ QCoro::Task<void> pushWorkRouteAndWait(std::shared_ptr<QPointer<QWidget>> page, 
     co_await waiting;
 }
 
+QWidget* buildLibraryGraphRoutePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    library::LibraryGraphPageInputs inputs;
+    if (std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.find<story::StoryWorkspaceRepository>()) {
+        inputs.repository = workspace->storyRepository();
+    }
+    inputs.preferences = registry.find<platform::PreferenceStore>();
+    inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
+    inputs.graphId = context.state.pathParameter(QStringLiteral("graphId"));
+    inputs.pop = [page] {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        return router != nullptr && router->canPop() && router->pop();
+    };
+    inputs.push = [page](const QString& name, const QHash<QString, QString>& pathParameters,
+                         const library::LibraryWorkRouteQuery& query) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, pathParameters, query);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("library-graph"));
+        }
+    };
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+    }
+    auto* built = new library::LibraryGraphPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
 QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     auto page = std::make_shared<QPointer<QWidget>>();
@@ -582,6 +615,10 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
         }
         if (route.name == QStringLiteral("library-work")) {
             route.builder = buildLibraryWorkRoutePage;
+            route.available = true;
+        }
+        if (route.name == QStringLiteral("library-graph")) {
+            route.builder = buildLibraryGraphRoutePage;
             route.available = true;
         }
         if (route.name == QStringLiteral("library-model-essays")) {

@@ -426,6 +426,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             inputs.workId = workId;
             inputs.panels.chapterDetail = services.chapterDetail;
             inputs.panels.covers.settings = services.coverSettings;
+            inputs.panels.graphPages = services.graphPages;
             space.frame = new DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
             space.layout->addWidget(space.frame);
         } else {
@@ -492,6 +493,7 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         inputs.workId = route.workId;
         inputs.panels.chapterDetail = state_->services().chapterDetail;
         inputs.panels.covers.settings = state_->services().coverSettings;
+        inputs.panels.graphPages = state_->services().graphPages;
         legacyFrame_ = new DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
         current->layout->addWidget(legacyFrame_);
         branchArea_->show();

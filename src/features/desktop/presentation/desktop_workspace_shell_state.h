@@ -11,6 +11,7 @@
 
 #include "data/database/tables.h"
 #include "features/desktop/presentation/desktop_tabs_controller.h"
+#include "features/desktop/presentation/desktop_work_graph_panel.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 
 #include <QCoroTask>
@@ -67,6 +68,8 @@ struct DesktopWorkspaceShellServices {
         chapterDetail;
     // The cover settings page shown in the workspace's cover settings dialog; none: not available.
     std::function<QWidget*(QString workId, QWidget* parent)> coverSettings;
+    // The design graph pages of the work frames' graph panels; none: those panels say they are not available.
+    DesktopGraphPageBuilder graphPages;
 };
 
 struct DesktopWorkspaceShellHooks {
