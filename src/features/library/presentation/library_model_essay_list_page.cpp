@@ -9,7 +9,9 @@
 #include "features/story/application/sample_novel_importer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shell/app_navigator.h"
 
