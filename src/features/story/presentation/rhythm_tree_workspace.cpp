@@ -120,16 +120,17 @@ RhythmTreeWorkspace::RhythmTreeWorkspace(RhythmTreeWorkspaceInputs inputs, QWidg
 }
 
 RhythmTreeWorkspace::~RhythmTreeWorkspace() {
-    if (inputs_.controller) inputs_.controller->detach(this);
+    if (attachedController_) attachedController_->detach(this);
 }
 
 void RhythmTreeWorkspace::attachController(RhythmTreeWorkspaceController* controller) {
+    attachedController_ = controller;
     if (controller) controller->attach(this);
 }
 
 void RhythmTreeWorkspace::setInputs(RhythmTreeWorkspaceInputs inputs) {
-    if (inputs.controller != inputs_.controller) {
-        if (inputs_.controller) inputs_.controller->detach(this);
+    if (inputs.controller != attachedController_.data()) {
+        if (attachedController_) attachedController_->detach(this);
         attachController(inputs.controller);
     }
     const bool otherGraph = inputs.graph.id != inputs_.graph.id;

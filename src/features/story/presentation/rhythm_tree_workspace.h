@@ -33,8 +33,9 @@ class RhythmTreeWorkspace;
 class StoryRepository;
 
 // The host's handle: reaches the workspace it is attached to, and does
-// nothing while detached.
-class RhythmTreeWorkspaceController {
+// nothing while detached. A QObject so that a workspace outliving it (a host
+// member destroyed before the host's child widgets) never detaches from it.
+class RhythmTreeWorkspaceController : public QObject {
 public:
     void showDisplaySettings();
     void showOutline();
@@ -164,6 +165,7 @@ private:
     const RhythmTreeOutlineNode* toolbarNode(const RhythmTreeOutline& outline) const;
 
     RhythmTreeWorkspaceInputs inputs_;
+    QPointer<RhythmTreeWorkspaceController> attachedController_;
     RhythmTreeViewPreferences preferences_;
     QStringList collapsed_;
     std::optional<QString> selected_;
