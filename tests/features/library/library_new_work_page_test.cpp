@@ -751,7 +751,9 @@ private Q_SLOTS:
             created = true;
             if (faultAtChapter == 0 && value > 0 && !closing) {
                 closing = true;
-                page->deleteLater();
+                // Queued, not deferred: a deferred delete waits for the test's
+                // next wait, by which time the import may have finished.
+                QMetaObject::invokeMethod(this, [page] { delete page; }, Qt::QueuedConnection);
             }
         });
         if (faultAtChapter > 0) {
