@@ -29,17 +29,26 @@ QString failureOf(const std::function<void()>& action) {
     return {};
 }
 
-// The same archive with its payload changed.
+// The same archive with its payload changed, optionally of another work id
+// and with one object under another name.
 PortableWorkBackupArchive withPayload(const PortableWorkBackupArchive& archive,
-                                      const std::function<void(json::Json&)>& change) {
+                                      const std::function<void(json::Json&)>& change, QString workId = {},
+                                      const QString& renamedFrom = {}, const QString& renamedTo = {}) {
     json::Json payload = archive.manifest().workPayload();
     change(payload);
+    const auto renamed = [&](const QString& path) { return path == renamedFrom ? renamedTo : path; };
+    std::vector<PortableBackupObject> objects;
+    for (const PortableBackupObject& object : archive.manifest().objects()) {
+        objects.emplace_back(renamed(object.logicalPath()), object.sha256(), object.sizeBytes(), object.mimeType());
+    }
     PortableWorkBackupArchive::Entries entries;
     for (const QString& path : archive.paths()) {
-        entries.emplace_back(path, archive.read(path));
+        entries.emplace_back(renamed(path), archive.read(path));
     }
-    return PortableWorkBackupArchive(
-        PortableWorkBackupManifest(archive.manifest().objects(), archive.manifest().workId(), payload), entries);
+    if (workId.isEmpty()) {
+        workId = archive.manifest().workId();
+    }
+    return PortableWorkBackupArchive(PortableWorkBackupManifest(std::move(objects), workId, payload), entries);
 }
 
 // The local changes made after archive A was taken.
@@ -410,7 +419,9 @@ private Q_SLOTS:
         }
         staging.documents.push_back({QStringLiteral("c1"), story::ChapterContentFormat::Markdown});
         staging.documents.push_back({QStringLiteral("c1.restore.stale"), story::ChapterContentFormat::Markdown});
-        staging.assets = {QStringLiteral("chapter_assets/restore-id1/c1/a.png"), QStringLiteral("chapter_assets/c1/a.png")};
+        staging.assets = {QStringLiteral("chapter_assets/restore-id1/c1/a.png"), QStringLiteral("chapter_assets/c1/a.png"),
+                          QStringLiteral("chapter_assets/restore-id9/../c1/a.png"),
+                          QStringLiteral("chapter_assets/restore-id9/..\\c1\\a.png")};
         staging.coverId =
             run(fixture.db->selectSingle<database::StoryWorkCover>(QStringLiteral("WHERE work_id = 'w1'"))).coverId;
         QVERIFY(QFileInfo::exists(fixture.root + QStringLiteral("/works/w1/chapter_assets/restore-id1/c1/a.png")));
@@ -437,7 +448,16 @@ private Q_SLOTS:
         QTest::newRow("orphan chapter document") << "orphan" << "portable_backup_orphan_chapter_exists";
         QTest::newRow("no attachments key") << "no attachments" << "";
         QTest::newRow("asset path climbing out") << "climbing asset" << "portable_backup_asset_path_invalid";
-        QTest::newRow("chapter id with a slash") << "slash id" << "portable_backup_object_missing";
+        // Each of these, once cleaned, lands on the live image of c1.
+        QTest::newRow("asset path back out of its staging folder")
+            << "asset chapter_assets/../c1/a.png" << "portable_backup_asset_path_invalid";
+        QTest::newRow("asset path with backslashes")
+            << "asset chapter_assets/x\\..\\..\\c1\\a.png" << "portable_backup_asset_path_invalid";
+        QTest::newRow("asset path with an empty segment")
+            << "asset chapter_assets//c1/a.png" << "portable_backup_asset_path_invalid";
+        QTest::newRow("absolute asset path") << "absolute asset" << "portable_backup_attachments_invalid";
+        QTest::newRow("chapter id with a slash") << "slash id" << "chapter_document_id_invalid";
+        QTest::newRow("work id with a slash") << "slash work" << "chapter_document_id_invalid";
         QTest::newRow("edge without label") << "edge label" << "";
         QTest::newRow("node without label") << "node label" << "portable_backup_payload_invalid";
     }
@@ -471,8 +491,20 @@ private Q_SLOTS:
             archive = withPayload(archive, [](json::Json& payload) {
                 payload["attachments"][1]["assetPath"] = "chapter_assets/../../x.png";
             });
+        } else if (edge.startsWith(u"asset ")) {
+            const std::string asset = json::toUtf8(edge.section(u' ', 1));
+            archive = withPayload(archive, [&](json::Json& payload) { payload["attachments"][1]["assetPath"] = asset; });
+        } else if (edge == u"absolute asset") {
+            const std::string asset = json::toUtf8(fixture.imageA);
+            archive = withPayload(archive, [&](json::Json& payload) { payload["attachments"][1]["assetPath"] = asset; });
         } else if (edge == u"slash id") {
-            archive = withPayload(archive, [](json::Json& payload) { payload["chapters"][5]["id"] = "a/b"; });
+            archive = withPayload(
+                archive, [](json::Json& payload) { payload["chapters"][5]["id"] = "a/b"; }, {},
+                QStringLiteral("chapters/c6.md"), QStringLiteral("chapters/a/b.md"));
+            QVERIFY(archive.contains(QStringLiteral("chapters/a/b.md")));
+        } else if (edge == u"slash work") {
+            target = QStringLiteral("a/b");
+            archive = withPayload(archive, [](json::Json& payload) { payload["work"]["id"] = "a/b"; }, target);
         } else if (edge == u"edge label") {
             archive = withPayload(archive, [](json::Json& payload) { payload["graphEdges"][0].erase("label"); });
         } else if (edge == u"node label") {
@@ -484,10 +516,14 @@ private Q_SLOTS:
         const auto safetyRows = run(fixture.db->selectRows<database::AppSettingsEntry>());
         const bool safetyExpected = code.isEmpty() ? edge != u"new work"
                                                    : edge != u"another work" && edge != u"missing file" &&
-                                                         edge != u"orphan";
+                                                         edge != u"orphan" && edge != u"slash work";
         QCOMPARE(safetyRows.size(), safetyExpected ? 1u : 0u);
         if (!code.isEmpty()) {
             QCOMPARE(fixture.everything(), before);
+            QFile liveImage(fixture.imageA);
+            QVERIFY(liveImage.open(QIODevice::ReadOnly));
+            QCOMPARE(liveImage.readAll(), QByteArray("PNG-A"));
+            QCOMPARE(filesNamed(fixture.root, QStringLiteral("restore-")), QStringList());
             return;
         }
         const auto works = run(fixture.db->selectRows<database::StoryWork>(QStringLiteral("WHERE id = 'w1'")));

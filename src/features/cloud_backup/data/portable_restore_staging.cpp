@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace quillory::cloud_backup {
@@ -139,7 +140,7 @@ QCoro::Task<PortableRestoreStaging> unreferencedPart(database::AppDatabase& db, 
     }
     for (const QString& asset : staging.assets) {
         const bool mentioned = std::ranges::any_of(texts, [&](const QString& text) { return text.contains(asset); });
-        if (textsComplete && asset.startsWith(kStagedAssetPrefix) && !mentioned) {
+        if (textsComplete && isPortableStagedAssetPath(asset) && !mentioned) {
             unreferenced.assets.push_back(asset);
         }
     }
@@ -151,6 +152,12 @@ QCoro::Task<PortableRestoreStaging> unreferencedPart(database::AppDatabase& db, 
 }
 
 }  // namespace
+
+bool isPortableStagedAssetPath(const QString& asset) {
+    const QStringList segments = asset.split(u'/');
+    return asset.startsWith(kStagedAssetPrefix) && segments.size() >= 3 &&
+           std::ranges::all_of(segments, [](const QString& segment) { return files::isSafePathSegment(segment); });
+}
 
 QString portableRestoreStagingKey(const QString& workId) {
     return QStringLiteral("cloud_backup.restore_staging.") + workId;
@@ -174,6 +181,10 @@ bool deletePortableRestoreStaging(story::ChapterDocumentStore& files, cover::Cov
                                   const QString& workId, const PortableRestoreStaging& staging) {
     bool complete = true;
     for (const QString& asset : staging.assets) {
+        // Such a name was never staged: the restore refuses it before writing.
+        if (!isPortableStagedAssetPath(asset)) {
+            continue;
+        }
         complete &= attemptDeletion("a staged image", [&] { files.deleteWorkAsset(asset, workId); });
     }
     if (staging.coverId && files::isSafePathSegment(*staging.coverId) && files::isSafePathSegment(workId)) {

@@ -41,6 +41,11 @@ struct PortableRestoreStaging {
     std::optional<QString> coverId;
 };
 
+// "chapter_assets/restore-<id>/" and a path below it of plain segments only
+// (none empty, "." or "..", no backslash), so that no cleaning can take it out of
+// its own staging folder onto an image in use.
+bool isPortableStagedAssetPath(const QString& asset);
+
 // The settings key of a work's staging record.
 QString portableRestoreStagingKey(const QString& workId);
 

@@ -8,6 +8,7 @@
 #include "features/cloud_backup/data/portable_restore_staging.h"
 #include "features/cloud_backup/domain/portable_backup_errors.h"
 #include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_repository.h"
 
@@ -206,7 +207,9 @@ private:
     }
 
     // Every staged name, chosen and recorded before the first file is
-    // written, so a restore killed on the way leaves a list of its files.
+    // written, so a restore killed on the way leaves a list of its files. A
+    // name that cleaning would take out of its staging folder could land on
+    // an image in use, which the clean-up would then delete.
     void planStaging() {
         if (const Json* attachments = json::presentMember(payload_, "attachments")) {
             if (!attachments->is_array()) {
@@ -219,7 +222,12 @@ private:
                     !json::readString(entry, "sourcePath") || !json::readString(entry, "logicalPath")) {
                     throw PortableBackupFormatError(code::kAttachmentsInvalid);
                 }
-                staging_.assets.push_back(folder + asset->mid(kRestoreAssetPrefix.size()));
+                QString staged = folder + asset->mid(kRestoreAssetPrefix.size());
+                if (!isPortableStagedAssetPath(staged)) {
+                    throw story::ChapterDocumentPathException(story::ChapterDocumentPathException::kInvalidAssetPath,
+                                                              *asset);
+                }
+                staging_.assets.push_back(std::move(staged));
             }
         }
         for (const Json& chapter : objectList(payload_, "chapters")) {
