@@ -84,6 +84,21 @@ QString safetyDocumentOf(const PortableWorkBackupArchive& archive) {
     return json::dumpCompactText(document);
 }
 
+// The staged document ids the work's staging record lists.
+QStringList recordedDocuments(BackupFixture& fixture) {
+    const auto row = run(fixture.db->selectFirst<database::AppSettingsEntry>(
+        QStringLiteral("WHERE key = ?"), database::sqlArgs(portableRestoreStagingKey(kBackupWork))));
+    QStringList ids;
+    if (row) {
+        const json::Json record = json::parse(row->valueJson).value();
+        for (const json::Json& document : record.at("documents")) {
+            ids << json::toQString(document.at("id").get<std::string>());
+        }
+    }
+    ids.sort();
+    return ids;
+}
+
 bool stagingRecorded(BackupFixture& fixture) {
     return run(fixture.db->selectFirst<database::AppSettingsEntry>(
                    QStringLiteral("WHERE key = ?"), database::sqlArgs(portableRestoreStagingKey(kBackupWork))))
@@ -403,6 +418,55 @@ private Q_SLOTS:
         }
     }
 
+    // A name the sweep could not delete stays in the record of the restore
+    // after it, whether that one commits or fails, until a later sweep.
+    void namesTheSweepCouldNotDeleteStayRecorded_data() {
+        QTest::addColumn<bool>("nextCommits");
+        QTest::newRow("next restore commits") << true;
+        QTest::newRow("next restore fails at its check") << false;
+    }
+    void namesTheSweepCouldNotDeleteStayRecorded() {
+        QFETCH(bool, nextCommits);
+        BackupFixture fixture;
+        fixture.mentionBackgroundInDesign();
+        PortableWorkBackupRepository backups = fixture.restorer();
+        const PortableWorkBackupArchive archive = run(backups.createBackup(kBackupWork));
+        int checks = 0;
+        const auto failInTheTransaction = [&checks] {
+            if (++checks % 2 == 0) {
+                throw injectedFault(QStringLiteral("check"));
+            }
+        };
+        refuseEveryDeletion(fixture, true);
+        QVERIFY(failureOf([&] { run(backups.restoreBackup(archive, failInTheTransaction, kBackupWork)); })
+                    .startsWith(u"injected_check"));
+        const QStringList killed = filesNamed(fixture.root, QStringLiteral("c1.restore.id"));
+        QCOMPARE(killed.size(), 1);
+
+        refuseEveryDeletion(fixture, false);
+        fixture.files->refuseDeleteOf = QStringLiteral("c1.restore.");
+        if (nextCommits) {
+            run(backups.restoreBackup(archive, [] {}, kBackupWork));
+        } else {
+            QVERIFY(failureOf([&] { run(backups.restoreBackup(archive, failInTheTransaction, kBackupWork)); })
+                        .startsWith(u"injected_check"));
+        }
+        QVERIFY(QFileInfo::exists(killed.front()));
+        const QStringList recorded = recordedDocuments(fixture);
+        QCOMPARE(recorded.size(), nextCommits ? 1 : 2);
+        QVERIFY(recorded.contains(QFileInfo(killed.front()).completeBaseName()));
+        for (const QString& id : recorded) {
+            QVERIFY2(fixture.disk->chapterExists(id, story::ChapterContentFormat::Markdown, kBackupWork), qPrintable(id));
+        }
+
+        fixture.files->refuseDeleteOf.clear();
+        run(backups.restoreBackup(archive, [] {}, kBackupWork));
+        for (const QString& id : recorded) {
+            QVERIFY2(!fixture.disk->chapterExists(id, story::ChapterContentFormat::Markdown, kBackupWork), qPrintable(id));
+        }
+        QVERIFY(!stagingRecorded(fixture));
+    }
+
     // Names a row or a chapter text still uses, and names of other kinds,
     // stay whatever a staging record says; only the unused staged one goes.
     void sweepKeepsEveryFileInUse() {
@@ -422,8 +486,8 @@ private Q_SLOTS:
         staging.assets = {QStringLiteral("chapter_assets/restore-id1/c1/a.png"), QStringLiteral("chapter_assets/c1/a.png"),
                           QStringLiteral("chapter_assets/restore-id9/../c1/a.png"),
                           QStringLiteral("chapter_assets/restore-id9/..\\c1\\a.png")};
-        staging.coverId =
-            run(fixture.db->selectSingle<database::StoryWorkCover>(QStringLiteral("WHERE work_id = 'w1'"))).coverId;
+        staging.coverIds = {
+            run(fixture.db->selectSingle<database::StoryWorkCover>(QStringLiteral("WHERE work_id = 'w1'"))).coverId};
         QVERIFY(QFileInfo::exists(fixture.root + QStringLiteral("/works/w1/chapter_assets/restore-id1/c1/a.png")));
         const QString before = fixture.everything();
         const QString stale =

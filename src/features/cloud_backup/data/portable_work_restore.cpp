@@ -127,7 +127,7 @@ public:
         if (archive_.manifest().workId() != workId_) {
             throw PortableBackupStateError(code::kWorkMismatch);
         }
-        co_await sweepUnfinishedPortableRestore(db_, files_, services_.covers.get(), workId_);
+        earlier_ = co_await sweepUnfinishedPortableRestore(db_, files_, services_.covers.get(), workId_);
         const std::optional<database::StoryWork> existing = co_await db_.selectFirst<database::StoryWork>(
             QStringLiteral("WHERE id = ?"), database::sqlArgs(workId_));
         std::optional<QByteArray> safetyManifest;
@@ -160,7 +160,9 @@ private:
             }
         }
         planStaging();
-        co_await recordPortableRestoreStaging(db_, workId_, staging_);
+        PortableRestoreStaging record = staging_;
+        record.append(earlier_);
+        co_await recordPortableRestoreStaging(db_, workId_, std::move(record));
         recorded_ = true;
         stageChapterAssets();
         writeChapterObjects();
@@ -240,7 +242,7 @@ private:
         }
         const Json* coverObject = json::presentMember(payload_, "cover");
         if (coverObject != nullptr && coverObject->is_object()) {
-            staging_.coverId = QStringLiteral("restore-") + services_.newUuid();
+            staging_.coverIds.push_back(QStringLiteral("restore-") + services_.newUuid());
         }
     }
 
@@ -295,7 +297,7 @@ private:
             throw PortableBackupStateError(code::kCoverStorageUnavailable);
         }
         PortableCoverEntry entry = portable_rows::readCover(*coverObject);
-        const QString coverId = staging_.coverId.value();
+        const QString coverId = staging_.coverIds.at(0);
         QString design = strictText(archive_.read(objects::kCoverDesign));
         if (entry.hasBackground) {
             const cover::CoverAssetRef background = services_.covers->saveBinaryAsset(
@@ -372,7 +374,9 @@ private:
         co_await insertRows<database::StoryGraphsCompanion>(db_, rows_.graphs, tx);
         co_await insertRows<database::StoryGraphNodesCompanion>(db_, rows_.graphNodes, tx);
         co_await insertRows<database::StoryGraphEdgesCompanion>(db_, rows_.graphEdges, tx);
-        co_await forgetPortableRestoreStaging(db_, workId_, &tx);
+        // This restore's names are in use from the commit on; an earlier one's
+        // leftovers wait for the next sweep.
+        co_await recordPortableRestoreStaging(db_, workId_, earlier_, &tx);
         if (cover_) {
             database::StoryWorkCoversCompanion coverRow;
             coverRow.workId = workId_;
@@ -391,23 +395,25 @@ private:
 
     // Runs every step whatever fails: one undeletable file must not leave the
     // others behind, and the caller learns the failure that started it. The
-    // record goes only with all its files, so the next restore retries the rest.
+    // record keeps the names whose files are still there, so the next restore
+    // retries them.
     QCoro::Task<void> cleanUp() {
-        const bool allDeleted = deletePortableRestoreStaging(files_, services_.covers.get(), workId_, staging_);
+        PortableRestoreStaging left = deletePortableRestoreStaging(files_, services_.covers.get(), workId_, staging_);
         if (!hadWork_) {
             deleteChaptersOfNewWork();
         }
-        if (!recorded_ || !allDeleted) {
+        if (!recorded_) {
             co_return;
         }
+        left.append(earlier_);
         std::exception_ptr failure;
         try {
-            co_await forgetPortableRestoreStaging(db_, workId_);
+            co_await recordPortableRestoreStaging(db_, workId_, std::move(left));
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
-            qWarning().noquote() << "Restore clean-up could not drop its staging record:" << failureText(failure);
+            qWarning().noquote() << "Restore clean-up could not update its staging record:" << failureText(failure);
         }
     }
 
@@ -439,6 +445,8 @@ private:
     QString workId_;
     bool hadWork_ = false;
     PortableRestoreStaging staging_;
+    // What an unfinished restore staged that the sweep could not delete.
+    PortableRestoreStaging earlier_;
     bool recorded_ = false;
     std::vector<std::pair<QString, QString>> imageMap_;
     std::optional<RestoredCover> cover_;
