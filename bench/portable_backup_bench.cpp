@@ -1,6 +1,6 @@
 // The capture of a one-million-word book into a portable work backup through
-// the real database, chapter files and cover storage, and the encoding and
-// verification of what it made.
+// the real database, chapter files and cover storage, the encoding and
+// verification of what it made, and the restore of that capture over the work.
 
 #include "bench_support.h"
 #include "task_runner.h"
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -134,5 +135,32 @@ void BM_CaptureOneMillionWords(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CaptureOneMillionWords)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The restore of the book's capture over the work itself, so with its safety
+// copy, and the read of that copy back. The growth is the peak's beyond what
+// the process reached before, filling and capturing included.
+void BM_RestoreOneMillionWords(benchmark::State& state) {
+    PortableBenchBook book;
+    book.fill();
+    const cloud_backup::PortableWorkBackupArchive archive = test::run(book.backups.createBackup(kPortableBenchWork));
+    for (auto _ : state) {
+        const qint64 peakBefore = portableBenchPeakKib();
+        QElapsedTimer timer;
+        timer.start();
+        test::run(book.backups.restoreBackup(archive, [] {}, kPortableBenchWork));
+        state.counters["restore_ms"] = double(timer.elapsed());
+        state.counters["peak_growth_mb"] = double(portableBenchPeakKib() - peakBefore) / 1024.0;
+        timer.restart();
+        const std::optional<cloud_backup::PortableWorkBackupArchive> safety =
+            test::run(book.backups.readSafetyBackup(kPortableBenchWork));
+        state.counters["read_safety_ms"] = double(timer.elapsed());
+        if (!safety) {
+            state.SkipWithError("the restore left no safety copy");
+            break;
+        }
+        state.counters["safety_objects"] = double(safety->manifest().objects().size());
+    }
+}
+BENCHMARK(BM_RestoreOneMillionWords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -304,6 +304,8 @@ struct FakeCloudBackupServer::State {
         if (const auto corruption = corruptions.constFind(digest); corruption != corruptions.constEnd()) {
             if (*corruption == Corruption::flipFirstByte && !bytes.isEmpty()) bytes[0] = char(bytes[0] ^ 0x01);
             if (*corruption == Corruption::dropLastByte) bytes.chop(1);
+            if (*corruption == Corruption::appendOneByte) bytes.append('x');
+            if (*corruption == Corruption::appendEightMebibytes) bytes.append(QByteArray(8 * 1024 * 1024, 'x'));
         }
         Reply reply = FakeQuilloryServer::answer(200, bytes);
         reply.contentType = "application/octet-stream";

@@ -59,7 +59,8 @@ public:
         bool storeBeforeDrop = false;
     };
 
-    enum class Corruption { flipFirstByte, dropLastByte };
+    // Eight MiB more run past the cap on any reply of the client's.
+    enum class Corruption { flipFirstByte, dropLastByte, appendOneByte, appendEightMebibytes };
 
     struct StoredWork {
         QString workId;

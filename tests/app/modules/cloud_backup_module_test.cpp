@@ -18,12 +18,13 @@
 #include "features/cloud_backup/data/cloud_backup_network_preferences.h"
 #include "features/cloud_backup/data/cloud_backup_remote_repository.h"
 #include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/cover/data/cover_file_storage.h"
 #include "features/library/presentation/library_work_cloud_badge.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
+#include "features/user/domain/user_auth_feature_config.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillory::app;
@@ -48,6 +49,9 @@ private Q_SLOTS:
                 names.indexOf(QStringLiteral("CloudBackupNetworkPreferences")));
         QVERIFY(names.indexOf(QStringLiteral("CloudBackupStateStore")) <
                 names.indexOf(QStringLiteral("CloudBackupRemoteRepository")));
+        // The registry disposes in reverse: the runtime, then the coordinator, then the client.
+        QVERIFY(names.indexOf(QStringLiteral("CloudBackupRemoteRepository")) <
+                names.indexOf(QStringLiteral("CloudBackupCoordinator")));
         QVERIFY(names.indexOf(QStringLiteral("CloudBackupCoordinator")) <
                 names.indexOf(QStringLiteral("CloudBackupRuntime")));
         // The settings page now has the cloud space section.
@@ -107,22 +111,47 @@ private Q_SLOTS:
         }
     }
 
+    // The product's own services, one of them left out. The module makes the
+    // editor registry itself, so its row calls the rows' step directly.
+    void withoutTheAccountServicesNothingIsMade_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("no auth configuration") << "UserAuthFeatureConfig";
+        QTest::newRow("no session") << "UserSessionController";
+        QTest::newRow("no editor registry") << "CloudBackupEditorRegistry";
+    }
     void withoutTheAccountServicesNothingIsMade() {
-        QTemporaryDir folder;
+        QFETCH(QString, missing);
+        quillory::test::FreshProductProfile profile;
+        const AppRegistry product = buildDefaultAppRegistry();
+        AppRuntime booted = quillory::test::run(product.bootstrap(profile.bootstrapOptions()));
+        const AppServiceRegistry& from = *booted.registry;
         AppServiceRegistry registry;
-        registry.registerSingleton(
-            std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite"))));
-        registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
+        registry.registerSingleton(from.get<quillory::database::AppDatabase>());
+        registry.registerSingleton(from.get<quillory::story::StoryWorkspaceRepository>());
+        registry.registerSingleton(from.get<quillory::cover::CoverFileStorage>());
+        if (missing != u"UserAuthFeatureConfig") {
+            registry.registerSingleton(from.get<quillory::user::UserAuthFeatureConfig>());
+        }
+        if (missing != u"UserSessionController") {
+            registry.registerSingleton(from.get<quillory::user::UserSessionController>());
+        }
+        const QStringList given = registry.singletonTypeNames();
         CloudBackupAppModule module(cloudBackupModuleServices());
         QVERIFY(!module.servicesPending());
         try {
-            quillory::test::run(module.registerServices(registry));
+            if (missing == u"CloudBackupEditorRegistry") {
+                cloudBackupModuleServices().registerRows(registry);
+            } else {
+                quillory::test::run(module.registerServices(registry));
+            }
             QFAIL("the registration did not fail");
         } catch (const quillory::StateError& error) {
-            QVERIFY(error.message().startsWith(QStringLiteral("Service not registered: ")));
+            QCOMPARE(error.message(), QStringLiteral("Service not registered: ") + missing);
         }
-        QCOMPARE(registry.singletonTypeNames(), (QStringList{"AppDatabase", "StoryWorkspaceRepository"}));
+        QCOMPARE(registry.singletonTypeNames(), given);
         QVERIFY(module.buildSettingsContributions(registry).empty());
+        quillory::test::run(registry.dispose());
+        quillory::test::run(booted.dispose());
     }
 };
 

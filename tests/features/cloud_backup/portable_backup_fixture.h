@@ -299,7 +299,7 @@ struct BackupFixture {
     }
 };
 
-QString failureCode(const std::function<void()>& action) {
+inline QString failureCode(const std::function<void()>& action) {
     try {
         action();
     } catch (const AppError& error) {

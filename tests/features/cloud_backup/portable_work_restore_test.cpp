@@ -29,17 +29,26 @@ QString failureOf(const std::function<void()>& action) {
     return {};
 }
 
-// The same archive with its payload changed.
+// The same archive with its payload changed, optionally of another work id
+// and with one object under another name.
 PortableWorkBackupArchive withPayload(const PortableWorkBackupArchive& archive,
-                                      const std::function<void(json::Json&)>& change) {
+                                      const std::function<void(json::Json&)>& change, QString workId = {},
+                                      const QString& renamedFrom = {}, const QString& renamedTo = {}) {
     json::Json payload = archive.manifest().workPayload();
     change(payload);
+    const auto renamed = [&](const QString& path) { return path == renamedFrom ? renamedTo : path; };
+    std::vector<PortableBackupObject> objects;
+    for (const PortableBackupObject& object : archive.manifest().objects()) {
+        objects.emplace_back(renamed(object.logicalPath()), object.sha256(), object.sizeBytes(), object.mimeType());
+    }
     PortableWorkBackupArchive::Entries entries;
     for (const QString& path : archive.paths()) {
-        entries.emplace_back(path, archive.read(path));
+        entries.emplace_back(renamed(path), archive.read(path));
     }
-    return PortableWorkBackupArchive(
-        PortableWorkBackupManifest(archive.manifest().objects(), archive.manifest().workId(), payload), entries);
+    if (workId.isEmpty()) {
+        workId = archive.manifest().workId();
+    }
+    return PortableWorkBackupArchive(PortableWorkBackupManifest(std::move(objects), workId, payload), entries);
 }
 
 // The local changes made after archive A was taken.
@@ -73,6 +82,21 @@ QString safetyDocumentOf(const PortableWorkBackupArchive& archive) {
     document["manifest"] = archive.manifest().encode().toStdString();
     document["objects"] = objects;
     return json::dumpCompactText(document);
+}
+
+// The staged document ids the work's staging record lists.
+QStringList recordedDocuments(BackupFixture& fixture) {
+    const auto row = run(fixture.db->selectFirst<database::AppSettingsEntry>(
+        QStringLiteral("WHERE key = ?"), database::sqlArgs(portableRestoreStagingKey(kBackupWork))));
+    QStringList ids;
+    if (row) {
+        const json::Json record = json::parse(row->valueJson).value();
+        for (const json::Json& document : record.at("documents")) {
+            ids << json::toQString(document.at("id").get<std::string>());
+        }
+    }
+    ids.sort();
+    return ids;
 }
 
 bool stagingRecorded(BackupFixture& fixture) {
@@ -394,6 +418,55 @@ private Q_SLOTS:
         }
     }
 
+    // A name the sweep could not delete stays in the record of the restore
+    // after it, whether that one commits or fails, until a later sweep.
+    void namesTheSweepCouldNotDeleteStayRecorded_data() {
+        QTest::addColumn<bool>("nextCommits");
+        QTest::newRow("next restore commits") << true;
+        QTest::newRow("next restore fails at its check") << false;
+    }
+    void namesTheSweepCouldNotDeleteStayRecorded() {
+        QFETCH(bool, nextCommits);
+        BackupFixture fixture;
+        fixture.mentionBackgroundInDesign();
+        PortableWorkBackupRepository backups = fixture.restorer();
+        const PortableWorkBackupArchive archive = run(backups.createBackup(kBackupWork));
+        int checks = 0;
+        const auto failInTheTransaction = [&checks] {
+            if (++checks % 2 == 0) {
+                throw injectedFault(QStringLiteral("check"));
+            }
+        };
+        refuseEveryDeletion(fixture, true);
+        QVERIFY(failureOf([&] { run(backups.restoreBackup(archive, failInTheTransaction, kBackupWork)); })
+                    .startsWith(u"injected_check"));
+        const QStringList killed = filesNamed(fixture.root, QStringLiteral("c1.restore.id"));
+        QCOMPARE(killed.size(), 1);
+
+        refuseEveryDeletion(fixture, false);
+        fixture.files->refuseDeleteOf = QStringLiteral("c1.restore.");
+        if (nextCommits) {
+            run(backups.restoreBackup(archive, [] {}, kBackupWork));
+        } else {
+            QVERIFY(failureOf([&] { run(backups.restoreBackup(archive, failInTheTransaction, kBackupWork)); })
+                        .startsWith(u"injected_check"));
+        }
+        QVERIFY(QFileInfo::exists(killed.front()));
+        const QStringList recorded = recordedDocuments(fixture);
+        QCOMPARE(recorded.size(), nextCommits ? 1 : 2);
+        QVERIFY(recorded.contains(QFileInfo(killed.front()).completeBaseName()));
+        for (const QString& id : recorded) {
+            QVERIFY2(fixture.disk->chapterExists(id, story::ChapterContentFormat::Markdown, kBackupWork), qPrintable(id));
+        }
+
+        fixture.files->refuseDeleteOf.clear();
+        run(backups.restoreBackup(archive, [] {}, kBackupWork));
+        for (const QString& id : recorded) {
+            QVERIFY2(!fixture.disk->chapterExists(id, story::ChapterContentFormat::Markdown, kBackupWork), qPrintable(id));
+        }
+        QVERIFY(!stagingRecorded(fixture));
+    }
+
     // Names a row or a chapter text still uses, and names of other kinds,
     // stay whatever a staging record says; only the unused staged one goes.
     void sweepKeepsEveryFileInUse() {
@@ -410,9 +483,11 @@ private Q_SLOTS:
         }
         staging.documents.push_back({QStringLiteral("c1"), story::ChapterContentFormat::Markdown});
         staging.documents.push_back({QStringLiteral("c1.restore.stale"), story::ChapterContentFormat::Markdown});
-        staging.assets = {QStringLiteral("chapter_assets/restore-id1/c1/a.png"), QStringLiteral("chapter_assets/c1/a.png")};
-        staging.coverId =
-            run(fixture.db->selectSingle<database::StoryWorkCover>(QStringLiteral("WHERE work_id = 'w1'"))).coverId;
+        staging.assets = {QStringLiteral("chapter_assets/restore-id1/c1/a.png"), QStringLiteral("chapter_assets/c1/a.png"),
+                          QStringLiteral("chapter_assets/restore-id9/../c1/a.png"),
+                          QStringLiteral("chapter_assets/restore-id9/..\\c1\\a.png")};
+        staging.coverIds = {
+            run(fixture.db->selectSingle<database::StoryWorkCover>(QStringLiteral("WHERE work_id = 'w1'"))).coverId};
         QVERIFY(QFileInfo::exists(fixture.root + QStringLiteral("/works/w1/chapter_assets/restore-id1/c1/a.png")));
         const QString before = fixture.everything();
         const QString stale =
@@ -437,7 +512,16 @@ private Q_SLOTS:
         QTest::newRow("orphan chapter document") << "orphan" << "portable_backup_orphan_chapter_exists";
         QTest::newRow("no attachments key") << "no attachments" << "";
         QTest::newRow("asset path climbing out") << "climbing asset" << "portable_backup_asset_path_invalid";
-        QTest::newRow("chapter id with a slash") << "slash id" << "portable_backup_object_missing";
+        // Each of these, once cleaned, lands on the live image of c1.
+        QTest::newRow("asset path back out of its staging folder")
+            << "asset chapter_assets/../c1/a.png" << "portable_backup_asset_path_invalid";
+        QTest::newRow("asset path with backslashes")
+            << "asset chapter_assets/x\\..\\..\\c1\\a.png" << "portable_backup_asset_path_invalid";
+        QTest::newRow("asset path with an empty segment")
+            << "asset chapter_assets//c1/a.png" << "portable_backup_asset_path_invalid";
+        QTest::newRow("absolute asset path") << "absolute asset" << "portable_backup_attachments_invalid";
+        QTest::newRow("chapter id with a slash") << "slash id" << "chapter_document_id_invalid";
+        QTest::newRow("work id with a slash") << "slash work" << "chapter_document_id_invalid";
         QTest::newRow("edge without label") << "edge label" << "";
         QTest::newRow("node without label") << "node label" << "portable_backup_payload_invalid";
     }
@@ -471,8 +555,20 @@ private Q_SLOTS:
             archive = withPayload(archive, [](json::Json& payload) {
                 payload["attachments"][1]["assetPath"] = "chapter_assets/../../x.png";
             });
+        } else if (edge.startsWith(u"asset ")) {
+            const std::string asset = json::toUtf8(edge.section(u' ', 1));
+            archive = withPayload(archive, [&](json::Json& payload) { payload["attachments"][1]["assetPath"] = asset; });
+        } else if (edge == u"absolute asset") {
+            const std::string asset = json::toUtf8(fixture.imageA);
+            archive = withPayload(archive, [&](json::Json& payload) { payload["attachments"][1]["assetPath"] = asset; });
         } else if (edge == u"slash id") {
-            archive = withPayload(archive, [](json::Json& payload) { payload["chapters"][5]["id"] = "a/b"; });
+            archive = withPayload(
+                archive, [](json::Json& payload) { payload["chapters"][5]["id"] = "a/b"; }, {},
+                QStringLiteral("chapters/c6.md"), QStringLiteral("chapters/a/b.md"));
+            QVERIFY(archive.contains(QStringLiteral("chapters/a/b.md")));
+        } else if (edge == u"slash work") {
+            target = QStringLiteral("a/b");
+            archive = withPayload(archive, [](json::Json& payload) { payload["work"]["id"] = "a/b"; }, target);
         } else if (edge == u"edge label") {
             archive = withPayload(archive, [](json::Json& payload) { payload["graphEdges"][0].erase("label"); });
         } else if (edge == u"node label") {
@@ -484,10 +580,14 @@ private Q_SLOTS:
         const auto safetyRows = run(fixture.db->selectRows<database::AppSettingsEntry>());
         const bool safetyExpected = code.isEmpty() ? edge != u"new work"
                                                    : edge != u"another work" && edge != u"missing file" &&
-                                                         edge != u"orphan";
+                                                         edge != u"orphan" && edge != u"slash work";
         QCOMPARE(safetyRows.size(), safetyExpected ? 1u : 0u);
         if (!code.isEmpty()) {
             QCOMPARE(fixture.everything(), before);
+            QFile liveImage(fixture.imageA);
+            QVERIFY(liveImage.open(QIODevice::ReadOnly));
+            QCOMPARE(liveImage.readAll(), QByteArray("PNG-A"));
+            QCOMPARE(filesNamed(fixture.root, QStringLiteral("restore-")), QStringList());
             return;
         }
         const auto works = run(fixture.db->selectRows<database::StoryWork>(QStringLiteral("WHERE id = 'w1'")));

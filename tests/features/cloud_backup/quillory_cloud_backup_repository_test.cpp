@@ -257,16 +257,22 @@ private Q_SLOTS:
     }
 
     void downloadsAreChecked_data() {
-        QTest::addColumn<int>("fault");
+        using Corruption = FakeCloudBackupServer::Corruption;
+        // A Corruption, or -1 for a read declaring one object more.
+        QTest::addColumn<int>("corruption");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("downloads");
-        QTest::newRow("a flipped byte") << 0 << "CloudBackupRemoteException(cloud_backup_object_hash_mismatch, null)" << 2;
-        QTest::newRow("one byte short") << 1 << "CloudBackupRemoteException(cloud_backup_object_size_mismatch, null)" << 2;
+        const QString sizeMismatch = QStringLiteral("CloudBackupRemoteException(cloud_backup_object_size_mismatch, null)");
+        QTest::newRow("a flipped byte") << int(Corruption::flipFirstByte)
+                                        << "CloudBackupRemoteException(cloud_backup_object_hash_mismatch, null)" << 2;
+        QTest::newRow("one byte short") << int(Corruption::dropLastByte) << sizeMismatch << 2;
+        QTest::newRow("one byte long") << int(Corruption::appendOneByte) << sizeMismatch << 2;
+        QTest::newRow("eight MiB long") << int(Corruption::appendEightMebibytes) << sizeMismatch << 2;
         QTest::newRow("one object more declared")
-            << 2 << "CloudBackupRemoteException(cloud_backup_manifest_declaration_mismatch, null)" << 1;
+            << -1 << "CloudBackupRemoteException(cloud_backup_manifest_declaration_mismatch, null)" << 1;
     }
     void downloadsAreChecked() {
-        QFETCH(int, fault);
+        QFETCH(int, corruption);
         QFETCH(QString, failure);
         QFETCH(int, downloads);
         FakeCloudBackupServer cloud;
@@ -274,11 +280,10 @@ private Q_SLOTS:
         const CloudBackupSnapshot snapshot(sampleArchive(kClientWork, {"first chapter", "second chapter"}));
         uploadSnapshot(*rig.client, snapshot, prepareRequest(kClientWork, "k1"));
         const QString damaged = snapshot.archive().manifest().objects().front().sha256();
-        if (fault == 2) {
-            cloud.declareExtraObjectOnRead();
+        if (corruption >= 0) {
+            cloud.corruptDownload(damaged, FakeCloudBackupServer::Corruption(corruption));
         } else {
-            cloud.corruptDownload(damaged, fault == 0 ? FakeCloudBackupServer::Corruption::flipFirstByte
-                                                      : FakeCloudBackupServer::Corruption::dropLastByte);
+            cloud.declareExtraObjectOnRead();
         }
         QCOMPARE(remoteFailureOf([&] { run(rig.client->readArchive(kClientWork)); }), failure);
         const QList<FakeCloudBackupServer::LoggedRequest> fetched = cloud.logOf(Operation::download);

@@ -53,6 +53,9 @@ void registerDisposed(AppServiceRegistry& registry, std::shared_ptr<T> instance)
 
 void registerCloudBackupRows(AppServiceRegistry& registry) {
     const CloudBackupInputs inputs = lookUpCloudBackupInputs(registry);
+    // The module makes it after lookUpRequired and just before the rows; looked
+    // up before the first of them, its absence leaves none registered.
+    const auto editors = registry.get<cloud_backup::CloudBackupEditorRegistry>();
     auto preferences = std::make_shared<cloud_backup::CloudBackupNetworkPreferences>(inputs.db);
     registry.registerSingleton(preferences);
     auto states = std::make_shared<cloud_backup::CloudBackupStateStore>(inputs.db);
@@ -75,7 +78,6 @@ void registerCloudBackupRows(AppServiceRegistry& registry) {
 
     auto backups = std::make_shared<cloud_backup::PortableWorkBackupRepository>(inputs.stories, inputs.covers);
     registry.registerSingleton(backups);
-    auto editors = registry.get<cloud_backup::CloudBackupEditorRegistry>();
     cloud_backup::CloudBackupCoordinatorServices services;
     services.remote = remote;
     services.states = states;

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace quillory::cloud_backup {
@@ -39,7 +40,11 @@ QString encodeStaging(const PortableRestoreStaging& staging) {
     Json record = Json::object();
     record["documents"] = std::move(documents);
     record["assets"] = std::move(assets);
-    record["cover"] = staging.coverId ? Json(json::toUtf8(*staging.coverId)) : Json(nullptr);
+    Json covers = Json::array();
+    for (const QString& coverId : staging.coverIds) {
+        covers.push_back(json::toUtf8(coverId));
+    }
+    record["covers"] = std::move(covers);
     return json::dumpCompactText(record);
 }
 
@@ -66,7 +71,23 @@ std::optional<PortableRestoreStaging> decodeStaging(const QString& text) {
         }
         staging.assets.push_back(json::toQString(item.get<std::string>()));
     }
-    staging.coverId = json::readString(*record, "cover");
+    const Json* covers = json::presentMember(*record, "covers");
+    if (covers == nullptr) {
+        // A record of one restore may name its single cover only.
+        if (const std::optional<QString> coverId = json::readString(*record, "cover")) {
+            staging.coverIds.push_back(*coverId);
+        }
+        return staging;
+    }
+    if (!covers->is_array()) {
+        return std::nullopt;
+    }
+    for (const Json& item : *covers) {
+        if (!item.is_string()) {
+            return std::nullopt;
+        }
+        staging.coverIds.push_back(json::toQString(item.get<std::string>()));
+    }
     return staging;
 }
 
@@ -139,71 +160,98 @@ QCoro::Task<PortableRestoreStaging> unreferencedPart(database::AppDatabase& db, 
     }
     for (const QString& asset : staging.assets) {
         const bool mentioned = std::ranges::any_of(texts, [&](const QString& text) { return text.contains(asset); });
-        if (textsComplete && asset.startsWith(kStagedAssetPrefix) && !mentioned) {
+        if (textsComplete && isPortableStagedAssetPath(asset) && !mentioned) {
             unreferenced.assets.push_back(asset);
         }
     }
-    if (staging.coverId && staging.coverId->startsWith(kStagedCoverPrefix) &&
-        std::ranges::none_of(coverRows, [&](const auto& row) { return row.coverId == *staging.coverId; })) {
-        unreferenced.coverId = staging.coverId;
+    for (const QString& coverId : staging.coverIds) {
+        if (coverId.startsWith(kStagedCoverPrefix) &&
+            std::ranges::none_of(coverRows, [&](const auto& row) { return row.coverId == coverId; })) {
+            unreferenced.coverIds.push_back(coverId);
+        }
     }
     co_return unreferenced;
 }
 
 }  // namespace
 
+bool isPortableStagedAssetPath(const QString& asset) {
+    const QStringList segments = asset.split(u'/');
+    return asset.startsWith(kStagedAssetPrefix) && segments.size() >= 3 &&
+           std::ranges::all_of(segments, [](const QString& segment) { return files::isSafePathSegment(segment); });
+}
+
 QString portableRestoreStagingKey(const QString& workId) {
     return QStringLiteral("cloud_backup.restore_staging.") + workId;
 }
 
+void PortableRestoreStaging::append(const PortableRestoreStaging& other) {
+    documents.insert(documents.end(), other.documents.begin(), other.documents.end());
+    assets.insert(assets.end(), other.assets.begin(), other.assets.end());
+    coverIds.insert(coverIds.end(), other.coverIds.begin(), other.coverIds.end());
+}
+
 QCoro::Task<void> recordPortableRestoreStaging(database::AppDatabase& db, QString workId,
-                                               PortableRestoreStaging staging) {
+                                               PortableRestoreStaging staging, database::Transaction* tx) {
+    if (staging.empty()) {
+        co_await db.deleteWhere<database::AppSettingsEntry>(QStringLiteral("key = ?"),
+                                                            database::sqlArgs(portableRestoreStagingKey(workId)), tx);
+        co_return;
+    }
     database::AppSettingsEntriesCompanion row;
     row.key = portableRestoreStagingKey(workId);
     row.valueJson = encodeStaging(staging);
     row.updatedAt = QDateTime::currentMSecsSinceEpoch();
-    co_await db.insertOrReplace(row);
+    co_await db.insertOrReplace(row, tx);
 }
 
-QCoro::Task<void> forgetPortableRestoreStaging(database::AppDatabase& db, QString workId, database::Transaction* tx) {
-    co_await db.deleteWhere<database::AppSettingsEntry>(QStringLiteral("key = ?"),
-                                                        database::sqlArgs(portableRestoreStagingKey(workId)), tx);
-}
-
-bool deletePortableRestoreStaging(story::ChapterDocumentStore& files, cover::CoverFileStorage* covers,
-                                  const QString& workId, const PortableRestoreStaging& staging) {
-    bool complete = true;
+PortableRestoreStaging deletePortableRestoreStaging(story::ChapterDocumentStore& files,
+                                                    cover::CoverFileStorage* covers, const QString& workId,
+                                                    const PortableRestoreStaging& staging) {
+    PortableRestoreStaging left;
     for (const QString& asset : staging.assets) {
-        complete &= attemptDeletion("a staged image", [&] { files.deleteWorkAsset(asset, workId); });
+        // Such a name was never staged: the restore refuses it before writing.
+        if (isPortableStagedAssetPath(asset) &&
+            !attemptDeletion("a staged image", [&] { files.deleteWorkAsset(asset, workId); })) {
+            left.assets.push_back(asset);
+        }
     }
-    if (staging.coverId && files::isSafePathSegment(*staging.coverId) && files::isSafePathSegment(workId)) {
-        complete &= covers != nullptr &&
-                    attemptDeletion("the staged cover", [&] { covers->deleteCover(*staging.coverId, workId); });
+    for (const QString& coverId : staging.coverIds) {
+        if (!files::isSafePathSegment(coverId) || !files::isSafePathSegment(workId)) {
+            continue;
+        }
+        if (covers == nullptr ||
+            !attemptDeletion("the staged cover", [&] { covers->deleteCover(coverId, workId); })) {
+            left.coverIds.push_back(coverId);
+        }
     }
     for (const PortableStagedDocument& document : staging.documents) {
-        complete &= attemptDeletion("a staged chapter", [&] {
-            files.deleteChapterFile(document.documentId, workId, document.format);
-        });
+        if (!attemptDeletion("a staged chapter",
+                             [&] { files.deleteChapterFile(document.documentId, workId, document.format); })) {
+            left.documents.push_back(document);
+        }
     }
-    return complete;
+    return left;
 }
 
-QCoro::Task<void> sweepUnfinishedPortableRestore(database::AppDatabase& db, story::ChapterDocumentStore& files,
-                                                 cover::CoverFileStorage* covers, QString workId) {
+QCoro::Task<PortableRestoreStaging> sweepUnfinishedPortableRestore(database::AppDatabase& db,
+                                                                   story::ChapterDocumentStore& files,
+                                                                   cover::CoverFileStorage* covers, QString workId) {
     const std::optional<database::AppSettingsEntry> row = co_await db.selectFirst<database::AppSettingsEntry>(
         QStringLiteral("WHERE key = ?"), database::sqlArgs(portableRestoreStagingKey(workId)));
+    PortableRestoreStaging none;
     if (!row) {
-        co_return;
+        co_return none;
     }
     const std::optional<PortableRestoreStaging> staging = decodeStaging(row->valueJson);
     if (!staging) {
         qWarning().noquote() << "An unfinished restore's record cannot be read; its files stay:" << workId;
-        co_return;
+        co_return none;
     }
     const PortableRestoreStaging unreferenced = co_await unreferencedPart(db, files, *staging, workId);
-    if (deletePortableRestoreStaging(files, covers, workId, unreferenced)) {
-        co_await forgetPortableRestoreStaging(db, workId);
-    }
+    PortableRestoreStaging left = deletePortableRestoreStaging(files, covers, workId, unreferenced);
+    co_await recordPortableRestoreStaging(db, workId, left);
+    co_return left;
 }
 
 }  // namespace quillory::cloud_backup

@@ -8,6 +8,7 @@
 #include "features/cloud_backup/data/portable_restore_staging.h"
 #include "features/cloud_backup/domain/portable_backup_errors.h"
 #include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_repository.h"
 
@@ -126,7 +127,7 @@ public:
         if (archive_.manifest().workId() != workId_) {
             throw PortableBackupStateError(code::kWorkMismatch);
         }
-        co_await sweepUnfinishedPortableRestore(db_, files_, services_.covers.get(), workId_);
+        earlier_ = co_await sweepUnfinishedPortableRestore(db_, files_, services_.covers.get(), workId_);
         const std::optional<database::StoryWork> existing = co_await db_.selectFirst<database::StoryWork>(
             QStringLiteral("WHERE id = ?"), database::sqlArgs(workId_));
         std::optional<QByteArray> safetyManifest;
@@ -159,7 +160,9 @@ private:
             }
         }
         planStaging();
-        co_await recordPortableRestoreStaging(db_, workId_, staging_);
+        PortableRestoreStaging record = staging_;
+        record.append(earlier_);
+        co_await recordPortableRestoreStaging(db_, workId_, std::move(record));
         recorded_ = true;
         stageChapterAssets();
         writeChapterObjects();
@@ -206,7 +209,9 @@ private:
     }
 
     // Every staged name, chosen and recorded before the first file is
-    // written, so a restore killed on the way leaves a list of its files.
+    // written, so a restore killed on the way leaves a list of its files. A
+    // name that cleaning would take out of its staging folder could land on
+    // an image in use, which the clean-up would then delete.
     void planStaging() {
         if (const Json* attachments = json::presentMember(payload_, "attachments")) {
             if (!attachments->is_array()) {
@@ -219,7 +224,12 @@ private:
                     !json::readString(entry, "sourcePath") || !json::readString(entry, "logicalPath")) {
                     throw PortableBackupFormatError(code::kAttachmentsInvalid);
                 }
-                staging_.assets.push_back(folder + asset->mid(kRestoreAssetPrefix.size()));
+                QString staged = folder + asset->mid(kRestoreAssetPrefix.size());
+                if (!isPortableStagedAssetPath(staged)) {
+                    throw story::ChapterDocumentPathException(story::ChapterDocumentPathException::kInvalidAssetPath,
+                                                              *asset);
+                }
+                staging_.assets.push_back(std::move(staged));
             }
         }
         for (const Json& chapter : objectList(payload_, "chapters")) {
@@ -232,7 +242,7 @@ private:
         }
         const Json* coverObject = json::presentMember(payload_, "cover");
         if (coverObject != nullptr && coverObject->is_object()) {
-            staging_.coverId = QStringLiteral("restore-") + services_.newUuid();
+            staging_.coverIds.push_back(QStringLiteral("restore-") + services_.newUuid());
         }
     }
 
@@ -287,7 +297,7 @@ private:
             throw PortableBackupStateError(code::kCoverStorageUnavailable);
         }
         PortableCoverEntry entry = portable_rows::readCover(*coverObject);
-        const QString coverId = staging_.coverId.value();
+        const QString coverId = staging_.coverIds.at(0);
         QString design = strictText(archive_.read(objects::kCoverDesign));
         if (entry.hasBackground) {
             const cover::CoverAssetRef background = services_.covers->saveBinaryAsset(
@@ -364,7 +374,9 @@ private:
         co_await insertRows<database::StoryGraphsCompanion>(db_, rows_.graphs, tx);
         co_await insertRows<database::StoryGraphNodesCompanion>(db_, rows_.graphNodes, tx);
         co_await insertRows<database::StoryGraphEdgesCompanion>(db_, rows_.graphEdges, tx);
-        co_await forgetPortableRestoreStaging(db_, workId_, &tx);
+        // This restore's names are in use from the commit on; an earlier one's
+        // leftovers wait for the next sweep.
+        co_await recordPortableRestoreStaging(db_, workId_, earlier_, &tx);
         if (cover_) {
             database::StoryWorkCoversCompanion coverRow;
             coverRow.workId = workId_;
@@ -383,23 +395,25 @@ private:
 
     // Runs every step whatever fails: one undeletable file must not leave the
     // others behind, and the caller learns the failure that started it. The
-    // record goes only with all its files, so the next restore retries the rest.
+    // record keeps the names whose files are still there, so the next restore
+    // retries them.
     QCoro::Task<void> cleanUp() {
-        const bool allDeleted = deletePortableRestoreStaging(files_, services_.covers.get(), workId_, staging_);
+        PortableRestoreStaging left = deletePortableRestoreStaging(files_, services_.covers.get(), workId_, staging_);
         if (!hadWork_) {
             deleteChaptersOfNewWork();
         }
-        if (!recorded_ || !allDeleted) {
+        if (!recorded_) {
             co_return;
         }
+        left.append(earlier_);
         std::exception_ptr failure;
         try {
-            co_await forgetPortableRestoreStaging(db_, workId_);
+            co_await recordPortableRestoreStaging(db_, workId_, std::move(left));
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
-            qWarning().noquote() << "Restore clean-up could not drop its staging record:" << failureText(failure);
+            qWarning().noquote() << "Restore clean-up could not update its staging record:" << failureText(failure);
         }
     }
 
@@ -431,6 +445,8 @@ private:
     QString workId_;
     bool hadWork_ = false;
     PortableRestoreStaging staging_;
+    // What an unfinished restore staged that the sweep could not delete.
+    PortableRestoreStaging earlier_;
     bool recorded_ = false;
     std::vector<std::pair<QString, QString>> imageMap_;
     std::optional<RestoredCover> cover_;
