@@ -236,6 +236,25 @@ private Q_SLOTS:
         }
     }
 
+    void aPromptOverItsBudgetIsRefusedWithItsOwnText() {
+        PanelRig rig;
+        AiOrderedMap<AiAssistContextRecipe> recipes = run(rig.store().loadAssistRecipes());
+        AiAssistContextRecipe polish = *recipes.find(u"polish");
+        // No prompt fits one token, even with every optional block dropped.
+        polish.tokenBudget = 1;
+        recipes.set(u"polish"_qs, polish);
+        run(rig.store().saveAssistRecipes(recipes));
+        AiPanelSessionController& panel =
+            rig.open(AiFunctionType::polish, {panelTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        QVERIFY(panel.canStart());
+        run(panel.start(QString()));
+        QCOMPARE(panel.snapshot().phase, AiSessionPhase::ready);
+        QCOMPARE(panel.snapshot().error,
+                 std::optional<QString>(
+                     u"Prompt exceeds the configured token budget even after optional context trimming."_qs));
+        QVERIFY(rig.server.requestsTo(u"POST"_qs, kStreamRoute).isEmpty());
+    }
+
     void aCancelledOrDisposedStreamChangesNothingMore_data() {
         QTest::addColumn<bool>("dispose");
         QTest::newRow("cancel") << false;
