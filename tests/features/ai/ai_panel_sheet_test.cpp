@@ -422,6 +422,72 @@ private Q_SLOTS:
         QCOMPARE(section(sheet, u"aiPanelSelectedText"_qs), card);
     }
 
+    void aSingleCandidateShowsNoChipsAndAPresetRetriesWithItsLabel() {
+        SheetRig rig;
+        AiPanelSheet& sheet =
+            rig.open(AiFunctionType::polish, {sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        rig.streams({u"林舟推开门，雨声涌入。"_qs});
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        QCOMPARE(int(sheet.controller().snapshot().candidates.size()), 1);
+        QVERIFY(section(sheet, u"aiPanelCandidates"_qs) == nullptr);
+        QVERIFY(sheet.findChild<AiResultActions*>()->acceptButton()->isEnabled());
+        rig.streams({u"林舟推开门，冷雨扑面。"_qs});
+        sheet.findChild<AiWritingRetryPresets*>()->chips().front()->click();
+        QTRY_COMPARE(int(rig.server.requestsTo(u"POST"_qs, kSheetStreamRoute).size()), 2);
+        const QString sent = rig.userMessage(kSheetStreamRoute, 1);
+        QVERIFY2(sent.contains(aiWritingRetryPresetLabel(u"natural"_qs)), qPrintable(sent));
+    }
+
+    void aRetryPresetSendsTheLabelItShows_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a labelled preset") << u"delicate"_qs << l10n::textOf(u"aiExpandRetryDelicate"_qs);
+        QTest::newRow("an id without a label") << u"auto"_qs << u"auto"_qs;
+    }
+    void aRetryPresetSendsTheLabelItShows() {
+        QFETCH(QString, id);
+        QFETCH(QString, label);
+        QStringList sent;
+        int custom = 0;
+        AiWritingRetryPresets presets(
+            {id}, [&](QString text) { sent.append(text); }, [&] { ++custom; });
+        QCOMPARE(int(presets.chips().size()), 2);
+        QCOMPARE(presets.chips().front()->text(), label);
+        presets.chips().front()->click();
+        QCOMPARE(sent, QStringList{label});
+        QCOMPARE(custom, 0);
+    }
+
+    void aResultOfOnlySpacesKeepsThePanelOpen() {
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::continueWriting);
+        rig.streams({u"  \n \u3000 "_qs});
+        run(sheet.startRun());
+        QTRY_VERIFY(sheet.controller().snapshot().error.has_value());
+        QCOMPARE(sheet.controller().snapshot().phase, AiSessionPhase::ready);
+        QVERIFY(section(sheet, u"aiPanelErrorBanner"_qs) != nullptr);
+        QVERIFY(!rig.shown->isReady());
+        QVERIFY(rig.window.findChild<app::AppPanelLayer*>() != nullptr);
+    }
+
+    void theFocusesAreForgottenWhenThePanelCloses() {
+        SheetRig rig;
+        const std::vector<AiPanelInputTarget> targets{
+            sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)};
+        AiPanelSheet& first = rig.open(AiFunctionType::expand, targets);
+        first.findChild<AiWritingFocusControl*>()->chips()[1]->click();
+        QCOMPARE(first.selectedFocuses(), std::vector<AiWritingFocus>{AiWritingFocus::action});
+        first.reject();
+        QVERIFY(!rig.closedWith().value_or(QVariant()).isValid());
+        rig.sheet.clear();
+        AiPanelSheet& second = rig.open(AiFunctionType::expand, targets);
+        QVERIFY(second.selectedFocuses().empty());
+        for (controls::AppChip* chip : second.findChild<AiWritingFocusControl*>()->chips()) {
+            QVERIFY(!chip->isChecked());
+        }
+    }
+
     void theWritingLabelsFollowTheirRules() {
         QCOMPARE(aiWritingRatioLabel(0.6, true), u"60%"_qs);
         QCOMPARE(aiWritingRatioLabel(1.5, false), u"1.5×"_qs);
