@@ -1,4 +1,5 @@
 #include "ai_gateway_events.h"
+#include "latch.h"
 #include "suggestion_mapper_fixture.h"
 #include "test_registry.h"
 
@@ -88,6 +89,9 @@ Json panelAnalysis() {
     return analysis;
 }
 
+// The body of a transaction kept open, so every read queues behind it until release().
+QCoro::Task<void> panelReadsHeldUntil(quillory::test::Latch& latch) { co_await latch.wait(); }
+
 AiPanelInputTarget panelTarget(AiPanelInputScope scope, const QString& text) {
     return AiPanelInputTarget{.scope = scope, .text = text, .localContext = {}};
 }
@@ -127,6 +131,30 @@ private Q_SLOTS:
         // Only once, from idle.
         run(panel.initialize());
         QCOMPARE(changes.count(), 2);
+    }
+
+    void aChapterWithNothingUsableNeverEnablesStart() {
+        PanelRig rig;
+        // A chapter that is not stored, for an action that reads no source: every block is empty or off.
+        rig.space.chapterId = u"gone"_qs;
+        AiOrderedMap<AiAssistContextRecipe> recipes = run(rig.store().loadAssistRecipes());
+        AiAssistContextRecipe recipe = *recipes.find(u"continueWriting");
+        for (AiOrderedMap<ContextBlockConfig>* sources : {&recipe.contentSources, &recipe.graphSources}) {
+            for (auto [key, config] : sources->entries()) {
+                config.enabled = false;
+                sources->set(key, config);
+            }
+        }
+        recipes.set(u"continueWriting"_qs, recipe);
+        run(rig.store().saveAssistRecipes(recipes));
+        AiPanelSessionController& panel = rig.open(AiFunctionType::continueWriting);
+        QCOMPARE(panel.snapshot().phase, AiSessionPhase::ready);
+        QCOMPARE(panel.snapshot().error, std::nullopt);
+        QVERIFY(!panel.snapshot().hasUsableContext());
+        QVERIFY(!panel.canStart());
+        run(panel.start(u"继续"_qs));
+        QCOMPARE(panel.snapshot().phase, AiSessionPhase::ready);
+        QVERIFY(rig.server.requestsTo(u"POST"_qs, kStreamRoute).isEmpty());
     }
 
     void aRatioOverTheHardMaximumIsRefused() {
@@ -236,6 +264,25 @@ private Q_SLOTS:
         }
     }
 
+    void aPromptOverItsBudgetIsRefusedWithItsOwnText() {
+        PanelRig rig;
+        AiOrderedMap<AiAssistContextRecipe> recipes = run(rig.store().loadAssistRecipes());
+        AiAssistContextRecipe polish = *recipes.find(u"polish");
+        // No prompt fits one token, even with every optional block dropped.
+        polish.tokenBudget = 1;
+        recipes.set(u"polish"_qs, polish);
+        run(rig.store().saveAssistRecipes(recipes));
+        AiPanelSessionController& panel =
+            rig.open(AiFunctionType::polish, {panelTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        QVERIFY(panel.canStart());
+        run(panel.start(QString()));
+        QCOMPARE(panel.snapshot().phase, AiSessionPhase::ready);
+        QCOMPARE(panel.snapshot().error,
+                 std::optional<QString>(
+                     u"Prompt exceeds the configured token budget even after optional context trimming."_qs));
+        QVERIFY(rig.server.requestsTo(u"POST"_qs, kStreamRoute).isEmpty());
+    }
+
     void aCancelledOrDisposedStreamChangesNothingMore_data() {
         QTest::addColumn<bool>("dispose");
         QTest::newRow("cancel") << false;
@@ -277,6 +324,32 @@ private Q_SLOTS:
         run(panel.start(QString()));
         QTRY_COMPARE(panel.snapshot().phase, AiSessionPhase::reviewing);
         QCOMPARE(panel.snapshot().completedText, u"丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙"_qs);
+    }
+
+    void aCancelWhileTheQualityTierIsReadSendsNothing() {
+        PanelRig rig;
+        rig.server.enqueue(
+            u"POST"_qs, kStreamRoute,
+            FakeQuilloryServer::eventStream(aigateway::parts(
+                {aigateway::chunkEvent(u"林舟推开门，雨声涌入。"_qs), aigateway::doneEvent()})));
+        AiPanelSessionController& panel =
+            rig.open(AiFunctionType::polish, {panelTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        quillory::test::Latch latch;
+        QCoro::Task<void> holding = rig.space.db->transaction(
+            [&latch](database::Transaction&) { return panelReadsHeldUntil(latch); });
+        QCoro::Task<void> first = panel.start(QString());
+        // The run waits for the tier behind the open transaction.
+        QVERIFY(!first.isReady());
+        panel.cancelGeneration();
+        latch.release();
+        run(std::move(holding));
+        run(std::move(first));
+        QCOMPARE(panel.snapshot().phase, AiSessionPhase::ready);
+        QCOMPARE(panel.snapshot().error, std::nullopt);
+        run(panel.start(QString()));
+        QTRY_COMPARE(panel.snapshot().phase, AiSessionPhase::reviewing);
+        // The one reply went to the second run: the first sent nothing.
+        QCOMPARE(int(rig.server.requestsTo(u"POST"_qs, kStreamRoute).size()), 1);
     }
 
     void rewriteMergesTheHintsIntoTheInput_data() {

@@ -42,6 +42,7 @@ struct SheetRig {
     std::optional<QCoro::Task<std::optional<QVariant>>> shown;
     QPointer<AiPanelSheet> sheet;
     int applied = 0;
+    QList<AiPanelInputScope> scopesReported;
 
     SheetRig() {
         installApiBaseUrlResolver([this] { return server.apiBaseUrl(); });
@@ -79,6 +80,7 @@ struct SheetRig {
         request.workId = story::test::kWork;
         request.selectedText = std::move(selected);
         request.inputTargets = std::move(targets);
+        request.onScopeChanged = [this](AiPanelInputScope scope) { scopesReported.append(scope); };
         auto story = std::shared_ptr<story::StoryRepository>(&space.repository, [](story::StoryRepository*) {});
         app::AppSheetConfig config;
         config.showHeader = false;
@@ -354,6 +356,136 @@ private Q_SLOTS:
         dialog->findChild<QPushButton*>(u"aiPanelCustomRetryConfirm"_qs)->click();
         QTRY_COMPARE(int(rig.server.requestsTo(u"POST"_qs, kSheetStreamRoute).size()), 2);
         QVERIFY(rig.userMessage(kSheetStreamRoute, 1).contains(u" 更冷一点 "_qs.trimmed()));
+    }
+
+    void aNewRangeRemakesTheCardTheRatioStopsAndTheContext_data() {
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("stops");
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<bool>("overLimit");
+        // Expanding caps the result at 1,200 characters.
+        QTest::newRow("a paragraph of 1,000") << 1 << 1000 << 0 << u"1.2×"_qs << true;
+        QTest::newRow("a chapter of 300") << 2 << 300 << 5 << u"1.5×"_qs << false;
+    }
+    void aNewRangeRemakesTheCardTheRatioStopsAndTheContext() {
+        QFETCH(int, chip);
+        QFETCH(int, count);
+        QFETCH(int, stops);
+        QFETCH(QString, ratio);
+        QFETCH(bool, overLimit);
+        SheetRig rig;
+        const QList<QChar> marks{u'选', u'段', u'章'};
+        AiPanelSheet& sheet = rig.open(AiFunctionType::expand,
+                                       {sheetTarget(AiPanelInputScope::selection, QString(700, marks[0])),
+                                        sheetTarget(AiPanelInputScope::paragraph, QString(1000, marks[1])),
+                                        sheetTarget(AiPanelInputScope::chapter, QString(300, marks[2]))});
+        const QStringList sections = sheet.sectionNames();
+        QCOMPARE(sheet.findChild<AiWritingRatioControl*>()->slider()->maximum(), 1);
+        auto shownTokens = [&] {
+            return sheet.findChild<AiWritingAdvancedContext*>()->manifest()->includedTokenEstimate();
+        };
+        const int before = shownTokens();
+        sheet.findChild<AiWritingAdvancedContext*>()->setExpanded(true);
+        QPlainTextEdit* hint = sheet.hintField();
+        AiWritingScopeControl* scope = sheet.findChild<AiWritingScopeControl*>();
+        scope->chips()[std::size_t(chip)]->click();
+
+        QCOMPARE(sheet.sectionNames(), sections);
+        QCOMPARE(sheet.findChild<QToolButton*>(u"aiPanelSelectedTextToggle"_qs)->text(),
+                 l10n::textOf(u"aiPanelSelectedTextCount"_qs,
+                              {{u"label"_qs, l10n::textOf(u"aiPanelSelectedText"_qs)},
+                               {u"count"_qs, QString::number(count)}}));
+        QCOMPARE(sheet.findChild<QLabel*>(u"aiPanelSelectedTextBody"_qs)->text(),
+                 QString(count, marks[chip]));
+        auto* control = sheet.findChild<AiWritingRatioControl*>();
+        QCOMPARE(control->slider() == nullptr ? 0 : control->slider()->maximum() + 1, stops);
+        QCOMPARE(control->valueLabel()->text(), ratio);
+        QCOMPARE(control->limitLabel()->isHidden(), !overLimit);
+        QCOMPARE(sheet.findChildren<AiWritingRatioControl*>().size(), 1);
+        const AiPanelSessionSnapshot& snapshot = sheet.controller().snapshot();
+        QVERIFY(sheet.findChild<AiWritingAdvancedContext*>()->manifest()->entries ==
+                snapshot.contextManifest->entries);
+        QVERIFY(shownTokens() != before);
+        QCOMPARE(sheet.findChildren<AiWritingAdvancedContext*>().size(), 1);
+        QVERIFY(sheet.findChild<AiWritingAdvancedContext*>()->isExpanded());
+        // The chips and the hint stay.
+        QCOMPARE(sheet.findChild<AiWritingScopeControl*>(), scope);
+        QCOMPARE(sheet.hintField(), hint);
+        QCOMPARE(sheet.findChild<QPushButton*>(u"aiPanelStart"_qs)->isEnabled(), !overLimit);
+
+        // Tapping the chosen range again reaches the opener again and remakes nothing.
+        QWidget* card = section(sheet, u"aiPanelSelectedText"_qs);
+        scope->chips()[std::size_t(chip)]->click();
+        const AiPanelInputScope chosen = sheet.controller().selectedInputTarget()->scope;
+        QCOMPARE(rig.scopesReported, (QList<AiPanelInputScope>{chosen, chosen}));
+        QCOMPARE(section(sheet, u"aiPanelSelectedText"_qs), card);
+    }
+
+    void aSingleCandidateShowsNoChipsAndAPresetRetriesWithItsLabel() {
+        SheetRig rig;
+        AiPanelSheet& sheet =
+            rig.open(AiFunctionType::polish, {sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        rig.streams({u"林舟推开门，雨声涌入。"_qs});
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        QCOMPARE(int(sheet.controller().snapshot().candidates.size()), 1);
+        QVERIFY(section(sheet, u"aiPanelCandidates"_qs) == nullptr);
+        QVERIFY(sheet.findChild<AiResultActions*>()->acceptButton()->isEnabled());
+        rig.streams({u"林舟推开门，冷雨扑面。"_qs});
+        sheet.findChild<AiWritingRetryPresets*>()->chips().front()->click();
+        QTRY_COMPARE(int(rig.server.requestsTo(u"POST"_qs, kSheetStreamRoute).size()), 2);
+        const QString sent = rig.userMessage(kSheetStreamRoute, 1);
+        QVERIFY2(sent.contains(aiWritingRetryPresetLabel(u"natural"_qs)), qPrintable(sent));
+    }
+
+    void aRetryPresetSendsTheLabelItShows_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a labelled preset") << u"delicate"_qs << l10n::textOf(u"aiExpandRetryDelicate"_qs);
+        QTest::newRow("an id without a label") << u"auto"_qs << u"auto"_qs;
+    }
+    void aRetryPresetSendsTheLabelItShows() {
+        QFETCH(QString, id);
+        QFETCH(QString, label);
+        QStringList sent;
+        int custom = 0;
+        AiWritingRetryPresets presets(
+            {id}, [&](QString text) { sent.append(text); }, [&] { ++custom; });
+        QCOMPARE(int(presets.chips().size()), 2);
+        QCOMPARE(presets.chips().front()->text(), label);
+        presets.chips().front()->click();
+        QCOMPARE(sent, QStringList{label});
+        QCOMPARE(custom, 0);
+    }
+
+    void aResultOfOnlySpacesKeepsThePanelOpen() {
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::continueWriting);
+        rig.streams({u"  \n \u3000 "_qs});
+        run(sheet.startRun());
+        QTRY_VERIFY(sheet.controller().snapshot().error.has_value());
+        QCOMPARE(sheet.controller().snapshot().phase, AiSessionPhase::ready);
+        QVERIFY(section(sheet, u"aiPanelErrorBanner"_qs) != nullptr);
+        QVERIFY(!rig.shown->isReady());
+        QVERIFY(rig.window.findChild<app::AppPanelLayer*>() != nullptr);
+    }
+
+    void theFocusesAreForgottenWhenThePanelCloses() {
+        SheetRig rig;
+        const std::vector<AiPanelInputTarget> targets{
+            sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)};
+        AiPanelSheet& first = rig.open(AiFunctionType::expand, targets);
+        first.findChild<AiWritingFocusControl*>()->chips()[1]->click();
+        QCOMPARE(first.selectedFocuses(), std::vector<AiWritingFocus>{AiWritingFocus::action});
+        first.reject();
+        QVERIFY(!rig.closedWith().value_or(QVariant()).isValid());
+        rig.sheet.clear();
+        AiPanelSheet& second = rig.open(AiFunctionType::expand, targets);
+        QVERIFY(second.selectedFocuses().empty());
+        for (controls::AppChip* chip : second.findChild<AiWritingFocusControl*>()->chips()) {
+            QVERIFY(!chip->isChecked());
+        }
     }
 
     void theWritingLabelsFollowTheirRules() {

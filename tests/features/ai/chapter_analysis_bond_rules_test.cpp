@@ -81,28 +81,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("block");
         QTest::addColumn<bool>("ambiguous");
         QTest::addColumn<bool>("event");
-        QTest::newRow("shouldCreate absent") << u"linked"_qs << uR"("shouldCreate":null)"_qs << false << false
-                                             << false << false << false;
+        // A key taken out of the candidate, after the changes.
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("shouldCreate absent")
+            << u"linked"_qs << QString() << false << false << false << false << false << u"shouldCreate"_qs;
+        QTest::newRow("shouldCreate null") << u"linked"_qs << uR"("shouldCreate":null)"_qs << false << false
+                                           << false << false << false << QString();
         QTest::newRow("shouldCreate false") << u"linked"_qs << uR"("shouldCreate":false)"_qs << false << false
-                                            << false << false << false;
-        QTest::newRow("shouldCreate as text") << u"linked"_qs << uR"("shouldCreate":"true")"_qs << false << false
-                                              << false << false << false;
-        QTest::newRow("a block and its lane") << u"linked"_qs << QString() << true << true << true << false
-                                              << false;
+                                            << false << false << false << QString();
+        QTest::newRow("shouldCreate as text") << u"linked"_qs << uR"("shouldCreate":"true")"_qs << false
+                                              << false << false << false << false << QString();
+        QTest::newRow("a block and its lane")
+            << u"linked"_qs << QString() << true << true << true << false << false << QString();
         QTest::newRow("plus an unlinked lane of the name")
-            << u"linked and unlinked"_qs << QString() << true << false << false << true << false;
+            << u"linked and unlinked"_qs << QString() << true << false << false << true << false << QString();
         QTest::newRow("no block, a labelled lane")
-            << u"labelled"_qs << QString() << true << true << false << false << false;
-        QTest::newRow("two bond graphs") << u"two graphs"_qs << QString() << true << false << false << false
-                                         << false;
+            << u"labelled"_qs << QString() << true << true << false << false << false << QString();
+        QTest::newRow("two bond graphs")
+            << u"two graphs"_qs << QString() << true << false << false << false << false << QString();
         QTest::newRow("an unchanged repeat") << u"with event"_qs << uR"("relationshipType":"")"_qs << false
-                                             << false << false << false << false;
+                                             << false << false << false << false << QString();
         QTest::newRow("a repeat the lane already holds")
-            << u"with event"_qs << QString() << false << false << false << false << false;
+            << u"with event"_qs << QString() << false << false << false << false << false << QString();
         QTest::newRow("another impact") << u"with event"_qs << uR"("impact":"信任加深")"_qs << true << true
-                                        << true << false << true;
+                                        << true << false << true << QString();
         QTest::newRow("another state") << u"with event"_qs << uR"("currentState":"同行")"_qs << true << true
-                                       << true << false << true;
+                                       << true << false << true << QString();
     }
     void aCandidateFindsItsLaneAndEvent() {
         QFETCH(QString, setup);
@@ -112,11 +116,15 @@ private Q_SLOTS:
         QFETCH(bool, block);
         QFETCH(bool, ambiguous);
         QFETCH(bool, event);
+        QFETCH(QString, dropped);
         BondRuleSpace space;
         space.setUp(setup);
         Json candidate = *json::parse(kBondCandidate);
         if (!changes.isEmpty()) {
             candidate.update(*json::parse(u"{"_qs + changes + u"}"_qs));
+        }
+        if (!dropped.isEmpty()) {
+            candidate.erase(json::toUtf8(dropped));
         }
         Json document = Json::object();
         document["bondEventCandidates"] = Json::array({candidate});

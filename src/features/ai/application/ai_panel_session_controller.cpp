@@ -7,6 +7,7 @@
 #include "features/ai/application/context_assembler.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/domain/ai_assist_context_recipe.h"
+#include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_prompt_recipe.h"
 #include "features/ai/domain/ai_prompt_recipe_catalog.h"
@@ -196,7 +197,7 @@ struct AiPanelSessionController::Session {
         const PromptBudgetResult budgeted =
             promptBudgetEnforcer.enforce(snapshot.blocks, with.tokenBudget, inputs.action, composerInputs, composer);
         if (budgeted.tokenBudget > 0 && budgeted.tokenBudget < budgeted.measuredTokens) {
-            throw StateError(kOverBudget);
+            throw AiPromptOverBudgetError(kOverBudget);
         }
         auto enabledBlock = [&](const char* key) {
             return std::any_of(budgeted.blocks.begin(), budgeted.blocks.end(), [&](const ContextBlock& block) {

@@ -36,6 +36,14 @@ private:
     QString key_;
 };
 
+// A prompt still above its token budget once every optional block was
+// dropped; its message is the one the author reads.
+class AiPromptOverBudgetError : public AppError {
+public:
+    explicit AiPromptOverBudgetError(QString message)
+        : AppError(QStringLiteral("prompt_over_budget"), std::move(message)) {}
+};
+
 // A chapter analysis document with a section or field of a kind its rules
 // cannot read; it fails the whole mapping.
 class ChapterAnalysisFormatError : public AppError {

@@ -254,9 +254,55 @@ void AiPanelSheet::render() {
                                snapshot.selectedCandidateIndex != builtCandidateIndex_;
     if (builtPhase_ != snapshot.phase || resultChanged) {
         rebuild();
-    } else {
-        refresh();
+        return;
     }
+    if (snapshot.phase == AiSessionPhase::ready && chosenScope() != builtScope_) showChosenRange();
+    refresh();
+}
+
+std::optional<AiPanelInputScope> AiPanelSheet::chosenScope() const {
+    const std::optional<AiPanelInputTarget> target = controller_->selectedInputTarget();
+    return target ? std::optional(target->scope) : std::nullopt;
+}
+
+// The selected text, the usable ratios and the manifest follow the range;
+// the chips and the hint field stay, so the focus and the typed hint do too.
+void AiPanelSheet::showChosenRange() {
+    builtScope_ = chosenScope();
+    // Each section goes below the nearest one above it that is shown.
+    QWidget* above = scope_;
+    QWidget* card = selectedTextCard();
+    replaceSection(selectedCard_, card, QStringLiteral("aiPanelSelectedText"), above);
+    selectedCard_ = card;
+    if (card != nullptr) above = card;
+    AiWritingRatioControl* ratio = ratioControl();
+    replaceSection(ratio_, ratio, QStringLiteral("aiPanelRatioControl"), above);
+    ratio_ = ratio;
+    if (ratio != nullptr) above = ratio;
+    const auto* wasAdvanced = qobject_cast<AiWritingAdvancedContext*>(context_.data());
+    const bool expanded = wasAdvanced != nullptr && wasAdvanced->isExpanded();
+    QWidget* context = contextSection();
+    if (auto* advanced = qobject_cast<AiWritingAdvancedContext*>(context); advanced != nullptr && expanded) {
+        advanced->setExpanded(true);
+    }
+    replaceSection(context_, context, QStringLiteral("aiPanelContext"), above);
+    context_ = context;
+}
+
+// The fresh section takes the old one's place, or comes after the given
+// section (or first) when there was none; either may be null. The old one
+// goes at once: no section it replaces is on the stack of a range change.
+void AiPanelSheet::replaceSection(QWidget* old, QWidget* fresh, const QString& name, QWidget* after) {
+    int at = errorBanner_ ? 1 : 0;
+    if (old != nullptr) {
+        at = column_->indexOf(old);
+        delete old;
+    } else if (after != nullptr) {
+        at = column_->indexOf(after) + 1;
+    }
+    if (fresh == nullptr) return;
+    fresh->setObjectName(name);
+    column_->insertWidget(at, fresh);
 }
 
 void AiPanelSheet::addSection(QWidget* section, const QString& name) {
@@ -269,6 +315,7 @@ void AiPanelSheet::rebuild() {
     const AiSessionPhase phase = snapshot.phase;
     builtPhase_ = phase;
     builtCandidateIndex_ = snapshot.selectedCandidateIndex;
+    builtScope_ = chosenScope();
     ++sectionBuilds_;
     while (column_->count() > 1) {
         QLayoutItem* item = column_->takeAt(0);
@@ -278,9 +325,11 @@ void AiPanelSheet::rebuild() {
     shownError_.reset();
     errorBanner_.clear();
     scope_.clear();
+    selectedCard_.clear();
     ratio_.clear();
     approximate_.clear();
     singleFocus_.clear();
+    context_.clear();
     hint_.clear();
     streaming_.clear();
     received_.clear();
@@ -296,6 +345,7 @@ void AiPanelSheet::rebuild() {
     } else if (QWidget* card = selectedTextCard()) {
         // In the ready phase the card stands below the scope chips.
         addSection(card, QStringLiteral("aiPanelSelectedText"));
+        selectedCard_ = card;
     }
     if (phase == AiSessionPhase::generating) {
         addSection(resultBox(generatingContent()), QStringLiteral("aiPanelResultBox"));
@@ -369,9 +419,27 @@ QWidget* AiPanelSheet::selectedTextCard() {
     return card;
 }
 
+AiWritingRatioControl* AiPanelSheet::ratioControl() {
+    const AiWritingActionSpec* spec = controller_->writingSpec();
+    if (spec == nullptr || spec->lengthKind != AiWritingLengthKind::ratio ||
+        !controller_->writingRatioRequest()) {
+        return nullptr;
+    }
+    return new AiWritingRatioControl(*controller_, list_);
+}
+
+QWidget* AiPanelSheet::contextSection() {
+    const AiPanelSessionSnapshot& snapshot = controller_->snapshot();
+    if (!snapshot.contextManifest && snapshot.blocks.empty()) return nullptr;
+    if (controller_->writingSpec() != nullptr) {
+        return new AiWritingAdvancedContext(contextSummary(), snapshot.blocks, snapshot.contextManifest,
+                                            list_);
+    }
+    return new AiContextPreview(snapshot.blocks, snapshot.contextManifest, false, list_);
+}
+
 void AiPanelSheet::buildReadySections() {
     const AiWritingActionSpec* spec = controller_->writingSpec();
-    const AiPanelSessionSnapshot& snapshot = controller_->snapshot();
     const auto& scheme = cards::cardTheme().scheme();
     if (spec != nullptr && spec->sourceMode == AiWritingSourceMode::rewriteRange &&
         controller_->inputTargets().size() >= 2) {
@@ -379,9 +447,11 @@ void AiPanelSheet::buildReadySections() {
         addSection(scope, QStringLiteral("aiPanelScopeChips"));
         scope_ = scope;
     }
-    if (QWidget* card = selectedTextCard()) addSection(card, QStringLiteral("aiPanelSelectedText"));
-    if (spec != nullptr && spec->lengthKind == AiWritingLengthKind::ratio && controller_->writingRatioRequest()) {
-        auto* ratio = new AiWritingRatioControl(*controller_, list_);
+    if (QWidget* card = selectedTextCard()) {
+        addSection(card, QStringLiteral("aiPanelSelectedText"));
+        selectedCard_ = card;
+    }
+    if (AiWritingRatioControl* ratio = ratioControl()) {
         addSection(ratio, QStringLiteral("aiPanelRatioControl"));
         ratio_ = ratio;
     } else if (spec != nullptr && spec->lengthKind == AiWritingLengthKind::approximateChars &&
@@ -397,14 +467,9 @@ void AiPanelSheet::buildReadySections() {
         row->addWidget(wrappedLabel(panelText("aiWritingCaretNotice"), notice));
         addSection(notice, QStringLiteral("aiPanelCaretNotice"));
     }
-    if (snapshot.contextManifest || !snapshot.blocks.empty()) {
-        if (spec != nullptr) {
-            addSection(new AiWritingAdvancedContext(contextSummary(), snapshot.blocks, snapshot.contextManifest, list_),
-                       QStringLiteral("aiPanelContext"));
-        } else {
-            addSection(new AiContextPreview(snapshot.blocks, snapshot.contextManifest, false, list_),
-                       QStringLiteral("aiPanelContext"));
-        }
+    if (QWidget* context = contextSection()) {
+        addSection(context, QStringLiteral("aiPanelContext"));
+        context_ = context;
     }
     if (request_.action == AiFunctionType::nextHint) return;
     auto* hintSection = new QWidget(list_);

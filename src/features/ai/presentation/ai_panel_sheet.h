@@ -7,7 +7,8 @@
 //
 // The sheet keeps its sections and updates them in place: sections are made
 // or removed only when the phase changes, so the hint field keeps its focus
-// and the list its scroll position while the controller notifies.
+// and the list its scroll position while the controller notifies. A new
+// input range remakes only the sections that show the range.
 
 #include "features/ai/application/ai_panel_session_controller.h"
 #include "features/ai/presentation/ai_panel_launcher.h"
@@ -116,12 +117,17 @@ private:
     void render();
     void rebuild();
     void refresh();
+    void showChosenRange();
+    void replaceSection(QWidget* old, QWidget* fresh, const QString& name, QWidget* after);
+    std::optional<AiPanelInputScope> chosenScope() const;
     void buildReadySections();
     void buildResultSections();
     void buildFooter(AiSessionPhase phase);
     void placeErrorBanner();
     void addSection(QWidget* section, const QString& name);
     QWidget* selectedTextCard();
+    AiWritingRatioControl* ratioControl();
+    QWidget* contextSection();
     QWidget* resultBox(QWidget* content);
     QWidget* generatingContent();
     QString resultText() const;
@@ -139,6 +145,7 @@ private:
     bool closed_ = false;
     std::optional<AiSessionPhase> builtPhase_;
     int builtCandidateIndex_ = -1;
+    std::optional<AiPanelInputScope> builtScope_;
     std::optional<QString> shownError_;
     int sectionBuilds_ = 0;
 
@@ -149,9 +156,11 @@ private:
     QVBoxLayout* footerColumn_;
     QPointer<QWidget> errorBanner_;
     QPointer<AiWritingScopeControl> scope_;
+    QPointer<QWidget> selectedCard_;
     QPointer<AiWritingRatioControl> ratio_;
     QPointer<AiWritingApproximateCharsControl> approximate_;
     QPointer<AiWritingSingleFocusControl> singleFocus_;
+    QPointer<QWidget> context_;
     QPointer<QWidget> startButton_;
     QPointer<QPlainTextEdit> hint_;
     QPointer<AiStreamingText> streaming_;

@@ -310,15 +310,12 @@ AiWritingAdvancedContext::AiWritingAdvancedContext(const QString& summary, std::
       manifest_(std::move(manifest)) {
     setObjectName(QStringLiteral("aiPanelAdvancedContext"));
     QVBoxLayout* column = cardColumn(this);
-    auto* header = new AiContextPreviewHeader(textOfKey("aiExpandAdvancedContext"), summary, this);
-    header->setObjectName(QStringLiteral("aiPanelAdvancedContextHeader"));
-    header->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::document,
-                                              cards::cardTheme().scheme().onSurfaceVariant, 18));
-    column->addWidget(header);
-    connect(header, &QAbstractButton::clicked, this, [this, header] {
-        setExpanded(!isExpanded());
-        header->setExpanded(isExpanded());
-    });
+    header_ = new AiContextPreviewHeader(textOfKey("aiExpandAdvancedContext"), summary, this);
+    header_->setObjectName(QStringLiteral("aiPanelAdvancedContextHeader"));
+    header_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::document,
+                                               cards::cardTheme().scheme().onSurfaceVariant, 18));
+    column->addWidget(header_);
+    connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!isExpanded()); });
 }
 
 void AiWritingAdvancedContext::setExpanded(bool expanded) {
@@ -328,6 +325,7 @@ void AiWritingAdvancedContext::setExpanded(bool expanded) {
         static_cast<QVBoxLayout*>(layout())->addWidget(body_);
     }
     if (body_ != nullptr) body_->setVisible(expanded);
+    header_->setExpanded(isExpanded());
 }
 
 AiWritingFocusControl::AiWritingFocusControl(const std::vector<AiWritingFocus>& selected,

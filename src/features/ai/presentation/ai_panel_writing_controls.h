@@ -28,6 +28,7 @@ class AppChip;
 
 namespace quillory::ai {
 
+class AiContextPreviewHeader;
 class AiPanelSessionController;
 
 // The fixed name every language shows for an action ("续写" ...).
@@ -125,12 +126,15 @@ class AiWritingAdvancedContext final : public panels::PanelBox {
 public:
     AiWritingAdvancedContext(const QString& summary, std::vector<ContextBlock> blocks,
                              std::optional<AiContextManifest> manifest, QWidget* parent = nullptr);
-    bool isExpanded() const { return body_ != nullptr && body_->isVisible(); }
+    bool isExpanded() const { return body_ != nullptr && !body_->isHidden(); }
     void setExpanded(bool expanded);
+    // What the body lists.
+    const std::optional<AiContextManifest>& manifest() const { return manifest_; }
 
 private:
     std::vector<ContextBlock> blocks_;
     std::optional<AiContextManifest> manifest_;
+    AiContextPreviewHeader* header_;
     QWidget* body_ = nullptr;
 };
 
