@@ -300,9 +300,9 @@ private Q_SLOTS:
         QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), qint64(9));
     }
 
-    // Each page makes its own importer: the home page's run and the sample
-    // list's listing and run over the same database still import once, and
-    // the listing waits for the whole sample.
+    // Each page makes its own importer: two runs and a listing over the same
+    // database import once, whichever comes first, and the listing waits for
+    // the whole sample.
     void twoImportersOverOneDatabaseImportOnce() {
         SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
         ModelEssayImporter other(space.db, space.story, space.workspace, ModelEssayAssetReader(space.assetFolder),
@@ -312,13 +312,14 @@ private Q_SLOTS:
         const ModelEssayImportProgressCallback slowly = [](const ModelEssayImportProgress&) {
             for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
         };
-        QCoro::Task<void> home = space.importer->ensureBundledImports();
+        QCoro::Task<std::optional<ModelEssayImportResult>> home = space.importer->importFromAsset(asset, slowly);
         QCoro::Task<std::vector<database::StoryWork>> listing = other.listImported();
-        QCoro::Task<std::optional<ModelEssayImportResult>> second = other.importFromAsset(asset, slowly);
-        run(std::move(home));
+        QCoro::Task<std::optional<ModelEssayImportResult>> list = other.importFromAsset(asset, slowly);
+        const bool homeImported = run(std::move(home)).has_value();
         const std::vector<database::StoryWork> listed = run(std::move(listing));
-        QVERIFY(!run(std::move(second)).has_value());
+        const bool listImported = run(std::move(list)).has_value();
 
+        QVERIFY(homeImported != listImported);
         QCOMPARE(listed.size(), std::size_t{1});
         QCOMPARE(listed.front().id, kChineseId);
         QCOMPARE(listed.front().chapterCount, qint64(9));
