@@ -8,11 +8,15 @@
 #include "scoped_product_look.h"
 #include "test_locations.h"
 
+#include "app/modular/app_service_registry.h"
+#include "app/modular/modules/library_app_module.h"
+#include "app/shell/shell_services.h"
 #include "features/library/domain/nouvra_work.h"
 #include "features/library/presentation/library_model_essay_list_page.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/domain/sample_novel_editions.h"
+#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
@@ -224,6 +228,44 @@ private Q_SLOTS:
         QVERIFY(view.group(NouvraGenre::MediumShort) == nullptr);
         QVERIFY(view.group(NouvraGenre::Article)->mapTo(view.page.get(), QPoint()).y() <
                 view.group(NouvraGenre::LongNovel)->mapTo(view.page.get(), QPoint()).y());
+    }
+
+    // The route's importer takes the interface language, whatever the
+    // system's: the interface here is the language the system is not.
+    void theRouteImportsTheSampleOfTheInterfaceLanguage() {
+        const bool systemChinese = l10n::systemLocaleTag().canonicalLanguage() == u"zh";
+        const QString interfaceLanguage = systemChinese ? QStringLiteral("en") : QStringLiteral("zh");
+        const QString wanted = systemChinese ? essay_page::kEnglishSampleId : QStringLiteral("essay-shushan");
+        const QString unwanted = systemChinese ? QStringLiteral("essay-shushan") : essay_page::kEnglishSampleId;
+        const l10n::LocaleTag before = l10n::AppLanguage::current();
+        l10n::AppLanguage::setCurrent(l10n::LocaleTag::parse(interfaceLanguage));
+        essay_page::EssaySpace space;
+        app::AppServiceRegistry registry;
+        registry.registerSingleton(space.db);
+        registry.registerSingleton(space.workspace);
+        registry.registerSingleton(std::make_shared<app::AppAssetFolder>(app::AppAssetFolder{test::builtAssetFolder()}));
+        app::LibraryAppModule module;
+        const std::vector<app::AppRouteSpec> routes = module.buildRoutes(registry);
+        const auto spec = std::find_if(routes.cbegin(), routes.cend(), [](const app::AppRouteSpec& each) {
+            return each.name == u"library-model-essays";
+        });
+        QVERIFY(spec != routes.cend());
+        app::AppRouteState state;
+        state.routeName = spec->name;
+        QWidget parent;
+        parent.resize(1100, 760);
+        QWidget* page = spec->builder(app::AppRouteBuildContext{&parent, registry, state});
+        l10n::AppLanguage::setCurrent(before);
+        parent.show();
+        const auto shown = [page] {
+            QStringList ids;
+            for (const LibraryWorkListBody* body : page->findChildren<LibraryWorkListBody*>()) {
+                for (const NouvraWork& work : body->shownWorks()) ids << work.id;
+            }
+            return ids;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringList{wanted}, 60000);
+        QVERIFY(!test::run(space.story->findWork(unwanted)).has_value());
     }
 
     void aFailedFirstImportShowsTheErrorAndRetryClearsIt() {

@@ -2,16 +2,27 @@
 
 #include "product_look.h"
 
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/restartable_timer.h"
+#include "data/database/app_database.h"
 #include "features/reader/application/reader_content_source.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_content_view.h"
 #include "features/reader/presentation/reader_page.h"
 #include "features/reader/presentation/reader_paged_chapter_view.h"
+#include "features/stats/data/reading_stat_provider.h"
+#include "features/stats/data/stats_repository.h"
+#include "platform/preferences/preference_store.h"
+#include "platform/system/screen_keep_awake.h"
 #include "shell/app_navigator.h"
+#include "shell/app_toast_service.h"
+#include "shell/toast_overlay.h"
 #include "task_runner.h"
 
 #include <QCoroSignal>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -45,6 +56,10 @@ public:
                                                          "```\nday 1: wind NE\n```\n")
                                        : novelText();
             chapter.contentLoaded = true;
+            if (i == 1 && secondUnloaded) {
+                chapter.content.clear();
+                chapter.contentLoaded = false;
+            }
             book.chapters.push_back(chapter);
         }
         co_return book;
@@ -59,8 +74,47 @@ public:
     }
 
     bool document = false;
+    // The second chapter's text comes through the page's chapter loader.
+    bool secondUnloaded = false;
     Hold* hold = nullptr;
 };
+
+// Each change asked of the system's keep-awake state.
+class RecordingKeepAwake final : public platform::ScreenKeepAwake {
+public:
+    void setEnabled(bool enabled) override { asked << enabled; }
+    QList<bool> asked;
+};
+
+// A clock moved by hand and debounce timers that never fire by themselves,
+// so only the stop path saves.
+class StoppedTime final : public Clock, public RestartableTimerFactory {
+public:
+    class Timer final : public RestartableTimer {
+    public:
+        void start(std::chrono::milliseconds) override { active_ = true; }
+        void stop() override { active_ = false; }
+        bool isActive() const override { return active_; }
+
+    private:
+        bool active_ = false;
+    };
+
+    qint64 nowMs() const override { return now; }
+    std::unique_ptr<RestartableTimer> create(QObject*, std::function<void()>) override {
+        return std::make_unique<Timer>();
+    }
+
+    qint64 now = 1'700'000'000'000;
+};
+
+QStringList toastTexts(const QWidget& window) {
+    QStringList texts;
+    for (const app::ToastCard* card : window.findChildren<app::ToastCard*>()) {
+        for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
+    }
+    return texts;
+}
 
 ReaderPageInputs screenInputs(std::shared_ptr<ScreenSource> source) {
     ReaderPageInputs inputs;
@@ -222,6 +276,97 @@ private Q_SLOTS:
         QTest::keyClick(&page, Qt::Key_Left);
         QTRY_COMPARE(page.controller().chapterIndex(), 0);
         QTRY_COMPARE(row.rawPage() - row.leadingSentinels(), pages - 1);
+    }
+
+    // On quitting the event loop turns no more before the database stops:
+    // what the stop path handed over by then is all that is kept.
+    void theStopPathStoresThePlaceBeforeTheDatabaseStops_data() {
+        QTest::addColumn<bool>("quitting");
+        QTest::newRow("inactive") << false;
+        QTest::newRow("quit") << true;
+    }
+    void theStopPathStoresThePlaceBeforeTheDatabaseStops() {
+        QFETCH(bool, quitting);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(database::AppDatabase::fileName());
+        auto db = std::make_shared<database::AppDatabase>(path);
+        ReaderPageInputs inputs = screenInputs(std::make_shared<ScreenSource>());
+        inputs.store = std::make_shared<DatabaseReaderLocalStateRepository>(db);
+        StoppedTime time;
+        auto readingStats = std::make_shared<stats::ReadingStatProvider>(
+            std::make_shared<stats::StatsRepository>(std::make_shared<platform::MemoryPreferenceStore>()));
+        ReaderPageDependencies dependencies;
+        dependencies.controller.clock = &time;
+        dependencies.controller.timers = &time;
+        dependencies.controller.readingStats = readingStats;
+        auto page = std::make_unique<ReaderPage>(inputs, dependencies);
+        page->resize(540, 720);
+        page->show();
+        QTRY_COMPARE(page->controller().screenState(), ReaderScreenState::reading);
+        QTRY_VERIFY(page->contentView().paginationSettled());
+        QTest::keyClick(page.get(), Qt::Key_PageDown);
+        QTRY_COMPARE(page->controller().pageIndex(), 1);
+        const std::optional<qint64> place = page->controller().currentSourceOffset();
+        QVERIFY(place.has_value() && *place > 0);
+        time.now += 30'000;
+
+        if (quitting) {
+            QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(qApp, "applicationStateChanged", Qt::DirectConnection,
+                                              Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive)));
+        }
+        db->close();
+        QCOMPARE(readingStats->loadTotalSeconds(), qint64(30));
+        page.reset();
+
+        auto reopened = std::make_shared<database::AppDatabase>(path);
+        const std::optional<ReaderProgressSnapshot> saved =
+            run(DatabaseReaderLocalStateRepository(reopened).loadProgress(QStringLiteral("w")));
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->chapterId, QStringLiteral("c0"));
+        QCOMPARE(saved->scrollOffset, double(*place));
+        reopened->close();
+    }
+
+    void anUnreadableChapterShowsItsTitleAndTheFailure() {
+        auto source = std::make_shared<ScreenSource>();
+        source->secondUnloaded = true;
+        ReaderPageInputs inputs = screenInputs(source);
+        inputs.chapterId = QStringLiteral("c1");
+        inputs.loadChapterContent = [](QString, QString) -> QCoro::Task<QString> {
+            throw AppError(QStringLiteral("chapter_unreadable"), QStringLiteral("The chapter file cannot be read."));
+            co_return QString();
+        };
+        QWidget window;
+        window.resize(540, 720);
+        ReaderPageDependencies dependencies;
+        dependencies.toast = std::make_shared<const app::AppToastService>([&window] { return &window; });
+        auto* page = new ReaderPage(inputs, dependencies, &window);
+        page->resize(540, 720);
+        window.show();
+        QTRY_COMPARE(page->controller().screenState(), ReaderScreenState::reading);
+        QCOMPARE(page->controller().currentChapter()->id, QStringLiteral("c1"));
+        QVERIFY(page->controller().currentChapter()->content.isEmpty());
+        QTRY_VERIFY(page->contentView().pagedView().isVisible());
+        QTRY_VERIFY(toastTexts(window).contains(QStringLiteral("The chapter file cannot be read.")));
+    }
+
+    // Nothing is read aloud here, so reading alone never keeps the screen on.
+    void readingAloneLetsTheScreenSleep() {
+        auto keepAwake = std::make_shared<RecordingKeepAwake>();
+        ReaderPageDependencies dependencies;
+        dependencies.keepAwake = keepAwake;
+        {
+            ReaderPage page(screenInputs(std::make_shared<ScreenSource>()), dependencies);
+            page.resize(540, 720);
+            page.show();
+            QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+            QVERIFY(QMetaObject::invokeMethod(qApp, "applicationStateChanged", Qt::DirectConnection,
+                                              Q_ARG(Qt::ApplicationState, Qt::ApplicationActive)));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(keepAwake->asked.isEmpty());
     }
 };
 

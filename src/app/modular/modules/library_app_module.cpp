@@ -47,6 +47,7 @@
 #include "features/story_bible/presentation/character_avatar_pictures.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
+#include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
@@ -190,6 +191,17 @@ QWidget* buildLibraryGenreRoutePage(const AppRouteBuildContext& context) {
     return buildLibraryListPage<library::LibraryGenrePage>(context, genre);
 }
 
+// A new importer for each page; it normalises the manifest it reads. The
+// sample is the one of the interface language, not of the system's.
+std::unique_ptr<story::ModelEssayImporter> makeSampleImporter(std::shared_ptr<database::AppDatabase> db,
+                                                              std::shared_ptr<story::StoryWorkspaceRepository> workspace,
+                                                              const QString& assetFolder) {
+    std::shared_ptr<story::StoryRepository> story = workspace->storyRepository();
+    const QLocale interfaceLocale(l10n::AppLanguage::current().canonicalLanguage());
+    return std::make_unique<story::ModelEssayImporter>(std::move(db), std::move(story), std::move(workspace),
+                                                       story::ModelEssayAssetReader(assetFolder), interfaceLocale);
+}
+
 QWidget* buildModelEssayListPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.get<story::StoryWorkspaceRepository>();
@@ -201,12 +213,8 @@ QWidget* buildModelEssayListPage(const AppRouteBuildContext& context) {
                      .imageLoader = registry.find<images::ImageLoader>(),
                      .coverPreferences = preferences.get(),
                      .assetFolder = assetFolder};
-    // A new importer for each page; it normalises the manifest it reads.
     const std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>();
-    if (db && workspace) {
-        inputs.importer = std::make_unique<story::ModelEssayImporter>(db, workspace->storyRepository(), workspace,
-                                                                      story::ModelEssayAssetReader(assetFolder));
-    }
+    if (db && workspace) inputs.importer = makeSampleImporter(db, workspace, assetFolder);
     auto page = std::make_shared<QPointer<QWidget>>();
     inputs.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
@@ -235,9 +243,7 @@ QWidget* buildLibraryHomePage(const AppRouteBuildContext& context) {
     services.navigator = list.navigator;
     const std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>();
     if (db && services.covers.repository) {
-        services.importer = std::make_shared<story::ModelEssayImporter>(
-            db, services.covers.repository->storyRepository(), services.covers.repository,
-            story::ModelEssayAssetReader(services.covers.assetFolder));
+        services.importer = makeSampleImporter(db, services.covers.repository, services.covers.assetFolder);
     }
     services.statsRepository = registry.find<stats::StatsRepository>();
     if (!services.statsRepository) {

@@ -334,7 +334,7 @@ QCoro::Task<void> LibraryModelEssayListPage::load() {
         s.progress = hadAny ? 1.0 : 0.02;
         showState();
 
-        // One asset: the sample of the system's language.
+        // One asset: the sample of the interface language.
         const QStringList assets{importer->preferredBundledAssetPath()};
         const qsizetype count = assets.size();
         for (qsizetype i = 0; i < count; ++i) {

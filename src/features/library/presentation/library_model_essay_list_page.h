@@ -1,6 +1,6 @@
 #pragma once
 // The list of the built-in sample works, grouped by genre. Opening it imports
-// (or refreshes) the sample of the system's language through the page's own
+// (or refreshes) the sample of the interface language through the page's own
 // importer: with nothing imported yet it shows the import's progress, else it
 // lists what is there at once and refreshes behind the list.
 

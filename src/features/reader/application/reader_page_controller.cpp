@@ -22,16 +22,18 @@ namespace {
 
 const QString kControllerTag = QStringLiteral("[ReaderPage] ");
 
-// The flush after the page is gone uses only what it captured.
+// The flush after the page is gone uses only what it captured. The time is
+// booked before the save is awaited: on quitting the loop turns no more, and
+// only what was handed over before the wait is kept.
 QCoro::Task<void> saveCapturedSession(std::shared_ptr<ReaderLocalStateRepository> store,
                                       std::optional<ReaderProgressSnapshot> snapshot,
                                       std::shared_ptr<stats::ReadingStatProvider> readingStats,
                                       std::optional<qint64> seconds, QString workId) {
+    if (readingStats && seconds && *seconds > 0) readingStats->recordReadingSeconds(*seconds, workId);
     if (store && snapshot) {
         QCoro::Task<void> saving = store->saveProgress(*snapshot);
         co_await saving;
     }
-    if (readingStats && seconds && *seconds > 0) readingStats->recordReadingSeconds(*seconds, workId);
 }
 
 bool sameInputs(const ReaderPageInputs& a, const ReaderPageInputs& b) {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -59,6 +60,7 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
     : QWidget(parent),
       controller_(std::make_unique<ReaderPageController>(std::move(inputs), dependencies.controller)),
       dependencies_(std::move(dependencies)),
+      wakeLock_(dependencies_.keepAwake),
       alive_(std::make_shared<bool>(true)) {
     setObjectName(QStringLiteral("reader-screen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -129,7 +131,11 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
                     kPageTag + QStringLiteral("opening a link failed: "));
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) flushInBackground();
+        if (state == Qt::ApplicationActive) {
+            syncWakeLock();
+        } else {
+            flushInBackground();
+        }
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ReaderPage::flushInBackground);
 
@@ -139,11 +145,26 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
     controller_->start();
 }
 
-ReaderPage::~ReaderPage() { *alive_ = false; }
+ReaderPage::~ReaderPage() {
+    *alive_ = false;
+    wakeLock_.release();
+}
+
+void ReaderPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // After the first frame is drawn.
+    QTimer::singleShot(0, this, [this] { syncWakeLock(); });
+}
 
 void ReaderPage::flushInBackground() {
+    // The save reaches the database's queue before this returns, so a quit's
+    // save lands before the database stops, with no further turn of the loop.
     spawnLogged(controller_->flushPendingReadingSessionState(), kPageTag + QStringLiteral("saving failed: "));
 }
+
+void ReaderPage::syncWakeLock() { wakeLock_.sync(tts_.isSpeaking()); }
 
 void ReaderPage::rebuild() {
     const ReaderStyleState& style = controller_->styleState();

@@ -4,10 +4,13 @@
 // reading states of its controller, turns pages on taps in the page's
 // halves, the arrow, page and space keys and the wheel (one notch, one
 // page), and saves the place when the application goes inactive or quits,
-// and when the reader is left; its back action waits for that save.
+// and when the reader is left; its back action waits for that save. The
+// screen is kept awake only while the book is read aloud.
 
 #include "features/reader/application/reader_device_services.h"
 #include "features/reader/application/reader_page_controller.h"
+#include "features/reader/application/reader_wake_lock.h"
+#include "platform/system/screen_keep_awake.h"
 #include "shell/app_route.h"
 
 #include <QWidget>
@@ -53,6 +56,8 @@ struct ReaderPageDependencies {
     std::function<app::AppNavigator*()> navigator;
     // Makes a custom reading font available; its family, or none.
     std::function<QCoro::Task<std::optional<QString>>(QString code)> loadFontFamily;
+    // Never null.
+    std::shared_ptr<platform::ScreenKeepAwake> keepAwake = std::make_shared<platform::NoopScreenKeepAwake>();
 };
 
 class ReaderPage : public QWidget, public app::AppRoutePopGuard {
@@ -71,6 +76,7 @@ public:
     bool allowsPop() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +86,7 @@ private:
     void showReading();
     void ensureCustomFont(const std::optional<QString>& family);
     void flushInBackground();
+    void syncWakeLock();
     void layoutReadingLayers();
     void updateChrome();
 
@@ -94,6 +101,9 @@ private:
     ReaderChrome* chrome_;
     ReaderTapOverlay* taps_;
     ReaderBatteryService batteryService_;
+    ReaderTtsService tts_;
+    ReaderWakeLock wakeLock_;
+    bool shown_ = false;
     std::optional<ReaderBatterySnapshot> battery_;
     int wheelRemainder_ = 0;
     bool leaveApproved_ = false;

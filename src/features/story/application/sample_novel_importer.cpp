@@ -57,6 +57,32 @@ private:
 
 QString bookTitle(const QString& title) { return QStringLiteral("《") + title + QStringLiteral("》"); }
 
+using EditionRunLocks = QHash<QString, std::shared_ptr<AsyncFifoMutex>>;
+
+// Each page makes its own importer, so the locks belong to the database:
+// a second page's run waits for the first one's instead of replacing the
+// work it is still writing.
+std::shared_ptr<EditionRunLocks> editionRunLocksOf(const database::AppDatabase* db) {
+    static QHash<const database::AppDatabase*, std::weak_ptr<EditionRunLocks>> shared;
+    for (auto it = shared.begin(); it != shared.end();) {
+        it = it.value().expired() ? shared.erase(it) : std::next(it);
+    }
+    std::shared_ptr<EditionRunLocks> locks = shared.value(db).lock();
+    if (!locks) {
+        locks = std::make_shared<EditionRunLocks>();
+        shared.insert(db, locks);
+    }
+    return locks;
+}
+
+// The signature is stored after the last chapter, so a sample without it is
+// still being imported, or its import broke off.
+QString finishedImportClause() {
+    return QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + database::AppSettingsEntry::table().name() +
+           QStringLiteral(" AS signature WHERE signature.key = ? || ") + StoryWork::table().name() +
+           QStringLiteral(".id)");
+}
+
 }  // namespace
 
 ModelEssayImportProgress::ModelEssayImportProgress(QString stepText, double value)
@@ -65,22 +91,23 @@ ModelEssayImportProgress::ModelEssayImportProgress(QString stepText, double valu
 ModelEssayImporter::ModelEssayImporter(std::shared_ptr<database::AppDatabase> db,
                                        std::shared_ptr<StoryRepository> story,
                                        std::shared_ptr<StoryWorkspaceRepository> workspace,
-                                       ModelEssayAssetReader assets, QLocale systemLocale, const Clock* clock)
+                                       ModelEssayAssetReader assets, QLocale locale, const Clock* clock)
     : db_(std::move(db)),
       story_(std::move(story)),
       workspace_(std::move(workspace)),
       assets_(std::move(assets)),
-      systemLocale_(std::move(systemLocale)),
+      locale_(std::move(locale)),
       clock_(clock != nullptr ? *clock : SystemClock::instance()),
       graphRepair_(std::make_unique<ModelEssayGraphRepair>(
-          story_, QLocale::languageToCode(systemLocale_.language()).toLower())) {}
+          story_, QLocale::languageToCode(locale_.language()).toLower())),
+      runLocks_(editionRunLocksOf(db_.get())) {}
 
 ModelEssayImporter::~ModelEssayImporter() = default;
 
 const ModelEssayBundledEdition& ModelEssayImporter::preferredEdition() const {
     // QLocale maps retired language codes to their current ones.
     return ModelEssayBundledEdition::preferredFor(
-        QLocale::languageToCode(systemLocale_.language()).toLower());
+        QLocale::languageToCode(locale_.language()).toLower());
 }
 
 QString ModelEssayImporter::preferredBundledAssetPath() const { return preferredEdition().assetPath; }
@@ -93,7 +120,7 @@ QString ModelEssayImporter::editionTitle(const ModelEssayBundledEdition& edition
 }
 
 std::shared_ptr<AsyncFifoMutex> ModelEssayImporter::runLock(const QString& assetPath) {
-    std::shared_ptr<AsyncFifoMutex>& mutex = runLocks_[assetPath];
+    std::shared_ptr<AsyncFifoMutex>& mutex = (*runLocks_)[assetPath];
     if (!mutex) {
         mutex = std::make_shared<AsyncFifoMutex>();
     }
@@ -273,15 +300,17 @@ QCoro::Task<std::vector<StoryWork>> ModelEssayImporter::listImported() {
     const RunGuard guard(*mutex);
     const QString preferredId = preferred.workId;
     const QString preferredTitle = editionTitle(preferred);
-    const QString byIdOrTitle =
-        QStringLiteral("WHERE source_type = ? AND (id = ? OR title = ?) ORDER BY title ASC");
+    const QString finished = finishedImportClause();
+    const QString byIdOrTitle = QStringLiteral("WHERE source_type = ? AND (id = ? OR title = ?)") + finished +
+                                QStringLiteral(" ORDER BY title ASC");
+    const QString prefix = ModelEssayImportSignature::kSettingsKeyPrefix;
     std::vector<StoryWork> works =
-        co_await selectWorks(byIdOrTitle, sqlArgs(kModelEssaySourceType, preferredId, preferredTitle));
+        co_await selectWorks(byIdOrTitle, sqlArgs(kModelEssaySourceType, preferredId, preferredTitle, prefix));
     if (!works.empty()) {
         co_return works;
     }
-    const QString allSamples = QStringLiteral("WHERE source_type = ? ORDER BY title ASC");
-    works = co_await selectWorks(allSamples, sqlArgs(kModelEssaySourceType));
+    const QString allSamples = QStringLiteral("WHERE source_type = ?") + finished + QStringLiteral(" ORDER BY title ASC");
+    works = co_await selectWorks(allSamples, sqlArgs(kModelEssaySourceType, prefix));
     if (!works.empty()) {
         co_return works;
     }
@@ -293,11 +322,11 @@ QCoro::Task<std::vector<StoryWork>> ModelEssayImporter::listImported() {
         co_return works;
     }
     co_await promote(preferredId);
-    works = co_await selectWorks(byIdOrTitle, sqlArgs(kModelEssaySourceType, preferredId, preferredTitle));
+    works = co_await selectWorks(byIdOrTitle, sqlArgs(kModelEssaySourceType, preferredId, preferredTitle, prefix));
     if (!works.empty()) {
         co_return works;
     }
-    co_return co_await selectWorks(allSamples, sqlArgs(kModelEssaySourceType));
+    co_return co_await selectWorks(allSamples, sqlArgs(kModelEssaySourceType, prefix));
 }
 
 QCoro::Task<void> ModelEssayImporter::purgeNonPreferredEditions() {

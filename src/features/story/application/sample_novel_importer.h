@@ -1,16 +1,18 @@
 #pragma once
 // Turns the built-in sample novel into an ordinary work of source type
 // "model_essay" under the edition's fixed id, and keeps one edition in the
-// library: the one of the operating system's language. An import whose
+// library: the one of the interface language. An import whose
 // asset and seed are unchanged keeps the work and only completes its graphs;
 // a changed asset replaces the work; a work that carries the sample's id
 // under another source type becomes the sample and is kept.
 //
 // A work becomes the sample only by the edition's fixed id, never by its
 // title, so an author's own book that happens to share the title stays the
-// author's. Runs of one edition are taken one at a time, in order.
+// author's. Runs of one edition over one database are taken one at a time,
+// in order, whichever importer starts them; only a sample whose import
+// finished is listed.
 //
-//     ModelEssayImporter importer(db, story, workspace, ModelEssayAssetReader(assetFolder));
+//     ModelEssayImporter importer(db, story, workspace, ModelEssayAssetReader(assetFolder), locale);
 //     co_await importer.ensureBundledImports();
 //     co_await importer.importFromAsset(importer.preferredBundledAssetPath(), [](const auto& p) { show(p);
 //     });
@@ -59,11 +61,11 @@ using ModelEssayImportProgressCallback = std::function<void(const ModelEssayImpo
 
 class ModelEssayImporter {
 public:
-    // systemLocale: the operating system's, which chooses the edition. The
+    // locale: the interface language's, which chooses the edition. The
     // system clock when clock is null.
     ModelEssayImporter(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<StoryRepository> story,
                        std::shared_ptr<StoryWorkspaceRepository> workspace, ModelEssayAssetReader assets,
-                       QLocale systemLocale = QLocale::system(), const Clock* clock = nullptr);
+                       QLocale locale, const Clock* clock = nullptr);
     ~ModelEssayImporter();
 
     ModelEssayImporter(const ModelEssayImporter&) = delete;
@@ -80,13 +82,13 @@ public:
     // An unreadable asset or manifest fails before anything is written.
     QCoro::Task<std::optional<ModelEssayImportResult>> importFromAsset(
         QString assetPath, ModelEssayImportProgressCallback progress = {});
-    // The sample works, by title.
+    // The sample works whose import finished, by title.
     QCoro::Task<std::vector<database::StoryWork>> listImported();
 
 private:
     const ModelEssayBundledEdition& preferredEdition() const;
     QString editionTitle(const ModelEssayBundledEdition& edition) const;
-    // One per edition asset, kept for the importer's life.
+    // One per edition asset, shared by the importers over the same database.
     std::shared_ptr<AsyncFifoMutex> runLock(const QString& assetPath);
 
     QCoro::Task<std::optional<ModelEssayImportResult>> importLocked(
@@ -107,10 +109,10 @@ private:
     std::shared_ptr<StoryRepository> story_;
     std::shared_ptr<StoryWorkspaceRepository> workspace_;
     ModelEssayAssetReader assets_;
-    QLocale systemLocale_;
+    QLocale locale_;
     const Clock& clock_;
     std::unique_ptr<ModelEssayGraphRepair> graphRepair_;
-    QHash<QString, std::shared_ptr<AsyncFifoMutex>> runLocks_;
+    std::shared_ptr<QHash<QString, std::shared_ptr<AsyncFifoMutex>>> runLocks_;
 };
 
 }  // namespace quillory::story

@@ -15,14 +15,14 @@
 namespace quillory::story::test {
 
 struct SampleImportSpace : WorkspaceSpace {
-    explicit SampleImportSpace(const QLocale& systemLocale) {
+    explicit SampleImportSpace(const QLocale& locale) {
         for (const ModelEssayBundledEdition& edition : ModelEssayBundledEdition::all()) {
             copyAsset(edition.assetPath);
             copyAsset(edition.analysisSeedAssetPath);
         }
         workspace = open();
         importer = std::make_unique<ModelEssayImporter>(
-            db, story, workspace, ModelEssayAssetReader(assetFolder), systemLocale, &clock);
+            db, story, workspace, ModelEssayAssetReader(assetFolder), locale, &clock);
     }
 
     void copyAsset(const QString& bundleKey) {

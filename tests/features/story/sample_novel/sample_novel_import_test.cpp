@@ -82,7 +82,7 @@ class SampleNovelImportTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void preferredEditionFollowsTheSystemLocale_data() {
+    void preferredEditionFollowsTheLocale_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("imported");
         QTest::addColumn<QString>("purged");
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << kEnglishId << kChineseId;
     }
 
-    void preferredEditionFollowsTheSystemLocale() {
+    void preferredEditionFollowsTheLocale() {
         QFETCH(QLocale, locale);
         QFETCH(QString, imported);
         QFETCH(QString, purged);
@@ -298,6 +298,54 @@ private Q_SLOTS:
         QVERIFY(!run(std::move(second)).has_value());
         QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), qint64(1));
         QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), qint64(9));
+    }
+
+    // Each page makes its own importer: two runs and a listing over the same
+    // database import once, whichever comes first, and the listing waits for
+    // the whole sample.
+    void twoImportersOverOneDatabaseImportOnce() {
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        ModelEssayImporter other(space.db, space.story, space.workspace, ModelEssayAssetReader(space.assetFolder),
+                                 QLocale(QLocale::Chinese, QLocale::China), &space.clock);
+        const QString asset = space.importer->preferredBundledAssetPath();
+        // Every step lets the other importer's calls run.
+        const ModelEssayImportProgressCallback slowly = [](const ModelEssayImportProgress&) {
+            for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+        };
+        QCoro::Task<std::optional<ModelEssayImportResult>> home = space.importer->importFromAsset(asset, slowly);
+        QCoro::Task<std::vector<database::StoryWork>> listing = other.listImported();
+        QCoro::Task<std::optional<ModelEssayImportResult>> list = other.importFromAsset(asset, slowly);
+        const bool homeImported = run(std::move(home)).has_value();
+        const std::vector<database::StoryWork> listed = run(std::move(listing));
+        const bool listImported = run(std::move(list)).has_value();
+
+        QVERIFY(homeImported != listImported);
+        QCOMPARE(listed.size(), std::size_t{1});
+        QCOMPARE(listed.front().id, kChineseId);
+        QCOMPARE(listed.front().chapterCount, qint64(9));
+        QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), qint64(1));
+        QCOMPARE(space.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), qint64(9));
+    }
+
+    // A sample whose import broke off before its signature is not listed.
+    void aSampleWithoutItsSignatureIsNotListed_data() {
+        QTest::addColumn<QString>("id");
+        // Empty: the edition's title.
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the edition") << kChineseId << QString();
+        QTest::newRow("another sample") << QStringLiteral("older") << QStringLiteral("another");
+    }
+    void aSampleWithoutItsSignatureIsNotListed() {
+        QFETCH(QString, id);
+        QFETCH(QString, title);
+        SampleImportSpace space(QLocale(QLocale::Chinese, QLocale::China));
+        insertWork(space, id, title.isEmpty() ? space.importer->preferredBundledWorkTitle() : title,
+                   QStringLiteral("model_essay"));
+        QVERIFY(run(space.importer->listImported()).empty());
+        storeSignature(space, id, QStringLiteral("0123456789abcdef"));
+        const std::vector<database::StoryWork> listed = run(space.importer->listImported());
+        QCOMPARE(listed.size(), std::size_t{1});
+        QCOMPARE(listed.front().id, id);
     }
 
     void articleIsMergedIntoItsBodyChapter() {
