@@ -2,6 +2,8 @@
 // The settings sections that feature modules offer the settings page, and the
 // groups of that page they join.
 
+#include "shared/appearance/app_icon_role.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,7 +21,7 @@ struct AppSettingsContributionItem {
     QString id;
     AppText title;
     AppText subtitle;
-    QString icon;
+    appearance::AppIconRole icon = appearance::AppIconRole::settings;
     std::optional<QString> routeName;  // without it the entry has no action
 };
 

@@ -180,6 +180,51 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::linearScale, "linear_scale"},
     RoleName{AppIconRole::playCircle, "play_circle_outline"},
     RoleName{AppIconRole::pauseCircle, "pause_circle_outline"},
+    RoleName{AppIconRole::storage, "storage"},
+    RoleName{AppIconRole::cloudFilled, "cloud"},
+    RoleName{AppIconRole::phone, "phone_android"},
+    RoleName{AppIconRole::apps, "apps"},
+    RoleName{AppIconRole::editNote, "edit_note"},
+    RoleName{AppIconRole::videocam, "videocam"},
+    RoleName{AppIconRole::privacyTip, "privacy_tip"},
+    RoleName{AppIconRole::newReleases, "new_releases"},
+    RoleName{AppIconRole::addCircle, "add_circle"},
+    RoleName{AppIconRole::addCircleOutline, "add_circle_outline"},
+    RoleName{AppIconRole::removeCircleOutline, "remove_circle_outline"},
+    RoleName{AppIconRole::logout, "logout"},
+    RoleName{AppIconRole::gift, "card_giftcard"},
+    RoleName{AppIconRole::info, "info_outline"},
+    RoleName{AppIconRole::hourglass, "hourglass_top"},
+    RoleName{AppIconRole::checkCircleOutline, "check_circle_outline"},
+    RoleName{AppIconRole::restore, "restore"},
+    RoleName{AppIconRole::cached, "cached"},
+    RoleName{AppIconRole::send, "send"},
+    RoleName{AppIconRole::starRate, "star_rate"},
+    RoleName{AppIconRole::desktopWindows, "desktop_windows"},
+    RoleName{AppIconRole::imageNotSupported, "image_not_supported"},
+    RoleName{AppIconRole::systemUpdate, "system_update_alt"},
+    RoleName{AppIconRole::fontDownload, "font_download"},
+    RoleName{AppIconRole::language, "language"},
+    RoleName{AppIconRole::bugReport, "bug_report"},
+    RoleName{AppIconRole::backup, "backup"},
+    RoleName{AppIconRole::restorePage, "restore_page"},
+    RoleName{AppIconRole::devices, "devices"},
+    RoleName{AppIconRole::webAsset, "web_asset"},
+    RoleName{AppIconRole::commandKey, "keyboard_command_key"},
+    RoleName{AppIconRole::personAddFilled, "person_add_alt_1"},
+    RoleName{AppIconRole::cloudDownload, "cloud_download"},
+    RoleName{AppIconRole::notificationsFilled, "notifications"},
+    RoleName{AppIconRole::lockFilled, "lock"},
+    RoleName{AppIconRole::verifiedUser, "verified_user"},
+    RoleName{AppIconRole::style, "style"},
+    RoleName{AppIconRole::formatPaint, "format_paint"},
+    RoleName{AppIconRole::wallpaper, "wallpaper"},
+    RoleName{AppIconRole::hideImage, "hide_image"},
+    RoleName{AppIconRole::ruler, "straighten"},
+    RoleName{AppIconRole::rotateRight, "rotate_right"},
+    RoleName{AppIconRole::radioUnchecked, "radio_button_unchecked"},
+    RoleName{AppIconRole::update, "update"},
+    RoleName{AppIconRole::block, "block"},
 };
 
 constexpr std::array kRoles = [] {
@@ -266,10 +311,27 @@ QPixmap drawGlyph(quint32 glyph, int size, const QColor& color, qreal devicePixe
     return pixmap;
 }
 
+QPixmap namedPixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+    IconFontState& state = iconFont();
+    const QString key = name + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
+                        QString::number(color.rgba(), 16) + QLatin1Char('|') +
+                        QString::number(devicePixelRatio);
+    const auto cached = state.pixmaps.constFind(key);
+    if (cached != state.pixmaps.constEnd()) {
+        return *cached;
+    }
+    if (state.pixmaps.size() >= kMaxCachedPixmaps) {
+        state.pixmaps.clear();
+    }
+    const QPixmap drawn = drawGlyph(AppIcon::glyphIndex(name), size, color, devicePixelRatio);
+    state.pixmaps.insert(key, drawn);
+    return drawn;
+}
+
 class AppIconEngine final : public QIconEngine {
 public:
-    AppIconEngine(QString name, std::optional<QColor> colour, QPalette::ColorRole role, int side)
-        : name_(std::move(name)), colour_(colour), role_(role), side_(side) {}
+    AppIconEngine(AppIconRole role, std::optional<QColor> colour, QPalette::ColorRole colourRole, int side)
+        : name_(AppIcon::name(role)), colour_(colour), colourRole_(colourRole), side_(side) {}
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
         int side = std::min(size.width(), size.height());
@@ -282,7 +344,7 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const int side = actualSize(rect.size(), mode, state).width();
         const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-        const QPixmap image = AppIcon::pixmap(name_, side, colourFor(mode), ratio);
+        const QPixmap image = namedPixmap(name_, side, colourFor(mode), ratio);
         const QPointF topLeft(rect.x() + (rect.width() - side) / 2.0,
                               rect.y() + (rect.height() - side) / 2.0);
         painter->drawPixmap(topLeft, image);
@@ -296,7 +358,7 @@ public:
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
         const QSize logical(qRound(size.width() / scale), qRound(size.height() / scale));
         const int side = actualSize(logical, mode, state).width();
-        return AppIcon::pixmap(name_, side, colourFor(mode), scale);
+        return namedPixmap(name_, side, colourFor(mode), scale);
     }
 
     QIconEngine* clone() const override { return new AppIconEngine(*this); }
@@ -316,12 +378,12 @@ private:
             case QIcon::Normal:
                 break;
         }
-        return colour_ ? *colour_ : palette.color(QPalette::Active, role_);
+        return colour_ ? *colour_ : palette.color(QPalette::Active, colourRole_);
     }
 
     QString name_;
     std::optional<QColor> colour_;
-    QPalette::ColorRole role_;
+    QPalette::ColorRole colourRole_;
     int side_;
 };
 
@@ -376,37 +438,16 @@ quint32 AppIcon::glyphIndex(const QString& name) {
     return glyph;
 }
 
-QPixmap AppIcon::pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
-    IconFontState& state = iconFont();
-    const QString key = name + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
-                        QString::number(color.rgba(), 16) + QLatin1Char('|') +
-                        QString::number(devicePixelRatio);
-    const auto cached = state.pixmaps.constFind(key);
-    if (cached != state.pixmaps.constEnd()) {
-        return *cached;
-    }
-    if (state.pixmaps.size() >= kMaxCachedPixmaps) {
-        state.pixmaps.clear();
-    }
-    const QPixmap drawn = drawGlyph(glyphIndex(name), size, color, devicePixelRatio);
-    state.pixmaps.insert(key, drawn);
-    return drawn;
-}
-
 QPixmap AppIcon::pixmap(AppIconRole role, int size, const QColor& color, qreal devicePixelRatio) {
-    return pixmap(name(role), size, color, devicePixelRatio);
+    return namedPixmap(name(role), size, color, devicePixelRatio);
 }
 
 QIcon AppIcon::icon(AppIconRole role, QPalette::ColorRole colour) {
-    return QIcon(new AppIconEngine(name(role), std::nullopt, colour, 0));
+    return QIcon(new AppIconEngine(role, std::nullopt, colour, 0));
 }
 
 QIcon AppIcon::icon(AppIconRole role, const QColor& colour, int side) {
-    return icon(name(role), colour, side);
-}
-
-QIcon AppIcon::icon(const QString& name, const QColor& colour, int side) {
-    return QIcon(new AppIconEngine(name, colour, QPalette::ButtonText, side));
+    return QIcon(new AppIconEngine(role, colour, QPalette::ButtonText, side));
 }
 
 void AppIcon::clearCache() { iconFont().pixmaps.clear(); }

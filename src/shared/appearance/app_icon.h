@@ -1,7 +1,9 @@
 #pragma once
 // Every icon of the product is a glyph of the bundled icon font, drawn by its
-// ligature name. Pages ask for a role; the one table in app_icon.cpp names the
-// icon each role shows.
+// ligature name. Pages ask for a role, never a name, so the role test checks
+// every icon shown; the one table in app_icon.cpp names the icon of each role.
+
+#include "shared/appearance/app_icon_role.h"
 
 #include <QColor>
 #include <QIcon>
@@ -12,167 +14,6 @@
 #include <span>
 
 namespace quillory::appearance {
-
-enum class AppIconRole {
-    // Navigation and general actions
-    add,
-    back,
-    close,
-    search,
-    refresh,
-    check,
-    copy,
-    help,
-    expandMore,
-    expandLess,
-    chevronDown,
-    chevronRight,
-    arrowUp,
-    arrowDown,
-    more,
-    moreHorizontal,
-    openElsewhere,
-    settings,
-    tune,
-    sliders,
-    person,
-    lock,
-    // Works and their parts
-    book,
-    openBook,
-    articlePage,
-    bookStack,
-    notesPage,
-    document,
-    layers,
-    smallTree,
-    openFolder,
-    folderOff,
-    listAlt,
-    accountTree,
-    bookmark,
-    bookmarkAdd,
-    bookmarkRemove,
-    bookmarks,
-    bookmarkFilled,
-    pencil,
-    history,
-    locate,
-    download,
-    upload,
-    home,
-    homeFilled,
-    archive,
-    archiveFilled,
-    trash,
-    trashFilled,
-    // The desktop rail and editor settings
-    insights,
-    queryStats,
-    autoAwesome,
-    peopleAlt,
-    hub,
-    globe,
-    flag,
-    centerFocus,
-    keyboard,
-    fullscreen,
-    palette,
-    textFields,
-    // The editor's toolbars and image block
-    paragraph,
-    heading1,
-    heading2,
-    heading3,
-    bold,
-    italic,
-    underline,
-    strikethrough,
-    code,
-    bulletedList,
-    numberedList,
-    quote,
-    textColor,
-    highlight,
-    link,
-    alignLeft,
-    alignCenter,
-    alignRight,
-    localImage,
-    imageUrl,
-    image,
-    // Pages' states, accounts, cloud and writing settings
-    errorOutline,
-    warning,
-    notifications,
-    visibility,
-    share,
-    chevronLeft,
-    remove,
-    undo,
-    redo,
-    schedule,
-    save,
-    newDocument,
-    uploadFile,
-    exitFullscreen,
-    gridView,
-    listView,
-    barChart,
-    personFilled,
-    personAdd,
-    manageAccounts,
-    accountShield,
-    badge,
-    apartment,
-    deleteForever,
-    sweep,
-    autoDelete,
-    mail,
-    chatBubble,
-    forum,
-    password,
-    login,
-    smartphone,
-    coins,
-    wallet,
-    cloud,
-    cloudDone,
-    cloudOff,
-    cloudUpload,
-    publish,
-    handOff,
-    academy,
-    camera,
-    addPhoto,
-    photoLibrary,
-    brokenImage,
-    toc,
-    dock,
-    lightbulb,
-    playArrow,
-    autoFix,
-    openInFull,
-    closeFullscreen,
-    volume,
-    lineSpacing,
-    densitySmall,
-    densityMedium,
-    densityLarge,
-    shortText,
-    subject,
-    title,
-    alignJustify,
-    ruleList,
-    map,
-    box,
-    trendingUp,
-    groups,
-    // The reader's bars
-    linearScale,
-    playCircle,
-    pauseCircle,
-};
 
 class AppIcon {
 public:
@@ -191,7 +32,6 @@ public:
     static quint32 glyphIndex(const QString& name);
 
     // `size` is the icon's square in logical pixels; the pixmap carries the ratio.
-    static QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio);
     static QPixmap pixmap(AppIconRole role, int size, const QColor& color, qreal devicePixelRatio);
 
     // Coloured from the application palette when painted, so it follows a
@@ -201,7 +41,6 @@ public:
     // Normal and active in `colour`, at most `side` pixels; disabled and
     // selected from the palette as above.
     static QIcon icon(AppIconRole role, const QColor& colour, int side);
-    static QIcon icon(const QString& name, const QColor& colour, int side);
 
     static void clearCache();
 };

@@ -1,13 +1,14 @@
 #include "shared/cards/content_cards.h"
 
-#include "shared/appearance/style_sheet_color.h"
-
+#include "core/text.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
+#include "shared/appearance/style_sheet_color.h"
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/shared_default_work_cover.h"
-#include "core/text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -251,8 +252,8 @@ QWidget* createOneTimePageNoticeCard(const OneTimePageNoticeParams& params, QWid
     row->addLayout(column, 1);
     auto* close = new QToolButton(card);
     close->setObjectName(QStringLiteral("noticeClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("关闭"));
+    close->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close));
+    close->setToolTip(l10n::textOf(QStringLiteral("close")));
     close->setAutoRaise(true);
     QObject::connect(close, &QToolButton::clicked, card, [onClose = params.onClose] {
         if (onClose) {

@@ -1,5 +1,6 @@
 #include "shared/image_picker/picker_image_cell.h"
 
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -69,29 +70,16 @@ void PickerImageCell::paintEvent(QPaintEvent*) {
     }
 }
 
-// A framed landscape; crossed out for a picture that failed.
+// A picture sign; a broken one for a picture that failed.
 void PickerImageCell::paintGlyph(QPainter& painter) const {
-    const auto& scheme = cards::cardTheme().scheme();
-    const qreal side = std::min(width(), height()) * 0.32;
-    const QRectF frame((width() - side) / 2, (height() - side * 0.8) / 2, side, side * 0.8);
-    QPen pen(scheme.onSurfaceVariant, std::max(1.5, side / 14));
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame, side / 10, side / 10);
-    QPainterPath hills;
-    hills.moveTo(frame.left() + frame.width() * 0.12, frame.bottom() - frame.height() * 0.18);
-    hills.lineTo(frame.left() + frame.width() * 0.4, frame.top() + frame.height() * 0.45);
-    hills.lineTo(frame.left() + frame.width() * 0.6, frame.top() + frame.height() * 0.65);
-    hills.lineTo(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.52);
-    hills.lineTo(frame.right() - frame.width() * 0.12, frame.bottom() - frame.height() * 0.18);
-    painter.drawPath(hills);
-    painter.drawEllipse(QPointF(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.28),
-                        side / 14, side / 14);
-    if (broken_) {
-        painter.drawLine(frame.topLeft() + QPointF(-side * 0.1, -side * 0.1),
-                         frame.bottomRight() + QPointF(side * 0.1, side * 0.1));
-    }
+    // The sign's frame spans about a third of the cell; the font's picture
+    // fills three quarters of its square.
+    const int side = qRound(std::min(width(), height()) * 0.32 * 4 / 3);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap glyph = appearance::AppIcon::pixmap(
+        broken_ ? appearance::AppIconRole::brokenImage : appearance::AppIconRole::image, side,
+        cards::cardTheme().scheme().onSurfaceVariant, ratio);
+    painter.drawPixmap(QPointF((width() - side) / 2.0, (height() - side) / 2.0), glyph);
 }
 
 }  // namespace quillory::image_picker

@@ -2,21 +2,21 @@
 
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/assets/app_asset_store.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
-#include "shared/images/image_loader.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/image_picker/picker_grid.h"
 #include "shared/image_picker/picker_image_cell.h"
+#include "shared/images/image_loader.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -34,6 +34,8 @@ namespace {
 constexpr std::chrono::milliseconds kSnackBarTime(4000);
 // A cell of the online grid is three wide to four high.
 constexpr double kOnlineCellHeightPerWidth = 4.0 / 3.0;
+// The field shows its action icon at its own, smaller size.
+constexpr int kSearchIconSide = 32;
 
 const std::array<QString, 3>& tabFilters() {
     static const std::array<QString, 3> filters{ImagePickerController::kPreset, ImagePickerController::kUnsplash,
@@ -46,19 +48,6 @@ QString tabTitle(const QString& filter) {
         return l10n::textOf(QStringLiteral("coverWorkPresetTab"));
     }
     return filter == ImagePickerController::kPixabay ? QStringLiteral("Pixabay") : QStringLiteral("Unsplash");
-}
-
-QIcon magnifierIcon(const QColor& ink) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ink, 3);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawEllipse(QRectF(6, 6, 15, 15));
-    painter.drawLine(QPointF(19, 19), QPointF(26, 26));
-    return QIcon(pixmap);
 }
 
 QWidget* centred(QWidget* child) {
@@ -165,8 +154,10 @@ QWidget* SharedImagePickerSheet::buildSearchRow() {
     searchField_->setObjectName(QStringLiteral("pickerSearchField"));
     searchField_->setPlaceholderText(l10n::textOf(QStringLiteral("coverWorkSearchImagesHint")));
     searchField_->setText(controller_->searchText());
-    QAction* search =
-        searchField_->addAction(magnifierIcon(cards::cardTheme().scheme().onSurfaceVariant), QLineEdit::TrailingPosition);
+    QAction* search = searchField_->addAction(
+        appearance::AppIcon::icon(appearance::AppIconRole::search,
+                                  cards::cardTheme().scheme().onSurfaceVariant, kSearchIconSide),
+        QLineEdit::TrailingPosition);
     search->setObjectName(QStringLiteral("pickerSearchAction"));
     connect(search, &QAction::triggered, this, &SharedImagePickerSheet::startSearch);
     connect(searchField_, &QLineEdit::returnPressed, this, &SharedImagePickerSheet::startSearch);

@@ -28,6 +28,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/reader_annotation_store.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -72,7 +73,7 @@ QStringList itemLine(const AppSettingsContribution& section) {
     QStringList items;
     for (const AppSettingsContributionItem& item : section.items) {
         items << QStringLiteral("%1|%2|%3|%4|%5")
-                     .arg(item.id, item.title(), item.subtitle(), item.icon,
+                     .arg(item.id, item.title(), item.subtitle(), appearance::AppIcon::name(item.icon),
                           item.routeName.value_or(QString()));
     }
     return items;
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(sections[0].title(), QStringLiteral("settingsModuleSection"));
         QCOMPARE(itemLine(sections[0]),
                  QStringList({"ai.settings|settingsAiModuleTitle|settingsAiModuleDescription|"
-                              "auto_awesome_outlined|ai-prompt"}));
+                              "auto_awesome|ai-prompt"}));
     }
 
     void libraryRouteParameters_data() {
@@ -301,11 +302,10 @@ private Q_SLOTS:
         QCOMPARE(sections[0].group, AppSettingsGroup::Desktop);
         QCOMPARE(sections[0].order, 90);
         QCOMPARE(itemLine(sections[0]),
-                 QStringList(
-                     {"desktop.window|desktopWindowTitle|desktopWindowDescription|desktop_windows_outlined|",
-                      "desktop.titlebar|desktopTitleBarTitle|desktopTitleBarHidden|web_asset_outlined|",
-                      "desktop.hotkeys|desktopHotkeyTitle|desktopHotkeyDescription|"
-                      "keyboard_command_key_outlined|"}));
+                 QStringList({"desktop.window|desktopWindowTitle|desktopWindowDescription|desktop_windows|",
+                              "desktop.titlebar|desktopTitleBarTitle|desktopTitleBarHidden|web_asset|",
+                              "desktop.hotkeys|desktopHotkeyTitle|desktopHotkeyDescription|"
+                              "keyboard_command_key|"}));
     }
 
     void desktopOffADesktopUsesTheNoopServices_data() {
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(registry->get<AppHotkeyRegistry>()->registeredHotkeys().empty());
         const AppSettingsContribution section = desktop.buildSettingsContributions(*registry).front();
         QCOMPARE(section.items[0].subtitle(), QStringLiteral("desktopUnsupportedDescription"));
-        QCOMPARE(section.items[0].icon, QStringLiteral("devices_outlined"));
+        QCOMPARE(section.items[0].icon, appearance::AppIconRole::devices);
         QCOMPARE(section.items[2].subtitle(), hotkeySubtitle);
     }
 
@@ -363,14 +363,13 @@ private Q_SLOTS:
         QCOMPARE(section.order, 80);
         QCOMPARE(section.title(), QStringLiteral("userSettingsSection"));
         QCOMPARE(itemLine(section),
-                 QStringList(
-                     {"user.profile|userProfileTitle|userProfileDescription|person_outlined|user-profile",
-                      "user.legacy-card|legacyUserCardTitle|legacyUserCardSettingsDescription|badge_outlined|"
-                      "user-legacy-card",
-                      "user.change-password|userChangePasswordTitle|userSecurityDescription|lock_outlined|"
-                      "user-change-password",
-                      "user.security|userSecurityTitle|userSecurityDescription|verified_user_outlined|"
-                      "user-security"}));
+                 QStringList({"user.profile|userProfileTitle|userProfileDescription|person|user-profile",
+                              "user.legacy-card|legacyUserCardTitle|legacyUserCardSettingsDescription|badge|"
+                              "user-legacy-card",
+                              "user.change-password|userChangePasswordTitle|userSecurityDescription|lock|"
+                              "user-change-password",
+                              "user.security|userSecurityTitle|userSecurityDescription|verified_user|"
+                              "user-security"}));
     }
 
     void readerRegistersOneStoreOverTheWorkspaceDatabase_data() {

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(itemIds(windows),
                  QStringList({"wallet.home->wallet-home", "cash-wallet.home->cash-wallet-home"}));
         QCOMPARE(windows.items[1].title(), QStringLiteral("cashWalletPageTitle"));
-        QCOMPARE(windows.items[1].icon, QStringLiteral("account_balance_wallet_outlined"));
+        QCOMPARE(windows.items[1].icon, quillory::appearance::AppIconRole::wallet);
 
         const AppSettingsContribution ios =
             walletSettings(quillory::test::profileWith(&PlatformProfile::isIOS));

@@ -46,7 +46,7 @@ app::AppSettingsContribution pageAccountContribution() {
     return {QStringLiteral("user.account"),
             [] { return QStringLiteral("userSettingsSection"); },
             {{QStringLiteral("user.profile"), [] { return QStringLiteral("Profile"); },
-              [] { return QStringLiteral("Name and avatar"); }, QStringLiteral("person_outlined"),
+              [] { return QStringLiteral("Name and avatar"); }, appearance::AppIconRole::personFilled,
               QStringLiteral("user-profile")}},
             app::AppSettingsGroup::Account,
             80};

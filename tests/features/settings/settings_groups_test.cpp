@@ -22,8 +22,8 @@ app::AppSettingsContribution groupsContribution(const char* id, app::AppSettings
     app::AppSettingsContribution contribution{QString::fromLatin1(id), groupsText(title), {}, group, order};
     for (const QString& item : items) {
         contribution.items.push_back(
-            {item, [item] { return item + QStringLiteral(" title"); }, groupsText("about it"), QStringLiteral("x"),
-             QStringLiteral("route-") + item});
+            {item, [item] { return item + QStringLiteral(" title"); }, groupsText("about it"),
+             appearance::AppIconRole::settings, QStringLiteral("route-") + item});
     }
     return contribution;
 }

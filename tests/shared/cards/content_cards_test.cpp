@@ -1,4 +1,5 @@
 #include "product_look.h"
+#include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
@@ -44,13 +45,25 @@ private Q_SLOTS:
         QCOMPARE(style.labelPixelSize.has_value(), dense);
     }
 
+    void noticeClosesOnceAndHidesEmptyChips_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Close");
+        QTest::newRow("zh") << QStringLiteral("zh") << QStringLiteral("关闭");
+    }
+
     void noticeClosesOnceAndHidesEmptyChips() {
+        QFETCH(QString, language);
+        QFETCH(QString, tooltip);
+        const quillory::test::ScopedLanguage scope(language);
         int closes = 0;
         std::unique_ptr<QWidget> card(createOneTimePageNoticeCard(
             {QIcon(), QStringLiteral("伏笔看板"), QStringLiteral("说明"), {}, [&] { ++closes; }, std::nullopt}));
         QVERIFY(!card->findChild<QWidget*>(QStringLiteral("noticeChips")));
         auto* close = card->findChild<QToolButton*>(QStringLiteral("noticeClose"));
-        QCOMPARE(close->toolTip(), QStringLiteral("关闭"));
+        QCOMPARE(close->toolTip(), tooltip);
+        QVERIFY(close->text().isEmpty());
+        QVERIFY(!close->icon().isNull());
         close->click();
         QCOMPARE(closes, 1);
     }

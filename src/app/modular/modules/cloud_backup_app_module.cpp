@@ -29,7 +29,7 @@ AppSettingsContribution cloudBackupSettings() {
         QStringLiteral("cloud_backup"),
         moduleText(QStringLiteral("cloudSpaceTitle")),
         {{QStringLiteral("cloud_backup.manage"), moduleText(QStringLiteral("cloudSpaceTitle")),
-          moduleText(QStringLiteral("cloudSpaceSettingsHint")), QStringLiteral("cloud_outlined"),
+          moduleText(QStringLiteral("cloudSpaceSettingsHint")), appearance::AppIconRole::cloudFilled,
           QStringLiteral("cloud-space")}},
         AppSettingsGroup::Workspace,
         210};

@@ -100,7 +100,7 @@ std::vector<AppSettingsContribution> CoverAppModule::buildSettingsContributions(
         QStringLiteral("cover.module"),
         moduleText(QStringLiteral("settingsModuleSection")),
         {{QStringLiteral("cover.settings"), moduleText(QStringLiteral("settingsModuleCoverTitle")),
-          moduleText(QStringLiteral("settingsModuleCoverDescription")), QStringLiteral("style_outlined"),
+          moduleText(QStringLiteral("settingsModuleCoverDescription")), appearance::AppIconRole::style,
           QStringLiteral("cover-settings")}},
         AppSettingsGroup::Modules,
         110}};

@@ -10,8 +10,8 @@ AppSettingsContribution inviteSettings() {
         QStringLiteral("invite.section"),
         moduleText(QStringLiteral("inviteSettingsSection")),
         {{QStringLiteral("invite.center"), moduleText(QStringLiteral("inviteCenterTitle")),
-          moduleText(QStringLiteral("inviteSettingsDescription")),
-          QStringLiteral("person_add_alt_1_outlined"), QStringLiteral("invite-center")}},
+          moduleText(QStringLiteral("inviteSettingsDescription")), appearance::AppIconRole::personAddFilled,
+          QStringLiteral("invite-center")}},
         AppSettingsGroup::Modules,
         90};
 }

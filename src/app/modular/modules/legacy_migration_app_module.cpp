@@ -20,13 +20,13 @@ std::vector<AppSettingsContribution> legacyMigrationSettings(const LegacyMigrati
     std::vector<AppSettingsContributionItem> items{
         {QStringLiteral("legacy-migration.entry"), moduleText(QStringLiteral("migrationLegacyTitle")),
          moduleText(QStringLiteral("migrationLegacySettingsDescription")),
-         QStringLiteral("system_update_alt_outlined"), entryRoute}};
+         appearance::AppIconRole::systemUpdate, entryRoute}};
     if (presence.cloudFileCoordinator) {
         const bool recovery = presence.cloudBackupRepository && presence.batchCoordinator;
         items.push_back({QStringLiteral("legacy-migration.cloud-backup-entry"),
                          moduleText(QStringLiteral("migrationCloudRecoveryTitle")),
                          moduleText(QStringLiteral("migrationCloudRecoverySettingsDescription")),
-                         QStringLiteral("cloud_download_outlined"),
+                         appearance::AppIconRole::cloudDownload,
                          recovery ? QStringLiteral("legacy-cloud-backup-recovery")
                                   : QStringLiteral("legacy-cloud-file-migration")});
     }

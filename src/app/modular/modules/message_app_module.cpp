@@ -15,7 +15,7 @@ AppSettingsContribution messageSettings() {
         QStringLiteral("message"),
         fixedText(QStringLiteral("消息")),
         {{QStringLiteral("message-center"), fixedText(QStringLiteral("消息中心")),
-          fixedText(QStringLiteral("查看系统通知与私信")), QStringLiteral("notifications_outlined"),
+          fixedText(QStringLiteral("查看系统通知与私信")), appearance::AppIconRole::notificationsFilled,
           QStringLiteral("message-center")}},
         AppSettingsGroup::Modules,
         300};

@@ -217,7 +217,7 @@ AppSettingsContribution aiSettings() {
         QStringLiteral("ai.module"),
         moduleText(QStringLiteral("settingsModuleSection")),
         {{QStringLiteral("ai.settings"), moduleText(QStringLiteral("settingsAiModuleTitle")),
-          moduleText(QStringLiteral("settingsAiModuleDescription")), QStringLiteral("auto_awesome_outlined"),
+          moduleText(QStringLiteral("settingsAiModuleDescription")), appearance::AppIconRole::autoAwesome,
           QStringLiteral("ai-prompt")}},
         AppSettingsGroup::Modules,
         105};

@@ -10,13 +10,13 @@ namespace quillory::app {
 AppSettingsContribution walletSettings(const PlatformProfile& profile) {
     std::vector<AppSettingsContributionItem> items{
         {QStringLiteral("wallet.home"), moduleText(QStringLiteral("walletSettingsTitle")),
-         moduleText(QStringLiteral("walletSettingsDescription")), QStringLiteral("toll_outlined"),
+         moduleText(QStringLiteral("walletSettingsDescription")), appearance::AppIconRole::coins,
          QStringLiteral("wallet-home")}};
     if (!profile.isIOS) {
-        items.push_back(
-            {QStringLiteral("cash-wallet.home"), moduleText(QStringLiteral("cashWalletPageTitle")),
-             moduleText(QStringLiteral("cashWalletSettingsDescription")),
-             QStringLiteral("account_balance_wallet_outlined"), QStringLiteral("cash-wallet-home")});
+        items.push_back({QStringLiteral("cash-wallet.home"),
+                         moduleText(QStringLiteral("cashWalletPageTitle")),
+                         moduleText(QStringLiteral("cashWalletSettingsDescription")),
+                         appearance::AppIconRole::wallet, QStringLiteral("cash-wallet-home")});
     }
     return AppSettingsContribution{QStringLiteral("wallet"),
                                    moduleText(QStringLiteral("walletSettingsSection")), std::move(items),

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -59,22 +58,6 @@ void headerSetTextColour(QWidget& widget, const QColor& colour) {
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     widget.setPalette(palette);
-}
-
-// The glyph set has no cross, so it is drawn here on the same 24 grid.
-QIcon headerCloseIcon(const QColor& colour, int side) {
-    constexpr qreal kRatio = 2.0;
-    QPixmap pixmap(side * static_cast<int>(kRatio), side * static_cast<int>(kRatio));
-    pixmap.setDevicePixelRatio(kRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 24.0, side / 24.0);
-    painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(7, 7), QPointF(17, 17));
-    painter.drawLine(QPointF(17, 7), QPointF(7, 17));
-    painter.end();
-    return QIcon(pixmap);
 }
 
 QToolButton* headerIconButton(const QString& objectName, QWidget* parent) {
@@ -244,7 +227,8 @@ void DesktopChapterEditorHeader::applyScheme() {
     QPalette inputPalette = input_->palette();
     inputPalette.setColor(QPalette::PlaceholderText, appearance::withAlpha(s.onSurfaceVariant, 0.7));
     input_->setPalette(inputPalette);
-    cancel_->setIcon(headerCloseIcon(s.onSurfaceVariant, kHeaderIconSide));
+    cancel_->setIcon(
+        appearance::AppIcon::icon(appearance::AppIconRole::close, s.onSurfaceVariant, kHeaderIconSide));
     if (!renaming_) {
         confirm_->setIcon(
             appearance::AppIcon::icon(appearance::AppIconRole::check, s.primary, kHeaderIconSide));

@@ -12,8 +12,6 @@
 #include "shell/app_panel.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -31,29 +29,6 @@ constexpr int kComposerSegmentIconSize = 16;
 constexpr int kComposerSegmentPadding = 14;
 constexpr int kComposerRemoveIconSize = 18;
 constexpr int kComposerFieldPixelSize = 15;
-
-// A waste bin on the 24 by 24 grid of the shared control glyphs.
-QIcon composerDeleteIcon(const QColor& colour, int side) {
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(int(side * ratio), int(side * ratio));
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(side / 24.0, side / 24.0);
-        painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(QPointF(4, 7), QPointF(20, 7));
-        painter.drawPolyline(QPolygonF({QPointF(9, 7), QPointF(9, 4.5), QPointF(15, 4.5), QPointF(15, 7)}));
-        painter.drawPolyline(
-            QPolygonF({QPointF(6.5, 7), QPointF(7.5, 20), QPointF(16.5, 20), QPointF(17.5, 7)}));
-        painter.drawLine(QPointF(10, 11), QPointF(10, 16));
-        painter.drawLine(QPointF(14, 11), QPointF(14, 16));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 // A plain-text field exactly as tall as its lines; longer text scrolls.
 class ComposerBodyField final : public QPlainTextEdit {
@@ -184,7 +159,8 @@ ReaderAnnotationComposerSheet::ReaderAnnotationComposerSheet(const controls::Sha
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(12);
     if (input.allowDelete) {
-        remove_ = new QPushButton(composerDeleteIcon(colors_.accent, kComposerRemoveIconSize),
+        remove_ = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::trash, colors_.accent,
+                                                            kComposerRemoveIconSize),
                                   l10n::textOf(QStringLiteral("readerRemoveAnnotation")), this);
         remove_->setObjectName(QString(kReaderAnnotationComposerRemoveName));
         remove_->setIconSize(QSize(kComposerRemoveIconSize, kComposerRemoveIconSize));

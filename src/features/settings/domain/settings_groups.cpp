@@ -18,11 +18,11 @@ bool isSkippedSettingsContribution(const QString& id) {
 
 QString settingsText(const app::AppText& text) { return text ? text() : QString(); }
 
-SettingsTileData settingsTile(SettingsTileKind kind, QString icon, QString title,
+SettingsTileData settingsTile(SettingsTileKind kind, appearance::AppIconRole icon, QString title,
                               std::optional<QString> routeName = std::nullopt) {
     SettingsTileData tile;
     tile.kind = kind;
-    tile.icon = std::move(icon);
+    tile.icon = icon;
     tile.title = std::move(title);
     tile.routeName = std::move(routeName);
     return tile;
@@ -42,11 +42,11 @@ QString closeToTraySwitchTitle() {
                                                                  : QStringLiteral("关闭窗口时最小化到托盘");
 }
 
-SettingsGroupData builtInSettingsGroup(const char16_t* id, QString title, QString icon) {
+SettingsGroupData builtInSettingsGroup(const char16_t* id, QString title, appearance::AppIconRole icon) {
     SettingsGroupData group;
     group.groupId = QString::fromUtf16(id);
     group.title = std::move(title);
-    group.icon = std::move(icon);
+    group.icon = icon;
     return group;
 }
 
@@ -76,69 +76,70 @@ bool SettingsGroupData::hasContent() const {
 
 std::vector<SettingsTileData> settingsAppearanceTiles() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    return {settingsTile(SettingsTileKind::Appearance, QStringLiteral("palette_outlined"),
+    return {settingsTile(SettingsTileKind::Appearance, appearance::AppIconRole::palette,
                          texts.settingsAppearanceSection()),
-            settingsTile(SettingsTileKind::FontFamily, QStringLiteral("font_download_outlined"),
+            settingsTile(SettingsTileKind::FontFamily, appearance::AppIconRole::fontDownload,
                          texts.settingsFontFamily()),
-            settingsTile(SettingsTileKind::Language, QStringLiteral("language_outlined"), texts.settingsLanguage())};
+            settingsTile(SettingsTileKind::Language, appearance::AppIconRole::language,
+                         texts.settingsLanguage())};
 }
 
 std::vector<SettingsTileData> settingsAboutTiles() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    const auto about = [](QString icon, QString title, const char* route) {
-        SettingsTileData tile = settingsTile(SettingsTileKind::About, std::move(icon), std::move(title),
-                                             QString::fromLatin1(route));
+    const auto about = [](appearance::AppIconRole icon, QString title, const char* route) {
+        SettingsTileData tile =
+            settingsTile(SettingsTileKind::About, icon, std::move(title), QString::fromLatin1(route));
         tile.id = tile.routeName.value();
         return tile;
     };
-    return {about(QStringLiteral("help_outline"), texts.settingsHelpCenter(), "settings-about-help"),
-            about(QStringLiteral("share_outlined"), texts.settingsShareWithFriends(), "invite-share"),
-            about(QStringLiteral("card_giftcard_outlined"), texts.settingsFeedbackReward(),
+    return {about(appearance::AppIconRole::help, texts.settingsHelpCenter(), "settings-about-help"),
+            about(appearance::AppIconRole::share, texts.settingsShareWithFriends(), "invite-share"),
+            about(appearance::AppIconRole::gift, texts.settingsFeedbackReward(),
                   "settings-about-feedback-reward"),
-            about(QStringLiteral("bug_report_outlined"), texts.settingsReportIssue(), "settings-about-feedback"),
-            about(QStringLiteral("description_outlined"), texts.settingsTerms(), "settings-about-terms"),
-            about(QStringLiteral("info_outline"), texts.settingsAboutUs(), "settings-about-us")};
+            about(appearance::AppIconRole::bugReport, texts.settingsReportIssue(), "settings-about-feedback"),
+            about(appearance::AppIconRole::document, texts.settingsTerms(), "settings-about-terms"),
+            about(appearance::AppIconRole::info, texts.settingsAboutUs(), "settings-about-us")};
 }
 
 std::vector<SettingsGroupData> buildSettingsGroups(const app::PlatformProfile& platform,
                                                    const std::vector<app::AppSettingsContribution>& contributions) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
 
-    SettingsGroupData appearance =
-        builtInSettingsGroup(kAppearance, texts.settingsAppearanceSection(), QStringLiteral("palette_outlined"));
+    SettingsGroupData appearance = builtInSettingsGroup(kAppearance, texts.settingsAppearanceSection(),
+                                                        appearance::AppIconRole::palette);
     appearance.sections.push_back({texts.settingsAppearanceSection(), settingsAppearanceTiles()});
 
-    SettingsGroupData workspace =
-        builtInSettingsGroup(kWorkspace, texts.settingsWorkspaceSection(), QStringLiteral("folder_open_outlined"));
+    SettingsGroupData workspace = builtInSettingsGroup(kWorkspace, texts.settingsWorkspaceSection(),
+                                                       appearance::AppIconRole::openFolder);
     SettingsSectionData workspaceSection{texts.settingsWorkspaceSection(), {}};
     if (platform.supportsWorkspaceDirectory()) {
         workspaceSection.tiles.push_back(settingsTile(SettingsTileKind::WorkspaceFolder,
-                                                      QStringLiteral("folder_open_outlined"),
+                                                      appearance::AppIconRole::openFolder,
                                                       texts.settingsWorkspacePath()));
     }
     workspaceSection.tiles.push_back(settingsTile(SettingsTileKind::SnapshotRetention,
-                                                  QStringLiteral("history_outlined"),
+                                                  appearance::AppIconRole::history,
                                                   texts.settingsSnapshotRetention()));
     for (SettingsTileData& tile : settingsDataManagementTiles()) workspaceSection.tiles.push_back(std::move(tile));
     workspace.sections.push_back(std::move(workspaceSection));
 
     SettingsGroupData account =
-        builtInSettingsGroup(kAccount, texts.userSettingsSection(), QStringLiteral("person_outline"));
+        builtInSettingsGroup(kAccount, texts.userSettingsSection(), appearance::AppIconRole::person);
 
     std::optional<SettingsGroupData> desktop;
     if (platform.isDesktopBuild()) {
         desktop = builtInSettingsGroup(kDesktop, texts.desktopSettingsSection(),
-                                       QStringLiteral("desktop_windows_outlined"));
+                                       appearance::AppIconRole::desktopWindows);
         if (platform.isWindows) {
             desktop->sections.push_back(
                 {texts.desktopSettingsSection(),
-                 {settingsTile(SettingsTileKind::CloseToTray, QStringLiteral("desktop_windows_outlined"),
+                 {settingsTile(SettingsTileKind::CloseToTray, appearance::AppIconRole::desktopWindows,
                                closeToTraySwitchTitle())}});
         }
     }
 
     SettingsGroupData about =
-        builtInSettingsGroup(kAbout, texts.settingsAboutSection(), QStringLiteral("info_outline"));
+        builtInSettingsGroup(kAbout, texts.settingsAboutSection(), appearance::AppIconRole::info);
     about.sections.push_back({texts.settingsAboutSection(), settingsAboutTiles()});
 
     std::vector<const app::AppSettingsContribution*> sorted;

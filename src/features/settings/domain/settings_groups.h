@@ -5,6 +5,7 @@
 // the contributed sections merged into them, and one shortcut group per
 // module item. The page turns each tile into its row.
 
+#include "shared/appearance/app_icon_role.h"
 #include "shell/app_settings_contribution.h"
 #include "shell/platform_profile.h"
 
@@ -30,7 +31,7 @@ enum class SettingsTileKind {
 struct SettingsTileData {
     SettingsTileKind kind = SettingsTileKind::Contributed;
     QString id;  // the item id of a contributed row
-    QString icon;
+    appearance::AppIconRole icon = appearance::AppIconRole::settings;
     QString title;
     QString subtitle;
     std::optional<QString> routeName;
@@ -47,7 +48,7 @@ struct SettingsSectionData {
 struct SettingsGroupData {
     QString groupId;
     QString title;
-    QString icon;
+    appearance::AppIconRole icon = appearance::AppIconRole::settings;
     std::vector<SettingsSectionData> sections;
     // Only on shortcut groups: a tap opens this route instead of the group.
     std::optional<QString> routeName;

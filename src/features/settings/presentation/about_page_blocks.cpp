@@ -24,9 +24,9 @@ QWidget* aboutStack(const QList<QWidget*>& children) {
     return body;
 }
 
-QLabel* aboutGlyph(const QString& name, const QColor& colour, int side) {
+QLabel* aboutGlyph(appearance::AppIconRole glyph, const QColor& colour, int side) {
     auto* label = new QLabel;
-    label->setPixmap(appearance::AppIcon::icon(name, colour, side).pixmap(side, side));
+    label->setPixmap(appearance::AppIcon::icon(glyph, colour, side).pixmap(side, side));
     label->setFixedSize(side, side);
     return label;
 }
@@ -50,19 +50,19 @@ QWidget* aboutDescription(const QString& text, bool mediumBody) {
 }
 
 AboutActionTile::AboutActionTile(const AboutActionTileParams& params, QWidget* parent)
-    : SharedFeatureActionTile(
-          {.leading = aboutGlyph(params.icon, buildPanelColors().accent, kAboutIconSide),
-           .title = params.title,
-           .subtitle = params.subtitle,
-           .trailing = params.trailingWidget != nullptr ? params.trailingWidget
-                       : params.trailing == AboutTileTrailing::Link
-                           ? aboutGlyph(QStringLiteral("open_in_new"), buildPanelColors().mutedText, kAboutTrailingSide)
-                       : params.trailing == AboutTileTrailing::Chevron
-                           ? aboutGlyph(QStringLiteral("chevron_right"), buildPanelColors().mutedText,
-                                        kAboutTrailingSide)
-                           : nullptr,
-           .onTap = params.onTap},
-          parent) {}
+    : SharedFeatureActionTile({.leading = aboutGlyph(params.icon, buildPanelColors().accent, kAboutIconSide),
+                               .title = params.title,
+                               .subtitle = params.subtitle,
+                               .trailing = params.trailingWidget != nullptr ? params.trailingWidget
+                                           : params.trailing == AboutTileTrailing::Link
+                                               ? aboutGlyph(appearance::AppIconRole::openElsewhere,
+                                                            buildPanelColors().mutedText, kAboutTrailingSide)
+                                           : params.trailing == AboutTileTrailing::Chevron
+                                               ? aboutGlyph(appearance::AppIconRole::chevronRight,
+                                                            buildPanelColors().mutedText, kAboutTrailingSide)
+                                               : nullptr,
+                               .onTap = params.onTap},
+                              parent) {}
 
 QString aboutVersionWithBuild(const QString& version, const QString& buildNumber) {
     return QStringLiteral("v%1 (%2)").arg(version, buildNumber);
@@ -73,7 +73,7 @@ InfoSectionCard* buildAccountAndDataScopeCard(const AccountAndDataScopeParams& p
     const user::UserSessionState* state = params.session ? &params.session->state() : nullptr;
     const bool signedIn = state != nullptr && state->isAuthenticated() && state->identity &&
                           state->identity->isAuthenticatedKind();
-    AboutActionTileParams account{.icon = QStringLiteral("person_outline")};
+    AboutActionTileParams account{.icon = appearance::AppIconRole::person};
     if (signedIn) {
         const user::UserIdentity& identity = *state->identity;
         const QString shown = identity.email && !identity.email->isEmpty() ? *identity.email : identity.displayName;
@@ -88,16 +88,16 @@ InfoSectionCard* buildAccountAndDataScopeCard(const AccountAndDataScopeParams& p
     const QList<QWidget*> children = {
         aboutDescription(texts.settingsAccountBoundaryPageDescription()),
         accountTile,
-        new AboutActionTile({.icon = QStringLiteral("storage_outlined"),
+        new AboutActionTile({.icon = appearance::AppIconRole::storage,
                              .title = texts.settingsAccountBoundaryLocalDataTitle(),
                              .subtitle = texts.settingsAccountBoundaryLocalDataDescription()}),
-        new AboutActionTile({.icon = QStringLiteral("cloud_outlined"),
+        new AboutActionTile({.icon = appearance::AppIconRole::cloudFilled,
                              .title = texts.settingsAccountBoundaryRemoteAccountTitle(),
                              .subtitle = texts.settingsAccountBoundaryRemoteAccountDescription()}),
-        new AboutActionTile({.icon = QStringLiteral("phone_android_outlined"),
+        new AboutActionTile({.icon = appearance::AppIconRole::phone,
                              .title = texts.settingsReportIssueDeviceLabel(),
                              .subtitle = params.platformLabel + QStringLiteral(" / ") + params.deviceLabel}),
-        new AboutActionTile({.icon = QStringLiteral("apps_outlined"),
+        new AboutActionTile({.icon = appearance::AppIconRole::apps,
                              .title = texts.settingsAboutCurrentVersion(),
                              .subtitle = aboutVersionWithBuild(params.version, params.buildNumber)}),
     };

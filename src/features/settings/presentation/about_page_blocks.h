@@ -3,6 +3,7 @@
 // children, the action row, the panel colours they share, and the card that
 // tells what belongs to the account and what stays on this computer.
 
+#include "shared/appearance/app_icon_role.h"
 #include "shared/panels/shared_feature_action_tile.h"
 #include "shared/panels/shared_panel_section_card.h"
 
@@ -34,7 +35,7 @@ QWidget* aboutDescription(const QString& text, bool mediumBody = true);
 enum class AboutTileTrailing { None, Link, Chevron };
 
 struct AboutActionTileParams {
-    QString icon;
+    appearance::AppIconRole icon;
     QString title;
     QString subtitle;  // shown only when not blank
     AboutTileTrailing trailing = AboutTileTrailing::None;

@@ -47,9 +47,9 @@ AboutUpdateTile::AboutUpdateTile(QString installedVersion, Services services, Ap
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     auto* icon = new QLabel(this);
-    icon->setPixmap(appearance::AppIcon::icon(QStringLiteral("system_update_alt_outlined"),
-                                              theme.scheme().primary, kIconSize)
-                        .pixmap(kIconSize, kIconSize));
+    icon->setPixmap(
+        appearance::AppIcon::icon(appearance::AppIconRole::systemUpdate, theme.scheme().primary, kIconSize)
+            .pixmap(kIconSize, kIconSize));
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     auto* textColumn = new QVBoxLayout;
@@ -73,7 +73,7 @@ AboutUpdateTile::AboutUpdateTile(QString installedVersion, Services services, Ap
     chevron_ = new QLabel(this);
     chevron_->setObjectName(QStringLiteral("about-update-chevron"));
     chevron_->setPixmap(
-        appearance::AppIcon::icon(QStringLiteral("chevron_right"), styles.bodySmall.color, kSpinnerSize)
+        appearance::AppIcon::icon(appearance::AppIconRole::chevronRight, styles.bodySmall.color, kSpinnerSize)
             .pixmap(kSpinnerSize, kSpinnerSize));
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
 

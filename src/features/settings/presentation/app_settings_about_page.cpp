@@ -57,8 +57,8 @@ AppSettingsAboutPage::AppSettingsAboutPage(SettingsAboutPageKind kind, AppSettin
         add->setObjectName(QStringLiteral("about-feedback-add-button"));
         add->setToolTip(l10n::textOf(QStringLiteral("settingsFeedbackAddAction")));
         add->setAccessibleName(add->toolTip());
-        add->setIcon(
-            appearance::AppIcon::icon(QStringLiteral("add"), cards::cardTheme().scheme().onPrimary, 24));
+        add->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::add,
+                                               cards::cardTheme().scheme().onPrimary, 24));
         add->setIconSize(QSize(24, 24));
         add->setFixedSize(56, 56);
         connect(add, &QPushButton::clicked, this, [this] {
@@ -147,8 +147,8 @@ void AppSettingsAboutPage::openLink(const QUrl& address) {
     }(address, launcher, services_.toasts);
 }
 
-QWidget* AppSettingsAboutPage::linkTile(const QString& objectName, const QString& icon, const QString& title,
-                                        const QString& subtitle, const QUrl& address) {
+QWidget* AppSettingsAboutPage::linkTile(const QString& objectName, appearance::AppIconRole icon,
+                                        const QString& title, const QString& subtitle, const QUrl& address) {
     auto* tile = new AboutActionTile({.icon = icon,
                                       .title = title,
                                       .subtitle = subtitle,
@@ -159,8 +159,9 @@ QWidget* AppSettingsAboutPage::linkTile(const QString& objectName, const QString
     return tile;
 }
 
-QWidget* AppSettingsAboutPage::routeTile(const QString& objectName, const QString& icon, const QString& title,
-                                         const QString& subtitle, const QString& routeName) {
+QWidget* AppSettingsAboutPage::routeTile(const QString& objectName, appearance::AppIconRole icon,
+                                         const QString& title, const QString& subtitle,
+                                         const QString& routeName) {
     const AppSettingsPush push = services_.push;
     auto* tile = new AboutActionTile({.icon = icon,
                                       .title = title,
@@ -178,7 +179,7 @@ QWidget* AppSettingsAboutPage::applicationTile() const {
     auto* version = new QLabel(QStringLiteral("v") + services_.version);
     version->setObjectName(QStringLiteral("about-application-version"));
     version->setProperty("appText", QStringLiteral("bodySmall"));
-    auto* tile = new AboutActionTile({.icon = QStringLiteral("apps_outlined"),
+    auto* tile = new AboutActionTile({.icon = appearance::AppIconRole::apps,
                                       .title = texts.appTitle(),
                                       .subtitle = texts.settingsAboutDescription(),
                                       .trailingWidget = version});
@@ -193,19 +194,20 @@ QList<QWidget*> AppSettingsAboutPage::buildSections() {
     switch (kind_) {
     case SettingsAboutPageKind::Help: {
         const auto help = [&](const QString& page) { return localizedHelpUrl(links, language, page); };
-        return {aboutCard(QStringLiteral("about-help-card"), texts.settingsHelpCenter(),
-                          texts.settingsHelpCenterDescription(),
-                          {linkTile(QStringLiteral("about-help-home"), QStringLiteral("search"),
-                                    texts.settingsHelpCenter(), texts.settingsHelpCenterDescription(), help({})),
-                           linkTile(QStringLiteral("about-help-start"), QStringLiteral("edit_note"),
-                                    texts.settingsHelpStart(), {}, help(QStringLiteral("start/first-chapter.html"))),
-                           linkTile(QStringLiteral("about-help-longform"), QStringLiteral("account_tree_outlined"),
-                                    texts.settingsHelpLongform(), {}, help(QStringLiteral("writing/rhythm-tree.html"))),
-                           linkTile(QStringLiteral("about-help-publish"), QStringLiteral("library_books_outlined"),
-                                    texts.settingsHelpPublish(), {}, help(QStringLiteral("publish/submission.html"))),
-                           linkTile(QStringLiteral("about-help-tools"), QStringLiteral("auto_awesome_outlined"),
-                                    texts.settingsHelpTools(), {}, help(QStringLiteral("tools/ai-analysis.html")))},
-                          false)};
+        return {aboutCard(
+            QStringLiteral("about-help-card"), texts.settingsHelpCenter(),
+            texts.settingsHelpCenterDescription(),
+            {linkTile(QStringLiteral("about-help-home"), appearance::AppIconRole::search,
+                      texts.settingsHelpCenter(), texts.settingsHelpCenterDescription(), help({})),
+             linkTile(QStringLiteral("about-help-start"), appearance::AppIconRole::editNote,
+                      texts.settingsHelpStart(), {}, help(QStringLiteral("start/first-chapter.html"))),
+             linkTile(QStringLiteral("about-help-longform"), appearance::AppIconRole::accountTree,
+                      texts.settingsHelpLongform(), {}, help(QStringLiteral("writing/rhythm-tree.html"))),
+             linkTile(QStringLiteral("about-help-publish"), appearance::AppIconRole::bookStack,
+                      texts.settingsHelpPublish(), {}, help(QStringLiteral("publish/submission.html"))),
+             linkTile(QStringLiteral("about-help-tools"), appearance::AppIconRole::autoAwesome,
+                      texts.settingsHelpTools(), {}, help(QStringLiteral("tools/ai-analysis.html")))},
+            false)};
     }
     case SettingsAboutPageKind::Share: {
         const bool phone = services_.platform.isAndroid || services_.platform.isIOS;
@@ -214,41 +216,43 @@ QList<QWidget*> AppSettingsAboutPage::buildSections() {
             phone ? texts.settingsSharePrimaryAction() : texts.settingsShareDesktopAction(), [push] {
                 if (push) push(QStringLiteral("invite-share"), {});
             });
-        share->setIcon(appearance::AppIcon::icon(QStringLiteral("share_outlined"),
+        share->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::share,
                                                  cards::cardTheme().scheme().onPrimary, 18));
         share->setObjectName(QStringLiteral("about-share-button"));
         return {aboutCard(QStringLiteral("about-share-card"), texts.settingsShareWithFriends(),
                           texts.settingsSharePageDescription(), {applicationTile(), share})};
     }
     case SettingsAboutPageKind::CreativeTools:
-        return {aboutCard(QStringLiteral("about-creative-tools-card"), texts.settingsCreativeTools(),
-                          texts.settingsCreativeToolsPageDescription(),
-                          {linkTile(QStringLiteral("about-tool-novel"), QStringLiteral("menu_book_outlined"),
-                                    texts.settingsCreativeToolNovelTitle(), texts.settingsCreativeToolNovelDescription(),
-                                    links.webSite),
-                           linkTile(QStringLiteral("about-tool-script"), QStringLiteral("videocam_outlined"),
-                                    texts.settingsCreativeToolScriptTitle(),
-                                    texts.settingsCreativeToolScriptDescription(), scriptToolUrl(links, language))})};
+        return {aboutCard(
+            QStringLiteral("about-creative-tools-card"), texts.settingsCreativeTools(),
+            texts.settingsCreativeToolsPageDescription(),
+            {linkTile(QStringLiteral("about-tool-novel"), appearance::AppIconRole::openBook,
+                      texts.settingsCreativeToolNovelTitle(), texts.settingsCreativeToolNovelDescription(),
+                      links.webSite),
+             linkTile(QStringLiteral("about-tool-script"), appearance::AppIconRole::videocam,
+                      texts.settingsCreativeToolScriptTitle(), texts.settingsCreativeToolScriptDescription(),
+                      scriptToolUrl(links, language))})};
     case SettingsAboutPageKind::Contact: {
-        auto* response = new AboutActionTile({.icon = QStringLiteral("schedule_outlined"),
+        auto* response = new AboutActionTile({.icon = appearance::AppIconRole::schedule,
                                               .title = texts.settingsContactResponseTime(),
                                               .subtitle = texts.settingsContactResponseTimeDescription()});
         response->setObjectName(QStringLiteral("about-contact-response"));
         return {aboutCard(QStringLiteral("about-contact-card"), texts.settingsContactUs(),
                           texts.settingsContactPageDescription(),
-                          {linkTile(QStringLiteral("about-contact-email"), QStringLiteral("mail_outline"),
+                          {linkTile(QStringLiteral("about-contact-email"), appearance::AppIconRole::mail,
                                     texts.settingsContactEmail(), links.supportEmail,
                                     contactEmailUrl(links, texts.appTitle())),
                            response})};
     }
     case SettingsAboutPageKind::Terms:
-        return {aboutCard(QStringLiteral("about-terms-card"), texts.settingsTerms(), texts.settingsTermsPageDescription(),
-                          {linkTile(QStringLiteral("about-terms-agreement"), QStringLiteral("description_outlined"),
-                                    texts.settingsTermsUserAgreement(), texts.settingsTermsAgreementSummary(),
-                                    localizedLegalUrl(termsOfUseUrl(links), language)),
-                           linkTile(QStringLiteral("about-terms-privacy"), QStringLiteral("privacy_tip_outlined"),
-                                    texts.settingsTermsPrivacyPolicy(), texts.settingsTermsPrivacySummary(),
-                                    localizedLegalUrl(privacyPolicyUrl(links), language))})};
+        return {aboutCard(
+            QStringLiteral("about-terms-card"), texts.settingsTerms(), texts.settingsTermsPageDescription(),
+            {linkTile(QStringLiteral("about-terms-agreement"), appearance::AppIconRole::document,
+                      texts.settingsTermsUserAgreement(), texts.settingsTermsAgreementSummary(),
+                      localizedLegalUrl(termsOfUseUrl(links), language)),
+             linkTile(QStringLiteral("about-terms-privacy"), appearance::AppIconRole::privacyTip,
+                      texts.settingsTermsPrivacyPolicy(), texts.settingsTermsPrivacySummary(),
+                      localizedLegalUrl(privacyPolicyUrl(links), language))})};
     case SettingsAboutPageKind::Changelog:
         return {new SettingsChangelogSection(services_.version, services_.buildNumber, services_.updateService)};
     case SettingsAboutPageKind::AboutUs: {
@@ -261,13 +265,13 @@ QList<QWidget*> AppSettingsAboutPage::buildSections() {
                                               .installer = services_.installer},
                                              *services_.updates));
         }
-        tiles.append(routeTile(QStringLiteral("about-us-whats-new"), QStringLiteral("new_releases_outlined"),
+        tiles.append(routeTile(QStringLiteral("about-us-whats-new"), appearance::AppIconRole::newReleases,
                                texts.settingsWhatsNew(), texts.settingsAboutWhatsNewSummary(),
                                settingsAboutRouteName(SettingsAboutPageKind::Changelog)));
-        tiles.append(routeTile(QStringLiteral("about-us-creative-tools"), QStringLiteral("apps_outlined"),
+        tiles.append(routeTile(QStringLiteral("about-us-creative-tools"), appearance::AppIconRole::apps,
                                texts.settingsCreativeTools(), {},
                                settingsAboutRouteName(SettingsAboutPageKind::CreativeTools)));
-        tiles.append(routeTile(QStringLiteral("about-us-contact"), QStringLiteral("mail_outline"),
+        tiles.append(routeTile(QStringLiteral("about-us-contact"), appearance::AppIconRole::mail,
                                texts.settingsContactUs(), {},
                                settingsAboutRouteName(SettingsAboutPageKind::Contact)));
         return {aboutCard(QStringLiteral("about-us-card"), texts.settingsAboutUs(), texts.settingsAboutPageDescription(),

@@ -9,6 +9,7 @@
 #include "features/settings/domain/settings_about_page_kind.h"
 #include "features/settings/presentation/app_settings_page_services.h"
 #include "features/settings/presentation/settings_feedback_services.h"
+#include "shared/appearance/app_icon_role.h"
 #include "shell/platform_profile.h"
 #include "shell/product_links.h"
 
@@ -70,10 +71,10 @@ private:
     QWidget* buildAppBar();
     QList<QWidget*> buildSections();
     QWidget* applicationTile() const;
-    QWidget* linkTile(const QString& objectName, const QString& icon, const QString& title, const QString& subtitle,
-                      const QUrl& address);
-    QWidget* routeTile(const QString& objectName, const QString& icon, const QString& title, const QString& subtitle,
-                       const QString& routeName);
+    QWidget* linkTile(const QString& objectName, appearance::AppIconRole icon, const QString& title,
+                      const QString& subtitle, const QUrl& address);
+    QWidget* routeTile(const QString& objectName, appearance::AppIconRole icon, const QString& title,
+                       const QString& subtitle, const QString& routeName);
     void openLink(const QUrl& address);
 
     SettingsAboutPageKind kind_;

@@ -88,7 +88,8 @@ QWidget* settingsChevron(QWidget* parent) {
     auto* chevron = new QLabel(parent);
     chevron->setObjectName(QStringLiteral("settingsChevron"));
     const QColor muted = cards::cardTheme().scheme().onSurfaceVariant;
-    chevron->setPixmap(appearance::AppIcon::icon(QStringLiteral("chevron_right"), muted, 18).pixmap(18, 18));
+    chevron->setPixmap(
+        appearance::AppIcon::icon(appearance::AppIconRole::chevronRight, muted, 18).pixmap(18, 18));
     chevron->setFixedSize(18, 18);
     return chevron;
 }

@@ -4,6 +4,7 @@
 // subtitle of at most two lines below it, and a trailing part on the right.
 // With a tap action the whole row answers presses.
 
+#include "shared/appearance/app_icon_role.h"
 #include "shared/panels/panel_box.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ class ElidedLabel;
 namespace quillory::settings {
 
 struct AppSettingsTileParams {
-    QString icon;
+    appearance::AppIconRole icon;
     QString title;
     QString subtitle;  // full form only, shown when not blank
     QWidget* trailing = nullptr;

@@ -48,7 +48,7 @@ QWidget* settingsTrailingRow(QWidget* first, QWidget* second, QWidget* third = n
     return holder;
 }
 
-QToolButton* settingsStepButton(const QString& name, const QString& icon, bool enabled) {
+QToolButton* settingsStepButton(const QString& name, appearance::AppIconRole icon, bool enabled) {
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -177,9 +177,10 @@ QWidget* AppSettingsTiles::workspaceFolderTile(const SettingsTileData& tile, con
 
 QWidget* AppSettingsTiles::snapshotRetentionTile(const SettingsTileData& tile, const AppSettingsState& state) const {
     const qint64 count = state.snapshotRetentionCount;
-    auto* minus = settingsStepButton(QStringLiteral("settings-snapshot-minus"), QStringLiteral("remove_circle_outline"),
-                                     count > 1);
-    auto* plus = settingsStepButton(QStringLiteral("settings-snapshot-plus"), QStringLiteral("add_circle_outline"), true);
+    auto* minus = settingsStepButton(QStringLiteral("settings-snapshot-minus"),
+                                     appearance::AppIconRole::removeCircleOutline, count > 1);
+    auto* plus = settingsStepButton(QStringLiteral("settings-snapshot-plus"),
+                                    appearance::AppIconRole::addCircleOutline, true);
     const appearance::AppTheme& theme = cards::cardTheme();
     auto* value = panels::panelLabel(QString::number(count), panels::kSmallTitlePixelSize, 600, theme.scheme().onSurface,
                                      nullptr);
@@ -242,7 +243,7 @@ QWidget* AppSettingsTiles::signOutSection() const {
     auto* button = new QPushButton(texts.settingsLogout());
     button->setObjectName(QStringLiteral("settings-logout-button"));
     button->setProperty("appButton", QStringLiteral("danger"));
-    button->setIcon(appearance::AppIcon::icon(QStringLiteral("logout"), theme.scheme().onError, 20));
+    button->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::logout, theme.scheme().onError, 20));
     button->setMinimumHeight(56);
     button->setCursor(Qt::PointingHandCursor);
     const AppSettingsTiles* self = this;

@@ -72,14 +72,14 @@ public:
         const appearance::SharedAppearanceBackgroundOption* option =
             appearance::SharedAppearanceCatalog::backgroundByPath(path);
         if (option != nullptr && option->isFollowApp()) {
-            icon_ = QStringLiteral("wallpaper_outlined");
+            icon_ = appearance::AppIconRole::wallpaper;
         } else if (option != nullptr && !option->previewPath.isEmpty()) {
             picture_ = option->previewPath;
         } else if (option == nullptr && path) {
             // A picture the author picked: the file itself.
             picture_ = path->trimmed();
         } else {
-            icon_ = QStringLiteral("hide_image_outlined");
+            icon_ = appearance::AppIconRole::hideImage;
         }
     }
 
@@ -103,8 +103,8 @@ protected:
             painter.drawPixmap(rect(), shown);
             painter.restore();
         } else {
-            const QString icon = icon_.isEmpty() ? QStringLiteral("hide_image_outlined") : icon_;
-            const QPixmap glyph = appearance::AppIcon::icon(icon, scheme.onSurfaceVariant, 14).pixmap(14, 14);
+            const QPixmap glyph =
+                appearance::AppIcon::icon(icon_, scheme.onSurfaceVariant, 14).pixmap(14, 14);
             painter.drawPixmap((width() - 14) / 2, (height() - 14) / 2, glyph);
         }
         painter.setPen(QPen(scheme.outlineVariant, 1));
@@ -114,7 +114,8 @@ protected:
 private:
     appearance::AppBackgroundImages* images_;
     QString picture_;
-    QString icon_;
+    // Stands in while no picture is drawn.
+    appearance::AppIconRole icon_ = appearance::AppIconRole::hideImage;
 };
 
 }  // namespace

@@ -39,7 +39,7 @@ DesktopCloseToTraySettingTile::DesktopCloseToTraySettingTile(std::shared_ptr<pla
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     auto* icon = new QLabel(box);
-    icon->setPixmap(appearance::AppIcon::icon(QStringLiteral("desktop_windows_outlined"),
+    icon->setPixmap(appearance::AppIcon::icon(appearance::AppIconRole::desktopWindows,
                                               theme.scheme().onSurfaceVariant, 22)
                         .pixmap(22, 22));
     icon->setFixedSize(22, 22);

@@ -116,8 +116,7 @@ FeedbackComposerCard::FeedbackComposerCard(SettingsFeedbackServices services, QW
     addScreenshot_ = new QPushButton(texts.settingsReportIssueAddScreenshot());
     addScreenshot_->setObjectName(QStringLiteral("feedback-add-screenshot"));
     addScreenshot_->setProperty("appButton", QStringLiteral("outlined"));
-    addScreenshot_->setIcon(
-        appearance::AppIcon::icon(QStringLiteral("add_photo_alternate_outlined"), scheme.primary, 18));
+    addScreenshot_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::addPhoto, scheme.primary, 18));
     connect(addScreenshot_, &QPushButton::clicked, this, [this] { pickScreenshots(); });
     screenshotCount_ = composerNote({}, QStringLiteral("feedback-screenshot-count"));
     auto* pickRow = new QHBoxLayout;
@@ -132,7 +131,7 @@ FeedbackComposerCard::FeedbackComposerCard(SettingsFeedbackServices services, QW
 
     send_ = new QPushButton(texts.settingsReportIssuePrimaryAction());
     send_->setObjectName(QStringLiteral("feedback-send"));
-    send_->setIcon(settingsFilledButtonIcon(QStringLiteral("send_rounded"), scheme, 18));
+    send_->setIcon(settingsFilledButtonIcon(appearance::AppIconRole::send, scheme, 18));
     connect(send_, &QPushButton::clicked, this, [this] { send(); });
     auto* sendRow = new QHBoxLayout;
     sendRow->addStretch(1);

@@ -12,15 +12,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <optional>
+
 namespace quillory::settings {
 
 namespace {
 
 constexpr int kClaimIconSide = 18;
 
-QLabel* rewardGlyph(const QString& name, const QColor& colour, int side) {
+QLabel* rewardGlyph(appearance::AppIconRole glyph, const QColor& colour, int side) {
     auto* label = new QLabel;
-    label->setPixmap(appearance::AppIcon::icon(name, colour, side).pixmap(side, side));
+    label->setPixmap(appearance::AppIcon::icon(glyph, colour, side).pixmap(side, side));
     label->setFixedSize(side, side);
     return label;
 }
@@ -42,7 +44,7 @@ RewardBadge::RewardBadge(const QString& points, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
-    row->addWidget(rewardGlyph(QStringLiteral("card_giftcard_rounded"), primary, 22));
+    row->addWidget(rewardGlyph(appearance::AppIconRole::gift, primary, 22));
     QLabel* label = panels::panelLabel(
         l10n::textOf(QStringLiteral("settingsFeedbackRewardBadge"), {{QStringLiteral("points"), points}}), 14, 600,
         buildPanelColors().text, nullptr);
@@ -66,36 +68,36 @@ void ClaimStateLine::present(bool loading, FeedbackRewardClaimState state, const
     const QColor primary = cards::cardTheme().scheme().primary;
     const QColor error = cards::cardTheme().scheme().error;
     QString key = QStringLiteral("settingsFeedbackRewardStatusLoading");
-    QString glyph;
+    std::optional<appearance::AppIconRole> glyph;
     QColor colour = colours.text;
     if (!loading) {
         switch (state) {
         case FeedbackRewardClaimState::none:
             key = QStringLiteral("settingsFeedbackRewardStatusNone");
-            glyph = QStringLiteral("info_outline_rounded");
+            glyph = appearance::AppIconRole::info;
             colour = colours.mutedText;
             break;
         case FeedbackRewardClaimState::pending:
             key = QStringLiteral("settingsFeedbackRewardStatusPending");
-            glyph = QStringLiteral("hourglass_top_outlined");
+            glyph = appearance::AppIconRole::hourglass;
             colour = colours.mutedText;
             break;
         case FeedbackRewardClaimState::approved:
             key = QStringLiteral("settingsFeedbackRewardStatusApproved");
-            glyph = QStringLiteral("check_circle_outline");
+            glyph = appearance::AppIconRole::checkCircleOutline;
             colour = primary;
             break;
         case FeedbackRewardClaimState::rejected:
             key = QStringLiteral("settingsFeedbackRewardStatusRejected");
-            glyph = QStringLiteral("error_outline");
+            glyph = appearance::AppIconRole::errorOutline;
             colour = error;
             break;
         }
     }
-    if (glyph.isEmpty()) {
+    if (!glyph) {
         icon_ = new controls::AppBusyIndicator(kClaimIconSide);
     } else {
-        icon_ = rewardGlyph(glyph, colour, kClaimIconSide);
+        icon_ = rewardGlyph(*glyph, colour, kClaimIconSide);
     }
     icon_->setObjectName(QStringLiteral("settings-feedback-reward-state-icon"));
     label_ = panels::panelLabel(l10n::textOf(key, {{QStringLiteral("points"), points}}), 13, 500, colour, nullptr);

@@ -38,7 +38,7 @@ QPixmap previewThumbnail(const app::PickedFile& file, const controls::SharedPane
     if (picture.isNull()) {
         painter.fillRect(tile.rect(), colours.outline);
         const QIcon glyph =
-            appearance::AppIcon::icon(QStringLiteral("image_not_supported_outlined"), colours.mutedText, 32);
+            appearance::AppIcon::icon(appearance::AppIconRole::imageNotSupported, colours.mutedText, 32);
         glyph.paint(&painter, QRect((side - 32) / 2, (side - 32) / 2, 32, 32));
         return tile;
     }
@@ -90,7 +90,7 @@ FeedbackScreenshotPreviewCard::FeedbackScreenshotPreviewCard(const app::PickedFi
     row->addLayout(column, 1);
     remove_ = new QToolButton;
     remove_->setObjectName(QStringLiteral("feedback-remove-screenshot"));
-    remove_->setIcon(appearance::AppIcon::icon(QStringLiteral("close"), colours.mutedText, 18));
+    remove_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close, colours.mutedText, 18));
     remove_->setAutoRaise(true);
     remove_->setToolTip(l10n::AppLocalizations::of().settingsReportIssueRemoveScreenshot());
     connect(remove_, &QToolButton::clicked, this, [onRemove = std::move(onRemove)] {

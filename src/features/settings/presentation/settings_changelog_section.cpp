@@ -35,7 +35,8 @@ QLabel* changelogText(const QString& text, const QString& objectName, const QStr
     return label;
 }
 
-QPushButton* changelogTextButton(const QString& icon, const QString& text, const QString& objectName) {
+QPushButton* changelogTextButton(appearance::AppIconRole icon, const QString& text,
+                                 const QString& objectName) {
     auto* button = new QPushButton(appearance::AppIcon::icon(icon, buildPanelColors().accent, 18), text);
     button->setObjectName(objectName);
     button->setFlat(true);
@@ -54,7 +55,7 @@ QWidget* currentVersionTile(const QString& version, const QString& buildNumber) 
     row->setSpacing(12);
     auto* icon = new QLabel;
     icon->setPixmap(
-        appearance::AppIcon::icon(QStringLiteral("new_releases_outlined"), colors.accent, kChangelogIconSide)
+        appearance::AppIcon::icon(appearance::AppIconRole::newReleases, colors.accent, kChangelogIconSide)
             .pixmap(kChangelogIconSide, kChangelogIconSide));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
@@ -213,7 +214,8 @@ void SettingsChangelogSection::rebuildState() {
         stateLayout_->addWidget(changelogText(failed_ ? texts.settingsWhatsNewLoadFailed() : texts.settingsWhatsNewEmpty(),
                                               QStringLiteral("changelog-message")));
         QPushButton* retry =
-            changelogTextButton(QStringLiteral("refresh"), texts.settingsWhatsNewRetry(), QStringLiteral("changelog-retry"));
+            changelogTextButton(appearance::AppIconRole::refresh, texts.settingsWhatsNewRetry(),
+                                QStringLiteral("changelog-retry"));
         connect(retry, &QPushButton::clicked, this, [this] { load(); });
         stateLayout_->addWidget(retry, 0, Qt::AlignLeft);
         return;
@@ -223,11 +225,12 @@ void SettingsChangelogSection::rebuildState() {
                                               QStringLiteral("changelog-current-note")));
     const QList<SettingsReleaseNote> others = history();
     if (others.isEmpty()) return;
-    QPushButton* toggle = historyExpanded_
-                              ? changelogTextButton(QStringLiteral("expand_less"), texts.settingsWhatsNewHistoryCollapse(),
-                                                    QStringLiteral("changelog-history-toggle"))
-                              : changelogTextButton(QStringLiteral("expand_more"), texts.settingsWhatsNewHistoryLink(),
-                                                    QStringLiteral("changelog-history-toggle"));
+    QPushButton* toggle = historyExpanded_ ? changelogTextButton(appearance::AppIconRole::expandLess,
+                                                                 texts.settingsWhatsNewHistoryCollapse(),
+                                                                 QStringLiteral("changelog-history-toggle"))
+                                           : changelogTextButton(appearance::AppIconRole::expandMore,
+                                                                 texts.settingsWhatsNewHistoryLink(),
+                                                                 QStringLiteral("changelog-history-toggle"));
     connect(toggle, &QPushButton::clicked, this, &SettingsChangelogSection::toggleHistory);
     stateLayout_->addWidget(toggle, 0, Qt::AlignLeft);
     if (!historyExpanded_) return;

@@ -144,7 +144,8 @@ app::AppSheetConfig dataSheetConfig(const QString& title, const QString& content
     return config;
 }
 
-QWidget* dataSheetRow(const QString& name, const QString& icon, const QString& title, const QString& subtitle) {
+QWidget* dataSheetRow(const QString& name, appearance::AppIconRole icon, const QString& title,
+                      const QString& subtitle) {
     auto* row = new AppSettingsTile({.icon = icon, .title = title, .subtitle = subtitle, .titleOnly = false});
     row->setObjectName(name);
     return row;
@@ -165,23 +166,25 @@ QWidget* dataRestorePreviewContent(const DataRestorePreview& preview, app::AppPa
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(dataSheetRow(QStringLiteral("settings-restore-package"), QStringLiteral("inventory_2_outlined"),
-                                   l10n::textOf(QStringLiteral("settingsDataRestorePreviewPackage")), preview.packagePath));
-    column->addWidget(dataSheetRow(QStringLiteral("settings-restore-created"), QStringLiteral("schedule_outlined"),
+    column->addWidget(dataSheetRow(QStringLiteral("settings-restore-package"), appearance::AppIconRole::box,
+                                   l10n::textOf(QStringLiteral("settingsDataRestorePreviewPackage")),
+                                   preview.packagePath));
+    column->addWidget(dataSheetRow(QStringLiteral("settings-restore-created"),
+                                   appearance::AppIconRole::schedule,
                                    l10n::textOf(QStringLiteral("settingsDataRestorePreviewCreatedAt")),
                                    dataCreatedAtLabel(preview.createdAt)));
-    column->addWidget(dataSheetRow(
-        QStringLiteral("settings-restore-count"), QStringLiteral("library_books_outlined"),
-        l10n::textOf(QStringLiteral("settingsDataRestorePreviewWorkCount")),
-        l10n::textOf(QStringLiteral("settingsDataRestorePreviewWorkCountDescription"),
-                     {{QStringLiteral("count"), QString::number(preview.workCount)},
-                      {QStringLiteral("files"), QString::number(preview.fileCount)}})));
-    column->addWidget(dataSheetRow(
-        QStringLiteral("settings-restore-impact"), QStringLiteral("warning_amber_outlined"),
-        l10n::textOf(QStringLiteral("settingsDataRestorePreviewImpact")),
-        l10n::textOf(QStringLiteral("settingsDataRestorePreviewImpactDescription"),
-                     {{QStringLiteral("current"), QString::number(preview.currentWorkCount)},
-                      {QStringLiteral("conflicts"), QString::number(preview.conflictCount)}})));
+    column->addWidget(
+        dataSheetRow(QStringLiteral("settings-restore-count"), appearance::AppIconRole::bookStack,
+                     l10n::textOf(QStringLiteral("settingsDataRestorePreviewWorkCount")),
+                     l10n::textOf(QStringLiteral("settingsDataRestorePreviewWorkCountDescription"),
+                                  {{QStringLiteral("count"), QString::number(preview.workCount)},
+                                   {QStringLiteral("files"), QString::number(preview.fileCount)}})));
+    column->addWidget(
+        dataSheetRow(QStringLiteral("settings-restore-impact"), appearance::AppIconRole::warning,
+                     l10n::textOf(QStringLiteral("settingsDataRestorePreviewImpact")),
+                     l10n::textOf(QStringLiteral("settingsDataRestorePreviewImpactDescription"),
+                                  {{QStringLiteral("current"), QString::number(preview.currentWorkCount)},
+                                   {QStringLiteral("conflicts"), QString::number(preview.conflictCount)}})));
     if (!preview.warnings.isEmpty()) {
         auto* heading = panels::panelLabel(l10n::textOf(QStringLiteral("settingsDataRestoreWarnings")),
                                            panels::kSmallTitlePixelSize, 600, theme.scheme().onSurface, body);
@@ -206,7 +209,7 @@ QWidget* dataRestorePreviewContent(const DataRestorePreview& preview, app::AppPa
     }
     auto* confirm = new QPushButton(l10n::textOf(QStringLiteral("settingsDataRestoreConfirm")), body);
     confirm->setObjectName(QStringLiteral("settings-restore-confirm"));
-    confirm->setIcon(settingsFilledButtonIcon(QStringLiteral("restore"), theme.scheme(), 18));
+    confirm->setIcon(settingsFilledButtonIcon(appearance::AppIconRole::restore, theme.scheme(), 18));
     confirm->setEnabled(acknowledge == nullptr);
     if (acknowledge != nullptr) {
         QObject::connect(acknowledge, &QCheckBox::toggled, confirm, &QPushButton::setEnabled);
@@ -544,19 +547,23 @@ QCoro::Task<void> showSettingsDataBoundarySheet(QWidget* anchor, std::optional<Q
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
-        column->addWidget(dataSheetRow(QStringLiteral("settings-boundary-local"), QStringLiteral("folder_open_outlined"),
-                                       l10n::textOf(QStringLiteral("settingsDataBoundaryLocalScope")),
-                                       l10n::textOf(QStringLiteral("settingsDataBoundaryLocalScopeDescription"))));
-        column->addWidget(dataSheetRow(QStringLiteral("settings-boundary-remote"), QStringLiteral("cloud_off_outlined"),
-                                       l10n::textOf(QStringLiteral("settingsDataBoundaryRemoteScope")),
-                                       l10n::textOf(QStringLiteral("settingsDataBoundaryRemoteScopeDescription"))));
+        column->addWidget(
+            dataSheetRow(QStringLiteral("settings-boundary-local"), appearance::AppIconRole::openFolder,
+                         l10n::textOf(QStringLiteral("settingsDataBoundaryLocalScope")),
+                         l10n::textOf(QStringLiteral("settingsDataBoundaryLocalScopeDescription"))));
+        column->addWidget(
+            dataSheetRow(QStringLiteral("settings-boundary-remote"), appearance::AppIconRole::cloudOff,
+                         l10n::textOf(QStringLiteral("settingsDataBoundaryRemoteScope")),
+                         l10n::textOf(QStringLiteral("settingsDataBoundaryRemoteScopeDescription"))));
         if (workspacePath && !text::isBlank(*workspacePath)) {
-            column->addWidget(dataSheetRow(QStringLiteral("settings-boundary-data-path"), QStringLiteral("storage_outlined"),
-                                           l10n::textOf(QStringLiteral("settingsDataBoundaryDataPath")), *workspacePath));
+            column->addWidget(
+                dataSheetRow(QStringLiteral("settings-boundary-data-path"), appearance::AppIconRole::storage,
+                             l10n::textOf(QStringLiteral("settingsDataBoundaryDataPath")), *workspacePath));
         }
         if (cachePath && !text::isBlank(*cachePath)) {
-            column->addWidget(dataSheetRow(QStringLiteral("settings-boundary-cache-path"), QStringLiteral("cached_outlined"),
-                                           l10n::textOf(QStringLiteral("settingsDataBoundaryCachePath")), *cachePath));
+            column->addWidget(
+                dataSheetRow(QStringLiteral("settings-boundary-cache-path"), appearance::AppIconRole::cached,
+                             l10n::textOf(QStringLiteral("settingsDataBoundaryCachePath")), *cachePath));
         }
         auto* card = dataSheetCard(l10n::textOf(QStringLiteral("settingsDataBoundaryTitle")), body);
         card->setObjectName(QStringLiteral("settings-data-boundary"));

@@ -63,7 +63,7 @@ QWidget* rewardScreenshotChip(const QString& name, std::function<void()> onDelet
     auto* remove = new QToolButton;
     remove->setObjectName(QStringLiteral("settings-feedback-reward-remove-screenshot"));
     remove->setAutoRaise(true);
-    remove->setIcon(appearance::AppIcon::icon(QStringLiteral("close"), colours.mutedText, 14));
+    remove->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close, colours.mutedText, 14));
     QObject::connect(remove, &QToolButton::clicked, chip, [onDelete = std::move(onDelete)] { onDelete(); });
     row->addWidget(remove);
     return chip;
@@ -115,12 +115,12 @@ SettingsFeedbackRewardSection::SettingsFeedbackRewardSection(SettingsFeedbackSer
     new controls::FlowLayout(8, chips_);
     submit_ = new QPushButton;
     submit_->setObjectName(QStringLiteral("settings-feedback-reward-submit"));
-    submit_->setIcon(settingsFilledButtonIcon(QStringLiteral("send_rounded"), scheme, 18));
+    submit_->setIcon(settingsFilledButtonIcon(appearance::AppIconRole::send, scheme, 18));
     connect(submit_, &QPushButton::clicked, this, [this] { submitClaim(); });
     auto* rate = new QPushButton(rewardText("settingsFeedbackRewardRateStoreAction"));
     rate->setObjectName(QStringLiteral("settings-feedback-reward-open-store"));
     rate->setFlat(true);
-    rate->setIcon(appearance::AppIcon::icon(QStringLiteral("star_rate_rounded"), scheme.primary, 18));
+    rate->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::starRate, scheme.primary, 18));
     connect(rate, &QPushButton::clicked, this, [this] { openStore(); });
     stateLine_ = new ClaimStateLine;
 
@@ -182,7 +182,7 @@ void SettingsFeedbackRewardSection::rebuildChips() {
         auto* add = new QPushButton(rewardText("settingsFeedbackRewardAddScreenshot"));
         add->setObjectName(QStringLiteral("settings-feedback-reward-add-screenshot"));
         add->setProperty("appButton", QStringLiteral("outlined"));
-        add->setIcon(appearance::AppIcon::icon(QStringLiteral("add_photo_alternate_outlined"),
+        add->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::addPhoto,
                                                cards::cardTheme().scheme().primary, 18));
         connect(add, &QPushButton::clicked, this, [this] { pickScreenshots(); });
         flow->addWidget(add);

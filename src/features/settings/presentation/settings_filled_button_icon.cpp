@@ -5,12 +5,13 @@
 
 namespace quillory::settings {
 
-QIcon settingsFilledButtonIcon(const QString& name, const appearance::AppColorScheme& scheme, int side) {
+QIcon settingsFilledButtonIcon(appearance::AppIconRole role, const appearance::AppColorScheme& scheme,
+                               int side) {
     // The style sheet draws a disabled button's label in the text colour at 38 %.
     QIcon icon;
-    icon.addPixmap(appearance::AppIcon::pixmap(name, side, scheme.onPrimary, 2.0), QIcon::Normal);
+    icon.addPixmap(appearance::AppIcon::pixmap(role, side, scheme.onPrimary, 2.0), QIcon::Normal);
     icon.addPixmap(
-        appearance::AppIcon::pixmap(name, side, appearance::withAlpha(scheme.onSurface, 0.38), 2.0),
+        appearance::AppIcon::pixmap(role, side, appearance::withAlpha(scheme.onSurface, 0.38), 2.0),
         QIcon::Disabled);
     return icon;
 }

@@ -2,8 +2,9 @@
 // A settings icon for a filled button: its label colour, and the style
 // sheet's disabled label colour when the button is disabled.
 
+#include "shared/appearance/app_icon_role.h"
+
 #include <QIcon>
-#include <QString>
 
 namespace quillory::appearance {
 struct AppColorScheme;
@@ -11,7 +12,7 @@ struct AppColorScheme;
 
 namespace quillory::settings {
 
-// `name` is the icon set's name ("cloud_download_outlined", ...).
-QIcon settingsFilledButtonIcon(const QString& name, const appearance::AppColorScheme& scheme, int side);
+QIcon settingsFilledButtonIcon(appearance::AppIconRole role, const appearance::AppColorScheme& scheme,
+                               int side);
 
 }  // namespace quillory::settings

@@ -3,6 +3,7 @@
 // blank, the group's summary. The selected row is tinted with the primary
 // colour: a faint fill, a thicker primary border, icon and title in primary.
 
+#include "shared/appearance/app_icon_role.h"
 #include "shared/panels/panel_box.h"
 
 #include <functional>
@@ -12,7 +13,7 @@ class QLabel;
 namespace quillory::settings {
 
 struct SettingsNavTileParams {
-    QString icon;
+    appearance::AppIconRole icon;
     QString title;
     QString summary;
     bool selected = false;

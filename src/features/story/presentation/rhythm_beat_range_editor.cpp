@@ -47,7 +47,8 @@ RhythmBeatRangeEditor::RhythmBeatRangeEditor(const RhythmTreeOutlineNode& beat, 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     auto* icon = new QLabel(box);
-    icon->setPixmap(appearance::AppIcon::icon(QStringLiteral("straighten"), scheme.primary, 18).pixmap(18, 18));
+    icon->setPixmap(
+        appearance::AppIcon::icon(appearance::AppIconRole::ruler, scheme.primary, 18).pixmap(18, 18));
     header->addWidget(icon);
     header->addWidget(panels::panelLabel(l10n::textOr(QStringLiteral("rhythmTree.range.title"),
                                                       {QStringLiteral("Chapter range"), QStringLiteral("章节范围")}),

@@ -58,24 +58,24 @@ QString statusText(RhythmNodeDetailStatus status) {
 struct StatusTone {
     QColor background;
     QColor foreground;
-    QString icon;
+    appearance::AppIconRole icon;
 };
 
 StatusTone statusTone(RhythmNodeDetailStatus status) {
     const appearance::AppColorScheme& s = cards::cardTheme().scheme();
     switch (status) {
         case RhythmNodeDetailStatus::missing:
-            return {s.surfaceContainerHigh, s.onSurfaceVariant, QStringLiteral("radio_button_unchecked")};
+            return {s.surfaceContainerHigh, s.onSurfaceVariant, appearance::AppIconRole::radioUnchecked};
         case RhythmNodeDetailStatus::planned:
-            return {s.tertiaryContainer, s.onTertiaryContainer, appearance::AppIcon::name(appearance::AppIconRole::autoAwesome)};
+            return {s.tertiaryContainer, s.onTertiaryContainer, appearance::AppIconRole::autoAwesome};
         case RhythmNodeDetailStatus::derivedFresh:
-            return {s.primaryContainer, s.onPrimaryContainer, appearance::AppIcon::name(appearance::AppIconRole::check)};
+            return {s.primaryContainer, s.onPrimaryContainer, appearance::AppIconRole::check};
         case RhythmNodeDetailStatus::derivedStale:
-            return {appearance::withAlpha(s.error, 0.14), s.error, QStringLiteral("update")};
+            return {appearance::withAlpha(s.error, 0.14), s.error, appearance::AppIconRole::update};
         case RhythmNodeDetailStatus::manualLocked:
-            return {s.secondaryContainer, s.onSecondaryContainer, appearance::AppIcon::name(appearance::AppIconRole::lock)};
+            return {s.secondaryContainer, s.onSecondaryContainer, appearance::AppIconRole::lock};
         case RhythmNodeDetailStatus::blocked:
-            return {appearance::withAlpha(s.error, 0.14), s.error, QStringLiteral("block")};
+            return {appearance::withAlpha(s.error, 0.14), s.error, appearance::AppIconRole::block};
     }
     return {};
 }

@@ -27,8 +27,9 @@ QIcon addNodeToolbarIcon(appearance::AppIconRole glyph, const QColor& colour, qr
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.drawPixmap(0, 0, appearance::AppIcon::pixmap(glyph, kToolbarIconSide - 4, colour, ratio));
-    painter.drawPixmap(kToolbarIconSide - kBadgeSide, kToolbarIconSide - kBadgeSide,
-                       appearance::AppIcon::pixmap(QStringLiteral("add_circle"), kBadgeSide, colour, ratio));
+    painter.drawPixmap(
+        kToolbarIconSide - kBadgeSide, kToolbarIconSide - kBadgeSide,
+        appearance::AppIcon::pixmap(appearance::AppIconRole::addCircle, kBadgeSide, colour, ratio));
     painter.end();
     return QIcon(canvas);
 }

@@ -46,7 +46,8 @@ QLabel* sheetCaptionLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QPushButton* avatarButton(const QString& objectName, const QString& text, const QString& icon, QWidget* parent) {
+QPushButton* avatarButton(const QString& objectName, const QString& text, appearance::AppIconRole icon,
+                          QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setIcon(appearance::AppIcon::icon(icon, parent->palette().color(QPalette::ButtonText), 18));
@@ -161,21 +162,21 @@ void StoryCharacterEditSheet::buildAvatarSection(QWidget* section) {
     auto* buttons = new QVBoxLayout();
     buttons->setSpacing(8);
     choose_ = avatarButton(QStringLiteral("character-avatar-choose"), strings.chooseOnlineAvatar(),
-                           QStringLiteral("grid_view"), section);
+                           appearance::AppIconRole::gridView, section);
     upload_ = avatarButton(QStringLiteral("character-avatar-upload"), strings.uploadAvatar(),
-                           QStringLiteral("photo_library"), section);
+                           appearance::AppIconRole::photoLibrary, section);
     auto* randomRow = new QHBoxLayout();
     randomRow->setSpacing(6);
     randomize_ = avatarButton(QStringLiteral("character-avatar-random"), strings.randomizeAvatar(),
-                              QStringLiteral("refresh"), section);
+                              appearance::AppIconRole::refresh, section);
     randomizeBusy_ = new controls::AppBusyIndicator(18, section);
     randomizeBusy_->setObjectName(QStringLiteral("character-avatar-busy"));
     randomizeBusy_->hide();
     randomRow->addWidget(randomizeBusy_);
     randomRow->addWidget(randomize_, 1);
     clear_ = avatarButton(QStringLiteral("character-avatar-clear"),
-                          l10n::textOf(QStringLiteral("storyCharacterClearAvatar")), QStringLiteral("delete"),
-                          section);
+                          l10n::textOf(QStringLiteral("storyCharacterClearAvatar")),
+                          appearance::AppIconRole::trashFilled, section);
     buttons->addWidget(choose_);
     buttons->addWidget(upload_);
     buttons->addLayout(randomRow);

@@ -71,7 +71,8 @@ void paintDefaultImagePlaceholder(QPainter& painter, const QRectF& frame, const 
     painter.setPen(QPen(border, 1));
     painter.setBrush(ground);
     painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    // A small picture sign in the middle.
+    // A small picture sign in the middle, drawn: the editor sits below the
+    // shared layer and cannot take the icon font's picture from AppIcon.
     const QRectF sign(frame.center().x() - 18, frame.center().y() - 14, 36, 28);
     painter.setPen(QPen(line, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);

@@ -2,6 +2,8 @@
 // One picture card of the appearance sheet: 96 by 68, rounded, its content
 // drawn by the sheet, with a selection border and check badge.
 
+#include "shared/appearance/app_icon_role.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -45,12 +47,10 @@ private:
     bool selected_ = false;
 };
 
-// Small line icons drawn in the given colour, centred in the rectangle.
+// The cards' icons in the given colour, centred in the rectangle.
 namespace SharedAppearanceIcons {
-void paintRoller(QPainter& painter, const QRectF& area, const QColor& color);
-void wallpaper(QPainter& painter, const QRectF& area, const QColor& color);
-void addPicture(QPainter& painter, const QRectF& area, const QColor& color);
-void noPicture(QPainter& painter, const QRectF& area, const QColor& color);
+void paint(QPainter& painter, const QRectF& area, AppIconRole role, const QColor& color);
+// A filled round badge with a check mark.
 void checkBadge(QPainter& painter, const QRectF& area, const QColor& fill, const QColor& mark);
 }  // namespace SharedAppearanceIcons
 

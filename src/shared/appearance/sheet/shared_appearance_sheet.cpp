@@ -174,7 +174,7 @@ void SharedAppearanceSheet::build() {
             {preview.surface, preview.text, preview.outline},
             [preview, followApp](QPainter& painter, const QRectF& area) {
                 if (followApp) {
-                    SharedAppearanceIcons::paintRoller(painter, area, preview.mutedText);
+                    SharedAppearanceIcons::paint(painter, area, AppIconRole::formatPaint, preview.mutedText);
                     return;
                 }
                 const QRectF page = area.adjusted(12, 12, -12, -12);
@@ -378,7 +378,7 @@ void SharedAppearanceSheet::paintBackgroundCard(QPainter& painter, const QRectF&
                 return;
             }
         }
-        SharedAppearanceIcons::addPicture(painter, area, panel.mutedText);
+        SharedAppearanceIcons::paint(painter, area, AppIconRole::addPhoto, panel.mutedText);
         return;
     }
     if (!option.previewPath.isEmpty()) {
@@ -389,9 +389,9 @@ void SharedAppearanceSheet::paintBackgroundCard(QPainter& painter, const QRectF&
         }
     }
     if (option.isFollowApp()) {
-        SharedAppearanceIcons::wallpaper(painter, area, panel.mutedText);
+        SharedAppearanceIcons::paint(painter, area, AppIconRole::wallpaper, panel.mutedText);
     } else if (option.isNone()) {
-        SharedAppearanceIcons::noPicture(painter, area, panel.mutedText);
+        SharedAppearanceIcons::paint(painter, area, AppIconRole::hideImage, panel.mutedText);
     }
 }
 

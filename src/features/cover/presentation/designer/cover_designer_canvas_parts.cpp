@@ -114,8 +114,8 @@ void CoverDesignerRotationHandle::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Qt::white, 2));
     painter.setBrush(designerAccent());
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    const QPixmap icon = appearance::AppIcon::pixmap(QStringLiteral("rotate_right"), kDesignerRotationIconSize,
-                                                     Qt::white, devicePixelRatioF());
+    const QPixmap icon = appearance::AppIcon::pixmap(
+        appearance::AppIconRole::rotateRight, kDesignerRotationIconSize, Qt::white, devicePixelRatioF());
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(rotation_);
     painter.drawPixmap(QPointF(-kDesignerRotationIconSize / 2.0, -kDesignerRotationIconSize / 2.0), icon);
