@@ -67,6 +67,11 @@ constexpr std::array kNotBuilt = {
                   "desktop book analysis panel keeps its start button disabled"},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
+    NotBuiltEntry{Implementation, "ReaderStyleSheets",
+                  "the reader's quick typesetting, brightness, background and settings sheets: its bars offer the "
+                  "way back only, and the reading style keeps what the chapter editor chose"},
+    NotBuiltEntry{Implementation, "ReaderDrawer",
+                  "the reader's contents, bookmarks, annotations and whole-book search drawer"},
     NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
                   "an online-store work reads only once the store's package cache and read surface exist"},
     NotBuiltEntry{Implementation, "DesktopWritingHandoffDialog",
