@@ -153,6 +153,24 @@ void TransformableBox::layOut() {
     setMask(region);
 }
 
+bool TransformableBox::event(QEvent* event) {
+    if (event->type() == QEvent::UngrabMouse) abandonPress();
+    return QWidget::event(event);
+}
+
+void TransformableBox::hideEvent(QHideEvent* event) {
+    // A hidden box gets no release; the owner would wait for it forever.
+    abandonPress();
+    QWidget::hideEvent(event);
+}
+
+void TransformableBox::abandonPress() {
+    if (!pressed_) return;
+    pressed_ = false;
+    dragCorner_.reset();
+    Q_EMIT gestureFinished();
+}
+
 void TransformableBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -196,11 +214,7 @@ void TransformableBox::mouseReleaseEvent(QMouseEvent* event) {
 void TransformableBox::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double tap: the first one has already tapped.
     event->accept();
-    if (pressed_) {
-        pressed_ = false;
-        dragCorner_.reset();
-        Q_EMIT gestureFinished();
-    }
+    abandonPress();
     Q_EMIT doubleTapped();
 }
 

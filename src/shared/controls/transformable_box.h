@@ -57,7 +57,8 @@ public:
     static QRectF moved(const QRectF& start, const QPointF& delta, const QRectF& clamp);
 
 Q_SIGNALS:
-    // A press on the body or a handle begins a gesture, its release ends it.
+    // A press on the body or a handle begins a gesture; its release ends it,
+    // and so does hiding the box or its losing the mouse mid-press.
     void gestureStarted();
     void gestureFinished();
     void rectChanged(const QRectF& rect);
@@ -66,6 +67,8 @@ Q_SIGNALS:
     void doubleTapped();
 
 protected:
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -76,6 +79,8 @@ private:
     std::optional<Corner> cornerAt(const QPointF& point) const;
     QRectF touchSquare(Corner corner) const;
     void layOut();
+    // Ends a press that had no release, without a tap.
+    void abandonPress();
 
     QRectF rect_;
     QRectF clamp_ = QRectF(0, 0, 400, 640);

@@ -289,6 +289,30 @@ private Q_SLOTS:
         QCOMPARE(fixture.controller->undoCount(), steps + 2);
     }
 
+    void anUndoMidPressEndsTheGesture_data() {
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("box") << u"active-bgItem:4"_qs;
+        QTest::newRow("rotation handle") << u"cover-designer-rotate-handle"_qs;
+    }
+
+    void anUndoMidPressEndsTheGesture() {
+        QFETCH(QString, pressed);
+        CanvasFixture fixture;
+        fixture.open();
+        fixture.controller->addBgItem(u"rect"_qs);
+        QCOMPARE(fixture.controller->selectedLayerId(), std::optional<QString>(u"bgItem:4"_qs));
+        QWidget* target = fixture.child(pressed);
+        QTest::mousePress(target, Qt::LeftButton, {}, target->rect().center());
+        // The shortcut takes the new layer away, and its box and handle with it.
+        fixture.controller->undo();
+        QVERIFY(!fixture.visible(pressed));
+        fixture.controller->selectLayer(u"bgItem:1"_qs);
+        const int steps = fixture.controller->undoCount();
+        fixture.controller->updateOpacity(0.5);
+        fixture.controller->updateOpacity(0.4);
+        QCOMPARE(fixture.controller->undoCount(), steps + 2);
+    }
+
     void aTapBesideEveryBoxClears() {
         CanvasFixture fixture;
         fixture.open();

@@ -393,6 +393,44 @@ private Q_SLOTS:
         QCOMPARE(cache.layoutCount(), 2);
     }
 
+    void aHugeShadowStaysBounded_data() {
+        QTest::addColumn<QString>("effect");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<double>("strength");
+        // Unbounded, this glow's masks would take some 700 MB.
+        QTest::newRow("neon, strength 300") << "neon" << 40.0 << 300.0;
+        QTest::newRow("neon, huge strength") << "neon" << 40.0 << 1e6;
+        QTest::newRow("shadow, huge strength") << "shadow" << 40.0 << 1e12;
+        QTest::newRow("emboss, huge font") << "emboss" << 1e5 << 0.62;
+        QTest::newRow("metallic, huge font and strength") << "metallic" << 1e5 << 1e5;
+    }
+    void aHugeShadowStaysBounded() {
+        QFETCH(QString, effect);
+        QFETCH(double, fontSize);
+        QFETCH(double, strength);
+        json::Json style = effectStyle(effect, "straight", "horizontal", fontSize);
+        style["effectStrength"] = strength;
+        CoverTextEffectCache cache(1);
+        const std::shared_ptr<const CoverTextEffectRendering> rendering = cache.rendering(effectInput("雪夜", style));
+        // Centred on a page drawn at twice its size, as the renderer places a text.
+        QImage page(600, 800, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.scale(2, 2);
+            rendering->paint(painter, QPointF(150, 200) - QPointF(rendering->size().width(), rendering->size().height()) / 2);
+        }
+        int shadows = 0;
+        for (std::size_t index = 0; index < rendering->layers().size(); ++index) {
+            if (rendering->layers()[index].kind != CoverTextEffectRendering::LayerKind::shadow) continue;
+            const QSize size = rendering->shadowImageSize(index, 2);
+            QVERIFY2(size.width() <= 2049 && size.height() <= 2049,
+                     qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+            if (!size.isEmpty()) ++shadows;
+        }
+        QVERIFY(shadows > 0);
+    }
+
     void theRendererDrawsTextLayersThroughTheEffects() {
         const test::ScopedProductLook look;
         const CoverDesignDraft draft = CoverLegacyJsonAdapter::fromJsonString(QStringLiteral(

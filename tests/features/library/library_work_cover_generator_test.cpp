@@ -1,14 +1,18 @@
 #include "test_registry.h"
 
 #include "../story/workspace/workspace_fixture.h"
+#include "local_http_server.h"
 
 #include "features/cover/domain/cover_default_draft_factory.h"
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/presentation/cover_image_resolver.h"
 #include "features/library/presentation/library_work_cover_generator.h"
+#include "shared/images/image_loader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +91,41 @@ private Q_SLOTS:
             run(covers.workspace->readWorkCoverImageBytes(QStringLiteral("w"))).value_or(QByteArray()));
         QCOMPARE(image.size(), QSize(300, 400));
         QCOMPARE(image.pixelColor(10, 390), QColor(Qt::blue));
+    }
+
+    void aGeneratorGoneDuringThePictureWaitStoresNothing() {
+        test::LocalHttpServer server;
+        server.route(QStringLiteral("GET"), QStringLiteral("/slow.png"), [](const test::LocalHttpServer::Request&) {
+            QImage blue(QSize(30, 40), QImage::Format_ARGB32);
+            blue.fill(Qt::blue);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            blue.save(&buffer, "PNG");
+            test::LocalHttpServer::Response response{200, bytes, "image/png"};
+            response.ending = test::LocalHttpServer::Ending::heldUntilReleased;
+            return response;
+        });
+        QNetworkAccessManager network;
+        images::ImageLoader web{network, {}, QString()};
+        cover::CoverImageResolver resolver(cover::CoverImageResolver::Sources{.web = &web});
+        GeneratorSpace covers;
+        const QString slow = server.baseUrl().resolved(QUrl(QStringLiteral("/slow.png"))).toString();
+        const QString stored = QStringLiteral("{\"design\":{\"width\":300,\"height\":400},\"currentCover\":{"
+                                              "\"background\":{\"style\":{\"image\":{\"image\":\"%1\"}}}}}")
+                                   .arg(slow);
+        run(covers.workspace->saveWorkCover(QStringLiteral("c1"), stored, "i", "t", QStringLiteral("w"),
+                                            json::Json::object()));
+        auto generator = std::make_unique<LibraryWorkCoverGenerator>(covers.workspace, nullptr,
+                                                                     [] { return kGeneratorAnonymous; });
+        QCoro::Task<void> generating = generator->generateCover(QStringLiteral("w"), QStringLiteral("雪夜"));
+        QTRY_COMPARE(server.heldCount(), 1);
+        generator.reset();
+        server.releaseHeld();
+        run(std::move(generating));
+        QVERIFY(resolver.cached(slow));
+        QCOMPARE(run(covers.workspace->readWorkCoverImageBytes(QStringLiteral("w"))), std::optional<QByteArray>("i"));
+        QCOMPARE(run(covers.workspace->readWorkCoverDesignJson(QStringLiteral("w"))), std::optional<QString>(stored));
     }
 
     void anEditRetitlesAndKeepsTheRest() {

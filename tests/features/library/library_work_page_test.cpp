@@ -8,6 +8,7 @@
 
 #include "core/uncaught_failure.h"
 #include "features/cover/data/cover_legacy_catalog.h"
+#include "features/cover/presentation/cover_image_resolver.h"
 #include "features/library/presentation/library_work_auto_cover.h"
 #include "features/library/presentation/library_work_chapter_list.h"
 #include "features/library/presentation/library_work_design_section.h"
@@ -27,10 +28,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -131,6 +134,23 @@ public:
 
     mutable test::Latch latch;
     mutable bool reading = false;
+};
+
+// Answers every read with one picture template over the background picture.
+class WorkPagePictureTemplateAssets final : public assets::AppAssetStore {
+public:
+    explicit WorkPagePictureTemplateAssets(QString picture) : picture_(std::move(picture)) {}
+
+    QCoro::Task<QByteArray> readBytes(QString assetPath) const override {
+        Q_UNUSED(assetPath);
+        co_return QStringLiteral("[{\"templateKind\":\"image\",\"pages\":[{\"background\":"
+                                 "{\"style\":{\"image\":{\"image\":\"%1\"}}}}]}]")
+            .arg(picture_)
+            .toUtf8();
+    }
+
+private:
+    QString picture_;
 };
 
 }  // namespace work_page_test
@@ -274,6 +294,27 @@ private Q_SLOTS:
         QCOMPARE(run(space.workspace->getWorkCoverIndex(workId))->coverId, QStringLiteral("mine"));
         // Tried once per visit.
         QCOMPARE(run(automatic.ensure(workId)), false);
+    }
+
+    // The template's picture is loaded before the capture, so it is in the stored image.
+    void theAutomaticCoverHoldsItsTemplatesPicture() {
+        QTemporaryDir pictures;
+        cover::CoverImageResolver resolver(cover::CoverImageResolver::Sources{.localRoots = {pictures.path()}});
+        const QString path = pictures.filePath(QStringLiteral("template.png"));
+        QImage blue(QSize(30, 40), QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(path, "PNG"));
+        WorkPageSpace space;
+        const QString workId = space.createWork(NouvraGenre::LongNovel);
+        const WorkPagePictureTemplateAssets assets(path);
+        const cover::CoverLegacyCatalog catalog(assets);
+        const std::shared_ptr<const cover::CoverLegacyCatalog> held(&catalog, [](const cover::CoverLegacyCatalog*) {});
+        LibraryWorkAutoCover automatic(space.workspace, std::make_shared<LibraryWorkCoverGenerator>(
+                                                            space.workspace, held, [] { return QString(); }));
+        QVERIFY(run(automatic.ensure(workId)));
+        const QImage stored = QImage::fromData(run(space.workspace->readWorkCoverImageBytes(workId)).value_or(QByteArray()));
+        QCOMPARE(stored.size(), QSize(300, 400));
+        QCOMPARE(stored.pixelColor(10, 390), QColor(Qt::blue));
     }
 
     void theWorkMenu_data() {

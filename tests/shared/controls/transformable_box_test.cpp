@@ -2,6 +2,7 @@
 
 #include "shared/controls/transformable_box.h"
 
+#include <QApplication>
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +93,42 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 2);
         // The owner decides: the box stays until it is given a new rectangle.
         QCOMPARE(box->boxRect(), QRectF(100, 100, 100, 50));
+    }
+
+    void anInterruptedPressEndsItsGesture_data() {
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("hidden") << true;
+        QTest::newRow("grab lost") << false;
+    }
+
+    void anInterruptedPressEndsItsGesture() {
+        QFETCH(bool, hide);
+        QWidget parent;
+        parent.resize(400, 300);
+        auto* box = new TransformableBox(&parent);
+        box->setClampingRect(QRectF(0, 0, 400, 300));
+        box->setBoxRect(QRectF(100, 100, 100, 50));
+        parent.show();
+        QSignalSpy changes(box, &TransformableBox::rectChanged);
+        QSignalSpy taps(box, &TransformableBox::tapped);
+        QSignalSpy finished(box, &TransformableBox::gestureFinished);
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 30));
+        if (hide) {
+            box->hide();
+        } else {
+            QEvent ungrab(QEvent::UngrabMouse);
+            QApplication::sendEvent(box, &ungrab);
+        }
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(taps.count(), 0);
+        // What the lost press would still have sent belongs to no gesture.
+        box->show();
+        QTest::mouseMove(box, QPoint(70, 40));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(70, 40));
+        box->hide();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(taps.count(), 0);
+        QCOMPARE(changes.count(), 0);
     }
 
     void touchDragsLikeTheMouse() {

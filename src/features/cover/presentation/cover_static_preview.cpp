@@ -86,6 +86,7 @@ void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QS
     const QString align = coverStyleText(layer.style, "textAlign").value_or(QString());
     input.alignment = align == u"center" ? Qt::AlignHCenter : align == u"right" ? Qt::AlignRight : Qt::AlignLeft;
     input.defaultColor = QColor(0xFF000000);
+    input.pageSize = page;
     // No width limit: lines break only at the text's own line breaks.
     const QSizeF box = CoverTextEffectPreview::boxSize(input);
     painter.save();

@@ -7,6 +7,7 @@
 #include "features/story/data/story_workspace_repository.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <chrono>
 #include <random>
@@ -48,17 +49,21 @@ cover::CoverDesignDraft LibraryWorkCoverGenerator::defaultCoverDraft(const QStri
 
 QCoro::Task<void> LibraryWorkCoverGenerator::generateCover(QString workId, QString title,
                                                            bool useRandomImageTemplate) {
+    const QPointer<QObject> alive(lifetime_.get());
     // A failure to read the stored design is the caller's.
     QCoro::Task<cover::CoverDesignDraft> building = buildCoverDraftForTitle(workId, title, useRandomImageTemplate);
     const cover::CoverDesignDraft draft = co_await building;
+    if (!alive) co_return;
     try {
         // A template's background picture belongs in the image.
-        QCoro::Task<void> loading = cover::CoverStaticPreview::waitForResourcesReady(pictureWaits_.get(), draft);
+        QCoro::Task<void> loading = cover::CoverStaticPreview::waitForResourcesReady(lifetime_.get(), draft);
         co_await loading;
+        if (!alive) co_return;
         const QByteArray png = cover::CoverStaticPreview::capturePngBytes(draft, 1.0);
         const QString designJson = cover::CoverLegacyJsonAdapter::toJsonString(draft);
         QCoro::Task<std::optional<database::StoryWorkCover>> indexing = repository_->getWorkCoverIndex(workId);
         const std::optional<database::StoryWorkCover> index = co_await indexing;
+        if (!alive) co_return;
         const QString coverId = index ? index->coverId : newCoverId(workId);
         QCoro::Task<database::StoryWorkCover> saving =
             repository_->saveWorkCover(coverId, designJson, png, png, workId, json::Json::object());
@@ -70,8 +75,11 @@ QCoro::Task<void> LibraryWorkCoverGenerator::generateCover(QString workId, QStri
 
 QCoro::Task<cover::CoverDesignDraft> LibraryWorkCoverGenerator::buildCoverDraftForTitle(QString workId, QString title,
                                                                                         bool useRandomImageTemplate) {
+    const QPointer<QObject> alive(lifetime_.get());
     QCoro::Task<std::optional<QString>> reading = repository_->readWorkCoverDesignJson(workId);
     const std::optional<QString> stored = co_await reading;
+    // Gone meanwhile: nothing is built, and generateCover stops there too.
+    if (!alive) co_return cover::CoverDesignDraft();
     if (!stored || stored->isEmpty()) {
         if (useRandomImageTemplate) {
             QCoro::Task<cover::CoverDesignDraft> templated = buildRandomImageTemplateCoverDraft(title);

@@ -51,8 +51,9 @@ private:
     std::shared_ptr<story::StoryWorkspaceRepository> repository_;
     std::shared_ptr<const cover::CoverLegacyCatalog> catalog_;
     std::function<QString()> anonymousAuthor_;
-    // What the picture waits are bound to: they end when the generator goes.
-    std::unique_ptr<QObject> pictureWaits_ = std::make_unique<QObject>();
+    // Lives as long as the generator: the picture waits end with it, and a
+    // render checks it after every wait so it writes nothing once it is gone.
+    std::unique_ptr<QObject> lifetime_ = std::make_unique<QObject>();
 };
 
 }  // namespace quillory::library

@@ -121,6 +121,18 @@ void CoverDesignerRotationHandle::paintEvent(QPaintEvent*) {
     painter.drawPixmap(QPointF(-kDesignerRotationIconSize / 2.0, -kDesignerRotationIconSize / 2.0), icon);
 }
 
+void CoverDesignerRotationHandle::hideEvent(QHideEvent* event) {
+    // Hidden mid-turn, the handle gets no release.
+    finishDrag();
+    QWidget::hideEvent(event);
+}
+
+void CoverDesignerRotationHandle::finishDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    if (onGestureFinished) onGestureFinished();
+}
+
 void CoverDesignerRotationHandle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -140,9 +152,7 @@ void CoverDesignerRotationHandle::mouseMoveEvent(QMouseEvent* event) {
 
 void CoverDesignerRotationHandle::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (!dragging_) return;
-    dragging_ = false;
-    if (onGestureFinished) onGestureFinished();
+    finishDrag();
 }
 
 // --- painters ---

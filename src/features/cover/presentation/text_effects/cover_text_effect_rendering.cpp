@@ -254,15 +254,23 @@ PathEffectRuns pathEffectRuns(const CoverTextEffectStyle& style) {
 }
 
 // Integer key of a device scale, in quarter steps.
+int textEffectScaleKeyOf(double deviceScale) { return std::clamp(int(std::lround(deviceScale * 4)), 1, 32); }
+
 int textEffectScaleKey(const QPainter& painter) {
     const QTransform transform = painter.deviceTransform();
-    const double scale = std::sqrt(std::abs(transform.determinant()));
-    return std::clamp(int(std::lround(scale * 4)), 1, 32);
+    return textEffectScaleKeyOf(std::sqrt(std::abs(transform.determinant())));
 }
+
+// A shadow mask covers at most this many page sides on each side of the
+// text's centre (nothing further is ever seen on the page)...
+constexpr double kTextShadowPageReach = 2;
+// ...and holds at most this many pixels a side, drawn coarser beyond it
+// (about twice a page shown on a dense screen).
+constexpr double kTextShadowMaskPixels = 2048;
 
 }  // namespace
 
-CoverTextEffectRendering::CoverTextEffectRendering(const CoverTextEffectInput& input) {
+CoverTextEffectRendering::CoverTextEffectRendering(const CoverTextEffectInput& input) : page_(input.pageSize) {
     const CoverTextStyleSelection selection = coverTextStyleSelectionFromStyle(input.style);
     pathMode_ = selection.shape != CoverTextShapePreset::straight;
     if (pathMode_) {
@@ -458,7 +466,11 @@ const std::vector<CoverTextEffectRendering::ShadowImage>& CoverTextEffectRenderi
     struct SharpMask {
         QImage image;
         QRectF bounds;
+        double scale = 1;
     };
+    const double reach = kTextShadowPageReach * std::max(page_.width(), page_.height());
+    const QPointF centre = QRectF(QPointF(0, 0), size_).center();
+    const QRectF seen(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
     QHash<QPair<int, double>, SharpMask> sharp;
     std::vector<ShadowImage> images(layers_.size());
     for (std::size_t index = 0; index < layers_.size(); ++index) {
@@ -471,23 +483,26 @@ const std::vector<CoverTextEffectRendering::ShadowImage>& CoverTextEffectRenderi
         SharpMask& mask = sharp[qMakePair(layer.maskId, scale)];
         if (mask.image.isNull()) {
             const double margin = margins.value(layer.maskId);
-            mask.bounds = layer.path.boundingRect().adjusted(-margin, -margin, margin, margin);
-            mask.image = QImage(std::max(1, int(std::ceil(mask.bounds.width() * scale))),
-                                std::max(1, int(std::ceil(mask.bounds.height() * scale))), QImage::Format_Alpha8);
+            mask.bounds = layer.path.boundingRect().adjusted(-margin, -margin, margin, margin) & seen;
+            if (mask.bounds.isEmpty()) continue;
+            mask.scale = std::min(scale, kTextShadowMaskPixels / std::max(mask.bounds.width(), mask.bounds.height()));
+            mask.image = QImage(std::max(1, int(std::ceil(mask.bounds.width() * mask.scale))),
+                                std::max(1, int(std::ceil(mask.bounds.height() * mask.scale))), QImage::Format_Alpha8);
             mask.image.fill(0);
             QPainter painter(&mask.image);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(scale, scale);
+            painter.scale(mask.scale, mask.scale);
             painter.translate(-mask.bounds.topLeft());
             painter.fillPath(layer.path, QColor(Qt::black));
         }
         QImage blurred = mask.image.copy();
-        blurCoverTextMask(blurred, sigma * scale);
+        // A blur wider than the mask spreads it no further.
+        blurCoverTextMask(blurred, std::min(sigma * mask.scale, kTextShadowMaskPixels));
         QImage coloured(blurred.size(), QImage::Format_ARGB32_Premultiplied);
         coloured.fill(Qt::transparent);
         {
             QPainter painter(&coloured);
-            painter.scale(scale, scale);
+            painter.scale(mask.scale, mask.scale);
             painter.translate(-mask.bounds.topLeft());
             painter.fillRect(mask.bounds, layer.brush);
         }
@@ -501,9 +516,14 @@ const std::vector<CoverTextEffectRendering::ShadowImage>& CoverTextEffectRenderi
                                int(qAlpha(p) * a / 255));
             }
         }
-        images[index] = {coloured, QRectF(mask.bounds.topLeft() + layer.offset, QSizeF(coloured.size()) / scale)};
+        images[index] = {coloured, QRectF(mask.bounds.topLeft() + layer.offset, QSizeF(coloured.size()) / mask.scale)};
     }
     return *shadows_.insert(scaleKey, std::move(images));
+}
+
+QSize CoverTextEffectRendering::shadowImageSize(std::size_t layer, double deviceScale) const {
+    const std::vector<ShadowImage>& shadows = shadowsAt(textEffectScaleKeyOf(deviceScale));
+    return layer < shadows.size() ? shadows[layer].image.size() : QSize();
 }
 
 void CoverTextEffectRendering::paint(QPainter& painter, const QPointF& origin) const {
@@ -553,6 +573,7 @@ std::shared_ptr<const CoverTextEffectRendering> CoverTextEffectCache::rendering(
                .arg(int(input.alignment))
                .arg(input.wrapWidth ? QString::number(*input.wrapWidth) : QStringLiteral("-"))
                .arg(gTextEffectFontGeneration.load());
+    key += QStringLiteral("|%1x%2").arg(input.pageSize.width()).arg(input.pageSize.height());
     const auto found = index_.find(key);
     if (found != index_.end()) {
         recent_.splice(recent_.begin(), recent_, *found);

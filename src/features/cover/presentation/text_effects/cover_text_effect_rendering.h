@@ -6,6 +6,7 @@
 // or over another page never lays it out again.
 
 #include "core/json.h"
+#include "features/cover/domain/cover_design_draft.h"
 
 #include <QBrush>
 #include <QColor>
@@ -35,6 +36,8 @@ struct CoverTextEffectInput {
     Qt::Alignment alignment = Qt::AlignHCenter;
     // The width the straight horizontal text wraps at; none: only its own line breaks.
     std::optional<double> wrapWidth;
+    // The page the text lies on: its shadows reach only a few page sides from the text.
+    QSizeF pageSize = QSizeF(CoverSpec::kWidth, CoverSpec::kHeight);
 };
 
 class CoverTextEffectRendering {
@@ -69,6 +72,9 @@ public:
     // Paints with the box's top-left corner at origin. Shadows are made at
     // the painter's device scale the first time it is seen.
     void paint(QPainter& painter, const QPointF& origin) const;
+    // The size of the image of a shadow layer at a device scale (empty for
+    // other layers and for shadows that reach no visible place).
+    QSize shadowImageSize(std::size_t layer, double deviceScale) const;
 
 private:
     struct ShadowImage {
@@ -82,6 +88,7 @@ private:
     const std::vector<ShadowImage>& shadowsAt(int scaleKey) const;
 
     QSizeF size_;
+    QSizeF page_;
     QRectF textBox_;
     bool pathMode_ = false;
     std::vector<Layer> layers_;
