@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY2(!closed->toString().trimmed().isEmpty(), qPrintable(closed->toString()));
     }
 
-    void aCallSettledAsThePanelClosesShowsNoNotice() {
+    void aCallStillRunningWhenThePanelClosesShowsNoNotice() {
         SheetRig rig;
         AiPanelSheet& sheet = rig.open(AiFunctionType::summarize);
         const AiBillingResult late{.billedUnits = 7, .balance = 77};
@@ -229,6 +229,7 @@ private Q_SLOTS:
                                                                           aigateway::billing(7, 77))));
         spawnLogged(sheet.startRun(), u"[test] "_qs);
         QTRY_COMPARE(rig.server.heldCount(), 1);
+        // Its answer, billing included, is sent once the panel is closing.
         sheet.reject();
         rig.server.releaseHeld();
         QVERIFY(!rig.closedWith().value_or(QVariant()).isValid());
