@@ -1,143 +1,12 @@
-#include "ai_gateway_events.h"
-#include "suggestion_mapper_fixture.h"
+#include "ai_panel_sheet_fixture.h"
 #include "test_registry.h"
 
-#include "core/api_base_url_resolver.h"
-#include "features/ai/application/ai_billing_settlement_notifier.h"
-#include "features/ai/data/ai_prompt_config_store.h"
-#include "features/ai/domain/ai_gateway_results.h"
-#include "features/ai/presentation/ai_billing_feedback.h"
-#include "features/ai/presentation/ai_chapter_analysis_result_view.h"
-#include "features/ai/presentation/ai_panel_sheet.h"
-#include "features/ai/presentation/ai_result_actions.h"
-#include "l10n/localized_text.h"
-#include "shared/controls/app_chips.h"
-#include "shell/app_panel.h"
-#include "shell/app_sheet.h"
-#include "shell/app_toast_service.h"
+#include "core/spawn_logged.h"
+#include "shell/toast_overlay.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSlider>
-#include <QTest>
-#include <QToolButton>
+#include <map>
 
 namespace quillory::ai::test {
-
-using json::Json;
-using quillory::test::FakeQuilloryServer;
-namespace aigateway = quillory::test::aigateway;
-
-const QString kSheetStreamRoute = QStringLiteral("/ai/text/stream");
-const QString kSheetJsonRoute = QStringLiteral("/ai/text/json");
-
-// One panel shown over a window, over the mapper's chapter and the fake gateway.
-struct SheetRig {
-    MapperSpace space;
-    FakeQuilloryServer server;
-    QWidget window;
-    std::shared_ptr<const app::AppToastService> toasts =
-        std::make_shared<const app::AppToastService>([this] { return &window; });
-    std::optional<QCoro::Task<std::optional<QVariant>>> shown;
-    QPointer<AiPanelSheet> sheet;
-    int applied = 0;
-    QList<AiPanelInputScope> scopesReported;
-
-    SheetRig() {
-        installApiBaseUrlResolver([this] { return server.apiBaseUrl(); });
-        window.resize(1000, 900);
-        window.show();
-    }
-    ~SheetRig() {
-        if (app::AppPanelLayer* layer = window.findChild<app::AppPanelLayer*>()) layer->finish(std::nullopt);
-        if (shown) run(std::move(*shown));
-        installApiBaseUrlResolver({});
-    }
-
-    AiPanelSheetServices services() {
-        AiPanelSheetServices services;
-        services.toasts = toasts;
-        services.accessTokenReader = []() -> QCoro::Task<std::optional<QString>> {
-            co_return std::optional<QString>(QStringLiteral("jwt-1"));
-        };
-        services.afterChapterAnalysisApplied = [this](QString, QString) -> QCoro::Task<void> {
-            ++applied;
-            co_return;
-        };
-        return services;
-    }
-
-    AiPanelSheet& open(AiFunctionType action, std::vector<AiPanelInputTarget> targets = {},
-                       std::optional<QString> selected = std::nullopt,
-                       const std::function<void(AiPanelSheetServices&)>& adjust = {}) {
-        AiPanelSheetServices given = services();
-        if (adjust) adjust(given);
-        AiPanelRequest request;
-        request.chapterId = space.chapterId;
-        request.anchor = &window;
-        request.action = action;
-        request.workId = story::test::kWork;
-        request.selectedText = std::move(selected);
-        request.inputTargets = std::move(targets);
-        request.onScopeChanged = [this](AiPanelInputScope scope) { scopesReported.append(scope); };
-        auto story = std::shared_ptr<story::StoryRepository>(&space.repository, [](story::StoryRepository*) {});
-        app::AppSheetConfig config;
-        config.showHeader = false;
-        config.minHeightFraction = aiPanelHeightFraction(action);
-        config.maxHeightFraction = aiPanelHeightFraction(action);
-        shown.emplace(app::AppSheet::show(app::AppSurfaceContext::of(&window), config,
-                                          [&, story, request, services = given](app::AppPanel& panel) {
-                                              auto* made = new AiPanelSheet(panel, story, request, services);
-                                              sheet = made;
-                                              return made;
-                                          }));
-        [&] { QTRY_VERIFY(sheet && sheet->controller().snapshot().phase == AiSessionPhase::ready); }();
-        return *sheet;
-    }
-    std::optional<QVariant> closedWith() {
-        std::optional<QVariant> value = run(std::move(*shown));
-        shown.reset();
-        return value;
-    }
-    QString userMessage(const QString& route, int n = 0) {
-        const QList<FakeQuilloryServer::Request> sent = server.requestsTo(QStringLiteral("POST"), route);
-        const Json body = Json::parse(sent.at(n).body.toStdString());
-        return json::toQString(body["messages"].back()["content"].get<std::string>());
-    }
-    void streams(const QStringList& chunks) {
-        QList<QByteArray> pieces;
-        for (const QString& chunk : chunks) pieces.append(aigateway::chunkEvent(chunk));
-        pieces.append(aigateway::doneEvent());
-        server.enqueue(u"POST"_qs, kSheetStreamRoute, FakeQuilloryServer::eventStream(aigateway::parts(pieces)));
-    }
-};
-
-AiPanelInputTarget sheetTarget(AiPanelInputScope scope, const QString& text) {
-    return AiPanelInputTarget{.scope = scope, .text = text, .localContext = {}};
-}
-
-QWidget* section(AiPanelSheet& sheet, const QString& name) { return sheet.findChild<QWidget*>(name); }
-
-// A chapter analysis whose summary, event and world rule quote the chapter.
-Json sheetAnalysis() {
-    Json analysis = Json::object();
-    analysis["chapter"] = {{"summary", "林舟雨夜出城。"}};
-    analysis["events"] = {{{"title", "雨夜交手"}, {"summary", "交手三招"}, {"evidence", "与黑衣人交手三招"}}};
-    analysis["worldElements"] = {{{"type", "rule"},
-                                  {"name", "夜禁"},
-                                  {"summary", "夜里关城"},
-                                  {"importance", "minor"},
-                                  {"evidence", "今夜封城"}}};
-    return analysis;
-}
-
-bool windowShowsText(QWidget& window, const QString& text) {
-    for (QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->text() == text) return true;
-    }
-    return false;
-}
 
 class AiPanelSheetTest : public QObject {
     Q_OBJECT
@@ -202,6 +71,72 @@ private Q_SLOTS:
             QCOMPARE(scope->chips()[1]->text(), l10n::textOf(u"aiExpandScopeParagraph"_qs));
             QVERIFY(scope->chips()[0]->isChecked());
         }
+    }
+
+    void eachPhaseShowsItsSectionsAndFooter_data() {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QStringList>("sections");
+        QTest::addColumn<QStringList>("footer");
+        QTest::addColumn<bool>("cursor");
+        const QString card = u"aiPanelSelectedText"_qs;
+        const QStringList result{card, u"aiPanelResultBox"_qs, u"aiPanelQualityBanner"_qs, u"aiPanelRetryPresets"_qs};
+        const QStringList actions{u"aiResultReject"_qs, u"aiResultRetry"_qs, u"aiResultAccept"_qs};
+        QTest::newRow("ready") << int(AiSessionPhase::ready)
+                               << QStringList{card, u"aiPanelContext"_qs, u"aiPanelHint"_qs}
+                               << QStringList{u"aiPanelFooterCancel"_qs, u"aiPanelStart"_qs} << false;
+        QTest::newRow("generating") << int(AiSessionPhase::generating) << QStringList{card, u"aiPanelResultBox"_qs}
+                                    << QStringList{u"aiPanelCancelGeneration"_qs} << true;
+        QTest::newRow("reviewing") << int(AiSessionPhase::reviewing) << result << actions << false;
+        QTest::newRow("applying") << int(AiSessionPhase::applying) << QStringList{card} << QStringList() << false;
+        QTest::newRow("applied") << int(AiSessionPhase::applied) << result << actions << false;
+    }
+    void eachPhaseShowsItsSectionsAndFooter() {
+        QFETCH(int, phase);
+        QFETCH(QStringList, sections);
+        QFETCH(QStringList, footer);
+        QFETCH(bool, cursor);
+        SheetRig rig;
+        AiPanelSheet& sheet =
+            rig.open(AiFunctionType::polish, {sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)});
+        // What the sheet shows the first time it reaches each phase.
+        struct Shown {
+            QStringList sections;
+            QStringList footer;
+            bool cursor = false;
+        };
+        std::map<int, Shown> seen;
+        const auto note = [&] {
+            AiStreamingText* streaming = sheet.streamingView();
+            seen.try_emplace(int(sheet.controller().snapshot().phase),
+                             Shown{sheet.sectionNames(), sheet.footerNames(), streaming && streaming->isStreaming()});
+        };
+        note();
+        connect(&sheet.controller(), &AiPanelSessionController::changed, &sheet, note);
+        rig.streams({u"林舟推开门，"_qs, u"雨声涌入。"_qs});
+        run(sheet.startRun());
+        QTRY_COMPARE(sheet.controller().snapshot().phase, AiSessionPhase::reviewing);
+        sheet.findChild<AiResultActions*>()->acceptButton()->click();
+        QCOMPARE(rig.closedWith().value_or(QVariant()).toString(), u"林舟推开门，雨声涌入。"_qs);
+        QVERIFY(seen.contains(phase));
+        QCOMPARE(seen[phase].sections, sections);
+        QCOMPARE(seen[phase].footer, footer);
+        QCOMPARE(seen[phase].cursor, cursor);
+    }
+
+    void acceptNeedsACandidateOnlyForWriting_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("candidates");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("writing, no candidate") << int(AiFunctionType::continueWriting) << 0 << false;
+        QTest::newRow("writing, one candidate") << int(AiFunctionType::polish) << 1 << true;
+        QTest::newRow("analysis, no candidate") << int(AiFunctionType::analyzeChapter) << 0 << true;
+        QTest::newRow("summary, no candidate") << int(AiFunctionType::summarize) << 0 << true;
+    }
+    void acceptNeedsACandidateOnlyForWriting() {
+        QFETCH(int, action);
+        QFETCH(int, candidates);
+        QFETCH(bool, offered);
+        QCOMPARE(aiPanelOffersAccept(AiFunctionType(action), std::size_t(candidates)), offered);
     }
 
     void aNextLineResultFitsItsSmallBoxAndInsertsASentence() {
@@ -283,6 +218,24 @@ private Q_SLOTS:
         const std::optional<QVariant> closed = rig.closedWith();
         QVERIFY(closed && closed->isValid());
         QVERIFY2(!closed->toString().trimmed().isEmpty(), qPrintable(closed->toString()));
+    }
+
+    void aCallStillRunningWhenThePanelClosesShowsNoNotice() {
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::summarize);
+        const AiBillingResult late{.billedUnits = 7, .balance = 77};
+        rig.server.enqueue(u"POST"_qs, kSheetJsonRoute,
+                           FakeQuilloryServer::held(aigateway::jsonAnswer(Json{{"summary", "林舟雨夜出城。"}},
+                                                                          aigateway::billing(7, 77))));
+        spawnLogged(sheet.startRun(), u"[test] "_qs);
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        // Its answer, billing included, is sent once the panel is closing.
+        sheet.reject();
+        rig.server.releaseHeld();
+        QVERIFY(!rig.closedWith().value_or(QVariant()).isValid());
+        QTest::qWait(200);
+        QVERIFY(!windowShowsText(rig.window, aiBillingSettlementText(late)));
+        QVERIFY(rig.window.findChildren<app::ToastCard*>().isEmpty());
     }
 
     void anAcceptedAnalysisClosesWithNothing_data() {

@@ -50,8 +50,8 @@ struct LocalHttpServer::State {
     bool pauseWhile(std::chrono::milliseconds pause, const std::function<bool()>& clientThere) {
         const auto until = std::chrono::steady_clock::now() + pause;
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            // Rounded up: a pause of 1 ms would otherwise end at once.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 return true;
             }

@@ -159,6 +159,8 @@ QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelS
     co_return closed->toString();
 }
 
+bool aiPanelOffersAccept(AiFunctionType type, std::size_t candidates) { return isAnalysis(type) || candidates > 0; }
+
 AiPanelLauncher aiPanelLauncher(AiPanelSheetServices services) {
     return [services = std::move(services)](AiPanelRequest request) { return showAiPanel(std::move(request), services); };
 }
@@ -242,7 +244,8 @@ QStringList AiPanelSheet::sectionNames() const {
 
 QStringList AiPanelSheet::footerNames() const {
     QStringList names;
-    for (QAbstractButton* button : footer_->findChildren<QAbstractButton*>()) {
+    if (footerButtons_.isNull()) return names;
+    for (QAbstractButton* button : footerButtons_->findChildren<QAbstractButton*>()) {
         if (!button->objectName().isEmpty()) names.append(button->objectName());
     }
     return names;
@@ -625,6 +628,7 @@ void AiPanelSheet::buildResultSections() {
 void AiPanelSheet::buildFooter(AiSessionPhase phase) {
     for (QWidget* child : footer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->deleteLater();
     startButton_.clear();
+    footerButtons_.clear();
     const auto& scheme = cards::cardTheme().scheme();
     const bool ready = phase == AiSessionPhase::ready;
     const bool generating = phase == AiSessionPhase::generating;
@@ -670,7 +674,7 @@ void AiPanelSheet::buildFooter(AiSessionPhase phase) {
     } else {
         const AiPanelResultLabels labels = aiPanelResultLabels(request_.action);
         AiResultActionsParams params;
-        if (!isWriting() || !controller_->snapshot().candidates.empty()) {
+        if (aiPanelOffersAccept(request_.action, controller_->snapshot().candidates.size())) {
             params.onAccept = [this] { spawnLogged(acceptResult(), kTag + QStringLiteral("accept failed: ")); };
         }
         params.onReject = [this] { reject(); };
@@ -683,6 +687,7 @@ void AiPanelSheet::buildFooter(AiSessionPhase phase) {
         row->addWidget(actions);
     }
     footerColumn_->addWidget(holder);
+    footerButtons_ = holder;
 }
 
 QString AiPanelSheet::contextSummary() const {

@@ -63,6 +63,9 @@ double aiPanelHeightFraction(AiFunctionType type);
 int aiPanelResultBoxMaxHeight(AiFunctionType type);
 // The error's text for the banner; a sign-in failure reads as the sign-in message.
 QString aiPanelErrorText(const QString& error);
+// Whether accept is offered: always for an analysis, for a writing action
+// only once it has a candidate to write.
+bool aiPanelOffersAccept(AiFunctionType type, std::size_t candidates);
 
 // Completes with the accepted text, or nothing when the panel closed
 // without one, AI is off, or the anchor's window went meanwhile.
@@ -90,7 +93,7 @@ public:
     AiStreamingText* streamingView() const { return streaming_; }
     // The object names of the list's sections, top to bottom.
     QStringList sectionNames() const;
-    // The object names of the footer's buttons.
+    // The object names of the footer's buttons; none when the phase has no footer.
     QStringList footerNames() const;
     // Sections built since the panel opened; a chunk builds none.
     int sectionBuilds() const { return sectionBuilds_; }
@@ -154,6 +157,8 @@ private:
     QVBoxLayout* column_;
     QWidget* footer_;
     QVBoxLayout* footerColumn_;
+    // The current phase's buttons; the previous phase's wait for deletion.
+    QPointer<QWidget> footerButtons_;
     QPointer<QWidget> errorBanner_;
     QPointer<AiWritingScopeControl> scope_;
     QPointer<QWidget> selectedCard_;
