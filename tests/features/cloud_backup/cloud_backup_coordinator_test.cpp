@@ -277,6 +277,34 @@ private Q_SLOTS:
         QCOMPARE(pausedOf(rig.state()), std::optional<QString>(QStringLiteral("cloud_backup_retry_exhausted")));
     }
 
+    void aFailingFlushFailsTheAutomaticAttemptWhichRetries_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QList<qint64>>("waits");
+        QTest::addColumn<QString>("paused");
+        QTest::newRow("once") << 1 << QList<qint64>{1000} << "";
+        QTest::newRow("every attempt") << 3 << QList<qint64>{1000, 2000} << "cloud_backup_retry_exhausted";
+    }
+    void aFailingFlushFailsTheAutomaticAttemptWhichRetries() {
+        QFETCH(int, failures);
+        QFETCH(QList<qint64>, waits);
+        QFETCH(QString, paused);
+        CoordinatorRig rig;
+        enableWithoutUpload(rig);
+        int flushes = 0;
+        rig.editors->registerEditor(
+            kBackupWork,
+            [&flushes, failures]() -> QCoro::Task<void> {
+                if (++flushes <= failures) throw AppError(QStringLiteral("flush_failed"), QStringLiteral("flush_failed"));
+                co_return;
+            },
+            [] { return true; }, [] { return std::optional<QString>(); },
+            [] { return CloudBackupEditorSaveStatus::dirty; });
+        QCOMPARE(rig.drive(rig.coordinator->recheckDueWork(QStringList{kBackupWork})), waits);
+        QCOMPARE(flushes, waits.size() + 1);
+        QCOMPARE(rig.cloud.work(kBackupWork).has_value(), paused.isEmpty());
+        QCOMPARE(pausedOf(rig.state()), paused.isEmpty() ? std::nullopt : std::optional<QString>(paused));
+    }
+
     void useCloudWithAnEditorOpenIsRefused() {
         CoordinatorRig rig;
         rig.work.mentionBackgroundInDesign();

@@ -19,6 +19,23 @@ void putEnabledState(CoordinatorRig& rig, const QString& workId) {
     run(rig.states->write(state));
 }
 
+// Logs the key of every state row written with an edit mark.
+void logEditMarks(CoordinatorRig& rig) {
+    rig.work.sql(QStringLiteral("CREATE TABLE runtime_test_marks (key TEXT)"));
+    rig.work.sql(QStringLiteral("CREATE TRIGGER runtime_test_mark AFTER INSERT ON app_settings_entries "
+                                "WHEN CASE WHEN json_valid(NEW.value_json) THEN json_extract(NEW.value_json, '$.lastEditedAt') END "
+                                "IS NOT NULL "
+                                "BEGIN INSERT INTO runtime_test_marks (key) VALUES (NEW.key); END"));
+}
+
+QStringList editMarks(CoordinatorRig& rig) {
+    QStringList keys;
+    const database::SqlResult rows =
+        run(rig.work.db->select(QStringLiteral("SELECT key FROM runtime_test_marks ORDER BY key")));
+    for (const database::SqlRow& row : rows.rows) keys.append(std::get<QString>(row[0]));
+    return keys;
+}
+
 struct RuntimeRig {
     CoordinatorRig rig;
     test::ManualIntervalTimers timers;
@@ -64,18 +81,28 @@ private Q_SLOTS:
 
     void anEditMarksEveryEnabledWorkOnce() {
         RuntimeRig runtime;
+        const QString second = QStringLiteral("w-2");
+        runtime.rig.work.addWork(second);
+        putEnabledState(runtime.rig, second);
+        logEditMarks(runtime.rig);
         runtime.start();
         QTRY_VERIFY(runtime.rig.state() && runtime.rig.state()->revisionToken);
+        QTRY_VERIFY(runtime.rig.state(second) && runtime.rig.state(second)->revisionToken);
         run(runtime.runtime->recheck());
-        QVERIFY(!runtime.rig.state()->lastEditedAt);
+        QCOMPARE(editMarks(runtime.rig), QStringList());
         runtime.rig.saveChapterText(QStringLiteral("c6"), QStringLiteral("an autosave\n"));
         QTRY_VERIFY(runtime.rig.state()->lastEditedAt.has_value());
+        QTRY_VERIFY(runtime.rig.state(second)->lastEditedAt.has_value());
+        // A later recheck without a new change marks nothing more.
+        run(runtime.runtime->recheck());
+        QCOMPARE(editMarks(runtime.rig), (QStringList{CloudBackupStateStore::stateKey(QStringLiteral("u-1"), second),
+                                                      CloudBackupStateStore::stateKey(QStringLiteral("u-1"), kBackupWork)}));
         QVERIFY(!runtime.rig.state(QStringLiteral("w-seed"))->lastEditedAt);
-        // Due again on the 15 s tick once quiet long enough.
+        // Due again on the 15 s tick once quiet long enough: each work asks for its record.
         const int gets = runtime.rig.cloud.logOf(Operation::get).size();
         runtime.rig.clock->advance(std::chrono::seconds(1900));
         runtime.timers.advance(CloudBackupRuntime::kRecheckInterval);
-        QTRY_COMPARE(runtime.rig.cloud.logOf(Operation::get).size(), gets + 1);
+        QTRY_COMPARE(runtime.rig.cloud.logOf(Operation::get).size(), gets + 2);
         QTRY_COMPARE(runtime.rig.cloud.work(kBackupWork)->revisionToken, std::optional<QString>(QStringLiteral("rev-2")));
     }
 
