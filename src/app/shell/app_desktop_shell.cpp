@@ -170,7 +170,7 @@ desktop::DesktopGraphPageBuilder desktopGraphPages(const std::shared_ptr<AppServ
         inputs.title = request.title;
         inputs.embedded = true;
         inputs.onClose = request.onClose;
-        if (toasts) inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        if (toasts) inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
         return new library::LibraryGraphPage(std::move(inputs), parent);
     };
 }

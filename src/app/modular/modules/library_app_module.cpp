@@ -403,7 +403,7 @@ QWidget* buildLibraryGraphRoutePage(const AppRouteBuildContext& context) {
         }
     };
     if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
     }
     auto* built = new library::LibraryGraphPage(std::move(inputs), context.parent);
     *page = built;

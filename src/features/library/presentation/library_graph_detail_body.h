@@ -6,6 +6,7 @@
 #include "data/database/tables.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
+#include "shell/app_toast_service.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -28,7 +29,7 @@ struct LibraryGraphDetailBodyInputs {
     // The graph's kind and stored title, once read.
     std::function<void(const QString& kind, const QString& title)> onGraphLoaded;
     std::function<void(const QString& chapterId)> onOpenChapter;
-    std::function<void(const QString& text)> showMessage;
+    std::function<app::ToastHandle(const QString& text)> showMessage;
 };
 
 class LibraryGraphDetailBody final : public QWidget {

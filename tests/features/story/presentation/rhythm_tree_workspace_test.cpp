@@ -385,6 +385,35 @@ private Q_SLOTS:
         delete workspace;
     }
 
+    // The reader's notices are the host's toasts: the next one takes the last away.
+    void aReaderNoticeReplacesTheLastOne() {
+        test::rhythm_sheets::SheetHost host;
+        const app::AppToastService toasts([&host] { return &host.window; });
+        std::vector<app::ToastHandle> shown;
+        WorkspaceRig rig;
+        RhythmTreeWorkspaceInputs inputs = rig.inputs();
+        inputs.onGenerateChildren = [](RhythmTreeOutlineNode) -> QCoro::Task<void> { co_return; };
+        inputs.showMessage = [&toasts, &shown](const QString& text) {
+            shown.push_back(toasts.showInfo(text));
+            return shown.back();
+        };
+        auto* workspace = new RhythmTreeWorkspace(std::move(inputs), &host.window);
+        workspace->resize(host.window.size());
+        workspace->show();
+        rig.settle();
+        workspace->openNodeReader(QStringLiteral("s1"));
+        QVERIFY(QTest::qWaitFor([&] { return host.panel() != nullptr; }, 5000));
+        auto* generate = host.panel()->findChild<QAbstractButton*>(QStringLiteral("rhythm-detail-generate"));
+        QVERIFY(generate);
+        // A stage without a summary cannot generate: each press says so.
+        generate->click();
+        generate->click();
+        QCOMPARE(shown.size(), std::size_t(2));
+        QVERIFY(!shown.front().isShowing());
+        QVERIFY(shown.back().isShowing());
+        delete workspace;
+    }
+
     void displaySettingsApplyAtOnce() {
         WorkspaceRig rig;
         RhythmTreeWorkspace& workspace = rig.start();
