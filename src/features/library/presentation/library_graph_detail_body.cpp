@@ -132,6 +132,7 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs(
     inputs.onSelectNode = [this](const database::StoryGraphNode& node) { selectedNodeId_ = node.id; };
     inputs.onOpenChapter = inputs_.onOpenChapter;
     inputs.showMessage = inputs_.showMessage;
+    inputs.openAiPanel = inputs_.openAiPanel;
     QPointer<LibraryGraphDetailBody> self(this);
     inputs.onSaveBeatRange = [self, repository](database::StoryGraphNode node, int start,
                                                 int end) -> QCoro::Task<std::optional<QString>> {

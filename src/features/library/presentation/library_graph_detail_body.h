@@ -30,6 +30,7 @@ struct LibraryGraphDetailBodyInputs {
     std::function<void(const QString& kind, const QString& title)> onGraphLoaded;
     std::function<void(const QString& chapterId)> onOpenChapter;
     std::function<app::ToastHandle(const QString& text)> showMessage;
+    std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
 };
 
 class LibraryGraphDetailBody final : public QWidget {

@@ -43,6 +43,8 @@ struct LibraryGraphPageInputs {
         push;
     // The host's notice; the rhythm workspace's next notice replaces it by its handle.
     std::function<app::ToastHandle(const QString& text)> showMessage;
+    // The AI panel's chapter analysis, for the chapter detail sheet; completes when it closes.
+    std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
 };
 
 // By kind: the outline, relationship and world titles of the catalogue, else
