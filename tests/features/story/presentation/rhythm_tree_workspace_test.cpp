@@ -12,12 +12,13 @@
 #include "features/story/presentation/rhythm_outline_drawer.h"
 #include "features/story/presentation/rhythm_outline_model.h"
 #include "features/story/presentation/rhythm_outline_panel.h"
+#include "shared/controls/switch.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
 #include "shared/tree_canvas/tree_node_collapse_toggle.h"
+#include "shared/tree_canvas/tree_viewport_math.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QTest>
 
@@ -425,6 +426,11 @@ private Q_SLOTS:
         form.edgeStyleButton(tree_canvas::TreeEdgeStyle::Dashed)->click();
         QCOMPARE(rig.memory->value(RhythmTreeViewPreferencesStore::kEdgeStyleKey).value_or(QVariant()).toString(),
                  QStringLiteral("dashed"));
+        // Both on/off settings are the shared switch, under their keys.
+        QCOMPARE(form.findChild<controls::Switch*>(QStringLiteral("rhythm-summary-switch")),
+                 form.summarySwitch());
+        QCOMPARE(form.findChild<controls::Switch*>(QStringLiteral("rhythm-single-expand-switch")),
+                 form.singleExpandSwitch());
         form.summarySwitch()->click();
         QVERIFY(workspace.preferences().showSummary);
         QCOMPARE(RhythmMapPane::layoutSignature(workspace.preferences()), QStringLiteral("null:dashed:true"));
