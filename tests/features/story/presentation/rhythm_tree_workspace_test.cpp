@@ -296,14 +296,42 @@ private Q_SLOTS:
         QVERIFY(card->summaryLine().isEmpty());
     }
 
+    // Neither the book nor a stage's only beat has a sibling to move among.
+    void aLongPressThatCannotDragShowsTheToolbar_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("book") << QStringLiteral("book");
+        QTest::newRow("only beat") << QStringLiteral("m3");
+    }
     void aLongPressThatCannotDragShowsTheToolbar() {
+        QFETCH(QString, id);
+        WorkspaceRig rig;
+        rig.rows.node(QStringLiteral("m3"), QStringLiteral("rhythm_minor"), 5, 6, 0, QStringLiteral("b-s2"));
+        RhythmTreeWorkspace& workspace = rig.start();
+        workspace.toggleOutlineEntry(QStringLiteral("s2"), true);
+        QVERIFY(onMap(workspace, id));
+        workspace.map()->startNodeDrag(id, cardCentre(workspace, id));
+        QVERIFY(!workspace.map()->dragController()->isDragging());
+        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(id));
+        QVERIFY(workspace.toolbar());
+        workspace.map()->endNodeDrag();
+        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(id));
+        QVERIFY(rig.reorders.isEmpty());
+    }
+
+    // The opened chapters come into view wherever the map had been moved.
+    void openingABeatsChaptersFitsTheMap() {
         WorkspaceRig rig;
         RhythmTreeWorkspace& workspace = rig.start();
-        workspace.map()->startNodeDrag(QStringLiteral("book"), cardCentre(workspace, QStringLiteral("book")));
-        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(QStringLiteral("book")));
-        workspace.map()->endNodeDrag();
-        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(QStringLiteral("book")));
-        QVERIFY(rig.reorders.isEmpty());
+        tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+        canvas->setMoveDuration(0);
+        workspace.toggleOutlineEntry(QStringLiteral("s1"), true);
+        canvas->setViewportMatrix(QTransform::fromTranslate(-4000, -4000));
+        workspace.map()->toggleChapterExpansion(QStringLiteral("m1"));
+        QVERIFY(onMap(workspace, QStringLiteral("ch0")));
+        const std::optional<QTransform> fit =
+            tree_canvas::fitMatrix(canvas->graph()->bounds(), canvas->viewport()->size());
+        QVERIFY(fit);
+        QTRY_COMPARE(canvas->viewportMatrix(), *fit);
     }
 
     void addActHidesTheToolbarAndEditKeepsIt() {
