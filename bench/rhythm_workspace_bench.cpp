@@ -4,7 +4,8 @@
 // with every chapter leaf (BM_OutlineModelRows), the workspace's first show
 // to a laid-out map (BM_WorkspaceFirstShow), a stage toggled on the map with
 // the outline, graph, layout and scene rebuilt (BM_StageToggle), and the
-// largest beat's chapters opened on the map (BM_OpenBeatChapters).
+// largest beat's chapters opened on the map (BM_OpenBeatChapters): the first
+// beat of stage s9 is widened to the whole stage, so it owns 100 chapters.
 
 #include "bench_rhythm_work.h"
 
@@ -22,10 +23,21 @@ using namespace quillory;
 
 namespace {
 
+// The stage's first beat spans the whole stage; its later beats overlap it, so
+// the first owns all the stage's chapters.
+void widenBeatToItsStage(bench::RrbWork& work, int stage) {
+    const qint64 end = qint64(stage + 1) * bench::kRrbChaptersPerStage;
+    quillory::test::run(work.db->execute(
+        QStringLiteral("UPDATE story_blocks SET payload_json = json_set(payload_json, '$.endChapter', ?, "
+                       "'$.chapterCount', ?) WHERE id = ?"),
+        {end, qint64(bench::kRrbChaptersPerStage), bench::rrbStageId(stage) + QStringLiteral("b0")}));
+}
+
 struct WorkspaceBenchRows {
     WorkspaceBenchRows() {
         bench::widgetApplication();
         bench::RrbWork work(QStringLiteral("rhythm-workspace-bench"));
+        widenBeatToItsStage(work, 9);
         bundle = std::make_shared<const story::StoryGraphBundle>(
             quillory::test::run(work.repository.graphs().getGraphBundle(bench::kRrbGraph)));
         blocks = std::make_shared<const std::vector<database::StoryBlock>>(
@@ -142,14 +154,17 @@ void BM_OpenBeatChapters(benchmark::State& state) {
     }
     const std::vector<const story::RhythmTreeOutlineNode*> path = rows.outline->pathTo(beat);
     if (path.size() >= 2) workspace.toggleOutlineEntry(path[path.size() - 2]->id(), true);
+    int cards = 0;
     for (auto _ : state) {
         workspace.map()->toggleChapterExpansion(beat);
         state.PauseTiming();
+        cards = workspace.map()->canvas()->graph()->nodeCount();
         workspace.map()->toggleChapterExpansion(beat);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["chapters"] = double(most);
+    state.counters["cards"] = double(cards);
 }
 BENCHMARK(BM_OpenBeatChapters)->Unit(benchmark::kMillisecond);
 

@@ -46,16 +46,16 @@ AppToastService::AppToastService(HostResolver host, Scheduler scheduler)
                                  QTimer::singleShot(delay, context, std::move(action));
                              })) {}
 
-void AppToastService::showError(const QString& title, const std::optional<QString>& description) const {
-    show(ToastKind::Error, title, description, toastDuration(ToastKind::Error));
+ToastHandle AppToastService::showError(const QString& title, const std::optional<QString>& description) const {
+    return show(ToastKind::Error, title, description, toastDuration(ToastKind::Error));
 }
 
-void AppToastService::showSuccess(const QString& title, const std::optional<QString>& description) const {
-    show(ToastKind::Success, title, description, toastDuration(ToastKind::Success));
+ToastHandle AppToastService::showSuccess(const QString& title, const std::optional<QString>& description) const {
+    return show(ToastKind::Success, title, description, toastDuration(ToastKind::Success));
 }
 
-void AppToastService::showInfo(const QString& title, const std::optional<QString>& description) const {
-    show(ToastKind::Info, title, description, toastDuration(ToastKind::Info));
+ToastHandle AppToastService::showInfo(const QString& title, const std::optional<QString>& description) const {
+    return show(ToastKind::Info, title, description, toastDuration(ToastKind::Info));
 }
 
 ToastHandle AppToastService::showInfoFor(const QString& title, std::chrono::milliseconds duration) const {

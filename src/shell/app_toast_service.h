@@ -53,9 +53,10 @@ public:
     // Defaults: the active window (else the first visible top-level one) and Qt timers.
     explicit AppToastService(HostResolver host = {}, Scheduler scheduler = {});
 
-    void showError(const QString& title, const std::optional<QString>& description = std::nullopt) const;
-    void showSuccess(const QString& title, const std::optional<QString>& description = std::nullopt) const;
-    void showInfo(const QString& title, const std::optional<QString>& description = std::nullopt) const;
+    // Each returns the notice's handle, so a caller can take it away for the next one.
+    ToastHandle showError(const QString& title, const std::optional<QString>& description = std::nullopt) const;
+    ToastHandle showSuccess(const QString& title, const std::optional<QString>& description = std::nullopt) const;
+    ToastHandle showInfo(const QString& title, const std::optional<QString>& description = std::nullopt) const;
     // An information notice that lasts duration unless dismissed first.
     ToastHandle showInfoFor(const QString& title, std::chrono::milliseconds duration) const;
     // An information notice with an action button and a close button; it

@@ -141,27 +141,32 @@ desktop::DesktopBookshelfHomeInputs desktopShellHomeInputs(AppRouterView& view,
     return home;
 }
 
-// The chapter analysis panel's detail: the sheet's widget in the panel, with
-// neither edit-prose, nor a prose draft, nor titles.
-QWidget* desktopChapterDetail(std::shared_ptr<story::StoryRepository> repository, QString workId,
-                              database::StoryChapter chapter, std::function<void()> onReloaded, QWidget* parent) {
-    story::ChapterDetailSheetInputs inputs;
-    inputs.repository = std::move(repository);
-    inputs.workId = std::move(workId);
-    inputs.chapter = std::move(chapter);
-    inputs.onChanged = std::move(onReloaded);
-    inputs.showEditProseAction = false;
-    return new story::ChapterDetailSheet(std::move(inputs), {}, parent);
+}  // namespace
+
+desktop::DesktopChapterDetailBuilder desktopChapterDetailBuilder(
+    std::shared_ptr<AppServiceRegistry> registry) {
+    return [registry](std::shared_ptr<story::StoryRepository> repository, QString workId,
+                      database::StoryChapter chapter, std::function<void()> onReloaded,
+                      QWidget* parent) -> QWidget* {
+        story::ChapterDetailSheetInputs inputs;
+        inputs.repository = std::move(repository);
+        inputs.workId = workId;
+        inputs.chapter = std::move(chapter);
+        inputs.onChanged = std::move(onReloaded);
+        inputs.showEditProseAction = false;
+        const auto anchor = [held = QPointer<QWidget>(parent)] { return held.data(); };
+        inputs.openAiPanel = libraryChapterAnalysisPanel(*registry, std::move(workId), anchor);
+        return new story::ChapterDetailSheet(std::move(inputs), {}, parent);
+    };
 }
 
-// A graph panel's page: the embedded design graph page with the panel's
-// title and close action; its notices are the toast service's.
-desktop::DesktopGraphPageBuilder desktopGraphPages(const std::shared_ptr<AppServiceRegistry>& registry) {
+desktop::DesktopGraphPageBuilder desktopGraphPageBuilder(std::shared_ptr<AppServiceRegistry> registry) {
     std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry->find<story::StoryWorkspaceRepository>();
     if (!workspace) return {};
     std::shared_ptr<platform::PreferenceStore> preferences = registry->find<platform::PreferenceStore>();
     std::shared_ptr<AppToastService> toasts = registry->find<AppToastService>();
-    return [workspace, preferences, toasts](const desktop::DesktopGraphPageRequest& request, QWidget* parent) -> QWidget* {
+    return [registry, workspace, preferences, toasts](const desktop::DesktopGraphPageRequest& request,
+                                                      QWidget* parent) -> QWidget* {
         library::LibraryGraphPageInputs inputs;
         inputs.repository = workspace->storyRepository();
         inputs.preferences = preferences;
@@ -170,12 +175,14 @@ desktop::DesktopGraphPageBuilder desktopGraphPages(const std::shared_ptr<AppServ
         inputs.title = request.title;
         inputs.embedded = true;
         inputs.onClose = request.onClose;
-        if (toasts) inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        if (toasts) {
+            inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
+        }
+        const auto anchor = [held = QPointer<QWidget>(parent)] { return held.data(); };
+        inputs.openAiPanel = libraryChapterAnalysisPanel(*registry, request.workId, anchor);
         return new library::LibraryGraphPage(std::move(inputs), parent);
     };
 }
-
-}  // namespace
 
 QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
                                      std::shared_ptr<const AppRegistry> modules, const AppRouterTexts& texts) {
@@ -188,13 +195,13 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     inputs.services.preferences = registry->find<platform::PreferenceStore>();
     inputs.services.saveRecovery.clipboard = registry->find<AppClipboardService>();
     inputs.services.saveRecovery.toast = registry->find<AppToastService>();
-    inputs.services.chapterDetail = desktopChapterDetail;
+    inputs.services.chapterDetail = desktopChapterDetailBuilder(registry);
     if (const auto preferences = registry->find<platform::PreferenceStore>()) {
         inputs.services.coverSettings = [preferences](const QString&, QWidget* parent) -> QWidget* {
             return new cover::CoverSettingsPage(preferences, nullptr, parent);
         };
     }
-    inputs.services.graphPages = desktopGraphPages(registry);
+    inputs.services.graphPages = desktopGraphPageBuilder(registry);
     inputs.content = desktopShellContentBuilders(registry, std::move(modules), texts);
     inputs.home = desktopShellHomeInputs(view, registry);
     inputs.settings = registry->find<settings::AppSettingsNotifier>();

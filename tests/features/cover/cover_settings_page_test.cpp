@@ -7,9 +7,9 @@
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/cover/presentation/settings/cover_settings_preview.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/controls/switch.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QSlider>
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->state().loaded);
         QVERIFY(page->findChild<QAbstractButton*>(QStringLiteral("cover-settings-format-png"))->isChecked());
         QVERIFY(page->findChild<QAbstractButton*>(QStringLiteral("cover-settings-spine-gradient"))->isChecked());
-        QVERIFY(!page->findChild<QCheckBox*>(QStringLiteral("cover-settings-guides"))->isChecked());
+        QVERIFY(!page->findChild<controls::Switch*>(QStringLiteral("cover-settings-guides"))->isChecked());
         auto* aspect = page->findChild<QComboBox*>(QStringLiteral("cover-settings-aspect"));
         QCOMPARE(aspect->currentText(), QStringLiteral("3/4"));
         QVERIFY(!aspect->isEnabled());
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->state().loaded);
         page->findChild<QAbstractButton*>(QStringLiteral("cover-settings-format-jpeg"))->click();
         page->findChild<QAbstractButton*>(QStringLiteral("cover-settings-spine-solid"))->click();
-        page->findChild<QCheckBox*>(QStringLiteral("cover-settings-guides"))->click();
+        page->findChild<controls::Switch*>(QStringLiteral("cover-settings-guides"))->click();
         page->findChild<QSlider*>(QStringLiteral("cover-settings-right-ratio"))->setValue(CoverSettingsPage::kSliderSteps);
         QCOMPARE(store->memory.readString(QStringLiteral("cover_pageFormat")), QStringLiteral("jpeg"));
         QCOMPARE(store->memory.readString(QStringLiteral("cover_spineMode")), QStringLiteral("solid"));

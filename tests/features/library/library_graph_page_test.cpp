@@ -13,6 +13,7 @@
 #include "platform/preferences/preference_store.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -28,13 +29,15 @@ struct GraphSpace {
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     QString workId;
     QStringList pushed;
+    QStringList messages;
 
     GraphSpace() {
         NouvraWorkDraft draft;
         draft.title = QStringLiteral("The Lamp-Keeper");
         workId = run(workspace->createWork(draft)).id;
     }
-    std::unique_ptr<LibraryGraphPage> page(const QString& graphId, bool embedded = false) {
+    std::unique_ptr<LibraryGraphPage> page(const QString& graphId, bool embedded = false,
+                                           const std::function<void(LibraryGraphPageInputs&)>& adjust = {}) {
         LibraryGraphPageInputs inputs;
         inputs.repository = workspace->storyRepository();
         inputs.preferences = std::make_shared<platform::MemoryPreferenceStore>();
@@ -46,6 +49,11 @@ struct GraphSpace {
         inputs.push = [this](const QString& name, const QHash<QString, QString>&, const LibraryWorkRouteQuery& query) {
             pushed << name + (query.isEmpty() ? QString() : QStringLiteral("?") + query.front().first + QStringLiteral("=") + query.front().second);
         };
+        inputs.showMessage = [this](const QString& text) {
+            messages << text;
+            return app::ToastHandle();
+        };
+        if (adjust) adjust(inputs);
         auto made = std::make_unique<LibraryGraphPage>(std::move(inputs));
         made->resize(1000, 700);
         made->show();
@@ -118,6 +126,33 @@ private Q_SLOTS:
         auto page = space.page(graph.id);
         QTRY_COMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::placeholder);
         QCOMPARE(page->titleText(), QStringLiteral("Ranks"));
+        // There is no graph to picture: exporting does nothing and says nothing.
+        QVERIFY(page->body()->capturePng().isEmpty());
+        run(page->exportPng());
+        QCOMPARE(space.messages, QStringList());
+    }
+
+    // A first load that cannot read the graph's rows, or has no store to read,
+    // shows the failed state instead of waiting for ever.
+    void aFailedFirstLoadShowsTheFailedState_data() {
+        QTest::addColumn<QString>("breaking");
+        QTest::newRow("blocks") << QStringLiteral("ALTER TABLE story_blocks RENAME TO story_blocks_gone");
+        QTest::newRow("work") << QStringLiteral("ALTER TABLE story_works RENAME TO story_works_gone");
+        QTest::newRow("no repository") << QString();
+    }
+    void aFailedFirstLoadShowsTheFailedState() {
+        QFETCH(QString, breaking);
+        GraphSpace space;
+        story::StoryDesignGraphSeeds seeds(space.workspace->database(), *space.workspace->storyRepository());
+        const database::StoryGraph graph = run(seeds.createEmptyRhythmGraph(space.workId));
+        if (!breaking.isEmpty()) space.space.sql(breaking);
+        auto page = space.page(graph.id, false, [&breaking](LibraryGraphPageInputs& inputs) {
+            if (breaking.isEmpty()) inputs.repository.reset();
+        });
+        QTRY_COMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::failed);
+        auto* failed = page->findChild<QLabel*>(QStringLiteral("library-graph-failed"));
+        QVERIFY(failed && failed->isVisible() && !failed->text().isEmpty());
+        QVERIFY(!page->body()->rhythmWorkspace());
     }
 
     void backWithNothingToPopOpensTheDesignTab() {

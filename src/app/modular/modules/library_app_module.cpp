@@ -74,6 +74,11 @@ bool supportsFileWorkspace(const AppServiceRegistry& registry) {
     return !registry.contains<LibraryWorkspaceCapability>() || registry.get<LibraryWorkspaceCapability>()->supported;
 }
 
+QCoro::Task<void> runChapterAnalysisPanel(ai::AiPanelLauncher launch, ai::AiPanelRequest request) {
+    QCoro::Task<std::optional<QString>> running = launch(std::move(request));
+    co_await running;
+}
+
 // The chapter editor's summary sheet: without edit-prose; the page's own
 // openers for titles, the AI panel and the prose draft, as far as it has them.
 QCoro::Task<void> openChapterDetailSheet(chapter_page::ChapterDetailSheetRequest request) {
@@ -403,8 +408,10 @@ QWidget* buildLibraryGraphRoutePage(const AppRouteBuildContext& context) {
         }
     };
     if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
     }
+    inputs.openAiPanel =
+        libraryChapterAnalysisPanel(registry, inputs.workId, [page] { return page->data(); });
     auto* built = new library::LibraryGraphPage(std::move(inputs), context.parent);
     *page = built;
     return built;
@@ -658,6 +665,23 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
         }
     }
     return routes;
+}
+
+std::function<QCoro::Task<void>(QString chapterId)> libraryChapterAnalysisPanel(
+    AppServiceRegistry& registry, QString workId, std::function<QWidget*()> anchor) {
+    const std::shared_ptr<ai::AiPanelService> panel = registry.find<ai::AiPanelService>();
+    std::shared_ptr<story::StoryWorkspaceRepository> repository =
+        registry.find<story::StoryWorkspaceRepository>();
+    if (!panel || !panel->show || !repository) return {};
+    return [launch = panel->show, repository, workId, anchor](QString chapterId) {
+        ai::AiPanelRequest request;
+        request.chapterId = std::move(chapterId);
+        request.anchor = anchor ? anchor() : nullptr;
+        request.repository = repository;
+        request.action = ai::AiFunctionType::analyzeChapter;
+        request.workId = workId;
+        return runChapterAnalysisPanel(launch, std::move(request));
+    };
 }
 
 library::LibraryNewWorkPage* buildLibraryWorkDialogPage(AppServiceRegistry& registry, std::optional<QString> workId,

@@ -35,6 +35,12 @@ library::LibraryNewWorkPage* buildLibraryWorkDialogPage(AppServiceRegistry& regi
                                                         std::function<void(const QString& workId)> onCompleted,
                                                         QWidget* parent);
 
+// The AI panel's chapter analysis over the anchor's window, for a chapter
+// detail sheet away from the chapter editor; completes when the panel closed.
+// Empty without the AI panel or a workspace.
+std::function<QCoro::Task<void>(QString chapterId)> libraryChapterAnalysisPanel(
+    AppServiceRegistry& registry, QString workId, std::function<QWidget*()> anchor);
+
 class LibraryAppModule final : public DeclaredAppModule {
 public:
     LibraryAppModule();

@@ -51,7 +51,10 @@ LibraryGraphDetailBody::~LibraryGraphDetailBody() = default;
 QCoro::Task<void> LibraryGraphDetailBody::reload() {
     QPointer<LibraryGraphDetailBody> self(this);
     std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
-    if (!repository) co_return;
+    if (!repository) {
+        showLoadFailure(l10n::AppLocalizations::of().designGraphNotFound());
+        co_return;
+    }
     const QString graphId = inputs_.graphId;
     std::optional<story::StoryGraphBundle> bundle;
     try {
@@ -64,11 +67,8 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
         }
         co_return;
     } catch (const std::exception& failure) {
-        // A failed reload keeps what is shown; a first load says it failed.
         if (self.isNull()) co_return;
-        if (shown_ == Shown::loading) {
-            show(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), QString::fromUtf8(failure.what())));
-        }
+        showLoadFailure(QString::fromUtf8(failure.what()));
         co_return;
     }
     if (self.isNull()) co_return;
@@ -83,14 +83,31 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
         show(Shown::placeholder, placeholder);
         co_return;
     }
-    QCoro::Task<std::vector<database::StoryBlock>> listing = repository->graphs().listGraphBlocks(graphId);
-    auto blocks = std::make_shared<const std::vector<database::StoryBlock>>(co_await listing);
+    std::vector<database::StoryBlock> blocks;
+    std::optional<database::StoryWork> work;
+    try {
+        QCoro::Task<std::vector<database::StoryBlock>> listing =
+            repository->graphs().listGraphBlocks(graphId);
+        blocks = co_await listing;
+        if (self.isNull()) co_return;
+        QCoro::Task<database::StoryWork> readingWork = repository->getWorkOrThrow(inputs_.workId);
+        work = co_await readingWork;
+    } catch (const std::exception& failure) {
+        if (self.isNull()) co_return;
+        showLoadFailure(QString::fromUtf8(failure.what()));
+        co_return;
+    }
     if (self.isNull()) co_return;
-    QCoro::Task<database::StoryWork> readingWork = repository->getWorkOrThrow(inputs_.workId);
-    database::StoryWork work = co_await readingWork;
-    if (self.isNull()) co_return;
-    showRhythmOutline(std::make_shared<const story::StoryGraphBundle>(std::move(*bundle)), std::move(blocks),
-                      std::move(work));
+    showRhythmOutline(std::make_shared<const story::StoryGraphBundle>(std::move(*bundle)),
+                      std::make_shared<const std::vector<database::StoryBlock>>(std::move(blocks)),
+                      std::move(*work));
+}
+
+void LibraryGraphDetailBody::showLoadFailure(const QString& text) {
+    // A failed reload keeps what is shown; a first load says it failed.
+    if (shown_ == Shown::loading) {
+        show(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), text));
+    }
 }
 
 void LibraryGraphDetailBody::showRhythmOutline(std::shared_ptr<const story::StoryGraphBundle> bundle,
@@ -132,6 +149,7 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs(
     inputs.onSelectNode = [this](const database::StoryGraphNode& node) { selectedNodeId_ = node.id; };
     inputs.onOpenChapter = inputs_.onOpenChapter;
     inputs.showMessage = inputs_.showMessage;
+    inputs.openAiPanel = inputs_.openAiPanel;
     QPointer<LibraryGraphDetailBody> self(this);
     inputs.onSaveBeatRange = [self, repository](database::StoryGraphNode node, int start,
                                                 int end) -> QCoro::Task<std::optional<QString>> {
@@ -149,7 +167,7 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs(
 }
 
 QByteArray LibraryGraphDetailBody::capturePng() const {
-    if (content_ == nullptr || (shown_ != Shown::rhythmOutline && shown_ != Shown::placeholder)) return {};
+    if (content_ == nullptr || shown_ != Shown::rhythmOutline) return {};
     constexpr qreal kRatio = 2.0;
     QImage image(content_->size() * kRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kRatio);

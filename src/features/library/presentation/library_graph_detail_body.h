@@ -6,6 +6,7 @@
 #include "data/database/tables.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
+#include "shell/app_toast_service.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -28,7 +29,8 @@ struct LibraryGraphDetailBodyInputs {
     // The graph's kind and stored title, once read.
     std::function<void(const QString& kind, const QString& title)> onGraphLoaded;
     std::function<void(const QString& chapterId)> onOpenChapter;
-    std::function<void(const QString& text)> showMessage;
+    std::function<app::ToastHandle(const QString& text)> showMessage;
+    std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
 };
 
 class LibraryGraphDetailBody final : public QWidget {
@@ -46,14 +48,16 @@ public:
     story::RhythmTreeWorkspace* rhythmWorkspace() const { return workspace_; }
     const std::optional<QString>& selectedNodeId() const { return selectedNodeId_; }
 
-    // Reads the rows again and shows them; a failure keeps what is shown.
+    // Reads the rows again and shows them; a failure keeps what is shown, and
+    // on the first load (or without a repository) shows the failed state.
     QCoro::Task<void> reload();
     // The rendered graph as PNG bytes at twice the widget's size; empty over
-    // anything but a shown graph.
+    // anything but a shown graph, the placeholder included.
     QByteArray capturePng() const;
 
 private:
     void show(Shown shown, QWidget* content);
+    void showLoadFailure(const QString& text);
     void showRhythmOutline(std::shared_ptr<const story::StoryGraphBundle> bundle,
                            std::shared_ptr<const std::vector<database::StoryBlock>> blocks, database::StoryWork work);
     story::RhythmTreeWorkspaceInputs rhythmInputs(std::shared_ptr<const story::StoryGraphBundle> bundle,

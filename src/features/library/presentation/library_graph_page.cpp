@@ -84,6 +84,7 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
     body.onGraphLoaded = [this](const QString& kind, const QString& title) { onGraphLoaded(kind, title); };
     body.onOpenChapter = [this](const QString& chapterId) { openChapter(chapterId); };
     body.showMessage = inputs_.showMessage;
+    body.openAiPanel = inputs_.openAiPanel;
     body_ = new LibraryGraphDetailBody(std::move(body));
 
     auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 // desktop panel it has no back button, the panel's title and a close button.
 
 #include "features/library/presentation/library_work_detail_content.h"
+#include "shell/app_toast_service.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -40,7 +41,10 @@ struct LibraryGraphPageInputs {
     std::function<void(const QString& name, const QHash<QString, QString>& pathParameters,
                        const LibraryWorkRouteQuery& query)>
         push;
-    std::function<void(const QString& text)> showMessage;
+    // The host's notice; the rhythm workspace's next notice replaces it by its handle.
+    std::function<app::ToastHandle(const QString& text)> showMessage;
+    // The AI panel's chapter analysis, for the chapter detail sheet; completes when it closes.
+    std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
 };
 
 // By kind: the outline, relationship and world titles of the catalogue, else

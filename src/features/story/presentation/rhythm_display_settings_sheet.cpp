@@ -4,11 +4,11 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/controls/switch.h"
 #include "shared/tree_canvas/tree_settings_row.h"
 #include "shell/app_sheet.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -51,8 +51,8 @@ QWidget* segmentedChoice(QButtonGroup* group, const QList<std::pair<QString, QSt
     return row;
 }
 
-QCheckBox* switchRow(QVBoxLayout* column, const QString& key, const QString& label, const QString& hint,
-                     QWidget* parent) {
+controls::Switch* switchRow(QVBoxLayout* column, const QString& key, const QString& label,
+                            const QString& hint, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
@@ -73,7 +73,7 @@ QCheckBox* switchRow(QVBoxLayout* column, const QString& key, const QString& lab
         texts->addWidget(note);
     }
     layout->addLayout(texts, 1);
-    auto* toggle = new QCheckBox(row);
+    auto* toggle = new controls::Switch(row);
     toggle->setObjectName(key);
     toggle->setAccessibleName(label);
     layout->addWidget(toggle, 0, Qt::AlignVCenter);
@@ -135,9 +135,9 @@ RhythmDisplaySettingsForm::RhythmDisplaySettingsForm(RhythmTreeViewPreferences p
     connect(edgeStyles_, &QButtonGroup::idClicked, this, [this](int id) {
         apply(preferences_.copyWith(std::nullopt, static_cast<tree_canvas::TreeEdgeStyle>(id)));
     });
-    connect(summary_, &QCheckBox::toggled, this,
+    connect(summary_, &QAbstractButton::toggled, this,
             [this](bool on) { apply(preferences_.copyWith(std::nullopt, std::nullopt, on)); });
-    connect(singleExpand_, &QCheckBox::toggled, this,
+    connect(singleExpand_, &QAbstractButton::toggled, this,
             [this](bool on) { apply(preferences_.copyWith(std::nullopt, std::nullopt, std::nullopt, on)); });
 }
 

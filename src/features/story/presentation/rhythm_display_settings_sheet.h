@@ -13,7 +13,10 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QCheckBox;
+
+namespace quillory::controls {
+class Switch;
+}
 
 namespace quillory::story {
 
@@ -28,8 +31,8 @@ public:
     const RhythmTreeViewPreferences& preferences() const { return preferences_; }
     QAbstractButton* orientationButton(tree_canvas::TreeOrientation orientation) const;
     QAbstractButton* edgeStyleButton(tree_canvas::TreeEdgeStyle style) const;
-    QCheckBox* summarySwitch() const { return summary_; }
-    QCheckBox* singleExpandSwitch() const { return singleExpand_; }
+    controls::Switch* summarySwitch() const { return summary_; }
+    controls::Switch* singleExpandSwitch() const { return singleExpand_; }
 
 private:
     void apply(const RhythmTreeViewPreferences& next);
@@ -39,8 +42,8 @@ private:
     std::function<void(const RhythmTreeViewPreferences&)> onChanged_;
     QButtonGroup* orientations_ = nullptr;
     QButtonGroup* edgeStyles_ = nullptr;
-    QCheckBox* summary_ = nullptr;
-    QCheckBox* singleExpand_ = nullptr;
+    controls::Switch* summary_ = nullptr;
+    controls::Switch* singleExpand_ = nullptr;
 };
 
 // Opens the sheet ("rhythm-display-settings-sheet"); completes when it closes.

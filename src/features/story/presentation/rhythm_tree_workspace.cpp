@@ -477,12 +477,7 @@ void RhythmTreeWorkspace::openNodeReader(const QString& nodeId) {
         reader.actions = buildRhythmNodeDetailActions(node, parent, inputs_.blocks ? *inputs_.blocks : std::vector<database::StoryBlock>{},
                                                       operations);
     }
-    if (inputs_.showMessage) {
-        reader.showMessage = [show = inputs_.showMessage](const QString& text) {
-            show(text);
-            return app::ToastHandle();
-        };
-    }
+    reader.showMessage = inputs_.showMessage;
     spawnLogged(showRhythmNodeReaderSheet(this, std::move(reader)), kWorkspaceTag + QStringLiteral("reader failed: "));
 }
 

@@ -12,6 +12,7 @@
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/rhythm_tree_view_preferences.h"
 #include "features/story/presentation/rhythm_outline_drawer.h"
+#include "shell/app_toast_service.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -85,8 +86,8 @@ struct RhythmTreeWorkspaceInputs {
     std::function<QCoro::Task<bool>(RhythmTreeOutlineNode node, RhythmTreeOutlineNode parent)> onGenerateChapters;
     std::function<void()> onAnalyzeBook;
 
-    // The host's notice.
-    std::function<void(const QString& text)> showMessage;
+    // The host's notice; its handle lets the next notice replace it.
+    std::function<app::ToastHandle(const QString& text)> showMessage;
     // The chapter prose generation sheet; completes when it closes.
     std::function<QCoro::Task<void>(QString chapterId)> openProseGeneration;
     // The AI panel's chapter analysis, for the chapter detail sheet.

@@ -4,6 +4,9 @@
 #include "task_runner.h"
 #include "test_registry.h"
 
+// After the QCoro headers: moc cannot read <coroutine> first.
+#include "latch.h"
+
 #include "data/database/app_database.h"
 #include "features/library/domain/chapter_number_style.h"
 #include "features/story/data/chapter_document_file_store.h"
@@ -250,23 +253,32 @@ private Q_SLOTS:
         QVERIFY(host.sheet->findChild<QLabel*>(QStringLiteral("chapter-detail-error"))->isVisible());
     }
 
-    void theAiPanelIsFollowedByAReload() {
+    void theAiPanelIsFollowedByOneReload() {
         DetailSpace space;
         const database::StoryChapter chapter = space.add(QStringLiteral("起"));
         QStringList panels;
+        // The panel stays open until the author closes it.
+        test::Latch closing;
         DetailHost host(space, chapter, [&](story::ChapterDetailSheetInputs& inputs) {
-            inputs.openAiPanel = [&panels, &space](QString id) -> QCoro::Task<void> {
+            inputs.openAiPanel = [&panels, &space, &closing](QString id) -> QCoro::Task<void> {
                 panels << id;
                 // The analysis fills the summary while the panel is open.
                 QCoro::Task<database::StoryChapter> filling = space.repository->updateChapterOutline(
                     id, QStringLiteral("分析所得"), QStringLiteral("起"), QStringLiteral("ai"));
                 co_await filling;
+                co_await closing.wait();
             };
         });
         QTest::mouseClick(host.sheet->findChild<QPushButton*>(QStringLiteral("chapter-detail-summarize")),
                           Qt::LeftButton);
+        QTRY_COMPARE(panels, QStringList{chapter.id});
+        // Nothing is read again while the panel is open.
+        QTest::qWait(50);
+        QCOMPARE(host.events, QStringList());
+        closing.release();
         QTRY_COMPARE(host.events, QStringList{QStringLiteral("changed")});
-        QCOMPARE(panels, QStringList{chapter.id});
+        QTest::qWait(50);
+        QCOMPARE(host.events, QStringList{QStringLiteral("changed")});
         QCOMPARE(host.sheet->summaryField()->toPlainText(), QStringLiteral("分析所得"));
     }
 

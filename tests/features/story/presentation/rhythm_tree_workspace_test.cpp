@@ -12,12 +12,13 @@
 #include "features/story/presentation/rhythm_outline_drawer.h"
 #include "features/story/presentation/rhythm_outline_model.h"
 #include "features/story/presentation/rhythm_outline_panel.h"
+#include "shared/controls/switch.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
 #include "shared/tree_canvas/tree_node_collapse_toggle.h"
+#include "shared/tree_canvas/tree_viewport_math.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QTest>
 
@@ -295,14 +296,42 @@ private Q_SLOTS:
         QVERIFY(card->summaryLine().isEmpty());
     }
 
+    // Neither the book nor a stage's only beat has a sibling to move among.
+    void aLongPressThatCannotDragShowsTheToolbar_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("book") << QStringLiteral("book");
+        QTest::newRow("only beat") << QStringLiteral("m3");
+    }
     void aLongPressThatCannotDragShowsTheToolbar() {
+        QFETCH(QString, id);
+        WorkspaceRig rig;
+        rig.rows.node(QStringLiteral("m3"), QStringLiteral("rhythm_minor"), 5, 6, 0, QStringLiteral("b-s2"));
+        RhythmTreeWorkspace& workspace = rig.start();
+        workspace.toggleOutlineEntry(QStringLiteral("s2"), true);
+        QVERIFY(onMap(workspace, id));
+        workspace.map()->startNodeDrag(id, cardCentre(workspace, id));
+        QVERIFY(!workspace.map()->dragController()->isDragging());
+        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(id));
+        QVERIFY(workspace.toolbar());
+        workspace.map()->endNodeDrag();
+        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(id));
+        QVERIFY(rig.reorders.isEmpty());
+    }
+
+    // The opened chapters come into view wherever the map had been moved.
+    void openingABeatsChaptersFitsTheMap() {
         WorkspaceRig rig;
         RhythmTreeWorkspace& workspace = rig.start();
-        workspace.map()->startNodeDrag(QStringLiteral("book"), cardCentre(workspace, QStringLiteral("book")));
-        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(QStringLiteral("book")));
-        workspace.map()->endNodeDrag();
-        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(QStringLiteral("book")));
-        QVERIFY(rig.reorders.isEmpty());
+        tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+        canvas->setMoveDuration(0);
+        workspace.toggleOutlineEntry(QStringLiteral("s1"), true);
+        canvas->setViewportMatrix(QTransform::fromTranslate(-4000, -4000));
+        workspace.map()->toggleChapterExpansion(QStringLiteral("m1"));
+        QVERIFY(onMap(workspace, QStringLiteral("ch0")));
+        const std::optional<QTransform> fit =
+            tree_canvas::fitMatrix(canvas->graph()->bounds(), canvas->viewport()->size());
+        QVERIFY(fit);
+        QTRY_COMPARE(canvas->viewportMatrix(), *fit);
     }
 
     void addActHidesTheToolbarAndEditKeepsIt() {
@@ -385,6 +414,35 @@ private Q_SLOTS:
         delete workspace;
     }
 
+    // The reader's notices are the host's toasts: the next one takes the last away.
+    void aReaderNoticeReplacesTheLastOne() {
+        test::rhythm_sheets::SheetHost host;
+        const app::AppToastService toasts([&host] { return &host.window; });
+        std::vector<app::ToastHandle> shown;
+        WorkspaceRig rig;
+        RhythmTreeWorkspaceInputs inputs = rig.inputs();
+        inputs.onGenerateChildren = [](RhythmTreeOutlineNode) -> QCoro::Task<void> { co_return; };
+        inputs.showMessage = [&toasts, &shown](const QString& text) {
+            shown.push_back(toasts.showInfo(text));
+            return shown.back();
+        };
+        auto* workspace = new RhythmTreeWorkspace(std::move(inputs), &host.window);
+        workspace->resize(host.window.size());
+        workspace->show();
+        rig.settle();
+        workspace->openNodeReader(QStringLiteral("s1"));
+        QVERIFY(QTest::qWaitFor([&] { return host.panel() != nullptr; }, 5000));
+        auto* generate = host.panel()->findChild<QAbstractButton*>(QStringLiteral("rhythm-detail-generate"));
+        QVERIFY(generate);
+        // A stage without a summary cannot generate: each press says so.
+        generate->click();
+        generate->click();
+        QCOMPARE(shown.size(), std::size_t(2));
+        QVERIFY(!shown.front().isShowing());
+        QVERIFY(shown.back().isShowing());
+        delete workspace;
+    }
+
     void displaySettingsApplyAtOnce() {
         WorkspaceRig rig;
         RhythmTreeWorkspace& workspace = rig.start();
@@ -396,6 +454,11 @@ private Q_SLOTS:
         form.edgeStyleButton(tree_canvas::TreeEdgeStyle::Dashed)->click();
         QCOMPARE(rig.memory->value(RhythmTreeViewPreferencesStore::kEdgeStyleKey).value_or(QVariant()).toString(),
                  QStringLiteral("dashed"));
+        // Both on/off settings are the shared switch, under their keys.
+        QCOMPARE(form.findChild<controls::Switch*>(QStringLiteral("rhythm-summary-switch")),
+                 form.summarySwitch());
+        QCOMPARE(form.findChild<controls::Switch*>(QStringLiteral("rhythm-single-expand-switch")),
+                 form.singleExpandSwitch());
         form.summarySwitch()->click();
         QVERIFY(workspace.preferences().showSummary);
         QCOMPARE(RhythmMapPane::layoutSignature(workspace.preferences()), QStringLiteral("null:dashed:true"));

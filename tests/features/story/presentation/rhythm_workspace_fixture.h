@@ -43,7 +43,10 @@ struct WorkspaceRig {
         made.onReorderNode = [this](const database::StoryGraphNode& node, int index) {
             reorders << QStringLiteral("%1@%2").arg(node.id).arg(index);
         };
-        made.showMessage = [this](const QString& text) { messages << text; };
+        made.showMessage = [this](const QString& text) {
+            messages << text;
+            return app::ToastHandle();
+        };
         return made;
     }
 

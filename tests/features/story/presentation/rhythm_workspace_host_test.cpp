@@ -62,7 +62,10 @@ struct WorkspaceHost {
             co_await refreshing;
             co_return std::nullopt;
         };
-        inputs.showMessage = [this](const QString& text) { messages << text; };
+        inputs.showMessage = [this](const QString& text) {
+            messages << text;
+            return app::ToastHandle();
+        };
         co_return inputs;
     }
     QCoro::Task<void> refresh() {

@@ -10,12 +10,12 @@
 #include "shared/controls/app_glass_surface.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/shared_panel_colors.h"
+#include "shared/controls/switch.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/shared_panel_section_card.h"
 #include "shell/app_navigator.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -219,9 +219,9 @@ QWidget* CoverSettingsPage::buildGeneralCard() {
     aspect_->setEnabled(false);
     layout->addWidget(tile(QStringLiteral("coverSettingsAspectRatioTitle"),
                            l10n::textOf(QStringLiteral("coverSettingsAspectRatioHint")), aspect_));
-    guides_ = new QCheckBox;
+    guides_ = new controls::Switch;
     guides_->setObjectName(QStringLiteral("cover-settings-guides"));
-    connect(guides_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(guides_, &QAbstractButton::clicked, this, [this](bool on) {
         if (store(kShowGuidesKey, on)) state_.showGuides = on;
         showState();
     });

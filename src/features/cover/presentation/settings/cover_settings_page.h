@@ -10,7 +10,6 @@
 #include <memory>
 
 class QAbstractButton;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSlider;
@@ -18,6 +17,9 @@ class QStackedLayout;
 
 namespace quillory::app {
 class AppNavigator;
+}
+namespace quillory::controls {
+class Switch;
 }
 namespace quillory::platform {
 class PreferenceStore;
@@ -74,7 +76,7 @@ private:
     QStackedLayout* stack_ = nullptr;
     QList<QAbstractButton*> formatButtons_;
     QList<QAbstractButton*> spineButtons_;
-    QCheckBox* guides_ = nullptr;
+    controls::Switch* guides_ = nullptr;
     QComboBox* aspect_ = nullptr;
     QSlider* rightSlider_ = nullptr;
     QSlider* leftSlider_ = nullptr;

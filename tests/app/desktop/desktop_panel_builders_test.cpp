@@ -1,0 +1,109 @@
+#include "test_registry.h"
+
+#include "../../features/story/workspace/workspace_fixture.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/shell/app_desktop_shell.h"
+#include "features/ai/presentation/ai_panel_sheet.h"
+#include "features/library/presentation/library_graph_detail_body.h"
+#include "features/library/presentation/library_graph_page.h"
+#include "features/story/data/story_design_graph_seeds.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/presentation/rhythm_tree_workspace.h"
+#include "task_runner.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace quillory;
+using quillory::story::test::WorkspaceSpace;
+using quillory::test::run;
+
+namespace desktop_panel_builders_test {
+
+// A workspace with one work and chapter, and the registry the desktop shell
+// reads, with or without the AI panel.
+struct BuilderSpace {
+    explicit BuilderSpace(bool withAiPanel) {
+        registry->registerSingleton(workspace);
+        if (withAiPanel) {
+            registry->registerSingleton(std::make_shared<ai::AiPanelService>(
+                ai::AiPanelService{[this](ai::AiPanelRequest request) -> QCoro::Task<std::optional<QString>> {
+                    requests.push_back(request);
+                    co_return std::nullopt;
+                }}));
+        }
+        library::NouvraWorkDraft draft;
+        draft.title = QStringLiteral("The Lamp-Keeper");
+        workId = run(workspace->createWork(draft)).id;
+        chapter = run(workspace->storyRepository()->addChapter(
+            {QStringLiteral("Fog"), library::NouvraChapterKind::Chapter}, workId));
+    }
+
+    WorkspaceSpace space;
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
+    std::shared_ptr<app::AppServiceRegistry> registry = std::make_shared<app::AppServiceRegistry>();
+    std::vector<ai::AiPanelRequest> requests;
+    QString workId;
+    database::StoryChapter chapter;
+};
+
+}  // namespace desktop_panel_builders_test
+
+using namespace desktop_panel_builders_test;
+
+class DesktopPanelBuildersTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theChapterDetailSummarizesThroughTheAiPanel_data() {
+        QTest::addColumn<bool>("withAiPanel");
+        QTest::newRow("registered") << true;
+        QTest::newRow("absent") << false;
+    }
+    void theChapterDetailSummarizesThroughTheAiPanel() {
+        QFETCH(bool, withAiPanel);
+        BuilderSpace space(withAiPanel);
+        QWidget panel;
+        const desktop::DesktopChapterDetailBuilder build = app::desktopChapterDetailBuilder(space.registry);
+        std::unique_ptr<QWidget> detail(
+            build(space.workspace->storyRepository(), space.workId, space.chapter, {}, &panel));
+        auto* summarize = detail->findChild<QPushButton*>(QStringLiteral("chapter-detail-summarize"));
+        QCOMPARE(summarize != nullptr, withAiPanel);
+        if (!summarize) return;
+        QTest::mouseClick(summarize, Qt::LeftButton);
+        QTRY_COMPARE(space.requests.size(), std::size_t(1));
+        const ai::AiPanelRequest& request = space.requests.front();
+        QVERIFY(request.action == ai::AiFunctionType::analyzeChapter);
+        QCOMPARE(request.chapterId, space.chapter.id);
+        QCOMPARE(request.workId, space.workId);
+        QCOMPARE(request.anchor.data(), &panel);
+        QVERIFY(request.repository == space.workspace);
+    }
+
+    void aGraphPanelsWorkspaceReachesTheAiPanel() {
+        BuilderSpace space(true);
+        story::StoryDesignGraphSeeds seeds(space.workspace->database(), *space.workspace->storyRepository());
+        const database::StoryGraph graph = run(seeds.createEmptyRhythmGraph(space.workId));
+        QWidget panel;
+        desktop::DesktopGraphPageRequest request;
+        request.workId = space.workId;
+        request.graphId = graph.id;
+        auto* page = qobject_cast<library::LibraryGraphPage*>(
+            app::desktopGraphPageBuilder(space.registry)(request, &panel));
+        QVERIFY(page);
+        QTRY_COMPARE(page->body()->shown(), library::LibraryGraphDetailBody::Shown::rhythmOutline);
+        const story::RhythmTreeWorkspaceInputs& inputs = page->body()->rhythmWorkspace()->inputs();
+        QVERIFY(inputs.openAiPanel);
+        run(inputs.openAiPanel(space.chapter.id));
+        QCOMPARE(space.requests.size(), std::size_t(1));
+        QCOMPARE(space.requests.front().chapterId, space.chapter.id);
+        QVERIFY(space.requests.front().action == ai::AiFunctionType::analyzeChapter);
+    }
+};
+
+QUILLORY_TEST_CLASS(DesktopPanelBuildersTest)
+#include "desktop_panel_builders_test.moc"
