@@ -49,7 +49,7 @@ QString aiPanelScopeLabel(AiPanelInputScope scope);
 double aiNearestPreset(const std::vector<double>& ascending, double value);
 // "60%" with percentages, else "1.5×", whole ratios with one decimal ("2.0×").
 QString aiWritingRatioLabel(double ratio, bool percent);
-// The spec's ratios whose target (source × ratio, rounded) stays within the maximum, ascending.
+// The action's ratio choices whose target (source × ratio, rounded) stays within the maximum, ascending.
 std::vector<double> aiUsableRatioChoices(const std::vector<double>& choices, qint64 sourceChars, qint64 hardMax);
 
 // The author's instruction: the hint, and with focuses a line break and the
@@ -151,7 +151,7 @@ private:
     std::vector<controls::AppChip*> chips_;
 };
 
-// One choice among the spec's focus options.
+// One choice among the action's focus options.
 class AiWritingSingleFocusControl final : public QWidget {
     Q_OBJECT
 
