@@ -196,7 +196,7 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     inputs.services.saveRecovery.clipboard = registry->find<AppClipboardService>();
     inputs.services.saveRecovery.toast = registry->find<AppToastService>();
     inputs.services.chapterDetail = desktopChapterDetailBuilder(registry);
-    if (const auto preferences = registry->find<platform::PreferenceStore>()) {
+    if (const std::shared_ptr<platform::PreferenceStore> preferences = inputs.services.preferences) {
         inputs.services.coverSettings = [preferences](const QString&, QWidget* parent) -> QWidget* {
             return new cover::CoverSettingsPage(preferences, nullptr, parent);
         };

@@ -47,10 +47,6 @@ QString panelText(const char* key, const l10n::TextArgs& args = {}) {
 
 QIcon sparkleIcon(const QColor& colour) { return appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome, colour, 20); }
 
-bool isAnalysis(AiFunctionType type) {
-    return type == AiFunctionType::analyzeChapter || type == AiFunctionType::summarize;
-}
-
 QLabel* wrappedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -113,7 +109,7 @@ QWidget* qualityBanner(const AiQualityReview& review, QWidget* parent) {
 double aiPanelHeightFraction(AiFunctionType type) { return type == AiFunctionType::nextHint ? 0.52 : 0.7; }
 
 int aiPanelResultBoxMaxHeight(AiFunctionType type) {
-    if (isAnalysis(type)) return 460;
+    if (!isWritingAction(type)) return 460;
     return type == AiFunctionType::nextHint ? 220 : 300;
 }
 
@@ -159,7 +155,7 @@ QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelS
     co_return closed->toString();
 }
 
-bool aiPanelOffersAccept(AiFunctionType type, std::size_t candidates) { return isAnalysis(type) || candidates > 0; }
+bool aiPanelOffersAccept(AiFunctionType type, std::size_t candidates) { return !isWritingAction(type) || candidates > 0; }
 
 AiPanelLauncher aiPanelLauncher(AiPanelSheetServices services) {
     return [services = std::move(services)](AiPanelRequest request) { return showAiPanel(std::move(request), services); };
@@ -232,7 +228,7 @@ void AiPanelSheet::showEvent(QShowEvent* event) {
     spawnLogged(controller_->initialize(), kTag + QStringLiteral("preparing failed: "));
 }
 
-bool AiPanelSheet::isWriting() const { return !isAnalysis(request_.action); }
+bool AiPanelSheet::isWriting() const { return isWritingAction(request_.action); }
 
 QStringList AiPanelSheet::sectionNames() const {
     QStringList names;

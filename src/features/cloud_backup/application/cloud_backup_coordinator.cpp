@@ -354,7 +354,7 @@ QCoro::Task<void> CloudBackupCoordinator::runBackup(QString accountId, bool manu
             const int code = refusal->status().value_or(0);
             if (manual || code == 401 || code == 403 || code == 507 || !anotherAttempt) {
                 const QString reason = (code == 401 || code == 403) ? refusal->code() : pauseReasonFor(*refusal);
-                QCoro::Task<void> pausing = writeAttemptFailure(tokens, *state, reason);
+                QCoro::Task<void> pausing = writeAttemptFailure(*state, reason);
                 co_await std::move(pausing);
                 co_return;
             }
@@ -363,7 +363,7 @@ QCoro::Task<void> CloudBackupCoordinator::runBackup(QString accountId, bool manu
             if (!uploadIsCurrent(tokens)) co_return;
             if (manual || !anotherAttempt) {
                 QCoro::Task<void> pausing =
-                    writeAttemptFailure(tokens, *state, QStringLiteral("cloud_backup_retry_exhausted"));
+                    writeAttemptFailure(*state, QStringLiteral("cloud_backup_retry_exhausted"));
                 co_await std::move(pausing);
                 co_return;
             }
@@ -375,9 +375,7 @@ QCoro::Task<void> CloudBackupCoordinator::runBackup(QString accountId, bool manu
     }
 }
 
-QCoro::Task<void> CloudBackupCoordinator::writeAttemptFailure(RunTokens tokens, CloudBackupWorkState state,
-                                                              QString reason) {
-    Q_UNUSED(tokens);
+QCoro::Task<void> CloudBackupCoordinator::writeAttemptFailure(CloudBackupWorkState state, QString reason) {
     state.pausedReason = reason;
     const std::shared_ptr<CloudBackupStateStore> states = services_.states;
     QCoro::Task<void> writing = states->write(state);

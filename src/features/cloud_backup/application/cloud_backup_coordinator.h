@@ -135,7 +135,7 @@ private:
     QCoro::Task<void> runBackup(QString accountId, bool manual, QString workId, bool allowMetered = false);
     QCoro::Task<void> uploadOnce(RunTokens tokens, CloudBackupWorkState state);
     QCoro::Task<QString> deviceId();
-    QCoro::Task<void> writeAttemptFailure(RunTokens tokens, CloudBackupWorkState state, QString reason);
+    QCoro::Task<void> writeAttemptFailure(CloudBackupWorkState state, QString reason);
     QCoro::Task<void> pauseConflict(QString accountId, QString reason, std::optional<CloudBackupRemoteWork> record,
                                     CloudBackupWorkState state, QString workId);
     QCoro::Task<void> resolveRemoteConflict(QString accountId, QString workId, CloudBackupWorkState state,

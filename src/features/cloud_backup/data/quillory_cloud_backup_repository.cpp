@@ -39,12 +39,6 @@ QString segment(const QString& id) {
     throw AppError(QStringLiteral("format_error"), message);
 }
 
-const Json* memberOf(const Json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
-
 // An empty body is an empty object, as is any JSON that is not one.
 Json replyObject(const QByteArray& body) {
     if (body.isEmpty()) return Json::object();
@@ -56,10 +50,10 @@ Json replyObject(const QByteArray& body) {
 
 Json ensureSuccess(int status, const QByteArray& body) {
     Json object = replyObject(body);
-    const Json* ok = memberOf(object, "ok");
+    const Json* ok = json::presentMember(object, "ok");
     const bool refused = ok != nullptr && ok->is_boolean() && !ok->get<bool>();
     if (status >= 200 && status <= 299 && !refused) return object;
-    const Json* error = memberOf(object, "error");
+    const Json* error = json::presentMember(object, "error");
     if (error != nullptr && error->is_string() && !error->get_ref<const std::string&>().empty()) {
         throw CloudBackupRemoteException(json::toQString(error->get<std::string>()), status);
     }
@@ -97,14 +91,14 @@ std::optional<qint64> truncatedNumber(const Json& value) {
 
 // Text as sent, or nothing for null or a missing key; another kind fails.
 std::optional<QString> optionalText(const Json& object, const char* key) {
-    const Json* value = memberOf(object, key);
+    const Json* value = json::presentMember(object, key);
     if (value == nullptr || value->is_null()) return std::nullopt;
     if (!value->is_string()) throw PortableBackupTypeError(QString::fromLatin1(key), QStringLiteral("a string"));
     return json::toQString(value->get<std::string>());
 }
 
 std::optional<QDateTime> committedAt(const Json& object) {
-    const Json* value = memberOf(object, "committedAt");
+    const Json* value = json::presentMember(object, "committedAt");
     if (value == nullptr || !value->is_string()) return std::nullopt;
     const QDateTime parsed = QDateTime::fromString(json::toQString(value->get<std::string>()), Qt::ISODateWithMs);
     if (!parsed.isValid()) return std::nullopt;
@@ -113,8 +107,8 @@ std::optional<QDateTime> committedAt(const Json& object) {
 
 // Content stored once counts once: sizes are summed per digest.
 std::optional<qint64> workSizeBytes(const Json& object) {
-    const Json* manifest = memberOf(object, "manifest");
-    const Json* objects = memberOf(object, "objects");
+    const Json* manifest = json::presentMember(object, "manifest");
+    const Json* objects = json::presentMember(object, "objects");
     if (manifest == nullptr || !manifest->is_object() || objects == nullptr || !objects->is_array()) {
         return std::nullopt;
     }
@@ -123,8 +117,8 @@ std::optional<qint64> workSizeBytes(const Json& object) {
     QHash<QString, qint64> sizes;
     for (const Json* candidate : candidates) {
         if (!candidate->is_object()) return std::nullopt;
-        const Json* sha = memberOf(*candidate, "sha256");
-        const Json* size = memberOf(*candidate, "sizeBytes");
+        const Json* sha = json::presentMember(*candidate, "sha256");
+        const Json* size = json::presentMember(*candidate, "sizeBytes");
         if (sha == nullptr || !sha->is_string() || size == nullptr || !size->is_number()) return std::nullopt;
         const std::optional<qint64> bytes = truncatedNumber(*size);
         if (!bytes) return std::nullopt;
@@ -137,9 +131,9 @@ std::optional<qint64> workSizeBytes(const Json& object) {
 
 CloudBackupRemoteWork workFromJson(const Json& object) {
     CloudBackupRemoteWork work;
-    work.workId = stringOf(memberOf(object, "workId"), QStringLiteral("cloud_backup_work_invalid"));
+    work.workId = stringOf(json::presentMember(object, "workId"), QStringLiteral("cloud_backup_work_invalid"));
     work.revisionToken = optionalText(object, "revisionToken");
-    if (const Json* generation = memberOf(object, "deletionGeneration"); generation != nullptr && !generation->is_null()) {
+    if (const Json* generation = json::presentMember(object, "deletionGeneration"); generation != nullptr && !generation->is_null()) {
         const std::optional<qint64> number = truncatedNumber(*generation);
         if (!number) throw PortableBackupTypeError(QStringLiteral("deletionGeneration"), QStringLiteral("a number"));
         work.deletionGeneration = *number;
@@ -156,14 +150,14 @@ PortableBackupObject objectFromJson(const Json& object) {
     const QString invalid = QStringLiteral("cloud_backup_descriptor_invalid");
     QString logicalPath = portable_backup_objects::kManifest;
     if (const std::optional<QString> path = optionalText(object, "logicalPath")) logicalPath = *path;
-    const QString sha256 = stringOf(memberOf(object, "sha256"), invalid);
+    const QString sha256 = stringOf(json::presentMember(object, "sha256"), invalid);
     qint64 sizeBytes = -1;
-    if (const Json* size = memberOf(object, "sizeBytes"); size != nullptr && !size->is_null()) {
+    if (const Json* size = json::presentMember(object, "sizeBytes"); size != nullptr && !size->is_null()) {
         const std::optional<qint64> number = truncatedNumber(*size);
         if (!number) throw PortableBackupTypeError(QStringLiteral("sizeBytes"), QStringLiteral("a number"));
         sizeBytes = *number;
     }
-    const QString mimeType = stringOf(memberOf(object, "mimeType"), invalid);
+    const QString mimeType = stringOf(json::presentMember(object, "mimeType"), invalid);
     PortableBackupObject descriptor(logicalPath, sha256, sizeBytes, mimeType);
     descriptor.validate();
     return descriptor;
@@ -294,10 +288,10 @@ QCoro::Task<CloudBackupUploadSession> QuilloryCloudBackupRepository::prepare(Clo
     QCoro::Task<Json> sending = sendChecked(std::move(call));
     const Json body = co_await std::move(sending);
     const QString invalid = QStringLiteral("cloud_backup_prepare_invalid");
-    const Json& session = mapOf(memberOf(body, "session"), invalid);
+    const Json& session = mapOf(json::presentMember(body, "session"), invalid);
     CloudBackupUploadSession result;
-    result.id = stringOf(memberOf(session, "id"), invalid);
-    for (const Json& digest : listOf(memberOf(session, "missingSha256"))) {
+    result.id = stringOf(json::presentMember(session, "id"), invalid);
+    for (const Json& digest : listOf(json::presentMember(session, "missingSha256"))) {
         result.missingSha256.append(stringOf(&digest, invalid));
     }
     co_return result;
@@ -320,7 +314,7 @@ QCoro::Task<std::optional<QString>> QuilloryCloudBackupRepository::commit(QStrin
               .contentType = "application/json; charset=utf-8"};
     QCoro::Task<Json> sending = sendChecked(std::move(call));
     const Json body = co_await std::move(sending);
-    const Json* token = memberOf(body, "revisionToken");
+    const Json* token = json::presentMember(body, "revisionToken");
     if (token == nullptr || !token->is_string()) co_return std::nullopt;
     const QString trimmed = text::trimmed(json::toQString(token->get<std::string>()));
     if (trimmed.isEmpty()) co_return std::nullopt;
@@ -332,7 +326,7 @@ QCoro::Task<std::vector<CloudBackupRemoteWork>> QuilloryCloudBackupRepository::l
     QCoro::Task<Json> sending = sendChecked(std::move(call));
     const Json body = co_await std::move(sending);
     std::vector<CloudBackupRemoteWork> works;
-    for (const Json& item : listOf(memberOf(body, "items"))) {
+    for (const Json& item : listOf(json::presentMember(body, "items"))) {
         works.push_back(workFromJson(mapOf(&item, QStringLiteral("cloud_backup_list_invalid"))));
     }
     co_return works;
@@ -344,7 +338,7 @@ QCoro::Task<std::optional<CloudBackupRemoteWork>> QuilloryCloudBackupRepository:
     const RawReply reply = co_await std::move(sending);
     if (reply.status == 404) co_return std::nullopt;
     const Json body = ensureSuccess(reply.status, reply.body);
-    co_return workFromJson(mapOf(memberOf(body, "backup"), QStringLiteral("cloud_backup_read_invalid")));
+    co_return workFromJson(mapOf(json::presentMember(body, "backup"), QStringLiteral("cloud_backup_read_invalid")));
 }
 
 QCoro::Task<QByteArray> QuilloryCloudBackupRepository::downloadObject(QString workId,
@@ -371,9 +365,9 @@ QCoro::Task<QuilloryCloudBackupRepository::DeclaredBackup> QuilloryCloudBackupRe
     QCoro::Task<Json> sending = sendChecked(std::move(call));
     const Json body = co_await std::move(sending);
     const QString invalid = QStringLiteral("cloud_backup_read_invalid");
-    const PortableBackupObject manifestObject = objectFromJson(mapOf(memberOf(body, "manifest"), invalid));
+    const PortableBackupObject manifestObject = objectFromJson(mapOf(json::presentMember(body, "manifest"), invalid));
     std::vector<PortableBackupObject> declared;
-    for (const Json& element : listOf(memberOf(body, "objects"))) {
+    for (const Json& element : listOf(json::presentMember(body, "objects"))) {
         declared.push_back(objectFromJson(mapOf(&element, invalid)));
     }
 
@@ -422,7 +416,7 @@ QCoro::Task<qint64> QuilloryCloudBackupRepository::deleteWork(QString workId) {
               .contentType = "application/json; charset=utf-8"};
     QCoro::Task<Json> sending = sendChecked(std::move(call));
     const Json body = co_await std::move(sending);
-    const Json* generation = memberOf(body, "deletionGeneration");
+    const Json* generation = json::presentMember(body, "deletionGeneration");
     const std::optional<qint64> number = generation != nullptr ? truncatedNumber(*generation) : std::nullopt;
     if (!number) failRemote(QStringLiteral("cloud_backup_delete_invalid"));
     co_return *number;

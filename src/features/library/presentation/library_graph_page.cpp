@@ -25,7 +25,7 @@ namespace quillory::library {
 namespace {
 
 const QString kGraphPageTag = QStringLiteral("library-graph-page");
-const QString kRhythmKind = QStringLiteral("rhythm_tree");
+QString rhythmKind() { return story::storyDesignGraphKindText(story::StoryDesignGraphKind::rhythm); }
 
 QString chineseOr(const char* chinese, const char* english) {
     return l10n::AppLanguage::isChinese() ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
@@ -60,7 +60,7 @@ QToolButton* barButton(const QString& objectName, appearance::AppIconRole icon, 
 QString resolveGraphPageTitle(const QString& kind, const QString& storedTitle) {
     if (kind == QStringLiteral("bond")) return l10n::textOf(QStringLiteral("creativeRelationship"));
     const story::StoryDesignGraphDescriptor* descriptor = story::findStoryDesignGraphDescriptor(kind);
-    if (kind == kRhythmKind && descriptor != nullptr) return titleForDescriptor(*descriptor);
+    if (kind == rhythmKind() && descriptor != nullptr) return titleForDescriptor(*descriptor);
     if (!storedTitle.isEmpty()) return storedTitle;
     if (descriptor == nullptr) return chineseOr("设计图谱", "Design Maps");
     return titleForDescriptor(*descriptor);
@@ -102,7 +102,7 @@ QString LibraryGraphPage::titleText() const {
 }
 
 QStringList LibraryGraphPage::menuIds() const {
-    if (graphKind_ == kRhythmKind || graphKind_ == QStringLiteral("bond") || graphKind_ == QStringLiteral("world")) {
+    if (graphKind_ == rhythmKind() || graphKind_ == QStringLiteral("bond") || graphKind_ == QStringLiteral("world")) {
         return {QStringLiteral("export_png"), QStringLiteral("display_settings")};
     }
     return {QStringLiteral("export_png")};
@@ -191,7 +191,7 @@ QWidget* LibraryGraphPage::buildBar() {
 }
 
 void LibraryGraphPage::fillMenu(QMenu& menu) {
-    const bool rhythm = graphKind_ == kRhythmKind;
+    const bool rhythm = graphKind_ == rhythmKind();
     const QColor ink = cards::cardTheme().scheme().onSurface;
     for (const QString& id : menuIds()) {
         QAction* action = nullptr;
@@ -209,7 +209,7 @@ void LibraryGraphPage::fillMenu(QMenu& menu) {
 
 void LibraryGraphPage::refreshBar() {
     title_->setText(titleText());
-    outlineButton_->setVisible(graphKind_ == kRhythmKind);
+    outlineButton_->setVisible(graphKind_ == rhythmKind());
 }
 
 void LibraryGraphPage::openChapter(const QString& chapterId) {

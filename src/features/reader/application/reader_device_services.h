@@ -1,8 +1,7 @@
 #pragma once
-// The device services the reader screen makes: read-aloud, battery and
-// screen brightness. This desktop build has none of them, so read-aloud
-// reports itself unsupported with no voices, the battery gives no reading
-// and the brightness is never changed; the reader is complete without them.
+// The device services the reader screen makes: read-aloud and battery. This
+// desktop build has neither, so read-aloud reports itself unsupported with no
+// voices and the battery gives no reading; the reader is complete without them.
 
 #include "features/reader/domain/reader_battery_snapshot.h"
 
@@ -14,14 +13,6 @@
 #include <vector>
 
 namespace quillory::reader {
-
-// One piece of the text handed to the speech engine, with its source range.
-struct ReaderTtsChunk {
-    QString text;
-    qint64 start = 0;
-    qint64 end = 0;
-    bool operator==(const ReaderTtsChunk&) const = default;
-};
 
 enum class ReaderTtsFailureKind { pluginMissing, engineUnavailable, noChineseVoice, unsupported };
 
@@ -46,30 +37,19 @@ public:
     // Each voice as its texts ("name", "locale"); none here.
     std::vector<QVariantMap> getVoicesForPicker() const;
     QVariantMap collectDiagnostics() const;
-    // "[ReaderTtsDebug] reason=<reason> diagnostics=<map>".
-    void debugPrintDiagnostics(const QString& reason) const;
-    bool isSpeaking() const { return speaking_; }
-    // Clears the playback and tells the listener there is no progress.
+    // Nothing is read aloud in this build.
+    bool isSpeaking() const { return false; }
+    // Tells the listener there is no progress.
     void stop();
 
 private:
     ProgressListener progressListener_;
-    bool speaking_ = false;
-    bool paused_ = false;
-    std::vector<ReaderTtsChunk> chunks_;
 };
 
 class ReaderBatteryService {
 public:
     // None: this device gives no battery reading.
     std::optional<ReaderBatterySnapshot> readSnapshot() const { return std::nullopt; }
-};
-
-class ReaderScreenBrightnessService {
-public:
-    // The reader never changes this screen's brightness.
-    void setBrightness(double) {}
-    void restoreBrightness() {}
 };
 
 }  // namespace quillory::reader
