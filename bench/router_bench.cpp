@@ -29,7 +29,7 @@ void BM_TenThousandResolutions(benchmark::State& state) {
     PlatformProfile profile;
     profile.isWindows = true;
     registry->registerSingleton(std::make_shared<PlatformProfile>(profile));
-    registry->registerSingleton(std::make_shared<DesktopWorkRouteCache>());
+    registry->registerSingleton(std::make_shared<quillory::desktop::DesktopWorkRouteCache>());
     auto guards = std::make_shared<AppRouteGuardRegistry>();
     for (const char* prefix : {"/onboarding", "/user/security", "/wallet", "/growth", "/invite"}) {
         guards->guards.push_back(std::make_shared<PassingGuard>(QString::fromLatin1(prefix)));
