@@ -93,7 +93,10 @@ void BM_PaintPage(benchmark::State& state) {
     content.searchHighlight = hit;
     ReaderPageView view;
     view.setContent(content);
+    // A window's backing store exists before a page is painted into it: the
+    // first touch of a fresh 4 MB image is the allocator's cost, not the paint's.
     QImage image(kViewport.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     for (auto _ : state) {
         QPainter painter(&image);
         view.paintPage(painter, kViewport);

@@ -3,9 +3,12 @@
 #include "product_look.h"
 
 #include "features/reader/presentation/reader_document_view.h"
+#include "shared/images/image_loader.h"
 
+#include <QNetworkAccessManager>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -120,6 +123,53 @@ private Q_SLOTS:
 
         bar->setValue(0);
         QVERIFY(!quillory::test::saveProductScreenshot(view, u"reader_document_chapter"_qs).isEmpty());
+    }
+
+    // A picture inside the application's folders shows scaled to the width
+    // with rounded corners; one outside them keeps its placeholder.
+    void showsLocalPicturesOnly() {
+        QTemporaryDir allowed;
+        QTemporaryDir outside;
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(QColor(30, 120, 200));
+        const QString inside = allowed.filePath(u"harbour.png"_qs);
+        const QString refused = outside.filePath(u"chart.png"_qs);
+        QVERIFY(picture.save(inside) && picture.save(refused));
+        QNetworkAccessManager network;
+        quillory::images::ImageLoader loader(network, {allowed.path()}, QString());
+        ReaderDocumentMarkdownView view(&loader, nullptr);
+        view.resize(420, 600);
+        ReaderDocumentContent content;
+        content.chapterId = u"c"_qs;
+        content.markdown = u"![港口](%1)\n\n![海图](%2)\n"_qs.arg(inside, refused);
+        content.sourceText = content.markdown;
+        content.colors = warmColors();
+        view.setContent(content);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTextDocument* document = view.browser().document();
+        const auto shown = [&](int index) {
+            return document->resource(QTextDocument::ImageResource, QUrl(u"reader-image:%1"_qs.arg(index))).value<QImage>();
+        };
+        const int width = view.browser().viewport()->width() - 2;
+        QTRY_COMPARE(shown(0).height(), int(std::lround(width * 0.5)));
+        const QImage loaded = shown(0);
+        QCOMPARE(loaded.width(), width);
+        QCOMPARE(loaded.pixelColor(width / 2, loaded.height() / 2), QColor(30, 120, 200));
+        QCOMPARE(qAlpha(loaded.pixel(0, 0)), 0);
+        QCOMPARE(shown(1), buildReaderMarkdownImageFallback(buildReaderDocumentBodyStyle(content.colors, content.style),
+                                                            u"海图"_qs, content.colors, width));
+
+        // A picture the loader holds already shows from the first layout on.
+        ReaderDocumentMarkdownView again(&loader, nullptr);
+        again.resize(420, 600);
+        again.setContent(content);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.browser().document()->resource(QTextDocument::ImageResource, QUrl(u"reader-image:0"_qs))
+                     .value<QImage>()
+                     .height(),
+                 int(std::lround(width * 0.5)));
     }
 
     void opensAtTheStartOffset() {

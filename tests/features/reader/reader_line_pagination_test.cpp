@@ -184,6 +184,64 @@ private Q_SLOTS:
         }
     }
 
+    void linesFollowTheAlignment_data() {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("left") << int(ReaderTextAlign::left) << false;
+        QTest::newRow("center") << int(ReaderTextAlign::center) << false;
+        QTest::newRow("right") << int(ReaderTextAlign::right) << true;
+        QTest::newRow("justify") << int(ReaderTextAlign::justify) << false;
+        QTest::newRow("justify, Chinese") << int(ReaderTextAlign::justify) << true;
+    }
+
+    // Lines are drawn from the layout that measured them, so its line
+    // positions are what the page shows.
+    void linesFollowTheAlignment() {
+        QFETCH(int, align);
+        QFETCH(bool, chinese);
+        ReaderStyleState style = plainStyle();
+        style.textAlign = ReaderTextAlign(align);
+        style.textIndentEnabled = false;
+        const QString text = chinese ? u"青山隐隐水迢迢，秋尽江南草未凋。二十四桥明月夜，玉人何处教吹箫。"_qs.repeated(2)
+                                     : u"The lamps along the harbour wall went out one by one as the tide came in."_qs;
+        const double width = 301;
+        const ReaderMeasuredPages pages = paginateReaderChapter(Qt::black, {text}, style, {width, 2000});
+        const std::vector<ReaderLineEntry>& lines = pages.front().lines;
+        QVERIFY(lines.size() >= 3);
+        bool stretched = false;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const QTextLine line = lines[i].layout->lineAt(lines[i].lineNumber);
+            // Trailing spaces hang past the line's end: the ink ends before them.
+            int end = line.textStart() + line.textLength();
+            while (end > line.textStart() && lines[i].layout->text().at(end - 1) == u' ') --end;
+            const double left = line.cursorToX(line.textStart());
+            const double right = line.cursorToX(end);
+            const bool last = i + 1 == lines.size();
+            switch (ReaderTextAlign(align)) {
+            case ReaderTextAlign::left:
+                QCOMPARE(left, 0.0);
+                break;
+            case ReaderTextAlign::center:
+                QVERIFY(std::abs(left - (width - right)) <= 1.0);
+                break;
+            case ReaderTextAlign::right:
+                QVERIFY(std::abs(right - width) <= 1.0);
+                break;
+            case ReaderTextAlign::justify:
+                QCOMPARE(left, 0.0);
+                if (last) {
+                    QVERIFY(std::abs(right - line.naturalTextWidth()) <= 1.0);
+                } else {
+                    QVERIFY2(std::abs(right - width) <= 1.0, qPrintable(QString::number(right)));
+                    stretched = stretched || line.naturalTextWidth() < width - 2;
+                }
+                break;
+            }
+        }
+        // Justifying did move something: a line was shorter than the width.
+        QVERIFY(ReaderTextAlign(align) != ReaderTextAlign::justify || stretched);
+    }
+
     void linesForPageHandlesEmptySlices() {
         ReaderChapterPagination pagination;
         pagination.lines = {lineOf(0, 10, 0), lineOf(10, 10, 10)};

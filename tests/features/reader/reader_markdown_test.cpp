@@ -65,6 +65,19 @@ private Q_SLOTS:
         QTest::newRow("ideographic spaces count as white space")
             << u"他对\u3000@张三\u3000说"_qs << u"他对张三说"_qs;
         QTest::newRow("lone marks stay") << u"价格 @ 10 # 号"_qs << u"价格 @ 10 # 号"_qs;
+        QTest::newRow("doubled marks keep one") << u"见 @@张三 与 ##客栈"_qs << u"见 @张三 与 #客栈"_qs;
+        QTest::newRow("tag mark before a mention") << u"#@张三 在场"_qs << u"张三 在场"_qs;
+        QTest::newRow("unbalanced bold leaves one mark") << u"a **b* c"_qs << u"a *b c"_qs;
+        QTest::newRow("bold italic") << u"***粗斜***"_qs << u"粗斜"_qs;
+        QTest::newRow("italic inside code") << u"`码 *不斜* 码`"_qs << u"码 不斜 码"_qs;
+        QTest::newRow("bold across a line break") << u"**甲\n乙**"_qs << u"甲\n乙"_qs;
+        QTest::newRow("nested link keeps the rest of the outer one") << u"[[甲](乙)](丙)"_qs << u"[甲](丙)"_qs;
+        QTest::newRow("unclosed link stays") << u"[甲](乙"_qs << u"[甲](乙"_qs;
+        QTest::newRow("lone carriage return at the end") << u"甲\r\n\r\n乙\r"_qs << u"甲\n\n乙"_qs;
+        QTest::newRow("dropped line between blank lines")
+            << u"甲\n\nnote: x\n\n\n乙"_qs << u"甲\n\n乙"_qs;
+        QTest::newRow("a megabyte line of bold runs")
+            << QStringLiteral("**粗**").repeated(200'000) << QStringLiteral("粗").repeated(200'000);
     }
     void normalizesNovelText() {
         QFETCH(QString, markdown);
@@ -101,6 +114,10 @@ private Q_SLOTS:
             << u"甲\r\n\r\n乙\r丙"_qs
             << QList<ExpectedBlock>{{T::paragraph, u"甲"_qs}, {T::paragraph, u"乙 丙"_qs}};
         QTest::newRow("nothing but blank lines") << u"\n  \n"_qs << QList<ExpectedBlock>{};
+        QTest::newRow("nested link and unclosed italic in a list item")
+            << u"- [[甲](乙)](丙) *未闭"_qs << QList<ExpectedBlock>{{T::unorderedListItem, u"[甲](丙) *未闭"_qs}};
+        QTest::newRow("bold across joined lines")
+            << u"**甲\n乙**"_qs << QList<ExpectedBlock>{{T::paragraph, u"甲 乙"_qs}};
     }
     void parsesDocumentBlocks() {
         QFETCH(QString, markdown);

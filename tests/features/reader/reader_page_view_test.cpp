@@ -14,6 +14,9 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
+
+#include <cmath>
 
 using namespace quillory::reader;
 
@@ -61,6 +64,22 @@ const QStringList& sampleChapter() {
         u"少年在窗边坐下。雪光映着他的侧脸，映出眉间一道浅浅的旧伤。"_qs,
     };
     return paragraphs;
+}
+
+// One page of the paragraphs at 480 x 320 without bands, texture or indent.
+ReaderPageContent plainPage(const QStringList& paragraphs) {
+    ReaderStyleState style;
+    style.customFontFamily = std::nullopt;
+    style.showHeader = false;
+    style.showFooter = false;
+    style.textIndentEnabled = false;
+    style.backgroundTexture = ReaderBackgroundTexture::none;
+    ReaderPageContent content;
+    content.colors = ReaderColors::fromPalette(ReaderThemePalette::fromPreset(ReaderThemePreset::warmPaper));
+    content.style = style;
+    content.pages = std::make_shared<const ReaderMeasuredPages>(
+        paginateReaderChapter(content.colors.text, paragraphs, style, {480, 320}));
+    return content;
 }
 
 }  // namespace readerpageviewtest
@@ -252,6 +271,81 @@ private Q_SLOTS:
         QCOMPARE(tapped.at(0).at(0).value<ReaderAnnotationSnapshot>().id, u"n"_qs);
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(470, 300));
         QCOMPARE(tapped.count(), 1);
+    }
+
+    void annotatedRunsShowThePointingHand_data() {
+        QTest::addColumn<bool>("tappable");
+        QTest::newRow("tappable") << true;
+        QTest::newRow("not tappable") << false;
+    }
+
+    void annotatedRunsShowThePointingHand() {
+        QFETCH(bool, tappable);
+        ReaderPageContent content = plainPage({u"一二三四五六七八"_qs});
+        content.annotations[0] = {annotationAt(u"n"_qs, ReaderAnnotationType::note, 0, 0, 4)};
+        content.annotationsTappable = tappable;
+        ReaderPageView view;
+        view.resize(480, 320);
+        view.setContent(content);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.grab();
+        const ReaderPageGeometry geometry = readerPageGeometry(content.style, content.pages->front(), {480, 320});
+        const QPoint inside(int(geometry.body.left() + content.style.fontSize), int(geometry.body.top() + 10));
+        QTest::mouseMove(&view, inside);
+        QCOMPARE(view.cursor().shape(), tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QTest::mouseMove(&view, QPoint(470, 300));
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void spokenPassageTintsOnlyItsRun_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("read-aloud highlight on") << true;
+        QTest::newRow("read-aloud highlight off") << false;
+    }
+
+    void spokenPassageTintsOnlyItsRun() {
+        QFETCH(bool, enabled);
+        ReaderPageContent content = plainPage({u"一二三四五六七八九十"_qs});
+        content.style.ttsHighlightEnabled = enabled;
+        ReaderPageView view;
+        view.resize(480, 200);
+        view.setContent(content);
+        const QImage before = view.grab().toImage();
+        content.ttsHighlightStart = 2;
+        content.ttsHighlightEnd = 5;
+        view.setContent(content);
+        const QImage spoken = view.grab().toImage();
+
+        const ReaderMeasuredPage& page = content.pages->front();
+        const ReaderPageGeometry geometry = readerPageGeometry(content.style, page, {480, 200});
+        const ReaderLineEntry& line = page.lines.front();
+        const QTextLine textLine = line.layout->lineAt(line.lineNumber);
+        const double x1 = geometry.body.left() + textLine.cursorToX(line.layoutStart + 2);
+        const double x2 = geometry.body.left() + textLine.cursorToX(line.layoutStart + 5);
+        const double top = geometry.lineTops.front();
+        const double box = content.style.fontSize * content.style.lineHeight;
+        // Above the glyphs, inside the line box.
+        const QColor tint = spoken.pixelColor(int((x1 + x2) / 2), int(top) + 1);
+        const QColor background = content.colors.background;
+        QColor expected = background;
+        if (enabled) {
+            const double alpha = std::round(0.28 * 255) / 255;
+            const QColor accent = content.colors.accent;
+            expected = QColor::fromRgbF(accent.redF() * alpha + background.redF() * (1 - alpha),
+                                        accent.greenF() * alpha + background.greenF() * (1 - alpha),
+                                        accent.blueF() * alpha + background.blueF() * (1 - alpha));
+        }
+        QVERIFY2(std::abs(tint.red() - expected.red()) <= 2 && std::abs(tint.green() - expected.green()) <= 2 &&
+                     std::abs(tint.blue() - expected.blue()) <= 2,
+                 qPrintable(tint.name() + u" != "_qs + expected.name()));
+        // The emphasis stroke stays inside the passage: no glyph around it moves.
+        for (int y = int(top); y < int(top + box); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                if (x >= int(x1) - 1 && x <= int(std::ceil(x2)) + 1) continue;
+                QCOMPARE(spoken.pixel(x, y), before.pixel(x, y));
+            }
+        }
     }
 
     void aDragSelectsTextToCopy() {

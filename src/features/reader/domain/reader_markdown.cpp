@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace quillory::reader {
 
@@ -40,11 +41,21 @@ const QRegularExpression& markdownKeyValueLine() {
     return pattern;
 }
 
+// The first index at or after `from` of `needle`, found through its first
+// character: the character search is vectorised, the string search is not.
+qsizetype markdownIndexOf(QStringView text, QStringView needle, qsizetype from) {
+    const QChar first = needle.front();
+    for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
+        if (text.sliced(at).startsWith(needle)) return at;
+    }
+    return -1;
+}
+
 // The first index at or after `from` of `c`, remembered across calls whose
 // `from` never decreases, so a run of openers shares one search.
 class MarkdownForwardFinder {
 public:
-    MarkdownForwardFinder(const QString& text, QChar c) : text_(text), c_(c) {}
+    MarkdownForwardFinder(QStringView text, QChar c) : text_(text), c_(c) {}
     qsizetype from(qsizetype at) {
         if (searched_ && (found_ < 0 || found_ >= at)) return found_;
         searched_ = true;
@@ -53,15 +64,27 @@ public:
     }
 
 private:
-    const QString& text_;
+    QStringView text_;
     QChar c_;
     bool searched_ = false;
     qsizetype found_ = -1;
 };
 
+// The passes below read a view and give a new text only when they change
+// something: on a megabyte line every needless copy is a megabyte of fresh
+// memory touched.
+using MarkdownRewrite = std::optional<QString>;
+
+// A pass's new text becomes the one the next pass reads; only the latest is kept.
+void markdownKeep(MarkdownRewrite changed, QString& owned, QStringView& current) {
+    if (!changed) return;
+    owned = std::move(*changed);
+    current = owned;
+}
+
 // "!\[([^\]]*)\]\(([^)]+)\)" (image) or "\[([^\]]+)\]\(([^)]+)\)" (link),
 // each replaced by its bracketed text (trimmed when asked).
-QString markdownReplaceBracketLinks(const QString& text, bool image, bool trimLabel) {
+MarkdownRewrite markdownReplaceBracketLinks(QStringView text, bool image, bool trimLabel) {
     const qsizetype n = text.size();
     MarkdownForwardFinder closeBracket(text, u']');
     MarkdownForwardFinder closeParen(text, u')');
@@ -90,24 +113,62 @@ QString markdownReplaceBracketLinks(const QString& text, bool image, bool trimLa
             continue;
         }
         if (out.isEmpty()) out.reserve(n);
-        out += QStringView(text).sliced(copied, start - copied);
-        const QStringView label = QStringView(text).sliced(open + 1, close - open - 1);
-        out += trimLabel ? text::trimmed(label) : label.toString();
+        out += text.sliced(copied, start - copied);
+        const QStringView label = text.sliced(open + 1, close - open - 1);
+        out += trimLabel ? text::trimmedView(label) : label;
         copied = pos = end + 1;
     }
-    if (copied == 0) return text;
-    out += QStringView(text).sliced(copied);
+    if (copied == 0) return std::nullopt;
+    out += text.sliced(copied);
     return out;
 }
 
-QString markdownStripEmphasisAndCode(QString text) {
-    static const QRegularExpression bold = markdownPattern(QStringLiteral("\\*\\*([^*]+)\\*\\*"));
-    static const QRegularExpression italic = markdownPattern(QStringLiteral("\\*([^*]+)\\*"));
-    static const QRegularExpression code = markdownPattern(QStringLiteral("`([^`]+)`"));
-    text.replace(bold, QStringLiteral("\\1"));
-    text.replace(italic, QStringLiteral("\\1"));
-    text.replace(code, QStringLiteral("\\1"));
-    return text;
+// "<mark>([^<c>]+)<mark>", c the mark's character, replaced by its body left
+// to right as a global replace does. A failed opening's body holds no `c`, so
+// the next opening lies at or past its end and the scan stays linear.
+MarkdownRewrite markdownUnwrapMarked(QStringView text, QStringView mark) {
+    const QChar c = mark.front();
+    const qsizetype width = mark.size();
+    QString out;
+    qsizetype copied = 0;
+    qsizetype pos = 0;
+    while (true) {
+        const qsizetype open = markdownIndexOf(text, mark, pos);
+        if (open < 0) break;
+        const qsizetype bodyStart = open + width;
+        const qsizetype close = text.indexOf(c, bodyStart);
+        if (close < 0) break;
+        if (close == bodyStart || !text.sliced(close).startsWith(mark)) {
+            pos = open + 1;
+            continue;
+        }
+        if (out.isEmpty()) out.reserve(text.size());
+        out += text.sliced(copied, open - copied);
+        out += text.sliced(bodyStart, close - bodyStart);
+        copied = pos = close + width;
+    }
+    if (copied == 0) return std::nullopt;
+    out += text.sliced(copied);
+    return out;
+}
+
+// Images, then links, then bold, italic and inline code, each pass over the
+// last one's result.
+void markdownStripInline(bool trimImageLabels, QString& owned, QStringView& current) {
+    markdownKeep(markdownReplaceBracketLinks(current, true, trimImageLabels), owned, current);
+    markdownKeep(markdownReplaceBracketLinks(current, false, false), owned, current);
+    markdownKeep(markdownUnwrapMarked(current, u"**"), owned, current);
+    markdownKeep(markdownUnwrapMarked(current, u"*"), owned, current);
+    markdownKeep(markdownUnwrapMarked(current, u"`"), owned, current);
+}
+
+// Trims in place, copying nothing when there is nothing to trim.
+void markdownTrimInPlace(QString& text) {
+    const QStringView kept = text::trimmedView(text);
+    if (kept.size() == text.size()) return;
+    const qsizetype lead = kept.data() - text.constData();
+    text.truncate(lead + kept.size());
+    text.remove(0, lead);
 }
 
 bool looksLikeReaderMetadataBlock(const QString& text) {
@@ -144,7 +205,7 @@ QString replaceFencedBlocks(const QString& text) {
     qsizetype copied = 0;
     qsizetype pos = 0;
     while (true) {
-        const qsizetype open = text.indexOf(u"```", pos);
+        const qsizetype open = markdownIndexOf(text, u"```", pos);
         if (open < 0) break;
         qsizetype infoEnd = open + 3;
         while (infoEnd < n && text[infoEnd] != u'\n' && text[infoEnd] != u'`') ++infoEnd;
@@ -154,7 +215,7 @@ QString replaceFencedBlocks(const QString& text) {
             continue;
         }
         const qsizetype bodyStart = infoEnd + 1;
-        const qsizetype close = text.indexOf(u"\n```", bodyStart);
+        const qsizetype close = markdownIndexOf(text, u"\n```", bodyStart);
         if (close < 0) break;
         const QString info = text::trimmed(QStringView(text).sliced(open + 3, infoEnd - open - 3)).toLower();
         const QString body = text.mid(bodyStart, close - bodyStart);
@@ -276,8 +337,9 @@ QString readerMentionSpacingReplacement(bool leadingSpace, QStringView rawName) 
     return leadingSpace ? u' ' + name + u' ' : name + u' ';
 }
 
-// "\s+@([name]+)\s+": a mention with white space on both sides.
-QString replaceSpacedMentions(const QString& line) {
+// "\s+@([name]+)\s+": a mention with white space on both sides. Nothing
+// when the line has none.
+MarkdownRewrite replaceSpacedMentions(QStringView line) {
     const qsizetype n = line.size();
     QString out;
     qsizetype copied = 0;
@@ -296,24 +358,35 @@ QString replaceSpacedMentions(const QString& line) {
             continue;
         }
         if (out.isEmpty()) out.reserve(n);
-        out += QStringView(line).sliced(copied, start - copied);
-        out += readerMentionSpacingReplacement(true, QStringView(line).sliced(at + 1, nameEnd - at - 1));
+        out += line.sliced(copied, start - copied);
+        out += readerMentionSpacingReplacement(true, line.sliced(at + 1, nameEnd - at - 1));
         copied = pos = end;
     }
-    if (copied == 0) return line;
-    out += QStringView(line).sliced(copied);
+    if (copied == 0) return std::nullopt;
+    out += line.sliced(copied);
     return out;
 }
 
-QString normalizeInlineStoryReferences(const QString& line) {
-    static const QRegularExpression mention = markdownPattern(QStringLiteral("@([\\x{4E00}-\\x{9FFF}A-Za-z0-9_]+)"));
-    static const QRegularExpression tag = markdownPattern(QStringLiteral("#([\\x{4E00}-\\x{9FFF}A-Za-z0-9_]+)"));
-    static const QRegularExpression spaces = markdownPattern(QStringLiteral(" {2,}"));
-    QString result = replaceSpacedMentions(line);
-    result.replace(mention, QStringLiteral("\\1"));
-    result.replace(tag, QStringLiteral("\\1"));
-    result.replace(spaces, QStringLiteral(" "));
-    return text::trimmed(result);
+// One pass for "@([name]+)" -> "\1", then "#([name]+)" -> "\1", then
+// " {2,}" -> " ", then the trim. An '@' goes before a name character, so a
+// '#' goes before one or before such an '@'; no removed mark stands before a
+// space, so the runs of spaces and the trim are those of the text as it was.
+QString normalizeInlineStoryReferences(QStringView line) {
+    const MarkdownRewrite spaced = replaceSpacedMentions(line);
+    const QStringView text = text::trimmedView(spaced ? QStringView(*spaced) : line);
+    const qsizetype n = text.size();
+    const auto nameAt = [&](qsizetype i) { return i < n && markdownIsNameChar(text[i]); };
+    QString out(n, Qt::Uninitialized);
+    QChar* kept = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'@' && nameAt(i + 1)) continue;
+        if (c == u'#' && (nameAt(i + 1) || (i + 1 < n && text[i + 1] == u'@' && nameAt(i + 2)))) continue;
+        if (c == u' ' && i > 0 && text[i - 1] == u' ') continue;
+        *kept++ = c;
+    }
+    out.truncate(kept - out.constData());
+    return out;
 }
 
 // Drops each of the given parentheses with the white space around it.
@@ -349,64 +422,103 @@ QString normalizeDialogueParagraph(const QString& line) {
 }
 
 QString normalizeReaderVisibleLine(QStringView raw) {
-    const QString line = text::trimmed(raw);
-    if (line.isEmpty()) return line;
-    if (looksLikeSceneParagraph(line)) return normalizeSceneParagraph(line);
+    const QStringView line = text::trimmedView(raw);
+    if (line.isEmpty()) return {};
+    if (looksLikeSceneParagraph(line)) return normalizeSceneParagraph(line.toString());
     if (looksLikeStoryReferenceOnlyLine(line, nullptr)) return normalizeReferenceOnlyLine(line);
-    if (line.startsWith(u'@')) return normalizeDialogueParagraph(line);
+    if (line.startsWith(u'@')) return normalizeDialogueParagraph(line.toString());
     return normalizeInlineStoryReferences(line);
 }
 
 bool shouldKeepVisibleLine(const QString& normalized) {
-    const QString line = text::trimmed(normalized);
+    const QStringView line = text::trimmedView(normalized);
     if (line.isEmpty()) return true;
     if (line.compare(u"placeholder", Qt::CaseInsensitive) == 0) return false;
     if (line == u"::text") return false;
     return !markdownKeyValueLine().match(line).hasMatch();
 }
 
-QString stripCommonInlineMarkdown(const QString& text) {
-    QString result = markdownReplaceBracketLinks(text, true, true);
-    result = markdownReplaceBracketLinks(result, false, false);
-    return text::trimmed(markdownStripEmphasisAndCode(std::move(result)));
+QString stripCommonInlineMarkdown(QStringView text) {
+    QString owned;
+    QStringView current = text;
+    markdownStripInline(true, owned, current);
+    current = text::trimmedView(current);
+    if (current.size() == owned.size()) return owned;
+    return current.toString();
 }
 
-QString unifyLineEnds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
+// "\r\n" and then a lone "\r" become "\n", in one pass.
+QString unifyLineEnds(const QString& text) {
+    if (!text.contains(u'\r')) return text;
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    QChar* end = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'\r') {
+            *end++ = text[i];
+        } else if (i + 1 == n || text[i + 1] != u'\n') {
+            *end++ = u'\n';
+        }
+    }
+    out.truncate(end - out.constData());
+    return out;
+}
+
+// Every line without its heading and quote markers; the text itself when no
+// line has one.
+QString stripAllLineMarkers(const QString& text) {
+    QString out;
+    qsizetype copied = 0;
+    qsizetype lineStart = 0;
+    const qsizetype n = text.size();
+    while (lineStart <= n) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0) lineEnd = n;
+        const QStringView line = QStringView(text).sliced(lineStart, lineEnd - lineStart);
+        const QStringView kept = stripLineMarkers(line);
+        if (kept.size() != line.size()) {
+            if (out.isEmpty()) out.reserve(n);
+            out += QStringView(text).sliced(copied, lineStart - copied);
+            out += kept;
+            copied = lineEnd;
+        }
+        lineStart = lineEnd + 1;
+    }
+    if (copied == 0) return text;
+    out += QStringView(text).sliced(copied);
+    return out;
 }
 
 }  // namespace
 
 QString normalizeReaderMarkdown(const QString& markdown) {
-    const QString unified = replaceFencedBlocks(unifyLineEnds(markdown));
+    const QString unified = stripAllLineMarkers(replaceFencedBlocks(unifyLineEnds(markdown)));
+    QString owned;
+    QStringView inlineFree = unified;
+    markdownStripInline(false, owned, inlineFree);
 
-    QString unmarked;
-    unmarked.reserve(unified.size());
-    bool firstLine = true;
-    for (const QStringView line : QStringView(unified).split(u'\n')) {
-        if (!firstLine) unmarked += u'\n';
-        firstLine = false;
-        unmarked += stripLineMarkers(line);
-    }
-
-    QString inlineFree = markdownReplaceBracketLinks(unmarked, true, false);
-    inlineFree = markdownStripEmphasisAndCode(markdownReplaceBracketLinks(inlineFree, false, false));
-
+    // Kept lines joined by line breaks, each run of three or more breaks as
+    // two ("\n{3,}" -> "\n\n"), the ends trimmed: the lines come trimmed, so
+    // only the breaks before the first and after the last text go.
     QString visible;
-    visible.reserve(inlineFree.size());
+    qsizetype breaks = 0;
     bool firstKept = true;
-    for (const QStringView line : QStringView(inlineFree).split(u'\n')) {
-        const QString normalized = normalizeReaderVisibleLine(line);
+    for (const QStringView line : inlineFree.split(u'\n')) {
+        QString normalized = normalizeReaderVisibleLine(line);
         if (!shouldKeepVisibleLine(normalized)) continue;
-        if (!firstKept) visible += u'\n';
+        if (!firstKept) ++breaks;
         firstKept = false;
-        visible += normalized;
+        if (normalized.isEmpty()) continue;
+        if (visible.isEmpty()) {
+            visible = std::move(normalized);
+        } else {
+            visible += QStringView(u"\n\n").first(std::min<qsizetype>(breaks, 2));
+            visible += normalized;
+        }
+        breaks = 0;
     }
-    static const QRegularExpression blankRuns = markdownPattern(QStringLiteral("\n{3,}"));
-    visible.replace(blankRuns, QStringLiteral("\n\n"));
-    return text::trimmed(visible);
+    markdownTrimInPlace(visible);
+    return visible;
 }
 
 QList<ReaderDocumentBlock> parseReaderDocumentBlocks(const QString& markdown) {
@@ -421,20 +533,26 @@ QList<ReaderDocumentBlock> parseReaderDocumentBlocks(const QString& markdown) {
     static const QRegularExpression unordered = markdownPattern(QStringLiteral("^[-*+]") + ws + QStringLiteral("+(.*)$"));
 
     QList<ReaderDocumentBlock> blocks;
-    QStringList pending;
+    QList<QStringView> pending;
     const auto closePending = [&] {
         if (pending.isEmpty()) return;
-        const QString joined = text::trimmed(pending.join(u' '));
-        pending.clear();
-        if (!joined.isEmpty()) {
-            blocks.append({ReaderDocumentBlockType::paragraph, stripCommonInlineMarkdown(joined), 0, {}, {}});
+        // The lines come trimmed and never empty: their join needs no trim.
+        QString joined;
+        if (pending.size() > 1) {
+            for (const QStringView line : std::as_const(pending)) {
+                if (!joined.isEmpty()) joined += u' ';
+                joined += line;
+            }
         }
+        const QStringView paragraph = pending.size() == 1 ? pending.front() : QStringView(joined);
+        blocks.append({ReaderDocumentBlockType::paragraph, stripCommonInlineMarkdown(paragraph), 0, {}, {}});
+        pending.clear();
     };
-    const auto strip = [](QStringView text) { return stripCommonInlineMarkdown(text.toString()); };
+    const auto strip = [](QStringView text) { return stripCommonInlineMarkdown(text); };
 
     const QString unified = unifyLineEnds(markdown);
     for (const QStringView raw : QStringView(unified).split(u'\n')) {
-        const QString line = text::trimmed(raw);
+        const QStringView line = text::trimmedView(raw);
         if (line.isEmpty()) {
             closePending();
             continue;

@@ -251,6 +251,7 @@ public:
     void show(const ReaderDocumentContent& content) {
         colors_ = content.colors;
         body_ = buildReaderDocumentBodyStyle(content.colors, content.style);
+        ++generation_;
         images_.clear();
         const QString html = renderDocumentHtml(content.markdown, images_);
         document()->setDefaultFont(body_.font());
@@ -271,14 +272,15 @@ public:
         }
         DocumentImage& entry = images_[std::size_t(index)];
         const int width = std::max(1, viewport()->width() - 2);
+        if (!entry.image && !entry.requested) {
+            entry.requested = true;
+            requestImage(std::size_t(index));
+        }
         if (entry.image) {
             const QImage rounded = roundedDocumentImage(*entry.image, width);
             if (!rounded.isNull()) {
                 return rounded;
             }
-        } else if (!entry.requested) {
-            entry.requested = true;
-            requestImage(std::size_t(index));
         }
         return buildReaderMarkdownImageFallback(body_, entry.alternativeText, colors_, width);
     }
@@ -408,10 +410,15 @@ private:
             images_[index].image = *cached;
             return;
         }
-        fetchImage(index, address);
+        // The document asks while it lays itself out, and a local file loads
+        // at once: the load starts after the layout, so its result never
+        // changes the document in the middle of one.
+        QTimer::singleShot(0, this, [this, index, address, generation = generation_] {
+            if (generation == generation_) fetchImage(index, address, generation);
+        });
     }
 
-    QCoro::Task<> fetchImage(std::size_t index, QString address) {
+    QCoro::Task<> fetchImage(std::size_t index, QString address, int generation) {
         QPointer<ReaderDocumentBrowser> self(this);
         QImage image;
         try {
@@ -419,7 +426,8 @@ private:
         } catch (const AppError&) {
             // The placeholder stays.
         }
-        if (!self || image.isNull() || index >= self->images_.size()) {
+        // A picture of a chapter no longer shown is dropped.
+        if (!self || image.isNull() || self->generation_ != generation || index >= self->images_.size()) {
             co_return;
         }
         self->images_[index].image = image;
@@ -434,6 +442,8 @@ private:
     ReaderColors colors_;
     ReaderBodyTextStyle body_;
     std::vector<DocumentImage> images_;
+    // Counts the texts shown, so a late picture finds out its text is gone.
+    int generation_ = 0;
 };
 
 ReaderDocumentMarkdownView::ReaderDocumentMarkdownView(images::ImageLoader* imageLoader,
