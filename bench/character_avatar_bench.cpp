@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "features/story_bible/data/character_avatar_repository.h"
+#include "features/story_bible/presentation/avatar_crop_area.h"
 #include "features/story_bible/presentation/story_character_avatar_crop_sheet.h"
 #include "platform/preferences/preference_store.h"
 
@@ -64,15 +65,19 @@ QCoro::Task<int> avatarBenchResolveAll(std::vector<QCoro::Task<QString>> tasks) 
     co_return resolved;
 }
 
-// Decode, crop the middle square and convert, as the crop sheet does.
+// As the crop sheet does: the crop area over the picture and its first
+// paint, the middle square chosen, then the crop's decode and conversion.
 void BM_CropAndResizeLargeJpeg(benchmark::State& state) {
-    bench::application();
+    bench::widgetApplication();
     const QByteArray jpeg = avatarBenchEncoded(avatarBenchPhoto(4000, 3000), "JPEG");
     for (auto _ : state) {
-        const QImage picture = QImage::fromData(jpeg);
-        const QImage square = picture.copy(500, 0, 3000, 3000);
-        const QByteArray png = StoryCharacterAvatarCropView::convertCrop(square, QSize(200, 200));
-        benchmark::DoNotOptimize(png.size());
+        AvatarCropArea area(AvatarCropPicture(jpeg), 1.0);
+        area.setFixedSize(432, 320);
+        benchmark::DoNotOptimize(area.grab().width());
+        area.setFrame(QRectF(500, 0, 3000, 3000));
+        const QByteArray png =
+            StoryCharacterAvatarCropView::convertCrop(area.picture(), area.cropRegion(), QSize(200, 200));
+        if (png.isEmpty()) state.SkipWithError("the crop did not decode");
     }
 }
 BENCHMARK(BM_CropAndResizeLargeJpeg)->Unit(benchmark::kMillisecond);

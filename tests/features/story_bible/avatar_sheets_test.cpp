@@ -5,6 +5,7 @@
 #include "avatar_catalogue_rig.h"
 #include "product_look.h"
 
+#include "features/story_bible/presentation/avatar_box_filter.h"
 #include "features/story_bible/presentation/avatar_crop_area.h"
 #include "features/story_bible/presentation/story_character_avatar_crop_sheet.h"
 #include "features/story_bible/presentation/story_character_avatar_picker_sheet.h"
@@ -218,13 +219,19 @@ private Q_SLOTS:
 
     void aFrameCropsExactlyItsPixels() {
         const QImage picture = avatar_sheets_test::numberedPicture(120, 90);
-        AvatarCropArea area(picture, 1.0);
+        AvatarCropArea area(AvatarCropPicture(avatar_sheets_test::pngOf(picture)), 1.0);
         QCOMPARE(area.frame(), QRectF(15, 0, 90, 90));
         area.setFrame(QRectF(10, 20, 30, 30));
-        QCOMPARE(area.cropped(), picture.copy(10, 20, 30, 30));
+        QCOMPARE(area.cropRegion(), QRect(10, 20, 30, 30));
+        QCOMPARE(area.picture().crop(area.cropRegion(), QSize(30, 30)).convertToFormat(QImage::Format_ARGB32),
+                 picture.copy(10, 20, 30, 30));
+        // A square frame between pixels still crops a square.
+        area.setFrame(QRectF(10.5, 20.5, 30, 30));
+        QCOMPARE(area.cropRegion().size(), QSize(30, 30));
         // Kept inside the picture and to the ratio.
         area.setFrame(QRectF(100, 80, 50, 40));
         QCOMPARE(area.frame(), QRectF(80, 50, 40, 40));
+        QCOMPARE(area.cropRegion(), QRect(80, 50, 40, 40));
         area.resize(240, 180);
         area.setFocus();
         QTest::keyClick(&area, Qt::Key_Left);
@@ -233,17 +240,22 @@ private Q_SLOTS:
 
     void conversion() {
         const QImage exact = avatar_sheets_test::numberedPicture(200, 200);
-        QCOMPARE(QImage::fromData(StoryCharacterAvatarCropView::convertCrop(exact, QSize(200, 200))).convertToFormat(QImage::Format_ARGB32),
-                 exact);
-        const QImage large = QImage::fromData(
-            StoryCharacterAvatarCropView::convertCrop(avatar_sheets_test::numberedPicture(640, 640), QSize(200, 200)));
+        const QByteArray reencoded = StoryCharacterAvatarCropView::convertCrop(
+            AvatarCropPicture(avatar_sheets_test::pngOf(exact)), QRect(0, 0, 200, 200), QSize(200, 200));
+        QCOMPARE(QImage::fromData(reencoded).convertToFormat(QImage::Format_ARGB32), exact);
+        const QImage large = QImage::fromData(StoryCharacterAvatarCropView::convertCrop(
+            AvatarCropPicture(avatar_sheets_test::pngOf(avatar_sheets_test::numberedPicture(640, 640))),
+            QRect(0, 0, 640, 640), QSize(200, 200)));
         QCOMPARE(large.size(), QSize(200, 200));
+        QVERIFY(StoryCharacterAvatarCropView::convertCrop(AvatarCropPicture("not a picture"), QRect(0, 0, 9, 9),
+                                                          QSize(200, 200))
+                    .isEmpty());
 
         QImage checkerboard(64, 64, QImage::Format_ARGB32);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) checkerboard.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         }
-        const QImage halved = StoryCharacterAvatarCropView::boxResize(checkerboard, QSize(32, 32));
+        const QImage halved = boxResize(checkerboard, QSize(32, 32));
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) QCOMPARE(QColor(halved.pixel(x, y)).red(), 128);
         }

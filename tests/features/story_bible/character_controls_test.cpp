@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -236,6 +237,15 @@ private Q_SLOTS:
         QTest::keyClick(owner.field(), Qt::Key_Return);
         QCOMPARE(reports, 2);
         QVERIFY(owner.field()->text().isEmpty());
+        // An input method's composition is no text yet: a separator in it
+        // splits nothing until it is committed.
+        QInputMethodEvent composing(QStringLiteral("c，d"), {});
+        QCoreApplication::sendEvent(owner.field(), &composing);
+        QCOMPARE(reports, 2);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("c，"));
+        QCoreApplication::sendEvent(owner.field(), &committed);
+        QCOMPARE(reported, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     }
 
     void tagFieldStopsAtTheLimit() {

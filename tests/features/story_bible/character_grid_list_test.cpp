@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "manual_restartable_timers.h"
 #include "product_look.h"
 #include "scoped_product_look.h"
 #include "test_locations.h"
@@ -17,9 +18,13 @@
 #include "platform/preferences/preference_store.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QPointer>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
@@ -162,18 +167,83 @@ private Q_SLOTS:
     }
 
     void withoutActionsALongPressJustTaps() {
+        test::ManualRestartableTimers timers;
         int taps = 0;
         CharacterGridList grid(gridTestProfiles(3), 40, [&taps](const StoryCharacterProfile&) { ++taps; });
+        grid.setLongPressTimers(timers);
         grid.resize(400, grid.heightForWidth(400));
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QVERIFY(grid.openTileMenu(0) == nullptr);
         const QPoint at = grid.tileRect(0).center();
         QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
-        QTest::qWait(CharacterGridList::kLongPressMs + 150);
+        timers.advance(std::chrono::milliseconds(CharacterGridList::kLongPressMs + 150));
         QVERIFY(grid.findChild<QMenu*>() == nullptr);
         QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(taps, 1);
+    }
+
+    void aLongPressOpensTheTileMenu_data() {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<int>("movedBy");  // pixels to the right while held
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("held half a second") << 500 << 0 << true;
+        QTest::newRow("released a moment before") << 499 << 0 << false;
+        QTest::newRow("held, slid away first") << 500 << 30 << false;
+        QTest::newRow("held, trembling in place") << 500 << 2 << true;
+    }
+    void aLongPressOpensTheTileMenu() {
+        QFETCH(int, heldMs);
+        QFETCH(int, movedBy);
+        QFETCH(bool, opens);
+        test::ManualRestartableTimers timers;
+        int taps = 0;
+        QStringList edited;
+        CharacterGridList grid(gridTestProfiles(3), 40, [&taps](const StoryCharacterProfile&) { ++taps; });
+        grid.setLongPressTimers(timers);
+        grid.setEditAction([&edited](const StoryCharacterProfile& profile) { edited << profile.name; });
+        grid.resize(400, grid.heightForWidth(400));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QPoint at = grid.tileRect(1).center();
+        const QPoint releasedAt = at + QPoint(movedBy, 0);
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+        if (movedBy != 0) QTest::mouseMove(grid.viewport(), releasedAt);
+        timers.advance(std::chrono::milliseconds(heldMs));
+        auto* menu = grid.findChild<QMenu*>(QStringLiteral("character-grid-tile-menu"));
+        QCOMPARE(menu != nullptr && menu->isVisible(), opens);
+        if (!opens) {
+            QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, releasedAt);
+            // A press released in time is a tap; one that slid away is neither.
+            QCOMPARE(taps, movedBy > QApplication::startDragDistance() ? 0 : 1);
+            timers.advance(std::chrono::milliseconds(1000));
+            QVERIFY(grid.findChild<QMenu*>() == nullptr);
+            return;
+        }
+        // Anchored to the pressed tile and acting on its profile.
+        QCOMPARE(menu->pos(), grid.viewport()->mapToGlobal(grid.tileRect(1).bottomLeft()));
+        menu->actions().constFirst()->trigger();
+        QCOMPARE(edited, QStringList{QStringLiteral("Name 1")});
+        const QPointer<QMenu> shown = menu;
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, releasedAt);
+        // The press that opened the menu is no tap.
+        QCOMPARE(taps, 0);
+        if (shown) shown->close();
+    }
+
+    void aRightClickOpensTheTileMenu() {
+        CharacterGridList grid(gridTestProfiles(3), 40, {});
+        grid.setDeleteAction([](const StoryCharacterProfile&) {});
+        grid.resize(400, grid.heightForWidth(400));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QPoint at = grid.tileRect(2).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid.viewport(), &click);
+        auto* menu = grid.findChild<QMenu*>(QStringLiteral("character-grid-tile-menu"));
+        QVERIFY(menu != nullptr && menu->isVisible());
+        QCOMPARE(menu->pos(), grid.viewport()->mapToGlobal(grid.tileRect(2).bottomLeft()));
+        menu->close();
     }
 
     void anArrivingPictureChangesOnlyItsRow() {
@@ -253,6 +323,17 @@ private Q_SLOTS:
         // picture before the spy exists, so wait for the state instead.
         QTRY_VERIFY_WITH_TIMEOUT(!avatar.showsFallback(), 5000);
         QCOMPARE(avatar.grab().toImage().pixelColor(20, 20).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
+        // Cut to the rounded square at either pixel ratio: the corner stays clear.
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap drawn(QSize(40, 40) * ratio);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::white);
+            avatar.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QImage shown = drawn.toImage();
+            QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
+            QCOMPARE(shown.pixelColor(0, 0).rgb(), QColor(Qt::white).rgb());
+            QCOMPARE(shown.pixelColor(int(4 * ratio), shown.height() / 2).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
+        }
     }
 
     void libraryStringsFollowTheLanguage_data() {

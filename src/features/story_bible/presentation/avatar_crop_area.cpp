@@ -18,49 +18,52 @@ constexpr double kMinimumFrameSide = 16;  // picture pixels
 
 }  // namespace
 
-AvatarCropArea::AvatarCropArea(QImage image, double aspectRatio, QWidget* parent)
-    : QWidget(parent), image_(std::move(image)), aspectRatio_(aspectRatio > 0 ? aspectRatio : 1.0) {
+AvatarCropArea::AvatarCropArea(AvatarCropPicture picture, double aspectRatio, QWidget* parent)
+    : QWidget(parent), picture_(std::move(picture)), aspectRatio_(aspectRatio > 0 ? aspectRatio : 1.0) {
     setObjectName(QStringLiteral("avatarCropArea"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // The largest centred frame of the ratio.
-    setFrame(QRectF(0, 0, image_.width(), image_.height()));
+    setFrame(QRectF(QPointF(0, 0), QSizeF(picture_.size())));
 }
 
 void AvatarCropArea::setFrame(const QRectF& wanted) {
-    if (image_.isNull()) {
+    if (picture_.isNull()) {
         frame_ = QRectF();
         return;
     }
-    const double maxWidth = std::min<double>(image_.width(), image_.height() * aspectRatio_);
+    const QSize size = picture_.size();
+    const double maxWidth = std::min<double>(size.width(), size.height() * aspectRatio_);
     const double minWidth = std::min(maxWidth, kMinimumFrameSide * std::max(1.0, aspectRatio_));
     const double width = std::clamp(std::min(wanted.width(), wanted.height() * aspectRatio_), minWidth, maxWidth);
     const double height = width / aspectRatio_;
     const QPointF centre = wanted.center();
-    const double left = std::clamp(centre.x() - width / 2, 0.0, image_.width() - width);
-    const double top = std::clamp(centre.y() - height / 2, 0.0, image_.height() - height);
+    const double left = std::clamp(centre.x() - width / 2, 0.0, size.width() - width);
+    const double top = std::clamp(centre.y() - height / 2, 0.0, size.height() - height);
     frame_ = QRectF(left, top, width, height);
     update();
     Q_EMIT frameChanged();
 }
 
-QImage AvatarCropArea::cropped() const {
-    if (image_.isNull()) return QImage();
-    const QRect pixels = QRect(QPoint(qRound(frame_.left()), qRound(frame_.top())),
-                               QPoint(qRound(frame_.right()) - 1, qRound(frame_.bottom()) - 1))
-                             .intersected(image_.rect());
-    return image_.copy(pixels);
+QRect AvatarCropArea::cropRegion() const {
+    if (picture_.isNull()) return QRect();
+    // Size first, so a square frame crops a square wherever it stands.
+    const QSize size = picture_.size();
+    const int width = std::clamp(qRound(frame_.width()), 1, size.width());
+    const int height = std::clamp(qRound(frame_.height()), 1, size.height());
+    return QRect(std::clamp(qRound(frame_.left()), 0, size.width() - width),
+                 std::clamp(qRound(frame_.top()), 0, size.height() - height), width, height);
 }
 
 double AvatarCropArea::scale() const {
-    if (image_.isNull()) return 1.0;
-    return std::min(width() / double(image_.width()), height() / double(image_.height()));
+    if (picture_.isNull()) return 1.0;
+    return std::min(width() / double(picture_.size().width()), height() / double(picture_.size().height()));
 }
 
 QRectF AvatarCropArea::pictureRect() const {
-    if (image_.isNull()) return QRectF();
+    if (picture_.isNull()) return QRectF();
     const double s = scale();
-    const QSizeF shown(image_.width() * s, image_.height() * s);
+    const QSizeF shown(picture_.size().width() * s, picture_.size().height() * s);
     return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
 }
 
@@ -71,12 +74,22 @@ QRectF AvatarCropArea::frameOnScreen() const {
                   frame_.height() * s);
 }
 
+// Decoded again only when the shown size changes.
+const QImage& AvatarCropArea::shownPicture(double devicePixelRatio) {
+    const QSize wanted = (pictureRect().size() * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
+    if (shownFor_ != wanted) {
+        shown_ = picture_.shownAt(wanted);
+        shownFor_ = wanted;
+    }
+    return shown_;
+}
+
 void AvatarCropArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (image_.isNull()) return;
-    painter.drawImage(pictureRect(), image_);
+    if (picture_.isNull()) return;
+    painter.drawImage(pictureRect(), shownPicture(painter.device()->devicePixelRatioF()));
     const QRectF shownFrame = frameOnScreen();
     QPainterPath outside;
     outside.addRect(pictureRect());
@@ -110,11 +123,11 @@ void AvatarCropArea::moveFrame(QPointF delta) {
 
 // The frame of the given width with its corner opposite the grip at anchor.
 void AvatarCropArea::resizeFrameAbout(double frameWidth, QPointF anchor, Grip grip) {
-    const double maxWidth = std::min<double>(image_.width(), image_.height() * aspectRatio_);
+    const double maxWidth = std::min<double>(picture_.size().width(), picture_.size().height() * aspectRatio_);
     const bool growsLeft = grip == Grip::topLeft || grip == Grip::bottomLeft;
     const bool growsUp = grip == Grip::topLeft || grip == Grip::topRight;
-    const double roomX = growsLeft ? anchor.x() : image_.width() - anchor.x();
-    const double roomY = (growsUp ? anchor.y() : image_.height() - anchor.y()) * aspectRatio_;
+    const double roomX = growsLeft ? anchor.x() : picture_.size().width() - anchor.x();
+    const double roomY = (growsUp ? anchor.y() : picture_.size().height() - anchor.y()) * aspectRatio_;
     const double widthNow = std::clamp(frameWidth, std::min(maxWidth, kMinimumFrameSide), std::min({maxWidth, roomX, roomY}));
     const double heightNow = widthNow / aspectRatio_;
     const double left = growsLeft ? anchor.x() - widthNow : anchor.x();
@@ -129,7 +142,7 @@ void AvatarCropArea::mousePressEvent(QMouseEvent* event) {
 }
 
 void AvatarCropArea::mouseMoveEvent(QMouseEvent* event) {
-    if (grip_ == Grip::none || image_.isNull()) return;
+    if (grip_ == Grip::none || picture_.isNull()) return;
     const double s = scale();
     const QPointF delta = (event->position() - lastPoint_) / s;
     lastPoint_ = event->position();
@@ -151,7 +164,7 @@ void AvatarCropArea::mouseReleaseEvent(QMouseEvent*) {
 
 void AvatarCropArea::wheelEvent(QWheelEvent* event) {
     const double steps = event->angleDelta().y() / 120.0;
-    if (steps == 0 || image_.isNull()) return;
+    if (steps == 0 || picture_.isNull()) return;
     const QPointF centre = frame_.center();
     const double factor = std::pow(0.9, steps);  // wheel up zooms in: a smaller frame
     const QSizeF size = frame_.size() * factor;
@@ -160,7 +173,7 @@ void AvatarCropArea::wheelEvent(QWheelEvent* event) {
 }
 
 void AvatarCropArea::keyPressEvent(QKeyEvent* event) {
-    const double step = std::max(1.0, std::min(image_.width(), image_.height()) / 50.0) *
+    const double step = std::max(1.0, std::min(picture_.size().width(), picture_.size().height()) / 50.0) *
                         (event->modifiers() & Qt::ShiftModifier ? 5 : 1);
     switch (event->key()) {
     case Qt::Key_Left:

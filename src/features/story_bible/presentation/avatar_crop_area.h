@@ -2,9 +2,13 @@
 // The crop control of the avatar sheets: the picture fitted into the
 // control, a frame locked to an aspect ratio over it and the outside dimmed.
 // The frame moves by dragging and the arrow keys, and resizes by its corner
-// handles and the wheel. It always lies inside the picture.
+// handles and the wheel. It always lies inside the picture. The picture is
+// decoded at the size it is shown, never whole.
+
+#include "features/story_bible/presentation/avatar_crop_picture.h"
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
@@ -15,15 +19,16 @@ class AvatarCropArea final : public QWidget {
 
 public:
     // aspectRatio is width over height.
-    AvatarCropArea(QImage image, double aspectRatio, QWidget* parent = nullptr);
+    AvatarCropArea(AvatarCropPicture picture, double aspectRatio, QWidget* parent = nullptr);
 
-    const QImage& image() const { return image_; }
+    const AvatarCropPicture& picture() const { return picture_; }
     // The frame in the picture's pixels.
     QRectF frame() const { return frame_; }
     // Clamped into the picture and to the ratio, keeping its centre.
     void setFrame(const QRectF& frame);
-    // The picture's pixels under the frame; a null image without a picture.
-    QImage cropped() const;
+    // The whole picture pixels under the frame, of the frame's rounded size;
+    // empty without a picture.
+    QRect cropRegion() const;
     // Where the picture is drawn inside the control.
     QRectF pictureRect() const;
 
@@ -46,8 +51,11 @@ private:
     Grip gripAt(const QPointF& point) const;
     void moveFrame(QPointF delta);
     void resizeFrameAbout(double width, QPointF anchor, Grip grip);
+    const QImage& shownPicture(double devicePixelRatio);
 
-    QImage image_;
+    AvatarCropPicture picture_;
+    QImage shown_;  // the picture at its shown size in device pixels
+    QSize shownFor_;
     double aspectRatio_;
     QRectF frame_;
     Grip grip_ = Grip::none;

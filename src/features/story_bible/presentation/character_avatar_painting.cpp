@@ -6,11 +6,14 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHashFunctions>
+#include <QPaintDevice>
 #include <QPainter>
-#include <QTransform>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <cmath>
 
@@ -26,6 +29,55 @@ QPainterPath avatarRoundedSquare(const QRectF& square, double radius) {
     QPainterPath shape;
     shape.addRoundedRect(square, radius, radius);
     return shape;
+}
+
+// Pictures already cut to their rounded squares at a device size.
+constexpr qint64 kRoundedPictureBudget = 16LL * 1024 * 1024;
+
+struct RoundedPictureKey {
+    qint64 picture;
+    QSize size;
+    int radius;  // hundredths of a device pixel
+    int ratio;   // hundredths
+
+    bool operator==(const RoundedPictureKey&) const = default;
+};
+
+size_t qHash(const RoundedPictureKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.picture, key.size.width(), key.size.height(), key.radius, key.ratio);
+}
+
+// The picture as the fill of the rounded square.
+void fillRoundedSquare(QPainter& painter, const QRectF& square, const QImage& picture, double radius) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QBrush fill(picture);
+    QTransform placed;
+    placed.translate(square.left(), square.top());
+    placed.scale(square.width() / picture.width(), square.height() / picture.height());
+    fill.setTransform(placed);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(square, radius, radius);
+}
+
+// Made once per picture, device size, radius and ratio: an antialiased
+// textured fill costs far more than copying the finished square (the raster
+// engine hands a fill of many spans to its threads and waits for them).
+QImage roundedAvatarPicture(const QImage& picture, QSize size, double radius, double ratio) {
+    static QCache<RoundedPictureKey, QImage> made(kRoundedPictureBudget);
+    const RoundedPictureKey key{picture.cacheKey(), size, int(std::lround(radius * 100)),
+                                int(std::lround(ratio * 100))};
+    if (const QImage* held = made.object(key)) return *held;
+    QImage rounded(size, QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    {
+        QPainter painter(&rounded);
+        fillRoundedSquare(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture, radius);
+    }
+    rounded.setDevicePixelRatio(ratio);
+    made.insert(key, new QImage(rounded), std::max<qint64>(1, rounded.sizeInBytes()));
+    return rounded;
 }
 
 QFont avatarLetterFont(const QFont& base, double pixels, bool bold) {
@@ -79,17 +131,13 @@ void paintCharacterAvatar(QPainter& painter, const QRectF& square, const story::
         return;
     }
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The picture as the fill of the rounded square: cheaper than a clip path per tile.
-    QBrush fill(picture);
-    QTransform placed;
-    placed.translate(square.left(), square.top());
-    placed.scale(square.width() / picture.width(), square.height() / picture.height());
-    fill.setTransform(placed);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(square, cornerRadius, cornerRadius);
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize size = (square.size() * ratio).toSize();
+    if (painter.worldTransform().type() > QTransform::TxTranslate || size.isEmpty()) {
+        fillRoundedSquare(painter, square, picture, cornerRadius);
+    } else {
+        painter.drawImage(square.topLeft(), roundedAvatarPicture(picture, size, cornerRadius * ratio, ratio));
+    }
     painter.restore();
 }
 

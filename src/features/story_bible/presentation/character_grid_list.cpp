@@ -1,5 +1,6 @@
 #include "features/story_bible/presentation/character_grid_list.h"
 
+#include "core/restartable_timer.h"
 #include "features/story_bible/presentation/character_avatar_painting.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"
 #include "features/story_bible/presentation/story_character_strings.h"
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -47,11 +47,25 @@ void CharacterGridTileDelegate::paint(QPainter* painter, const QStyleOptionViewI
                          avatarSize_ * kCharacterAvatarRadiusShare, scheme, option.font);
     const QRect name(tile.left(), tile.top() + avatarSize_ + kGridNameGap, tile.width(),
                      option.fontMetrics.height());
+    const QStaticText& line = nameLine(model_.profileAt(index.row()).name, name.width(), option);
     painter->setFont(option.font);
     painter->setPen((option.state & QStyle::State_HasFocus) ? scheme.primary : scheme.onSurface);
-    painter->drawText(name, Qt::AlignHCenter | Qt::AlignTop,
-                      option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, name.width()));
+    painter->drawStaticText(QPointF(name.left() + (name.width() - line.size().width()) / 2, name.top()), line);
     painter->restore();
+}
+
+const QStaticText& CharacterGridTileDelegate::nameLine(const QString& name, int width,
+                                                       const QStyleOptionViewItem& option) const {
+    if (option.font != namesFont_) {
+        names_.clear();
+        namesFont_ = option.font;
+    }
+    if (NameLine* held = names_.object(name); held != nullptr && held->width == width) return held->text;
+    auto* line = new NameLine{width, QStaticText(option.fontMetrics.elidedText(name, Qt::ElideRight, width))};
+    line->text.setTextFormat(Qt::PlainText);
+    line->text.prepare(QTransform(), option.font);
+    names_.insert(name, line);
+    return line->text;
 }
 
 CharacterGridList::CharacterGridList(std::vector<story::StoryCharacterProfile> profiles, int avatarSize,
@@ -81,17 +95,18 @@ CharacterGridList::CharacterGridList(std::vector<story::StoryCharacterProfile> p
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    longPress_ = new QTimer(this);
-    longPress_->setSingleShot(true);
-    longPress_->setInterval(kLongPressMs);
-    connect(longPress_, &QTimer::timeout, this, [this] {
-        if (!pressedRow_) return;
-        menuShownForPress_ = openTileMenu(*pressedRow_) != nullptr;
-    });
+    setLongPressTimers(QtRestartableTimerFactory::instance());
     fitGrid();
 }
 
 CharacterGridList::~CharacterGridList() = default;
+
+void CharacterGridList::setLongPressTimers(RestartableTimerFactory& timers) {
+    longPress_ = timers.create(this, [this] {
+        if (!pressedRow_) return;
+        menuShownForPress_ = openTileMenu(*pressedRow_) != nullptr;
+    });
+}
 
 const std::vector<story::StoryCharacterProfile>& CharacterGridList::profiles() const { return model_->profiles(); }
 
@@ -173,7 +188,7 @@ void CharacterGridList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && index.isValid()) {
         pressedRow_ = index.row();
         pressedAt_ = event->position().toPoint();
-        longPress_->start();
+        longPress_->start(std::chrono::milliseconds(kLongPressMs));
     }
     QListView::mousePressEvent(event);
 }

@@ -7,23 +7,32 @@
 
 #include "features/story/data/story_character_profile.h"
 
+#include <QCache>
+#include <QFont>
 #include <QListView>
 #include <QPoint>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QMenu;
-class QTimer;
+
+namespace quillory {
+class RestartableTimer;
+class RestartableTimerFactory;
+}  // namespace quillory
 
 namespace quillory::story_bible {
 
 class CharacterProfileListModel;
 
 // Paints a tile: the avatar (or its fallback card) centred at the top and
-// the name on one line below.
+// the name on one line below. Each name is elided and laid out once for its
+// width and font, not at every paint.
 class CharacterGridTileDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -35,9 +44,17 @@ public:
     void setCellSize(QSize size) { cellSize_ = size; }
 
 private:
+    struct NameLine {
+        int width = 0;
+        QStaticText text;
+    };
+    const QStaticText& nameLine(const QString& name, int width, const QStyleOptionViewItem& option) const;
+
     const CharacterProfileListModel& model_;
     int avatarSize_;
     QSize cellSize_;
+    mutable QCache<QString, NameLine> names_{2000};
+    mutable QFont namesFont_;
 };
 
 class CharacterGridList final : public QListView {
@@ -59,6 +76,8 @@ public:
 
     void setEditAction(ProfileAction onEdit) { onEdit_ = std::move(onEdit); }
     void setDeleteAction(ProfileAction onDelete) { onDelete_ = std::move(onDelete); }
+    // Where the long press's half second is timed (Qt's timers unless told).
+    void setLongPressTimers(RestartableTimerFactory& timers);
 
     // round((width + spacing) / (tile width + spacing)), kept within 2 to 8.
     static int columnsForWidth(int width);
@@ -95,7 +114,7 @@ private:
     ProfileAction onTap_;
     ProfileAction onEdit_;
     ProfileAction onDelete_;
-    QTimer* longPress_ = nullptr;
+    std::unique_ptr<RestartableTimer> longPress_;
     std::optional<int> pressedRow_;
     QPoint pressedAt_;
     bool menuShownForPress_ = false;

@@ -44,7 +44,7 @@ StoryCharacterAvatarCropView::StoryCharacterAvatarCropView(const QByteArray& byt
     hint->setProperty("appText", QStringLiteral("bodyMedium"));
     column->addWidget(hint);
 
-    area_ = new AvatarCropArea(QImage::fromData(bytes), options_.aspectRatio, this);
+    area_ = new AvatarCropArea(AvatarCropPicture(bytes), options_.aspectRatio, this);
     area_->setFixedSize(cropAreaSize(available, options_.aspectRatio));
     column->addWidget(area_, 0, Qt::AlignHCenter);
 
@@ -82,42 +82,11 @@ QSize StoryCharacterAvatarCropView::cropAreaSize(QSizeF available, double aspect
     return QSize(int(std::floor(width)), int(std::floor(height)));
 }
 
-QImage StoryCharacterAvatarCropView::boxResize(const QImage& source, QSize output) {
-    const QImage from = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage to(output, QImage::Format_ARGB32_Premultiplied);
-    const int sw = from.width();
-    const int sh = from.height();
-    const int ow = output.width();
-    const int oh = output.height();
-    for (int y = 0; y < oh; ++y) {
-        const int y0 = int(qint64(y) * sh / oh);
-        const int y1 = std::max(y0 + 1, int(qint64(y + 1) * sh / oh));
-        auto* line = reinterpret_cast<QRgb*>(to.scanLine(y));
-        for (int x = 0; x < ow; ++x) {
-            const int x0 = int(qint64(x) * sw / ow);
-            const int x1 = std::max(x0 + 1, int(qint64(x + 1) * sw / ow));
-            quint64 a = 0, r = 0, g = 0, b = 0;
-            for (int sy = y0; sy < y1; ++sy) {
-                const auto* sourceLine = reinterpret_cast<const QRgb*>(from.constScanLine(sy));
-                for (int sx = x0; sx < x1; ++sx) {
-                    const QRgb pixel = sourceLine[sx];
-                    a += qAlpha(pixel);
-                    r += qRed(pixel);
-                    g += qGreen(pixel);
-                    b += qBlue(pixel);
-                }
-            }
-            const quint64 count = quint64(y1 - y0) * quint64(x1 - x0);
-            const auto mean = [count](quint64 sum) { return int((sum + count / 2) / count); };
-            line[x] = qRgba(mean(r), mean(g), mean(b), mean(a));
-        }
-    }
-    return to.convertToFormat(QImage::Format_ARGB32);
-}
-
-QByteArray StoryCharacterAvatarCropView::convertCrop(const QImage& cropped, QSize output) {
-    if (cropped.size() == output) return encodeCropPng(cropped);
-    return encodeCropPng(boxResize(cropped, output));
+QByteArray StoryCharacterAvatarCropView::convertCrop(const AvatarCropPicture& picture, const QRect& region,
+                                                     QSize output) {
+    const QImage cropped = picture.crop(region, output);
+    if (cropped.isNull()) return QByteArray();
+    return encodeCropPng(cropped);
 }
 
 void StoryCharacterAvatarCropView::setBusy(bool busy) {
@@ -131,19 +100,24 @@ QCoro::Task<void> StoryCharacterAvatarCropView::confirm() {
     if (busy_) co_return;
     setBusy(true);
     failure_->hide();
-    const QImage cropped = area_->cropped();
-    if (cropped.isNull()) {
+    const AvatarCropPicture picture = area_->picture();
+    const QRect region = area_->cropRegion();
+    QByteArray png;
+    if (!region.isEmpty()) {
+        const QSize output(options_.outputWidth, options_.outputHeight);
+        const std::shared_ptr<bool> alive = alive_;
+        // The decode and resize of a large picture run off the event loop.
+        QFuture<QByteArray> converting =
+            runOnThreadPool<QByteArray>([picture, region, output] { return convertCrop(picture, region, output); });
+        png = co_await converting;
+        if (!*alive) co_return;
+    }
+    if (png.isEmpty()) {
         setBusy(false);
         failure_->setText(StoryCharacterStrings::of().cropFailed());
         failure_->show();
         co_return;
     }
-    const QSize output(options_.outputWidth, options_.outputHeight);
-    const std::shared_ptr<bool> alive = alive_;
-    // The resize of a large picture runs off the event loop.
-    QFuture<QByteArray> converting = runOnThreadPool<QByteArray>([cropped, output] { return convertCrop(cropped, output); });
-    const QByteArray png = co_await converting;
-    if (!*alive) co_return;
     Q_EMIT this->cropped(png);
 }
 

@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -20,6 +20,7 @@ class QPushButton;
 namespace quillory::story_bible {
 
 class AvatarCropArea;
+class AvatarCropPicture;
 
 struct StoryCharacterAvatarCropOptions {
     double aspectRatio = 1.0;  // width over height
@@ -42,10 +43,9 @@ public:
     // The crop area's size for the room: 320 high at most for ratios of 1 or
     // more, 420 for taller frames, never below 200 high.
     static QSize cropAreaSize(QSizeF available, double aspectRatio);
-    // PNG bytes of the crop at the output size (box-filtered when resized).
-    static QByteArray convertCrop(const QImage& cropped, QSize output);
-    // Each output pixel the average of the source pixels it covers.
-    static QImage boxResize(const QImage& source, QSize output);
+    // PNG bytes of the picture's region at the output size (box-filtered
+    // when resized); empty when the picture does not decode.
+    static QByteArray convertCrop(const AvatarCropPicture& picture, const QRect& region, QSize output);
 
     bool isBusy() const { return busy_; }
     AvatarCropArea* cropArea() const { return area_; }
