@@ -264,7 +264,8 @@ private Q_SLOTS:
         QTRY_COMPARE(log.size(), 4);
         QCOMPARE(log, (QStringList{QStringLiteral("other ok"), QStringLiteral("first read_failed"),
                                    QStringLiteral("second ok"), QStringLiteral("third ok")}));
-        QVERIFY(!turn->isLocked());
+        // The last capture hands its turn back on a later turn of the event loop.
+        QTRY_VERIFY(!turn->isLocked());
     }
 };
 
