@@ -386,15 +386,18 @@ private Q_SLOTS:
     void everyWayOutKeepsTheTypedChapter_data() {
         QTest::addColumn<QString>("then");
         QTest::addColumn<int>("signalNumber");
-        QTest::newRow("window close") << QStringLiteral("close") << 0;
-        QTest::newRow("SIGTERM") << QString() << int(SIGTERM);
-        QTest::newRow("SIGINT") << QString() << int(SIGINT);
-        QTest::newRow("SIGHUP") << QString() << int(SIGHUP);
-        QTest::newRow("tray quit") << QStringLiteral("tray_quit") << 0;
+        // What the typist did after typing, when the way out is its own.
+        QTest::addColumn<QString>("wayOut");
+        QTest::newRow("window close") << QStringLiteral("close") << 0 << QStringLiteral("closing the window");
+        QTest::newRow("SIGTERM") << QString() << int(SIGTERM) << QString();
+        QTest::newRow("SIGINT") << QString() << int(SIGINT) << QString();
+        QTest::newRow("SIGHUP") << QString() << int(SIGHUP) << QString();
+        QTest::newRow("tray quit") << QStringLiteral("tray_quit") << 0 << QStringLiteral("quitting from the tray");
     }
     void everyWayOutKeepsTheTypedChapter() {
         QFETCH(QString, then);
         QFETCH(int, signalNumber);
+        QFETCH(QString, wayOut);
         DrivenProduct driven;
         QVERIFY(driven.product.home.isValid());
         const quillory::test::WritingProductProfile profile(driven.product.home.path(), 1);
@@ -409,6 +412,7 @@ private Q_SLOTS:
             const QString ended = howItEnded(process);
             QVERIFY2(ended.isEmpty(), qPrintable(ended + QStringLiteral("\n") + driven.product.log()));
         }
+        if (!wayOut.isEmpty()) QVERIFY(driven.installation.journal().contains(wayOut));
         const QString log = driven.product.log();
         QVERIFY2(log.contains(QStringLiteral("[database] closed cleanly")), qPrintable(log));
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
