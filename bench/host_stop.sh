@@ -4,7 +4,7 @@
 # product's own "[stop] took" figure from logs/app.log beside it. Each run
 # gets its own empty home, waits for the first frame and then one second
 # more so start-up has finished. Target for a stop with three works open and
-# an unsaved chapter: p95 < 1.5 s (not measured by this script).
+# an unsaved chapter: p95 < 1.5 s, measured by bench_host_stop_bench.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$root/build}"

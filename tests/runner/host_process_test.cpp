@@ -1,6 +1,8 @@
 #include "test_locations.h"
 #include "test_registry.h"
+#include "writing_product_profile.h"
 
+#include "core/fnv_hash.h"
 #include "data/database/app_database.h"
 
 #include <QDir>
@@ -10,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <signal.h>
@@ -188,7 +192,16 @@ struct RealProduct {
     QString logPath = support.filePath(QStringLiteral("logs/app.log"));
     QString databasePath = support.filePath(quillory::database::AppDatabase::fileName());
 
-    void start(QProcess& process) {
+    void start(QProcess& process) { start(process, host, environment()); }
+
+    void start(QProcess& process, const QString& executable, const QProcessEnvironment& environment) {
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.setChildProcessModifier(&resetTerminationSignalsInChild);
+        process.start(executable, {});
+    }
+
+    QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -200,10 +213,7 @@ struct RealProduct {
                            QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
         environment.remove(QStringLiteral("QUILLORY_FAKE_APP_MODE"));
         environment.remove(QStringLiteral("QUILLORY_FAKE_APP_JOURNAL"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
-        process.setChildProcessModifier(&resetTerminationSignalsInChild);
-        process.start(host, {});
+        return environment;
     }
 
     QString log() const { return readWholeFile(logPath); }
@@ -224,6 +234,43 @@ struct RealProduct {
         return check == QStringLiteral("ok") ? QString() : QStringLiteral("integrity_check: ") + check;
     }
 };
+
+// The real product with the typist library in place of data/app.so: an
+// installation of the host whose library loads the build's real one.
+struct DrivenProduct {
+    RealProduct product;
+    Installation installation{::quillory::test::buildPath(QStringLiteral("tests/libquillory_driven_app.so"))};
+
+    void start(QProcess& process, const QString& text, const QString& then) {
+        QProcessEnvironment environment = product.environment();
+        environment.insert(QStringLiteral("QUILLORY_DRIVEN_LIBRARY"),
+                           ::quillory::test::buildPath(QStringLiteral("data/app.so")));
+        environment.insert(QStringLiteral("QUILLORY_DRIVER_JOURNAL"), installation.journalPath);
+        environment.insert(QStringLiteral("QUILLORY_DRIVER_TEXT"), text);
+        environment.insert(QStringLiteral("QUILLORY_DRIVER_THEN"), then);
+        product.start(process, installation.executable, environment);
+    }
+
+    // Until the typist saw its text in the editor; false when it gave up or the product ended.
+    bool typed(const QProcess& process) const {
+        const auto done = [this, &process] {
+            const QStringList lines = installation.journal();
+            return lines.contains(QStringLiteral("typed")) || process.state() == QProcess::NotRunning ||
+                   std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(u"failed"); });
+        };
+        return QTest::qWaitFor(done, 90000) && installation.journal().contains(QStringLiteral("typed"));
+    }
+};
+
+// A row of the copied main file; "" when there is none.
+QString chapterColumnOf(const QString& databaseFile, const QString& column, const QString& chapterId) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
+    if (opened != SQLITE_OK) return QString();
+    const QString sql = QStringLiteral("SELECT %1 FROM story_chapters WHERE id = '%2';").arg(column, chapterId);
+    return firstColumnOf(db, sql.toUtf8().constData());
+}
 
 }  // namespace
 
@@ -330,6 +377,63 @@ private Q_SLOTS:
         const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
         QCOMPARE(opened, SQLITE_OK);
         QCOMPARE(firstColumnOf(db, "PRAGMA user_version;").toInt(), quillory::database::AppDatabase::schemaVersion);
+    }
+
+    // Every way out of a chapter just typed into, on the real product: the
+    // window's close, the termination signals and the tray menu's Quit (sent
+    // through the tray service's item signal, since an offscreen session has
+    // no status area to show the menu in).
+    void everyWayOutKeepsTheTypedChapter_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("signalNumber");
+        // What the typist did after typing, when the way out is its own.
+        QTest::addColumn<QString>("wayOut");
+        QTest::newRow("window close") << QStringLiteral("close") << 0 << QStringLiteral("closing the window");
+        QTest::newRow("SIGTERM") << QString() << int(SIGTERM) << QString();
+        QTest::newRow("SIGINT") << QString() << int(SIGINT) << QString();
+        QTest::newRow("SIGHUP") << QString() << int(SIGHUP) << QString();
+        QTest::newRow("tray quit") << QStringLiteral("tray_quit") << 0 << QStringLiteral("quitting from the tray");
+    }
+    void everyWayOutKeepsTheTypedChapter() {
+        QFETCH(QString, then);
+        QFETCH(int, signalNumber);
+        QFETCH(QString, wayOut);
+        DrivenProduct driven;
+        QVERIFY(driven.product.home.isValid());
+        const quillory::test::WritingProductProfile profile(driven.product.home.path(), 1);
+        const QString typed = QStringLiteral(" Typed just before the end.");
+        {
+            QProcess process;
+            driven.start(process, typed, then);
+            QVERIFY(process.waitForStarted(10000));
+            QVERIFY2(driven.typed(process), qPrintable(driven.installation.journal().join(u'\n') +
+                                                       QStringLiteral("\n") + QString::fromUtf8(process.readAllStandardError())));
+            if (signalNumber != 0) QVERIFY(sendSignal(process, signalNumber));
+            const QString ended = howItEnded(process);
+            QVERIFY2(ended.isEmpty(), qPrintable(ended + QStringLiteral("\n") + driven.product.log()));
+        }
+        if (!wayOut.isEmpty()) QVERIFY(driven.installation.journal().contains(wayOut));
+        const QString log = driven.product.log();
+        QVERIFY2(log.contains(QStringLiteral("[database] closed cleanly")), qPrintable(log));
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QVERIFY2(!QFileInfo::exists(profile.databasePath() + suffix), qPrintable(suffix + QStringLiteral(" left")));
+        }
+        // The main file alone holds everything: a copy of it is whole and has the chapter's row.
+        QTemporaryDir copies;
+        const QString copy = copies.filePath(QStringLiteral("copy.sqlite"));
+        QVERIFY(QFile::copy(profile.databasePath(), copy));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
+            QCOMPARE(firstColumnOf(db, "PRAGMA integrity_check;"), QStringLiteral("ok"));
+        }
+        const QString chapterId = profile.works().front().chapterId;
+        const std::optional<QString> markdown = profile.storedMarkdown(0);
+        QVERIFY(markdown.has_value());
+        QVERIFY2(markdown->contains(typed.trimmed()), qPrintable(*markdown));
+        QVERIFY2(markdown->startsWith(quillory::test::WritingProductProfile::openingWords()), qPrintable(*markdown));
+        QCOMPARE(chapterColumnOf(copy, QStringLiteral("content_hash"), chapterId), quillory::fnv::contentHash(*markdown));
     }
 
     // A signal at any moment of a first start: before the window, while the
