@@ -84,6 +84,26 @@ TextEffectOutline joinOverlappingPieces(const TextEffectOutline& outline) {
     return joined;
 }
 
+// The closed contours of an outline, each a path of its own.
+TextEffectOutline textEffectContours(const QPainterPath& path) {
+    TextEffectOutline contours;
+    for (int index = 0; index < path.elementCount(); ++index) {
+        const QPainterPath::Element element = path.elementAt(index);
+        if (element.isMoveTo() || contours.empty()) {
+            contours.emplace_back();
+            contours.back().moveTo(element);
+            continue;
+        }
+        if (element.isCurveTo() && index + 2 < path.elementCount()) {
+            contours.back().cubicTo(element, path.elementAt(index + 1), path.elementAt(index + 2));
+            index += 2;
+        } else {
+            contours.back().lineTo(element);
+        }
+    }
+    return contours;
+}
+
 TextEffectOutline piecesFor(const TextEffectOutline& outline, const QBrush& brush) {
     return brush.isOpaque() ? outline : joinOverlappingPieces(outline);
 }
@@ -201,9 +221,12 @@ Layer textEffectStroke(const TextEffectOutline& outline, const QColor& color, do
     stroker.setWidth(width);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setCapStyle(Qt::RoundCap);
+    // A stroke is the union of its contours' strokes; each is a small piece
+    // for the rasteriser.
     TextEffectOutline stroked;
-    stroked.reserve(outline.size());
-    for (const QPainterPath& piece : outline) stroked.push_back(stroker.createStroke(piece));
+    for (const QPainterPath& piece : outline) {
+        for (const QPainterPath& contour : textEffectContours(piece)) stroked.push_back(stroker.createStroke(contour));
+    }
     layer.brush = color;
     layer.pieces = piecesFor(stroked, layer.brush);
     layer.strokeWidth = width;
