@@ -9,9 +9,12 @@
 
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/presentation/cover_image_resolver.h"
+#include "features/cover/presentation/cover_layer_image_cache.h"
 #include "features/cover/presentation/cover_static_preview.h"
+#include "features/cover/presentation/text_effects/cover_text_effect_rendering.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -24,12 +27,19 @@ using bench::benchWarm;
 
 namespace {
 
+// The timed captures find every layer's image kept; cold_ms is the first
+// capture, which lays out and draws every layer.
 void sizedCapture(benchmark::State& state, int width, int height) {
     bench::widgetApplication();
     CoverImageResolver resolver(CoverImageResolver::Sources{});
     const CoverDesignDraft draft = benchDraft();
     benchWarm(draft);
+    CoverLayerImageCache::shared().clear();
+    CoverTextEffectCache::shared().clear();
+    QElapsedTimer cold;
+    cold.start();
     CoverStaticPreview::captureSizedPng(draft, width, height);
+    state.counters["cold_ms"] = double(cold.nsecsElapsed()) / 1e6;
     for (auto _ : state) benchmark::DoNotOptimize(CoverStaticPreview::captureSizedPng(draft, width, height));
 }
 

@@ -3,6 +3,7 @@
 #include "core/spawn_logged.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/presentation/cover_image_resolver.h"
+#include "features/cover/presentation/cover_layer_image_cache.h"
 #include "features/cover/presentation/cover_page_layers.h"
 #include "features/cover/presentation/cover_resolved_image.h"
 #include "features/cover/presentation/text_effects/cover_text_effect_preview.h"
@@ -68,7 +69,23 @@ void placeCoverLayer(QPainter& painter, const CoverLayoutTransform& transform, c
     painter.rotate(transform.rotation);
 }
 
-void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QSizeF& page) {
+QString coverPageSizeText(const QSizeF& page) { return QStringLiteral("%1x%2").arg(page.width()).arg(page.height()); }
+
+QString coverPictureIdentity(const std::optional<QImage>& picture) {
+    return picture ? QString::number(picture->cacheKey()) : QStringLiteral("-");
+}
+
+// A layer drawn through the layer images, placed by its layout.
+void paintPlacedCoverLayer(QPainter& painter, const CoverLayoutTransform& transform, const QSizeF& page,
+                           CoverLayerImageCache& images, const CoverLayerImageCache::Drawing& drawing) {
+    painter.save();
+    placeCoverLayer(painter, transform, page);
+    images.paint(painter, drawing);
+    painter.restore();
+}
+
+void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QSizeF& page,
+                         CoverLayerImageCache& images) {
     CoverTextEffectInput input;
     input.style = layer.style;
     input.text = coverStyleTrue(layer.style, "upper") ? layer.text.toUpper() : layer.text;
@@ -88,47 +105,89 @@ void paintCoverTextLayer(QPainter& painter, const CoverTextItem& layer, const QS
     input.defaultColor = QColor(0xFF000000);
     input.pageSize = page;
     // No width limit: lines break only at the text's own line breaks.
-    const QSizeF box = CoverTextEffectPreview::boxSize(input);
-    painter.save();
-    placeCoverLayer(painter, layer.layout.transform, page);
-    CoverTextEffectPreview::paint(painter, QPointF(-box.width() / 2, -box.height() / 2), input);
-    painter.restore();
+    const std::shared_ptr<const CoverTextEffectRendering> rendering = CoverTextEffectCache::shared().rendering(input);
+    const QPointF topLeft(-rendering->size().width() / 2, -rendering->size().height() / 2);
+    CoverLayerImageCache::Drawing drawing;
+    drawing.content = QStringLiteral("text|") + input.text + QChar(0) + json::dumpCompactText(input.style) +
+                      QStringLiteral("|%1|%2|%3|").arg(int(input.alignment)).arg(input.defaultColor.rgba()).arg(
+                          CoverTextEffectCache::fontGeneration()) +
+                      coverPageSizeText(page);
+    drawing.bounds = rendering->inkBounds().translated(topLeft);
+    drawing.paint = [rendering, topLeft](QPainter& into) { rendering->paint(into, topLeft); };
+    paintPlacedCoverLayer(painter, layer.layout.transform, page, images, drawing);
 }
 
-void paintCoverImageLayer(QPainter& painter, const CoverImageItem& layer, const QSizeF& page) {
+void paintCoverImageLayer(QPainter& painter, const CoverImageItem& layer, const QSizeF& page,
+                          CoverLayerImageCache& images) {
     const CoverImageLayerBox box = coverImageLayerBox(layer.style, page);
     const QRectF rect(-box.size.width() / 2, -box.size.height() / 2, box.size.width(), box.size.height());
-    QPainterPath rounded;
-    rounded.addRoundedRect(rect, box.radius, box.radius);
     const QString path = coverImageLayerPath(layer);
-    painter.save();
-    placeCoverLayer(painter, layer.layout.transform, page);
-    if (path.isEmpty()) {
-        painter.fillPath(rounded, QColor(255, 255, 255, 89));
-    } else if (const std::optional<QImage> picture = coverCachedPicture(path)) {
-        // Nothing shows while the picture loads or when it fails.
-        painter.setClipPath(rounded, Qt::IntersectClip);
-        drawCoverPicture(painter, *picture, rect);
-    }
-    painter.restore();
+    const std::optional<QImage> picture = coverCachedPicture(path);
+    // Nothing shows while the picture loads or when it fails.
+    if (!path.isEmpty() && !picture) return;
+    CoverLayerImageCache::Drawing drawing;
+    drawing.content = QStringLiteral("image|") + path + u'|' + coverPictureIdentity(picture) +
+                      QStringLiteral("|%1x%2|%3").arg(box.size.width()).arg(box.size.height()).arg(box.radius);
+    drawing.bounds = rect;
+    drawing.paint = [rect, radius = box.radius, picture](QPainter& into) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(rect, radius, radius);
+        if (!picture) {
+            into.fillPath(rounded, QColor(255, 255, 255, 89));
+            return;
+        }
+        into.setClipPath(rounded, Qt::IntersectClip);
+        drawCoverPicture(into, *picture, rect);
+    };
+    paintPlacedCoverLayer(painter, layer.layout.transform, page, images, drawing);
 }
 
-void paintCoverShapeLayer(QPainter& painter, const CoverNodeItem& layer, const QSizeF& page) {
-    painter.save();
-    placeCoverLayer(painter, layer.layout.transform, page);
-    paintCoverShape(painter, coverShapeDrawing(layer.style));
-    painter.restore();
+void paintCoverShapeLayer(QPainter& painter, const CoverNodeItem& layer, const QSizeF& page,
+                          CoverLayerImageCache& images) {
+    CoverShapeDrawing shape = coverShapeDrawing(layer.style);
+    // Strokes and the icon's letter may reach a little past the box.
+    const double margin = shape.strokeWidth + shape.letterSize + 1;
+    CoverLayerImageCache::Drawing drawing;
+    drawing.content = QStringLiteral("shape|") + json::dumpCompactText(layer.style);
+    drawing.bounds = QRectF(-shape.box.width() / 2, -shape.box.height() / 2, shape.box.width(), shape.box.height())
+                         .adjusted(-margin, -margin, margin, margin);
+    drawing.paint = [shape = std::move(shape)](QPainter& into) { paintCoverShape(into, shape); };
+    paintPlacedCoverLayer(painter, layer.layout.transform, page, images, drawing);
 }
 
-void paintCoverLayer(QPainter& painter, const CoverLayerModel& layer, const QSizeF& page) {
+void paintCoverLayer(QPainter& painter, const CoverLayerModel& layer, const QSizeF& page,
+                     CoverLayerImageCache& images) {
     if (!layerBase(layer).layout.show) return;
     if (const auto* text = std::get_if<CoverTextItem>(&layer)) {
-        paintCoverTextLayer(painter, *text, page);
+        paintCoverTextLayer(painter, *text, page, images);
     } else if (const auto* image = std::get_if<CoverImageItem>(&layer)) {
-        paintCoverImageLayer(painter, *image, page);
+        paintCoverImageLayer(painter, *image, page, images);
     } else {
-        paintCoverShapeLayer(painter, std::get<CoverNodeItem>(layer), page);
+        paintCoverShapeLayer(painter, std::get<CoverNodeItem>(layer), page, images);
     }
+}
+
+// The shown background slot: its colour, gradient and picture over the whole page.
+void paintCoverBackground(QPainter& painter, const json::Json& style, const QSizeF& page,
+                          CoverLayerImageCache& images) {
+    const QRectF whole(QPointF(0, 0), page);
+    const json::Json& colour = coverStyleMember(style, "color");
+    const QColor fill = (colour.is_object() && colour.contains("hex") ? CoverStaticPreview::parseColor(colour["hex"])
+                                                                       : std::nullopt)
+                            .value_or(QColor::fromRgba(kCoverDefaultPageColour));
+    const std::optional<QBrush> gradient = coverBackgroundGradient(style, page);
+    const std::optional<QImage> picture = coverCachedPicture(coverStyleImagePath(style));
+    CoverLayerImageCache::Drawing drawing;
+    drawing.content = QStringLiteral("background|") + json::dumpCompactText(style) + u'|' +
+                      coverPictureIdentity(picture) + u'|' + coverPageSizeText(page);
+    drawing.bounds = whole;
+    drawing.exactPosition = true;
+    drawing.paint = [whole, fill, gradient, picture](QPainter& into) {
+        into.fillRect(whole, fill);
+        if (gradient) into.fillRect(whole, *gradient);
+        if (picture) drawCoverPicture(into, *picture, whole);
+    };
+    images.paint(painter, drawing);
 }
 
 QByteArray encodeCoverPng(const QImage& image, const QString& failure) {
@@ -204,6 +263,10 @@ std::optional<QColor> CoverStaticPreview::parseColor(const json::Json& value) {
 }
 
 void CoverStaticPreview::paintPage(QPainter& painter, const CoverDesignDraft& draft) {
+    paintPage(painter, draft, CoverLayerImageCache::shared());
+}
+
+void CoverStaticPreview::paintPage(QPainter& painter, const CoverDesignDraft& draft, CoverLayerImageCache& layerImages) {
     const CoverPageModel* page = draft.currentPage();
     if (page == nullptr) return;
     const QSizeF size = designSizeOf(draft);
@@ -215,23 +278,14 @@ void CoverStaticPreview::paintPage(QPainter& painter, const CoverDesignDraft& dr
     if (!background) {
         painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(kCoverDefaultPageColour));
     } else if (layerBase(*background).layout.show) {
-        const json::Json& style = layerBase(*background).style;
-        const QRectF whole(QPointF(0, 0), size);
-        const json::Json& colour = coverStyleMember(style, "color");
-        const std::optional<QColor> fill =
-            colour.is_object() && colour.contains("hex") ? parseColor(colour["hex"]) : std::nullopt;
-        painter.fillRect(whole, fill.value_or(QColor::fromRgba(kCoverDefaultPageColour)));
-        if (const std::optional<QBrush> gradient = coverBackgroundGradient(style, size)) {
-            painter.fillRect(whole, *gradient);
-        }
-        if (const std::optional<QImage> picture = coverCachedPicture(coverStyleImagePath(style))) {
-            drawCoverPicture(painter, *picture, whole);
-        }
+        paintCoverBackground(painter, layerBase(*background).style, size, layerImages);
     }
-    for (const CoverLayerModel& layer : page->bgItems) paintCoverLayer(painter, layer, size);
+    for (const CoverLayerModel& layer : page->bgItems) paintCoverLayer(painter, layer, size, layerImages);
     for (const CoverSlot slot :
          {CoverSlot::banner, CoverSlot::title, CoverSlot::subtitle, CoverSlot::author, CoverSlot::section}) {
-        if (const std::optional<CoverLayerModel>& layer = page->slot(slot)) paintCoverLayer(painter, *layer, size);
+        if (const std::optional<CoverLayerModel>& layer = page->slot(slot)) {
+            paintCoverLayer(painter, *layer, size, layerImages);
+        }
     }
     painter.restore();
 }
@@ -247,7 +301,9 @@ QByteArray CoverStaticPreview::captureSizedPng(const CoverDesignDraft& draft, in
     if (size.isEmpty() || width <= 0 || height <= 0) throw CoverCaptureError(kBoundaryNotReady);
     const double ratio = std::min(width / size.width(), height / size.height());
     const QImage page = renderCoverPage(draft, size, ratio);
-    QImage canvas(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
+    // The canvas is opaque: without an alpha channel its PNG is smaller and
+    // encodes in less than half the time.
+    QImage canvas(QSize(width, height), QImage::Format_RGB32);
     {
         QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -24,6 +24,8 @@ class QPainter;
 
 namespace quillory::cover {
 
+class CoverLayerImageCache;
+
 class CoverCaptureError : public AppError {
 public:
     explicit CoverCaptureError(QString message) : AppError(QStringLiteral("cover_capture_failed"), std::move(message)) {}
@@ -47,7 +49,9 @@ public:
     // empty when the document has no page.
     static QSizeF designSizeOf(const CoverDesignDraft& draft);
     // The page at its design size, its top-left corner at the painter's origin.
+    // Layers come from the shared layer images unless others are given.
     static void paintPage(QPainter& painter, const CoverDesignDraft& draft);
+    static void paintPage(QPainter& painter, const CoverDesignDraft& draft, CoverLayerImageCache& layerImages);
     // PNG bytes of the page at W x H times the ratio. Throws CoverCaptureError.
     static QByteArray capturePngBytes(const CoverDesignDraft& draft, double pixelRatio = 1.0);
     // PNG bytes of exactly width x height: the page fitted and centred on

@@ -23,6 +23,8 @@ namespace {
 
 using Layer = CoverTextEffectRendering::Layer;
 using LayerKind = CoverTextEffectRendering::LayerKind;
+// An outline as pieces, a glyph or a character each.
+using TextEffectOutline = std::vector<QPainterPath>;
 
 // Bumped when fonts are added, so renderings laid out before a font arrived are not reused.
 std::atomic<int> gTextEffectFontGeneration{0};
@@ -35,15 +37,75 @@ void watchTextEffectFonts() {
 }
 
 // The glyph outlines of one laid-out line, in the layout's coordinates.
-void addTextEffectGlyphs(QPainterPath& path, const QTextLine& line) {
+void addTextEffectGlyphs(TextEffectOutline& outline, const QTextLine& line, const QTransform& toSize) {
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype index = 0; index < glyphs.size() && index < positions.size(); ++index) {
-            path.addPath(font.pathForGlyph(glyphs[index]).translated(positions[index]));
+            QPainterPath glyph = toSize.map(font.pathForGlyph(glyphs[index]).translated(positions[index]));
+            if (glyph.isEmpty()) continue;
+            glyph.setFillRule(Qt::WindingFill);
+            outline.push_back(std::move(glyph));
         }
     }
+}
+
+TextEffectOutline translatedOutline(const TextEffectOutline& outline, QPointF by) {
+    TextEffectOutline moved;
+    moved.reserve(outline.size());
+    for (const QPainterPath& piece : outline) moved.push_back(piece.translated(by));
+    return moved;
+}
+
+// Pieces whose boxes overlap become one, so a translucent brush does not
+// cover their common pixels twice.
+TextEffectOutline joinOverlappingPieces(const TextEffectOutline& outline) {
+    TextEffectOutline joined;
+    std::vector<QRectF> boxes;
+    for (const QPainterPath& piece : outline) {
+        QPainterPath merged = piece;
+        merged.setFillRule(Qt::WindingFill);
+        QRectF box = piece.boundingRect();
+        for (std::size_t index = 0; index < joined.size();) {
+            if (!boxes[index].intersects(box)) {
+                ++index;
+                continue;
+            }
+            merged.addPath(joined[index]);
+            box |= boxes[index];
+            joined.erase(joined.begin() + std::ptrdiff_t(index));
+            boxes.erase(boxes.begin() + std::ptrdiff_t(index));
+            index = 0;
+        }
+        joined.push_back(std::move(merged));
+        boxes.push_back(box);
+    }
+    return joined;
+}
+
+// The closed contours of an outline, each a path of its own.
+TextEffectOutline textEffectContours(const QPainterPath& path) {
+    TextEffectOutline contours;
+    for (int index = 0; index < path.elementCount(); ++index) {
+        const QPainterPath::Element element = path.elementAt(index);
+        if (element.isMoveTo() || contours.empty()) {
+            contours.emplace_back();
+            contours.back().moveTo(element);
+            continue;
+        }
+        if (element.isCurveTo() && index + 2 < path.elementCount()) {
+            contours.back().cubicTo(element, path.elementAt(index + 1), path.elementAt(index + 2));
+            index += 2;
+        } else {
+            contours.back().lineTo(element);
+        }
+    }
+    return contours;
+}
+
+TextEffectOutline piecesFor(const TextEffectOutline& outline, const QBrush& brush) {
+    return brush.isOpaque() ? outline : joinOverlappingPieces(outline);
 }
 
 // The text is laid out at whole pixels and scaled to the fractional size.
@@ -55,7 +117,7 @@ struct TextEffectScale {
 };
 
 struct StraightTextShape {
-    QPainterPath path;
+    TextEffectOutline outline;
     QSizeF size;
 };
 
@@ -87,15 +149,15 @@ StraightTextShape layOutStraightText(const QString& shown, const CoverTextEffect
     }
     layout.endLayout();
     StraightTextShape shape;
+    const QTransform toSize = QTransform::fromScale(scale.factor, scale.factor);
     for (QTextLine& line : lines) {
         const double spare = width - line.naturalTextWidth();
         const double x = alignment.testFlag(Qt::AlignHCenter) ? spare / 2
                          : alignment.testFlag(Qt::AlignRight) ? spare
                                                               : 0;
         line.setPosition(QPointF(x, line.position().y()));
-        addTextEffectGlyphs(shape.path, line);
+        addTextEffectGlyphs(shape.outline, line, toSize);
     }
-    shape.path = QTransform::fromScale(scale.factor, scale.factor).map(shape.path);
     shape.size = QSizeF(width, y) * scale.factor;
     return shape;
 }
@@ -131,8 +193,10 @@ std::vector<PathGlyph> layOutPathCharacters(const QStringList& characters, const
         }
         layout.endLayout();
         if (line.isValid()) {
-            addTextEffectGlyphs(glyph.path, line);
-            glyph.path = toSize.map(glyph.path);
+            TextEffectOutline pieces;
+            addTextEffectGlyphs(pieces, line, toSize);
+            for (const QPainterPath& piece : pieces) glyph.path.addPath(piece);
+            glyph.path.setFillRule(Qt::WindingFill);
             glyph.size = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent()) * scale.factor;
         }
         glyphs.push_back(glyph);
@@ -140,35 +204,42 @@ std::vector<PathGlyph> layOutPathCharacters(const QStringList& characters, const
     return glyphs;
 }
 
-Layer textEffectFill(const QPainterPath& path, const QBrush& brush, QPointF offset = {}) {
+Layer textEffectFill(const TextEffectOutline& outline, const QBrush& brush, QPointF offset = {}) {
     Layer layer;
     layer.kind = LayerKind::fill;
-    layer.path = path;
+    layer.pieces = piecesFor(outline, brush);
     layer.brush = brush;
     layer.offset = offset;
     return layer;
 }
 
 // The outline is stroked once here, so a repaint only fills it.
-Layer textEffectStroke(const QPainterPath& path, const QColor& color, double width) {
+Layer textEffectStroke(const TextEffectOutline& outline, const QColor& color, double width) {
     Layer layer;
     layer.kind = LayerKind::stroke;
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setCapStyle(Qt::RoundCap);
-    layer.path = stroker.createStroke(path);
+    // A stroke is the union of its contours' strokes; each is a small piece
+    // for the rasteriser.
+    TextEffectOutline stroked;
+    for (const QPainterPath& piece : outline) {
+        for (const QPainterPath& contour : textEffectContours(piece)) stroked.push_back(stroker.createStroke(contour));
+    }
     layer.brush = color;
+    layer.pieces = piecesFor(stroked, layer.brush);
     layer.strokeWidth = width;
     return layer;
 }
 
-Layer textEffectShadow(const QPainterPath& path, const QBrush& brush, QPointF offset, double blurRadius,
+// The mask is drawn opaque, so its pieces may overlap.
+Layer textEffectShadow(const TextEffectOutline& outline, const QBrush& brush, QPointF offset, double blurRadius,
                        int maskId = 0) {
     Layer layer;
     layer.maskId = maskId;
     layer.kind = LayerKind::shadow;
-    layer.path = path;
+    layer.pieces = outline;
     layer.brush = brush;
     layer.offset = offset;
     layer.blurRadius = blurRadius;
@@ -253,6 +324,16 @@ PathEffectRuns pathEffectRuns(const CoverTextEffectStyle& style) {
     return runs;
 }
 
+QImage textEffectAlphaOf(const QImage& drawn) {
+    QImage alpha(drawn.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        uchar* to = alpha.scanLine(y);
+        for (int x = 0; x < drawn.width(); ++x) to[x] = uchar(qAlpha(from[x]));
+    }
+    return alpha;
+}
+
 // Integer key of a device scale, in quarter steps.
 int textEffectScaleKeyOf(double deviceScale) { return std::clamp(int(std::lround(deviceScale * 4)), 1, 32); }
 
@@ -269,6 +350,12 @@ constexpr double kTextShadowPageReach = 2;
 constexpr double kTextShadowMaskPixels = 2048;
 
 }  // namespace
+
+QRectF CoverTextEffectRendering::Layer::bounds() const {
+    QRectF box;
+    for (const QPainterPath& piece : pieces) box |= piece.boundingRect();
+    return box;
+}
 
 CoverTextEffectRendering::CoverTextEffectRendering(const CoverTextEffectInput& input) : page_(input.pageSize) {
     const CoverTextStyleSelection selection = coverTextStyleSelectionFromStyle(input.style);
@@ -299,7 +386,7 @@ void CoverTextEffectRendering::buildStraight(const CoverTextEffectInput& input) 
         size_ = QSizeF(text.size.width() + 2 * side, text.size.height() + 2 * top);
     }
     textBox_ = QRectF(textOrigin, text.size);
-    const QPainterPath glyphs = text.path.translated(textOrigin);
+    const TextEffectOutline glyphs = translatedOutline(text.outline, textOrigin);
     const QRectF box = textBox_;
     const auto topToBottom = [&box](std::initializer_list<std::pair<double, QColor>> stops) {
         return textEffectGradient(box.topLeft(), box.bottomLeft(), stops);
@@ -387,10 +474,10 @@ void CoverTextEffectRendering::buildStraight(const CoverTextEffectInput& input) 
             const double inset = border / 2;
             borderLine.addRoundedRect(QRectF(QPointF(0, 0), size_).adjusted(inset, inset, -inset, -inset),
                                       std::max(0.0, radius - inset), std::max(0.0, radius - inset));
-            layers_.push_back(textEffectShadow(labelBox, coverTextColorAt(style.shadowColor, 0.16 * d + 0.18), {0, 4},
+            layers_.push_back(textEffectShadow({labelBox}, coverTextColorAt(style.shadowColor, 0.16 * d + 0.18), {0, 4},
                                                style.sizeH(), 1));
-            layers_.push_back(textEffectFill(labelBox, coverTextColorAt(style.labelBackgroundColor, 0.92)));
-            layers_.push_back(textEffectStroke(borderLine, style.strokeColor, border));
+            layers_.push_back(textEffectFill({labelBox}, coverTextColorAt(style.labelBackgroundColor, 0.92)));
+            layers_.push_back(textEffectStroke({borderLine}, style.strokeColor, border));
             layers_.push_back(textEffectFill(glyphs, white));
             break;
         }
@@ -426,7 +513,7 @@ void CoverTextEffectRendering::buildPath(const CoverTextEffectInput& input) {
 
     // Every character at its place, optionally moved within its own turned frame.
     const auto placed = [&](QPointF within) {
-        QPainterPath path;
+        TextEffectOutline outline;
         for (std::size_t index = 0; index < glyphs.size(); ++index) {
             if (glyphs[index].path.isEmpty()) continue;
             QTransform transform;
@@ -434,11 +521,11 @@ void CoverTextEffectRendering::buildPath(const CoverTextEffectInput& input) {
             transform.rotate(placements[index].angleDegrees);
             transform.translate(within.x() - glyphs[index].size.width() / 2,
                                 within.y() - glyphs[index].size.height() / 2);
-            path.addPath(transform.map(glyphs[index].path));
+            outline.push_back(transform.map(glyphs[index].path));
         }
-        return path;
+        return outline;
     };
-    const QPainterPath text = placed({});
+    const TextEffectOutline text = placed({});
     const PathEffectRuns runs = pathEffectRuns(style);
     if (runs.outerStroke) layers_.push_back(textEffectStroke(text, runs.outerStroke->first, runs.outerStroke->second));
     if (runs.stroke) layers_.push_back(textEffectStroke(text, runs.stroke->first, runs.stroke->second));
@@ -475,7 +562,7 @@ const std::vector<CoverTextEffectRendering::ShadowImage>& CoverTextEffectRenderi
     std::vector<ShadowImage> images(layers_.size());
     for (std::size_t index = 0; index < layers_.size(); ++index) {
         const Layer& layer = layers_[index];
-        if (layer.kind != LayerKind::shadow || layer.path.isEmpty()) continue;
+        if (layer.kind != LayerKind::shadow || layer.pieces.empty()) continue;
         const double sigma = coverTextBlurSigma(layer.blurRadius);
         // Wide blurs are made at a lower resolution: the detail they drop is blurred away.
         const double reduce = std::clamp(std::floor(sigma * deviceScale / 6), 1.0, 4.0);
@@ -483,42 +570,67 @@ const std::vector<CoverTextEffectRendering::ShadowImage>& CoverTextEffectRenderi
         SharpMask& mask = sharp[qMakePair(layer.maskId, scale)];
         if (mask.image.isNull()) {
             const double margin = margins.value(layer.maskId);
-            mask.bounds = layer.path.boundingRect().adjusted(-margin, -margin, margin, margin) & seen;
+            mask.bounds = layer.bounds().adjusted(-margin, -margin, margin, margin) & seen;
             if (mask.bounds.isEmpty()) continue;
             mask.scale = std::min(scale, kTextShadowMaskPixels / std::max(mask.bounds.width(), mask.bounds.height()));
-            mask.image = QImage(std::max(1, int(std::ceil(mask.bounds.width() * mask.scale))),
-                                std::max(1, int(std::ceil(mask.bounds.height() * mask.scale))), QImage::Format_Alpha8);
-            mask.image.fill(0);
-            QPainter painter(&mask.image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(mask.scale, mask.scale);
-            painter.translate(-mask.bounds.topLeft());
-            painter.fillPath(layer.path, QColor(Qt::black));
+            // Drawn in the painter's fast pixel format, then its alpha taken out.
+            QImage drawn(std::max(1, int(std::ceil(mask.bounds.width() * mask.scale))),
+                         std::max(1, int(std::ceil(mask.bounds.height() * mask.scale))),
+                         QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            {
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(mask.scale, mask.scale);
+                painter.translate(-mask.bounds.topLeft());
+                for (const QPainterPath& piece : layer.pieces) painter.fillPath(piece, QColor(Qt::black));
+            }
+            mask.image = textEffectAlphaOf(drawn);
         }
         QImage blurred = mask.image.copy();
         // A blur wider than the mask spreads it no further.
         blurCoverTextMask(blurred, std::min(sigma * mask.scale, kTextShadowMaskPixels));
         QImage coloured(blurred.size(), QImage::Format_ARGB32_Premultiplied);
-        coloured.fill(Qt::transparent);
-        {
+        const bool solid = layer.brush.style() == Qt::SolidPattern;
+        if (!solid) {
+            coloured.fill(Qt::transparent);
             QPainter painter(&coloured);
             painter.scale(mask.scale, mask.scale);
             painter.translate(-mask.bounds.topLeft());
             painter.fillRect(mask.bounds, layer.brush);
         }
+        // A solid colour is written straight into each pixel: a painter's
+        // fill of a large image spreads over threads that cost more than it.
+        const QRgb colour = qPremultiply(layer.brush.color().rgba());
         for (int y = 0; y < coloured.height(); ++y) {
             const uchar* alpha = blurred.constScanLine(y);
             auto* row = reinterpret_cast<QRgb*>(coloured.scanLine(y));
             for (int x = 0; x < coloured.width(); ++x) {
                 const uint a = alpha[x];
-                const QRgb p = row[x];
-                row[x] = qRgba(int(qRed(p) * a / 255), int(qGreen(p) * a / 255), int(qBlue(p) * a / 255),
-                               int(qAlpha(p) * a / 255));
+                const QRgb p = solid ? colour : row[x];
+                row[x] = qRgba(int((qRed(p) * a + 127) / 255), int((qGreen(p) * a + 127) / 255),
+                               int((qBlue(p) * a + 127) / 255), int((qAlpha(p) * a + 127) / 255));
             }
         }
         images[index] = {coloured, QRectF(mask.bounds.topLeft() + layer.offset, QSizeF(coloured.size()) / mask.scale)};
     }
     return *shadows_.insert(scaleKey, std::move(images));
+}
+
+QRectF CoverTextEffectRendering::inkBounds() const {
+    QRectF ink;
+    const double reach = kTextShadowPageReach * std::max(page_.width(), page_.height());
+    const QPointF centre = QRectF(QPointF(0, 0), size_).center();
+    const QRectF seen(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
+    for (const Layer& layer : layers_) {
+        QRectF drawn = layer.bounds();
+        if (layer.kind == LayerKind::shadow) {
+            const double margin = 3 * coverTextBlurSigma(layer.blurRadius) + 2;
+            drawn = drawn.adjusted(-margin, -margin, margin, margin) & seen;
+        }
+        if (!drawn.isEmpty()) ink |= drawn.translated(layer.offset);
+    }
+    return ink;
 }
 
 QSize CoverTextEffectRendering::shadowImageSize(std::size_t layer, double deviceScale) const {
@@ -542,11 +654,9 @@ void CoverTextEffectRendering::paint(QPainter& painter, const QPointF& origin) c
         switch (layer.kind) {
             case LayerKind::fill:
             case LayerKind::stroke:
-                if (layer.offset.isNull()) {
-                    painter.fillPath(layer.path, layer.brush);
-                } else {
-                    painter.fillPath(layer.path.translated(layer.offset), layer.brush);
-                }
+                painter.translate(layer.offset);
+                for (const QPainterPath& piece : layer.pieces) painter.fillPath(piece, layer.brush);
+                painter.translate(-layer.offset);
                 break;
             case LayerKind::shadow: {
                 if (shadows == nullptr) shadows = &shadowsAt(textEffectScaleKey(painter));
@@ -595,6 +705,11 @@ std::shared_ptr<const CoverTextEffectRendering> CoverTextEffectCache::rendering(
 void CoverTextEffectCache::clear() {
     recent_.clear();
     index_.clear();
+}
+
+int CoverTextEffectCache::fontGeneration() {
+    watchTextEffectFonts();
+    return gTextEffectFontGeneration.load();
 }
 
 CoverTextEffectCache& CoverTextEffectCache::shared() {

@@ -47,8 +47,11 @@ public:
     // One drawing step, bottom to top, in the box's coordinates.
     struct Layer {
         LayerKind kind = LayerKind::fill;
-        // A stroke's path is its outline, already stroked with round joins.
-        QPainterPath path;
+        // The outline in pieces (a glyph or a character each, a stroke's
+        // already stroked with round joins), filled one by one: Qt's
+        // rasteriser slows down far more than linearly with the outline it
+        // fills at once. Pieces overlap only where the brush is opaque.
+        std::vector<QPainterPath> pieces;
         QBrush brush;
         // stroke only: the width it was stroked with.
         double strokeWidth = 0;
@@ -58,6 +61,8 @@ public:
         // shadow only: the logical blur radius, and the outline it shares a mask with.
         double blurRadius = 0;
         int maskId = 0;
+
+        QRectF bounds() const;
     };
 
     explicit CoverTextEffectRendering(const CoverTextEffectInput& input);
@@ -68,6 +73,10 @@ public:
     const std::vector<Layer>& layers() const { return layers_; }
     // The box of the text itself inside the effect's box (straight mode).
     QRectF textBox() const { return textBox_; }
+    // Where painting reaches, in the box's coordinates: outlines, moved
+    // copies and shadows as far as they are made (empty when nothing is
+    // painted). It may lie partly outside the box.
+    QRectF inkBounds() const;
 
     // Paints with the box's top-left corner at origin. Shadows are made at
     // the painter's device scale the first time it is seen.
@@ -105,6 +114,8 @@ public:
     // How many renderings were laid out, for checks of the cache.
     int layoutCount() const { return layouts_; }
     void clear();
+    // Changes when fonts are added, so drawings made before a font arrived are not reused.
+    static int fontGeneration();
 
     // The one the cover renderer draws its text layers through.
     static CoverTextEffectCache& shared();
