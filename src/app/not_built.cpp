@@ -24,9 +24,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{ModuleServices, "library",
-                  "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
-                  "registered before"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
