@@ -54,11 +54,6 @@ void LibraryGraphDetailBody::showSelectNodeHint() const {
     showMessage(l10n::AppLocalizations::of().designGraphSelectNodeFirst());
 }
 
-void LibraryGraphDetailBody::showStateError(const QString& message) const {
-    const QString trimmed = text::trimmed(message);
-    showMessage(trimmed.isEmpty() ? l10n::AppLocalizations::of().communityRetryTitle() : trimmed);
-}
-
 QCoro::Task<qint64> LibraryGraphDetailBody::nextGraphSortOrder() {
     std::shared_ptr<const story::StoryGraphBundle> bundle = bundle_;
     if (!bundle) {

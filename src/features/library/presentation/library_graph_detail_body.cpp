@@ -46,7 +46,7 @@ LibraryGraphDetailBody::LibraryGraphDetailBody(LibraryGraphDetailBodyInputs inpu
     auto* holder = new QWidget;
     auto* holderLayout = new QVBoxLayout(holder);
     holderLayout->addWidget(progress, 0, Qt::AlignCenter);
-    show(Shown::loading, holder);
+    showContent(Shown::loading, holder);
     spawnLogged(reload(), kGraphBodyTag + QStringLiteral(" load failed: "));
 }
 
@@ -113,7 +113,7 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
     const story::StoryDesignGraphDescriptor* descriptor = story::findStoryDesignGraphDescriptor(row->kind);
     const bool registered = inputs_.viewRegistry && inputs_.viewRegistry->contributionFor(row->kind) != nullptr;
     if (descriptor == nullptr || row->kind != outlineKindText() || !registered) {
-        if (shown_ != Shown::placeholder) show(Shown::placeholder, new LibraryGraphPlaceholder(descriptor, row->kind));
+        if (shown_ != Shown::placeholder) showContent(Shown::placeholder, new LibraryGraphPlaceholder(descriptor, row->kind));
         co_return;
     }
     std::optional<RhythmTreeDetailSnapshot> snapshot;
@@ -138,7 +138,7 @@ void LibraryGraphDetailBody::refresh() { spawnLogged(reload(), kGraphBodyTag + Q
 void LibraryGraphDetailBody::showLoadFailure(const QString& text) {
     // A failed reload keeps what is shown; a first load says it failed.
     if (shown_ == Shown::loading) {
-        show(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), text));
+        showContent(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), text));
     }
 }
 
@@ -151,7 +151,7 @@ void LibraryGraphDetailBody::showNotFound() {
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(state);
     layout->addStretch(1);
-    show(Shown::notFound, holder);
+    showContent(Shown::notFound, holder);
 }
 
 void LibraryGraphDetailBody::showRhythmOutline(RhythmTreeDetailSnapshot snapshot) {
@@ -160,7 +160,7 @@ void LibraryGraphDetailBody::showRhythmOutline(RhythmTreeDetailSnapshot snapshot
     try {
         (void)story::RhythmTreeOutline::fromData(snapshot.blocks, snapshot.bundle, snapshot.work);
     } catch (const story::StoryPayloadTypeError& failure) {
-        show(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), QString::fromUtf8(failure.what())));
+        showContent(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), QString::fromUtf8(failure.what())));
         return;
     }
     bundle_ = std::make_shared<const story::StoryGraphBundle>(std::move(snapshot.bundle));
@@ -172,7 +172,7 @@ void LibraryGraphDetailBody::showRhythmOutline(RhythmTreeDetailSnapshot snapshot
     }
     auto* workspace = new story::RhythmTreeWorkspace(rhythmInputs());
     workspace->setObjectName(QStringLiteral("library-graph-rhythm-workspace"));
-    show(Shown::rhythmOutline, workspace);
+    showContent(Shown::rhythmOutline, workspace);
     workspace_ = workspace;
 }
 
@@ -235,7 +235,7 @@ QByteArray LibraryGraphDetailBody::capturePng() const {
     return bytes;
 }
 
-void LibraryGraphDetailBody::show(Shown shown, QWidget* content) {
+void LibraryGraphDetailBody::showContent(Shown shown, QWidget* content) {
     if (content_ != nullptr) {
         if (content_ == workspace_) workspace_ = nullptr;
         content_->hide();

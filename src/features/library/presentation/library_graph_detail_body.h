@@ -106,7 +106,7 @@ private:
     QCoro::Task<std::optional<database::StoryGraph>> loadGraphMeta(QString graphId);
     QCoro::Task<RhythmTreeDetailSnapshot> loadRhythmTreeSnapshot(QString graphId);
     void refresh();
-    void show(Shown shown, QWidget* content);
+    void showContent(Shown shown, QWidget* content);
     void showLoadFailure(const QString& text);
     void showNotFound();
     void showRhythmOutline(RhythmTreeDetailSnapshot snapshot);
@@ -114,7 +114,6 @@ private:
     QWidget* stateLabel(const QString& objectName, const QString& text) const;
     void showMessage(const QString& text) const;
     void showSelectNodeHint() const;
-    void showStateError(const QString& message) const;
     QString pictureFileName() const;
 
     LibraryGraphDetailBodyInputs inputs_;

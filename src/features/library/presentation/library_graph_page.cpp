@@ -299,6 +299,7 @@ void LibraryGraphPage::rebuild() {
     const bool wantGuide = showGuide_ && !graphKind_.isEmpty();
     const QString guideKind = effectiveGuideKind();
     if (guide_ != nullptr && (!wantGuide || guide_->property("guideKind").toString() != guideKind)) {
+        guide_->parentWidget()->hide();
         guide_->deleteLater();
         guide_ = nullptr;
     }
@@ -332,6 +333,8 @@ void LibraryGraphPage::rebuild() {
         } else {
             bodyArea_->layout()->addWidget(body_);
         }
+        // A widget given a new parent is hidden until shown again.
+        body_->show();
         if (previous != nullptr) {
             previous->setParent(nullptr);
             previous->deleteLater();
@@ -346,6 +349,7 @@ void LibraryGraphPage::rebuild() {
             [this] { spawnLogged(body_->editSelectedNode(), kGraphPageTag + QStringLiteral(" edit failed: ")); });
         column_->addWidget(toolbar_);
     } else if (!wantToolbar && toolbar_ != nullptr) {
+        toolbar_->hide();
         toolbar_->deleteLater();
         toolbar_ = nullptr;
     }
