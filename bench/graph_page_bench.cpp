@@ -4,7 +4,7 @@
 // workspace, through the database reads of the graph, its blocks, the work
 // and the chapters (`OutlinePageToFirstPaint`, p50 and p95); the outline
 // workspace at 1600 x 1000 rendered at twice its size and encoded as PNG
-// (`CaptureAndEncodeCanvas`).
+// (`CaptureAndEncodeCanvas/1`), and the render alone (`/0`).
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
@@ -108,16 +108,27 @@ void CaptureAndEncodeCanvas(benchmark::State& state) {
         return;
     }
     QWidget* canvas = page.body()->rhythmWorkspace();
-    page.resize(1600 + page.width() - canvas->width(), 1000 + page.height() - canvas->height());
-    for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+    // Twice: the guide card's height follows the width.
+    for (int pass = 0; pass < 2; ++pass) {
+        page.resize(1600 + page.width() - canvas->width(), 1000 + page.height() - canvas->height());
+        for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+    }
     state.counters["width"] = canvas->width();
     state.counters["height"] = canvas->height();
     for (auto _ : state) {
+        if (state.range(0) == 0) {
+            // The render alone, to tell it from the encoding.
+            QImage image(canvas->size() * 2, QImage::Format_RGB32);
+            image.setDevicePixelRatio(2.0);
+            canvas->render(&image);
+            benchmark::DoNotOptimize(image.constBits());
+            continue;
+        }
         const QByteArray png = page.body()->capturePng();
         state.counters["png_kb"] = double(png.size()) / 1024.0;
         benchmark::DoNotOptimize(png.constData());
     }
 }
-BENCHMARK(CaptureAndEncodeCanvas)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 20); });
+BENCHMARK(CaptureAndEncodeCanvas)->Arg(0)->Arg(1)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 20); });
 
 }  // namespace

@@ -224,14 +224,17 @@ std::optional<database::StoryGraphNode> LibraryGraphDetailBody::findSelectedNode
 QByteArray LibraryGraphDetailBody::capturePng() const {
     if (content_ == nullptr || shown_ != Shown::rhythmOutline) return {};
     constexpr qreal kRatio = 2.0;
-    QImage image(content_->size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+    // Opaque on the page's own colour: three channels encode faster than four.
+    QImage image(content_->size() * kRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(kRatio);
-    image.fill(Qt::transparent);
+    image.fill(palette().color(QPalette::Window));
     content_->render(&image);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // A light deflate: a picture of flat cards gains little from the slow levels.
+    constexpr int kPngQuality = 80;
+    image.save(&buffer, "PNG", kPngQuality);
     return bytes;
 }
 

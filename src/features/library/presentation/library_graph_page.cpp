@@ -284,7 +284,6 @@ void LibraryGraphPage::fillMenu(QMenu& menu) {
         if (!entry.enabled) icon = appearance::AppIconRole::lock;
         if (entry.id == QStringLiteral("add")) icon = appearance::AppIconRole::add;
         if (entry.id == QStringLiteral("display_settings")) icon = appearance::AppIconRole::tune;
-        if (entry.id == QStringLiteral("export_png")) icon = appearance::AppIconRole::image;
         QAction* action = menu.addAction(appearance::AppIcon::icon(icon, ink, 20), entry.label);
         action->setEnabled(entry.enabled);
         action->setData(entry.id);
