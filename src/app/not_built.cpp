@@ -24,9 +24,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{ModuleServices, "library",
-                  "StoryGraphViewRegistry with the rhythm, world, power and faction views, added into one "
-                  "registered before"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
@@ -83,6 +80,17 @@ constexpr std::array kNotBuilt = {
                   "settings action opens CoverSettingsPage in the frame's dialog"},
     NotBuiltEntry{Implementation, "LibraryCharacterLibraryPage",
                   "the desktop character library panel says it is not available"},
+    NotBuiltEntry{Implementation, "DesignWorldGraphView",
+                  "world graphs on the design graph page show its placeholder, without the Structure button; its "
+                  "display settings entry does nothing"},
+    NotBuiltEntry{Implementation, "BondRelationshipWorkspace",
+                  "bond graphs on the design graph page show its placeholder, without the Structure button; its "
+                  "display settings entry does nothing"},
+    NotBuiltEntry{Implementation, "PowerAndFactionGraphAdd",
+                  "the design graph page's add entry on power and faction graphs adds no stage or region"},
+    NotBuiltEntry{Implementation, "RhythmTreeChapterPlannerDrawer",
+                  "a beat selected on the design graph page opens no chapter planner; the outline's add, edit, "
+                  "delete and reorder requests and its AI actions are not handed to the workspace"},
     NotBuiltEntry{Implementation, "ForeshadowingBoardPage",
                   "the desktop foreshadowing panel says it is not available"},
     NotBuiltEntry{Page, "library-foreshadowing"},

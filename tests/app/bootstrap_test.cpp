@@ -264,7 +264,7 @@ private Q_SLOTS:
                               "AppPackageInfo",
                               "AppUrlLauncher", "AppClipboardService", "AppSecureStore", "AppDeepLinkService",
                               "AppDeviceInfoService", "AppFilePicker", "AppToastService", "AppShareService",
-                              "ProductLinks"}));
+                              "PictureGallerySaver", "ProductLinks"}));
         const auto cache = desktop->get<DesktopWorkRouteCache>();
         quillory::test::run(desktop->dispose());
         QVERIFY(cache->isDisposed());

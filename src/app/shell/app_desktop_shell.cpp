@@ -23,6 +23,7 @@
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/presentation/stats_page.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/domain/story_graph_view_registry.h"
 #include "features/story/presentation/chapter_detail_sheet.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
@@ -161,23 +162,18 @@ desktop::DesktopChapterDetailBuilder desktopChapterDetailBuilder(
 }
 
 desktop::DesktopGraphPageBuilder desktopGraphPageBuilder(std::shared_ptr<AppServiceRegistry> registry) {
-    std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry->find<story::StoryWorkspaceRepository>();
-    if (!workspace) return {};
-    std::shared_ptr<platform::PreferenceStore> preferences = registry->find<platform::PreferenceStore>();
-    std::shared_ptr<AppToastService> toasts = registry->find<AppToastService>();
-    return [registry, workspace, preferences, toasts](const desktop::DesktopGraphPageRequest& request,
-                                                      QWidget* parent) -> QWidget* {
+    // Without the view registry the work frame offers no design graph view.
+    if (!registry->contains<story::StoryWorkspaceRepository>() || !registry->contains<story::StoryGraphViewRegistry>()) {
+        return {};
+    }
+    return [registry](const desktop::DesktopGraphPageRequest& request, QWidget* parent) -> QWidget* {
         library::LibraryGraphPageInputs inputs;
-        inputs.repository = workspace->storyRepository();
-        inputs.preferences = preferences;
+        fillLibraryGraphPageServices(*registry, inputs);
         inputs.workId = request.workId;
         inputs.graphId = request.graphId;
         inputs.title = request.title;
         inputs.embedded = true;
         inputs.onClose = request.onClose;
-        if (toasts) {
-            inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
-        }
         const auto anchor = [held = QPointer<QWidget>(parent)] { return held.data(); };
         inputs.openAiPanel = libraryChapterAnalysisPanel(*registry, request.workId, anchor);
         return new library::LibraryGraphPage(std::move(inputs), parent);

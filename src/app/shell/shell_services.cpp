@@ -14,6 +14,7 @@
 #include "shell/app_share_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
+#include "platform/photos/picture_gallery_saver.h"
 #include "platform/preferences/file_preference_store.h"
 #include "platform/secure_store/keychain_secure_storage.h"
 #include "platform/window/desktop_window_control.h"
@@ -67,6 +68,7 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
         ProductLinks::standard().webSite.toString());
     bundle.filePicker = std::make_shared<AppFilePicker>(std::make_shared<QtFileDialogs>());
     bundle.toast = std::make_shared<AppToastService>();
+    bundle.gallerySaver = std::make_shared<platform::PicturesFolderGallerySaver>();
     co_return bundle;
 }
 
@@ -116,6 +118,7 @@ QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> regi
     registry->registerSingleton(bundle.filePicker);
     registry->registerSingleton(bundle.toast);
     registry->registerSingleton(bundle.share);
+    registry->registerSingleton(bundle.gallerySaver);
     registry->registerSingleton(std::make_shared<ProductLinks>(ProductLinks::standard()));
 }
 

@@ -21,6 +21,7 @@ class RuntimeFontLoader;
 
 namespace quillory::platform {
 class DesktopWindowControl;
+class PictureGallerySaver;
 class PreferenceStore;
 class SecureStorage;
 }  // namespace quillory::platform
@@ -80,6 +81,8 @@ struct ShellServiceBundle {
     std::shared_ptr<AppFilePicker> filePicker;
     std::shared_ptr<AppToastService> toast;
     std::shared_ptr<AppShareService> share;
+    // The desktop has no picture gallery: pictures go to the Pictures folder.
+    std::shared_ptr<platform::PictureGallerySaver> gallerySaver;
 };
 
 namespace ShellServices {
@@ -92,7 +95,7 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment);
 // AppAssetFolder, the DesktopWindowControl when the environment has one, on
 // a desktop build the work route cache, then AppPackageInfo, AppUrlLauncher,
 // AppClipboardService, AppSecureStore, AppDeepLinkService,
-// AppDeviceInfoService, AppFilePicker, AppToastService, AppShareService, ProductLinks.
+// AppDeviceInfoService, AppFilePicker, AppToastService, AppShareService, PictureGallerySaver, ProductLinks.
 QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> registry,
                                         ShellEnvironment environment);
 

@@ -225,6 +225,7 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::radioUnchecked, "radio_button_unchecked"},
     RoleName{AppIconRole::update, "update"},
     RoleName{AppIconRole::block, "block"},
+    RoleName{AppIconRole::timeline, "timeline"},
 };
 
 constexpr std::array kRoles = [] {

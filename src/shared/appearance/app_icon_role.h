@@ -212,6 +212,7 @@ enum class AppIconRole {
     radioUnchecked,
     update,
     block,
+    timeline,
 };
 
 }  // namespace quillory::appearance

@@ -3,6 +3,7 @@
 #include "../../features/story/workspace/workspace_fixture.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/library_app_module.h"
 #include "app/shell/app_desktop_shell.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/library/presentation/library_graph_detail_body.h"
@@ -29,6 +30,7 @@ namespace desktop_panel_builders_test {
 struct BuilderSpace {
     explicit BuilderSpace(bool withAiPanel) {
         registry->registerSingleton(workspace);
+        app::ensureStoryGraphViewRegistry(*registry);
         if (withAiPanel) {
             registry->registerSingleton(std::make_shared<ai::AiPanelService>(
                 ai::AiPanelService{[this](ai::AiPanelRequest request) -> QCoro::Task<std::optional<QString>> {
@@ -82,6 +84,16 @@ private Q_SLOTS:
         QCOMPARE(request.workId, space.workId);
         QCOMPARE(request.anchor.data(), &panel);
         QVERIFY(request.repository == space.workspace);
+    }
+
+    // Without the view registry the work frame offers no design graph view.
+    void noGraphPanelsWithoutTheViewRegistry() {
+        WorkspaceSpace space;
+        auto registry = std::make_shared<app::AppServiceRegistry>();
+        registry->registerSingleton(std::shared_ptr<story::StoryWorkspaceRepository>(space.open()));
+        QVERIFY(!app::desktopGraphPageBuilder(registry));
+        app::ensureStoryGraphViewRegistry(*registry);
+        QVERIFY(app::desktopGraphPageBuilder(registry));
     }
 
     void aGraphPanelsWorkspaceReachesTheAiPanel() {

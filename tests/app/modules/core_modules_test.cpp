@@ -25,7 +25,9 @@
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
+#include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/domain/story_graph_view_registry.h"
 #include "features/story/domain/reader_annotation_store.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_icon.h"
@@ -111,13 +113,46 @@ private Q_SLOTS:
         const qsizetype shell = names.indexOf(QStringLiteral("ProductLinks"));
         QCOMPARE(names.mid(shell + 1),
                  QStringList({"AppDatabase", "WritingSessionStore", "StatsRepository", "ReadingStatProvider",
-                              "LibraryWorkspaceCapability", "CoverFileStorage", "ImageLoader", "CoverImageResolver",
+                              "LibraryWorkspaceCapability", "StoryGraphViewRegistry", "CoverFileStorage", "ImageLoader", "CoverImageResolver",
                               "StoryWorkspaceRepository", "AiPanelService"}));
         QVERIFY(registry->get<LibraryWorkspaceCapability>()->supported);
         const auto db = registry->get<database::AppDatabase>();
         QVERIFY(db->filePath().startsWith(profile.homePath()));
         quillory::test::run(registry->dispose());
         QVERIFY(db->isClosed());
+    }
+
+    // The design graph views go into a registry registered before, else a new
+    // one; without a document store there is none.
+    void theGraphViewRegistry_data() {
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<bool>("documentStore");
+        QTest::newRow("new") << false << true;
+        QTest::newRow("earlier") << true << true;
+        QTest::newRow("no document store") << false << false;
+    }
+    void theGraphViewRegistry() {
+        QFETCH(bool, earlier);
+        QFETCH(bool, documentStore);
+        FreshProductProfile profile;
+        auto registry = shellRegistry(profile);
+        std::shared_ptr<story::StoryGraphViewRegistry> before;
+        if (earlier) {
+            before = std::make_shared<story::StoryGraphViewRegistry>();
+            registry->registerSingleton(before);
+        }
+        LibraryAppModule::DocumentStoreFactory noStore = [] { return std::shared_ptr<story::ChapterDocumentStore>(); };
+        LibraryAppModule library(documentStore ? LibraryAppModule::DocumentStoreFactory() : noStore);
+        quillory::test::run(library.registerServices(*registry));
+        const std::shared_ptr<story::StoryGraphViewRegistry> views = registry->find<story::StoryGraphViewRegistry>();
+        QCOMPARE(views != nullptr, documentStore || earlier);
+        if (earlier) QCOMPARE(views, before);
+        if (documentStore) {
+            for (const char* kind : {"rhythm_tree", "world", "power", "faction"}) {
+                QVERIFY2(views->contributionFor(QString::fromLatin1(kind)) != nullptr, kind);
+            }
+        }
+        quillory::test::run(registry->dispose());
     }
 
     void aDatabaseRegisteredBeforeIsReusedAndNotClosedTwice() {

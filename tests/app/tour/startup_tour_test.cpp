@@ -325,6 +325,28 @@ private Q_SLOTS:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(window, QStringLiteral("06b-sample-work-workspace"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // The story outline in the workspace's graph panel, beside the chapter.
+        {
+            auto* frame = product.find<desktop::DesktopWorkWorkspaceFrame>(QStringLiteral("desktop-workspace-frame-") +
+                                                                         sampleId);
+            QVERIFY(frame != nullptr);
+            QCoro::Task<void> opening = frame->openPanel(desktop::DesktopWorkPanel::outline);
+            library::LibraryGraphPage* panelPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (panelPage = frame->findChild<library::LibraryGraphPage*>(QStringLiteral("library-graph-page"))) !=
+                        nullptr &&
+                    panelPage->body()->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
+                    panelPage->body()->rhythmWorkspace()->isOutlineStateReady(),
+                30000);
+            QTRY_VERIFY(opening.isReady());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("06b-sample-outline-panel"));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QTest::mouseClick(panelPage->findChild<QAbstractButton*>(QStringLiteral("desktop-graph-panel-close")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!frame->activePanel().has_value());
+            QTRY_VERIFY(frame->findChild<library::LibraryGraphPage*>() == nullptr);
+        }
         // The author's caret in the chapter, where the chords are pressed.
         product.find<editor::EditorShell>(QStringLiteral("chapterEditorShell"))
             ->view()

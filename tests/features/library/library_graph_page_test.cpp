@@ -1,19 +1,32 @@
 #include "test_registry.h"
 
+#include "open_panel.h"
 #include "scoped_language.h"
+#include "screenshots.h"
 
 #include "../story/workspace/workspace_fixture.h"
 
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
-#include "features/library/presentation/library_graph_picture.h"
+#include "features/library/presentation/library_graph_page_parts.h"
+#include "features/library/presentation/library_work_badge.h"
 #include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
+#include "features/story/domain/story_graph_view_registry.h"
+#include "l10n/app_localizations.h"
+#include "platform/photos/picture_gallery_saver.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/appearance/app_icon_role.h"
+#include "shell/app_share_service.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -24,27 +37,59 @@ using quillory::test::run;
 
 namespace graph_page_test {
 
+class ScriptedShare final : public app::AppShareService {
+public:
+    explicit ScriptedShare(app::ShareResult answer) : answer_(answer) {}
+    QCoro::Task<app::ShareResult> share(app::SharePayload payload) override {
+        shared.push_back(std::move(payload));
+        co_return answer_;
+    }
+    bool supportsWeChatSessionShare() const override { return false; }
+    QCoro::Task<std::optional<app::ShareResult>> shareToWeChatSession(app::SharePayload) override {
+        co_return std::nullopt;
+    }
+    std::vector<app::SharePayload> shared;
+
+private:
+    app::ShareResult answer_;
+};
+
+std::shared_ptr<const story::StoryGraphViewRegistry> builtInViews() {
+    return std::make_shared<const story::StoryGraphViewRegistry>(std::vector<story::StoryGraphViewContribution>{
+        story::createRhythmGraphContribution(), story::createWorldGraphContribution(),
+        story::createPowerGraphContribution(), story::createFactionGraphContribution()});
+}
+
 struct GraphSpace {
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
+    std::shared_ptr<platform::PreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
     QString workId;
     QStringList pushed;
     QStringList messages;
 
-    GraphSpace() {
+    GraphSpace() { workId = newWork(); }
+    QString newWork() {
         NouvraWorkDraft draft;
         draft.title = QStringLiteral("The Lamp-Keeper");
-        workId = run(workspace->createWork(draft)).id;
+        return run(workspace->createWork(draft)).id;
     }
-    std::unique_ptr<LibraryGraphPage> page(const QString& graphId, bool embedded = false,
+    story::StoryRepository& story() { return *workspace->storyRepository(); }
+    database::StoryGraph outline() {
+        story::StoryDesignGraphSeeds seeds(workspace->database(), story());
+        return run(seeds.createRhythmGraphSeed(QString(), workId, 12));
+    }
+    database::StoryGraph graph(const QString& kind, const QString& title = QString(), const QString& work = {}) {
+        return run(story().graphs().createManualGraph(kind, title, work.isEmpty() ? workId : work));
+    }
+    std::unique_ptr<LibraryGraphPage> page(const QString& graphId,
                                            const std::function<void(LibraryGraphPageInputs&)>& adjust = {}) {
         LibraryGraphPageInputs inputs;
         inputs.repository = workspace->storyRepository();
-        inputs.preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        inputs.preferences = preferences;
+        inputs.viewRegistry = builtInViews();
         inputs.workId = workId;
         inputs.graphId = graphId;
-        inputs.embedded = embedded;
-        if (embedded) inputs.title = QStringLiteral("Panel");
         inputs.pop = [] { return false; };
         inputs.push = [this](const QString& name, const QHash<QString, QString>&, const LibraryWorkRouteQuery& query) {
             pushed << name + (query.isEmpty() ? QString() : QStringLiteral("?") + query.front().first + QStringLiteral("=") + query.front().second);
@@ -59,7 +104,24 @@ struct GraphSpace {
         made->show();
         return made;
     }
+    std::unique_ptr<LibraryGraphPage> shownOutline(const std::function<void(LibraryGraphPageInputs&)>& adjust = {}) {
+        auto made = page(outline().id, adjust);
+        [&made] {
+            QTRY_COMPARE(made->body()->shown(), LibraryGraphDetailBody::Shown::rhythmOutline);
+            QTRY_COMPARE(made->graphKind(), QStringLiteral("rhythm_tree"));
+        }();
+        return made;
+    }
+    std::vector<database::StoryGraphNode> nodes(const QString& graphId) {
+        return run(story().graphs().getGraphBundle(graphId)).nodes;
+    }
 };
+
+QStringList menuIds(const LibraryGraphPage& page) {
+    QStringList ids;
+    for (const LibraryGraphMenuEntry& entry : page.menuEntries()) ids << (entry.enabled ? entry.id : QStringLiteral("-"));
+    return ids;
+}
 
 }  // namespace graph_page_test
 
@@ -77,59 +139,349 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("graph_7.png");
         QTest::newRow("separators") << QStringLiteral(" Act 1: Fog/Road ") << QStringLiteral("Act_1__Fog_Road_7.png");
+        QTest::newRow("asterisk and question") << QStringLiteral("a*b?c") << QStringLiteral("a_b_c_7.png");
         QTest::newRow("control") << QStringLiteral("a\tb\x01") << QStringLiteral("a_b__7.png");
+        QTest::newRow("wide blank") << QStringLiteral("a\u3000b") << QStringLiteral("a_b_7.png");
     }
     void namesThePictureFile() {
         QFETCH(QString, title);
         QFETCH(QString, expected);
-        QCOMPARE(graphPictureFileName(title, 7), expected);
+        QCOMPARE(LibraryGraphDetailBody::buildGraphPngFileName(title, 7), expected);
     }
 
-    void titlesByKind_data() {
+    void titles_data() {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("outline") << QStringLiteral("rhythm_tree") << QStringLiteral("Mine") << QStringLiteral("Story outline");
-        QTest::newRow("faction stored") << QStringLiteral("faction") << QStringLiteral("Houses") << QStringLiteral("Houses");
-        QTest::newRow("faction blank") << QStringLiteral("faction") << QString() << QStringLiteral("Design Maps");
-        QTest::newRow("world blank") << QStringLiteral("world") << QString() << QStringLiteral("Worldview");
+        const QString none;
+        QTest::newRow("panel en") << "en" << "bond" << "Mine" << "Relations panel" << "Relations panel";
+        QTest::newRow("world en") << "en" << "world" << none << none << "World settings";
+        QTest::newRow("world zh") << "zh" << "world" << none << none << "世界设定";
+        QTest::newRow("bond en") << "en" << "bond" << "Mine" << none << "Relationships";
+        QTest::newRow("outline en") << "en" << "rhythm_tree" << "Mine" << none << "Story outline";
+        QTest::newRow("outline zh") << "zh" << "rhythm_tree" << "Mine" << none << "故事大纲";
+        QTest::newRow("faction stored") << "en" << "faction" << "Houses" << none << "Houses";
+        QTest::newRow("faction blank en") << "en" << "faction" << none << none << "Design Maps";
+        QTest::newRow("faction blank zh") << "zh" << "faction" << none << none << "设计图谱";
+        QTest::newRow("unknown graph zh") << "zh" << none << none << none << "设计图谱";
     }
-    void titlesByKind() {
+    void titles() {
+        QFETCH(QString, language);
         QFETCH(QString, kind);
         QFETCH(QString, stored);
+        QFETCH(QString, panel);
         QFETCH(QString, expected);
-        QCOMPARE(resolveGraphPageTitle(kind, stored), expected);
+        texts_.reset();
+        texts_.emplace(language);
+        GraphSpace space;
+        const QString graphId = kind.isEmpty() ? QStringLiteral("missing") : space.graph(kind, stored).id;
+        auto page = space.page(graphId, [&panel](LibraryGraphPageInputs& inputs) {
+            if (!panel.isEmpty()) inputs.title = panel;
+        });
+        QTRY_VERIFY(page->body()->shown() != LibraryGraphDetailBody::Shown::loading);
+        QTRY_COMPARE(page->graphKind(), kind);
+        QTRY_COMPARE(page->titleText(), expected);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("library-graph-title"))->text(), expected);
+    }
+
+    // The menu by the page's case; the read-only notice shows as "-".
+    void menuAndToolbar_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QStringList>("menu");
+        QTest::addColumn<bool>("toolbar");
+        const QStringList readOnlyMenu{"-", "export_png", "share"};
+        const QStringList generic{"add", "export_png", "share"};
+        const QStringList display{"export_png", "display_settings"};
+        for (const char* kind : {"rhythm_tree", "bond", "world", "power", "faction", "timeline"}) {
+            QTest::newRow(qPrintable(QStringLiteral("read-only %1").arg(kind))) << kind << true << readOnlyMenu << false;
+        }
+        QTest::newRow("outline") << "rhythm_tree" << false << display << false;
+        QTest::newRow("bond") << "bond" << false << display << false;
+        QTest::newRow("world") << "world" << false << display << false;
+        QTest::newRow("power") << "power" << false << generic << false;
+        QTest::newRow("faction") << "faction" << false << generic << false;
+        QTest::newRow("other kind") << "timeline" << false << generic << true;
+        QTest::newRow("empty kind") << "" << false << generic << true;
+    }
+    void menuAndToolbar() {
+        QFETCH(QString, kind);
+        QFETCH(bool, readOnly);
+        QFETCH(QStringList, menu);
+        QFETCH(bool, toolbar);
+        GraphSpace space;
+        if (readOnly) space.space.sql(QStringLiteral("UPDATE story_works SET source_type = 'model_essay'"));
+        const QString graphId = kind.isEmpty() ? QStringLiteral("missing") : space.graph(kind).id;
+        auto page = space.page(graphId);
+        if (kind.isEmpty()) {
+            QTRY_COMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::notFound);
+        } else {
+            QTRY_COMPARE(page->graphKind(), kind);
+            QTRY_COMPARE(page->isReadOnly(), readOnly);
+        }
+        QCOMPARE(menuIds(*page), menu);
+        QCOMPARE(page->showsBottomToolbar(), toolbar);
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("library-graph-outline"))->isVisible(),
+                 kind == QStringLiteral("rhythm_tree"));
+        // Only other kinds sit in the framed shell.
+        QCOMPARE(page->findChild<LibraryGraphCanvasShell*>() != nullptr, kind == "timeline" || kind.isEmpty());
+    }
+
+    void closingAWorldGuideHidesItForEveryWorldGraph() {
+        GraphSpace space;
+        const database::StoryGraph first = space.graph(QStringLiteral("world"));
+        auto page = space.page(first.id);
+        QTRY_VERIFY(page->showsGuide());
+        auto* card = page->findChild<QWidget*>(QStringLiteral("library-graph-guide"));
+        QVERIFY(card->findChild<QLabel*>(QStringLiteral("noticeDescription"))->text().contains(
+            QStringLiteral("Start from world rules")));
+        QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("noticeClose")), Qt::LeftButton);
+        QTRY_VERIFY(!page->showsGuide());
+
+        space.workId = space.newWork();
+        auto other = space.page(space.graph(QStringLiteral("world")).id);
+        QTRY_COMPARE(other->graphKind(), QStringLiteral("world"));
+        QVERIFY(!other->showsGuide());
+        // Another kind still has its card.
+        auto power = space.page(space.graph(QStringLiteral("power")).id);
+        QTRY_VERIFY(power->showsGuide());
     }
 
     void unknownGraphShowsNotFound() {
         GraphSpace space;
         auto page = space.page(QStringLiteral("missing"));
         QTRY_COMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::notFound);
+        QVERIFY(!page->showsGuide());
     }
 
-    void outlineShowsTheWorkspaceAndExportsAtTwiceItsSize() {
+    void aFailedReloadKeepsTheEarlierBundle() {
         GraphSpace space;
-        story::StoryDesignGraphSeeds seeds(space.workspace->database(), *space.workspace->storyRepository());
-        const database::StoryGraph graph = run(seeds.createEmptyRhythmGraph(space.workId));
-        auto page = space.page(graph.id);
-        QTRY_COMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::rhythmOutline);
-        QCOMPARE(page->titleText(), QStringLiteral("Story outline"));
-        QCOMPARE(page->menuIds(), (QStringList{QStringLiteral("export_png"), QStringLiteral("display_settings")}));
-        const QImage picture = QImage::fromData(page->body()->capturePng(), "PNG");
-        QCOMPARE(picture.size(), page->body()->rhythmWorkspace()->size() * 2);
+        auto page = space.shownOutline();
+        const std::shared_ptr<const story::StoryGraphBundle> before = page->body()->bundle();
+        space.space.sql(QStringLiteral("ALTER TABLE story_graph_nodes RENAME TO story_graph_nodes_gone"));
+        run(page->body()->reload());
+        QCOMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::rhythmOutline);
+        QCOMPARE(page->body()->bundle(), before);
     }
 
-    void otherKindShowsThePlaceholder() {
+    void placeholders_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("outline without its view") << "rhythm_tree" << false << "Rhythm tree"
+                                                  << int(appearance::AppIconRole::timeline);
+        QTest::newRow("power") << "power" << true << "power" << int(appearance::AppIconRole::hub);
+        QTest::newRow("world") << "world" << true << "World" << int(appearance::AppIconRole::globe);
+    }
+    void placeholders() {
+        QFETCH(QString, kind);
+        QFETCH(bool, registered);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
         GraphSpace space;
-        const database::StoryGraph graph = run(space.workspace->storyRepository()->graphs().createManualGraph(
-            QStringLiteral("power"), QStringLiteral("Ranks"), space.workId));
-        auto page = space.page(graph.id);
+        auto page = space.page(space.graph(kind).id, [registered](LibraryGraphPageInputs& inputs) {
+            if (!registered) inputs.viewRegistry = std::make_shared<const story::StoryGraphViewRegistry>();
+        });
         QTRY_COMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::placeholder);
-        QCOMPARE(page->titleText(), QStringLiteral("Ranks"));
+        auto* placeholder = page->findChild<LibraryGraphPlaceholder*>();
+        QCOMPARE(placeholder->titleText(), title);
+        QCOMPARE(placeholder->findChild<QLabel*>(QStringLiteral("library-graph-placeholder-icon"))->property("iconRole").toInt(), icon);
+        QTRY_COMPARE(page->graphKind(), kind);
+        QTRY_VERIFY(placeholder->isVisible());
+        if (kind == QStringLiteral("power")) page->grab().save(test::screenshotPath(QStringLiteral("library/graph-placeholder.png")));
         // There is no graph to picture: exporting does nothing and says nothing.
         QVERIFY(page->body()->capturePng().isEmpty());
-        run(page->exportPng());
+        run(page->body()->exportPng());
+        run(page->body()->sharePng());
         QCOMPARE(space.messages, QStringList());
+    }
+
+    void theGenericAdd_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("largest");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qint64>("order");
+        QTest::newRow("blank") << QStringLiteral("   ") << qint64(-1) << QString() << qint64(0);
+        QTest::newRow("empty graph") << QStringLiteral(" Word ") << qint64(-1) << QStringLiteral("Word") << qint64(1);
+        QTest::newRow("after the largest") << QStringLiteral("Word") << qint64(4) << QStringLiteral("Word") << qint64(5);
+    }
+    void theGenericAdd() {
+        QFETCH(QString, typed);
+        QFETCH(qint64, largest);
+        QFETCH(QString, label);
+        QFETCH(qint64, order);
+        GraphSpace space;
+        const database::StoryGraph graph = space.graph(QStringLiteral("timeline"));
+        if (largest >= 0) {
+            story::StoryGraphNodeDraft draft{graph.id, std::nullopt, QStringLiteral("manual"), QStringLiteral("Old"),
+                                             json::Json::object(), largest};
+            run(space.story().graphs().createGraphNode(std::move(draft)));
+        }
+        auto page = space.page(graph.id);
+        QTRY_COMPARE(page->graphKind(), QStringLiteral("timeline"));
+        QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("library-graph-toolbar-add")), Qt::LeftButton);
+        app::AppPanelLayer* layer = test::waitForOpenPanel(*page);
+        QVERIFY(layer);
+        auto* field = layer->findChild<QLineEdit*>(QStringLiteral("graph-add-node-title"));
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        const std::size_t before = largest >= 0 ? 1 : 0;
+        if (label.isEmpty()) {
+            QTRY_VERIFY(layer->isFinished());
+            QCOMPARE(space.nodes(graph.id).size(), before);
+            return;
+        }
+        QTRY_COMPARE(space.nodes(graph.id).size(), before + 1);
+        const database::StoryGraphNode made = space.nodes(graph.id).back();
+        QCOMPARE(made.label, label);
+        QCOMPARE(made.nodeType, QStringLiteral("manual"));
+        QCOMPARE(made.payloadJson, QStringLiteral("{\"source\":\"manual\"}"));
+        QCOMPARE(made.sortOrder, order);
+        QCOMPARE(run(page->body()->nextGraphSortOrder()), order + 1);
+    }
+
+    void theInspectorNeedsALabelAndKeepsThePayload() {
+        GraphSpace space;
+        const database::StoryGraph graph = space.graph(QStringLiteral("timeline"));
+        story::StoryGraphNodeDraft draft{graph.id, std::nullopt, QStringLiteral("chapter_beat"), QStringLiteral("Fog"),
+                                         json::Json{{"source", "derived"}, {"chapterId", "c-1"}, {"weight", 3}}, 1};
+        const database::StoryGraphNode node = run(space.story().graphs().createGraphNode(std::move(draft)));
+        auto page = space.page(graph.id);
+        QTRY_COMPARE(page->graphKind(), QStringLiteral("timeline"));
+        QCoro::Task<void> editing = page->body()->editNode(node);
+        app::AppPanelLayer* layer = test::waitForOpenPanel(*page);
+        QVERIFY(layer);
+        QTRY_VERIFY(layer->graphicsEffect() == nullptr);
+        page->grab().save(test::screenshotPath(QStringLiteral("library/graph-inspector.png")));
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        const QStringList badges = layer->findChild<LibraryBadgeStrip*>(QStringLiteral("graph-inspector-badges"))->labels();
+        QCOMPARE(badges, (QStringList{texts.designGraphInspectorNodeType(texts.designGraphInspectorNodeTypeChapterBeat()),
+                                      texts.designGraphInspectorSource(texts.designGraphInspectorSourceDerived()),
+                                      texts.designGraphInspectorChapter(QStringLiteral("c-1")),
+                                      texts.designGraphNodeBlockBadge()}));
+        auto* label = layer->findChild<QLineEdit*>(QStringLiteral("graph-inspector-label"));
+        auto* save = layer->findChild<QPushButton*>(QStringLiteral("graph-inspector-save"));
+        label->setText(QStringLiteral("  "));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!layer->isFinished());
+        label->setText(QStringLiteral(" Fog rises "));
+        layer->findChild<QPlainTextEdit*>(QStringLiteral("graph-inspector-summary"))->setPlainText(QStringLiteral(" Grey "));
+        QTest::mouseClick(save, Qt::LeftButton);
+        run(std::move(editing));
+        const database::StoryGraphNode saved = space.nodes(graph.id).front();
+        QCOMPARE(saved.label, QStringLiteral("Fog rises"));
+        QCOMPARE(saved.payloadJson, QStringLiteral("{\"source\":\"derived\",\"chapterId\":\"c-1\",\"weight\":3,\"summary\":\"Grey\"}"));
+        QCOMPARE(space.messages, QStringList{texts.designGraphInspectorSavedSnackBar(QStringLiteral("Fog rises"))});
+    }
+
+    void editWithoutASelectionAsksForOne() {
+        GraphSpace space;
+        auto page = space.page(space.graph(QStringLiteral("timeline")).id);
+        QTRY_COMPARE(page->graphKind(), QStringLiteral("timeline"));
+        QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("library-graph-toolbar-edit")), Qt::LeftButton);
+        QTRY_COMPARE(space.messages, QStringList{l10n::AppLocalizations::of().designGraphSelectNodeFirst()});
+    }
+
+    void theBeatRangeAnswers_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("no block") << "no block" << "当前节点没有可写入的数据块";
+        QTest::newRow("missing block") << "missing block" << "未找到当前节奏节点";
+        QTest::newRow("refused") << "book" << "未找到目标小节奏";
+        QTest::newRow("saved") << "beat" << "";
+    }
+    void theBeatRangeAnswers() {
+        QFETCH(QString, node);
+        QFETCH(QString, answer);
+        GraphSpace space;
+        auto page = space.shownOutline();
+        const std::shared_ptr<const story::StoryGraphBundle> bundle = page->body()->bundle();
+        database::StoryGraphNode target;
+        for (const database::StoryGraphNode& each : bundle->nodes) {
+            if (each.nodeType == (node == QStringLiteral("book") ? QStringLiteral("rhythm_book") : QStringLiteral("rhythm_minor"))) {
+                target = each;
+                break;
+            }
+        }
+        if (node == QStringLiteral("no block")) target.blockId.reset();
+        if (node == QStringLiteral("missing block")) target.blockId = QStringLiteral("gone");
+        const json::Json range = LibraryGraphDetailBody::decodePayload(
+            run(space.story().blocks().getBlock(target.blockId.value_or(QString()))).value_or(database::StoryBlock{}).payloadJson);
+        const int start = int(json::readInt(range, "startChapter").value_or(1));
+        const int end = int(json::readInt(range, "endChapter").value_or(start));
+        QCoro::Task<std::optional<QString>> saving = page->body()->saveBeatRange(target, start, end);
+        const std::optional<QString> answered = run(std::move(saving));
+        QCOMPARE(answered.value_or(QString()), answer);
+        QCOMPARE(answered.has_value(), !answer.isEmpty());
+    }
+
+    void exportsThePicture_data() {
+        QTest::addColumn<QString>("gallery");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("pictures folder") << "folder" << true;
+        QTest::newRow("unwritable folder") << "unwritable" << false;
+        QTest::newRow("no gallery") << "none" << false;
+    }
+    void exportsThePicture() {
+        QFETCH(QString, gallery);
+        QFETCH(bool, saved);
+        QTemporaryDir temporary;
+        const QString folder = QDir(temporary.path()).filePath(QStringLiteral("Pictures/Quillory"));
+        if (gallery == QStringLiteral("unwritable")) {
+            QFile blocker(QDir(temporary.path()).filePath(QStringLiteral("Pictures")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        GraphSpace space;
+        auto page = space.shownOutline([&](LibraryGraphPageInputs& inputs) {
+            if (gallery != QStringLiteral("none")) inputs.gallerySaver = std::make_shared<platform::PicturesFolderGallerySaver>(folder);
+        });
+        run(page->body()->exportPng());
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        QCOMPARE(space.messages, QStringList{saved ? texts.designGraphExportSuccess() : texts.designGraphShareFailed()});
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.png")});
+        QCOMPARE(files.size(), saved ? 1 : 0);
+        if (saved) {
+            QVERIFY(files.front().startsWith(QStringLiteral("节奏树_")));
+            QVERIFY(!QImage(QDir(folder).filePath(files.front())).isNull());
+        }
+    }
+
+    void sharesThePicture_data() {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("unavailable") << int(app::ShareResult::Unavailable) << true;
+        QTest::newRow("dismissed") << int(app::ShareResult::Dismissed) << false;
+        QTest::newRow("success") << int(app::ShareResult::Success) << false;
+    }
+    void sharesThePicture() {
+        QFETCH(int, result);
+        QFETCH(bool, failed);
+        GraphSpace space;
+        auto share = std::make_shared<ScriptedShare>(static_cast<app::ShareResult>(result));
+        auto page = space.shownOutline([share](LibraryGraphPageInputs& inputs) { inputs.share = share; });
+        run(page->body()->sharePng());
+        QCOMPARE(space.messages.isEmpty(), !failed);
+        if (failed) QCOMPARE(space.messages.front(), l10n::AppLocalizations::of().designGraphShareFailed());
+        QCOMPARE(share->shared.size(), std::size_t(1));
+        const app::SharePayload& payload = share->shared.front();
+        QVERIFY(payload.type == app::SharePayloadType::File);
+        QCOMPARE(payload.subject.value_or(QString()), QStringLiteral("节奏树"));
+        QVERIFY(!QImage(payload.filePaths->front()).isNull());
+        QFile::remove(payload.filePaths->front());
+    }
+
+    void outlineShowsTheWorkspaceAndPicturesItAtTwiceItsSize() {
+        GraphSpace space;
+        auto page = space.shownOutline();
+        QCOMPARE(page->titleText(), QStringLiteral("Story outline"));
+        QTRY_VERIFY(page->showsGuide());
+        QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
+        page->grab().save(test::screenshotPath(QStringLiteral("library/graph-outline.png")));
+        const QImage picture = QImage::fromData(page->body()->capturePng(), "PNG");
+        QCOMPARE(picture.size(), page->body()->rhythmWorkspace()->size() * 2);
     }
 
     // A first load that cannot read the graph's rows, or has no store to read,
@@ -143,10 +495,9 @@ private Q_SLOTS:
     void aFailedFirstLoadShowsTheFailedState() {
         QFETCH(QString, breaking);
         GraphSpace space;
-        story::StoryDesignGraphSeeds seeds(space.workspace->database(), *space.workspace->storyRepository());
-        const database::StoryGraph graph = run(seeds.createEmptyRhythmGraph(space.workId));
+        const database::StoryGraph graph = space.outline();
         if (!breaking.isEmpty()) space.space.sql(breaking);
-        auto page = space.page(graph.id, false, [&breaking](LibraryGraphPageInputs& inputs) {
+        auto page = space.page(graph.id, [&breaking](LibraryGraphPageInputs& inputs) {
             if (breaking.isEmpty()) inputs.repository.reset();
         });
         QTRY_COMPARE(page->body()->shown(), LibraryGraphDetailBody::Shown::failed);
@@ -166,12 +517,22 @@ private Q_SLOTS:
 
     void embeddedHasThePanelTitleAndCloseLast() {
         GraphSpace space;
-        auto page = space.page(QStringLiteral("missing"), true);
+        int closed = 0;
+        auto page = space.page(space.graph(QStringLiteral("bond"), QStringLiteral("Ties")).id,
+                               [&closed](LibraryGraphPageInputs& inputs) {
+                                   inputs.embedded = true;
+                                   inputs.title = QStringLiteral("Panel");
+                                   inputs.onClose = [&closed] { ++closed; };
+                               });
+        QTRY_COMPARE(page->graphKind(), QStringLiteral("bond"));
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("library-graph-back")) == nullptr);
         QCOMPARE(page->titleText(), QStringLiteral("Panel"));
-        const QList<QToolButton*> buttons = page->findChildren<QToolButton*>();
+        const QList<QToolButton*> buttons =
+            page->findChild<QWidget*>(QStringLiteral("library-graph-bar"))->findChildren<QToolButton*>();
         QVERIFY(!buttons.isEmpty());
         QCOMPARE(buttons.back()->objectName(), QStringLiteral("desktop-graph-panel-close"));
+        QTest::mouseClick(buttons.back(), Qt::LeftButton);
+        QCOMPARE(closed, 1);
     }
 
 private:

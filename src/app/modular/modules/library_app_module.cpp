@@ -37,6 +37,9 @@
 #include "features/stats/data/reading_stat_provider.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
+#include "features/story/domain/story_graph_view_registry.h"
+#include "platform/photos/picture_gallery_saver.h"
+#include "shell/app_share_service.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/rhythm_range_maintenance.h"
@@ -387,10 +390,7 @@ QWidget* buildLibraryGraphRoutePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     auto page = std::make_shared<QPointer<QWidget>>();
     library::LibraryGraphPageInputs inputs;
-    if (std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.find<story::StoryWorkspaceRepository>()) {
-        inputs.repository = workspace->storyRepository();
-    }
-    inputs.preferences = registry.find<platform::PreferenceStore>();
+    fillLibraryGraphPageServices(registry, inputs);
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
     inputs.graphId = context.state.pathParameter(QStringLiteral("graphId"));
     inputs.pop = [page] {
@@ -407,9 +407,6 @@ QWidget* buildLibraryGraphRoutePage(const AppRouteBuildContext& context) {
             reportUncaughtFailure(std::current_exception(), QStringLiteral("library-graph"));
         }
     };
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
-    }
     inputs.openAiPanel =
         libraryChapterAnalysisPanel(registry, inputs.workId, [page] { return page->data(); });
     auto* built = new library::LibraryGraphPage(std::move(inputs), context.parent);
@@ -503,7 +500,7 @@ QWidget* buildLibraryCharacterEditPage(const AppRouteBuildContext& context) {
 
 }  // namespace
 
-LibraryAppModule::LibraryAppModule()
+LibraryAppModule::LibraryAppModule(DocumentStoreFactory documentStores)
     : DeclaredAppModule(
           AppManifest{QStringLiteral("library"), QStringLiteral("Library"), QStringLiteral("/home"),
                       QStringLiteral("Works, chapters, the chapter editor and the story design pages.")},
@@ -528,7 +525,37 @@ LibraryAppModule::LibraryAppModule()
          {QStringLiteral("library-character-create"), QStringLiteral("/library/work/:workId/characters/new")},
          {QStringLiteral("library-character-edit"), QStringLiteral("/library/work/:workId/characters/:characterId/edit")},
          {QStringLiteral("library-character-batch-create"), QStringLiteral("/library/work/:workId/characters/batch-new")}
-          }) {}
+          }),
+      documentStores_(std::move(documentStores)) {}
+
+void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::LibraryGraphPageInputs& inputs) {
+    if (std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.find<story::StoryWorkspaceRepository>()) {
+        inputs.repository = workspace->storyRepository();
+    }
+    inputs.preferences = registry.find<platform::PreferenceStore>();
+    inputs.viewRegistry = registry.find<story::StoryGraphViewRegistry>();
+    inputs.gallerySaver = registry.find<platform::PictureGallerySaver>();
+    inputs.share = registry.find<AppShareService>();
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+        inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
+    }
+    if (std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>()) {
+        inputs.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
+    }
+}
+
+void ensureStoryGraphViewRegistry(AppServiceRegistry& registry) {
+    const std::vector<story::StoryGraphViewContribution> contributions{
+        story::createRhythmGraphContribution(), story::createWorldGraphContribution(),
+        story::createPowerGraphContribution(), story::createFactionGraphContribution()};
+    if (std::shared_ptr<story::StoryGraphViewRegistry> earlier = registry.find<story::StoryGraphViewRegistry>()) {
+        for (const story::StoryGraphViewContribution& contribution : contributions) {
+            earlier->registerContribution(contribution);
+        }
+        return;
+    }
+    registry.registerSingleton(std::make_shared<story::StoryGraphViewRegistry>(contributions));
+}
 
 QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registry) {
     QCoro::Task<std::shared_ptr<database::AppDatabase>> resolving = resolveAppDatabase(registry);
@@ -544,13 +571,15 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     registry.registerSingleton(statsRepository);
     registry.registerSingleton(std::make_shared<stats::ReadingStatProvider>(statsRepository));
 
-    std::shared_ptr<story::ChapterDocumentStore> documents = story::createPlatformChapterDocumentStore();
+    std::shared_ptr<story::ChapterDocumentStore> documents =
+        documentStores_ ? documentStores_() : story::createPlatformChapterDocumentStore();
     if (!documents) {
         registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>(
             LibraryWorkspaceCapability{false, LibraryWorkspaceCapability::kStoreUnavailable}));
         co_return;
     }
     registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>());
+    ensureStoryGraphViewRegistry(registry);
 
     auto storyRepository =
         std::make_shared<story::StoryRepository>(db, documents, std::make_shared<story::RhythmRangeMaintenance>(db));

@@ -9,12 +9,17 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace quillory::library {
 class LibraryNewWorkPage;
+struct LibraryGraphPageInputs;
+}
+namespace quillory::story {
+class ChapterDocumentStore;
 }
 
 namespace quillory::app {
@@ -41,14 +46,32 @@ library::LibraryNewWorkPage* buildLibraryWorkDialogPage(AppServiceRegistry& regi
 std::function<QCoro::Task<void>(QString chapterId)> libraryChapterAnalysisPanel(
     AppServiceRegistry& registry, QString workId, std::function<QWidget*()> anchor);
 
+// The services of a design graph page on its route or in a desktop panel:
+// the story repository, preferences, view registry, picture gallery, share,
+// notices and the AI switch.
+void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::LibraryGraphPageInputs& inputs);
+
+// The design graph views of the outline, world, power and faction kinds:
+// added into a StoryGraphViewRegistry registered before, else registered as a
+// new one.
+void ensureStoryGraphViewRegistry(AppServiceRegistry& registry);
+
 class LibraryAppModule final : public DeclaredAppModule {
 public:
-    LibraryAppModule();
+    // Makes the chapter document store; null where the platform has none.
+    using DocumentStoreFactory = std::function<std::shared_ptr<story::ChapterDocumentStore>()>;
+
+    // Without a factory, the platform's own store.
+    explicit LibraryAppModule(DocumentStoreFactory documentStores = {});
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    bool servicesPending() const override { return false; }
     // Without a workspace the bond routes are left out and every other route
     // shows the storage-unsupported page.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
+
+private:
+    DocumentStoreFactory documentStores_;
 };
 
 }  // namespace quillory::app

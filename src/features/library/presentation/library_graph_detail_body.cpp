@@ -2,12 +2,15 @@
 
 #include "core/spawn_logged.h"
 #include "data/database/database_error.h"
+#include "features/library/presentation/library_graph_page_parts.h"
+#include "features/library/presentation/library_work_badge.h"
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/data/rhythm_tree_view_preferences_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/story_design_graph_catalog.h"
 #include "features/story/domain/story_domain_errors.h"
+#include "features/story/domain/story_graph_view_registry.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 
@@ -23,6 +26,7 @@ namespace quillory::library {
 namespace {
 
 const QString kGraphBodyTag = QStringLiteral("library-graph-body");
+QString outlineKindText() { return story::storyDesignGraphKindText(story::StoryDesignGraphKind::rhythm); }
 
 }  // namespace
 
@@ -42,145 +46,199 @@ LibraryGraphDetailBody::LibraryGraphDetailBody(LibraryGraphDetailBodyInputs inpu
     auto* holder = new QWidget;
     auto* holderLayout = new QVBoxLayout(holder);
     holderLayout->addWidget(progress, 0, Qt::AlignCenter);
-    show(Shown::loading, holder);
+    showContent(Shown::loading, holder);
     spawnLogged(reload(), kGraphBodyTag + QStringLiteral(" load failed: "));
 }
 
 LibraryGraphDetailBody::~LibraryGraphDetailBody() = default;
 
+void LibraryGraphDetailBody::setGraphId(const QString& graphId) {
+    if (graphId == inputs_.graphId) return;
+    inputs_.graphId = graphId;
+    // The outline of the other graph is not this one's.
+    blocks_.reset();
+    work_.reset();
+    spawnLogged(reload(), kGraphBodyTag + QStringLiteral(" load failed: "));
+}
+
+QCoro::Task<std::optional<database::StoryGraph>> LibraryGraphDetailBody::loadGraphMeta(QString graphId) {
+    QCoro::Task<std::vector<database::StoryGraph>> listing = inputs_.repository->graphs().listGraphs(inputs_.workId);
+    const std::vector<database::StoryGraph> graphs = co_await listing;
+    for (const database::StoryGraph& graph : graphs) {
+        if (graph.id == graphId) co_return graph;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<RhythmTreeDetailSnapshot> LibraryGraphDetailBody::loadRhythmTreeSnapshot(QString graphId) {
+    const std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
+    const QString workId = inputs_.workId;
+    QCoro::Task<story::StoryGraphBundle> reading = repository->graphs().getGraphBundle(graphId);
+    story::StoryGraphBundle bundle = co_await reading;
+    QCoro::Task<std::vector<database::StoryBlock>> listing = repository->graphs().listGraphBlocks(graphId);
+    std::vector<database::StoryBlock> blocks = co_await listing;
+    QCoro::Task<database::StoryWork> readingWork = repository->getWorkOrThrow(workId);
+    database::StoryWork work = co_await readingWork;
+    co_return RhythmTreeDetailSnapshot{std::move(bundle), std::move(blocks), std::move(work)};
+}
+
 QCoro::Task<void> LibraryGraphDetailBody::reload() {
     QPointer<LibraryGraphDetailBody> self(this);
-    std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
-    if (!repository) {
+    if (!inputs_.repository) {
         showLoadFailure(l10n::AppLocalizations::of().designGraphNotFound());
         co_return;
     }
+    const int generation = ++loadGeneration_;
     const QString graphId = inputs_.graphId;
-    std::optional<story::StoryGraphBundle> bundle;
+    std::optional<database::StoryGraph> row;
     try {
-        QCoro::Task<story::StoryGraphBundle> reading = repository->graphs().getGraphBundle(graphId);
-        bundle = co_await reading;
+        QCoro::Task<std::optional<database::StoryGraph>> reading = loadGraphMeta(graphId);
+        row = co_await reading;
+    } catch (const std::exception& failure) {
+        if (self.isNull() || generation != loadGeneration_) co_return;
+        showLoadFailure(QString::fromUtf8(failure.what()));
+        co_return;
+    }
+    if (self.isNull() || generation != loadGeneration_) co_return;
+    graph_ = row;
+    if (inputs_.onTitleChanged) inputs_.onTitleChanged(row ? row->title : QString());
+    if (self.isNull()) co_return;
+    if (inputs_.onActiveGraphKindChanged) inputs_.onActiveGraphKindChanged(row ? row->kind : QString());
+    if (self.isNull()) co_return;
+    if (!row) {
+        showNotFound();
+        co_return;
+    }
+    // Only the outline has a view yet, and only while its view is registered.
+    const story::StoryDesignGraphDescriptor* descriptor = story::findStoryDesignGraphDescriptor(row->kind);
+    const bool registered = inputs_.viewRegistry && inputs_.viewRegistry->contributionFor(row->kind) != nullptr;
+    if (descriptor == nullptr || row->kind != outlineKindText() || !registered) {
+        if (shown_ != Shown::placeholder) showContent(Shown::placeholder, new LibraryGraphPlaceholder(descriptor, row->kind));
+        co_return;
+    }
+    std::optional<RhythmTreeDetailSnapshot> snapshot;
+    try {
+        QCoro::Task<RhythmTreeDetailSnapshot> loading = loadRhythmTreeSnapshot(graphId);
+        snapshot = co_await loading;
     } catch (const database::RowNotFoundError&) {
-        if (self.isNull()) co_return;
-        if (shown_ == Shown::loading) {
-            show(Shown::notFound, stateLabel(QStringLiteral("library-graph-not-found"), l10n::AppLocalizations::of().designGraphNotFound()));
-        }
+        if (self.isNull() || generation != loadGeneration_) co_return;
+        if (!bundle_) showNotFound();
         co_return;
     } catch (const std::exception& failure) {
-        if (self.isNull()) co_return;
+        if (self.isNull() || generation != loadGeneration_) co_return;
         showLoadFailure(QString::fromUtf8(failure.what()));
         co_return;
     }
-    if (self.isNull()) co_return;
-    graph_ = bundle->graph;
-    if (bundle->graph.workId != inputs_.workId) {
-        show(Shown::notFound, stateLabel(QStringLiteral("library-graph-not-found"), l10n::AppLocalizations::of().designGraphNotFound()));
-        co_return;
-    }
-    if (inputs_.onGraphLoaded) inputs_.onGraphLoaded(graph_->kind, graph_->title);
-    if (graph_->kind != story::storyDesignGraphKindText(story::StoryDesignGraphKind::rhythm)) {
-        auto* placeholder = stateLabel(QStringLiteral("library-graph-placeholder"), graph_->kind);
-        show(Shown::placeholder, placeholder);
-        co_return;
-    }
-    std::vector<database::StoryBlock> blocks;
-    std::optional<database::StoryWork> work;
-    try {
-        QCoro::Task<std::vector<database::StoryBlock>> listing =
-            repository->graphs().listGraphBlocks(graphId);
-        blocks = co_await listing;
-        if (self.isNull()) co_return;
-        QCoro::Task<database::StoryWork> readingWork = repository->getWorkOrThrow(inputs_.workId);
-        work = co_await readingWork;
-    } catch (const std::exception& failure) {
-        if (self.isNull()) co_return;
-        showLoadFailure(QString::fromUtf8(failure.what()));
-        co_return;
-    }
-    if (self.isNull()) co_return;
-    showRhythmOutline(std::make_shared<const story::StoryGraphBundle>(std::move(*bundle)),
-                      std::make_shared<const std::vector<database::StoryBlock>>(std::move(blocks)),
-                      std::move(*work));
+    if (self.isNull() || generation != loadGeneration_) co_return;
+    showRhythmOutline(std::move(*snapshot));
 }
+
+void LibraryGraphDetailBody::refresh() { spawnLogged(reload(), kGraphBodyTag + QStringLiteral(" reload failed: ")); }
 
 void LibraryGraphDetailBody::showLoadFailure(const QString& text) {
     // A failed reload keeps what is shown; a first load says it failed.
     if (shown_ == Shown::loading) {
-        show(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), text));
+        showContent(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), text));
     }
 }
 
-void LibraryGraphDetailBody::showRhythmOutline(std::shared_ptr<const story::StoryGraphBundle> bundle,
-                                               std::shared_ptr<const std::vector<database::StoryBlock>> blocks,
-                                               database::StoryWork work) {
+void LibraryGraphDetailBody::showNotFound() {
+    if (shown_ == Shown::notFound) return;
+    auto* state = new LibraryEmptyState(l10n::AppLocalizations::of().designGraphNotFound());
+    state->setObjectName(QStringLiteral("library-graph-not-found"));
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(state);
+    layout->addStretch(1);
+    showContent(Shown::notFound, holder);
+}
+
+void LibraryGraphDetailBody::showRhythmOutline(RhythmTreeDetailSnapshot snapshot) {
     // A wrongly typed payload would fail inside the workspace on every
     // repaint; read it once here and show the error instead.
     try {
-        (void)story::RhythmTreeOutline::fromData(*blocks, *bundle, work);
+        (void)story::RhythmTreeOutline::fromData(snapshot.blocks, snapshot.bundle, snapshot.work);
     } catch (const story::StoryPayloadTypeError& failure) {
-        show(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), QString::fromUtf8(failure.what())));
+        showContent(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), QString::fromUtf8(failure.what())));
         return;
     }
-    story::RhythmTreeWorkspaceInputs inputs = rhythmInputs(std::move(bundle), std::move(blocks), std::move(work));
+    bundle_ = std::make_shared<const story::StoryGraphBundle>(std::move(snapshot.bundle));
+    blocks_ = std::make_shared<const std::vector<database::StoryBlock>>(std::move(snapshot.blocks));
+    work_ = std::move(snapshot.work);
     if (workspace_ != nullptr && shown_ == Shown::rhythmOutline) {
-        workspace_->setInputs(std::move(inputs));
+        workspace_->setInputs(rhythmInputs());
         return;
     }
-    auto* workspace = new story::RhythmTreeWorkspace(std::move(inputs));
+    auto* workspace = new story::RhythmTreeWorkspace(rhythmInputs());
     workspace->setObjectName(QStringLiteral("library-graph-rhythm-workspace"));
-    show(Shown::rhythmOutline, workspace);
+    showContent(Shown::rhythmOutline, workspace);
     workspace_ = workspace;
 }
 
-story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs(
-    std::shared_ptr<const story::StoryGraphBundle> bundle,
-    std::shared_ptr<const std::vector<database::StoryBlock>> blocks, database::StoryWork work) {
+story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
     story::RhythmTreeWorkspaceInputs inputs;
     inputs.controller = &controller_;
-    inputs.graph = bundle->graph;
-    inputs.bundle = std::move(bundle);
-    inputs.blocks = std::move(blocks);
-    inputs.work = std::move(work);
+    inputs.graph = bundle_->graph;
+    inputs.bundle = bundle_;
+    inputs.blocks = blocks_;
+    inputs.work = *work_;
     inputs.repository = inputs_.repository;
     inputs.preferencesStore = rhythmPreferences_;
     const std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
     const QString workId = inputs_.workId;
     inputs.loadChapters = [repository, workId] { return repository->listChapters(workId); };
-    inputs.onSelectNode = [this](const database::StoryGraphNode& node) { selectedNodeId_ = node.id; };
+    inputs.onSelectNode = [this](const database::StoryGraphNode& node) { setSelectedNodeId(node.id); };
     inputs.onOpenChapter = inputs_.onOpenChapter;
     inputs.showMessage = inputs_.showMessage;
     inputs.openAiPanel = inputs_.openAiPanel;
     QPointer<LibraryGraphDetailBody> self(this);
-    inputs.onSaveBeatRange = [self, repository](database::StoryGraphNode node, int start,
-                                                int end) -> QCoro::Task<std::optional<QString>> {
-        try {
-            QCoro::Task<void> saving =
-                repository->rebalanceRhythmBeatChapterRange(node.blockId.value_or(QString()), start, end);
-            co_await saving;
-        } catch (const std::exception& failure) {
-            co_return QString::fromUtf8(failure.what());
-        }
-        if (!self.isNull()) spawnLogged(self->reload(), kGraphBodyTag + QStringLiteral(" reload failed: "));
-        co_return std::nullopt;
+    inputs.onSaveBeatRange = [self](database::StoryGraphNode node, int start,
+                                    int end) -> QCoro::Task<std::optional<QString>> {
+        if (self.isNull()) co_return QStringLiteral("页面已关闭");
+        self->setSelectedNodeId(node.id);
+        QCoro::Task<std::optional<QString>> saving = self->saveBeatRange(std::move(node), start, end);
+        co_return co_await saving;
     };
     return inputs;
+}
+
+void LibraryGraphDetailBody::setSelectedNodeId(const std::optional<QString>& nodeId) {
+    if (nodeId == selectedNodeId_) return;
+    selectedNodeId_ = nodeId;
+    const QString kind = graph_ ? graph_->kind : QString();
+    // The outline and the bond workspace keep their own selection on screen.
+    if (kind == outlineKindText() || kind == QStringLiteral("bond")) return;
+    if (inputs_.onSelectionChanged) inputs_.onSelectionChanged();
+}
+
+std::optional<database::StoryGraphNode> LibraryGraphDetailBody::findSelectedNode(
+    const story::StoryGraphBundle& bundle) const {
+    if (!selectedNodeId_) return std::nullopt;
+    for (const database::StoryGraphNode& node : bundle.nodes) {
+        if (node.id == *selectedNodeId_) return node;
+    }
+    return std::nullopt;
 }
 
 QByteArray LibraryGraphDetailBody::capturePng() const {
     if (content_ == nullptr || shown_ != Shown::rhythmOutline) return {};
     constexpr qreal kRatio = 2.0;
-    QImage image(content_->size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+    // Opaque on the page's own colour: three channels encode faster than four.
+    QImage image(content_->size() * kRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(kRatio);
-    image.fill(Qt::transparent);
+    image.fill(palette().color(QPalette::Window));
     content_->render(&image);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // A light deflate: a picture of flat cards gains little from the slow levels.
+    constexpr int kPngQuality = 80;
+    image.save(&buffer, "PNG", kPngQuality);
     return bytes;
 }
 
-void LibraryGraphDetailBody::show(Shown shown, QWidget* content) {
+void LibraryGraphDetailBody::showContent(Shown shown, QWidget* content) {
     if (content_ != nullptr) {
         if (content_ == workspace_) workspace_ = nullptr;
         content_->hide();

@@ -1,8 +1,10 @@
 #pragma once
-// One design graph of a work, loaded and shown by kind: a rhythm outline as
-// the rhythm tree workspace, any other kind as a placeholder naming it. The
-// body reads the rows; the page owns the bar and hands the callbacks in.
+// One design graph of a work, loaded and shown by kind: a story outline as
+// the rhythm tree workspace while its view is registered, any other kind as
+// a placeholder naming it. The body reads the rows, runs the page's node and
+// picture commands, and reports back through the callbacks the page hands in.
 
+#include "core/json.h"
 #include "data/database/tables.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
@@ -16,7 +18,14 @@
 #include <optional>
 
 namespace quillory::platform {
+class PictureGallerySaver;
 class PreferenceStore;
+}
+namespace quillory::app {
+class AppShareService;
+}
+namespace quillory::story {
+class StoryGraphViewRegistry;
 }
 
 namespace quillory::library {
@@ -24,13 +33,28 @@ namespace quillory::library {
 struct LibraryGraphDetailBodyInputs {
     std::shared_ptr<story::StoryRepository> repository;
     std::shared_ptr<platform::PreferenceStore> preferences;
+    std::shared_ptr<const story::StoryGraphViewRegistry> viewRegistry;
     QString workId;
     QString graphId;
-    // The graph's kind and stored title, once read.
-    std::function<void(const QString& kind, const QString& title)> onGraphLoaded;
+    // The graph row's stored title and kind once read; empty texts when the
+    // work has no such graph.
+    std::function<void(const QString& title)> onTitleChanged;
+    std::function<void(const QString& kind)> onActiveGraphKindChanged;
+    // A graph of a kind other than the outline and bonds changed its selection.
+    std::function<void()> onSelectionChanged;
     std::function<void(const QString& chapterId)> onOpenChapter;
     std::function<app::ToastHandle(const QString& text)> showMessage;
     std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
+    // Where exported pictures go, and the system's share facility.
+    std::shared_ptr<platform::PictureGallerySaver> gallerySaver;
+    std::shared_ptr<app::AppShareService> share;
+};
+
+// The outline as the workspace shows it.
+struct RhythmTreeDetailSnapshot {
+    story::StoryGraphBundle bundle;
+    std::vector<database::StoryBlock> blocks;
+    database::StoryWork work;
 };
 
 class LibraryGraphDetailBody final : public QWidget {
@@ -43,33 +67,65 @@ public:
     ~LibraryGraphDetailBody() override;
 
     Shown shown() const { return shown_; }
+    // The row among the work's graphs, once read.
     const std::optional<database::StoryGraph>& graph() const { return graph_; }
+    const std::shared_ptr<const story::StoryGraphBundle>& bundle() const { return bundle_; }
     story::RhythmTreeWorkspaceController& rhythmController() { return controller_; }
     story::RhythmTreeWorkspace* rhythmWorkspace() const { return workspace_; }
     const std::optional<QString>& selectedNodeId() const { return selectedNodeId_; }
 
+    // Shows another graph: the loads start again.
+    void setGraphId(const QString& graphId);
     // Reads the rows again and shows them; a failure keeps what is shown, and
     // on the first load (or without a repository) shows the failed state.
     QCoro::Task<void> reload();
+
+    // The node commands of the page.
+    void setSelectedNodeId(const std::optional<QString>& nodeId);
+    std::optional<database::StoryGraphNode> findSelectedNode(const story::StoryGraphBundle& bundle) const;
+    QCoro::Task<void> addNode();
+    QCoro::Task<void> editSelectedNode();
+    QCoro::Task<void> editNode(database::StoryGraphNode node);
+    QCoro::Task<qint64> nextGraphSortOrder();
+    // A beat's chapter range: none when saved, else the refusal to show.
+    QCoro::Task<std::optional<QString>> saveBeatRange(database::StoryGraphNode node, int start, int end);
+
     // The rendered graph as PNG bytes at twice the widget's size; empty over
     // anything but a shown graph, the placeholder included.
     QByteArray capturePng() const;
+    QCoro::Task<void> exportPng();
+    QCoro::Task<void> sharePng();
+
+    // A JSON object becomes its members; anything else an empty object.
+    static json::Json decodePayload(const QString& payloadJson);
+    // The graph title made safe for a file name ("graph" when blank), "_",
+    // the milliseconds and ".png".
+    static QString buildGraphPngFileName(const QString& graphTitle, qint64 epochMilliseconds);
 
 private:
-    void show(Shown shown, QWidget* content);
+    QCoro::Task<std::optional<database::StoryGraph>> loadGraphMeta(QString graphId);
+    QCoro::Task<RhythmTreeDetailSnapshot> loadRhythmTreeSnapshot(QString graphId);
+    void refresh();
+    void showContent(Shown shown, QWidget* content);
     void showLoadFailure(const QString& text);
-    void showRhythmOutline(std::shared_ptr<const story::StoryGraphBundle> bundle,
-                           std::shared_ptr<const std::vector<database::StoryBlock>> blocks, database::StoryWork work);
-    story::RhythmTreeWorkspaceInputs rhythmInputs(std::shared_ptr<const story::StoryGraphBundle> bundle,
-                                                  std::shared_ptr<const std::vector<database::StoryBlock>> blocks,
-                                                  database::StoryWork work);
+    void showNotFound();
+    void showRhythmOutline(RhythmTreeDetailSnapshot snapshot);
+    story::RhythmTreeWorkspaceInputs rhythmInputs();
     QWidget* stateLabel(const QString& objectName, const QString& text) const;
+    void showMessage(const QString& text) const;
+    void showSelectNodeHint() const;
+    QString pictureFileName() const;
 
     LibraryGraphDetailBodyInputs inputs_;
     std::shared_ptr<const story::RhythmTreeViewPreferencesStore> rhythmPreferences_;
     story::RhythmTreeWorkspaceController controller_;
     Shown shown_ = Shown::loading;
+    // Each load counts up; a reply of an older one is dropped.
+    int loadGeneration_ = 0;
     std::optional<database::StoryGraph> graph_;
+    std::shared_ptr<const story::StoryGraphBundle> bundle_;
+    std::shared_ptr<const std::vector<database::StoryBlock>> blocks_;
+    std::optional<database::StoryWork> work_;
     std::optional<QString> selectedNodeId_;
     QWidget* content_ = nullptr;
     story::RhythmTreeWorkspace* workspace_ = nullptr;

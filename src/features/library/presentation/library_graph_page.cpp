@@ -1,18 +1,21 @@
 #include "features/library/presentation/library_graph_page.h"
 
-#include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "features/library/presentation/library_graph_detail_body.h"
-#include "features/library/presentation/library_graph_picture.h"
+#include "features/library/presentation/library_graph_page_parts.h"
+#include "features/library/presentation/library_localized_text.h"
+#include "features/story/data/story_graph_guide_store.h"
+#include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_repository.h"
 #include "features/story/domain/story_design_graph_catalog.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +28,8 @@ namespace quillory::library {
 namespace {
 
 const QString kGraphPageTag = QStringLiteral("library-graph-page");
+const QString kWorld = QStringLiteral("world");
+const QString kBond = QStringLiteral("bond");
 QString rhythmKind() { return story::storyDesignGraphKindText(story::StoryDesignGraphKind::rhythm); }
 
 QString chineseOr(const char* chinese, const char* english) {
@@ -43,6 +48,12 @@ QString titleForDescriptor(const story::StoryDesignGraphDescriptor& descriptor) 
     return {};
 }
 
+// Kinds whose views bring their own tools; every other kind gets the bottom toolbar.
+bool hasOwnTools(const QString& kind) {
+    return kind == rhythmKind() || kind == kWorld || kind == kBond || kind == QStringLiteral("power") ||
+           kind == QStringLiteral("faction");
+}
+
 QToolButton* barButton(const QString& objectName, appearance::AppIconRole icon, const QString& tooltip) {
     auto* button = new QToolButton;
     button->setObjectName(objectName);
@@ -58,7 +69,7 @@ QToolButton* barButton(const QString& objectName, appearance::AppIconRole icon, 
 }  // namespace
 
 QString resolveGraphPageTitle(const QString& kind, const QString& storedTitle) {
-    if (kind == QStringLiteral("bond")) return l10n::textOf(QStringLiteral("creativeRelationship"));
+    if (kind == kBond) return l10n::textOf(QStringLiteral("creativeRelationship"));
     const story::StoryDesignGraphDescriptor* descriptor = story::findStoryDesignGraphDescriptor(kind);
     if (kind == rhythmKind() && descriptor != nullptr) return titleForDescriptor(*descriptor);
     if (!storedTitle.isEmpty()) return storedTitle;
@@ -76,68 +87,142 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
 
     // The bar first: the body may report its graph while it is being made.
     QWidget* bar = buildBar();
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addWidget(bar);
+    bodyArea_ = new QWidget;
+    bodyArea_->setObjectName(QStringLiteral("library-graph-body-area"));
+    auto* area = new QVBoxLayout(bodyArea_);
+    area->setContentsMargins(0, 0, 0, 0);
+    column_->addWidget(bodyArea_, 1);
+
     LibraryGraphDetailBodyInputs body;
     body.repository = inputs_.repository;
     body.preferences = inputs_.preferences;
+    body.viewRegistry = inputs_.viewRegistry;
     body.workId = inputs_.workId;
     body.graphId = inputs_.graphId;
-    body.onGraphLoaded = [this](const QString& kind, const QString& title) { onGraphLoaded(kind, title); };
+    body.onTitleChanged = [this](const QString& title) { onTitleChanged(title); };
+    body.onActiveGraphKindChanged = [this](const QString& kind) { handleActiveGraphKindChanged(kind); };
+    body.onSelectionChanged = [this] { rebuild(); };
     body.onOpenChapter = [this](const QString& chapterId) { openChapter(chapterId); };
     body.showMessage = inputs_.showMessage;
     body.openAiPanel = inputs_.openAiPanel;
+    body.gallerySaver = inputs_.gallerySaver;
+    body.share = inputs_.share;
+    rebuild();
     body_ = new LibraryGraphDetailBody(std::move(body));
+    rebuild();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(body_, 1);
-    refreshBar();
+    spawnLogged(loadAiEnabled(), kGraphPageTag + QStringLiteral(" AI switch unread: "));
+    spawnLogged(loadGraphKind(), kGraphPageTag + QStringLiteral(" graph kind unread: "));
+}
+
+QCoro::Task<void> LibraryGraphPage::loadAiEnabled() {
+    if (!inputs_.loadAiEnabled) co_return;
+    QPointer<LibraryGraphPage> self(this);
+    QCoro::Task<bool> reading = inputs_.loadAiEnabled();
+    const bool enabled = co_await reading;
+    if (self.isNull()) co_return;
+    aiEnabled_ = enabled;
+    rebuild();
+}
+
+QCoro::Task<void> LibraryGraphPage::loadGraphKind() {
+    const std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
+    if (!repository) co_return;
+    QPointer<LibraryGraphPage> self(this);
+    // A failure leaves the empty kind: the body shows its own state.
+    QCoro::Task<std::vector<database::StoryGraph>> listing = repository->graphs().listGraphs(inputs_.workId);
+    const std::vector<database::StoryGraph> graphs = co_await listing;
+    if (self.isNull()) co_return;
+    QCoro::Task<database::StoryWork> reading = repository->getWorkOrThrow(inputs_.workId);
+    const database::StoryWork work = co_await reading;
+    if (self.isNull()) co_return;
+    QString kind;
+    for (const database::StoryGraph& graph : graphs) {
+        if (graph.id == inputs_.graphId) {
+            kind = graph.kind;
+            break;
+        }
+    }
+    graphKind_ = kind;
+    activeGraphKind_ = kind;
+    readOnly_ = work.sourceType == QStringLiteral("model_essay");
+    showGuide_ = !kind.isEmpty() && !guideDismissed(kind);
+    rebuild();
+}
+
+bool LibraryGraphPage::guideDismissed(const QString& kind) const {
+    // Without a store the card could not stay closed: it is not offered.
+    if (!inputs_.preferences) return true;
+    return story::StoryGraphGuideStore(inputs_.preferences).isDismissed(kind);
+}
+
+void LibraryGraphPage::onTitleChanged(const QString& title) {
+    if (title == graphTitle_) return;
+    graphTitle_ = title;
+    rebuild();
+}
+
+void LibraryGraphPage::handleActiveGraphKindChanged(const QString& kind) {
+    activeGraphKind_ = kind;
+    showGuide_ = !kind.isEmpty() && !guideDismissed(kind);
+    rebuild();
+}
+
+QString LibraryGraphPage::effectiveGuideKind() const {
+    if (graphKind_ == kWorld && !activeGraphKind_.isEmpty()) return activeGraphKind_;
+    return graphKind_;
+}
+
+QCoro::Task<void> LibraryGraphPage::dismissGuideCard() {
+    const QString kind = effectiveGuideKind();
+    if (kind.isEmpty() || !inputs_.preferences) co_return;
+    story::StoryGraphGuideStore(inputs_.preferences).markDismissed(kind);
+    showGuide_ = false;
+    rebuild();
 }
 
 QString LibraryGraphPage::titleText() const {
     if (inputs_.title) return *inputs_.title;
-    if (graphKind_ == QStringLiteral("world")) return l10n::textOf(QStringLiteral("creativeWorld"));
+    if (graphKind_ == kWorld) {
+        return libraryLocalizedText(LibraryTextContext::current(), QStringLiteral("creativeWorld"),
+                                    QStringLiteral("World settings"), QStringLiteral("世界设定"));
+    }
     return resolveGraphPageTitle(graphKind_, graphTitle_);
 }
 
-QStringList LibraryGraphPage::menuIds() const {
-    if (graphKind_ == rhythmKind() || graphKind_ == QStringLiteral("bond") || graphKind_ == QStringLiteral("world")) {
-        return {QStringLiteral("export_png"), QStringLiteral("display_settings")};
+std::vector<LibraryGraphMenuEntry> LibraryGraphPage::menuEntries() const {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const LibraryGraphMenuEntry exportEntry{QStringLiteral("export_png"), texts.designGraphExportPng()};
+    const LibraryGraphMenuEntry shareEntry{QStringLiteral("share"), texts.designGraphShareToFriends()};
+    const LibraryGraphMenuEntry display{QStringLiteral("display_settings"),
+                                        l10n::textOf(QStringLiteral("rhythmTree.view.display"))};
+    if (readOnly_) {
+        return {{QString(), l10n::textOf(QStringLiteral("libraryDesignReadonlyModelEssay")), false},
+                exportEntry,
+                shareEntry};
     }
-    return {QStringLiteral("export_png")};
+    if (graphKind_ == rhythmKind()) {
+        return {{QStringLiteral("export_png"), l10n::textOf(QStringLiteral("rhythmTree.view.exportOutline"))}, display};
+    }
+    if (graphKind_ == kBond || graphKind_ == kWorld) return {exportEntry, display};
+    return {{QStringLiteral("add"), texts.designGraphAddNode()}, exportEntry, shareEntry};
 }
 
 void LibraryGraphPage::runMenuEntry(const QString& id) {
-    if (id == QStringLiteral("export_png")) {
-        spawnLogged(exportPng(), kGraphPageTag + QStringLiteral(" export failed: "));
-    } else if (id == QStringLiteral("display_settings")) {
+    if (id == QStringLiteral("add")) {
+        spawnLogged(body_->addNode(), kGraphPageTag + QStringLiteral(" add failed: "));
+    } else if (id == QStringLiteral("export_png")) {
+        spawnLogged(body_->exportPng(), kGraphPageTag + QStringLiteral(" export failed: "));
+    } else if (id == QStringLiteral("share")) {
+        spawnLogged(body_->sharePng(), kGraphPageTag + QStringLiteral(" share failed: "));
+    } else if (id == QStringLiteral("display_settings") && graphKind_ != kWorld && graphKind_ != kBond) {
+        // The world and bond views and their settings are not shown yet.
         body_->rhythmController().showDisplaySettings();
     }
-}
-
-QCoro::Task<void> LibraryGraphPage::exportPng() {
-    QPointer<LibraryGraphPage> self(this);
-    const QByteArray png = body_->capturePng();
-    if (png.isEmpty()) co_return;
-    const QString name = graphPictureFileName(body_->graph() ? body_->graph()->title : QString(),
-                                              QDateTime::currentMSecsSinceEpoch());
-    bool saved = true;
-    try {
-        QCoro::Task<void> saving = saveGraphPictureToDevice(png, name);
-        co_await saving;
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (self.isNull() || !inputs_.showMessage) co_return;
-    const l10n::AppLocalizations& texts = l10n::AppLocalizations::of();
-    inputs_.showMessage(saved ? texts.designGraphExportSuccess() : texts.designGraphShareFailed());
-}
-
-void LibraryGraphPage::onGraphLoaded(const QString& kind, const QString& title) {
-    graphKind_ = kind;
-    graphTitle_ = title;
-    refreshBar();
 }
 
 QWidget* LibraryGraphPage::buildBar() {
@@ -163,7 +248,9 @@ QWidget* LibraryGraphPage::buildBar() {
 
     QToolButton* outline = barButton(QStringLiteral("library-graph-outline"), appearance::AppIconRole::accountTree,
                                      l10n::textOf(QStringLiteral("rhythmTree.view.outline")));
-    connect(outline, &QToolButton::clicked, this, [this] { body_->rhythmController().showOutline(); });
+    connect(outline, &QToolButton::clicked, this, [this] {
+        if (body_ != nullptr) body_->rhythmController().showOutline();
+    });
     outlineButton_ = outline;
     row->addWidget(outline);
 
@@ -191,25 +278,80 @@ QWidget* LibraryGraphPage::buildBar() {
 }
 
 void LibraryGraphPage::fillMenu(QMenu& menu) {
-    const bool rhythm = graphKind_ == rhythmKind();
     const QColor ink = cards::cardTheme().scheme().onSurface;
-    for (const QString& id : menuIds()) {
-        QAction* action = nullptr;
-        if (id == QStringLiteral("export_png")) {
-            action = menu.addAction(appearance::AppIcon::icon(appearance::AppIconRole::share, ink, 20),
-                                    rhythm ? l10n::textOf(QStringLiteral("rhythmTree.view.exportOutline"))
-                                           : l10n::AppLocalizations::of().designGraphExportPng());
-        } else if (id == QStringLiteral("display_settings")) {
-            action = menu.addAction(appearance::AppIcon::icon(appearance::AppIconRole::tune, ink, 20),
-                                    l10n::textOf(QStringLiteral("rhythmTree.view.display")));
-        }
-        if (action != nullptr) action->setData(id);
+    for (const LibraryGraphMenuEntry& entry : menuEntries()) {
+        appearance::AppIconRole icon = appearance::AppIconRole::share;
+        if (!entry.enabled) icon = appearance::AppIconRole::lock;
+        if (entry.id == QStringLiteral("add")) icon = appearance::AppIconRole::add;
+        if (entry.id == QStringLiteral("display_settings")) icon = appearance::AppIconRole::tune;
+        QAction* action = menu.addAction(appearance::AppIcon::icon(icon, ink, 20), entry.label);
+        action->setEnabled(entry.enabled);
+        action->setData(entry.id);
     }
 }
 
-void LibraryGraphPage::refreshBar() {
+void LibraryGraphPage::rebuild() {
     title_->setText(titleText());
     outlineButton_->setVisible(graphKind_ == rhythmKind());
+    if (body_ == nullptr) return;
+
+    const bool wantGuide = showGuide_ && !graphKind_.isEmpty();
+    const QString guideKind = effectiveGuideKind();
+    if (guide_ != nullptr && (!wantGuide || guide_->property("guideKind").toString() != guideKind)) {
+        guide_->parentWidget()->hide();
+        guide_->deleteLater();
+        guide_ = nullptr;
+    }
+    if (wantGuide && guide_ == nullptr) {
+        QPointer<LibraryGraphPage> self(this);
+        guide_ = createGraphGuideCard(guideKind, graphTitle_, [self] {
+            if (!self.isNull()) spawnLogged(self->dismissGuideCard(), kGraphPageTag + QStringLiteral(" guide: "));
+        });
+        guide_->setProperty("guideKind", guideKind);
+        auto* holder = new QWidget;
+        auto* margins = new QVBoxLayout(holder);
+        margins->setContentsMargins(16, 12, 16, 0);
+        margins->addWidget(guide_);
+        column_->insertWidget(1, holder);
+        // The holder goes with its card.
+        connect(guide_, &QObject::destroyed, holder, &QObject::deleteLater);
+    }
+
+    // Views of their own fill the width; the rest keep a side margin, and all
+    // but the world keep a margin above and below.
+    const bool edgeToEdge = graphKind_ == rhythmKind() || graphKind_ == kBond || graphKind_ == kWorld;
+    const int side = edgeToEdge ? 0 : 16;
+    const int vertical = graphKind_ == kWorld ? 0 : 12;
+    bodyArea_->layout()->setContentsMargins(side, wantGuide ? 12 : vertical, side, vertical);
+
+    const bool framed = !hasOwnTools(graphKind_);
+    if (framed != framed_ || bodyArea_->layout()->count() == 0) {
+        QWidget* previous = body_->parentWidget() != bodyArea_ ? body_->parentWidget() : nullptr;
+        if (framed) {
+            bodyArea_->layout()->addWidget(new LibraryGraphCanvasShell(body_));
+        } else {
+            bodyArea_->layout()->addWidget(body_);
+        }
+        // A widget given a new parent is hidden until shown again.
+        body_->show();
+        if (previous != nullptr) {
+            previous->setParent(nullptr);
+            previous->deleteLater();
+        }
+        framed_ = framed;
+    }
+
+    const bool wantToolbar = !readOnly_ && !hasOwnTools(graphKind_);
+    if (wantToolbar && toolbar_ == nullptr) {
+        toolbar_ = createGraphBottomToolbar(
+            [this] { spawnLogged(body_->addNode(), kGraphPageTag + QStringLiteral(" add failed: ")); },
+            [this] { spawnLogged(body_->editSelectedNode(), kGraphPageTag + QStringLiteral(" edit failed: ")); });
+        column_->addWidget(toolbar_);
+    } else if (!wantToolbar && toolbar_ != nullptr) {
+        toolbar_->hide();
+        toolbar_->deleteLater();
+        toolbar_ = nullptr;
+    }
 }
 
 void LibraryGraphPage::openChapter(const QString& chapterId) {

@@ -1,5 +1,7 @@
 #include "features/story/domain/story_design_graph_catalog.h"
 
+#include "l10n/app_localizations.h"
+
 namespace quillory::story {
 
 QString storyDesignGraphKindText(StoryDesignGraphKind kind) {
@@ -21,6 +23,30 @@ const StoryDesignGraphDescriptor* findStoryDesignGraphDescriptor(QStringView kin
         }
     }
     return nullptr;
+}
+
+QString localizedTitle(const StoryDesignGraphDescriptor& descriptor, const l10n::AppLocalizations& texts) {
+    switch (descriptor.kind) {
+        case StoryDesignGraphKind::rhythm:
+            return texts.designGraphRhythmTitle();
+        case StoryDesignGraphKind::world:
+            return texts.designGraphWorldTitle();
+        case StoryDesignGraphKind::bond:
+            return texts.designGraphBondTitle();
+    }
+    return {};
+}
+
+QString localizedSubtitle(const StoryDesignGraphDescriptor& descriptor, const l10n::AppLocalizations& texts) {
+    switch (descriptor.kind) {
+        case StoryDesignGraphKind::rhythm:
+            return texts.designGraphRhythmSubtitle();
+        case StoryDesignGraphKind::world:
+            return texts.designGraphWorldSubtitle();
+        case StoryDesignGraphKind::bond:
+            return texts.designGraphBondSubtitle();
+    }
+    return {};
 }
 
 }  // namespace quillory::story

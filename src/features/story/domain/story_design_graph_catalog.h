@@ -9,6 +9,10 @@
 
 #include <array>
 
+namespace quillory::l10n {
+class AppLocalizations;
+}
+
 namespace quillory::story {
 
 // In catalogue order.
@@ -34,5 +38,9 @@ QString storyDesignGraphKindText(StoryDesignGraphKind kind);
 
 // The entry whose kind text equals kind exactly; null for any other text.
 const StoryDesignGraphDescriptor* findStoryDesignGraphDescriptor(QStringView kind);
+
+// The catalogue's title and subtitle of the descriptor's kind.
+QString localizedTitle(const StoryDesignGraphDescriptor& descriptor, const l10n::AppLocalizations& texts);
+QString localizedSubtitle(const StoryDesignGraphDescriptor& descriptor, const l10n::AppLocalizations& texts);
 
 }  // namespace quillory::story
