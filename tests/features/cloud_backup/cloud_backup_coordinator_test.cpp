@@ -46,7 +46,7 @@ private Q_SLOTS:
         const CloudBackupSnapshot local(run(rig.backups->createBackup(kBackupWork)));
         QCOMPARE(state->contentHash, std::optional<QString>(local.contentHash()));
         QVERIFY(rig.cloud.hasBlob(local.manifestObject().sha256()));
-        for (const PortableBackupObject& object : local.archive().manifest().objects()) {
+        for (const PortableBackupObject& object : local.objects()) {
             QVERIFY2(rig.cloud.hasBlob(object.sha256()), qPrintable(object.logicalPath()));
         }
         QCOMPARE(rig.cloud.work(kBackupWork)->contentHash, state->contentHash);
@@ -67,7 +67,7 @@ private Q_SLOTS:
         rig.drive(rig.coordinator->recheckDueWork());
         const CloudBackupSnapshot local(run(rig.backups->createBackup(kBackupWork)));
         QString chapter;
-        for (const PortableBackupObject& object : local.archive().manifest().objects()) {
+        for (const PortableBackupObject& object : local.objects()) {
             if (object.logicalPath().startsWith(QStringLiteral("chapters/c6"))) chapter = object.sha256();
         }
         QCOMPARE(rig.putDigests().mid(putsBefore), (QStringList{local.manifestObject().sha256(), chapter}));
@@ -566,16 +566,16 @@ private Q_SLOTS:
         run(rig.coordinator->useCloud(kBackupWork));
         const CloudBackupSnapshot restored(run(rig.backups->createBackup(kBackupWork)));
         const auto sixthChapter = [](const CloudBackupSnapshot& snapshot) {
-            for (const PortableBackupObject& object : snapshot.archive().manifest().objects()) {
+            for (const PortableBackupObject& object : snapshot.objects()) {
                 if (object.logicalPath().startsWith(QStringLiteral("chapters/c6"))) {
-                    return snapshot.archive().read(object.logicalPath());
+                    return snapshot.objectBytes(object);
                 }
             }
             return QByteArray("(missing)");
         };
         // The cloud's text is back, the local change gone.
         QCOMPARE(sixthChapter(restored), sixthChapter(cloudCopy));
-        QCOMPARE(restored.archive().manifest().objects().size(), cloudCopy.archive().manifest().objects().size());
+        QCOMPARE(restored.objects().size(), cloudCopy.objects().size());
         QVERIFY(run(rig.backups->readSafetyBackup(kBackupWork)));
         QCOMPARE(rig.state()->contentHash, std::optional<QString>(restored.contentHash()));
         QCOMPARE(rig.state()->revisionToken, std::optional<QString>(QStringLiteral("rev-1")));
