@@ -436,16 +436,16 @@ QCoro::Task<void> CloudBackupCoordinator::uploadOnce(RunTokens tokens, CloudBack
         written.deletionGeneration = record->deletionGeneration;
         written.revisionToken = record->revisionToken;
     } else {
-        if (state.contentHash == *fingerprint) {
-            checkedUnchangedAt_.insert(workKey(tokens.accountId, workId), now());
-            co_return;
-        }
-        if (!snapshot) {
+        if (!snapshot && state.contentHash != *fingerprint) {
             // Unchanged here, but not what the server holds for this device.
             QCoro::Task<CloudBackupSnapshot> capturing = archives->capture(workId);
             snapshot.emplace(co_await std::move(capturing));
             fingerprint = snapshot->contentHash();
             ensureUploadCurrent(tokens);
+        }
+        if (state.contentHash == *fingerprint) {
+            checkedUnchangedAt_.insert(workKey(tokens.accountId, workId), now());
+            co_return;
         }
         QCoro::Task<QString> identifying = deviceId();
         const QString device = co_await std::move(identifying);

@@ -530,6 +530,10 @@ QCoro::Task<CloudBackupSnapshot> captureWithMemo(std::shared_ptr<story::StoryRep
 QCoro::Task<std::optional<QString>> fingerprintIfUnchanged(std::shared_ptr<story::StoryRepository> stories,
                                                            QString workId,
                                                            std::shared_ptr<const PortableWorkCaptureMemo> memo) {
+    // A capture that failed while this waited for the turn left nothing known.
+    if (memo->fingerprint.isEmpty()) {
+        co_return std::nullopt;
+    }
     const QString digest = co_await readRowsDigest(stories->database(), workId, nullptr);
     if (digest != memo->rowsDigest) {
         co_return std::nullopt;
