@@ -505,10 +505,9 @@ void FakeCloudBackupServer::expireSessions() {
 QString FakeCloudBackupServer::commitFromOtherDevice(const cloud_backup::CloudBackupSnapshot& snapshot, const QString& deviceName) {
     QMutexLocker lock(&state_->mutex);
     FakeCloudAccount& account = state_->primary();
-    const cloud_backup::PortableWorkBackupArchive& archive = snapshot.archive();
     account.blobs.insert(snapshot.manifestObject().sha256(), snapshot.manifestBytes());
     FakeCloudWork work;
-    const QString workId = archive.manifest().workId();
+    const QString workId = snapshot.workId();
     if (const auto found = account.works.find(workId); found != account.works.end()) {
         work.stored.deletionGeneration = found->second.stored.deletionGeneration;
     }
@@ -517,14 +516,14 @@ QString FakeCloudBackupServer::commitFromOtherDevice(const cloud_backup::CloudBa
     work.stored.contentHash = snapshot.contentHash();
     work.stored.sourceDeviceName = deviceName;
     work.stored.digests.append(snapshot.manifestObject().sha256());
-    for (const PortableBackupObject& object : archive.manifest().objects()) {
-        account.blobs.insert(object.sha256(), archive.read(object.logicalPath()));
+    for (const PortableBackupObject& object : snapshot.objects()) {
+        account.blobs.insert(object.sha256(), snapshot.objectBytes(object));
         work.stored.digests.append(object.sha256());
     }
     work.sourceDeviceId = QStringLiteral("other-device-id");
     work.committedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     work.manifest = snapshot.manifestObject();
-    work.objects = archive.manifest().objects();
+    work.objects = snapshot.objects();
     const QString token = *work.stored.revisionToken;
     State::storeWork(account, std::move(work));
     return token;

@@ -2,6 +2,7 @@
 
 #include "data/database/database_error.h"
 #include "data/database/database_files.h"
+#include "data/database/row_digest_function.h"
 
 #include <QStringList>
 
@@ -87,6 +88,12 @@ void SqlConnection::open() {
             db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         throw DatabaseError(QStringLiteral("sql_error"), reason);
+    }
+    try {
+        registerRowDigestFunction(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
     }
     db_ = db;
 }

@@ -78,8 +78,8 @@ inline std::optional<QString> uploadSnapshot(CloudBackupRemoteRepository& client
     const CloudBackupUploadSession session = test::run(client.prepare(request, snapshot));
     for (const QString& digest : session.missingSha256) {
         QByteArray bytes = snapshot.manifestBytes();
-        for (const PortableBackupObject& object : snapshot.archive().manifest().objects()) {
-            if (object.sha256() == digest) bytes = snapshot.archive().read(object.logicalPath());
+        for (const PortableBackupObject& object : snapshot.objects()) {
+            if (object.sha256() == digest) bytes = snapshot.objectBytes(object);
         }
         test::run(client.uploadObject(bytes, session.id, digest));
     }

@@ -46,7 +46,7 @@ private Q_SLOTS:
         const CloudBackupSnapshot local(run(rig.backups->createBackup(kBackupWork)));
         QCOMPARE(state->contentHash, std::optional<QString>(local.contentHash()));
         QVERIFY(rig.cloud.hasBlob(local.manifestObject().sha256()));
-        for (const PortableBackupObject& object : local.archive().manifest().objects()) {
+        for (const PortableBackupObject& object : local.objects()) {
             QVERIFY2(rig.cloud.hasBlob(object.sha256()), qPrintable(object.logicalPath()));
         }
         QCOMPARE(rig.cloud.work(kBackupWork)->contentHash, state->contentHash);
@@ -67,7 +67,7 @@ private Q_SLOTS:
         rig.drive(rig.coordinator->recheckDueWork());
         const CloudBackupSnapshot local(run(rig.backups->createBackup(kBackupWork)));
         QString chapter;
-        for (const PortableBackupObject& object : local.archive().manifest().objects()) {
+        for (const PortableBackupObject& object : local.objects()) {
             if (object.logicalPath().startsWith(QStringLiteral("chapters/c6"))) chapter = object.sha256();
         }
         QCOMPARE(rig.putDigests().mid(putsBefore), (QStringList{local.manifestObject().sha256(), chapter}));
@@ -88,6 +88,50 @@ private Q_SLOTS:
         rig.clock->advance(std::chrono::seconds(61));
         rig.drive(rig.coordinator->recheckDueWork());
         QCOMPARE(rig.cloud.logOf(Operation::get).size(), gets + 2);
+    }
+
+    // A due check that knows the work from its last capture still backs up
+    // every change, also one this coordinator was never told of.
+    void aDueCheckMissesNoChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a chapter saved in another window") << "chapter";
+        QTest::newRow("a chapter file of the same size") << "same size";
+        QTest::newRow("a chapter deleted") << "deleted";
+        QTest::newRow("a chapter image replaced, no row changed") << "image";
+        QTest::newRow("a block edited") << "block";
+    }
+    void aDueCheckMissesNoChange() {
+        QFETCH(QString, change);
+        CoordinatorRig rig;
+        rig.drive(rig.coordinator->enable(kBackupWork));
+        // An unchanged look first, so the check after the change starts from the remembered capture.
+        run(rig.coordinator->markLocalEdit(kBackupWork));
+        rig.clock->advance(std::chrono::seconds(1801));
+        rig.drive(rig.coordinator->recheckDueWork());
+        const int commits = rig.cloud.logOf(Operation::commit).size();
+        if (change == u"chapter") {
+            rig.work.setChapterText(QStringLiteral("c6"), QStringLiteral("另一个窗口写的\n"));
+        } else if (change == u"same size") {
+            rig.work.setChapterText(QStringLiteral("c1"), QStringLiteral("# 终章\n![a](%1) 又一次 ![again](%1)\n"
+                                                                         "![web](https://example.com/x.png)\n")
+                                                              .arg(rig.work.imageA));
+        } else if (change == u"deleted") {
+            rig.work.sql(QStringLiteral("DELETE FROM story_chapters WHERE id = 'c6'"));
+        } else if (change == u"image") {
+            rig.work.disk->writeWorkAsset(QByteArray("PNG-Z"), QStringLiteral("chapter_assets/c4/b.png"), kBackupWork);
+        } else {
+            rig.work.sql(QStringLiteral("UPDATE story_blocks SET title = '木' WHERE id = 'b1'"));
+        }
+        run(rig.coordinator->markLocalEdit(kBackupWork));
+        rig.clock->advance(std::chrono::seconds(1801));
+        rig.drive(rig.coordinator->recheckDueWork());
+        QCOMPARE(rig.cloud.logOf(Operation::commit).size(), commits + 1);
+        const CloudBackupSnapshot local(run(rig.backups->createBackup(kBackupWork)));
+        QCOMPARE(rig.state()->contentHash, std::optional<QString>(local.contentHash()));
+        QCOMPARE(rig.cloud.work(kBackupWork)->contentHash, std::optional<QString>(local.contentHash()));
+        for (const PortableBackupObject& object : local.objects()) {
+            QVERIFY2(rig.cloud.hasBlob(object.sha256()), qPrintable(object.logicalPath()));
+        }
     }
 
     void anInterruptedUploadResumes_data() {
@@ -566,16 +610,16 @@ private Q_SLOTS:
         run(rig.coordinator->useCloud(kBackupWork));
         const CloudBackupSnapshot restored(run(rig.backups->createBackup(kBackupWork)));
         const auto sixthChapter = [](const CloudBackupSnapshot& snapshot) {
-            for (const PortableBackupObject& object : snapshot.archive().manifest().objects()) {
+            for (const PortableBackupObject& object : snapshot.objects()) {
                 if (object.logicalPath().startsWith(QStringLiteral("chapters/c6"))) {
-                    return snapshot.archive().read(object.logicalPath());
+                    return snapshot.objectBytes(object);
                 }
             }
             return QByteArray("(missing)");
         };
         // The cloud's text is back, the local change gone.
         QCOMPARE(sixthChapter(restored), sixthChapter(cloudCopy));
-        QCOMPARE(restored.archive().manifest().objects().size(), cloudCopy.archive().manifest().objects().size());
+        QCOMPARE(restored.objects().size(), cloudCopy.objects().size());
         QVERIFY(run(rig.backups->readSafetyBackup(kBackupWork)));
         QCOMPARE(rig.state()->contentHash, std::optional<QString>(restored.contentHash()));
         QCOMPARE(rig.state()->revisionToken, std::optional<QString>(QStringLiteral("rev-1")));

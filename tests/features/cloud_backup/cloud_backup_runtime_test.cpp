@@ -36,9 +36,41 @@ QStringList editMarks(CoordinatorRig& rig) {
     return keys;
 }
 
+// The settle timer, fired by the test; it counts its starts.
+class ManualSettleTimers final : public RestartableTimerFactory {
+public:
+    struct Timer final : RestartableTimer {
+        void start(std::chrono::milliseconds delay) override {
+            active = true;
+            lastDelay = delay;
+            ++starts;
+        }
+        void stop() override { active = false; }
+        bool isActive() const override { return active; }
+        bool active = false;
+        int starts = 0;
+        std::chrono::milliseconds lastDelay{0};
+        std::function<void()> callback;
+    };
+
+    std::unique_ptr<RestartableTimer> create(QObject*, std::function<void()> callback) override {
+        auto timer = std::make_unique<Timer>();
+        timer->callback = std::move(callback);
+        made = timer.get();
+        return timer;
+    }
+    void fire() {
+        made->active = false;
+        made->callback();
+    }
+
+    Timer* made = nullptr;
+};
+
 struct RuntimeRig {
     CoordinatorRig rig;
     test::ManualIntervalTimers timers;
+    std::shared_ptr<ManualSettleTimers> settle = std::make_shared<ManualSettleTimers>();
     std::unique_ptr<CloudBackupRuntime> runtime;
 
     RuntimeRig() {
@@ -58,7 +90,7 @@ struct RuntimeRig {
 
     void start() {
         runtime = std::make_unique<CloudBackupRuntime>(
-            CloudBackupRuntimeServices{rig.work.db, rig.coordinator, rig.session, timers.factory()});
+            CloudBackupRuntimeServices{rig.work.db, rig.coordinator, rig.session, timers.factory(), settle});
     }
 };
 
@@ -90,7 +122,15 @@ private Q_SLOTS:
         QTRY_VERIFY(runtime.rig.state(second) && runtime.rig.state(second)->revisionToken);
         run(runtime.runtime->recheck());
         QCOMPARE(editMarks(runtime.rig), QStringList());
-        runtime.rig.saveChapterText(QStringLiteral("c6"), QStringLiteral("an autosave\n"));
+        // Saves in a row wait until story data is still, then count as one.
+        for (const QString& text : {QStringLiteral("an autosave\n"), QStringLiteral("an autosave, more\n"),
+                                    QStringLiteral("an autosave, more again\n")}) {
+            runtime.rig.saveChapterText(QStringLiteral("c6"), text);
+        }
+        QTRY_COMPARE(runtime.settle->made->starts, 3);
+        QCOMPARE(runtime.settle->made->lastDelay, CloudBackupRuntime::kEditSettle);
+        QCOMPARE(editMarks(runtime.rig), QStringList());
+        runtime.settle->fire();
         QTRY_VERIFY(runtime.rig.state()->lastEditedAt.has_value());
         QTRY_VERIFY(runtime.rig.state(second)->lastEditedAt.has_value());
         // A later recheck without a new change marks nothing more.

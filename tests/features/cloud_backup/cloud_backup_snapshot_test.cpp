@@ -23,8 +23,10 @@ class CloudBackupSnapshotTest : public QObject {
 
 private Q_SLOTS:
     void manifestObjectDescribesTheEncodedManifest() {
-        const CloudBackupSnapshot snapshot(sampleArchive(QStringLiteral("w1"), {"text"}));
-        QCOMPARE(snapshot.manifestBytes(), snapshot.archive().manifest().encode());
+        const PortableWorkBackupArchive archive = sampleArchive(QStringLiteral("w1"), {"text"});
+        const CloudBackupSnapshot snapshot(archive);
+        QCOMPARE(snapshot.manifestBytes(), archive.manifest().encode());
+        QCOMPARE(snapshot.objects(), archive.manifest().objects());
         const PortableBackupObject object = snapshot.manifestObject();
         QCOMPARE(object.logicalPath(), QStringLiteral("manifest.json"));
         QCOMPARE(object.mimeType(), QStringLiteral("application/json"));

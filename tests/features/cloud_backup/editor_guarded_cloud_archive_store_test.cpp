@@ -48,7 +48,7 @@ class EditorGuardedCloudArchiveStoreTest : public QObject {
 private Q_SLOTS:
     void openEditorRefusesTheRestore() {
         StoreFixture fixture;
-        const PortableWorkBackupArchive archive = run(fixture.store.capture(kBackupWork));
+        const PortableWorkBackupArchive archive = run(fixture.backups->createBackup(kBackupWork));
         fixture.editors->registerEditor(
             kBackupWork, []() -> QCoro::Task<void> { co_return; }, [] { return false; },
             [] { return std::optional<QString>(); }, [] { return CloudBackupEditorSaveStatus::clean; });
@@ -67,7 +67,7 @@ private Q_SLOTS:
 
     void restoreHoldsTheWorkClosedAndCapturesWait() {
         StoreFixture fixture;
-        const PortableWorkBackupArchive archive = run(fixture.store.capture(kBackupWork));
+        const PortableWorkBackupArchive archive = run(fixture.backups->createBackup(kBackupWork));
         QSignalSpy changes(fixture.editors.get(), &CloudBackupEditorRegistry::changed);
         QStringList log;
         std::optional<QCoro::Task<void>> capture;

@@ -27,7 +27,7 @@ private Q_SLOTS:
         // A repeated key is the same session.
         QCOMPARE(run(rig.client->prepare(prepareRequest(QStringLiteral("w2"), "k2"), second)).id, session.id);
         // A PUT of an undeclared digest, or of other bytes, is refused.
-        const QString own = first.archive().manifest().objects().back().sha256();
+        const QString own = first.objects().back().sha256();
         QCOMPARE(remoteFailureOf([&] { run(rig.client->uploadObject("own", session.id, own)); }),
                  QStringLiteral("CloudBackupRemoteException(cloud_backup_object_undeclared, 400)"));
         QCOMPARE(remoteFailureOf([&] { run(rig.client->uploadObject("x", session.id, session.missingSha256.front())); }),

@@ -29,7 +29,8 @@ inline AppError injectedFault(const QString& what) { return AppError(QStringLite
 const QString kBackupWork = QStringLiteral("w1");
 
 // The file store with seams: a text written over one chapter's file just
-// before it is read (a save whose row has not caught up), one failing read,
+// before it is read (a save whose row has not caught up), a count of chapter
+// reads, one failing read,
 // the n-th chapter or image write failing, and documents or images that
 // cannot be deleted.
 class RacingChapterFiles final : public story::ChapterDocumentStore {
@@ -50,6 +51,7 @@ public:
         if (documentId == rewriteBeforeRead) {
             inner_->writeChapterContent(documentId, QStringLiteral("a newer text"), workId, format);
         }
+        ++chapterReads;
         return inner_->readChapterContent(documentId, workId, format);
     }
     story::ChapterDocumentRef writeChapterContent(const QString& documentId, const QString& content,
@@ -97,6 +99,7 @@ public:
 
     QString rewriteBeforeRead;
     bool failNextRead = false;
+    int chapterReads = 0;
     int chapterWrites = 0;
     int failChapterWrite = 0;
     int assetWrites = 0;

@@ -10,6 +10,7 @@
 #include "data/database/app_database.h"
 #include "features/cloud_backup/data/portable_backup_rows.h"
 #include "features/cloud_backup/data/portable_work_backup_repository.h"
+#include "features/cloud_backup/domain/cloud_backup_snapshot.h"
 #include "features/cover/data/disk_cover_file_storage.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
@@ -74,6 +75,31 @@ QCoro::Task<void> recordCapture(PortableWorkBackupRepository& backups, QString w
 }
 
 QCoro::Task<void> takeTurn(std::shared_ptr<AsyncFifoMutex> mutex) { co_await mutex->lock(); }
+
+// One kind of change of the fixture's work.
+void changeWork(BackupFixture& fixture, const QString& change) {
+    if (change == u"chapter") {
+        fixture.setChapterText(QStringLiteral("c6"), QStringLiteral("新的一章\n"));
+    } else if (change == u"same size") {
+        fixture.setChapterText(QStringLiteral("c1"), QStringLiteral("# 终章\n![a](%1) 又一次 ![again](%1)\n"
+                                                                    "![web](https://example.com/x.png)\n")
+                                                         .arg(fixture.imageA));
+    } else if (change == u"deleted") {
+        fixture.sql(QStringLiteral("DELETE FROM story_chapters WHERE id = 'c6'"));
+    } else if (change == u"image") {
+        fixture.disk->writeWorkAsset(QByteArray("PNG-Z"), QStringLiteral("chapter_assets/c4/b.png"), kBackupWork);
+    } else if (change == u"cover") {
+        fixture.covers->saveBinaryAsset(QByteArray("IMH"), QStringLiteral("cv1"), cover::CoverAssetKind::ImagePng,
+                                        kBackupWork);
+    } else if (change == u"block") {
+        fixture.sql(QStringLiteral("UPDATE story_blocks SET title = '木' WHERE id = 'b1'"));
+    } else if (change == u"node") {
+        fixture.sql(QStringLiteral("INSERT INTO story_graph_nodes (id, graph_id, node_type, label, created_at, "
+                                   "updated_at) VALUES ('n3', 'g1', 'beat', 'three', 142, 242)"));
+    } else if (change == u"opened") {
+        fixture.sql(QStringLiteral("UPDATE story_works SET last_opened_at = 999 WHERE id = 'w1'"));
+    }
+}
 
 }  // namespace portable_work_backup_repository_test
 
@@ -266,6 +292,72 @@ private Q_SLOTS:
                                    QStringLiteral("second ok"), QStringLiteral("third ok")}));
         // The last capture hands its turn back on a later turn of the event loop.
         QTRY_VERIFY(!turn->isLocked());
+    }
+
+    // The backup engine's capture against the whole capture after each kind
+    // of change: the same manifest, every object's bytes, and only the
+    // changed chapters read again; the look for an unchanged work reads none.
+    void theEngineCaptureReadsOnlyWhatChanged_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("chapterReads");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("nothing") << "" << 0 << true;
+        QTest::newRow("a chapter saved") << "chapter" << 1 << false;
+        QTest::newRow("a chapter saved at the same size") << "same size" << 1 << false;
+        QTest::newRow("a chapter deleted") << "deleted" << 0 << false;
+        QTest::newRow("an image of the same size, no row") << "image" << 0 << false;
+        QTest::newRow("a cover picture of the same size, no row") << "cover" << 0 << false;
+        QTest::newRow("a block edited") << "block" << 0 << false;
+        QTest::newRow("a graph node added") << "node" << 0 << false;
+        QTest::newRow("the work opened") << "opened" << 0 << true;
+    }
+    void theEngineCaptureReadsOnlyWhatChanged() {
+        QFETCH(QString, change);
+        QFETCH(int, chapterReads);
+        QFETCH(bool, unchanged);
+        BackupFixture fixture;
+        PortableWorkBackupRepository backups = fixture.repository();
+        QCOMPARE(run(backups.unchangedFingerprint(kBackupWork)), std::nullopt);
+        const CloudBackupSnapshot first = run(backups.captureSnapshot(kBackupWork));
+        QCOMPARE(first.contentHash(), CloudBackupSnapshot(run(backups.createBackup(kBackupWork))).contentHash());
+        changeWork(fixture, change);
+
+        fixture.files->chapterReads = 0;
+        const std::optional<QString> looked = run(backups.unchangedFingerprint(kBackupWork));
+        QCOMPARE(fixture.files->chapterReads, 0);
+        QCOMPARE(looked, unchanged ? std::optional<QString>(first.contentHash()) : std::nullopt);
+        const CloudBackupSnapshot next = run(backups.captureSnapshot(kBackupWork));
+        QCOMPARE(fixture.files->chapterReads, chapterReads);
+
+        const PortableWorkBackupArchive whole = run(backups.createBackup(kBackupWork));
+        const CloudBackupSnapshot wholeSnapshot(whole);
+        QCOMPARE(next.manifestBytes(), wholeSnapshot.manifestBytes());
+        QCOMPARE(next.contentHash(), wholeSnapshot.contentHash());
+        QCOMPARE(next.contentHash() == first.contentHash(), unchanged);
+        QCOMPARE(next.objects(), whole.manifest().objects());
+        for (const PortableBackupObject& object : next.objects()) {
+            QCOMPARE(next.objectBytes(object), whole.read(object.logicalPath()));
+        }
+        QCOMPARE(run(backups.unchangedFingerprint(kBackupWork)), std::optional<QString>(next.contentHash()));
+    }
+
+    void anObjectThatChangedAfterTheCaptureIsRefused() {
+        BackupFixture fixture;
+        PortableWorkBackupRepository backups = fixture.repository();
+        run(backups.captureSnapshot(kBackupWork));
+        // The chapter is not read again by this capture, so its bytes stay on disk.
+        const CloudBackupSnapshot snapshot = run(backups.captureSnapshot(kBackupWork));
+        fixture.setChapterText(QStringLiteral("c6"), QStringLiteral("changed since\n"));
+        fixture.disk->writeWorkAsset(QByteArray("PNG-Z"), QStringLiteral("chapter_assets/c4/b.png"), kBackupWork);
+        QStringList codes;
+        for (const PortableBackupObject& object : snapshot.objects()) {
+            if (object.logicalPath() == u"chapters/c6.md" || object.logicalPath() == u"attachments/1") {
+                codes << failureCode([&] { snapshot.objectBytes(object); });
+            }
+        }
+        QCOMPARE(codes, (QStringList{QStringLiteral("portable_backup_chapter_source_changed"),
+                                     QStringLiteral("portable_backup_chapter_source_changed")}));
+        QCOMPARE(run(backups.unchangedFingerprint(kBackupWork)), std::nullopt);
     }
 };
 

@@ -89,7 +89,9 @@ private Q_SLOTS:
         QCOMPARE(run(rig.client->listWorks()).size(), size_t(1));
 
         const PortableWorkBackupArchive archive = run(rig.client->readArchive(kClientWork));
-        QCOMPARE(archive.paths(), snapshot.archive().paths());
+        QStringList sent;
+        for (const PortableBackupObject& object : snapshot.objects()) sent.append(object.logicalPath());
+        QCOMPARE(archive.paths(), sent);
         QCOMPARE(archive.read(QStringLiteral("chapters/c2.md")), QByteArray("second chapter"));
         QCOMPARE(archive.manifest().encode(), snapshot.manifestBytes());
         QCOMPARE(run(rig.client->readManifest(kClientWork)).workId(), kClientWork);
@@ -279,7 +281,7 @@ private Q_SLOTS:
         ClientRig rig(cloud.apiBaseUrl());
         const CloudBackupSnapshot snapshot(sampleArchive(kClientWork, {"first chapter", "second chapter"}));
         uploadSnapshot(*rig.client, snapshot, prepareRequest(kClientWork, "k1"));
-        const QString damaged = snapshot.archive().manifest().objects().front().sha256();
+        const QString damaged = snapshot.objects().front().sha256();
         if (corruption >= 0) {
             cloud.corruptDownload(damaged, FakeCloudBackupServer::Corruption(corruption));
         } else {
@@ -297,7 +299,7 @@ private Q_SLOTS:
         json::Json body = json::Json::object();
         body["manifest"] = other.manifestObject().toJson();
         body["manifest"].erase("logicalPath");
-        body["objects"] = json::Json::array({other.archive().manifest().objects().front().toJson()});
+        body["objects"] = json::Json::array({other.objects().front().toJson()});
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/quillory/cloud-backups/w-asked/read"),
                        FakeQuilloryServer::answerJson(200, body));
         server.enqueue(QStringLiteral("GET"),

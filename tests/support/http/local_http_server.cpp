@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -212,7 +213,19 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
             state->writeStream(response, out);
             return;
         }
-        out.set_content(response.body.toStdString(), response.contentType.toStdString());
+        if (response.body.isEmpty()) {
+            out.set_content(std::string(), response.contentType.toStdString());
+            return;
+        }
+        // Through a provider of known length, which the library sends as it
+        // stands: it would compress a JSON or text body for a client that
+        // accepts that, about half a second for 300 KB, and a reply of this
+        // server is meant to cost nothing.
+        auto body = std::make_shared<const std::string>(response.body.toStdString());
+        out.set_content_provider(body->size(), response.contentType.toStdString(),
+                                 [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                 });
     };
     const std::string anyPath = ".*";
     state_->server.Get(anyPath, serve);

@@ -382,11 +382,14 @@ QCoro::Task<void> CloudBackupCoordinator::writeAttemptFailure(CloudBackupWorkSta
     co_await std::move(writing);
 }
 
-QCoro::Task<CloudBackupSnapshot> CloudBackupCoordinator::captureSnapshot(QString workId) {
+QCoro::Task<QString> CloudBackupCoordinator::currentFingerprint(QString workId) {
     const std::shared_ptr<CloudBackupLocalArchiveStore> archives = services_.archives;
-    QCoro::Task<PortableWorkBackupArchive> capturing = archives->capture(workId);
-    PortableWorkBackupArchive archive = co_await std::move(capturing);
-    co_return CloudBackupSnapshot(std::move(archive));
+    QCoro::Task<std::optional<QString>> looking = archives->unchangedFingerprint(workId);
+    const std::optional<QString> unchanged = co_await std::move(looking);
+    if (unchanged) co_return *unchanged;
+    QCoro::Task<CloudBackupSnapshot> capturing = archives->capture(workId);
+    const CloudBackupSnapshot snapshot = co_await std::move(capturing);
+    co_return snapshot.contentHash();
 }
 
 QCoro::Task<void> CloudBackupCoordinator::uploadOnce(RunTokens tokens, CloudBackupWorkState state) {
@@ -396,8 +399,16 @@ QCoro::Task<void> CloudBackupCoordinator::uploadOnce(RunTokens tokens, CloudBack
     QCoro::Task<void> flushing = editors->waitForQuiescence(workId);
     co_await std::move(flushing);
     ensureUploadCurrent(tokens);
-    QCoro::Task<CloudBackupSnapshot> capturing = captureSnapshot(workId);
-    const CloudBackupSnapshot snapshot = co_await std::move(capturing);
+    // An unchanged work is known by its last capture, without a new one.
+    const std::shared_ptr<CloudBackupLocalArchiveStore> archives = services_.archives;
+    QCoro::Task<std::optional<QString>> looking = archives->unchangedFingerprint(workId);
+    std::optional<QString> fingerprint = co_await std::move(looking);
+    std::optional<CloudBackupSnapshot> snapshot;
+    if (!fingerprint) {
+        QCoro::Task<CloudBackupSnapshot> capturing = archives->capture(workId);
+        snapshot.emplace(co_await std::move(capturing));
+        fingerprint = snapshot->contentHash();
+    }
     ensureUploadCurrent(tokens);
     QCoro::Task<std::optional<CloudBackupRemoteWork>> asking = remote->getWork(workId);
     const std::optional<CloudBackupRemoteWork> record = co_await std::move(asking);
@@ -415,7 +426,7 @@ QCoro::Task<void> CloudBackupCoordinator::uploadOnce(RunTokens tokens, CloudBack
     }
     CloudBackupWorkState written = state;
     if (record && record->revisionToken != state.revisionToken) {
-        if (record->contentHash != snapshot.contentHash()) {
+        if (record->contentHash != *fingerprint) {
             QCoro::Task<void> pausing = pauseConflict(tokens.accountId, QStringLiteral("cloud_backup_remote_changed"),
                                                       record, state, workId);
             co_await std::move(pausing);
@@ -425,7 +436,14 @@ QCoro::Task<void> CloudBackupCoordinator::uploadOnce(RunTokens tokens, CloudBack
         written.deletionGeneration = record->deletionGeneration;
         written.revisionToken = record->revisionToken;
     } else {
-        if (state.contentHash == snapshot.contentHash()) {
+        if (!snapshot && state.contentHash != *fingerprint) {
+            // Unchanged here, but not what the server holds for this device.
+            QCoro::Task<CloudBackupSnapshot> capturing = archives->capture(workId);
+            snapshot.emplace(co_await std::move(capturing));
+            fingerprint = snapshot->contentHash();
+            ensureUploadCurrent(tokens);
+        }
+        if (state.contentHash == *fingerprint) {
             checkedUnchangedAt_.insert(workKey(tokens.accountId, workId), now());
             co_return;
         }
@@ -438,28 +456,30 @@ QCoro::Task<void> CloudBackupCoordinator::uploadOnce(RunTokens tokens, CloudBack
                                           .baseRevisionToken = state.revisionToken,
                                           .deletionGeneration = generation,
                                           .idempotencyKey = idempotencyKey(tokens.accountId, workId, state,
-                                                                           snapshot.contentHash(), retries),
+                                                                           *fingerprint, retries),
                                           .sourceDeviceId = device,
                                           .sourceDeviceName = settings_.deviceName};
-        QCoro::Task<CloudBackupUploadSession> preparing = remote->prepare(std::move(request), snapshot);
+        QCoro::Task<CloudBackupUploadSession> preparing = remote->prepare(std::move(request), *snapshot);
         const CloudBackupUploadSession session = co_await std::move(preparing);
         ensureUploadCurrent(tokens);
 
-        QHash<QString, QByteArray> bytesByDigest;
-        bytesByDigest.insert(snapshot.manifestObject().sha256(), snapshot.manifestBytes());
-        for (const PortableBackupObject& object : snapshot.archive().manifest().objects()) {
-            if (!snapshot.archive().contains(object.logicalPath())) {
-                throw PortableBackupStateError(portable_backup_code::kObjectMissing);
-            }
-            bytesByDigest.insert(object.sha256(), snapshot.archive().read(object.logicalPath()));
+        // Bytes are taken only for what the server lacks; objects the capture
+        // did not read again are read then.
+        const PortableBackupObject manifestObject = snapshot->manifestObject();
+        QHash<QString, const PortableBackupObject*> objectsByDigest;
+        objectsByDigest.insert(manifestObject.sha256(), &manifestObject);
+        for (const PortableBackupObject& object : snapshot->objects()) {
+            objectsByDigest.insert(object.sha256(), &object);
         }
         for (const QString& digest : session.missingSha256) {
             if (!uploadIsCurrent(tokens)) throw CloudBackupCancelled();
-            const auto found = bytesByDigest.constFind(digest);
-            if (found == bytesByDigest.constEnd()) {
+            const auto found = objectsByDigest.constFind(digest);
+            if (found == objectsByDigest.constEnd()) {
                 throw CloudBackupRemoteException(QStringLiteral("cloud_backup_missing_declared_bytes"), std::nullopt);
             }
-            QByteArray fresh(found->constData(), found->size());
+            QByteArray fresh = *found == &manifestObject ? QByteArray(snapshot->manifestBytes().constData(),
+                                                                      snapshot->manifestBytes().size())
+                                                         : snapshot->objectBytes(**found);
             QCoro::Task<void> sending = remote->uploadObject(std::move(fresh), session.id, digest);
             co_await std::move(sending);
             if (!uploadIsCurrent(tokens)) throw CloudBackupCancelled();
@@ -471,7 +491,7 @@ QCoro::Task<void> CloudBackupCoordinator::uploadOnce(RunTokens tokens, CloudBack
         written.deletionGeneration = generation;
         written.revisionToken = token;
     }
-    written.contentHash = snapshot.contentHash();
+    written.contentHash = *fingerprint;
     written.lastSuccessfulAt = now();
     written.pausedReason.reset();
     const std::shared_ptr<CloudBackupStateStore> states = services_.states;

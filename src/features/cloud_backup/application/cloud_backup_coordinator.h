@@ -142,7 +142,9 @@ private:
                                             quint64 sessionGeneration);
     static CloudBackupWorkState initialState(const QString& accountId, const QString& workId);
     void handleSessionChanged();
-    QCoro::Task<CloudBackupSnapshot> captureSnapshot(QString workId);
+    // The work's content fingerprint: the last capture's when nothing changed
+    // since, else a new capture's.
+    QCoro::Task<QString> currentFingerprint(QString workId);
 
     // Queued bodies of the operations.
     QCoro::Task<void> recheckOne(QString workId);

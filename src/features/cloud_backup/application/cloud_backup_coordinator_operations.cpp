@@ -185,13 +185,13 @@ QCoro::Task<void> CloudBackupCoordinator::useCloudBody(QString workId) {
     QCoro::Task<void> restoring = archives->restore(std::move(archive), std::move(guard), workId);
     co_await std::move(restoring);
     ensureCurrent(account, generation);
-    QCoro::Task<CloudBackupSnapshot> capturing = captureSnapshot(workId);
-    const CloudBackupSnapshot snapshot = co_await std::move(capturing);
+    QCoro::Task<QString> fingerprinting = currentFingerprint(workId);
+    const QString fingerprint = co_await std::move(fingerprinting);
     ensureCurrent(account, generation);
     CloudBackupWorkState state = conflict->localState;
     state.deletionGeneration = shown.deletionGeneration;
     state.revisionToken = shown.revisionToken;
-    state.contentHash = snapshot.contentHash();
+    state.contentHash = fingerprint;
     state.lastSuccessfulAt = now();
     state.pausedReason.reset();
     const std::shared_ptr<CloudBackupStateStore> states = services_.states;
@@ -376,8 +376,8 @@ QCoro::Task<void> CloudBackupCoordinator::handoffVerify(QString accountId, quint
     QCoro::Task<void> flushing = editors->waitForQuiescence(workId);
     co_await std::move(flushing);
     ensureCurrent(accountId, generation);
-    QCoro::Task<CloudBackupSnapshot> capturing = captureSnapshot(workId);
-    const CloudBackupSnapshot snapshot = co_await std::move(capturing);
+    QCoro::Task<QString> fingerprinting = currentFingerprint(workId);
+    const QString fingerprint = co_await std::move(fingerprinting);
     ensureCurrent(accountId, generation);
     const std::shared_ptr<CloudBackupRemoteRepository> remote = services_.remote;
     QCoro::Task<std::optional<CloudBackupRemoteWork>> asking = remote->getWork(workId);
@@ -385,7 +385,7 @@ QCoro::Task<void> CloudBackupCoordinator::handoffVerify(QString accountId, quint
     ensureCurrent(accountId, generation);
     const bool verified = record && record->revisionToken && state && state->revisionToken == record->revisionToken &&
                           state->contentHash && state->contentHash == record->contentHash &&
-                          record->contentHash == snapshot.contentHash();
+                          record->contentHash == fingerprint;
     if (!verified) refuse("cloud_backup_handoff_revision_not_verified");
     *result = record;
 }
@@ -407,10 +407,10 @@ QCoro::Task<void> CloudBackupCoordinator::contentHashBody(QString workId,
     QCoro::Task<void> flushing = editors->waitForQuiescence(workId);
     co_await std::move(flushing);
     ensureCurrent(account, generation);
-    QCoro::Task<CloudBackupSnapshot> capturing = captureSnapshot(workId);
-    const CloudBackupSnapshot snapshot = co_await std::move(capturing);
+    QCoro::Task<QString> fingerprinting = currentFingerprint(workId);
+    const QString fingerprint = co_await std::move(fingerprinting);
     ensureCurrent(account, generation);
-    *result = snapshot.contentHash();
+    *result = fingerprint;
 }
 
 }  // namespace quillory::cloud_backup

@@ -56,10 +56,15 @@ QStringList enabledWorksOf(const std::vector<database::AppSettingsEntry>& rows, 
 CloudBackupRuntime::CloudBackupRuntime(CloudBackupRuntimeServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     if (!services_.timers) services_.timers = qtIntervalTimerFactory();
+    if (!services_.settleTimers) {
+        services_.settleTimers =
+            std::shared_ptr<RestartableTimerFactory>(&QtRestartableTimerFactory::instance(), [](auto*) {});
+    }
+    settle_ = services_.settleTimers->create(this, [this] { startRecheck(); });
     watch_ = std::make_unique<database::TableWatch>(*services_.db, kStoryTables);
     connect(watch_.get(), &database::TableWatch::changed, this, [this] {
         localEditPending_ = true;
-        startRecheck();
+        settle_->start(kEditSettle);
     });
     connect(services_.session.get(), &user::UserSessionController::changed, this, &CloudBackupRuntime::startRecheck);
     timer_ = services_.timers(kRecheckInterval, [this] { startRecheck(); });
@@ -128,6 +133,7 @@ QCoro::Task<void> CloudBackupRuntime::dispose() {
     if (disposed_) co_return;
     disposed_ = true;
     timer_.reset();
+    settle_->stop();
     disconnect(services_.session.get(), nullptr, this, nullptr);
     watch_.reset();
 }

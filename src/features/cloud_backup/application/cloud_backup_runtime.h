@@ -1,11 +1,14 @@
 #pragma once
 // The background driver of cloud backup: any change of story data marks
 // every enabled work of the signed-in account as edited, and a recheck runs
-// on such a change, on every sign-in change and every 15 seconds, handing the
-// account's enabled, eligible works to the coordinator. Rechecks never
-// overlap and never fail.
+// once story data has been still for two seconds, on every sign-in change and
+// every 15 seconds, handing the account's enabled, eligible works to the
+// coordinator. Rechecks never overlap and never fail. A burst of saves (an
+// author typing, an import) so costs one recheck and one edit mark per work,
+// not one per commit; the marks still come after the last change.
 
 #include "core/interval_timer.h"
+#include "core/restartable_timer.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -32,6 +35,7 @@ struct CloudBackupRuntimeServices {
     std::shared_ptr<user::UserSessionController> session;
     // Qt timers when none is given.
     IntervalTimerFactory timers;
+    std::shared_ptr<RestartableTimerFactory> settleTimers;
 };
 
 class CloudBackupRuntime final : public QObject {
@@ -39,6 +43,8 @@ class CloudBackupRuntime final : public QObject {
 
 public:
     static constexpr std::chrono::milliseconds kRecheckInterval{15000};
+    // How long story data must be still before its changes are marked.
+    static constexpr std::chrono::milliseconds kEditSettle{2000};
 
     // Starts listening and the timer, and runs a first recheck.
     explicit CloudBackupRuntime(CloudBackupRuntimeServices services, QObject* parent = nullptr);
@@ -54,6 +60,7 @@ private:
     CloudBackupRuntimeServices services_;
     std::unique_ptr<database::TableWatch> watch_;
     std::unique_ptr<IntervalTimer> timer_;
+    std::unique_ptr<RestartableTimer> settle_;
     bool running_ = false;
     bool localEditPending_ = false;
     bool disposed_ = false;

@@ -9,9 +9,14 @@ EditorGuardedCloudArchiveStore::EditorGuardedCloudArchiveStore(std::shared_ptr<P
                                                                std::shared_ptr<CloudBackupEditorRegistry> editors)
     : backups_(std::move(backups)), editors_(std::move(editors)) {}
 
-QCoro::Task<PortableWorkBackupArchive> EditorGuardedCloudArchiveStore::capture(QString workId) {
+QCoro::Task<CloudBackupSnapshot> EditorGuardedCloudArchiveStore::capture(QString workId) {
     const std::shared_ptr<PortableWorkBackupRepository> backups = backups_;
-    co_return co_await backups->createBackup(std::move(workId));
+    co_return co_await backups->captureSnapshot(std::move(workId));
+}
+
+QCoro::Task<std::optional<QString>> EditorGuardedCloudArchiveStore::unchangedFingerprint(QString workId) {
+    const std::shared_ptr<PortableWorkBackupRepository> backups = backups_;
+    co_return co_await backups->unchangedFingerprint(std::move(workId));
 }
 
 QCoro::Task<void> EditorGuardedCloudArchiveStore::restore(PortableWorkBackupArchive archive, RestoreGuard guard,

@@ -2,7 +2,8 @@
 // The local archive store that restores a work only while no editor has it
 // open: the editor registry holds the work closed for the whole restore, so
 // the chapter page shows that it is being restored and a new editor waits.
-// Captures do not wait for editors; the coordinator flushes them first.
+// Captures do not wait for editors; the coordinator flushes them first. They
+// read again only what changed since the store's last capture of the work.
 
 #include "features/cloud_backup/application/cloud_backup_local_archive_store.h"
 
@@ -18,7 +19,8 @@ public:
     EditorGuardedCloudArchiveStore(std::shared_ptr<PortableWorkBackupRepository> backups,
                                    std::shared_ptr<CloudBackupEditorRegistry> editors);
 
-    QCoro::Task<PortableWorkBackupArchive> capture(QString workId) override;
+    QCoro::Task<CloudBackupSnapshot> capture(QString workId) override;
+    QCoro::Task<std::optional<QString>> unchangedFingerprint(QString workId) override;
     // Refused with "cloud_backup_close_editor_before_restore" while an editor
     // of the work is open.
     QCoro::Task<void> restore(PortableWorkBackupArchive archive, RestoreGuard guard, QString workId) override;

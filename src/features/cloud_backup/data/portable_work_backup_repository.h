@@ -11,6 +11,7 @@
 //     co_await backups.restoreBackup(archive, [] {}, workId);
 
 #include "features/cloud_backup/data/portable_work_restore.h"
+#include "features/cloud_backup/domain/cloud_backup_snapshot.h"
 #include "features/cloud_backup/domain/portable_work_backup_archive.h"
 
 #include <QCoroTask>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillory {
 class AsyncFifoMutex;
@@ -33,6 +35,8 @@ class StoryRepository;
 }  // namespace quillory::story
 
 namespace quillory::cloud_backup {
+
+struct PortableWorkCaptureMemo;
 
 class PortableWorkBackupRepository {
 public:
@@ -54,6 +58,17 @@ public:
     // The same capture without taking the turn, for the restore, which holds it.
     QCoro::Task<PortableWorkBackupArchive> createBackupUnlocked(QString workId);
 
+    // The backup engine's capture, on the work's turn: the same checks and
+    // content, but chapters and images whose row and file are as the last such
+    // capture found them are not read again; their bytes are read when the
+    // snapshot is asked for them, and refused if they changed meanwhile.
+    QCoro::Task<CloudBackupSnapshot> captureSnapshot(QString workId);
+    // The fingerprint of the last captureSnapshot of the work when its rows
+    // (the database's digest of them) and every file that capture read are
+    // still as they were; nothing when anything differs or none succeeded.
+    // Reads no chapter.
+    QCoro::Task<std::optional<QString>> unchangedFingerprint(QString workId);
+
     // Waits for the work's turn, then replaces the work by the archive: a
     // verified safety copy of the current work first, staged files, one row
     // transaction. Any failure leaves the rows as they were, deletes what was
@@ -72,6 +87,7 @@ private:
     std::shared_ptr<cover::CoverFileStorage> covers_;
     UuidGenerator newUuid_;
     QHash<QString, std::shared_ptr<AsyncFifoMutex>> mutexes_;
+    QHash<QString, std::shared_ptr<PortableWorkCaptureMemo>> memos_;
 };
 
 }  // namespace quillory::cloud_backup

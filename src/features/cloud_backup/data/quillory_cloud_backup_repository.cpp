@@ -223,7 +223,7 @@ QUrl QuilloryCloudBackupRepository::requestUrl(const QString& base, const QStrin
 QByteArray QuilloryCloudBackupRepository::prepareBody(const CloudBackupPrepareRequest& request,
                                                       const CloudBackupSnapshot& snapshot) {
     Json objects = Json::array();
-    for (const PortableBackupObject& object : snapshot.archive().manifest().objects()) {
+    for (const PortableBackupObject& object : snapshot.objects()) {
         objects.push_back(object.toJson());
     }
     Json body = Json::object();

@@ -1,33 +1,98 @@
 #include "features/cloud_backup/domain/cloud_backup_snapshot.h"
 
 #include "core/json.h"
+#include "core/sha256_digest.h"
 
 namespace quillory::cloud_backup {
+namespace {
+
+// The manifest's encoding and the fingerprint's, which differ only in the
+// work entry, made from one encoding of every other part: the same text as
+// encoding the two documents whole, without copying the payload.
+struct EncodedManifest {
+    QByteArray bytes;
+    QString fingerprint;
+};
+
+EncodedManifest encodeManifest(qint64 schemaVersion, const QString& workId,
+                               const std::vector<CloudBackupPayloadMember>& payload,
+                               const std::vector<PortableBackupObject>& objects) {
+    json::Json list = json::Json::array();
+    for (const PortableBackupObject& object : objects) list.push_back(object.toJson());
+    const QByteArray head = QByteArrayLiteral("{\"schemaVersion\":") + json::dumpCompact(json::Json(schemaVersion)) +
+                            QByteArrayLiteral(",\"workId\":") + json::dumpCompact(json::Json(json::toUtf8(workId))) +
+                            QByteArrayLiteral(",\"workPayload\":{");
+    const QByteArray tail = QByteArrayLiteral("},\"objects\":") + json::dumpCompact(list) + QByteArrayLiteral("}");
+
+    EncodedManifest encoded;
+    qsizetype size = head.size() + tail.size();
+    for (const CloudBackupPayloadMember& member : payload) size += qsizetype(member.key.size()) + member.encoded.size() + 4;
+    encoded.bytes.reserve(size);
+    Sha256Digest fingerprint;
+    const auto add = [&](const QByteArray& piece, const QByteArray& fingerprinted) {
+        encoded.bytes += piece;
+        fingerprint.addData(fingerprinted);
+    };
+    add(head, head);
+    bool first = true;
+    for (const CloudBackupPayloadMember& member : payload) {
+        const QByteArray key = (first ? QByteArray() : QByteArrayLiteral(",")) +
+                               json::dumpCompact(json::Json(member.key)) + ':';
+        first = false;
+        add(key, key);
+        add(member.encoded, member.fingerprinted.value_or(member.encoded));
+    }
+    add(tail, tail);
+    encoded.fingerprint = fingerprint.resultHex();
+    return encoded;
+}
+
+}  // namespace
+
+std::vector<CloudBackupPayloadMember> cloudBackupPayloadMembers(const json::Json& payload) {
+    std::vector<CloudBackupPayloadMember> members;
+    for (const auto& [key, value] : payload.items()) {
+        CloudBackupPayloadMember member{key, json::dumpCompact(value), std::nullopt};
+        if (key == "work" && value.is_object() && value.contains("lastOpenedAt")) {
+            json::Json without = value;
+            without.erase("lastOpenedAt");
+            member.fingerprinted = json::dumpCompact(without);
+        }
+        members.push_back(std::move(member));
+    }
+    return members;
+}
 
 QString cloudBackupContentFingerprint(const PortableWorkBackupManifest& manifest) {
-    json::Json payload = manifest.workPayload();
-    if (payload.is_object()) {
-        const auto work = payload.find("work");
-        if (work != payload.end() && work->is_object()) work->erase("lastOpenedAt");
-    }
-    json::Json objects = json::Json::array();
-    for (const PortableBackupObject& object : manifest.objects()) objects.push_back(object.toJson());
-    json::Json document = json::Json::object();
-    document["schemaVersion"] = manifest.schemaVersion();
-    document["workId"] = json::toUtf8(manifest.workId());
-    document["workPayload"] = std::move(payload);
-    document["objects"] = std::move(objects);
-    return portableBackupSha256(json::dumpCompact(document));
+    return encodeManifest(manifest.schemaVersion(), manifest.workId(), cloudBackupPayloadMembers(manifest.workPayload()),
+                          manifest.objects())
+        .fingerprint;
 }
 
 CloudBackupSnapshot::CloudBackupSnapshot(PortableWorkBackupArchive archive)
-    : archive_(std::move(archive)),
-      manifestBytes_(archive_.manifest().encode()),
-      contentHash_(cloudBackupContentFingerprint(archive_.manifest())) {}
+    : CloudBackupSnapshot(std::make_shared<const PortableWorkBackupArchive>(std::move(archive))) {}
+
+CloudBackupSnapshot::CloudBackupSnapshot(std::shared_ptr<const PortableWorkBackupArchive> archive)
+    : CloudBackupSnapshot(archive->manifest().workId(), cloudBackupPayloadMembers(archive->manifest().workPayload()),
+                          archive->manifest().objects(),
+                          [archive](const PortableBackupObject& object) { return archive->read(object.logicalPath()); }) {}
+
+CloudBackupSnapshot::CloudBackupSnapshot(QString workId, const std::vector<CloudBackupPayloadMember>& payload,
+                                         std::vector<PortableBackupObject> objects, ObjectReader reader)
+    : workId_(std::move(workId)), objects_(std::move(objects)), reader_(std::move(reader)) {
+    EncodedManifest encoded = encodeManifest(PortableWorkBackupManifest::kSchemaVersion, workId_, payload, objects_);
+    manifestBytes_ = std::move(encoded.bytes);
+    contentHash_ = std::move(encoded.fingerprint);
+}
 
 PortableBackupObject CloudBackupSnapshot::manifestObject() const {
     return portableBackupObjectForBytes(manifestBytes_, portable_backup_objects::kManifest,
                                         portable_backup_objects::kJsonType);
+}
+
+QByteArray CloudBackupSnapshot::objectBytes(const PortableBackupObject& object) const {
+    const QByteArray bytes = reader_(object);
+    return QByteArray(bytes.constData(), bytes.size());
 }
 
 }  // namespace quillory::cloud_backup
