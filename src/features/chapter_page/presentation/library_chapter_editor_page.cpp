@@ -392,7 +392,11 @@ bool LibraryChapterEditorPage::event(QEvent* event) {
 
 void LibraryChapterEditorPage::updateWritingModeController() {
     desktop::DesktopWritingModeController* found = desktop::DesktopWritingModeController::maybeOf(this);
-    if (found == writingModeController_) return;
+    if (found == writingModeController_) {
+        // Shown again after another work's page took the workspace's tools.
+        if (found != nullptr && found->chapterToolsOwner() != this) registerDesktopChapterTools();
+        return;
+    }
     if (toolsController_ && toolsController_ != found) toolsController_->unregisterChapterTools(this);
     toolsController_ = nullptr;
     writingModeController_ = found;

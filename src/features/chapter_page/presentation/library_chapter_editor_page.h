@@ -293,6 +293,9 @@ public:
     ReaderEditorDrawerPanel* buildReaderEditorDrawer(bool embedded, int tab, bool showContentsTab, QWidget* parent);
     // Saves, drops the focus, then docks the drawer on that tab or opens it modally.
     void openReaderEditorDrawer(int tab);
+    // The workspace rail's annotations and search: the drawer over the page.
+    void openDesktopToolDrawer(int tab);
+    void showModalDrawer(int tab);
     void toggleDrawerMode();
     bool isDrawerPinned() const { return drawerPinned_; }
     int drawerTab() const { return drawerTab_; }
