@@ -60,6 +60,7 @@ class AppSettingsNotifier;
 }
 
 namespace quillory::desktop {
+class DesktopTypingSoundEngine;
 class DesktopTypingSoundListener;
 }
 
@@ -368,6 +369,8 @@ private:
     void updateWritingModeController();
     // Key sounds follow the body's settings; desktop editing only.
     void syncTypingSounds();
+    // The process-wide engine over the copied assets; none without them.
+    desktop::DesktopTypingSoundEngine* keySoundEngine() const;
     void loadWorkSettings();
     QCoro::Task<void> runLoadWorkSettings(int generation);
     QCoro::Task<void> runLoadAiEnabled(int generation);
