@@ -230,6 +230,25 @@ private Q_SLOTS:
         QVERIFY(openMoreMenu() == nullptr);
     }
 
+    // Switching work tabs hides one kept page and shows the other: the shown one lends the tools.
+    void theShownPageOfATabSwitchLendsTheTools() {
+        desktop::DesktopWritingModeController controller;
+        PageSpace first;
+        PageSpace second;
+        desktop::DesktopWritingModeController::provide(&first.window, &controller);
+        desktop::DesktopWritingModeController::provide(&second.window, &controller);
+        first.open(first.arguments(first.space.addChapter(QStringLiteral("一"), QStringLiteral("起"))));
+        QTRY_COMPARE(controller.chapterToolsOwner(), first.page.data());
+        second.open(second.arguments(second.space.addChapter(QStringLiteral("一"), QStringLiteral("承"))));
+        QTRY_COMPARE(controller.chapterToolsOwner(), second.page.data());
+
+        second.page->hide();
+        first.page->hide();
+        first.page->show();
+        QTRY_COMPARE(controller.chapterToolsOwner(), first.page.data());
+        QVERIFY(controller.offersChapterTool(desktop::DesktopWritingModeController::ChapterTool::search));
+    }
+
     void aChosenEntryRunsItsAction() {
         PageSpace fixture;
         const QString id = fixture.space.addChapter(QStringLiteral("一"), QStringLiteral("起"));
