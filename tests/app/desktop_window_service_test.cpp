@@ -6,6 +6,7 @@
 #include "platform/window/desktop_window_control.h"
 
 #include <QTest>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -151,6 +152,8 @@ private Q_SLOTS:
 
     void realWindowTakesTheRestoredGeometry() {
         QWidget window;
+        // Room for the stored size, which the test screen alone does not have.
+        window.resize(1600, 1000);
         quillory::platform::DesktopWindowControl control;
         QVERIFY(control.initialize(&window));
         auto preferences = std::make_shared<quillory::platform::MemoryPreferenceStore>();
@@ -171,9 +174,26 @@ private Q_SLOTS:
         QVERIFY2(window.x() < 10000, "an off-screen position is not applied");
     }
 
+    // A size past the screen's available area is fitted to it, the minimum too.
+    void theWindowNeverGrowsPastTheScreen() {
+        QWidget window;
+        window.resize(400, 300);
+        quillory::platform::DesktopWindowControl control;
+        QVERIFY(control.initialize(&window));
+        WindowManagerDesktopWindowService service(windows(), AppDesktopWindowConfig::standard(),
+                                                  std::make_shared<quillory::platform::MemoryPreferenceStore>(),
+                                                  std::make_shared<WindowManagerDesktopWindowBackend>(control));
+        quillory::test::run(service.initialize());
+        const QSize available = window.screen()->availableGeometry().size();
+        QVERIFY(available.width() < 1280 || available.height() < 820);
+        QCOMPARE(window.size(), QSize(1280, 820).boundedTo(available));
+        QCOMPARE(window.minimumSize(), QSize(1080, 720).boundedTo(available));
+    }
+
     // Shown at its stored place and size: nothing moves or resizes it after it appears.
     void theWindowAppearsInPlace() {
         QWidget window;
+        window.resize(1600, 1000);
         quillory::platform::DesktopWindowControl control;
         QVERIFY(control.initialize(&window));
         auto preferences = std::make_shared<quillory::platform::MemoryPreferenceStore>();
