@@ -64,6 +64,9 @@ constexpr std::array kNotBuilt = {
                   "desktop book analysis panel keeps its start button disabled"},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
+    NotBuiltEntry{Implementation, "EditorPhotoSearch",
+                  "a document chapter's image button and slash entry on the desktop pick a file only: the photo "
+                  "search has no access-key setting and no registered client"},
     NotBuiltEntry{Implementation, "ReaderStyleSheets",
                   "the reader's quick typesetting, brightness, background and settings sheets: its bars offer the "
                   "way back only, and the reading style keeps what the chapter editor chose"},

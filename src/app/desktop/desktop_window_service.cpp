@@ -35,8 +35,13 @@ void WindowManagerDesktopWindowBackend::waitUntilReadyToShow(const DesktopWindow
     control_.setMinimumSize(options.minimumSize);
     control_.resize(options.size);
     control_.setTitle(options.title);
-    if (options.centered) {
+    if (options.position) {
+        control_.move(*options.position);
+    } else {
         control_.center();
+    }
+    if (options.maximized) {
+        control_.maximize();
     }
     control_.showAndFocus();
 }
@@ -51,9 +56,6 @@ bool WindowManagerDesktopWindowBackend::wouldBeOnScreen(QPoint topLeft) const {
     return control_.wouldBeOnScreen(topLeft);
 }
 
-void WindowManagerDesktopWindowBackend::setPosition(QPoint topLeft) { control_.move(topLeft); }
-
-void WindowManagerDesktopWindowBackend::maximize() { control_.maximize(); }
 
 WindowManagerDesktopWindowService::WindowManagerDesktopWindowService(
     PlatformProfile profile, AppDesktopWindowConfig config, std::shared_ptr<platform::PreferenceStore> preferences,
@@ -71,7 +73,9 @@ QCoro::Task<void> WindowManagerDesktopWindowService::initialize() {
     backend_->ensureInitialized();
     DesktopWindowOptions options;
     options.size = restoredSize();
-    options.centered = true;
+    options.position = restoredPosition();
+    options.maximized =
+        preferences_->readBool(QString::fromLatin1(desktop::window_preference_keys::kMaximized)).value_or(false);
     options.minimumSize = config_.minimumSize;
     options.title = config_.title;
     options.titleBarStyle = config_.titleBarStyle;
@@ -80,10 +84,6 @@ QCoro::Task<void> WindowManagerDesktopWindowService::initialize() {
     backend_->setMinimumSize(config_.minimumSize);
     backend_->setTitle(config_.title);
     backend_->setAlwaysOnTop(config_.alwaysOnTop);
-    restorePosition();
-    if (preferences_->readBool(QString::fromLatin1(desktop::window_preference_keys::kMaximized)).value_or(false)) {
-        backend_->maximize();
-    }
     state_ = AppDesktopWindowState::fromConfig(config_, true);
     initialized_ = true;
 }
@@ -97,19 +97,20 @@ QSize WindowManagerDesktopWindowService::restoredSize() const {
     return {clampedExtent(*width, config_.minimumSize.width()), clampedExtent(*height, config_.minimumSize.height())};
 }
 
-void WindowManagerDesktopWindowService::restorePosition() {
+std::optional<QPoint> WindowManagerDesktopWindowService::restoredPosition() const {
     const auto x = preferences_->readDouble(QString::fromLatin1(desktop::window_preference_keys::kX));
     const auto y = preferences_->readDouble(QString::fromLatin1(desktop::window_preference_keys::kY));
     if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
-        return;
+        return std::nullopt;
     }
     const QPoint topLeft(static_cast<int>(std::lround(std::clamp(*x, -kMaxOffset, kMaxOffset))),
                          static_cast<int>(std::lround(std::clamp(*y, -kMaxOffset, kMaxOffset))));
     // A screen that was unplugged since leaves the window where nobody can
     // reach it; it stays centred instead.
-    if (backend_->wouldBeOnScreen(topLeft)) {
-        backend_->setPosition(topLeft);
+    if (!backend_->wouldBeOnScreen(topLeft)) {
+        return std::nullopt;
     }
+    return topLeft;
 }
 
 }  // namespace quillory::app

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillory::platform {
 class DesktopWindowControl;
@@ -30,9 +31,13 @@ struct AppDesktopWindowState {
     static AppDesktopWindowState fromConfig(const AppDesktopWindowConfig& config, bool desktop);
 };
 
+// Everything the window takes before it is first shown, so it appears at its
+// place and size and does not move or resize afterwards.
 struct DesktopWindowOptions {
     QSize size;
-    bool centered = true;
+    // Centred unless a stored place is given.
+    std::optional<QPoint> position;
+    bool maximized = false;
     QSize minimumSize;
     QString title;
     platform::TitleBarStyle titleBarStyle = platform::TitleBarStyle::Hidden;
@@ -50,8 +55,6 @@ public:
     virtual void setTitle(const QString& title) = 0;
     virtual void setAlwaysOnTop(bool onTop) = 0;
     virtual bool wouldBeOnScreen(QPoint topLeft) const = 0;
-    virtual void setPosition(QPoint topLeft) = 0;
-    virtual void maximize() = 0;
 };
 
 class WindowManagerDesktopWindowBackend final : public DesktopWindowBackend {
@@ -64,8 +67,6 @@ public:
     void setTitle(const QString& title) override;
     void setAlwaysOnTop(bool onTop) override;
     bool wouldBeOnScreen(QPoint topLeft) const override;
-    void setPosition(QPoint topLeft) override;
-    void maximize() override;
 
 private:
     platform::DesktopWindowControl& control_;
@@ -89,7 +90,8 @@ public:
 
 private:
     QSize restoredSize() const;
-    void restorePosition();
+    // The stored place when it is finite and on some screen.
+    std::optional<QPoint> restoredPosition() const;
 
     PlatformProfile profile_;
     AppDesktopWindowConfig config_;

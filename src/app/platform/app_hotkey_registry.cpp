@@ -35,7 +35,9 @@ QCoro::Task<void> HotkeyManagerRegistry::registerHotkey(AppHotkeyDefinition defi
     }
     PlatformHotkey hotkey{QUuid::createUuid().toString(QUuid::WithoutBraces), definition.key,
                           definition.modifiers, definition.scope != AppHotkeyScope::InApp};
-    co_await backend_->registerHotkey(hotkey, [handler = std::move(handler)] { handler(); });
+    // Named first: GCC 12 may destroy a lambda inside a co_await expression early.
+    QCoro::Task<void> registering = backend_->registerHotkey(hotkey, std::move(handler));
+    co_await registering;
     const qsizetype index = platformIds_.indexOf(id);
     if (index >= 0) {
         platformHotkeys_[static_cast<std::size_t>(index)] = std::move(hotkey);

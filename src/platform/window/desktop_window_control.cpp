@@ -20,8 +20,20 @@ void DesktopWindowControl::setTitle(const QString& title) {
 
 void DesktopWindowControl::setMinimumSize(QSize logicalSize) {
     if (window_) {
-        window_->setMinimumSize(logicalSize);
+        window_->setMinimumSize(fittedToScreen(logicalSize));
     }
+}
+
+QSize DesktopWindowControl::fittedToScreen(QSize logicalSize) const {
+    if (!window_) {
+        return logicalSize;
+    }
+    QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return logicalSize;
+    }
+    const QSize room = screen->availableGeometry().size().expandedTo(window_->size());
+    return logicalSize.boundedTo(room);
 }
 
 void DesktopWindowControl::setTitleBarStyle(TitleBarStyle style) {
@@ -44,7 +56,7 @@ void DesktopWindowControl::setWindowFlag(Qt::WindowType flag, bool on) {
 
 void DesktopWindowControl::resize(QSize logicalSize) {
     if (window_) {
-        window_->resize(logicalSize);
+        window_->resize(fittedToScreen(logicalSize));
     }
 }
 

@@ -22,6 +22,8 @@ public:
     bool isInitialized() const { return !window_.isNull(); }
 
     void setTitle(const QString& title);
+    // Both never grow the window past its screen's available area (a window
+    // already larger keeps its size), so a small screen shows all of it.
     void setMinimumSize(QSize logicalSize);
     // Hidden draws no system title bar; the application draws its own.
     void setTitleBarStyle(TitleBarStyle style);
@@ -41,6 +43,10 @@ public:
     void close();
 
     QWidget* window() const { return window_.data(); }
+
+    // The size within the room the window has: the larger of its screen's
+    // available area and its current size.
+    QSize fittedToScreen(QSize logicalSize) const;
 
 private:
     void setWindowFlag(Qt::WindowType flag, bool on);

@@ -139,6 +139,8 @@ private Q_SLOTS:
                  (QStringList{"quick-switch", "home", "shortcuts", "new-work", "toggle-immersive", "toggle-focus",
                               "toggle-typewriter", "save", "settings", "user"}));
         QVERIFY(fullIds.indexOf(QStringLiteral("work:") + a) < fullIds.indexOf(QRegularExpression("^chapter:.*")));
+        const std::vector<desktop::DesktopPaletteEntry> full = openPalette(w.view.get())->filteredEntries();
+        QVERIFY(full[8].subtitle.endsWith(QStringLiteral("Ctrl + ,")));
         QTest::keyClick(openPalette(w.view.get())->findChild<QLineEdit*>(QStringLiteral("desktop-command-search")),
                         Qt::Key_Escape);
         QTRY_VERIFY(openPalette(w.view.get()) == nullptr);

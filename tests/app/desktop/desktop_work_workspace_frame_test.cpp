@@ -367,6 +367,39 @@ private Q_SLOTS:
         QVERIFY(!s.editorField->hasFocus());
     }
 
+    void theChaptersToolsOpenFromTheRailAcrossAChapterSwitch_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("annotations") << int(desktop::DesktopRailCommand::annotations) << QStringLiteral("annotations");
+        QTest::newRow("search") << int(desktop::DesktopRailCommand::search) << QStringLiteral("search");
+    }
+    void theChaptersToolsOpenFromTheRailAcrossAChapterSwitch() {
+        QFETCH(int, command);
+        QFETCH(QString, tool);
+        FrameSpace s;
+        const QString second = s.addChapter(QStringLiteral("第二章"));
+        DesktopWorkWorkspaceFrame* frame = s.open(s.inputs(s.addChapter(QStringLiteral("第一章"))));
+        QStringList opened;
+        s.modes.registerChapterTools({.openAnnotations = [&] { opened << QStringLiteral("annotations"); },
+                                      .openSearch = [&] { opened << QStringLiteral("search"); }},
+                                     s.editor);
+        QAbstractButton* button = frame->rail()->buttonFor(desktop::DesktopRailCommand(command));
+        QVERIFY(button != nullptr && button->isEnabled());
+        QVERIFY(s.openThroughRail(DesktopWorkPanel::generalSettings));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(opened, QStringList{tool});
+        // The tool stands over the text, not beside an open panel.
+        QVERIFY(!frame->activePanel().has_value());
+
+        frame->setInputs(s.inputs(second));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(opened, (QStringList{tool, tool}));
+
+        // Without a chapter there is nothing to open.
+        frame->setInputs(s.inputs());
+        QVERIFY(!button->isEnabled());
+    }
+
     void openingAChapterPassesTheBarrier() {
         FrameSpace s;
         const QString first = s.addChapter(QStringLiteral("第一章"));

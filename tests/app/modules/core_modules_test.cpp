@@ -310,6 +310,8 @@ private Q_SLOTS:
             preferences->write(QString::fromLatin1(window_preference_keys::kWidth), width);
             preferences->write(QString::fromLatin1(window_preference_keys::kHeight), height);
         }
+        // Room for every stored size, which the small test screen alone does not give.
+        profile.window().resize(1600, 1000);
         DesktopAppModule desktop;
         quillory::test::run(desktop.registerServices(*registry));
         QCOMPARE(profile.window().size(), size);

@@ -115,13 +115,24 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
-    // A utility panel from its top-bar button, once it has slid in; its close button closes it.
+    // A utility panel from its top-bar button (the settings from Ctrl+, in the window), once it
+    // has slid in; its close button closes it.
     void showUtilityPanel(test::TourProduct& product, const QString& name, const QString& picture) {
         auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
         QAbstractButton* button = bar->actionButton(name);
         QVERIFY2(button != nullptr && button->isEnabled(), qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (name == u"settings") {
+            // A closed panel may leave the focus nowhere; the chord needs a widget of the window.
+            QWidget* focused = product.focusedWidget();
+            if (focused == nullptr) {
+                bar->setFocus();
+                QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+            }
+            QTest::keyClick(focused, Qt::Key_Comma, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
         QPointer<app::AppPanelLayer> layer;
         QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-") +
                                                               name)) != nullptr);

@@ -5,6 +5,8 @@
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/chapter_page/application/chapter_snapshot_history.h"
 #include "features/chapter_page/presentation/desktop_chapter_editor_header.h"
+#include "features/chapter_page/presentation/reader_editor_drawer_panel.h"
+#include "features/chapter_page/presentation/reader_editor_modal_drawer.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/chapter_page/presentation/reader_editor_panel_sheet.h"
 
@@ -182,6 +184,26 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> panel(controller.buildChapterInfoPanel(nullptr));
         QVERIFY(panel != nullptr);
 
+        // The rail's annotations and search open the drawer over the page, also after a chapter switch.
+        using Tool = desktop::DesktopWritingModeController::ChapterTool;
+        const QString next = fixture.space.addChapter(QStringLiteral("二"), QStringLiteral("承"));
+        for (const QString& chapter : {id, next}) {
+            if (chapter != id) fixture.page->setArguments(fixture.arguments(chapter));
+            QCOMPARE(controller.chapterToolsOwner(), fixture.page.data());
+            for (const auto& [tool, tab] : {std::pair{Tool::annotations, chapter_page::kDrawerAnnotationsTab},
+                                            std::pair{Tool::search, chapter_page::kDrawerSearchTab}}) {
+                QVERIFY(controller.offersChapterTool(tool));
+                controller.openChapterTool(tool);
+                QTRY_VERIFY(fixture.page->modalDrawer() != nullptr);
+                QCOMPARE(fixture.page->modalDrawer()->findChild<chapter_page::ReaderEditorDrawerPanel*>()->params().chapterId,
+                         chapter);
+                QCOMPARE(fixture.page->modalDrawer()->findChild<chapter_page::ReaderEditorDrawerPanel*>()->params().initialTab,
+                         int(tab));
+                fixture.page->modalDrawer()->close();
+                QTRY_VERIFY(fixture.page->modalDrawer() == nullptr);
+            }
+        }
+
         // Another owner cannot take the page's tools back.
         QObject stranger;
         controller.unregisterChapterTools(&stranger);
@@ -206,6 +228,25 @@ private Q_SLOTS:
         QVERIFY(!fixture.page->desktopHeader());
         run(fixture.page->openDesktopChapterMoreActions(std::nullopt));
         QVERIFY(openMoreMenu() == nullptr);
+    }
+
+    // Switching work tabs hides one kept page and shows the other: the shown one lends the tools.
+    void theShownPageOfATabSwitchLendsTheTools() {
+        desktop::DesktopWritingModeController controller;
+        PageSpace first;
+        PageSpace second;
+        desktop::DesktopWritingModeController::provide(&first.window, &controller);
+        desktop::DesktopWritingModeController::provide(&second.window, &controller);
+        first.open(first.arguments(first.space.addChapter(QStringLiteral("一"), QStringLiteral("起"))));
+        QTRY_COMPARE(controller.chapterToolsOwner(), first.page.data());
+        second.open(second.arguments(second.space.addChapter(QStringLiteral("一"), QStringLiteral("承"))));
+        QTRY_COMPARE(controller.chapterToolsOwner(), second.page.data());
+
+        second.page->hide();
+        first.page->hide();
+        first.page->show();
+        QTRY_COMPARE(controller.chapterToolsOwner(), first.page.data());
+        QVERIFY(controller.offersChapterTool(desktop::DesktopWritingModeController::ChapterTool::search));
     }
 
     void aChosenEntryRunsItsAction() {

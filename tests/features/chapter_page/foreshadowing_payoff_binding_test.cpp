@@ -7,15 +7,17 @@
 
 #include "core/json.h"
 #include "features/chapter_page/application/foreshadowing_payoff_binding.h"
+#include "features/chapter_page/presentation/foreshadowing_payoff_list.h"
 #include "features/chapter_page/presentation/foreshadowing_payoff_picker.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
 #include "platform/editor/node.h"
-#include "shared/cards/elided_label.h"
 #include "shell/app_panel.h"
 
+#include <QAbstractItemModelTester>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include "features/story/data/story_record_mapping.h"
 
@@ -185,7 +187,7 @@ private Q_SLOTS:
         const QList<QLabel*> empty = screen.all<QLabel>(chapter_page::kForeshadowingPayoffEmptyName);
         QCOMPARE(empty.size(), 1);
         QCOMPARE(empty.front()->text(), QStringLiteral("No unresolved foreshadowing to pay off."));
-        QVERIFY(screen.all<QWidget>(chapter_page::kForeshadowingPayoffRowName).isEmpty());
+        QVERIFY(screen.all<QListView>(chapter_page::kForeshadowingPayoffListName).isEmpty());
         QCOMPARE(screen.layer()->options().title, QStringLiteral("Which foreshadowing does this pay off?"));
         const QList<QPushButton*> cancel = screen.all<QPushButton>(chapter_page::kForeshadowingPayoffCancelName);
         QCOMPARE(cancel.size(), 1);
@@ -352,16 +354,21 @@ private Q_SLOTS:
         QCoro::Task<void> binding = screen.bind(passage(3, 20), recorder);
         QTRY_VERIFY(screen.layer() != nullptr);
         QCoreApplication::processEvents();
-        const QList<QWidget*> rows = screen.all<QWidget>(chapter_page::kForeshadowingPayoffRowName);
-        QCOMPARE(rows.size(), 2);
-        const auto* title = rows.front()->findChild<cards::ElidedLabel*>(QString(chapter_page::kForeshadowingPayoffRowTitleName));
-        const auto* below = rows.front()->findChild<cards::ElidedLabel*>(QString(chapter_page::kForeshadowingPayoffRowThreadName));
-        QVERIFY(title != nullptr && below != nullptr);
-        QCOMPARE(title->text(), QStringLiteral("The well"));
-        QCOMPARE(below->text(), line);
+        const QList<QListView*> lists = screen.all<QListView>(chapter_page::kForeshadowingPayoffListName);
+        QCOMPARE(lists.size(), 1);
+        QAbstractItemModel* rows = lists.front()->model();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(rows->index(0, 0).data().toString(), QStringLiteral("The well"));
+        QCOMPARE(rows->index(0, 0).data(chapter_page::ForeshadowingPayoffListModel::kThreadLineRole).toString(), line);
+        QCOMPARE(rows->index(1, 0).data().toString(), QStringLiteral("Other"));
         QCOMPARE(screen.window.findChild<QWidget*>(QString(chapter_page::kForeshadowingPayoffPickerName))->width(),
                  chapter_page::kForeshadowingPayoffPickerWidth);
-        QTest::mouseClick(rows.front(), Qt::LeftButton);
+        // Every row in view without scrolling.
+        const QRect last = lists.front()->visualRect(rows->index(1, 0));
+        QVERIFY(lists.front()->viewport()->rect().contains(last));
+        QTest::mouseClick(lists.front()->viewport(), Qt::LeftButton, {},
+                          lists.front()->visualRect(rows->index(0, 0)).center());
         run(std::move(binding));
 
         QTRY_VERIFY(screen.layer() == nullptr);
@@ -446,7 +453,7 @@ private Q_SLOTS:
         QCoro::Task<void> binding = screen.bind(passage(3, 20), recorder);
         QTRY_VERIFY(screen.layer() != nullptr);
         QCoreApplication::processEvents();
-        QCOMPARE(screen.all<QWidget>(chapter_page::kForeshadowingPayoffRowName).size(), 2);
+        QCOMPARE(screen.all<QListView>(chapter_page::kForeshadowingPayoffListName).front()->model()->rowCount(), 2);
         const QStringList illegible = quillory::test::illegibleButtons(*screen.layer());
         QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         QVERIFY(QFileInfo::exists(

@@ -7,6 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/shared_completion.h"
+#include "features/desktop/application/desktop_typing_sound_engine.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/chapter_page/presentation/reader_editor_brightness_sheet.h"
 #include "features/chapter_page/presentation/reader_editor_panel_sheet.h"
@@ -53,6 +54,21 @@ using reader::ReaderStyleState;
 Q_DECLARE_METATYPE(quillory::reader::ReaderStyleState)
 
 namespace reader_editor_sheets_test {
+
+// Loads at once and records what the sheet's engine asked of it.
+class SheetSoundPlayer final : public desktop::TypingSoundPlayer {
+public:
+    QCoro::Task<void> prepare(QString assetKey) override {
+        loaded << assetKey;
+        co_return;
+    }
+    bool play(double volume) override {
+        played << volume;
+        return true;
+    }
+    QStringList loaded;
+    QList<double> played;
+};
 
 const QString kCatalogAsset = QString::fromLatin1(appearance::kFontCatalogAsset);
 const QString kAlphaFile = u"assets/fonts/alpha.otf"_qs;
@@ -514,20 +530,26 @@ private Q_SLOTS:
         Host host;
         settings::AppSettingsNotifier notifier;
         notifier.seed(nullptr, behaviour(800, 0.35, true));
-        QList<QPair<settings::EditorKeySoundStyle, double>> played;
-        auto* sheet = new ReaderEditorWritingSettingsSheet(
-            notifier, true, lightPalette(), ReaderStyleState{},
-            [&played](settings::EditorKeySoundStyle style, double volume) { played.append({style, volume}); },
-            &host.window);
+        SheetSoundPlayer player;
+        desktop::DesktopTypingSoundEngine engine(
+            player, [](settings::EditorKeySoundStyle style) { return settings::keySoundStyleName(style); });
+        auto* sheet = new ReaderEditorWritingSettingsSheet(notifier, true, lightPalette(), ReaderStyleState{}, &engine,
+                                                           &host.window);
         sheet->show();
         QVERIFY(sheet->keySoundChips().first()->isVisible());
         QVERIFY(sheet->keySoundVolumeRow()->isVisible());
+        // A chosen style is made ready at once.
         sheet->keySoundChips()[3]->click();
         QCOMPARE(notifier.value().editorKeySoundStyle, settings::EditorKeySoundStyle::Wood);
         QVERIFY(sheet->keySoundChips()[3]->isChecked());
         QVERIFY(!sheet->keySoundChips()[0]->isChecked());
+        QTRY_COMPARE(engine.readyStyle(), std::optional(settings::EditorKeySoundStyle::Wood));
+        QCOMPARE(player.loaded, QStringList{QStringLiteral("wood")});
+        QVERIFY(player.played.isEmpty());
+        // The preview plays through the engine at the chosen volume.
         sheet->keySoundPreviewButton()->click();
-        QCOMPARE(played, (QList<QPair<settings::EditorKeySoundStyle, double>>{{settings::EditorKeySoundStyle::Wood, 0.35}}));
+        QTRY_COMPARE(player.played, QList<double>{0.35});
+        QCOMPARE(player.loaded, QStringList{QStringLiteral("wood")});
 
         sheet->keySoundSwitch()->switchButton()->click();
         QCOMPARE(notifier.value().editorKeySoundEnabled, false);

@@ -295,6 +295,26 @@ private Q_SLOTS:
         QVERIFY(!shelf.shelf()->hasFocus());
     }
 
+    void thePositionChevronsFollowTheTheme() {
+        ShelfSpace shelf;
+        DesktopBookshelfHome& home = shelf.show();
+        const auto inkOf = [&home](const char* name) {
+            const QImage picture = home.findChild<QLabel*>(QLatin1String(name))->pixmap().toImage();
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    if (pixel.alpha() == 255) return pixel.rgb();
+                }
+            }
+            return QRgb(0);
+        };
+        QPalette night = home.palette();
+        night.setColor(QPalette::PlaceholderText, QColor(0x20, 0xc0, 0x40));
+        home.setPalette(night);
+        QCOMPARE(inkOf("desktop-bookshelf-position-previous"), QColor(0x20, 0xc0, 0x40).rgb());
+        QCOMPARE(inkOf("desktop-bookshelf-position-next"), QColor(0x20, 0xc0, 0x40).rgb());
+    }
+
     void updatedLabelReadsTheDay_data() {
         QTest::addColumn<QDateTime>("at");
         QTest::addColumn<bool>("english");

@@ -55,11 +55,12 @@ private Q_SLOTS:
         QCOMPARE(keys, (QStringList{"desktop-rail-chapterAnalysis", "desktop-rail-bookAnalysis",
                                     "desktop-rail-aiWorkbench", "desktop-rail-characters", "desktop-rail-relations",
                                     "desktop-rail-outline", "desktop-rail-world", "desktop-rail-foreshadowing",
-                                    "desktop-cover-source-picker", "desktop-rail-editorSettings",
+                                    "desktop-cover-source-picker", "desktop-rail-annotations", "desktop-rail-search",
+                                    "desktop-rail-editorSettings",
                                     "desktop-rail-generalSettings", "desktop-chapter-more"}));
         QCOMPARE(labels, (QStringList{"Chapter analysis", "Book analysis", "AI workbench", "Character library",
                                       "Relationships", "Story outline", "World building", "Foreshadowing", "Cover",
-                                      "Editor settings", "Bookmarks & notes", "More actions"}));
+                                      "Annotations", "Search", "Editor settings", "Bookmarks & notes", "More actions"}));
         QCOMPARE(space.rail->objectName(), QStringLiteral("desktop-work-right-rail"));
         QCOMPARE(desktopWorkPanelKey(DesktopWorkPanel::editorSettings),
                  QStringLiteral("desktop-work-panel-editorSettings"));
@@ -88,7 +89,8 @@ private Q_SLOTS:
         for (const DesktopRailButton* button : space.rail->buttons()) {
             if (!button->isEnabled()) disabled << button->objectName();
         }
-        QCOMPARE(disabled, (QStringList{"desktop-rail-chapterAnalysis", "desktop-chapter-more"}));
+        QCOMPARE(disabled, (QStringList{"desktop-rail-chapterAnalysis", "desktop-rail-annotations", "desktop-rail-search",
+                                        "desktop-chapter-more"}));
         QCOMPARE(space.rail->buttonFor(DesktopRailCommand::more)->toolTip(), moreLabel);
 
         space.rail->setHasChapter(true);
@@ -105,6 +107,9 @@ private Q_SLOTS:
         QTest::newRow("cover") << false << DesktopRailEntry(DesktopRailCommand::cover) << true << true;
         QTest::newRow("more") << true << DesktopRailEntry(DesktopRailCommand::more) << true << true;
         QTest::newRow("more without chapter") << false << DesktopRailEntry(DesktopRailCommand::more) << false << false;
+        QTest::newRow("search") << true << DesktopRailEntry(DesktopRailCommand::search) << true << true;
+        QTest::newRow("annotations without chapter")
+            << false << DesktopRailEntry(DesktopRailCommand::annotations) << false << false;
         QTest::newRow("chapter analysis without chapter")
             << false << DesktopRailEntry(DesktopWorkPanel::chapterAnalysis) << false << false;
     }

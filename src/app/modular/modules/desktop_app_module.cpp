@@ -1,6 +1,10 @@
 #include "app/modular/modules/desktop_app_module.h"
 
 #include "features/desktop/application/desktop_update_installer.h"
+#include "features/desktop/presentation/desktop_shell_commands.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_workspace_shell.h"
+#include "core/uncaught_failure.h"
 #include "app/desktop/desktop_window_service.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
@@ -12,7 +16,25 @@
 #include "platform/system/installer_launcher.h"
 #include "platform/window/desktop_window_control.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace quillory::app {
+namespace {
+
+// The workspace shell shown in the window then opens its settings panel. Built
+// outside the coroutine: GCC 12 mishandles lambdas that capture its locals.
+std::function<void()> openSettingsInShell(QPointer<QWidget> window) {
+    return [window] {
+        auto* shell = window ? window->findChild<desktop::DesktopWorkspaceShell*>() : nullptr;
+        if (shell != nullptr && shell->isVisible()) {
+            spawnReported(shell->commands().openUtility(desktop::DesktopUtilityPanel::settings),
+                          QStringLiteral("desktop-open-settings"));
+        }
+    };
+}
+
+}  // namespace
 
 AppSettingsContribution desktopSettings(const AppDesktopWindowService& window,
                                         const AppHotkeyRegistry& hotkeys, const PlatformProfile& profile) {
@@ -65,9 +87,11 @@ QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registr
     const std::shared_ptr<PlatformProfile> profile = registry.get<PlatformProfile>();
     std::shared_ptr<AppDesktopWindowService> window;
     std::shared_ptr<AppHotkeyRegistry> hotkeys;
+    QPointer<QWidget> mainWindow;
     if (profile->isDesktopBuild()) {
         const std::shared_ptr<platform::DesktopWindowControl> control =
             registry.get<platform::DesktopWindowControl>();
+        mainWindow = control->window();
         window = std::make_shared<WindowManagerDesktopWindowService>(
             *profile, config_, registry.get<platform::PreferenceStore>(),
             std::make_shared<WindowManagerDesktopWindowBackend>(*control));
@@ -90,7 +114,7 @@ QCoro::Task<void> DesktopAppModule::registerServices(AppServiceRegistry& registr
                                          Qt::Key_Comma,
                                          {AppHotkeyModifier::Control},
                                          AppHotkeyScope::InApp};
-        std::function<void()> handler = [] {};
+        std::function<void()> handler = openSettingsInShell(mainWindow);
         QCoro::Task<void> registering = hotkeys->registerHotkey(std::move(openSettings), std::move(handler));
         co_await registering;
     }

@@ -9,6 +9,7 @@
 #include "features/editor/domain/chapter_reading_text.h"
 #include "features/editor/presentation/document/document_image_action_menu.h"
 #include "features/editor/presentation/document/document_image_block.h"
+#include "features/editor/presentation/document/document_image_insert.h"
 #include "features/editor/presentation/editor_find_replace_commands.h"
 #include "features/editor/presentation/editor_floating_toolbar_style.h"
 #include "features/editor/presentation/editor_focus_request.h"
@@ -233,10 +234,11 @@ ChapterSelectionHandlers ChapterEditorContent::selectionHandlers() {
 
 std::vector<editor::CharacterShortcut> ChapterEditorContent::shellCharacterShortcuts() {
     std::vector<editor::CharacterShortcut> shortcuts = body_.editorConfig.characterShortcuts;
-    if (!typingTriggersWanted()) return shortcuts;
-    const std::vector<editor::CharacterShortcut> triggers = typingTriggers_->shortcuts();
-    shortcuts.insert(shortcuts.end(), triggers.begin(), triggers.end());
-    if (!body_.aiEnabled || !body_.aiPanel || slashMenu_.isNull()) return shortcuts;
+    if (typingTriggersWanted()) {
+        const std::vector<editor::CharacterShortcut> triggers = typingTriggers_->shortcuts();
+        shortcuts.insert(shortcuts.end(), triggers.begin(), triggers.end());
+    }
+    if (slashMenu_.isNull()) return shortcuts;
     editor::EditorView* view = &shell_->view();
     editor::CharacterShortcut slash = slashMenu_->characterShortcut([view] {
         const QList<QRectF> caret = view->selectionGeometry().selectionRects();
@@ -251,23 +253,68 @@ std::vector<editor::CharacterShortcut> ChapterEditorContent::shellCharacterShort
     return shortcuts;
 }
 
+bool ChapterEditorContent::documentImagesWanted() const {
+    return body_.desktopMode && body_.editorConfig.profile == editor::EditorProfile::document && !body_.readOnly &&
+           body_.filePicker != nullptr;
+}
+
+editor::DocumentImageActionServices ChapterEditorContent::imageActionServices() const {
+    editor::DocumentImageActionServices services;
+    services.filePicker = body_.filePicker.get();
+    services.clipboard = body_.clipboard.get();
+    services.toasts = body_.toast.get();
+    services.clock = body_.timers.clock != nullptr ? body_.timers.clock : &SystemClock::instance();
+    services.workspaceFolder = body_.repository ? body_.repository->chapterDocuments()->rootFolder() : QString();
+    return services;
+}
+
+std::function<void(editor::EditorState&)> ChapterEditorContent::imageInserter() {
+    const QPointer<ChapterEditorContent> self(this);
+    return [self](editor::EditorState& state) {
+        if (!self) return;
+        spawnLogged(
+            [](QPointer<ChapterEditorContent> content, QPointer<editor::EditorState> target,
+               editor::DocumentImageActionServices services) -> QCoro::Task<void> {
+                QCoro::Task<std::optional<QString>> inserting = editor::insertPickedDocumentImage(target, services);
+                const std::optional<QString> refusal = co_await inserting;
+                if (refusal && content) Q_EMIT content->errorRequested(*refusal);
+            }(self, QPointer<editor::EditorState>(&state), self->imageActionServices()),
+            QStringLiteral("[LibraryChapterEditor] image insert failed: "));
+    };
+}
+
+std::vector<editor::SlashCommandEntry> ChapterEditorContent::slashEntries() {
+    std::vector<editor::SlashCommandEntry> entries;
+    if (documentImagesWanted()) entries.push_back(editor::documentImageSlashEntry(imageInserter()));
+    if (typingTriggersWanted() && body_.aiEnabled && body_.aiPanel) {
+        std::vector<editor::SlashCommandEntry> ai = editor::NovelAiMenu::desktopSlashItems(aiMenuContext());
+        std::move(ai.begin(), ai.end(), std::back_inserter(entries));
+    }
+    return entries;
+}
+
 void ChapterEditorContent::installSelectionTools() {
     editor::EditorState* editorState = state_->editorState();
     if (shell_ == nullptr || editorState == nullptr) return;
     editor::EditorView& view = shell_->view();
     delete slashMenu_.data();
-    if (typingTriggersWanted() && body_.aiEnabled && body_.aiPanel) {
-        slashMenu_ = new editor::SlashCommandMenu(*editorState, &view,
-                                                  editor::NovelAiMenu::desktopSlashItems(aiMenuContext()),
-                                                  view.viewport());
-        slashMenu_->setObjectName(QStringLiteral("chapterEditorAiSlashMenu"));
+    if (std::vector<editor::SlashCommandEntry> entries = slashEntries(); !entries.empty()) {
+        slashMenu_ = new editor::SlashCommandMenu(*editorState, &view, std::move(entries), view.viewport());
+        slashMenu_->setObjectName(documentImagesWanted() ? QStringLiteral("chapterEditorSlashMenu")
+                                                         : QStringLiteral("chapterEditorAiSlashMenu"));
     }
     view.setCharacterShortcuts(shellCharacterShortcuts());
     typingTriggers_->attach(typingTriggersWanted() ? editorState : nullptr);
 
     const bool selectionItems = body_.desktopMode && !body_.readOnly;
-    shell_->toolbar().setItems(selectionItems ? chapterDesktopSelectionToolbarItems(selectionFacts(), selectionHandlers())
-                                              : body_.editorConfig.desktopToolbarItems);
+    std::vector<editor::FloatingToolbarItem> items =
+        selectionItems ? chapterDesktopSelectionToolbarItems(selectionFacts(), selectionHandlers())
+                       : body_.editorConfig.desktopToolbarItems;
+    if (documentImagesWanted()) {
+        const int group = items.empty() ? 0 : items.back().group + 1;
+        items.push_back(editor::documentImageToolbarItem(group, imageInserter()));
+    }
+    shell_->toolbar().setItems(std::move(items));
     const QPointer<ChapterEditorContent> self(this);
     view.setContextMenuProvider([self](QMenu& menu) {
         if (!self || self->state_->editorState() == nullptr) return;
@@ -431,13 +478,7 @@ void ChapterEditorContent::buildShell() {
     builtIdentity_ = shellIdentity();
     installSelectionTools();
     if (imageBlocks_) {
-        editor::DocumentImageActionServices services;
-        services.filePicker = body_.filePicker.get();
-        services.clipboard = body_.clipboard.get();
-        services.toasts = body_.toast.get();
-        services.clock = body_.timers.clock != nullptr ? body_.timers.clock : &SystemClock::instance();
-        services.workspaceFolder = body_.repository ? body_.repository->chapterDocuments()->rootFolder() : QString();
-        imageHover_ = new editor::DocumentImageHoverController(view, imageBlocks_, std::move(services), shell_);
+        imageHover_ = new editor::DocumentImageHoverController(view, imageBlocks_, imageActionServices(), shell_);
     }
 
     connect(editorState, &editor::EditorState::selectionChanged, shell_,

@@ -56,6 +56,8 @@ class SlashCommandMenu;
 class DocumentImageBlockComponentBuilder;
 class DocumentImageHoverController;
 struct NovelAiMenuContext;
+struct DocumentImageActionServices;
+struct SlashCommandEntry;
 }  // namespace quillory::editor
 
 namespace quillory::chapter_page {
@@ -208,6 +210,11 @@ private:
     // The shortcuts, toolbar items and menus that follow the body's facts.
     void installSelectionTools();
     std::vector<editor::CharacterShortcut> shellCharacterShortcuts();
+    // Desktop document editing: the image button and the slash menu's image entry.
+    bool documentImagesWanted() const;
+    editor::DocumentImageActionServices imageActionServices() const;
+    std::function<void(editor::EditorState&)> imageInserter();
+    std::vector<editor::SlashCommandEntry> slashEntries();
     void openSelectionAiMenu();
     QCoro::Task<void> showSelectionAiSheet();
     void bindForeshadowingPayoff();
@@ -241,7 +248,7 @@ private:
     QLabel* failedView_;
     QWidget* shellHost_;
     editor::EditorShell* shell_ = nullptr;
-    // The AI slash menu of the shell, while installed.
+    // The shell's slash menu (the image entry, the AI actions), while installed.
     QPointer<editor::SlashCommandMenu> slashMenu_;
     // A document chapter's pictures and the action strip over the hovered one.
     std::shared_ptr<editor::DocumentImageBlockComponentBuilder> imageBlocks_;

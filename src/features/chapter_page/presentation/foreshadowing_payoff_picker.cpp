@@ -1,65 +1,28 @@
 #include "features/chapter_page/presentation/foreshadowing_payoff_picker.h"
 
+#include "features/chapter_page/presentation/foreshadowing_payoff_list.h"
+
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/cards/elided_label.h"
-#include "shared/panels/content_height_scroll_area.h"
-#include "shared/panels/panel_box.h"
-#include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace quillory::chapter_page {
 
 namespace {
 
-constexpr double kPayoffRowFill = 0.22;
-constexpr double kPayoffRowBorder = 0.6;
-constexpr int kPayoffThreadLineLimit = 2;
-
-cards::ElidedLabel* payoffPickerText(const QString& text, int maxLines, int pixelSize, int weight,
-                                     const QColor& colour, QWidget* parent) {
-    auto* label = new cards::ElidedLabel(text, maxLines, parent);
-    label->setFont(panels::panelFont(label->font(), pixelSize, weight));
-    label->setColour(colour);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-QWidget* payoffPickerRow(const story::ForeshadowingEntry& entry, int index, const QPalette& colours,
-                         app::AppPanel& panel, QWidget* parent) {
-    const QColor outline = colours.color(QPalette::Mid);
-    auto* row = new panels::PanelBox(12, appearance::withAlpha(outline, kPayoffRowFill),
-                                     appearance::withAlpha(outline, kPayoffRowBorder), parent);
-    row->setObjectName(QString(kForeshadowingPayoffRowName));
-    row->setRippleColor(colours.color(QPalette::Highlight));
-    row->setCursor(Qt::PointingHandCursor);
-    auto* texts = new QVBoxLayout(row);
-    texts->setContentsMargins(14, 10, 14, 10);
-    texts->setSpacing(2);
-    cards::ElidedLabel* title = payoffPickerText(entry.title, 1, 15, 600, colours.color(QPalette::Text), row);
-    title->setObjectName(QString(kForeshadowingPayoffRowTitleName));
-    texts->addWidget(title);
-    const QString thread = entry.thread.isEmpty() ? entry.summary : entry.thread;
-    cards::ElidedLabel* line = payoffPickerText(
-        l10n::textOf(QStringLiteral("foreshadowingThreadValue"), {{QStringLiteral("thread"), thread}}),
-        kPayoffThreadLineLimit, 13, 400, colours.color(QPalette::PlaceholderText), row);
-    line->setObjectName(QString(kForeshadowingPayoffRowThreadName));
-    texts->addWidget(line);
-    app::AppPanel* handle = &panel;
-    // The index travels: an entry is no QVariant type.
-    row->setOnTap([handle, index] { handle->close(QVariant(index)); });
-    return row;
-}
+// Past this the list scrolls.
+constexpr int kPayoffListMaxHeight = 420;
 
 QWidget* payoffPickerContent(const std::vector<story::ForeshadowingEntry>& entries, const QPalette& colours,
                              app::AppPanel& panel) {
@@ -78,23 +41,29 @@ QWidget* payoffPickerContent(const std::vector<story::ForeshadowingEntry>& entri
         empty->setWordWrap(true);
         column->addWidget(empty);
     } else {
-        auto* scroll = new panels::ContentHeightScrollArea(content);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-        scroll->viewport()->setAutoFillBackground(false);
-        auto* list = new QWidget(scroll);
-        list->setAutoFillBackground(false);
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(8);
-        for (int index = 0; index < int(entries.size()); ++index) {
-            rows->addWidget(payoffPickerRow(entries[std::size_t(index)], index, colours, panel, list));
-        }
-        rows->addStretch(1);
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
+        auto* list = new QListView(content);
+        list->setObjectName(QString(kForeshadowingPayoffListName));
+        list->setFrameShape(QFrame::NoFrame);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setMouseTracking(true);
+        list->setCursor(Qt::PointingHandCursor);
+        list->viewport()->setAutoFillBackground(false);
+        list->setPalette(colours);
+        list->setFixedWidth(kForeshadowingPayoffPickerWidth);
+        auto* model = new ForeshadowingPayoffListModel(entries, list);
+        auto* delegate = new ForeshadowingPayoffRowDelegate(kForeshadowingPayoffPickerWidth, list);
+        list->setModel(model);
+        list->setItemDelegate(delegate);
+        int height = 0;
+        for (int row = 0; row < model->rowCount(); ++row) height += list->sizeHintForRow(row);
+        list->setFixedHeight(std::min(height, kPayoffListMaxHeight));
+        app::AppPanel* handle = &panel;
+        // The row travels: an entry is no QVariant type.
+        QObject::connect(list, &QListView::clicked, content,
+                         [handle](const QModelIndex& index) { handle->close(QVariant(index.row())); });
+        column->addWidget(list, 1);
     }
 
     auto* actions = new QHBoxLayout;

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog in which the author picks the foreshadowing thread a selected
-// passage pays off: one row per thread (its title, and below it the thread
-// or, without one, the summary), or a short note when there is none.
+// passage pays off: a list of the threads (foreshadowing_payoff_list.h), or a
+// short note when there is none.
 //
 //     const std::optional<story::ForeshadowingEntry> chosen = co_await showForeshadowingPayoffPicker(this, planted);
 
@@ -19,9 +19,7 @@ namespace quillory::chapter_page {
 
 inline constexpr int kForeshadowingPayoffPickerWidth = 480;
 inline constexpr QLatin1String kForeshadowingPayoffPickerName{"foreshadowingPayoffPicker"};
-inline constexpr QLatin1String kForeshadowingPayoffRowName{"foreshadowingPayoffRow"};
-inline constexpr QLatin1String kForeshadowingPayoffRowTitleName{"foreshadowingPayoffRowTitle"};
-inline constexpr QLatin1String kForeshadowingPayoffRowThreadName{"foreshadowingPayoffRowThread"};
+inline constexpr QLatin1String kForeshadowingPayoffListName{"foreshadowingPayoffList"};
 inline constexpr QLatin1String kForeshadowingPayoffEmptyName{"foreshadowingPayoffEmpty"};
 inline constexpr QLatin1String kForeshadowingPayoffCancelName{"foreshadowingPayoffCancel"};
 

@@ -317,13 +317,18 @@ void LibraryChapterEditorPage::syncTypingSounds() {
     const desktop::DesktopTypingSoundListener::Choice choice{
         body_.keySoundEnabled && body_.desktopMode && !body_.readOnly, body_.keySoundStyle, body_.keySoundVolume};
     if (!typingSounds_) {
-        // Without the copied assets there is nothing to play.
-        if (!choice.enabled || services_.assetFolder.isEmpty()) return;
-        typingSounds_ = new desktop::DesktopTypingSoundListener(
-            desktop::DesktopTypingSoundListener::sharedEngine(services_.assetFolder), bodyHost_, choice);
+        desktop::DesktopTypingSoundEngine* engine = keySoundEngine();
+        if (!choice.enabled || engine == nullptr) return;
+        typingSounds_ = new desktop::DesktopTypingSoundListener(*engine, bodyHost_, choice);
         return;
     }
     typingSounds_->update(choice);
+}
+
+desktop::DesktopTypingSoundEngine* LibraryChapterEditorPage::keySoundEngine() const {
+    // Without the copied assets there is nothing to play.
+    if (services_.assetFolder.isEmpty()) return nullptr;
+    return &desktop::DesktopTypingSoundListener::sharedEngine(services_.assetFolder);
 }
 
 void LibraryChapterEditorPage::ensureContent() {
@@ -392,7 +397,11 @@ bool LibraryChapterEditorPage::event(QEvent* event) {
 
 void LibraryChapterEditorPage::updateWritingModeController() {
     desktop::DesktopWritingModeController* found = desktop::DesktopWritingModeController::maybeOf(this);
-    if (found == writingModeController_) return;
+    if (found == writingModeController_) {
+        // Shown again after another work's page took the workspace's tools.
+        if (found != nullptr && found->chapterToolsOwner() != this) registerDesktopChapterTools();
+        return;
+    }
     if (toolsController_ && toolsController_ != found) toolsController_->unregisterChapterTools(this);
     toolsController_ = nullptr;
     writingModeController_ = found;

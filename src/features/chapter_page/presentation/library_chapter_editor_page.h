@@ -60,6 +60,7 @@ class AppSettingsNotifier;
 }
 
 namespace quillory::desktop {
+class DesktopTypingSoundEngine;
 class DesktopTypingSoundListener;
 }
 
@@ -293,6 +294,9 @@ public:
     ReaderEditorDrawerPanel* buildReaderEditorDrawer(bool embedded, int tab, bool showContentsTab, QWidget* parent);
     // Saves, drops the focus, then docks the drawer on that tab or opens it modally.
     void openReaderEditorDrawer(int tab);
+    // The workspace rail's annotations and search: the drawer over the page.
+    void openDesktopToolDrawer(int tab);
+    void showModalDrawer(int tab);
     void toggleDrawerMode();
     bool isDrawerPinned() const { return drawerPinned_; }
     int drawerTab() const { return drawerTab_; }
@@ -365,6 +369,8 @@ private:
     void updateWritingModeController();
     // Key sounds follow the body's settings; desktop editing only.
     void syncTypingSounds();
+    // The process-wide engine over the copied assets; none without them.
+    desktop::DesktopTypingSoundEngine* keySoundEngine() const;
     void loadWorkSettings();
     QCoro::Task<void> runLoadWorkSettings(int generation);
     QCoro::Task<void> runLoadAiEnabled(int generation);

@@ -299,6 +299,12 @@ void LibraryChapterEditorPage::registerDesktopChapterTools() {
     tools.buildInfoPanel = [self](QWidget* parent) -> QWidget* {
         return self ? self->buildReaderEditorDrawer(true, kDrawerBookmarksTab, false, parent) : nullptr;
     };
+    tools.openAnnotations = [self] {
+        if (self) self->openDesktopToolDrawer(kDrawerAnnotationsTab);
+    };
+    tools.openSearch = [self] {
+        if (self) self->openDesktopToolDrawer(kDrawerSearchTab);
+    };
     tools.requestMoreActions = [self](std::optional<QRect> anchor) {
         spawnLogged(openMoreActionsOnPage(self, anchor), kPageTag + QStringLiteral("more actions failed: "));
     };
@@ -490,8 +496,20 @@ void LibraryChapterEditorPage::openReaderEditorDrawer(int tab) {
     drawerTab_ = tab;
     syncDrawerPlacement();
     if (docked || arguments_.desktopMode) return;
+    showModalDrawer(tab);
+}
+
+void LibraryChapterEditorPage::openDesktopToolDrawer(int tab) {
+    if (content_) content_->state().saveDocument();
+    dismissEditorFocusForOverlay();
+    drawerTab_ = tab;
+    showModalDrawer(tab);
+}
+
+void LibraryChapterEditorPage::showModalDrawer(int tab) {
     closeDrawerIfNeeded();
-    ReaderEditorDrawerPanel* panel = buildReaderEditorDrawer(false, tab, true, nullptr);
+    // The workspace's chapter tree stands in for the contents tab on the desktop.
+    ReaderEditorDrawerPanel* panel = buildReaderEditorDrawer(false, tab, !arguments_.desktopMode, nullptr);
     modalDrawer_ = new ReaderEditorModalDrawer(this, panel, panel->params().colors.background);
     // What the drawer changed shows in the text once it closes.
     connect(modalDrawer_, &ReaderEditorModalDrawer::closed, this, [this] {

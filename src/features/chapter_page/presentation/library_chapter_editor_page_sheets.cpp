@@ -197,10 +197,10 @@ QCoro::Task<void> LibraryChapterEditorPage::showEditorSettingsSheet() {
     const reader::ReaderThemePalette palette = resolvePalette();
     const reader::ReaderStyleState style = styleController_->state();
     const bool desktop = arguments_.desktopMode;
+    desktop::DesktopTypingSoundEngine* keySounds = desktop ? keySoundEngine() : nullptr;
     QCoro::Task<std::optional<QVariant>> showing = showReaderEditorPanelSheet(
-        [self, settings, desktop, palette, style](app::AppPanel&) -> QWidget* {
-            // No typing-sound engine yet: the preview plays nothing.
-            auto* sheet = new ReaderEditorWritingSettingsSheet(*settings, desktop, palette, style, {});
+        [self, settings, desktop, palette, style, keySounds](app::AppPanel&) -> QWidget* {
+            auto* sheet = new ReaderEditorWritingSettingsSheet(*settings, desktop, palette, style, keySounds);
             QObject::connect(sheet, &ReaderEditorWritingSettingsSheet::styleChanged, sheet,
                              [self](const reader::ReaderStyleState& changed) {
                                  if (self) self->styleController_->updateState(changed);

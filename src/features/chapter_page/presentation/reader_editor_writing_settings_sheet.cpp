@@ -1,5 +1,7 @@
 #include "features/chapter_page/presentation/reader_editor_writing_settings_sheet.h"
 
+#include "features/desktop/application/desktop_typing_sound_engine.h"
+
 #include "core/spawn_logged.h"
 #include "features/chapter_page/presentation/reader_editor_panel_sheet.h"
 #include "features/reader/application/reader_style_controller.h"
@@ -216,11 +218,11 @@ ReaderEditorWritingSettingsSheet::ReaderEditorWritingSettingsSheet(settings::App
                                                                    bool desktopMode,
                                                                    const reader::ReaderThemePalette& palette,
                                                                    const reader::ReaderStyleState& style,
-                                                                   ReaderEditorKeySoundPreview previewSound,
+                                                                   desktop::DesktopTypingSoundEngine* keySounds,
                                                                    QWidget* parent)
     : QWidget(parent),
       settings_(settings),
-      previewSound_(std::move(previewSound)),
+      keySounds_(keySounds),
       colors_(ReaderEditorPanelColorMapping::panel(palette)),
       controller_(new reader::ReaderStyleController(style, this)),
       autosaveEnabled_(settings.value().autosaveEnabled),
@@ -379,7 +381,7 @@ QWidget* ReaderEditorWritingSettingsSheet::buildKeySounds() {
     previewButton_->setCursor(Qt::PointingHandCursor);
     previewButton_->setToolTip(writingSettingsText("writerKeySoundPreview"));
     connect(previewButton_, &QToolButton::clicked, this, [this] {
-        if (previewSound_) previewSound_(keySoundStyle_, keySoundVolume_);
+        if (keySounds_ != nullptr) spawnLogged(keySounds_->play(keySoundStyle_, keySoundVolume_), kWritingSettingsLogTag);
     });
     volume->addWidget(previewButton_);
     extras->addLayout(volume);
@@ -470,6 +472,8 @@ QCoro::Task<void> ReaderEditorWritingSettingsSheet::setKeySoundEnabled(bool enab
 
 QCoro::Task<void> ReaderEditorWritingSettingsSheet::setKeySoundStyle(settings::EditorKeySoundStyle style) {
     keySoundStyle_ = style;
+    // Ready before the author previews it or types.
+    if (keySounds_ != nullptr) spawnLogged(keySounds_->prepare(style), kWritingSettingsLogTag);
     refreshBehaviour();
     return store(settings_.updateEditorKeySoundStyle(style));
 }

@@ -36,12 +36,13 @@ namespace quillory::settings {
 class AppSettingsNotifier;
 }
 
+namespace quillory::desktop {
+class DesktopTypingSoundEngine;
+}
+
 namespace quillory::chapter_page {
 
 inline constexpr QLatin1String kReaderEditorWritingSettingsSheetName{"reader-editor-writing-settings-sheet"};
-
-// Plays one typing sound of the style at the volume, without waiting for it.
-using ReaderEditorKeySoundPreview = std::function<void(settings::EditorKeySoundStyle style, double volume)>;
 
 // The chip label of a typing sound style: English for the language code "en", else Chinese.
 QString readerEditorKeySoundStyleLabel(settings::EditorKeySoundStyle style, const QString& languageCode);
@@ -116,7 +117,7 @@ public:
 
     ReaderEditorWritingSettingsSheet(settings::AppSettingsNotifier& settings, bool desktopMode,
                                      const reader::ReaderThemePalette& palette, const reader::ReaderStyleState& style,
-                                     ReaderEditorKeySoundPreview previewSound, QWidget* parent = nullptr);
+                                     desktop::DesktopTypingSoundEngine* keySounds, QWidget* parent = nullptr);
 
     const reader::ReaderStyleState& style() const;
 
@@ -165,7 +166,8 @@ private:
     void refreshBehaviour();
 
     settings::AppSettingsNotifier& settings_;
-    ReaderEditorKeySoundPreview previewSound_;
+    // Prepares a chosen style and plays the preview; none: the preview is silent.
+    desktop::DesktopTypingSoundEngine* keySounds_;
     controls::SharedPanelColors colors_;
     reader::ReaderStyleController* controller_;
     bool autosaveEnabled_;

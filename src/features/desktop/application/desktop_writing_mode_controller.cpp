@@ -232,35 +232,59 @@ void DesktopWritingModeController::store(const QString& key, bool value) {
 void DesktopWritingModeController::registerChapterTools(ChapterTools tools, QObject* owner) {
     if (disposed_) return;
     toolsOwner_ = owner;
-    buildInfoPanel_ = std::move(tools.buildInfoPanel);
-    requestMoreActions_ = std::move(tools.requestMoreActions);
+    tools_ = std::move(tools);
     Q_EMIT chapterToolsChanged();
 }
 
 void DesktopWritingModeController::unregisterChapterTools(const QObject* owner) {
     if (owner == nullptr || owner != toolsOwner_) return;
     toolsOwner_ = nullptr;
-    buildInfoPanel_ = {};
-    requestMoreActions_ = {};
+    tools_ = {};
     if (!disposed_) Q_EMIT chapterToolsChanged();
 }
 
 QWidget* DesktopWritingModeController::buildChapterInfoPanel(QWidget* parent) const {
     // An owner that went without unregistering lends nothing.
-    if (!toolsOwner_ || !buildInfoPanel_) return nullptr;
-    return buildInfoPanel_(parent);
+    if (!toolsOwner_ || !tools_.buildInfoPanel) return nullptr;
+    return tools_.buildInfoPanel(parent);
 }
 
 void DesktopWritingModeController::requestChapterMoreActions(std::optional<QRect> anchor) const {
-    if (toolsOwner_ && requestMoreActions_) requestMoreActions_(anchor);
+    if (toolsOwner_ && tools_.requestMoreActions) tools_.requestMoreActions(anchor);
+}
+
+const std::function<void()>& DesktopWritingModeController::chapterTool(ChapterTool tool) const {
+    switch (tool) {
+    case ChapterTool::annotations:
+        return tools_.openAnnotations;
+    case ChapterTool::search:
+        return tools_.openSearch;
+    case ChapterTool::summary:
+        return tools_.openSummary;
+    case ChapterTool::brightness:
+        return tools_.openBrightness;
+    case ChapterTool::typeset:
+        return tools_.openTypeset;
+    }
+    return tools_.openAnnotations;
+}
+
+bool DesktopWritingModeController::offersChapterTool(ChapterTool tool) const {
+    return toolsOwner_ && chapterTool(tool);
+}
+
+void DesktopWritingModeController::openChapterTool(ChapterTool tool) const {
+    if (!offersChapterTool(tool)) return;
+    // A copy: the tool may register again while it runs.
+    const std::function<void()> open = chapterTool(tool);
+    open();
 }
 
 void DesktopWritingModeController::dispose() {
     disposed_ = true;
     cancelTypingTimers();
     toolsOwner_ = nullptr;
-    buildInfoPanel_ = {};
-    requestMoreActions_ = {};
+    tools_ = {};
 }
 
 void DesktopWritingModeScope::provide(QObject* scope, DesktopWritingModeController* controller) {

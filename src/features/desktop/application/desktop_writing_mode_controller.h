@@ -124,14 +124,18 @@ public:
         std::function<void()> openBrightness;
         std::function<void()> openTypeset;
     };
-    // Replaces any earlier registration; only the panel builder and the
-    // more-actions request are kept, for the owner.
+    // The tools the workspace opens from its rail.
+    enum class ChapterTool { annotations, search, summary, brightness, typeset };
+    // Replaces any earlier registration; the tools are kept for the owner.
     void registerChapterTools(ChapterTools tools, QObject* owner);
     // Forgets the tools when owner registered them; otherwise nothing.
     void unregisterChapterTools(const QObject* owner);
     QObject* chapterToolsOwner() const { return toolsOwner_; }
     QWidget* buildChapterInfoPanel(QWidget* parent) const;
     void requestChapterMoreActions(std::optional<QRect> anchor) const;
+    // Whether the registered page lends the tool, and opening it; nothing without one.
+    bool offersChapterTool(ChapterTool tool) const;
+    void openChapterTool(ChapterTool tool) const;
 
     // Released with the shell: the timers stop, the tools go and nothing
     // notifies any more.
@@ -172,9 +176,10 @@ private:
     std::unique_ptr<QObject> immersionTimer_;
     std::unique_ptr<QObject> idleTimer_;
 
+    const std::function<void()>& chapterTool(ChapterTool tool) const;
+
     QPointer<QObject> toolsOwner_;
-    std::function<QWidget*(QWidget*)> buildInfoPanel_;
-    std::function<void(std::optional<QRect>)> requestMoreActions_;
+    ChapterTools tools_;
 };
 
 // Where the pages below a shell widget find its writing modes. A page that

@@ -236,13 +236,15 @@ DesktopBookshelfHome::DesktopBookshelfHome(DesktopBookshelfHomeInputs inputs, QW
     auto* indicatorRow = new QHBoxLayout(indicator_);
     indicatorRow->setContentsMargins(0, 0, 0, 0);
     indicatorRow->setSpacing(6);
-    const QColor muted = palette().color(QPalette::PlaceholderText);
     for (const bool right : {false, true}) {
         auto* chevron = new QLabel(indicator_);
-        chevron->setPixmap(bookshelfChevron(muted, right));
+        chevron->setObjectName(right ? QStringLiteral("desktop-bookshelf-position-next")
+                                     : QStringLiteral("desktop-bookshelf-position-previous"));
+        chevrons_[right ? 1 : 0] = chevron;
         indicatorRow->addWidget(chevron);
         if (!right) indicatorRow->addWidget(indicatorText_);
     }
+    recolourChevrons();
     indicatorText_->setObjectName(QStringLiteral("desktop-bookshelf-position-text"));
     indicatorText_->setProperty("appText", QStringLiteral("bodySmall"));
     indicator_->hide();
@@ -335,8 +337,16 @@ void DesktopBookshelfHome::relabel() {
     sectionBar_->widget()->adjustSize();
 }
 
+void DesktopBookshelfHome::recolourChevrons() {
+    const QColor muted = palette().color(QPalette::PlaceholderText);
+    chevrons_[0]->setPixmap(bookshelfChevron(muted, false));
+    chevrons_[1]->setPixmap(bookshelfChevron(muted, true));
+}
+
 void DesktopBookshelfHome::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // The chevrons are pictures: a new theme draws them again.
+    if (event->type() == QEvent::PaletteChange) recolourChevrons();
     if (event->type() != QEvent::LanguageChange) return;
     relabel();
     // The slides and the message speak the new language too.

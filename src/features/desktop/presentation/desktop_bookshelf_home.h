@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -143,6 +144,7 @@ private:
     QString sectionLabel(DesktopHomeSection section) const;
     void buildSectionBar();
     void relabel();
+    void recolourChevrons();
     void listen();
     void applyWorks();
     QWidget* buildPage(int index, QWidget* reuse);
@@ -176,6 +178,7 @@ private:
     QLabel* message_;
     QWidget* indicator_;
     QLabel* indicatorText_;
+    std::array<QLabel*, 2> chevrons_{};
     controls::SharedHorizontalScroll* sectionBar_;
     std::vector<QAbstractButton*> sectionButtons_;
 };

@@ -190,7 +190,8 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
                 [this] { return shellAwaitFlush(state_.flushCurrentWork()); });
         }
         add(QStringLiteral("settings"), desktopText("App settings", "应用设置"),
-            desktopText("Global preferences", "全局配置"), railIcon(appearance::AppIconRole::settings),
+            desktopText("Global preferences", "全局配置") + QStringLiteral(" · ") + kDesktopSettingsChordLabel,
+            railIcon(appearance::AppIconRole::settings),
             [this] { return openUtility(DesktopUtilityPanel::settings); });
         add(QStringLiteral("user"), desktopText("My account", "我的"), desktopText("Profile", "个人资料"),
             railIcon(appearance::AppIconRole::person),

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -15,6 +16,10 @@ class QShortcut;
 class QWidget;
 
 namespace quillory::desktop {
+
+// The app settings' chord, as the palette and the shortcut table show it; it
+// is the desktop module's in-app hot key, which asks the shell to open them.
+inline const QString kDesktopSettingsChordLabel = QStringLiteral("Ctrl + ,");
 
 struct DesktopShellShortcutHandlers {
     std::function<void(const QString& commandId)> onCommand;

@@ -163,6 +163,8 @@ private:
         fixed->addWidget(
             shortcutFixedRow(desktopText("Shortcut help", "快捷键帮助"), QStringLiteral("F1"), list));
         fixed->addWidget(
+            shortcutFixedRow(desktopText("App settings", "应用设置"), mod + QStringLiteral(" + ,"), list));
+        fixed->addWidget(
             shortcutFixedRow(desktopText("Close dialogs / exit immersion", "关闭弹窗 / 退出沉浸"),
                              QStringLiteral("Esc"), list));
         rows->addLayout(fixed);

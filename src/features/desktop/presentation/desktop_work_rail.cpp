@@ -1,4 +1,6 @@
 #include "features/desktop/presentation/desktop_work_rail.h"
+
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 
 #include "features/desktop/presentation/desktop_texts.h"
@@ -135,6 +137,15 @@ DesktopWorkRightRail::DesktopWorkRightRail(DesktopWorkRightRailInputs inputs, QW
     addButton(cover);
     column->addStretch(1);
     column->addWidget(new WorkRailDivider(this));
+    auto* annotations = new DesktopRailButton(DesktopRailCommand::annotations,
+                                              l10n::AppLocalizations::of().writerAnnotations(),
+                                              appearance::AppIconRole::editNote, this);
+    annotations->setObjectName(QStringLiteral("desktop-rail-annotations"));
+    addButton(annotations);
+    auto* search = new DesktopRailButton(DesktopRailCommand::search, l10n::AppLocalizations::of().writerSearch(),
+                                         appearance::AppIconRole::search, this);
+    search->setObjectName(QStringLiteral("desktop-rail-search"));
+    addButton(search);
     addPanelButton(DesktopWorkPanel::editorSettings);
     addPanelButton(DesktopWorkPanel::generalSettings);
     auto* more = new DesktopRailButton(DesktopRailCommand::more, QString(),
@@ -194,6 +205,8 @@ void DesktopWorkRightRail::refreshStates() {
         button->setSelected(panel != nullptr && inputs_.activePanel == *panel);
     }
     buttonFor(DesktopWorkPanel::chapterAnalysis)->setEnabled(inputs_.hasChapter);
+    buttonFor(DesktopRailCommand::annotations)->setEnabled(inputs_.hasChapter);
+    buttonFor(DesktopRailCommand::search)->setEnabled(inputs_.hasChapter);
     DesktopRailButton* more = buttonFor(DesktopRailCommand::more);
     more->setEnabled(inputs_.hasChapter);
     more->setLabel(inputs_.hasChapter ? desktop::desktopText("More actions", "更多")

@@ -1,6 +1,7 @@
 #pragma once
 // The narrow tool rail at the right edge of a work's workspace: one button per
-// side panel, the cover source button and the chapter's more-actions button.
+// side panel, the cover source button and the chapter's annotations, search
+// and more-actions buttons.
 // It holds no state of its own; the frame sets what it shows and hears every
 // press.
 
@@ -46,8 +47,9 @@ QString desktopWorkPanelTitle(DesktopWorkPanel panel);
 // "desktop-work-panel-" and the value's name: the key of the panel's content.
 QString desktopWorkPanelKey(DesktopWorkPanel panel);
 
-// The rail buttons that open no panel.
-enum class DesktopRailCommand { cover, more };
+// The rail buttons that open no panel: the cover source, the chapter's
+// annotations and search (lent by the open chapter page) and its more actions.
+enum class DesktopRailCommand { cover, annotations, search, more };
 using DesktopRailEntry = std::variant<DesktopWorkPanel, DesktopRailCommand>;
 
 // A 36 by 36 icon button with its label as tooltip, tinted while selected.
@@ -95,7 +97,7 @@ public:
 
     explicit DesktopWorkRightRail(DesktopWorkRightRailInputs inputs, QWidget* parent = nullptr);
 
-    // Without a chapter, chapter analysis and the more button are disabled.
+    // Without a chapter, chapter analysis, the chapter's tools and the more button are disabled.
     void setHasChapter(bool hasChapter);
     void setActivePanel(std::optional<DesktopWorkPanel> panel);
 

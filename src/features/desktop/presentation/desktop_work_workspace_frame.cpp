@@ -201,7 +201,8 @@ void DesktopWorkWorkspaceFrame::buildLayers() {
     railInputs.hasChapter = !inputs_.chapterId.isEmpty();
     railInputs.onPressed = [this](DesktopRailEntry entry) { handleRailPressed(entry); };
     railInputs.onPointerDown = [this](DesktopRailCommand command, QPoint at) {
-        (command == DesktopRailCommand::cover ? coverPointer_ : morePointer_) = at;
+        if (command == DesktopRailCommand::cover) coverPointer_ = at;
+        if (command == DesktopRailCommand::more) morePointer_ = at;
     };
     rail_ = new DesktopWorkRightRail(std::move(railInputs), stack_);
 
@@ -499,10 +500,19 @@ void DesktopWorkWorkspaceFrame::handleRailPressed(DesktopRailEntry entry) {
         spawnReported(openPanel(*panel), kWorkFrameFailureTag);
         return;
     }
-    if (std::get<DesktopRailCommand>(entry) == DesktopRailCommand::cover) {
+    switch (std::get<DesktopRailCommand>(entry)) {
+    case DesktopRailCommand::cover:
         showCoverSourceMenu(coverPointer_);
-    } else {
+        break;
+    case DesktopRailCommand::annotations:
+        openChapterTool(DesktopWritingModeController::ChapterTool::annotations);
+        break;
+    case DesktopRailCommand::search:
+        openChapterTool(DesktopWritingModeController::ChapterTool::search);
+        break;
+    case DesktopRailCommand::more:
         runMoreActions();
+        break;
     }
 }
 
@@ -629,6 +639,11 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::openWorkSettings() {
     if (!self || !changed) co_return;
     ++treeRevision_;
     tree_->setInputs(treeInputs());
+}
+
+void DesktopWorkWorkspaceFrame::openChapterTool(DesktopWritingModeController::ChapterTool tool) {
+    dismissPanel(false);
+    if (watchedModes_) watchedModes_->openChapterTool(tool);
 }
 
 void DesktopWorkWorkspaceFrame::runMoreActions() {

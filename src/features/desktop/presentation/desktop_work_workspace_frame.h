@@ -194,6 +194,7 @@ public:
     void showCoverSourceMenu(std::optional<QPoint> pointer);
     QCoro::Task<void> openCoverSource(QString value);
     void showCoverSettingsDialog();
+    void openChapterTool(DesktopWritingModeController::ChapterTool tool);
     void runMoreActions();
     // The cover source menu while it is open.
     QMenu* openCoverMenu() const;

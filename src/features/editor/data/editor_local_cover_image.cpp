@@ -2,10 +2,13 @@
 
 #include "core/clock.h"
 #include "core/file_operations.h"
+#include "l10n/localized_text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QUuid>
 
 #include <cerrno>
@@ -76,6 +79,19 @@ std::optional<QString> saveEditorLocalCoverImagePlatform(const QByteArray& bytes
         }
     } catch (const files::FileOperationError&) {
         operations.removeFile(temporary);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> editorLocalImageRefusal(const QString& path, const QByteArray& bytes) {
+    if (!path.isEmpty() && QFileInfo(path).isSymLink()) return l10n::textOf(QStringLiteral("editorImageLinkRefused"));
+    if (bytes.size() > kEditorLocalImageMaxBytes) return l10n::textOf(QStringLiteral("editorImageTooLarge"));
+    // The header only: the writer decodes the whole picture itself.
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    if (bytes.isEmpty() || !QImageReader(&buffer).canRead()) {
+        return l10n::textOf(QStringLiteral("editorImageUnreadable"));
     }
     return std::nullopt;
 }

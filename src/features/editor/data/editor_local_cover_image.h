@@ -23,4 +23,9 @@ inline constexpr qint64 kEditorLocalImageMaxBytes = 25LL * 1024 * 1024;
 std::optional<QString> saveEditorLocalCoverImagePlatform(const QByteArray& bytes, const QString& workspaceFolder,
                                                          const Clock& clock);
 
+// The writer's text for a picked file it does not take: a symbolic link (the
+// picture is its target's, outside what the author chose), bytes over the
+// cap, or bytes that are no image. None when it would take them.
+std::optional<QString> editorLocalImageRefusal(const QString& path, const QByteArray& bytes);
+
 }  // namespace quillory::editor

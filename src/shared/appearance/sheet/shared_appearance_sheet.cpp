@@ -10,6 +10,7 @@
 #include "shared/controls/shared_horizontal_scroll.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -78,6 +79,21 @@ controls::SharedHorizontalScroll* cardRow(QWidget* parent, QHBoxLayout*& row) {
     scroll->setFixedHeight(SharedAppearanceCard::kHeight +
                            scroll->horizontalScrollBar()->sizeHint().height());
     return scroll;
+}
+
+// The theme cards wrap in rows of this many, so every card and its check mark
+// stay in view whatever the sheet's width.
+constexpr int kThemeColumns = 4;
+
+QWidget* cardGrid(QWidget* parent, QGridLayout*& grid) {
+    auto* strip = new QWidget(parent);
+    strip->setAttribute(Qt::WA_TranslucentBackground);
+    grid = new QGridLayout(strip);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(kCardGap);
+    grid->setVerticalSpacing(kCardGap);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return strip;
 }
 
 }  // namespace
@@ -164,8 +180,8 @@ void SharedAppearanceSheet::build() {
     QVBoxLayout* themeBody = nullptr;
     themeSection_ =
         sectionCard(QStringLiteral("appearanceThemeSection"), options_.themeSectionTitle, body, themeBody);
-    QHBoxLayout* themeRow = nullptr;
-    themeBody->addWidget(cardRow(themeSection_, themeRow));
+    QGridLayout* themeGrid = nullptr;
+    themeBody->addWidget(cardGrid(themeSection_, themeGrid));
     for (const SharedAppearanceThemeOption& option :
          SharedAppearanceCatalog::themesForScene(options_.scene)) {
         const SharedAppearancePreviewPalette& preview = option.preview;
@@ -196,10 +212,10 @@ void SharedAppearanceSheet::build() {
         }
         const QString id = option.id;
         connect(card, &QAbstractButton::clicked, this, [this, id] { chooseTheme(id); });
-        themeRow->addWidget(card);
+        const int index = int(themeCards_.size());
+        themeGrid->addWidget(card, index / kThemeColumns, index % kThemeColumns);
         themeCards_.append({option.id, card});
     }
-    themeRow->parentWidget()->adjustSize();
     column->addWidget(themeSection_);
     column->addSpacing(kSectionGap);
 

@@ -217,6 +217,13 @@ private Q_SLOTS:
                      : localization_->translate("writerTheme"));
         QCOMPARE(bool(sheet.findChild<QPushButton*>("appearanceRestore")), false);
         QVERIFY(recorder.calls.isEmpty());
+        // Every theme card, its check mark included, lies inside its section.
+        const QWidget* section = child<QWidget>(sheet, QStringLiteral("appearanceThemeSection"));
+        for (const SharedAppearanceCard* card :
+             sheet.findChildren<SharedAppearanceCard*>(QRegularExpression("^appearanceTheme-"))) {
+            const QRect place(card->mapTo(section, QPoint()), card->size());
+            QVERIFY2(section->rect().contains(place), qPrintable(card->objectName()));
+        }
 
         const QString name =
             QStringLiteral("appearance/sheet-") + QString::fromLatin1(QTest::currentDataTag());

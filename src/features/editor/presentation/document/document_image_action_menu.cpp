@@ -190,7 +190,7 @@ void DocumentImageActionMenu::paintEvent(QPaintEvent*) {
 DocumentImageHoverController::DocumentImageHoverController(EditorView& view,
                                                            std::shared_ptr<DocumentImageBlockComponentBuilder> images,
                                                            DocumentImageActionServices services, QObject* parent)
-    : QObject(parent), view_(view), images_(std::move(images)) {
+    : QObject(parent), view_(view), viewport_(view.viewport()), images_(std::move(images)) {
     menu_ = new DocumentImageActionMenu(view.state(), std::move(services), view.viewport());
     menu_->hide();
     view.viewport()->setMouseTracking(true);
@@ -201,7 +201,7 @@ DocumentImageHoverController::DocumentImageHoverController(EditorView& view,
 }
 
 DocumentImageHoverController::~DocumentImageHoverController() {
-    view_.viewport()->removeEventFilter(this);
+    if (viewport_) viewport_->removeEventFilter(this);
     delete menu_.data();
 }
 

@@ -59,7 +59,8 @@ class DocumentImageHoverController : public QObject {
     Q_OBJECT
 
 public:
-    // The view and the component must outlive the controller.
+    // The view and the component must outlive the controller's work; their
+    // common owner may delete the view just before the controller.
     DocumentImageHoverController(EditorView& view, std::shared_ptr<DocumentImageBlockComponentBuilder> images,
                                  DocumentImageActionServices services, QObject* parent = nullptr);
     ~DocumentImageHoverController() override;
@@ -77,6 +78,8 @@ private:
     void follow();
 
     EditorView& view_;
+    // Its owner may delete the view first: the viewport is then gone too.
+    QPointer<QWidget> viewport_;
     std::shared_ptr<DocumentImageBlockComponentBuilder> images_;
     QPointer<DocumentImageActionMenu> menu_;
     std::optional<QPointF> pointer_;
