@@ -4,7 +4,8 @@
 // (`ListItemsOfKind`); the checkpoint after each chapter, progress with
 // metrics (`UpdateProgressWithMetrics`, p50_ms / p95_ms) and one item
 // written (`AddItem`, p50_ms / p95_ms); and the arc policy cutting 2,000
-// chapters (`Segment2000`).
+// chapters (`Segment2000`). The two reads count the CPU time of the whole
+// process, the database thread's included.
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
@@ -56,13 +57,14 @@ struct BenchRunRecords {
                                                        .totalChapters = 2000};
             runIds << QCoro::waitFor(runs.createRun(preflight, QStringLiteral("work-1"))).id;
         }
-        // One adoption's item: a block's fields before and after, and the quote.
+        // One adoption's item: a block's fields before and after, and the
+        // quote, each item's its own.
         const QString before =
-            QStringLiteral(R"({"title":"林远","summary":"出身北境的少年剑客，沉默寡言","revision":3})");
+            QStringLiteral(R"({"title":"林远","summary":"出身北境的少年剑客，沉默寡言","revision":%1})");
         const QString after = QStringLiteral(
-            R"({"title":"林远","summary":"出身北境的少年剑客，在雨夜之后开始信任同伴","revision":4})");
+            R"({"title":"林远","summary":"出身北境的少年剑客，在雨夜之后开始信任同伴","revision":%1})");
         const QString evidence =
-            QStringLiteral(R"({"quote":"他把剑递给了她，第一次没有回头。","chapter":128})");
+            QStringLiteral(R"({"quote":"他把剑递给了她，第一次没有回头。","chapter":%1,"offset":%2})");
         for (const QString& runId : runIds) {
             std::vector<AiAnalysisRunItemsCompanion> items;
             items.reserve(kItemsPerRun);
@@ -75,9 +77,9 @@ struct BenchRunRecords {
                                  .targetId = QStringLiteral("block-%1").arg(i),
                                  .action = i % 5 == 0 ? QStringLiteral("skip") : QStringLiteral("update"),
                                  .suggestionId = QStringLiteral("suggestion-%1").arg(i),
-                                 .beforeJson = before,
-                                 .afterJson = after,
-                                 .evidenceJson = evidence,
+                                 .beforeJson = before.arg(i),
+                                 .afterJson = after.arg(i + 1),
+                                 .evidenceJson = evidence.arg(i / 10).arg(i % 10 * 160),
                                  .confidence = nullptr,
                                  .createdAt = clock.nowMs()});
             }
@@ -99,7 +101,7 @@ void ListReversibleItems(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(count);
 }
-BENCHMARK(ListReversibleItems)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ListReversibleItems)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void ListItemsOfKind(benchmark::State& state) {
     quillory::bench::application();
@@ -113,7 +115,7 @@ void ListItemsOfKind(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(count);
 }
-BENCHMARK(ListItemsOfKind)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ListItemsOfKind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One write per iteration into the last run, each awaited and its wall time
 // kept in milliseconds; reported as p50 and p95.

@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+
 namespace quillory::database {
 namespace {
 
@@ -29,7 +32,43 @@ private:
     sqlite3_stmt* statement_;
 };
 
-SqlValue columnValue(sqlite3_stmt* statement, int column) {
+// The texts of one result, read as stored (UTF-8: SQLite makes no converted
+// copy of its own). Rows often repeat a column's short text (the run or work
+// they were selected by, a kind, a status); such a text shares the string
+// of the row before instead of allocating its own: fewer strings to build
+// here and for the caller to free.
+class ResultTexts {
+public:
+    explicit ResultTexts(int columns) : last_(static_cast<std::size_t>(columns)) {}
+
+    QString read(sqlite3_stmt* statement, int column) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (size > kLongestShared) {
+            return QString::fromUtf8(bytes, size);
+        }
+        const std::string_view stored(bytes, static_cast<std::size_t>(size));
+        Last& last = last_[static_cast<std::size_t>(column)];
+        if (!last.held || stored != last.bytes) {
+            last.bytes.assign(stored);
+            last.text = QString::fromUtf8(bytes, size);
+            last.held = true;
+        }
+        return last.text;
+    }
+
+private:
+    // Documents seldom repeat; comparing them would only cost.
+    static constexpr int kLongestShared = 128;
+    struct Last {
+        std::string bytes;
+        QString text;
+        bool held = false;
+    };
+    std::vector<Last> last_;
+};
+
+SqlValue columnValue(sqlite3_stmt* statement, int column, ResultTexts& texts) {
     switch (sqlite3_column_type(statement, column)) {
         case SQLITE_INTEGER:
             return static_cast<qint64>(sqlite3_column_int64(statement, column));
@@ -37,11 +76,8 @@ SqlValue columnValue(sqlite3_stmt* statement, int column) {
             return sqlite3_column_double(statement, column);
         case SQLITE_NULL:
             return nullptr;
-        default: {
-            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-            const int bytes = sqlite3_column_bytes16(statement, column);
-            return QString::fromUtf16(text, bytes / 2);
-        }
+        default:
+            return texts.read(statement, column);
     }
 }
 
@@ -186,6 +222,7 @@ SqlResult SqlConnection::query(const QString& sql, const SqlArgs& args) {
     for (int c = 0; c < columns; ++c) {
         result.columns << QString::fromUtf8(sqlite3_column_name(statement, c));
     }
+    ResultTexts texts(columns);
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE) {
@@ -197,7 +234,7 @@ SqlResult SqlConnection::query(const QString& sql, const SqlArgs& args) {
         SqlRow row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
-            row.push_back(columnValue(statement, c));
+            row.push_back(columnValue(statement, c, texts));
         }
         result.rows.push_back(std::move(row));
     }

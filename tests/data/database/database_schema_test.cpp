@@ -77,30 +77,52 @@ private Q_SLOTS:
             expected << QStringLiteral("table ") + table->name();
         }
         QCOMPARE(expected.size(), 19);
-        expected << QStringLiteral("index ai_analysis_run_items_by_run");
+        expected << QStringLiteral("index ai_analysis_run_items_by_run")
+                 << QStringLiteral("index ai_analysis_run_items_by_run_kind");
         QCOMPARE(created, expected);
         temp.db->close();
         QCOMPARE(userVersionOf(temp.path), 16);
     }
 
-    // A run's items are read by run in time order; the index serves both.
-    void runItemsAreIndexedByRunAndTime() {
+    // A run's items are read by run in time order, all of them or one kind;
+    // an index serves each read in its order, with no sort of its own.
+    void runItemsAreIndexedForEachRead_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("indexColumns");
+        QTest::addColumn<QString>("query");
+        const QStringList byRun{QStringLiteral("run_id"), QStringLiteral("created_at")};
+        QTest::newRow("a run's items") << QStringLiteral("ai_analysis_run_items_by_run") << byRun
+                                       << QStringLiteral("WHERE run_id = ? ORDER BY created_at, rowid");
+        QTest::newRow("its reversible items")
+            << QStringLiteral("ai_analysis_run_items_by_run") << byRun
+            << QStringLiteral("WHERE run_id = ? AND action <> 'skip' ORDER BY created_at, rowid");
+        QTest::newRow("one kind of them")
+            << QStringLiteral("ai_analysis_run_items_by_run_kind")
+            << QStringList{QStringLiteral("run_id"), QStringLiteral("kind"), QStringLiteral("created_at")}
+            << QStringLiteral("WHERE run_id = ? AND kind = ? ORDER BY created_at, rowid");
+    }
+
+    void runItemsAreIndexedForEachRead() {
+        QFETCH(QString, index);
+        QFETCH(QStringList, indexColumns);
+        QFETCH(QString, query);
         TempDatabase temp;
         const SqlResult columns = run(temp.db->select(
-            QStringLiteral("SELECT name FROM pragma_index_info('ai_analysis_run_items_by_run') ORDER BY seqno")));
+            QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), sqlArgs(index)));
         QStringList names;
         for (const SqlRow& row : columns.rows) {
             names << std::get<QString>(row[0]);
         }
-        QCOMPARE(names, (QStringList{QStringLiteral("run_id"), QStringLiteral("created_at")}));
-        const SqlResult plan = run(temp.db->select(QStringLiteral(
-            "EXPLAIN QUERY PLAN SELECT * FROM ai_analysis_run_items WHERE run_id = ? AND action <> 'skip' "
-            "ORDER BY created_at DESC, rowid DESC"), {QStringLiteral("run-1")}));
+        QCOMPARE(names, indexColumns);
+        const SqlArgs placeholders(static_cast<std::size_t>(query.count(QLatin1Char('?'))), QStringLiteral("x"));
+        const SqlResult plan = run(temp.db->select(
+            QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM ai_analysis_run_items ") + query, placeholders));
         QString details;
         for (const SqlRow& row : plan.rows) {
             details += std::get<QString>(row.back()) + QLatin1Char(';');
         }
-        QVERIFY2(details.contains(QLatin1String("USING INDEX ai_analysis_run_items_by_run")), qPrintable(details));
+        QVERIFY2(details.contains(QStringLiteral("USING INDEX %1 (").arg(index)), qPrintable(details));
+        QVERIFY2(!details.contains(QLatin1String("TEMP B-TREE")), qPrintable(details));
         temp.db->close();
     }
 

@@ -195,6 +195,37 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1U);
         QCOMPARE(rows[0].key, QStringLiteral("k"));
     }
+
+    // Texts are read in rows one after another, each column's like its
+    // neighbours or not: every one comes back as it was written.
+    void textsReadBackAsWritten_data() {
+        QTest::addColumn<QStringList>("texts");
+        const QString longText = QString(200, QLatin1Char('a'));
+        QTest::newRow("one text repeated") << QStringList{u"run-1"_qs, u"run-1"_qs, u"run-1"_qs};
+        QTest::newRow("two texts in turn") << QStringList{u"a"_qs, u"b"_qs, u"a"_qs, u"b"_qs};
+        QTest::newRow("a prefix between") << QStringList{u"abc"_qs, u"ab"_qs, u"abc"_qs};
+        QTest::newRow("empty texts between") << QStringList{u"x"_qs, QString(), u"x"_qs, QString()};
+        QTest::newRow("long texts") << QStringList{longText, longText, longText + u"b"_qs};
+        QTest::newRow("Chinese") << QStringList{u"林远"_qs, u"林远"_qs, u"雨夜之后"_qs};
+        QTest::newRow("an inner NUL") << QStringList{u"a\0b"_qs, u"a\0c"_qs};
+    }
+
+    void textsReadBackAsWritten() {
+        QFETCH(QStringList, texts);
+        TempDatabase temp;
+        for (int i = 0; i < texts.size(); ++i) {
+            run(temp.db->execute(
+                QStringLiteral("INSERT INTO app_settings_entries (key, value_json, updated_at) VALUES (?, ?, ?)"),
+                sqlArgs(QStringLiteral("k%1").arg(i), texts.at(i), qint64{1})));
+        }
+        const SqlResult result =
+            run(temp.db->select(QStringLiteral("SELECT value_json FROM app_settings_entries ORDER BY key")));
+        QStringList read;
+        for (const SqlRow& row : result.rows) {
+            read << std::get<QString>(row.at(0));
+        }
+        QCOMPARE(read, texts);
+    }
 };
 
 QUILLORY_TEST_CLASS(TableRowsTest)

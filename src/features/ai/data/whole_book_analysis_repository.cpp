@@ -5,6 +5,8 @@
 #include "core/clock.h"
 #include "core/uuid_text.h"
 
+#include <algorithm>
+
 namespace quillory::ai {
 namespace {
 
@@ -18,8 +20,11 @@ using database::Transaction;
 // Rows of one millisecond keep their insertion order through the row id.
 const QString kRunItemsOldestFirst = QStringLiteral("WHERE run_id = ? ORDER BY created_at, rowid");
 const QString kRunItemsOfKind = QStringLiteral("WHERE run_id = ? AND kind = ? ORDER BY created_at, rowid");
-const QString kReversibleRunItems =
-    QStringLiteral("WHERE run_id = ? AND action <> 'skip' ORDER BY created_at DESC, rowid DESC");
+// Read oldest first and turned round in memory: forwards, each row sits
+// next to the one before in the table, while a backward walk seeks every
+// row from the top of the table's tree.
+const QString kReversibleRunItemsOldestFirst =
+    QStringLiteral("WHERE run_id = ? AND action <> 'skip' ORDER BY created_at, rowid");
 const QString kRunsOfWork = QStringLiteral("WHERE work_id = ? ORDER BY started_at DESC, rowid DESC");
 const QString kResumableRun = QStringLiteral(
     "WHERE work_id = ? AND mode = ? AND status IN ('pending', 'running', 'paused') "
@@ -143,7 +148,10 @@ QCoro::Task<std::vector<AiAnalysisRunItem>> WholeBookAnalysisRepository::listIte
 
 QCoro::Task<std::vector<AiAnalysisRunItem>> WholeBookAnalysisRepository::listReversibleItems(
     QString runId, Transaction* tx) {
-    co_return co_await db_->selectRows<AiAnalysisRunItem>(kReversibleRunItems, sqlArgs(runId), tx);
+    std::vector<AiAnalysisRunItem> items =
+        co_await db_->selectRows<AiAnalysisRunItem>(kReversibleRunItemsOldestFirst, sqlArgs(runId), tx);
+    std::reverse(items.begin(), items.end());
+    co_return items;
 }
 
 QCoro::Task<std::vector<AiAnalysisRun>> WholeBookAnalysisRepository::listRuns(QString workId,
