@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTRY_VERIFY(placeholder->isVisible());
         if (kind == QStringLiteral("power")) page->grab().save(test::screenshotPath(QStringLiteral("library/graph-placeholder.png")));
         // There is no graph to picture: exporting does nothing and says nothing.
-        QVERIFY(page->body()->capturePng().isEmpty());
+        QVERIFY(run(page->body()->capturePng()).isEmpty());
         run(page->body()->exportPng());
         run(page->body()->sharePng());
         QCOMPARE(space.messages, QStringList());
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->showsGuide());
         QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
         page->grab().save(test::screenshotPath(QStringLiteral("library/graph-outline.png")));
-        const QImage picture = QImage::fromData(page->body()->capturePng(), "PNG");
+        const QImage picture = QImage::fromData(run(page->body()->capturePng()), "PNG");
         QCOMPARE(picture.size(), page->body()->rhythmWorkspace()->size() * 2);
     }
 
