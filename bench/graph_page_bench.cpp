@@ -4,7 +4,8 @@
 // workspace, through the database reads of the graph, its blocks, the work
 // and the chapters (`OutlinePageToFirstPaint`, p50 and p95); the outline
 // workspace at 1600 x 1000 rendered at twice its size and encoded as PNG
-// (`CaptureAndEncodeCanvas/1`), and the render alone (`/0`).
+// (`CaptureAndEncodeCanvas/1`, the encoding on the thread pool), and the
+// render alone, the event loop's share of it (`/0`).
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
@@ -117,14 +118,12 @@ void CaptureAndEncodeCanvas(benchmark::State& state) {
     state.counters["height"] = canvas->height();
     for (auto _ : state) {
         if (state.range(0) == 0) {
-            // The render alone, to tell it from the encoding.
-            QImage image(canvas->size() * 2, QImage::Format_RGB32);
-            image.setDevicePixelRatio(2.0);
-            canvas->render(&image);
+            // The render alone: all the capture holds the event loop for.
+            const QImage image = page.body()->renderPicture();
             benchmark::DoNotOptimize(image.constBits());
             continue;
         }
-        const QByteArray png = page.body()->capturePng();
+        const QByteArray png = run(page.body()->capturePng());
         state.counters["png_kb"] = double(png.size()) / 1024.0;
         benchmark::DoNotOptimize(png.constData());
     }

@@ -6,6 +6,8 @@
 
 #include "../story/workspace/workspace_fixture.h"
 
+#include "core/async_fifo_mutex.h"
+#include "data/database/app_database.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/library/presentation/library_graph_page_parts.h"
@@ -116,6 +118,15 @@ struct GraphSpace {
         return run(story().graphs().getGraphBundle(graphId)).nodes;
     }
 };
+
+QCoro::Task<void> takeTurn(AsyncFifoMutex& gate) { co_await gate.lock(); }
+
+// Keeps the database's one transaction open until the gate opens, so every
+// call made meanwhile queues behind it.
+QCoro::Task<void> holdDatabase(database::AppDatabase& db, AsyncFifoMutex& gate) {
+    auto waitForGate = [&gate](database::Transaction&) -> QCoro::Task<void> { co_await gate.waitTurn(); };
+    co_await db.transaction(waitForGate);
+}
 
 QStringList menuIds(const LibraryGraphPage& page) {
     QStringList ids;
@@ -293,7 +304,7 @@ private Q_SLOTS:
         QTRY_VERIFY(placeholder->isVisible());
         if (kind == QStringLiteral("power")) page->grab().save(test::screenshotPath(QStringLiteral("library/graph-placeholder.png")));
         // There is no graph to picture: exporting does nothing and says nothing.
-        QVERIFY(page->body()->capturePng().isEmpty());
+        QVERIFY(run(page->body()->capturePng()).isEmpty());
         run(page->body()->exportPng());
         run(page->body()->sharePng());
         QCOMPARE(space.messages, QStringList());
@@ -387,14 +398,17 @@ private Q_SLOTS:
 
     void theBeatRangeAnswers_data() {
         QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("closedWhileSaving");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("no block") << "no block" << "当前节点没有可写入的数据块";
-        QTest::newRow("missing block") << "missing block" << "未找到当前节奏节点";
-        QTest::newRow("refused") << "book" << "未找到目标小节奏";
-        QTest::newRow("saved") << "beat" << "";
+        QTest::newRow("no block") << "no block" << false << "当前节点没有可写入的数据块";
+        QTest::newRow("missing block") << "missing block" << false << "未找到当前节奏节点";
+        QTest::newRow("refused") << "book" << false << "未找到目标小节奏";
+        QTest::newRow("page closed") << "beat" << true << "页面已关闭";
+        QTest::newRow("saved") << "beat" << false << "";
     }
     void theBeatRangeAnswers() {
         QFETCH(QString, node);
+        QFETCH(bool, closedWhileSaving);
         QFETCH(QString, answer);
         GraphSpace space;
         auto page = space.shownOutline();
@@ -412,7 +426,20 @@ private Q_SLOTS:
             run(space.story().blocks().getBlock(target.blockId.value_or(QString()))).value_or(database::StoryBlock{}).payloadJson);
         const int start = int(json::readInt(range, "startChapter").value_or(1));
         const int end = int(json::readInt(range, "endChapter").value_or(start));
+        AsyncFifoMutex gate;
+        std::optional<QCoro::Task<void>> holding;
+        if (closedWhileSaving) {
+            run(takeTurn(gate));
+            holding.emplace(holdDatabase(*space.workspace->database(), gate));
+        }
         QCoro::Task<std::optional<QString>> saving = page->body()->saveBeatRange(target, start, end);
+        if (closedWhileSaving) {
+            QTest::qWait(20);
+            QVERIFY(!saving.isReady());
+            page.reset();
+            gate.unlock();
+            run(std::move(*holding));
+        }
         const std::optional<QString> answered = run(std::move(saving));
         QCOMPARE(answered.value_or(QString()), answer);
         QCOMPARE(answered.has_value(), !answer.isEmpty());
@@ -480,7 +507,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->showsGuide());
         QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
         page->grab().save(test::screenshotPath(QStringLiteral("library/graph-outline.png")));
-        const QImage picture = QImage::fromData(page->body()->capturePng(), "PNG");
+        const QImage picture = QImage::fromData(run(page->body()->capturePng()), "PNG");
         QCOMPARE(picture.size(), page->body()->rhythmWorkspace()->size() * 2);
     }
 

@@ -163,9 +163,10 @@ QString LibraryGraphDetailBody::pictureFileName() const {
 }
 
 QCoro::Task<void> LibraryGraphDetailBody::exportPng() {
-    const QByteArray png = capturePng();
-    if (png.isEmpty()) co_return;
     QPointer<LibraryGraphDetailBody> self(this);
+    QCoro::Task<QByteArray> capturing = capturePng();
+    const QByteArray png = co_await capturing;
+    if (png.isEmpty() || self.isNull()) co_return;
     bool saved = true;
     try {
         QCoro::Task<void> exporting = app::exportPngToDeviceImpl(png, pictureFileName(), inputs_.gallerySaver);
@@ -179,9 +180,10 @@ QCoro::Task<void> LibraryGraphDetailBody::exportPng() {
 }
 
 QCoro::Task<void> LibraryGraphDetailBody::sharePng() {
-    const QByteArray png = capturePng();
-    if (png.isEmpty()) co_return;
     QPointer<LibraryGraphDetailBody> self(this);
+    QCoro::Task<QByteArray> capturing = capturePng();
+    const QByteArray png = co_await capturing;
+    if (png.isEmpty() || self.isNull()) co_return;
     const QString path = QDir(QDir::tempPath()).filePath(pictureFileName());
     bool failed = !inputs_.share;
     if (!failed) {

@@ -1,6 +1,7 @@
 #include "features/library/presentation/library_graph_detail_body.h"
 
 #include "core/spawn_logged.h"
+#include "core/thread_pool_future.h"
 #include "data/database/database_error.h"
 #include "features/library/presentation/library_graph_page_parts.h"
 #include "features/library/presentation/library_work_badge.h"
@@ -15,6 +16,7 @@
 #include "platform/preferences/preference_store.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -221,7 +223,7 @@ std::optional<database::StoryGraphNode> LibraryGraphDetailBody::findSelectedNode
     return std::nullopt;
 }
 
-QByteArray LibraryGraphDetailBody::capturePng() const {
+QImage LibraryGraphDetailBody::renderPicture() const {
     if (content_ == nullptr || shown_ != Shown::rhythmOutline) return {};
     constexpr qreal kRatio = 2.0;
     // Opaque on the page's own colour: three channels encode faster than four.
@@ -229,13 +231,25 @@ QByteArray LibraryGraphDetailBody::capturePng() const {
     image.setDevicePixelRatio(kRatio);
     image.fill(palette().color(QPalette::Window));
     content_->render(&image);
+    return image;
+}
+
+QByteArray LibraryGraphDetailBody::encodePng(const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // A light deflate: a picture of flat cards gains little from the slow levels.
+    // Deflate level 1, the fastest that still compresses: a picture of flat
+    // cards gains little from the slow levels, and level 0 writes 18 MB.
     constexpr int kPngQuality = 80;
-    image.save(&buffer, "PNG", kPngQuality);
+    picture.save(&buffer, "PNG", kPngQuality);
     return bytes;
+}
+
+QCoro::Task<QByteArray> LibraryGraphDetailBody::capturePng() const {
+    const QImage picture = renderPicture();
+    if (picture.isNull()) co_return QByteArray();
+    QFuture<QByteArray> encoding = runOnThreadPool<QByteArray>([picture] { return encodePng(picture); });
+    co_return co_await encoding;
 }
 
 void LibraryGraphDetailBody::showContent(Shown shown, QWidget* content) {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class QImage;
+
 namespace quillory::platform {
 class PictureGallerySaver;
 class PreferenceStore;
@@ -91,8 +93,13 @@ public:
     QCoro::Task<std::optional<QString>> saveBeatRange(database::StoryGraphNode node, int start, int end);
 
     // The rendered graph as PNG bytes at twice the widget's size; empty over
-    // anything but a shown graph, the placeholder included.
-    QByteArray capturePng() const;
+    // anything but a shown graph, the placeholder included. Only the render
+    // holds the event loop: the encoding runs on the thread pool.
+    QCoro::Task<QByteArray> capturePng() const;
+    // The shown graph drawn opaque at twice its size; a null image over
+    // anything else.
+    QImage renderPicture() const;
+    static QByteArray encodePng(const QImage& picture);
     QCoro::Task<void> exportPng();
     QCoro::Task<void> sharePng();
 
