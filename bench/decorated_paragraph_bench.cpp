@@ -175,11 +175,33 @@ void BM_AdversarialLineDecorations(benchmark::State& state) {
         const StyledTextSpan mention = buildMentionDecoratedTextSpan(line);
         const StyledTextSpan scene = buildSceneTagDecoratedTextSpan(line);
         const StyledTextSpan dialogue = buildDialogueDecoratedTextSpan(line);
-        runs = mention.children.size() + scene.children.size() + dialogue.children.size();
+        runs = mention.runs.size() + scene.runs.size() + dialogue.runs.size();
         benchmark::DoNotOptimize(runs);
     }
     state.counters["runs"] = double(runs);
 }
 BENCHMARK(BM_AdversarialLineDecorations)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A pasted megabyte of "@a " in a novel paragraph, decorated as its block
+// does it (counter "runs"), and with the decorated span flattened into the
+// format ranges the view takes (`/1`, counter "formats").
+void BM_MegabyteParagraph(benchmark::State& state) {
+    const Document document = Document::fromBlocks({Node::paragraph(decoratedBenchAdversarialLine(0))});
+    const Path path{0};
+    ReaderAnnotationDecorationCache cache;
+    const ReaderAnnotationDecorationIndex& index = cache.indexFor(document);
+    const bool flatten = state.range(0) == 1;
+    std::size_t runs = 0;
+    std::size_t formats = 0;
+    for (auto _ : state) {
+        const StyledTextSpan span = decoratedBenchDecorate(document.nodeAt(path), path, index);
+        runs = span.children.empty() ? 0 : span.children.front().runs.size();
+        if (flatten) formats = flattenStyledTextSpan(span).formats.size();
+        benchmark::DoNotOptimize(runs);
+    }
+    state.counters["runs"] = double(runs);
+    state.counters["formats"] = double(formats);
+}
+BENCHMARK(BM_MegabyteParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

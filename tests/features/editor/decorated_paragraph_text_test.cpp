@@ -66,7 +66,8 @@ std::vector<NovelMarkerMatch> decoMarkersByPattern(const QString& text) {
 
 // The runs of a decoration: "=" for the single run unchanged, else each
 // child's text after "~" (hidden), "_" (marked) or nothing (plain), by "|".
-QString shown(const StyledTextSpan& span, const SpanTextStyle& base = {}) {
+QString shown(const StyledTextSpan& decorated, const SpanTextStyle& base = {}) {
+    const StyledTextSpan span = spanWithTextInLeaves(decorated);
     if (!span.hasChildren()) return span.style == base ? QStringLiteral("=") : QStringLiteral("?");
     QStringList runs;
     for (const StyledTextSpan& child : span.children) {

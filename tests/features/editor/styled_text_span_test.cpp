@@ -148,6 +148,23 @@ private Q_SLOTS:
         QCOMPARE(spanWithTextInLeaves(leaf), leaf);
     }
 
+    // The flat runs of a text show as the same child runs would, and become
+    // those children for a walk; a tap target stays with the whole text.
+    void runsShowAsChildRuns() {
+        StyledTextSpan flat = StyledTextSpan::run(QStringLiteral("ab\U0001F600cd"), spanSized(20));
+        flat.runStyles = {SpanTextStyle{}, spanBold(), spanFactor(0.5)};
+        flat.runs = {{0, 1, 1}, {1, 3, 0}, {4, 2, 2}};
+        flat.tapTarget = SpanTapTarget{QStringLiteral("k"), QStringLiteral("1")};
+        StyledTextSpan tree = StyledTextSpan::withChildren({StyledTextSpan::run(QStringLiteral("a"), spanBold()),
+                                                            StyledTextSpan::run(QStringLiteral("b\U0001F600")),
+                                                            StyledTextSpan::run(QStringLiteral("cd"), spanFactor(0.5))},
+                                                           spanSized(20));
+        tree.tapTarget = flat.tapTarget;
+        QCOMPARE(flattenStyledTextSpan(flat), flattenStyledTextSpan(tree));
+        QCOMPARE(spanWithTextInLeaves(flat), tree);
+        QCOMPARE(flat.toPlainText(), tree.toPlainText());
+    }
+
     void emptyStyle() {
         QVERIFY(SpanTextStyle{}.isEmpty());
         QVERIFY(!spanBold().isEmpty());

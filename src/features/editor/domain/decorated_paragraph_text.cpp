@@ -58,47 +58,38 @@ std::vector<NovelTextRange> decoratedFindParentheses(QStringView text, char16_t 
     return ranges;
 }
 
+// Indices into the run styles of a decorated span.
 enum class DecoratedRunKind : std::uint8_t { plain, hidden, marked };
 
-// Collects the runs of one text, joining neighbours of the same kind.
+// Collects the runs of one text in order, joining neighbours of the same kind.
 class DecoratedRunBuilder {
 public:
     DecoratedRunBuilder(const QString& text, const SpanTextStyle& style) : text_(text), style_(style) {}
 
+    void reserve(std::size_t runs) { runs_.reserve(runs); }
+
     void add(int from, int to, DecoratedRunKind kind) {
         if (from >= to) return;
-        if (!segments_.empty() && segments_.back().kind == kind && segments_.back().to == from) {
-            segments_.back().to = to;
+        const int style = int(kind);
+        if (!runs_.empty() && runs_.back().style == style &&
+            runs_.back().offset + runs_.back().length == from) {
+            runs_.back().length = to - runs_.back().offset;
             return;
         }
-        segments_.push_back(Segment{from, to, kind});
+        runs_.push_back(SpanStyledRun{from, to - from, style});
     }
 
-    StyledTextSpan build() const {
-        std::vector<StyledTextSpan> runs;
-        runs.reserve(segments_.size());
-        const SpanTextStyle hidden = novelHiddenStyle(style_);
-        const SpanTextStyle marked = novelMarkedStyle(style_);
-        for (const Segment& segment : segments_) {
-            // Built in place: a line of short mentions makes a run every few characters.
-            StyledTextSpan& run = runs.emplace_back();
-            run.text.emplace(QStringView(text_).sliced(segment.from, segment.to - segment.from).toString());
-            run.style = segment.kind == DecoratedRunKind::hidden   ? hidden
-                        : segment.kind == DecoratedRunKind::marked ? marked
-                                                                 : style_;
-        }
-        return StyledTextSpan::withChildren(std::move(runs), style_);
+    StyledTextSpan build() {
+        StyledTextSpan span = StyledTextSpan::run(text_, style_);
+        span.runStyles = {style_, novelHiddenStyle(style_), novelMarkedStyle(style_)};
+        span.runs = std::move(runs_);
+        return span;
     }
 
 private:
-    struct Segment {
-        int from;
-        int to;
-        DecoratedRunKind kind;
-    };
     const QString& text_;
     const SpanTextStyle& style_;
-    std::vector<Segment> segments_;
+    std::vector<SpanStyledRun> runs_;
 };
 
 struct DecoratedHeadingWalk {
@@ -120,10 +111,10 @@ struct DecoratedHeadingWalk {
     }
 };
 
-}  // namespace
-
-std::vector<NovelMarkerMatch> findNovelMarkers(QStringView text) {
-    std::vector<NovelMarkerMatch> matches;
+// Calls found(match) for each marker, left to right; a pass without a list
+// of matches keeps a megabyte of mentions from touching megabytes more.
+template <typename Found>
+void decoratedForEachMarker(QStringView text, Found&& found) {
     const int n = int(text.size());
     for (int i = 0; i < n;) {
         int separator = -1;
@@ -139,9 +130,16 @@ std::vector<NovelMarkerMatch> findNovelMarkers(QStringView text) {
         }
         const int nameStart = i + separator + 1;
         const int end = decoratedNameEnd(text, nameStart);
-        matches.push_back(NovelMarkerMatch{i, separator, nameStart, end});
+        found(NovelMarkerMatch{i, separator, nameStart, end});
         i = end;
     }
+}
+
+}  // namespace
+
+std::vector<NovelMarkerMatch> findNovelMarkers(QStringView text) {
+    std::vector<NovelMarkerMatch> matches;
+    decoratedForEachMarker(text, [&matches](const NovelMarkerMatch& match) { matches.push_back(match); });
     return matches;
 }
 
@@ -228,11 +226,14 @@ SpanTextStyle novelHeadingStyle(const SpanTextStyle& style, int level) {
 }
 
 StyledTextSpan buildMentionDecoratedTextSpan(const QString& text, const SpanTextStyle& style) {
-    const std::vector<NovelMarkerMatch> matches = findNovelMarkers(text);
-    if (matches.empty()) return StyledTextSpan::run(text, style);
+    std::size_t matches = 0;
+    decoratedForEachMarker(text, [&matches](const NovelMarkerMatch&) { ++matches; });
+    if (matches == 0) return StyledTextSpan::run(text, style);
     DecoratedRunBuilder runs(text, style);
+    // A plain, a hidden and a marked run at most for each, and the rest.
+    runs.reserve(3 * matches + 1);
     int cursor = 0;
-    for (const NovelMarkerMatch& match : matches) {
+    decoratedForEachMarker(text, [&](const NovelMarkerMatch& match) {
         runs.add(cursor, match.start, DecoratedRunKind::plain);
         // A separator before the cursor is a space the previous name already hid.
         if (match.separatorLength > 0 && match.start >= cursor) {
@@ -242,7 +243,7 @@ StyledTextSpan buildMentionDecoratedTextSpan(const QString& text, const SpanText
         runs.add(match.nameStart, match.end, DecoratedRunKind::marked);
         cursor = decoratedAsciiSpacesEnd(text, match.end);
         runs.add(match.end, cursor, DecoratedRunKind::hidden);
-    }
+    });
     runs.add(cursor, int(text.size()), DecoratedRunKind::plain);
     return runs.build();
 }
@@ -278,21 +279,24 @@ StyledTextSpan buildDialogueDecoratedTextSpan(const QString& text, const SpanTex
     }
     for (const NovelTextRange& range : findOpeningParentheses(text)) mark(range.start, range.end, hiddenBit);
     for (const NovelTextRange& range : findClosingParentheses(text)) mark(range.start, range.end, hiddenBit);
-    for (const NovelMarkerMatch& match : findNovelMarkers(text)) {
-        if (speaker && match.nameStart == 1 && match.end == 1 + *speaker) continue;
+    decoratedForEachMarker(text, [&](const NovelMarkerMatch& match) {
+        if (speaker && match.nameStart == 1 && match.end == 1 + *speaker) return;
         mark(match.start, match.nameStart, hiddenBit);
         mark(match.nameStart, match.end, nameBit);
         mark(match.end, decoratedAsciiSpacesEnd(text, match.end), hiddenBit);
-    }
+    });
     if (!any) return StyledTextSpan::run(text, style);
-    DecoratedRunBuilder runs(text, style);
-    for (int i = 0; i < n; ++i) {
+    const auto kindAt = [&marks](int i) {
         const std::uint8_t m = marks[std::size_t(i)];
-        runs.add(i, i + 1,
-                 (m & hiddenBit) ? DecoratedRunKind::hidden
-                 : (m & nameBit) ? DecoratedRunKind::marked
-                                 : DecoratedRunKind::plain);
-    }
+        return (m & hiddenBit) ? DecoratedRunKind::hidden
+               : (m & nameBit) ? DecoratedRunKind::marked
+                               : DecoratedRunKind::plain;
+    };
+    std::size_t changes = 1;
+    for (int i = 1; i < n; ++i) changes += kindAt(i) != kindAt(i - 1);
+    DecoratedRunBuilder runs(text, style);
+    runs.reserve(changes);
+    for (int i = 0; i < n; ++i) runs.add(i, i + 1, kindAt(i));
     return runs.build();
 }
 

@@ -80,7 +80,9 @@ SpanTextStyle novelMarkedStyle(const SpanTextStyle& style);
 SpanTextStyle novelHeadingStyle(const SpanTextStyle& style, int level);
 
 // Each gives the single run (text, style) when there is nothing to decorate,
-// else a span with style whose children are the runs in text order.
+// else the text in style with its runs in text order in the flat form
+// (runStyles: plain, hidden, marked); spanWithTextInLeaves makes them child
+// runs.
 StyledTextSpan buildMentionDecoratedTextSpan(const QString& text, const SpanTextStyle& style = {});
 StyledTextSpan buildSceneTagDecoratedTextSpan(const QString& text, const SpanTextStyle& style = {});
 StyledTextSpan buildDialogueDecoratedTextSpan(const QString& text, const SpanTextStyle& style = {});

@@ -57,7 +57,17 @@ struct SpanFlattener {
         if (span.text && !span.text->isEmpty()) {
             const int offset = int(out.text.size());
             out.text += *span.text;
-            addFormat(offset, int(span.text->size()), style);
+            if (span.runs.empty()) {
+                addFormat(offset, int(span.text->size()), style);
+            } else {
+                std::vector<SpanTextStyle> resolved;
+                resolved.reserve(span.runStyles.size());
+                for (const SpanTextStyle& runStyle : span.runStyles) resolved.push_back(runStyle.inheriting(style));
+                out.formats.reserve(out.formats.size() + span.runs.size());
+                for (const SpanStyledRun& run : span.runs) {
+                    addFormat(offset + run.offset, run.length, resolved[std::size_t(run.style)]);
+                }
+            }
             addClick(offset, int(span.text->size()), target);
         }
         for (const StyledTextSpan& child : span.children) visit(child, style, target);
@@ -119,6 +129,18 @@ QString StyledTextSpan::toPlainText() const {
 int StyledTextSpan::textLength() const { return spanTextLength(*this); }
 
 StyledTextSpan spanWithTextInLeaves(const StyledTextSpan& span) {
+    if (span.isTextSpan() && !span.runs.empty() && span.text) {
+        StyledTextSpan expanded = span;
+        expanded.text.reset();
+        expanded.runs.clear();
+        expanded.runStyles.clear();
+        expanded.children.reserve(span.runs.size());
+        for (const SpanStyledRun& run : span.runs) {
+            expanded.children.push_back(StyledTextSpan::run(span.text->sliced(run.offset, run.length),
+                                                            span.runStyles[std::size_t(run.style)]));
+        }
+        return expanded;
+    }
     if (!span.isTextSpan() || !span.hasChildren() || !span.text || span.text->isEmpty()) return span;
     StyledTextSpan moved = span;
     moved.text.reset();

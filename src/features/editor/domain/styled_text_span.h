@@ -66,6 +66,15 @@ struct SpanTapTarget {
     friend bool operator==(const SpanTapTarget&, const SpanTapTarget&) = default;
 };
 
+// A piece of a span's own text, [offset, offset + length), in one of the
+// span's run styles.
+struct SpanStyledRun {
+    int offset = 0;
+    int length = 0;
+    int style = 0;
+    friend bool operator==(const SpanStyledRun&, const SpanStyledRun&) = default;
+};
+
 struct StyledTextSpan {
     enum class Kind { text, inlineBox };
 
@@ -79,6 +88,13 @@ struct StyledTextSpan {
     std::optional<SpanTapTarget> tapTarget;
     // Of an inline box, in pixels.
     double boxWidth = 0;
+    // The flat form of a decorated text: the own text cut into sorted,
+    // adjacent runs, each in a style of runStyles that inherits this span's
+    // style; neighbours never share a style. It shows exactly as child runs
+    // would, at a few bytes a run, so a long line of short mentions stays
+    // cheap. Such a span has no children.
+    std::vector<SpanStyledRun> runs;
+    std::vector<SpanTextStyle> runStyles;
 
     static StyledTextSpan run(const QString& text, const SpanTextStyle& style = {});
     static StyledTextSpan withChildren(std::vector<StyledTextSpan> children, const SpanTextStyle& style = {});
@@ -94,8 +110,9 @@ struct StyledTextSpan {
     friend bool operator==(const StyledTextSpan&, const StyledTextSpan&) = default;
 };
 
-// The same span with an own text moved into a leading child run, so a walk
-// sees text only in leaves; a span without both is returned as it is.
+// The same span with an own text moved into a leading child run, and runs
+// made child runs, so a walk sees text only in leaves; a span without either
+// is returned as it is.
 StyledTextSpan spanWithTextInLeaves(const StyledTextSpan& span);
 
 // The span rebuilt with each leaf that holds text replaced by leaf(it), in
