@@ -225,6 +225,8 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::radioUnchecked, "radio_button_unchecked"},
     RoleName{AppIconRole::update, "update"},
     RoleName{AppIconRole::block, "block"},
+    RoleName{AppIconRole::analytics, "analytics"},
+    RoleName{AppIconRole::verified, "verified"},
 };
 
 constexpr std::array kRoles = [] {

@@ -212,6 +212,9 @@ enum class AppIconRole {
     radioUnchecked,
     update,
     block,
+    // Chapter analysis states
+    analytics,
+    verified,
 };
 
 }  // namespace quillory::appearance
