@@ -53,9 +53,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "ChapterAncestorRefresh",
                   "the AI panel runs nothing after a chapter analysis was applied: the outline above the chapter "
                   "keeps its summaries until they are refreshed by hand"},
-    NotBuiltEntry{Implementation, "showChapterAnalysisReviewDialog",
-                  "an analysis accepted with result review on closes the AI panel; its suggestions wait in the AI "
-                  "inbox"},
     NotBuiltEntry{Implementation, "AnalysisHistoryPage", "the AI workbench's history tab shows the not-available page"},
     NotBuiltEntry{Implementation, "AiInboxPage", "the AI workbench's inbox tab shows the not-available page"},
     NotBuiltEntry{Implementation, "LibraryEventsPage", "the AI workbench's events tab shows the not-available page"},

@@ -226,6 +226,8 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::update, "update"},
     RoleName{AppIconRole::block, "block"},
     RoleName{AppIconRole::timeline, "timeline"},
+    RoleName{AppIconRole::analytics, "analytics"},
+    RoleName{AppIconRole::verified, "verified"},
 };
 
 constexpr std::array kRoles = [] {

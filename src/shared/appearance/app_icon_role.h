@@ -213,6 +213,9 @@ enum class AppIconRole {
     update,
     block,
     timeline,
+    // Chapter analysis states
+    analytics,
+    verified,
 };
 
 }  // namespace quillory::appearance

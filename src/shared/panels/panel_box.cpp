@@ -44,8 +44,21 @@ void PanelBox::mousePressEvent(QMouseEvent* event) {
     CardTapSurface::mousePressEvent(event);
 }
 
-void PanelBox::paintEvent(QPaintEvent*) {
+bool PanelBox::clearOfEdge(const QRect& area) const {
+    // Inside the border and outside the corners' curves, on either axis.
+    const int corner = int(std::ceil(radius_)) + 1;
+    return rect().adjusted(corner, 1, -corner, -1).contains(area) ||
+           rect().adjusted(1, corner, -1, -corner).contains(area);
+}
+
+void PanelBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // A repaint of the inside (text streaming in a child) needs the fill
+    // alone, not the rounded shape and its border.
+    if (!isRippling() && clearOfEdge(event->rect())) {
+        painter.fillRect(event->rect(), fill_);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;

@@ -31,6 +31,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    bool clearOfEdge(const QRect& area) const;
+
     double radius_;
     QColor fill_;
     QColor border_;

@@ -118,12 +118,15 @@ private Q_SLOTS:
             end = std::min(kProse.size(), end + 1 + end % 5);
             streamed.setText(kProse.left(end));
             streamed.flushLayout();
+            // Measured aside at a narrower width too, as a scroll area does with its bar.
+            streamed.heightForWidth(200);
         }
         AiStreamingCursorText whole(kProse, AiStreamingTextStyle::bodyMedium());
         whole.resize(260, 700);
         whole.flushLayout();
         QCOMPARE(streamed.laidOutText(), kProse);
         QCOMPARE(streamed.heightForWidth(260), whole.heightForWidth(260));
+        QCOMPARE(streamed.heightForWidth(200), whole.heightForWidth(200));
         QCOMPARE(streamed.cursorRect(), whole.cursorRect());
         QCOMPARE(textPicture(streamed), textPicture(whole));
 

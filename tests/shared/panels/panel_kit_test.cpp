@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,6 +82,29 @@ private Q_SLOTS:
         QTEST(widget->fill(), "fill");
         QTEST(widget->border(), "border");
         QVERIFY(!widget->isTappable());
+    }
+
+    // A repaint of part of a box paints what a whole paint paints there,
+    // whether it lies inside, over a corner or over the border.
+    void boxPartRepaint_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("inside") << QRect(40, 30, 120, 40);
+        QTest::newRow("inside, along the top") << QRect(30, 2, 140, 20);
+        QTest::newRow("inside, along the left") << QRect(2, 30, 30, 40);
+        QTest::newRow("over a corner") << QRect(0, 0, 30, 30);
+        QTest::newRow("over the border") << QRect(60, 0, 40, 12);
+    }
+    void boxPartRepaint() {
+        QFETCH(QRect, area);
+        PanelBox widget(12, QColor(250, 240, 220, 200), QColor(120, 90, 60));
+        widget.resize(200, 100);
+        QImage whole(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::white);
+        widget.render(&whole);
+        QImage part(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::white);
+        widget.render(&part, area.topLeft(), QRegion(area));
+        QCOMPARE(part.copy(QRect(area.topLeft(), area.size())), whole.copy(area));
     }
 
     void sheetBodyPadding_data() {

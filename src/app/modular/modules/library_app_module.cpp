@@ -11,6 +11,7 @@
 #include "data/database/app_database.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
+#include "features/ai/presentation/chapter_analysis_review_dialog.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/presentation/cover_image_resolver.h"
@@ -633,6 +634,7 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     panel.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
     std::shared_ptr<const AppToastService> toasts = registry.find<AppToastService>();
     panel.toasts = toasts ? toasts : std::make_shared<const AppToastService>();
+    panel.reviewSuggestions = ai::reviewChapterAnalysisSuggestions;
     registry.registerSingleton(std::make_shared<ai::AiPanelService>(ai::AiPanelService{ai::aiPanelLauncher(std::move(panel))}));
 }
 

@@ -262,7 +262,12 @@ StreamCallbacks AiPanelSessionController::Session::streamCallbacks(const std::sh
     return StreamCallbacks{
         [current](const QString& content) {
             if (const std::shared_ptr<Session> live = current()) {
-                live->change({.phase = Phase::generating, .streamingText = live->snapshot.streamingText + content});
+                // In place: a chunk changes the streamed text alone, and a copy of
+                // the whole snapshot (context blocks, manifest) per chunk would
+                // cost more than the chunk.
+                live->snapshot.phase = Phase::generating;
+                live->snapshot.streamingText += content;
+                live->notify();
             }
         },
         [current](const QString& whole) {

@@ -40,6 +40,8 @@ namespace {
 const QString kTag = QStringLiteral("[AiPanel] ");
 // More than any screen: the sheet clamps it to its fixed height.
 constexpr int kFillHeight = 4000;
+// Below a 12 px corner's curve at the box's outermost pixel columns.
+constexpr int kResultBoxCornerInset = 8;
 
 QString panelText(const char* key, const l10n::TextArgs& args = {}) {
     return l10n::textOf(QString::fromLatin1(key), args);
@@ -508,13 +510,17 @@ QWidget* AiPanelSheet::resultBox(QWidget* content) {
     auto* box = new panels::PanelBox(12, scheme.surface, scheme.outlineVariant, list_);
     box->setMaximumHeight(aiPanelResultBoxMaxHeight(request_.action));
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(1, 1, 1, 1);
+    // The scroll bar stops short of the rounded corners, and the box's fill
+    // shows through the list: neither paints over the border.
+    column->setContentsMargins(1, kResultBoxCornerInset, 1, kResultBoxCornerInset);
     auto* scroll = new QScrollArea(box);
     scroll->setObjectName(QStringLiteral("aiPanelResultScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    content->setContentsMargins(12, 12, 12, 12);
+    content->setContentsMargins(12, 12 - kResultBoxCornerInset, 12, 12 - kResultBoxCornerInset);
     scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     column->addWidget(scroll);
     return box;
 }

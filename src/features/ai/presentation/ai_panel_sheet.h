@@ -11,6 +11,7 @@
 // input range remakes only the sections that show the range.
 
 #include "features/ai/application/ai_panel_session_controller.h"
+#include "features/ai/application/chapter_analysis_applied_hook.h"
 #include "features/ai/presentation/ai_panel_launcher.h"
 #include "features/ai/presentation/ai_streaming_text.h"
 #include "features/ai/presentation/ai_panel_writing_controls.h"
@@ -38,8 +39,6 @@ namespace quillory::ai {
 
 
 
-// Run after a chapter analysis's suggestions were applied, for the chapter.
-using AiChapterAnalysisAppliedHook = std::function<QCoro::Task<void>(QString workId, QString chapterId)>;
 // Opens the review of one analysis's proposed suggestions and completes when it closed.
 using AiSuggestionReviewEntry =
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<story::StoryWorkspaceRepository> repository,

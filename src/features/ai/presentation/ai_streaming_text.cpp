@@ -38,8 +38,11 @@ AiStreamingCursorText::AiStreamingCursorText(QString text, AiStreamingTextStyle 
     blink_->setStartValue(0.0);
     blink_->setEndValue(1.0);
     blink_->setDuration(kBlinkMilliseconds);
-    connect(blink_, &QVariantAnimation::valueChanged, this,
-            [this] { update(cursorRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
+    // A pending layout repaints the last line, the cursor with it, within the
+    // frame: a paint of its own would be a second pass over the frame.
+    connect(blink_, &QVariantAnimation::valueChanged, this, [this] {
+        if (!isLayoutPending()) update(cursorRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    });
     connect(blink_, &QVariantAnimation::finished, this, [this] {
         blink_->setDirection(blink_->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
                                                                                  : QAbstractAnimation::Forward);
@@ -60,8 +63,9 @@ QFont AiStreamingCursorText::textFont() const {
 
 void AiStreamingCursorText::setText(const QString& text) {
     if (text == text_) return;
+    // Measures of a text this one extends carry on from their last line.
+    if (!text.startsWith(text_)) measures_.clear();
     text_ = text;
-    measured_.reset();
     scheduleLayout();
 }
 
@@ -148,15 +152,32 @@ void AiStreamingCursorText::relayout() {
 }
 
 int AiStreamingCursorText::measureHeight(int width) const {
-    if (measured_ && measured_->first == width) return measured_->second;
-    double total = 0;
-    const QFont font = textFont();
-    for (const QStringView paragraph : QStringView(text_).split(u'\n')) {
-        QTextLayout layout(paragraph.toString(), font);
-        total += layOut(layout, width, 0);
+    auto kept = std::find_if(measures_.begin(), measures_.end(), [width](const Measure& m) { return m.width == width; });
+    Measure measure = kept != measures_.end() ? *kept : Measure{.width = width};
+    if (kept != measures_.end()) measures_.erase(kept);
+    if (measure.measuredLength != text_.size()) {
+        const QFont font = textFont();
+        for (int start = measure.openStart;;) {
+            const qsizetype newline = text_.indexOf(u'\n', start);
+            const qsizetype end = newline < 0 ? text_.size() : newline;
+            QTextLayout layout(text_.mid(start, end - start), font);
+            const double height = layOut(layout, width, 0);
+            if (newline < 0) {
+                const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+                measure.total = measure.frozen + height;
+                measure.frozen += last.y() - (lineAdvance(last.height()) - last.height()) / 2;
+                measure.openStart = start + last.textStart();
+                break;
+            }
+            measure.frozen += height;
+            start = int(newline) + 1;
+            measure.openStart = start;
+        }
+        measure.measuredLength = text_.size();
     }
-    measured_ = std::pair{width, int(std::ceil(total))};
-    return measured_->second;
+    measures_.insert(measures_.begin(), measure);
+    if (measures_.size() > kKeptMeasures) measures_.pop_back();
+    return int(std::ceil(measure.total));
 }
 
 int AiStreamingCursorText::heightForWidth(int width) const {

@@ -93,8 +93,21 @@ private:
     // Lays text from start on, below top; gives the height it took.
     double layOut(QTextLayout& layout, int width, double top) const;
     double lineAdvance(double naturalHeight) const;
-    // The height the whole text takes at width, laid aside.
+    // The height the whole text takes at width, laid aside. Kept per width
+    // and, like the shown layout, extended from the last line when text is
+    // appended: a scroll area asks at its width with and without its bar on
+    // every growth, so a measure from the start would lay the whole text again.
     int measureHeight(int width) const;
+
+    struct Measure {
+        int width = -1;
+        // Where the last line starts in the text, and the height above it.
+        int openStart = 0;
+        double frozen = 0;
+        double total = 0;
+        qsizetype measuredLength = -1;
+    };
+    static constexpr std::size_t kKeptMeasures = 2;
 
     QString text_;
     AiStreamingTextStyle style_;
@@ -108,7 +121,8 @@ private:
     QTimer* frame_;
     QElapsedTimer sinceLayout_;
     QVariantAnimation* blink_;
-    mutable std::optional<std::pair<int, int>> measured_;
+    // The widths measured last, the most recent first.
+    mutable std::vector<Measure> measures_;
 };
 
 class AiStreamingText final : public QWidget {
