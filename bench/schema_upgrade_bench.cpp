@@ -1,5 +1,6 @@
 // Upgrading a version-3 file with 50,000 chapters and 20,000 blocks to the
-// current schema: the version check with every step it runs, one transaction.
+// current schema: the version check with every step it runs, the story
+// indexes built over those rows included, one transaction.
 
 #include "historical_schema.h"
 
@@ -39,7 +40,7 @@ void fillVersion3File(const QString& path) {
     connection.execute(QStringLiteral("COMMIT"));
 }
 
-void UpgradeVersion3FileTo16(benchmark::State& state) {
+void UpgradeVersion3FileToCurrent(benchmark::State& state) {
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("v3.sqlite"));
     const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
@@ -64,4 +65,4 @@ void UpgradeVersion3FileTo16(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(UpgradeVersion3FileTo16)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(UpgradeVersion3FileToCurrent)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -4,12 +4,20 @@
 //   world nodes naming chapters in their payload), beside another work of
 //   10,000 nodes (`NodesForChapter`);
 // - the analysis status of 2,000 chapters with 10,000 suggestions, 8,000 of
-//   them chapter analyses (`AnalysisStatuses`).
+//   them chapter analyses (`AnalysisStatuses`);
+// - in a bookshelf of 100 works of 2,000 chapters each, every work with 100
+//   characters and a rhythm graph of 200 beats over its chapters, one work's
+//   chapters in order (`ChaptersOfOneWorkAmong100`), its characters
+//   (`CharactersOfOneWorkAmong100`) and the nodes of one of its chapters
+//   (`NodesForChapterAmong100`).
+// The database goes to a temporary folder in the working folder
+// (QUILLORY_BENCH_DIR to choose another).
 
 #include "bench_support.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/story/data/chapter_document_file_store.h"
+#include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
 #include "task_runner.h"
 
@@ -28,7 +36,7 @@ using quillory::test::run;
 namespace {
 
 struct Library {
-    QTemporaryDir dir;
+    QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("story-graphs-bench"))};
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<ChapterDocumentFileStore> store = std::make_shared<ChapterDocumentFileStore>(
@@ -193,5 +201,82 @@ void AnalysisStatuses(benchmark::State& state) {
     }
 }
 BENCHMARK(AnalysisStatuses)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kShelfWorks = 100;
+constexpr int kShelfChapters = 2000;
+const QString kShelfWork = QStringLiteral("work-57");
+
+Library& bookshelf() {
+    static Library library;
+    static const bool filled = [] {
+        for (int w = 0; w < kShelfWorks; ++w) {
+            const QString work = QStringLiteral("work-%1").arg(w);
+            library.createWork(work);
+            library.chapters(work, kShelfChapters);
+            const QString rhythm = work + QStringLiteral("-rhythm");
+            library.graph(rhythm, work, QStringLiteral("rhythm_tree"));
+            // Beats of ten chapters each: every chapter lies in one.
+            library.nodes(
+                rhythm, work, kShelfChapters / 10, QStringLiteral("rhythm_minor"),
+                [&rhythm](int i) {
+                    return QStringLiteral("{\"level\":\"minor\",\"graphId\":\"%1\",\"startChapter\":%2,"
+                                          "\"endChapter\":%3,\"chapterCount\":10,\"order\":%4}")
+                        .arg(rhythm)
+                        .arg(i * 10 + 1)
+                        .arg(i * 10 + 10)
+                        .arg(i);
+                },
+                [](int) { return QStringLiteral("{\"source\":\"block\",\"level\":\"minor\"}"); });
+            std::vector<database::StoryBlocksCompanion> characters;
+            for (int i = 0; i < 100; ++i) {
+                characters.push_back({.id = QStringLiteral("%1-character-%2").arg(work).arg(i),
+                                      .workId = work,
+                                      .kind = QStringLiteral("character"),
+                                      .title = QStringLiteral("角色%1").arg(i),
+                                      .summary = QStringLiteral("一个在第%1章登场的人物。").arg(i),
+                                      .payloadJson = QStringLiteral("{\"name\":\"角色%1\",\"roleTier\":\"supporting\"}").arg(i),
+                                      .createdAt = 1000 + i,
+                                      .updatedAt = 1000 + i});
+            }
+            run(library.db->insertAll(std::move(characters)));
+        }
+        return true;
+    }();
+    Q_UNUSED(filled);
+    return library;
+}
+
+void ChaptersOfOneWorkAmong100(benchmark::State& state) {
+    Library& library = bookshelf();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = run(library.repository.listChapters(kShelfWork)).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["chapters_found"] = double(found);
+}
+BENCHMARK(ChaptersOfOneWorkAmong100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CharactersOfOneWorkAmong100(benchmark::State& state) {
+    Library& library = bookshelf();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = run(library.repository.characters().listCharacterBlocks(kShelfWork)).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["blocks_found"] = double(found);
+}
+BENCHMARK(CharactersOfOneWorkAmong100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void NodesForChapterAmong100(benchmark::State& state) {
+    Library& library = bookshelf();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = run(library.repository.graphs().listGraphNodesForChapter(kShelfWork + QStringLiteral("-c1000"))).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["nodes_found"] = double(found);
+}
+BENCHMARK(NodesForChapterAmong100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

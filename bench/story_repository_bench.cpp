@@ -1,8 +1,7 @@
 // The story repository from the event loop: saving an unchanged and a changed
 // 200 KB chapter, and adding a chapter to a work of 3,000 chapters in a
-// library of 20,000. story_chapters has no index on work_id, so the adds also
-// run the scans they make alone (the order read and the totals) for
-// comparison. Files and the database go to a temporary folder in the working
+// library of 20,000, with the reads an addition makes by work (the order read
+// and the totals, searched in story_chapters_by_work) timed alone beside it. Files and the database go to a temporary folder in the working
 // folder (QUILLORY_BENCH_DIR to choose another): a RAM-backed /tmp would hide
 // the cost of fsync.
 

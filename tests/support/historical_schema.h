@@ -7,6 +7,7 @@
 
 #include "data/database/schema_migration.h"
 #include "data/database/sql_connection.h"
+#include "data/database/table_indexes.h"
 #include "data/database/tables.h"
 
 #include <QStringList>
@@ -32,10 +33,11 @@ inline bool addedLater(const QString& table, const QString& column, int version)
     return false;
 }
 
-inline const UpgradeStep* stepThat(UpgradeAction::Kind kind, const QString& table) {
+// The step whose action of `kind` names `table` (and `column`, when given).
+inline const UpgradeStep* stepThat(UpgradeAction::Kind kind, const QString& table, const QString& column = {}) {
     for (const UpgradeStep& step : upgradeSteps()) {
         for (const UpgradeAction& action : step.actions) {
-            if (action.kind == kind && action.table == table) {
+            if (action.kind == kind && action.table == table && (column.isEmpty() || action.column == column)) {
                 return &step;
             }
         }
@@ -72,7 +74,15 @@ inline void createLegacyTableAt(SqlConnection& connection, const QString& table,
 
 }  // namespace historical_detail
 
-// The tables a file of `version` (1 to 16) holds, as created by that version.
+// The step that creates an index, or none for one that came without a new
+// version (the first open of a file adds it).
+inline const UpgradeStep* indexCreator(const TableIndex& index) {
+    return historical_detail::stepThat(UpgradeAction::Kind::CreateIndex, QLatin1String(index.table),
+                                       QLatin1String(index.name));
+}
+
+// The tables and the step-made indexes a file of `version` (1 to the current
+// one) holds, as created by that version.
 inline void buildSchemaAtVersion(SqlConnection& connection, int version) {
     using namespace historical_detail;
     for (const TableInfo* table : allTables()) {
@@ -92,6 +102,12 @@ inline void buildSchemaAtVersion(SqlConnection& connection, int version) {
     }
     for (const QString& table : std::as_const(legacy)) {
         createLegacyTableAt(connection, table, version);
+    }
+    for (const TableIndex& index : allIndexes()) {
+        const UpgradeStep* creator = indexCreator(index);
+        if (creator != nullptr && version > creator->maxFrom) {
+            connection.execute(index.createSql());
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 //
 // One worker thread owns the only SQLite connection and runs statements in
 // the order they were called; callers on the event loop co_await the results.
-// The file is opened, created (schema version 16) or upgraded by the first
+// The file is opened, created (schema version 17) or upgraded by the first
 // statement. If that fails, the database is in the failed state: the
 // DatabaseOpenError is kept and raised by every later statement. After
 // close() every call fails with DatabaseClosedError.

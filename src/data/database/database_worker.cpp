@@ -36,12 +36,14 @@ SqlConnection& LazyConnection::get() {
     }
     try {
         connection_->open();
+        // Before the log: switching to it rewrites the file's header, and a
+        // failed upgrade must leave the file byte for byte as it was.
+        runVersionCheck(*connection_, migration_);
         // Commits then cost one sync of the log instead of the journal's
         // several; an old rollback journal beside the file is recovered first.
         if (!connection_->useWriteAheadLog()) {
             qWarning().noquote() << "[db] write-ahead log refused, the rollback journal stays:" << connection_->path();
         }
-        runVersionCheck(*connection_, migration_);
         ready_ = true;
         return *connection_;
     } catch (const std::exception& error) {

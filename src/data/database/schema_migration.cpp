@@ -5,6 +5,7 @@
 #include "data/database/table_indexes.h"
 #include "data/database/tables.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace quillory::database {
@@ -19,6 +20,11 @@ UpgradeAction create(const char* table) {
 UpgradeAction addColumn(const char* table, const char* column, const char* definition) {
     return {UpgradeAction::Kind::AddColumn, QString::fromLatin1(table), QString::fromLatin1(column),
             QString::fromLatin1(definition)};
+}
+
+// Skipped over a missing table, as the summary probe is: such a file still opens.
+UpgradeAction createIndex(const char* table, const char* index) {
+    return {UpgradeAction::Kind::CreateIndex, QString::fromLatin1(table), QString::fromLatin1(index), {}, true};
 }
 
 UpgradeAction drop(const char* table) {
@@ -92,6 +98,19 @@ std::vector<UpgradeStep> buildSteps() {
     steps.push_back({14, 3, 14, {summarySource, summaryUpdatedAt}});
     steps.push_back({15, kAny, 14, {create("ai_analysis_runs"), create("ai_analysis_run_items")}});
     steps.push_back({16, kAny, 15, {create("story_chapter_cards")}});
+    steps.push_back({17,
+                     kAny,
+                     16,
+                     {createIndex("story_chapters", "story_chapters_by_work"),
+                      createIndex("story_blocks", "story_blocks_by_work"),
+                      createIndex("story_blocks", "story_blocks_by_chapter"),
+                      createIndex("story_graphs", "story_graphs_by_work"),
+                      createIndex("story_graph_nodes", "story_graph_nodes_by_graph"),
+                      createIndex("story_graph_nodes", "story_graph_nodes_by_block"),
+                      createIndex("story_graph_edges", "story_graph_edges_by_graph"),
+                      createIndex("story_suggestions", "story_suggestions_by_work"),
+                      createIndex("story_suggestions", "story_suggestions_by_chapter"),
+                      createIndex("story_content_snapshots", "story_content_snapshots_by_chapter")}});
     return steps;
 }
 
@@ -112,6 +131,13 @@ QString UpgradeAction::sql() const {
             return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, definition);
         case Kind::DropTable:
             return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
+        case Kind::CreateIndex:
+            for (const TableIndex& index : allIndexes()) {
+                if (column == QLatin1String(index.name) && table == QLatin1String(index.table)) {
+                    return index.createSql();
+                }
+            }
+            throw DatabaseError(QStringLiteral("schema_unknown_index"), QStringLiteral("No index ") + column);
     }
     return {};
 }
@@ -156,10 +182,44 @@ void upgradeSchema(SqlConnection& connection, int from, int to) {
     }
 }
 
+int oldestVersionWithCurrentRows() {
+    const auto onlyIndexes = [](const UpgradeStep& step) {
+        return std::all_of(step.actions.begin(), step.actions.end(), [](const UpgradeAction& action) {
+            return action.kind == UpgradeAction::Kind::CreateIndex;
+        });
+    };
+    int oldest = kSchemaVersion;
+    for (int from = kSchemaVersion - 1; from >= 1; --from) {
+        const std::vector<UpgradeStep>& steps = upgradeSteps();
+        const bool rowsUnchanged = std::all_of(steps.begin(), steps.end(), [&](const UpgradeStep& step) {
+            return !step.appliesTo(from) || onlyIndexes(step);
+        });
+        if (!rowsUnchanged) {
+            break;
+        }
+        oldest = from;
+    }
+    return oldest;
+}
+
 namespace {
+
+bool madeByAStep(const TableIndex& index) {
+    for (const UpgradeStep& step : upgradeSteps()) {
+        for (const UpgradeAction& action : step.actions) {
+            if (action.kind == UpgradeAction::Kind::CreateIndex && action.column == QLatin1String(index.name)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 void createMissingIndexes(SqlConnection& connection) {
     for (const TableIndex& index : allIndexes()) {
+        if (madeByAStep(index)) {
+            continue;
+        }
         const bool present = !connection
                                   .query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
                                                         "AND name = ?"),

@@ -14,7 +14,7 @@ namespace quillory::database {
 
 class SqlConnection;
 
-inline constexpr int kSchemaVersion = 16;
+inline constexpr int kSchemaVersion = 17;
 
 struct MigrationStrategy {
     std::function<void(SqlConnection&)> onCreate;
@@ -31,12 +31,13 @@ struct UpgradeAction {
         CreateTable,  // the table's current definition, "IF NOT EXISTS"
         AddColumn,    // "ALTER TABLE <table> ADD COLUMN <column> <definition>"
         DropTable,    // "DROP TABLE IF EXISTS <table>"
+        CreateIndex,  // the index named `column` of allIndexes(), "IF NOT EXISTS"
     };
     Kind kind;
     QString table;
     QString column;
     QString definition;
-    // AddColumn only: skipped when the table is missing.
+    // AddColumn and CreateIndex: skipped when the table is missing.
     bool onlyIfTableExists = false;
 
     QString sql() const;
@@ -64,11 +65,15 @@ void createAllTables(SqlConnection& connection);
 // runs none. Throws on the first failing statement.
 void upgradeSchema(SqlConnection& connection, int from, int to);
 
+// The oldest version whose files hold the rows of the current one: the
+// later steps only add indexes, so a works backup of that version or newer
+// restores rows of exactly today's shape.
+int oldestVersionWithCurrentRows();
+
 // Reads the recorded version and, when it is not the current one, runs the
 // hook it calls for and records the current version in one transaction.
-// Then creates the indexes of allIndexes() that a file lacks over tables it
-// has: an index changes no row or column, so it comes without a new version
-// (the version is also the one works backups record).
+// Then creates the indexes that no step makes (they came without a new
+// version) where a file lacks them over tables it has.
 // Throws whatever a hook or a statement throws, after rolling back.
 void runVersionCheck(SqlConnection& connection, const MigrationStrategy& strategy);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The secondary indexes of the local database. The tables declare none of
 // their own; each index here is made with the tables of a new file and by
-// the upgrade step that introduced it.
+// the upgrade step that introduced it (or, for one that came without a new
+// version, by the first open of a file that lacks it).
 
 #include <QString>
 

@@ -251,7 +251,7 @@ private Q_SLOTS:
         db->close();
         SqlConnection connection(db->filePath());
         connection.open();
-        QCOMPARE(connection.userVersion(), 16);
+        QCOMPARE(connection.userVersion(), kSchemaVersion);
     }
 
     void theOpeningSequenceLogsWhenNoSeedShips() {

@@ -5,6 +5,7 @@
 #include "data/database/schema_migration.h"
 #include "data/database/sql_connection.h"
 #include "data/database/table_changes.h"
+#include "data/database/table_indexes.h"
 
 #include <QTest>
 
@@ -63,7 +64,7 @@ class DatabaseSchemaTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void aFreshFileHasTheTablesInOrderThenTheIndexesAndVersion16() {
+    void aFreshFileHasTheTablesInOrderThenTheIndexesAndVersion17() {
         TempDatabase temp;
         const SqlResult objects = run(temp.db->select(
             QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_autoindex_%' "
@@ -77,11 +78,13 @@ private Q_SLOTS:
             expected << QStringLiteral("table ") + table->name();
         }
         QCOMPARE(expected.size(), 19);
-        expected << QStringLiteral("index ai_analysis_run_items_by_run")
-                 << QStringLiteral("index ai_analysis_run_items_by_run_kind");
+        for (const TableIndex& index : allIndexes()) {
+            expected << QStringLiteral("index ") + QLatin1String(index.name);
+        }
+        QCOMPARE(expected.size(), 31);
         QCOMPARE(created, expected);
         temp.db->close();
-        QCOMPARE(userVersionOf(temp.path), 16);
+        QCOMPARE(userVersionOf(temp.path), 17);
     }
 
     // A run's items are read by run in time order, all of them or one kind;
@@ -124,6 +127,120 @@ private Q_SLOTS:
         QVERIFY2(details.contains(QStringLiteral("USING INDEX %1 (").arg(index)), qPrintable(details));
         QVERIFY2(!details.contains(QLatin1String("TEMP B-TREE")), qPrintable(details));
         temp.db->close();
+    }
+
+    // The hot reads of the story tables as the repositories send them: each
+    // searches its index instead of scanning the table, and where the index
+    // holds the order asked for, no sort follows.
+    void hotStoryReadsUseTheirIndexes_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("indexes");
+        QTest::addColumn<bool>("sorted");
+        const auto uses = [](std::initializer_list<const char*> names) {
+            QStringList list;
+            for (const char* name : names) list << QString::fromLatin1(name);
+            return list;
+        };
+        QTest::newRow("the chapters of a work in order")
+            << QStringLiteral("SELECT * FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC")
+            << uses({"story_chapters_by_work"}) << true;
+        QTest::newRow("the chapter order before an insertion")
+            << QStringLiteral("SELECT sort_order, kind FROM story_chapters WHERE work_id = ? ORDER BY sort_order ASC")
+            << uses({"story_chapters_by_work"}) << true;
+        QTest::newRow("the totals of a work")
+            << QStringLiteral("SELECT COALESCE(SUM(word_count), 0), COUNT(*) FROM story_chapters WHERE work_id = ?")
+            << uses({"story_chapters_by_work"}) << true;
+        QTest::newRow("the shift of an insertion")
+            << QStringLiteral("UPDATE story_chapters SET sort_order = sort_order + 1 WHERE work_id = ? AND sort_order >= ?")
+            << uses({"story_chapters_by_work"}) << true;
+        QTest::newRow("a work's blocks")
+            << QStringLiteral("SELECT * FROM story_blocks WHERE work_id = ?") << uses({"story_blocks_by_work"}) << true;
+        QTest::newRow("a work's blocks of one kind, newest first")
+            << QStringLiteral("SELECT * FROM story_blocks WHERE work_id = ? AND kind = ? ORDER BY created_at DESC, rowid DESC")
+            << uses({"story_blocks_by_work"}) << true;
+        QTest::newRow("a chapter's blocks")
+            << QStringLiteral("SELECT * FROM story_blocks WHERE chapter_id = ?") << uses({"story_blocks_by_chapter"}) << true;
+        QTest::newRow("a work's graphs")
+            << QStringLiteral("SELECT * FROM story_graphs WHERE work_id = ? ORDER BY created_at ASC")
+            << uses({"story_graphs_by_work"}) << true;
+        QTest::newRow("graph nodes for one chapter")
+            << QStringLiteral(
+                   "SELECT n.*, b.\"work_id\" AS \"block_work_id\", b.\"payload_json\" AS \"block_payload_json\" "
+                   "FROM story_graph_nodes n LEFT JOIN story_blocks b ON b.id = n.block_id "
+                   "WHERE n.graph_id IN (SELECT id FROM story_graphs WHERE work_id = ?1) "
+                   "AND (NOT json_valid(n.payload_json) OR json_extract(n.payload_json, '$.chapterId') = ?2 "
+                   "OR (b.work_id = ?1 AND (NOT json_valid(b.payload_json) "
+                   "OR (json_type(b.payload_json, '$.startChapter') = 'integer' "
+                   "AND json_type(b.payload_json, '$.endChapter') = 'integer' "
+                   "AND json_extract(b.payload_json, '$.startChapter') BETWEEN 1 AND ?3 "
+                   "AND json_extract(b.payload_json, '$.endChapter') >= ?3)))) "
+                   "ORDER BY n.sort_order ASC, n.created_at ASC")
+            << uses({"story_graph_nodes_by_graph", "story_graphs_by_work"}) << false;
+        QTest::newRow("a graph's nodes in order")
+            << QStringLiteral("SELECT * FROM story_graph_nodes WHERE graph_id = ? ORDER BY sort_order ASC, created_at ASC")
+            << uses({"story_graph_nodes_by_graph"}) << true;
+        QTest::newRow("the graph of a block's node")
+            << QStringLiteral("SELECT graph_id FROM story_graph_nodes WHERE block_id = ? ORDER BY rowid LIMIT 1")
+            << uses({"story_graph_nodes_by_block"}) << true;
+        QTest::newRow("a graph's edges in order")
+            << QStringLiteral("SELECT * FROM story_graph_edges WHERE graph_id = ? ORDER BY created_at ASC")
+            << uses({"story_graph_edges_by_graph"}) << true;
+        QTest::newRow("the suggestions of a work, newest first")
+            << QStringLiteral("SELECT * FROM story_suggestions WHERE work_id = ? ORDER BY updated_at DESC, id ASC")
+            << uses({"story_suggestions_by_work"}) << false;
+        QTest::newRow("the suggestions of a chapter's text")
+            << QStringLiteral("SELECT * FROM story_suggestions WHERE work_id = ? AND chapter_id = ? AND context_hash = ? "
+                              "AND kind IN ('ai_analyzeChapter', 'character_extract', 'relationship_extract') "
+                              "ORDER BY created_at ASC, id ASC")
+            << uses({"story_suggestions_by_chapter"}) << false;
+        QTest::newRow("the analyses of chapters")
+            << QStringLiteral("SELECT id, chapter_id, context_hash FROM story_suggestions "
+                              "WHERE kind = ? AND chapter_id IN (SELECT value FROM json_each(?)) "
+                              "ORDER BY created_at DESC, rowid DESC")
+            << uses({"story_suggestions_by_chapter"}) << false;
+        QTest::newRow("a chapter's newest snapshot")
+            << QStringLiteral("SELECT * FROM story_content_snapshots WHERE chapter_id = ? ORDER BY created_at DESC LIMIT 1")
+            << uses({"story_content_snapshots_by_chapter"}) << true;
+        QTest::newRow("a chapter's history")
+            << QStringLiteral("SELECT * FROM story_content_snapshots WHERE chapter_id = ? ORDER BY created_at DESC")
+            << uses({"story_content_snapshots_by_chapter"}) << true;
+        // A work's reader annotations are one entry, found by its key.
+        QTest::newRow("a work's annotations")
+            << QStringLiteral("SELECT * FROM app_settings_entries WHERE key = ?")
+            << uses({"sqlite_autoindex_app_settings_entries_1"}) << true;
+    }
+    void hotStoryReadsUseTheirIndexes() {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, indexes);
+        QFETCH(bool, sorted);
+        if (!shared_) {
+            shared_ = std::make_unique<TempDatabase>();
+        }
+        // One empty text per parameter, numbered ("?3") or not.
+        int parameters = int(sql.count(QLatin1Char('?')));
+        for (int n = 9; n >= 1; --n) {
+            if (sql.contains(QLatin1Char('?') + QString::number(n))) {
+                parameters = n;
+                break;
+            }
+        }
+        const SqlArgs arguments(std::size_t(parameters), SqlValue{QString()});
+        const SqlResult plan = run(shared_->db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, arguments));
+        QStringList steps;
+        for (const SqlRow& row : plan.rows) {
+            steps << std::get<QString>(row.back());
+        }
+        const QString details = steps.join(QLatin1Char(';'));
+        for (const QString& index : std::as_const(indexes)) {
+            QVERIFY2(details.contains(QLatin1String("INDEX ") + index + QLatin1Char(' ')), qPrintable(details));
+        }
+        for (const QString& step : std::as_const(steps)) {
+            QVERIFY2(!step.startsWith(QLatin1String("SCAN ")) || step.contains(QLatin1String("json_each")),
+                     qPrintable(details));
+        }
+        if (sorted) {
+            QVERIFY2(!details.contains(QLatin1String("TEMP B-TREE")), qPrintable(details));
+        }
     }
 
     void tableColumnsAndReferences_data() {
@@ -256,10 +373,10 @@ private Q_SLOTS:
         QCOMPARE(foreignKeySignature(*shared_->db, table), references);
     }
 
-    void aFileAtVersion16RunsNoHook() {
+    void aFileAtVersion17RunsNoHook() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
-        createFileAtVersion(path, 16);
+        createFileAtVersion(path, 17);
         int hooks = 0;
         AppDatabase db(path, MigrationStrategy{[&](SqlConnection&) { ++hooks; },
                                                [&](SqlConnection&, int, int) { ++hooks; }});
@@ -267,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(hooks, 0);
     }
 
-    void aFileAboveVersion16RunsNoStepAndIsRecordedAs16() {
+    void aFileAboveVersion17RunsNoStepAndIsRecordedAs17() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
         createFileAtVersion(path, 20);
@@ -278,7 +395,7 @@ private Q_SLOTS:
                 failureOf<DatabaseError>(db.select(QStringLiteral("SELECT * FROM story_works")));
             QVERIFY(missing.has_value());
         }
-        QCOMPARE(userVersionOf(path), 16);
+        QCOMPARE(userVersionOf(path), 17);
     }
 
     void anOlderFileWithoutItsTablesFailsAndKeepsItsVersion() {

@@ -44,12 +44,24 @@ QStringList schemaOf(const QString& path) {
         tables << table + QLatin1String(": ") + columns.join(QLatin1String(", "));
     }
     const SqlResult others =
-        connection.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'table' AND "
-                                        "name NOT LIKE 'sqlite_autoindex_%'"));
+        connection.query(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type <> 'table' AND "
+                                        "name NOT LIKE 'sqlite_autoindex_%' ORDER BY name"));
     for (const SqlRow& row : others.rows) {
-        tables << std::get<QString>(row[0]) + QLatin1Char(' ') + std::get<QString>(row[1]);
+        const QString name = std::get<QString>(row[1]);
+        QStringList keys;
+        for (const SqlRow& key : connection.query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                                                  {name}).rows) {
+            keys << std::get<QString>(key[0]);
+        }
+        tables << std::get<QString>(row[0]) + QLatin1Char(' ') + name + QLatin1String(" on ") +
+                      std::get<QString>(row[2]) + QLatin1String(" (") + keys.join(QLatin1String(", ")) + QLatin1Char(')');
     }
     return tables;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void execute(const QString& path, const QString& sql) {
@@ -97,20 +109,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<StepList>("steps");
         QTest::newRow("new") << 0 << StepList{};
-        QTest::newRow("1") << 1 << StepList{1, 2, 3, 5, 7, 8, 15, 16};
-        QTest::newRow("2") << 2 << StepList{2, 3, 5, 7, 8, 15, 16};
-        QTest::newRow("3") << 3 << StepList{3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16};
-        QTest::newRow("4") << 4 << StepList{4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
-        QTest::newRow("5") << 5 << StepList{5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
-        QTest::newRow("6") << 6 << StepList{6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
-        QTest::newRow("8") << 8 << StepList{8, 9, 10, 11, 12, 14, 15, 16};
-        QTest::newRow("9") << 9 << StepList{9, 10, 11, 12, 14, 15, 16};
-        QTest::newRow("12") << 12 << StepList{14, 15, 16};
-        QTest::newRow("13") << 13 << StepList{13, 14, 15, 16};
-        QTest::newRow("14") << 14 << StepList{14, 15, 16};
-        QTest::newRow("15") << 15 << StepList{16};
-        QTest::newRow("16") << 16 << StepList{};
-        QTest::newRow("above 16") << 20 << StepList{};
+        QTest::newRow("1") << 1 << StepList{1, 2, 3, 5, 7, 8, 15, 16, 17};
+        QTest::newRow("2") << 2 << StepList{2, 3, 5, 7, 8, 15, 16, 17};
+        QTest::newRow("3") << 3 << StepList{3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17};
+        QTest::newRow("4") << 4 << StepList{4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
+        QTest::newRow("5") << 5 << StepList{5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
+        QTest::newRow("6") << 6 << StepList{6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
+        QTest::newRow("7") << 7 << StepList{7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
+        QTest::newRow("8") << 8 << StepList{8, 9, 10, 11, 12, 14, 15, 16, 17};
+        QTest::newRow("9") << 9 << StepList{9, 10, 11, 12, 14, 15, 16, 17};
+        QTest::newRow("10") << 10 << StepList{10, 11, 12, 14, 15, 16, 17};
+        QTest::newRow("11") << 11 << StepList{12, 14, 15, 16, 17};
+        QTest::newRow("12") << 12 << StepList{14, 15, 16, 17};
+        QTest::newRow("13") << 13 << StepList{13, 14, 15, 16, 17};
+        QTest::newRow("14") << 14 << StepList{14, 15, 16, 17};
+        QTest::newRow("15") << 15 << StepList{16, 17};
+        QTest::newRow("16") << 16 << StepList{17};
+        QTest::newRow("17") << 17 << StepList{};
+        QTest::newRow("above 17") << 20 << StepList{};
     }
 
     void upgradesEveryRecordedVersionToTheFreshSchema() {
@@ -128,6 +144,11 @@ private Q_SLOTS:
         }
         if (built >= 3) {
             insertOldRows(path, built);
+        }
+        // The story indexes come from the upgrade's own step, not from the open.
+        if (from != 0 && built < kSchemaVersion) {
+            QStringList earlier = schemaOf(path);
+            QCOMPARE(earlier.filter(QStringLiteral("index story_")), QStringList());
         }
         {
             AppDatabase db(path);
@@ -157,15 +178,16 @@ private Q_SLOTS:
         QCOMPARE(schemaOf(path), freshSchema_);
     }
 
-    // Files of earlier builds at the current version have no indexes; the
-    // first open adds them, and the version stays.
-    void theBuiltVersion16FileGainsTheIndexesOnOpen() {
+    // The run items index came without a new version: a file of the current
+    // version built before it gains it on its first open, and the version stays.
+    void aCurrentFileWithoutTheUnversionedIndexGainsItOnOpen() {
         QTemporaryDir dir;
         const QString path = dir.filePath(AppDatabase::fileName());
         createDatabaseAtVersion(path, kSchemaVersion);
-        QStringList tablesOnly = freshSchema_;
-        tablesOnly.removeIf([](const QString& line) { return line.startsWith(QLatin1String("index ")); });
-        QCOMPARE(schemaOf(path), tablesOnly);
+        QStringList stepMade = freshSchema_;
+        stepMade.removeIf([](const QString& line) { return line.startsWith(QLatin1String("index ai_analysis_run_items_by_run ")); });
+        QCOMPARE(stepMade.size(), freshSchema_.size() - 1);
+        QCOMPARE(schemaOf(path), stepMade);
         {
             AppDatabase db(path);
             run(db.select(QStringLiteral("SELECT 1")));
@@ -187,39 +209,58 @@ private Q_SLOTS:
         QCOMPARE(userVersionOf(path), kSchemaVersion);
     }
 
+    // The upgrade is one transaction: whichever step fails, the file stays
+    // byte for byte as it was (in the rollback journal or already in the
+    // write-ahead log), nothing is left beside it, and the next open retries.
     void aFailingStepLeavesTheFileUnchangedAndTheNextOpenRetries_data() {
         QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("writeAheadLog");
         QTest::addColumn<QString>("breakSql");
         QTest::addColumn<QString>("repairSql");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("first statement") << 1 << QStringLiteral("DROP TABLE nouvra_documents")
+        QTest::newRow("first statement") << 1 << false << QStringLiteral("DROP TABLE nouvra_documents")
                                          << QStringLiteral("CREATE TABLE nouvra_documents (id TEXT)")
                                          << QStringLiteral("nouvra_documents");
         QTest::newRow("after nine steps")
-            << 4 << QStringLiteral("ALTER TABLE story_works ADD COLUMN author TEXT")
+            << 4 << false << QStringLiteral("ALTER TABLE story_works ADD COLUMN author TEXT")
             << QStringLiteral("ALTER TABLE story_works DROP COLUMN author")
             << QStringLiteral("duplicate column name: author");
+        QTest::newRow("the index step after every other")
+            << 3 << false << QStringLiteral("CREATE TABLE story_graph_edges_by_graph (id TEXT)")
+            << QStringLiteral("DROP TABLE story_graph_edges_by_graph")
+            << QStringLiteral("story_graph_edges_by_graph");
+        QTest::newRow("the index step alone, in the log")
+            << 16 << true << QStringLiteral("CREATE TABLE story_suggestions_by_chapter (id TEXT)")
+            << QStringLiteral("DROP TABLE story_suggestions_by_chapter")
+            << QStringLiteral("story_suggestions_by_chapter");
     }
 
     void aFailingStepLeavesTheFileUnchangedAndTheNextOpenRetries() {
         QFETCH(int, from);
+        QFETCH(bool, writeAheadLog);
         QFETCH(QString, breakSql);
         QFETCH(QString, repairSql);
         QFETCH(QString, failure);
         QTemporaryDir dir;
         const QString path = dir.filePath(AppDatabase::fileName());
         createDatabaseAtVersion(path, from);
+        if (from >= 3) {
+            insertOldRows(path, from);
+        }
         execute(path, breakSql);
-        const QStringList before = schemaOf(path);
+        if (writeAheadLog) {
+            SqlConnection connection(path);
+            connection.open();
+            QVERIFY(connection.useWriteAheadLog());
+        }
+        const QByteArray before = fileBytes(path);
         {
             AppDatabase db(path);
             const auto error = failureOf<DatabaseOpenError>(db.select(QStringLiteral("SELECT 1")));
             QVERIFY(error.has_value());
             QVERIFY2(error->message().contains(failure), qPrintable(error->message()));
         }
-        // The open turned the file to the write-ahead log, nothing more.
-        QCOMPARE(schemaOf(path), before);
-        QCOMPARE(userVersionOf(path), from);
+        QCOMPARE(fileBytes(path), before);
         QVERIFY(!QFile::exists(path + QLatin1String("-journal")));
         QVERIFY(!QFile::exists(path + QLatin1String("-wal")));
 
@@ -229,6 +270,7 @@ private Q_SLOTS:
             QCOMPARE(countRows(db, QStringLiteral("story_chapter_cards")), 0);
         }
         QCOMPARE(userVersionOf(path), kSchemaVersion);
+        QCOMPARE(schemaOf(path).filter(QStringLiteral("index story_")).size(), 10);
     }
 
 private:

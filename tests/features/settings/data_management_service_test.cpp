@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(backup.workCount, 0);
         QCOMPARE(packageText(backup.path, QStringLiteral("manifest.json")),
                  QStringLiteral("{\"kind\":\"works_backup\",\"formatVersion\":1,\"createdAt\":\"2023-11-14T22:13:20.123\","
-                                "\"appVersion\":\"1.2.3+45\",\"schemaVersion\":16,\"workCount\":0,\"fileCount\":0,"
+                                "\"appVersion\":\"1.2.3+45\",\"schemaVersion\":17,\"workCount\":0,\"fileCount\":0,"
                                 "\"tables\":[\"") +
                      worksBackupTables().join(QStringLiteral("\",\"")) + QStringLiteral("\"]}"));
         QuaZip zip(backup.path);
@@ -164,6 +164,51 @@ private Q_SLOTS:
         QCOMPARE(preview.warnings, (QStringList{QStringLiteral("restore.replaces_current_works"),
                                                 QStringLiteral("restore.same_title_conflicts"),
                                                 QStringLiteral("restore.schema_mismatch")}));
+    }
+
+    // Version 17 only added indexes, so a package of version 16 holds rows of
+    // today's shape: it previews without the schema warning and restores
+    // every row. Other versions warn and restore anyway.
+    void aPackageOfAnotherSchemaVersionRestores_data() {
+        QTest::addColumn<QByteArray>("schemaVersion");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("the previous version, 16") << QByteArray("16") << false;
+        QTest::newRow("the current version") << QByteArray::number(database::AppDatabase::schemaVersion) << false;
+        QTest::newRow("15, before the chapter cards") << QByteArray("15") << true;
+        QTest::newRow("a newer version") << QByteArray("18") << true;
+        QTest::newRow("none recorded") << QByteArray() << true;
+    }
+    void aPackageOfAnotherSchemaVersionRestores() {
+        QFETCH(QByteArray, schemaVersion);
+        QFETCH(bool, warned);
+        DataManagementSpace space;
+        space.seedLibrary();
+        const QStringList before = space.snapshot();
+        const DataBackupResult backup = run(space.service->createTemporaryBackupPackage());
+        const QByteArray current = "\"schemaVersion\":" + QByteArray::number(database::AppDatabase::schemaVersion) + ",";
+        QList<PackageEntry> entries;
+        {
+            QuaZip zip(backup.path);
+            QVERIFY(zip.open(QuaZip::mdUnzip));
+            for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+                QuaZipFile file(&zip);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                entries.append({zip.getCurrentFileName(), file.readAll()});
+            }
+        }
+        QCOMPARE(entries.front().name, QStringLiteral("manifest.json"));
+        QVERIFY(entries.front().bytes.contains(current));
+        entries.front().bytes.replace(current, schemaVersion.isEmpty() ? QByteArray() : "\"schemaVersion\":" + schemaVersion + ",");
+        const QString path = space.dir.filePath(QStringLiteral("versioned.qnbackup"));
+        writeTestPackage(path, entries);
+        run(space.service->clearAllLocalData({}));
+        QVERIFY(space.rows().isEmpty());
+
+        const DataRestorePreview preview = run(space.service->previewRestore(path));
+        QCOMPARE(preview.warnings.contains(QStringLiteral("restore.schema_mismatch")), warned);
+        QCOMPARE(preview.workCount, 5);
+        run(space.service->restoreWorks(path));
+        QCOMPARE(space.snapshot(), before);
     }
 
     void aBadPackageChangesNothing_data() {

@@ -118,6 +118,63 @@ private Q_SLOTS:
         QCOMPARE(repository_.sumMetricAllTime(QStringLiteral("missing")), 0.0);
     }
 
+    // Each month's load indexes the day keys once: every day gets the entries
+    // of its own date, whatever the scope, and no other key is read (the
+    // note below is not JSON and would fail the load).
+    void monthStepsGiveEachDayItsFigures_data() {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QStringList>("figures");
+        QTest::newRow("February") << QDate(2025, 2, 1) << 28
+                                  << QStringList{QStringLiteral(R"(2025-02-28 {"word_count":15})")};
+        QTest::newRow("March") << QDate(2025, 3, 1) << 31
+                               << QStringList{QStringLiteral(R"(2025-03-01 {"reading_seconds":61.5,"word_count":7})"),
+                                              QStringLiteral(R"(2025-03-31 {"chapters_created":2})")};
+        QTest::newRow("April") << QDate(2025, 4, 1) << 30 << QStringList{QStringLiteral(R"(2025-04-01 {"word_count":3})")};
+        QTest::newRow("May, nothing stored") << QDate(2025, 5, 1) << 31 << QStringList{};
+    }
+    void monthStepsGiveEachDayItsFigures() {
+        QFETCH(QDate, month);
+        QFETCH(int, days);
+        QFETCH(QStringList, figures);
+        put("stats.w1.2025-02-28", R"({"word_count":10})");
+        put("stats.w.x.2025-02-28", R"({"word_count":5})");
+        put("stats.2025-03-01", R"({"reading_seconds":60})");
+        put("stats.w1.2025-03-01", R"({"word_count":7,"reading_seconds":1.5})");
+        put("stats.w1.2025-03-01.note", "not a day entry");
+        put("other.w1.2025-03-01", R"({"word_count":999})");
+        put("stats.w2.2025-03-31", R"({"chapters_created":2})");
+        put("stats.w1.2025-04-01", R"({"word_count":3})");
+        put("locale", "zh");
+
+        const QDate last = month.addMonths(1).addDays(-1);
+        const QList<StatSnapshot> range = repository_.loadRangeAggregated(month, last);
+        QCOMPARE(range.size(), days);
+        QStringList found;
+        for (int i = 0; i < range.size(); ++i) {
+            QCOMPARE(range.at(i).date.date(), month.addDays(i));
+            if (!range.at(i).values.isEmpty()) {
+                found << month.addDays(i).toString(Qt::ISODate) + QLatin1Char(' ') + valuesText(range.at(i));
+            }
+        }
+        QCOMPARE(found, figures);
+        // A step away and back gives the same figures.
+        repository_.loadRangeAggregated(month.addMonths(1), month.addMonths(2).addDays(-1));
+        QCOMPARE(repository_.loadRangeAggregated(month, last), range);
+    }
+
+    // The index lives for one load: what is booked between two steps shows in the next.
+    void aBookingBetweenMonthStepsShowsInTheNextStep() {
+        put("stats.w1.2025-03-07", R"({"word_count":10})");
+        const QDate march(2025, 3, 1);
+        QCOMPARE(repository_.loadRangeAggregated(march, QDate(2025, 3, 31)).at(6).metric(QStringLiteral("word_count")), 10.0);
+        repository_.loadRangeAggregated(QDate(2025, 2, 1), QDate(2025, 2, 28));
+        repository_.saveToday({{QStringLiteral("word_count"), qint64(5)}}, QStringLiteral("w2"));
+        const QList<StatSnapshot> again = repository_.loadRangeAggregated(march, QDate(2025, 3, 31));
+        QCOMPARE(again.at(6).metric(QStringLiteral("word_count")), 15.0);
+        QCOMPARE(repository_.loadRecentAggregated(1).last().metric(QStringLiteral("word_count")), 15.0);
+    }
+
     void aRangeListsEveryCalendarDayAtLocalMidnight_data() {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");

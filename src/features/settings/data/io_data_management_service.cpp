@@ -309,7 +309,10 @@ QCoro::Task<DataRestorePreview> IoDataManagementService::previewRestore(QString 
     const std::optional<qint64> schema = dataManifestInteger(manifest, "schemaVersion");
     if (preview.localWorkCount > 0) preview.warnings.append(QStringLiteral("restore.replaces_current_works"));
     if (preview.conflictCount > 0) preview.warnings.append(QStringLiteral("restore.same_title_conflicts"));
-    if (schema != database::AppDatabase::schemaVersion) preview.warnings.append(QStringLiteral("restore.schema_mismatch"));
+    // Versions that only added indexes hold today's rows: no mismatch to warn of.
+    const bool currentRows = schema && *schema >= database::oldestVersionWithCurrentRows() &&
+                             *schema <= database::AppDatabase::schemaVersion;
+    if (!currentRows) preview.warnings.append(QStringLiteral("restore.schema_mismatch"));
     preview.createdAt = QDateTime::fromMSecsSinceEpoch(0);
     if (const json::Json* createdAt = dataManifestValue(manifest, "createdAt", false)) {
         const QDateTime parsed = QDateTime::fromString(json::toQString(createdAt->get<std::string>()), Qt::ISODateWithMs);

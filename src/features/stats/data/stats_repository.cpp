@@ -80,19 +80,22 @@ QList<StatSnapshot> StatsRepository::loadRecent(const QString& scope, int dayCou
 
 QList<StatSnapshot> StatsRepository::loadRecentAggregated(int dayCount) const {
     const QDateTime now = now_();
+    const QHash<QString, QStringList> byDay = keysByDay();
     QList<StatSnapshot> snapshots;
     for (int back = dayCount - 1; back >= 0; --back) {
         const QDateTime day = now.addDays(-back);
-        snapshots.append(StatSnapshot{day, aggregatedDay(day.date())});
+        snapshots.append(StatSnapshot{day, aggregatedDay(day.date(), byDay)});
     }
     return snapshots;
 }
 
 QList<StatSnapshot> StatsRepository::loadRangeAggregated(QDate start, QDate end) const {
     QList<StatSnapshot> snapshots;
+    if (start > end) return snapshots;
+    const QHash<QString, QStringList> byDay = keysByDay();
     // Counted in calendar days, so a daylight-saving change neither skips nor repeats a day.
     for (QDate day = start; day <= end; day = day.addDays(1)) {
-        snapshots.append(StatSnapshot{day.startOfDay(), aggregatedDay(day)});
+        snapshots.append(StatSnapshot{day.startOfDay(), aggregatedDay(day, byDay)});
     }
     return snapshots;
 }
@@ -134,12 +137,19 @@ json::Json StatsRepository::decodeEntry(const QString& key) const {
     return std::move(*parsed);
 }
 
-StatValues StatsRepository::aggregatedDay(QDate day) const {
-    const QString suffix = QLatin1Char('.') + statsDayKey(day);
-    StatValues sum;
+QHash<QString, QStringList> StatsRepository::keysByDay() const {
+    QHash<QString, QStringList> byDay;
     for (const QString& key : preferences_->keys()) {
-        if (key.startsWith(kStatsKeyPrefix) && key.endsWith(suffix)) mergeStatValues(sum, readEntry(key));
+        if (!key.startsWith(kStatsKeyPrefix)) continue;
+        // A day's text holds no dot, so what follows the last one is the day.
+        byDay[key.mid(key.lastIndexOf(QLatin1Char('.')) + 1)].append(key);
     }
+    return byDay;
+}
+
+StatValues StatsRepository::aggregatedDay(QDate day, const QHash<QString, QStringList>& keysByDay) const {
+    StatValues sum;
+    for (const QString& key : keysByDay.value(statsDayKey(day))) mergeStatValues(sum, readEntry(key));
     return sum;
 }
 

@@ -12,7 +12,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -56,7 +58,10 @@ private:
     StatValues readEntry(const QString& key) const;
     // The stored object, checked to hold numbers only; empty when missing or blank.
     nlohmann::ordered_json decodeEntry(const QString& key) const;
-    StatValues aggregatedDay(QDate day) const;
+    // The statistics keys by the day they end with, in the store's order:
+    // one walk of the store serves every day of a load.
+    QHash<QString, QStringList> keysByDay() const;
+    StatValues aggregatedDay(QDate day, const QHash<QString, QStringList>& keysByDay) const;
 
     std::shared_ptr<platform::PreferenceStore> preferences_;
     Now now_;
