@@ -146,6 +146,27 @@ private Q_SLOTS:
         QTRY_COMPARE(runtime.rig.cloud.work(kBackupWork)->revisionToken, std::optional<QString>(QStringLiteral("rev-2")));
     }
 
+    // A settled edit while a recheck waits on the server is marked as soon as
+    // that recheck ends, not on the next 15 s tick.
+    void anEditDuringARecheckIsMarkedWhenItEnds() {
+        RuntimeRig runtime;
+        logEditMarks(runtime.rig);
+        runtime.start();
+        QTRY_VERIFY(runtime.rig.state() && runtime.rig.state()->revisionToken);
+        runtime.rig.cloud.holdReplies(Operation::get);
+        runtime.rig.clock->advance(std::chrono::seconds(1900));
+        runtime.timers.advance(CloudBackupRuntime::kRecheckInterval);
+        QTRY_COMPARE(runtime.rig.cloud.heldCount(), 1);
+        runtime.rig.saveChapterText(QStringLiteral("c6"), QStringLiteral("typed meanwhile\n"));
+        QTRY_COMPARE(runtime.settle->made->starts, 1);
+        runtime.settle->fire();
+        QCOMPARE(editMarks(runtime.rig), QStringList());
+        runtime.rig.cloud.holdReplies(Operation::get, false);
+        runtime.rig.cloud.releaseHeld();
+        QTRY_COMPARE(editMarks(runtime.rig),
+                     QStringList{CloudBackupStateStore::stateKey(QStringLiteral("u-1"), kBackupWork)});
+    }
+
     void anUnparsableRowIsSkipped() {
         RuntimeRig runtime;
         runtime.rig.work.addWork(QStringLiteral("w-broken"));

@@ -78,21 +78,30 @@ void CloudBackupRuntime::startRecheck() {
 }
 
 QCoro::Task<void> CloudBackupRuntime::recheck() {
-    if (disposed_ || running_) co_return;
-    const std::optional<QString> account = signedInAccount(*services_.session);
-    if (!account) co_return;
-    running_ = true;
-    const bool localEdit = localEditPending_;
-    localEditPending_ = false;
+    if (disposed_) co_return;
+    // A trigger during a recheck is not lost: one more runs when it ends.
+    if (running_) {
+        rerunRequested_ = true;
+        co_return;
+    }
     // The runtime may be destroyed while a recheck it started still runs.
     const QPointer<CloudBackupRuntime> self(this);
-    try {
-        QCoro::Task<void> checking = recheckAs(*account, localEdit);
-        co_await std::move(checking);
-    } catch (...) {
-        // The next trigger tries again; an edit mark taken here is lost.
-    }
-    if (self) running_ = false;
+    running_ = true;
+    do {
+        rerunRequested_ = false;
+        const std::optional<QString> account = signedInAccount(*services_.session);
+        if (!account) break;
+        const bool localEdit = localEditPending_;
+        localEditPending_ = false;
+        try {
+            QCoro::Task<void> checking = recheckAs(*account, localEdit);
+            co_await std::move(checking);
+        } catch (...) {
+            // The next trigger tries again; an edit mark taken here is lost.
+        }
+        if (!self) co_return;
+    } while (rerunRequested_ && !disposed_);
+    running_ = false;
 }
 
 QCoro::Task<void> CloudBackupRuntime::recheckAs(QString accountId, bool localEdit) {

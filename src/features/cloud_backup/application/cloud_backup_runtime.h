@@ -62,6 +62,7 @@ private:
     std::unique_ptr<IntervalTimer> timer_;
     std::unique_ptr<RestartableTimer> settle_;
     bool running_ = false;
+    bool rerunRequested_ = false;
     bool localEditPending_ = false;
     bool disposed_ = false;
 };
