@@ -1,6 +1,7 @@
 #include "core/progress_relay.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 namespace quillory {
@@ -15,10 +16,26 @@ std::function<void()> ProgressRelay::stepDone() {
     // Weak: a relay its owner dropped takes no more steps.
     return [relay = weak_from_this()] {
         std::shared_ptr<ProgressRelay> self = relay.lock();
-        QCoreApplication* loop = QCoreApplication::instance();
-        if (!self || loop == nullptr) return;
-        QMetaObject::invokeMethod(loop, [self = std::move(self)] { self->reportOne(); }, Qt::QueuedConnection);
+        if (!self) return;
+        ++self->done_;
+        self->scheduleDrain();
     };
+}
+
+void ProgressRelay::scheduleDrain() {
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (loop == nullptr || drainPending_.exchange(true)) return;
+    QMetaObject::invokeMethod(loop, [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
+}
+
+void ProgressRelay::drain() {
+    // A drain posted from here runs on a later turn, after the loop's other events.
+    constexpr qint64 kDrainBudgetMs = 4;
+    drainPending_ = false;
+    QElapsedTimer spent;
+    spent.start();
+    while (open_ && reported_ < done_.load() && spent.elapsed() < kDrainBudgetMs) reportOne();
+    if (open_ && reported_ < done_.load()) scheduleDrain();
 }
 
 void ProgressRelay::reportOne() {

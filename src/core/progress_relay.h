@@ -3,8 +3,11 @@
 // event loop: one call per step, counting up from 1 to the total, in order.
 // finish() reports the steps whose calls are still on their way, so the
 // count always ends at the total; close() drops them instead (after a
-// failure). Steps reported after either are ignored.
+// failure). Steps reported after either are ignored. Steps that arrive in a
+// burst are reported a few milliseconds' worth per turn of the event loop,
+// so a slow callback never holds the loop for long.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -26,11 +29,16 @@ public:
 
 private:
     void reportOne();
+    // Posts a drain to the event loop unless one is on its way.
+    void scheduleDrain();
+    void drain();
 
     Callback progress_;
     int total_;
     int reported_ = 0;
     bool open_ = true;
+    std::atomic<int> done_{0};
+    std::atomic<bool> drainPending_{false};
 };
 
 }  // namespace quillory
