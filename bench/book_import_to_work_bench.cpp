@@ -1,6 +1,8 @@
 // A book picked on the new-work page becoming a long novel: a TXT of 2,000
 // chapters of about 2,500 Chinese characters (BM_ImportTxtToWork) and the
-// same book as an EPUB (BM_ImportEpubToWork), from the file dialog's answer
+// same book as an EPUB (BM_ImportEpubToWork), an EPUB of 2,000 chapters of
+// about 1,000 characters (5 MB, BM_ImportEpub5MbToWork) and a 20 MB TXT of
+// 5,000 headings (BM_ImportTxt20MbToWork), from the file dialog's answer
 // until the page hands over the complete work: reading and splitting, the
 // work and its settings, the chapters written in one batch with their files
 // and the generated cover. Counters: the longest event-loop stall seen by a
@@ -29,16 +31,19 @@ using namespace quillory;
 
 namespace {
 
-constexpr int kBookChapters = 2000;
-constexpr int kCharactersPerChapter = 2500;
+// How many chapters of how many characters.
+struct BookImportShape {
+    int chapters = 2000;
+    int characters = 2500;
+};
 
 // About 2,500 characters in lines of 50, punctuated, drawn from 3,000 common
 // ideographs by a fixed sequence, so the EPUB compresses about as real text does.
-QString bookImportChapterText(int number) {
+QString bookImportChapterText(int number, int characters) {
     QString text;
-    text.reserve(kCharactersPerChapter + 80);
+    text.reserve(characters + 80);
     quint32 seed = quint32(number) * 2654435761u;
-    for (int at = 0; at < kCharactersPerChapter; ++at) {
+    for (int at = 0; at < characters; ++at) {
         seed = seed * 1664525u + 1013904223u;
         text += QChar(char16_t(0x4E00 + (seed >> 8) % 3000));
         if (at % 50 == 49) text += QStringLiteral("。\n");
@@ -46,16 +51,16 @@ QString bookImportChapterText(int number) {
     return text;
 }
 
-QByteArray bookImportTxt() {
+QByteArray bookImportTxt(BookImportShape shape) {
     QString book;
-    book.reserve(kBookChapters * (kCharactersPerChapter + 120));
-    for (int number = 1; number <= kBookChapters; ++number) {
-        book += QStringLiteral("第%1章 远行\n").arg(number) + bookImportChapterText(number) + u'\n';
+    book.reserve(shape.chapters * (shape.characters + 120));
+    for (int number = 1; number <= shape.chapters; ++number) {
+        book += QStringLiteral("第%1章 远行\n").arg(number) + bookImportChapterText(number, shape.characters) + u'\n';
     }
     return book.toUtf8();
 }
 
-QByteArray bookImportEpub() {
+QByteArray bookImportEpub(BookImportShape shape) {
     QString manifest;
     QString spine;
     QString navPoints;
@@ -66,7 +71,7 @@ QByteArray bookImportEpub() {
                     "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
                     "<rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
                     "</rootfiles></container>")}};
-    for (int number = 1; number <= kBookChapters; ++number) {
+    for (int number = 1; number <= shape.chapters; ++number) {
         const QString id = QStringLiteral("c%1").arg(number);
         const QString href = id + QStringLiteral(".xhtml");
         manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(id, href);
@@ -75,7 +80,7 @@ QByteArray bookImportEpub() {
                                     "<content src=\"%2\"/></navPoint>")
                          .arg(number)
                          .arg(href);
-        QString body = bookImportChapterText(number);
+        QString body = bookImportChapterText(number, shape.characters);
         body.replace(u'\n', QStringLiteral("</p><p>"));
         entries.append({QStringLiteral("OEBPS/") + href,
                         (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><html "
@@ -195,15 +200,27 @@ void bookImportRun(benchmark::State& state, const QString& fileName, const QByte
 }
 
 void BM_ImportTxtToWork(benchmark::State& state) {
-    static const QByteArray book = bookImportTxt();
+    static const QByteArray book = bookImportTxt({});
     bookImportRun(state, QStringLiteral("远行.txt"), book);
 }
 BENCHMARK(BM_ImportTxtToWork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportEpubToWork(benchmark::State& state) {
-    static const QByteArray book = bookImportEpub();
+    static const QByteArray book = bookImportEpub({});
     bookImportRun(state, QStringLiteral("远行.epub"), book);
 }
 BENCHMARK(BM_ImportEpubToWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportEpub5MbToWork(benchmark::State& state) {
+    static const QByteArray book = bookImportEpub({.chapters = 2000, .characters = 1000});
+    bookImportRun(state, QStringLiteral("远行.epub"), book);
+}
+BENCHMARK(BM_ImportEpub5MbToWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportTxt20MbToWork(benchmark::State& state) {
+    static const QByteArray book = bookImportTxt({.chapters = 5000, .characters = 1330});
+    bookImportRun(state, QStringLiteral("远行.txt"), book);
+}
+BENCHMARK(BM_ImportTxt20MbToWork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/editor/transaction.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -134,6 +135,10 @@ public:
     }
     void deleteChapterFile(const QString& id, const QString& workId, story::ChapterContentFormat format) override {
         inner_->deleteChapterFile(id, workId, format);
+    }
+    QFuture<void> writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents, const QString& workId,
+                                           std::function<void()> documentWritten) override {
+        return inner_->writeNewChapterDocuments(std::move(documents), workId, std::move(documentWritten));
     }
     bool chapterExists(const QString& id, story::ChapterContentFormat format, const QString& workId) override {
         return inner_->chapterExists(id, format, workId);

@@ -12,6 +12,7 @@
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 
+#include <QFuture>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -71,6 +72,10 @@ public:
             throw injectedFault(QStringLiteral("delete"));
         }
         inner_->deleteChapterFile(documentId, workId, format);
+    }
+    QFuture<void> writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents, const QString& workId,
+                                           std::function<void()> documentWritten) override {
+        return inner_->writeNewChapterDocuments(std::move(documents), workId, std::move(documentWritten));
     }
     bool chapterExists(const QString& documentId, story::ChapterContentFormat format, const QString& workId) override {
         return inner_->chapterExists(documentId, format, workId);

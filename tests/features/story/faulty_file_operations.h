@@ -1,10 +1,12 @@
 #pragma once
 // The real file operations with one chosen step failing: the n-th call of
-// that step throws an I/O error instead of running. Counts every step.
+// that step throws an I/O error instead of running. Counts every step; safe
+// to call from several threads, as a batch of files does.
 
 #include "core/file_operations.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <cerrno>
@@ -12,10 +14,14 @@
 class FaultyFileOperations : public quillory::files::PosixFileOperations {
 public:
     void failOn(const QString& step, int occurrence = 1) {
+        const QMutexLocker lock(&mutex_);
         failingStep_ = step;
         failingOccurrence_ = occurrence;
     }
-    int calls(const QString& step) const { return calls_.value(step); }
+    int calls(const QString& step) const {
+        const QMutexLocker lock(&mutex_);
+        return calls_.value(step);
+    }
 
     Handle createFile(const QString& path) override {
         check(QStringLiteral("create"), path);
@@ -60,6 +66,7 @@ public:
 
 private:
     bool isFailing(const QString& step) {
+        const QMutexLocker lock(&mutex_);
         const int call = ++calls_[step];
         return step == failingStep_ && call == failingOccurrence_;
     }
@@ -72,4 +79,5 @@ private:
     QString failingStep_;
     int failingOccurrence_ = 0;
     QHash<QString, int> calls_;
+    mutable QMutex mutex_;
 };

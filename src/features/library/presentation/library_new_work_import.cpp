@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/uuid_text.h"
 #include "features/cover/data/cover_file_storage.h"
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/domain/cover_draft_workflow.h"
@@ -151,7 +152,7 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
     }
 
     // The work this import made: removed again unless the import finishes, so no
-    // half-made work stays behind.
+    // half-made work stays behind (after a crash, by the next start).
     std::optional<QString> madeWorkId;
     bool finished = false;
     try {
@@ -204,9 +205,11 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
         draft.author = author;
         draft.summary = author;
         draft.sourceType = QStringLiteral("user");
-        QCoro::Task<NouvraWork> creating = repository->createWork(draft);
+        // Known before the work is made, so a creation cut short is removed too.
+        draft.id = newUuidText();
+        madeWorkId = draft.id;
+        QCoro::Task<NouvraWork> creating = repository->createImportedWork(draft);
         const NouvraWork work = co_await creating;
-        madeWorkId = work.id;
         settings.title = book.title;
         settings.intro = author;
         QCoro::Task<void> describing = repository->updateWorkDraftMetadata(work.id, settings);
@@ -250,6 +253,8 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
         }
         if (!page) throw StateError(QStringLiteral("import_abandoned"));
         // Only now that the new work is complete does the old one go.
+        QCoro::Task<void> finishing = repository->finishImportedWork(work.id);
+        co_await finishing;
         finished = true;
         if (existing) {
             progress(newWorkImportText("libraryImportOverwriting"));
@@ -263,7 +268,7 @@ QCoro::Task<void> LibraryNewWorkImport::importFromFile(LibraryNewWorkImportConte
     }
     if (madeWorkId && !finished) {
         try {
-            QCoro::Task<void> removing = repository->permanentlyDeleteWork(*madeWorkId);
+            QCoro::Task<void> removing = repository->discardImportedWork(*madeWorkId);
             co_await removing;
         } catch (const std::exception& error) {
             qWarning().noquote() << QStringLiteral("[LibraryNewWorkImport] unfinished work not removed:")

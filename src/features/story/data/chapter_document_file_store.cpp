@@ -1,6 +1,7 @@
 #include "features/story/data/chapter_document_file_store.h"
 
 #include "features/story/data/chapter_document_errors.h"
+#include "core/atomic_file_batch.h"
 #include "core/atomic_file_writer.h"
 #include "core/file_operations.h"
 #include "core/fnv_hash.h"
@@ -9,9 +10,12 @@
 #include "core/write_leftover_sweeper.h"
 
 #include <QDir>
+#include <QFuture>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 
 namespace quillory::story {
@@ -135,6 +139,33 @@ ChapterDocumentRef ChapterDocumentFileStore::writeChapterContent(const QString& 
     prepareFolderOf(ref.absolutePath, FolderKind::Chapters);
     writer_->write(ref.absolutePath, content.toUtf8());
     return ref;
+}
+
+QFuture<void> ChapterDocumentFileStore::writeNewChapterDocuments(std::vector<ChapterDocumentText> documents,
+                                                                const QString& workId,
+                                                                std::function<void()> documentWritten) {
+    std::vector<files::AtomicFileBatch::NewFile> batch;
+    batch.reserve(documents.size());
+    QStringList newFolders;
+    QString preparedFolder;
+    for (ChapterDocumentText& document : documents) {
+        const ChapterDocumentRef ref = resolveRef(document.documentId, ChapterContentFormat::Markdown, workId);
+        const QString folder = files::parentFolder(ref.absolutePath);
+        if (folder != preparedFolder) {
+            prepareFolderOf(ref.absolutePath, FolderKind::Chapters);
+            // Made here, synced in their parents by the batch after the content.
+            for (const QString& created : files::makeMissingFolders(*operations_, folder)) {
+                newFolders.append(files::parentFolder(created));
+            }
+            preparedFolder = folder;
+        }
+        // The UTF-8 form is made on the pool, not here.
+        batch.push_back({ref.absolutePath, [text = std::move(document.content)] { return text.toUtf8(); }});
+    }
+    // After the files' own folder, the parents of the new folders, innermost first.
+    std::reverse(newFolders.begin(), newFolders.end());
+    return files::AtomicFileBatch(operations_).write(std::move(batch), std::move(newFolders),
+                                                     std::move(documentWritten));
 }
 
 ChapterDocumentRef ChapterDocumentFileStore::ensureChapterFile(const QString& documentId, const QString& initialText,

@@ -39,6 +39,8 @@ public:
                                               ChapterContentFormat format = ChapterContentFormat::Markdown) override;
     ChapterDocumentRef writeChapterContent(const QString& documentId, const QString& content, const QString& workId,
                                            ChapterContentFormat format = ChapterContentFormat::Markdown) override;
+    QFuture<void> writeNewChapterDocuments(std::vector<ChapterDocumentText> documents, const QString& workId,
+                                           std::function<void()> documentWritten) override;
     ChapterDocumentRef ensureChapterFile(const QString& documentId, const QString& initialText,
                                          const QString& workId) override;
     void deleteChapterFile(const QString& documentId, const QString& workId,

@@ -12,7 +12,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
+#include <vector>
+
+template <typename T>
+class QFuture;
 
 namespace quillory::story {
 
@@ -22,6 +28,11 @@ struct ChapterDocumentRef {
     QString absolutePath;
     // "works/<work>/chapters/<document><extension>": what content_path stores.
     QString relativePath;
+};
+
+struct ChapterDocumentText {
+    QString documentId;
+    QString content;
 };
 
 struct ChapterDocumentAsset {
@@ -46,6 +57,13 @@ public:
     virtual ChapterDocumentRef writeChapterContent(
         const QString& documentId, const QString& content, const QString& workId,
         ChapterContentFormat format = ChapterContentFormat::Markdown) = 0;
+    // New Markdown documents of one work written together off the event loop
+    // (files::AtomicFileBatch): the future finishes once every file and its
+    // folder are durable; after a failure none of them is left. A document
+    // that already has a file fails the batch. documentWritten runs on a pool
+    // thread as each file is in place.
+    virtual QFuture<void> writeNewChapterDocuments(std::vector<ChapterDocumentText> documents, const QString& workId,
+                                                   std::function<void()> documentWritten) = 0;
     // Writes initialText to the Markdown document only when it has no file.
     virtual ChapterDocumentRef ensureChapterFile(const QString& documentId, const QString& initialText,
                                                  const QString& workId) = 0;

@@ -3,7 +3,9 @@
 #include "core/clock.h"
 #include "core/fnv_hash.h"
 #include "core/json.h"
+#include "core/progress_relay.h"
 #include "core/text.h"
+#include "core/thread_pool_future.h"
 #include "core/uuid_text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/bond_graph_store.h"
@@ -34,6 +36,7 @@
 #include "features/story/domain/mixed_language_word_count.h"
 #include "features/story/domain/work_tags.h"
 
+#include <QCoroFuture>
 #include <QHash>
 
 #include <algorithm>
@@ -57,7 +60,7 @@ using database::Transaction;
 
 const QString kDraftStatus = QStringLiteral("draft");
 // Rows of a batch addition sent to the database at a time.
-constexpr std::size_t kStoryRepositoryInsertGroup = 8;
+constexpr std::size_t kStoryRepositoryInsertGroup = 200;
 
 qint64 integerAt(const database::SqlRow& row, std::size_t column) {
     const qint64* value = std::get_if<qint64>(&row.at(column));
@@ -77,11 +80,29 @@ QString tagsJson(const QStringList& tags) {
     return json::dumpCompactText(array);
 }
 
+// What a new chapter's row keeps of its text.
+struct ChapterTextMeasure {
+    QString hash;
+    qint64 wordCount = 0;
+    bool empty = true;
+};
+
+ChapterTextMeasure measureText(const QString& text) {
+    return {fnv::contentHash(text), qint64(countMixedLanguageWords(text)), text.isEmpty()};
+}
+
+std::vector<ChapterTextMeasure> measureTexts(const QStringList& texts) {
+    std::vector<ChapterTextMeasure> measures;
+    measures.reserve(std::size_t(texts.size()));
+    for (const QString& text : texts) measures.push_back(measureText(text));
+    return measures;
+}
+
 // A new chapter's row. A non-empty text is stored as a chapter added and
 // then saved once would store it: one revision on, last edited now.
 StoryChaptersCompanion storyRepositoryNewChapterValues(const QString& id, const QString& workId,
                                                        const StoryChapterDraft& draft, qint64 sortOrder,
-                                                       const ChapterDocumentRef& file, const QString& text,
+                                                       const ChapterDocumentRef& file, const ChapterTextMeasure& text,
                                                        qint64 now) {
     StoryChaptersCompanion values{.id = id,
                                   .workId = workId,
@@ -92,15 +113,22 @@ StoryChaptersCompanion storyRepositoryNewChapterValues(const QString& id, const 
                                   .status = kDraftStatus,
                                   .contentPath = file.relativePath,
                                   .contentFormat = storageName(file.format),
-                                  .contentHash = fnv::contentHash(text),
-                                  .wordCount = qint64(countMixedLanguageWords(text)),
+                                  .contentHash = text.hash,
+                                  .wordCount = text.wordCount,
                                   .createdAt = now,
                                   .updatedAt = now};
-    if (!text.isEmpty()) {
+    if (!text.empty) {
         values.revision = 2;
         values.lastEditedAt = now;
     }
     return values;
+}
+
+StoryChaptersCompanion storyRepositoryNewChapterValues(const QString& id, const QString& workId,
+                                                       const StoryChapterDraft& draft, qint64 sortOrder,
+                                                       const ChapterDocumentRef& file, const QString& text,
+                                                       qint64 now) {
+    return storyRepositoryNewChapterValues(id, workId, draft, sortOrder, file, measureText(text), now);
 }
 
 // A preface moves every chapter up by one, so the ranges shift as after a
@@ -279,15 +307,56 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
     const qint64 now = clock_.nowMs();
     const int total = int(chapters.size());
     database::AppDatabase& db = *db_;
+    // A missing work gets no files.
+    co_await getWorkOrThrow(workId);
     std::vector<QString> ids;
     ids.reserve(chapters.size());
+    std::vector<ChapterDocumentText> documents;
+    documents.reserve(chapters.size());
+    QStringList texts;
+    texts.reserve(qsizetype(chapters.size()));
+    for (StoryChapterWithText& chapter : chapters) {
+        ids.push_back(newId_());
+        texts.append(chapter.markdown);
+        documents.push_back({ids.back(), std::exchange(chapter.markdown, QString())});
+    }
+    // Hashes and counts are taken on the pool while the files are written.
+    QFuture<std::vector<ChapterTextMeasure>> measuring =
+        runOnThreadPool<std::vector<ChapterTextMeasure>>([texts = std::move(texts)] { return measureTexts(texts); });
+    std::shared_ptr<ProgressRelay> relay = ProgressRelay::start(std::move(progress), total);
+    bool filesWritten = false;
+    auto removeFiles = [this, &ids, &workId] {
+        // No row refers to these files.
+        for (const QString& id : ids) {
+            try {
+                store_->deleteChapterFile(id, workId);
+            } catch (const std::exception&) {
+                // An orphan file is harmless; the failure that matters is rethrown.
+            }
+        }
+    };
+    std::vector<ChapterTextMeasure> measures;
+    try {
+        QFuture<void> writing = store_->writeNewChapterDocuments(std::move(documents), workId, relay->stepDone());
+        co_await writing;
+        filesWritten = true;
+        measures = co_await measuring;
+    } catch (...) {
+        relay->close();
+        // A failed batch removed its own files.
+        if (filesWritten) removeFiles();
+        throw;
+    }
+    relay->finish();
+
     std::vector<ChapterInsertPlacement> placements;
     placements.reserve(chapters.size());
     auto insert = [&](Transaction& tx) -> QCoro::Task<void> {
         co_await getWorkOrThrow(workId, &tx);
         std::vector<ChapterPlacementRow> rows = co_await placementRows(workId, tx);
         std::vector<StoryChaptersCompanion> pending;
-        for (StoryChapterWithText& chapter : chapters) {
+        for (std::size_t index = 0; index < chapters.size(); ++index) {
+            const StoryChapterWithText& chapter = chapters[index];
             const ChapterInsertPlacement placement = storyRepositoryPlaceChapter(rows, chapter.kind);
             if (placement.shiftsLaterChapters) {
                 // The shift must see every row placed so far.
@@ -302,18 +371,12 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
                 return row.sortOrder > placement.sortOrder;
             });
             rows.insert(at, ChapterPlacementRow{placement.sortOrder, library::storageValue(chapter.kind)});
-            const QString id = newId_();
-            const ChapterDocumentRef file =
-                store_->writeChapterContent(id, chapter.markdown, workId, ChapterContentFormat::Markdown);
-            ids.push_back(id);
             placements.push_back(placement);
+            const ChapterDocumentRef file = store_->resolveRef(ids[index], ChapterContentFormat::Markdown, workId);
             const StoryChapterDraft draft{.title = chapter.title, .kind = chapter.kind};
             pending.push_back(
-                storyRepositoryNewChapterValues(id, workId, draft, placement.sortOrder, file, chapter.markdown, now));
-            chapter.markdown = QString();  // the file holds it now
-            if (progress) progress(int(ids.size()), total);
-            // Rows go to the database in small groups, so the event loop
-            // keeps turning between the file writes.
+                storyRepositoryNewChapterValues(ids[index], workId, draft, placement.sortOrder, file, measures[index], now));
+            // Rows go to the database in groups, so the event loop turns between them.
             if (pending.size() >= kStoryRepositoryInsertGroup) {
                 std::vector<StoryChaptersCompanion> group = std::exchange(pending, {});
                 co_await db.insertAll(std::move(group), &tx);
@@ -325,14 +388,7 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
     try {
         co_await db.transaction(insert);
     } catch (...) {
-        // No row refers to these files any more.
-        for (const QString& id : ids) {
-            try {
-                store_->deleteChapterFile(id, workId);
-            } catch (const std::exception&) {
-                // An orphan file is harmless; the failure that matters is rethrown.
-            }
-        }
+        removeFiles();
         throw;
     }
     if (co_await findRhythmGraph(workId)) {

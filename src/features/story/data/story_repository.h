@@ -165,12 +165,14 @@ public:
     // or appendix, or a failing range follow-up writes nothing.
     QCoro::Task<database::StoryChapter> addChapter(StoryChapterDraft draft, QString workId,
                                                    database::Transaction* tx = nullptr);
-    // Many chapters with their texts in one transaction, each placed as
-    // addChapter places it and stored as addChapter followed by
-    // saveChapterMarkdown leaves it. Every file is written atomically before
-    // the commit and the work's totals are refreshed once; progress(done,
-    // total) follows the files. A failure stores no row and removes the files
-    // written. Yields the rows in the given order.
+    // Many chapters with their texts, each placed as addChapter places it and
+    // stored as addChapter followed by saveChapterMarkdown leaves it. The
+    // files are written first, together and off the event loop
+    // (ChapterDocumentStore::writeNewChapterDocuments), and are durable
+    // before one transaction adds every row and refreshes the work's totals,
+    // so no row ever names a file that is not complete. progress(done, total)
+    // follows the files, on the event loop. A failure stores no row and
+    // removes the files written. Yields the rows in the given order.
     QCoro::Task<std::vector<database::StoryChapter>> addChaptersWithText(
         QString workId, std::vector<StoryChapterWithText> chapters,
         std::function<void(int done, int total)> progress = {});

@@ -6,9 +6,11 @@
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/chapter_document_errors.h"
+#include "features/story/data/chapter_document_store.h"
 #include "features/story/data/chapter_source_lock.h"
 #include "core/fnv_hash.h"
 #include "features/story/data/workspace_cover_store.h"
+#include "features/story/data/workspace_import_journal.h"
 #include "features/story/data/workspace_mapping.h"
 #include "features/story/data/workspace_work_removal.h"
 #include "features/story/domain/sample_novel_import_signature.h"
@@ -101,12 +103,25 @@ StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::App
     snapshots_ = std::make_unique<WorkspaceSnapshotStore>(db_, documents_, clock_, std::move(newId));
     covers_ = std::make_unique<WorkspaceCoverStore>(db_, covers, clock_);
     removal_ = std::make_shared<WorkspaceWorkRemoval>(db_, documents_, covers, clock_);
+    imports_ = std::make_unique<WorkspaceImportJournal>(db_, clock_);
     removal_->startBackgroundPrune();
 }
 
 StoryWorkspaceRepository::~StoryWorkspaceRepository() = default;
 
-QCoro::Task<void> StoryWorkspaceRepository::initialize() { co_return; }
+QCoro::Task<void> StoryWorkspaceRepository::initialize() {
+    QCoro::Task<QStringList> reading = imports_->markedWorks();
+    const QStringList unfinished = co_await reading;
+    for (const QString& workId : unfinished) {
+        try {
+            QCoro::Task<void> discarding = discardImportedWork(workId);
+            co_await discarding;
+            qInfo().noquote() << "[StoryWorkspace] removed the work of an unfinished import:" << workId;
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "[StoryWorkspace] unfinished import not removed:" << workId << error.what();
+        }
+    }
+}
 
 bool StoryWorkspaceRepository::startupPruneRunning() const { return removal_->backgroundPruneRunning(); }
 
@@ -601,6 +616,28 @@ QCoro::Task<NouvraWork> StoryWorkspaceRepository::createWork(library::NouvraWork
     }
     co_await story_->blocks().ensureDefaultWritingNorms(created.id);
     co_return mapWork(created);
+}
+
+QCoro::Task<NouvraWork> StoryWorkspaceRepository::createImportedWork(library::NouvraWorkDraft draft) {
+    if (!draft.id) draft.id = newUuidText();
+    QCoro::Task<void> marking = imports_->mark(*draft.id);
+    co_await marking;
+    QCoro::Task<NouvraWork> creating = createWork(std::move(draft));
+    co_return co_await creating;
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::finishImportedWork(QString workId) {
+    QCoro::Task<void> unmarking = imports_->unmark(std::move(workId));
+    co_await unmarking;
+}
+
+QCoro::Task<void> StoryWorkspaceRepository::discardImportedWork(QString workId) {
+    QCoro::Task<void> removing = removal_->permanentlyDeleteWork(workId);
+    co_await removing;
+    // Also when the row went before an earlier removal got to the files.
+    documents_->deleteWorkFiles(workId);
+    QCoro::Task<void> unmarking = imports_->unmark(std::move(workId));
+    co_await unmarking;
 }
 
 QCoro::Task<void> StoryWorkspaceRepository::permanentlyDeleteWork(QString workId) {

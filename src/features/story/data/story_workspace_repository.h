@@ -55,6 +55,7 @@ class ChapterDocumentStore;
 class ChapterSourceLockGuard;
 class StoryRepository;
 class WorkspaceCoverStore;
+class WorkspaceImportJournal;
 class WorkspaceWorkRemoval;
 
 struct StoryWorkspaceOptions {
@@ -120,6 +121,9 @@ public:
                              QObject* parent = nullptr);
     ~StoryWorkspaceRepository() override;
 
+    // At start: removes, with their files, the works of imports that an
+    // earlier run left unfinished (see workspace_import_journal.h). A work
+    // that cannot be removed is logged and tried again at the next start.
     QCoro::Task<void> initialize();
     bool startupPruneRunning() const;
 
@@ -218,6 +222,13 @@ public:
     // The resolved author, the one body chapter of a single-body genre and
     // the writing norms; yields the work as first stored.
     QCoro::Task<library::NouvraWork> createWork(library::NouvraWorkDraft draft);
+    // A work an import makes: marked unfinished before it is created as
+    // createWork creates it, until finishImportedWork, once the import has
+    // put everything in place. discardImportedWork removes it for good, with
+    // its files, and then its mark; so does the next start when neither ran.
+    QCoro::Task<library::NouvraWork> createImportedWork(library::NouvraWorkDraft draft);
+    QCoro::Task<void> finishImportedWork(QString workId);
+    QCoro::Task<void> discardImportedWork(QString workId);
     QCoro::Task<void> permanentlyDeleteWork(QString workId);
     QCoro::Task<void> clearTrash();
     QCoro::Task<void> pruneExpiredTrashWorks();
@@ -251,6 +262,7 @@ private:
     std::unique_ptr<WorkspaceSnapshotStore> snapshots_;
     std::unique_ptr<WorkspaceCoverStore> covers_;
     std::shared_ptr<WorkspaceWorkRemoval> removal_;
+    std::unique_ptr<WorkspaceImportJournal> imports_;
 };
 
 }  // namespace quillory::story

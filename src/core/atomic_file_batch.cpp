@@ -1,0 +1,179 @@
+#include "core/atomic_file_batch.h"
+
+#include "core/atomic_file_writer.h"
+#include "core/file_operations.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtDebug>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+
+namespace quillory::files {
+namespace {
+
+// Enough flushes in flight for the disk to join them into few journal commits.
+constexpr int kFileBatchThreads = 16;
+constexpr int kBatchTemporaryNameAttempts = 16;
+
+QThreadPool& fileBatchPool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(kFileBatchThreads);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+qint64 batchMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void removeBatchFileQuietly(FileOperations& operations, const QString& path) {
+    try {
+        operations.removeFile(path);
+    } catch (const FileOperationError& error) {
+        qWarning().noquote() << "[files] cleanup failed:" << error.message();
+    }
+}
+
+// What the tasks of one batch share.
+struct BatchRun {
+    std::shared_ptr<FileOperations> operations;
+    std::vector<AtomicFileBatch::NewFile> files;
+    QStringList alsoSync;
+    std::function<void()> fileInPlace;
+    QPromise<void> promise;
+    std::atomic<int> remaining{0};
+    std::atomic<bool> failed{false};
+    QMutex mutex;
+    std::exception_ptr failure;
+    // Per file: its temporary name once created, and whether it was renamed.
+    std::vector<QString> temporaries;
+    std::vector<char> placed;
+
+    void fail(std::exception_ptr error) {
+        const QMutexLocker lock(&mutex);
+        if (!failure) failure = error;
+        failed = true;
+    }
+
+    void writeOne(std::size_t index) {
+        const AtomicFileBatch::NewFile& file = files[index];
+        const QByteArray bytes = file.bytes();
+        FileOperations::Handle handle;
+        const qint64 micros = batchMicros();
+        for (int attempt = 0;; ++attempt) {
+            const QString temporary = AtomicFileWriter::temporaryPrefix(file.path) + QString::number(micros + attempt);
+            try {
+                handle = operations->createFile(temporary);
+                temporaries[index] = temporary;
+                break;
+            } catch (const FileOperationError& error) {
+                if (error.errorNumber() != EEXIST || attempt + 1 >= kBatchTemporaryNameAttempts) throw;
+            }
+        }
+        try {
+            operations->writeFile(handle, bytes);
+            operations->flushFile(handle);
+        } catch (...) {
+            try {
+                operations->closeFile(handle);
+            } catch (const FileOperationError&) {
+                // The write's failure is the one that matters.
+            }
+            throw;
+        }
+        operations->closeFile(handle);
+        if (operations->exists(file.path)) {
+            throw FileOperationError(QStringLiteral("rename"), file.path, EEXIST);
+        }
+        operations->renameFile(temporaries[index], file.path);
+        placed[index] = 1;
+        if (fileInPlace) fileInPlace();
+    }
+
+    void syncFolders() {
+        QStringList folders;
+        for (const AtomicFileBatch::NewFile& file : files) {
+            const QString folder = QFileInfo(file.path).absolutePath();
+            if (!folders.contains(folder)) folders.append(folder);
+        }
+        for (const QString& extra : std::as_const(alsoSync)) {
+            if (!folders.contains(extra)) folders.append(extra);
+        }
+        for (const QString& folder : std::as_const(folders)) operations->syncFolder(folder);
+    }
+
+    void removeAll() {
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            if (placed[index]) {
+                removeBatchFileQuietly(*operations, files[index].path);
+            } else if (!temporaries[index].isEmpty()) {
+                removeBatchFileQuietly(*operations, temporaries[index]);
+            }
+        }
+    }
+
+    // Run by whichever task ends last.
+    void finish() {
+        if (!failed) {
+            try {
+                syncFolders();
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        }
+        if (failed) {
+            removeAll();
+            promise.setException(failure);
+        }
+        promise.finish();
+    }
+};
+
+}  // namespace
+
+AtomicFileBatch::AtomicFileBatch(std::shared_ptr<FileOperations> operations, QThreadPool* pool)
+    : operations_(std::move(operations)), pool_(pool != nullptr ? pool : &fileBatchPool()) {}
+
+QFuture<void> AtomicFileBatch::write(std::vector<NewFile> files, QStringList alsoSync,
+                                     std::function<void()> fileInPlace) {
+    auto run = std::make_shared<BatchRun>();
+    run->operations = operations_;
+    run->files = std::move(files);
+    run->alsoSync = std::move(alsoSync);
+    run->fileInPlace = std::move(fileInPlace);
+    run->temporaries.resize(run->files.size());
+    run->placed.assign(run->files.size(), 0);
+    run->remaining = int(run->files.size());
+    QFuture<void> future = run->promise.future();
+    run->promise.start();
+    if (run->files.empty()) {
+        pool_->start([run] { run->finish(); });
+        return future;
+    }
+    for (std::size_t index = 0; index < run->files.size(); ++index) {
+        pool_->start([run, index] {
+            if (!run->failed) {
+                try {
+                    run->writeOne(index);
+                } catch (...) {
+                    run->fail(std::current_exception());
+                }
+            }
+            if (--run->remaining == 0) run->finish();
+        });
+    }
+    return future;
+}
+
+}  // namespace quillory::files

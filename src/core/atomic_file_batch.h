@@ -1,0 +1,52 @@
+#pragma once
+// Many new files made durable together, off the event loop. Each file has a
+// task on a thread pool that makes its bytes, writes them to
+// "<path>.tmp-<micros>", flushes them to the disk and renames the file into
+// place, so the flushes of different files overlap; once the last one is in
+// place, every folder holding one of them is synced once, then the extra
+// folders given. The future finishes only after that, so every file is
+// durable when it does. Any failure removes every file of the batch, those
+// renamed and those still temporary, and is what the future throws.
+//
+// For paths that hold no file yet (new ids): a path found taken fails the
+// batch rather than being replaced.
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QThreadPool;
+
+namespace quillory::files {
+
+class FileOperations;
+
+class AtomicFileBatch {
+public:
+    struct NewFile {
+        QString path;
+        // Called on a pool thread; it must touch nothing but its own copies.
+        std::function<QByteArray()> bytes;
+    };
+
+    // The operations must be safe to call from several threads at once. The
+    // pool defaults to one kept for file work, so waiting flushes never take
+    // the threads that pure computation runs on.
+    explicit AtomicFileBatch(std::shared_ptr<FileOperations> operations, QThreadPool* pool = nullptr);
+
+    // fileInPlace runs on a pool thread after each file is renamed into place
+    // (before the folders are synced); it must be thread-safe.
+    QFuture<void> write(std::vector<NewFile> files, QStringList alsoSync = {},
+                        std::function<void()> fileInPlace = {});
+
+private:
+    std::shared_ptr<FileOperations> operations_;
+    QThreadPool* pool_;
+};
+
+}  // namespace quillory::files
