@@ -419,8 +419,7 @@ private Q_SLOTS:
         QVERIFY(history != entries.end());
         menu->setActiveAction(*history);
         QTest::keyClick(menu, Qt::Key_Return);
-        QWidget* tile = nullptr;
-        QTRY_VERIFY((tile = product.find<QWidget>(QStringLiteral("reader-editor-history-tile"))) != nullptr);
+        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("reader-editor-history-list")) != nullptr);
         seen = product.step(window, QStringLiteral("09-chapter-version-history"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         auto* dialog = product.find<app::AppPanelLayer>(QStringLiteral("desktop-chapter-options-dialog"));

@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 
 #include <QCoroSignal>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 
@@ -43,12 +44,14 @@ QMenu* openMoreMenu() {
 
 // Clicks the first version of the open history sheet.
 bool chooseFirstVersion(PageSpace& fixture) {
-    QWidget* tile = nullptr;
+    QListView* list = nullptr;
     const bool shown = QTest::qWaitFor([&] {
-        tile = fixture.window.findChild<QWidget*>(QStringLiteral("reader-editor-history-tile"));
-        return tile != nullptr && tile->isVisible();
+        list = fixture.window.findChild<QListView*>(QStringLiteral("reader-editor-history-list"));
+        return list != nullptr && list->isVisible() && list->model()->rowCount() > 0;
     });
-    if (shown) QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    if (shown) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    }
     return shown;
 }
 

@@ -7,22 +7,25 @@
 
 #include "core/app_error.h"
 #include "core/shared_completion.h"
+#include "features/chapter_page/presentation/reader_editor_history_list.h"
 #include "features/chapter_page/presentation/reader_editor_history_sheet.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/cards/elided_label.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shell/app_panel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -31,7 +34,8 @@
 using namespace quillory;
 using chapter_page::ReaderEditorHistoryPreviewSheet;
 using chapter_page::ReaderEditorHistorySheet;
-using chapter_page::ReaderEditorHistoryTile;
+using chapter_page::ReaderEditorHistoryListModel;
+using chapter_page::ReaderEditorHistoryRowDelegate;
 using chapter_page::ReaderEditorSnapshotHistoryBundle;
 using chapter_page::ReaderEditorSnapshotItem;
 
@@ -175,7 +179,7 @@ private Q_SLOTS:
         HistorySheetScreen screen;
         const ReaderEditorSnapshotItem item =
             historyItem(QStringLiteral("s"), reason, localTime(2024, 3, 5, 9, 7), preview);
-        QCOMPARE(ReaderEditorHistoryTile::subtitleText(item), subtitle);
+        QCOMPARE(ReaderEditorHistoryListModel::subtitleText(item), subtitle);
     }
 
     void emptyHistoryShowsTheEmptyCard_data() {
@@ -202,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(screen.labelText(QStringLiteral("reader-editor-history-title")), QStringLiteral("Version history"));
         QCOMPARE(sheet->summaryLabel()->text(),
                  l10n::AppLocalizations::of().settingsSnapshotRetentionSummary(retention));
-        QVERIFY(sheet->tiles().isEmpty());
+        QVERIFY(sheet->list() == nullptr);
         QVERIFY(sheet->emptyCard() != nullptr);
         QVERIFY(sheet->emptyCard()->isVisible());
         QCOMPARE(screen.labelText(QStringLiteral("reader-editor-history-empty-text")),
@@ -229,14 +233,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet->isLoading());
         QVERIFY(sheet->findChild<controls::AppBusyIndicator*>() == nullptr);
         QVERIFY(sheet->emptyCard() == nullptr);
+        QListView* list = sheet->list();
+        QVERIFY(list != nullptr);
+        QCOMPARE(list->objectName(), QStringLiteral("reader-editor-history-list"));
+        QVERIFY(list->isVisible());
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QStringList ids;
-        for (ReaderEditorHistoryTile* tile : sheet->tiles()) {
-            QCOMPARE(tile->objectName(), QStringLiteral("reader-editor-history-tile"));
-            QVERIFY(tile->isVisible());
-            ids << tile->item().version.snapshotId;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            ids << index.data(ReaderEditorHistoryListModel::kItemRole).value<ReaderEditorSnapshotItem>().version.snapshotId;
+            // Every version's card in view without scrolling.
+            QTRY_VERIFY(list->viewport()->rect().contains(
+                list->visualRect(index).adjusted(0, 0, 0, -ReaderEditorHistoryRowDelegate::gapBelow(index))));
         }
         QCOMPARE(ids, (QStringList{QStringLiteral("s3"), QStringLiteral("s2"), QStringLiteral("s1")}));
-        QCOMPARE(sheet->findChildren<ReaderEditorHistoryTile*>().size(), 3);
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
         QVERIFY(screen.layer()->dismiss());
         QCOMPARE(closedWith(opened), std::optional<QVariant>());
     }
@@ -258,18 +269,25 @@ private Q_SLOTS:
     void tileShowsTheVersion() {
         HistorySheetScreen screen;
         QCoro::Task<std::optional<QVariant>> opened = screen.openList([] { return readyHistory(threeVersions()); });
-        const QList<ReaderEditorHistoryTile*> tiles = screen.list()->tiles();
-        QCOMPARE(tiles.size(), 3);
-        QCOMPARE(tiles[0]->titleLabel()->text(), QStringLiteral("Pause checkpoint"));
-        QVERIFY(tiles[0]->titleLabel()->font().bold());
-        QCOMPARE(tiles[0]->subtitleLabel()->text(),
-                 QStringLiteral("2025-11-03 21:45\n# 第三章 The lighthouse keeper"));
+        QListView* list = screen.list()->list();
+        QVERIFY(list != nullptr);
+        const QAbstractItemModel* rows = list->model();
+        QCOMPARE(rows->rowCount(), 3);
+        const auto subtitle = [rows](int row) {
+            return rows->index(row, 0).data(ReaderEditorHistoryListModel::kSubtitleRole).toString();
+        };
+        QCOMPARE(rows->index(0, 0).data().toString(), QStringLiteral("Pause checkpoint"));
+        QVERIFY(ReaderEditorHistoryRowDelegate::titleFont(list->font()).bold());
+        QCOMPARE(subtitle(0), QStringLiteral("2025-11-03 21:45\n# 第三章 The lighthouse keeper"));
+        QCOMPARE(ReaderEditorHistoryRowDelegate::subtitleLines(rows->index(0, 0), list->font(), list->viewport()->width()),
+                 (QStringList{QStringLiteral("2025-11-03 21:45"), QStringLiteral("# 第三章 The lighthouse keeper")}));
         // The empty version reads with its stored reason.
-        QCOMPARE(tiles[2]->titleLabel()->text(), QStringLiteral("Autosave"));
-        QCOMPARE(tiles[2]->subtitleLabel()->text(), QStringLiteral("2025-11-01 08:00\nautosave"));
+        QCOMPARE(rows->index(2, 0).data().toString(), QStringLiteral("Autosave"));
+        QCOMPARE(subtitle(2), QStringLiteral("2025-11-01 08:00\nautosave"));
         // The long preview stops at three lines, the last one cut.
-        const QStringList lines = tiles[1]->subtitleLabel()->visibleLines();
-        QCOMPARE(lines.size(), ReaderEditorHistoryTile::kSubtitleLineLimit);
+        const QStringList lines =
+            ReaderEditorHistoryRowDelegate::subtitleLines(rows->index(1, 0), list->font(), list->viewport()->width());
+        QCOMPARE(lines.size(), ReaderEditorHistoryRowDelegate::kSubtitleLineLimit);
         QCOMPARE(lines.first(), QStringLiteral("2025-11-02 09:05"));
         QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
         QVERIFY(screen.layer()->dismiss());
@@ -285,9 +303,9 @@ private Q_SLOTS:
         QFETCH(int, index);
         HistorySheetScreen screen;
         QCoro::Task<std::optional<QVariant>> opened = screen.openList([] { return readyHistory(threeVersions()); });
-        ReaderEditorHistoryTile* tile = screen.list()->tiles().value(index);
-        QVERIFY(tile != nullptr);
-        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        QListView* list = screen.list()->list();
+        QVERIFY(list != nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
         const std::optional<QVariant> result = closedWith(opened);
         QVERIFY(result.has_value());
         QVERIFY(result->canConvert<ReaderEditorSnapshotItem>());

@@ -1,15 +1,14 @@
 #include "features/chapter_page/presentation/reader_editor_history_sheet.h"
 
+#include "features/chapter_page/presentation/reader_editor_history_list.h"
+
 #include "core/app_error.h"
 #include "core/spawn_logged.h"
-#include "core/text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
-#include "shared/cards/elided_label.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/panels/content_height_scroll_area.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
 
@@ -18,14 +17,11 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <utility>
@@ -38,45 +34,17 @@ const QString kHistoryLogTag = QStringLiteral("[ReaderEditorHistory] ");
 
 constexpr double kHistoryCardFill = 0.22;
 constexpr double kHistoryCardBorder = 0.6;
-constexpr int kHistoryBadgeSide = 36;
-constexpr int kHistoryGlyphSide = 20;
 constexpr int kHistoryEmptyGlyphSide = 40;
-constexpr int kHistoryChevronSide = 18;
 
-// Sharp on high-density screens; with a round badge behind it when badge is valid.
-QPixmap historyGlyphPixmap(appearance::AppIconRole role, const QColor& colour, int glyphSide, int side = 0,
-                           const QColor& badge = {}) {
-    constexpr qreal kRatio = 2.0;
-    side = std::max(side, glyphSide);
-    QPixmap pixmap(int(side * kRatio), int(side * kRatio));
-    pixmap.setDevicePixelRatio(kRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (badge.isValid()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(badge);
-        painter.drawEllipse(QRectF(0, 0, side, side));
-    }
-    const qreal offset = (side - glyphSide) / 2.0;
-    painter.drawPixmap(QPointF(offset, offset), appearance::AppIcon::pixmap(role, glyphSide, colour, kRatio));
-    painter.end();
-    return pixmap;
+// Sharp on high-density screens.
+QPixmap historyGlyphPixmap(appearance::AppIconRole role, const QColor& colour, int side) {
+    return appearance::AppIcon::pixmap(role, side, colour, 2.0);
 }
 
 QLabel* historyGlyphLabel(const QPixmap& pixmap, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setPixmap(pixmap);
     label->setFixedSize(pixmap.deviceIndependentSize().toSize());
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-cards::ElidedLabel* historyElidedText(const QString& text, int maxLines, int pixelSize, int weight,
-                                      const QColor& colour, QWidget* parent) {
-    auto* label = new cards::ElidedLabel(text, maxLines, parent);
-    label->setFont(panels::panelFont(label->font(), pixelSize, weight));
-    label->setColour(colour);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -115,51 +83,6 @@ QString snapshotReasonLabel(const QString& reason) {
 
 QString snapshotTimeLabel(qint64 createdAtMs) {
     return QDateTime::fromMSecsSinceEpoch(createdAtMs).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-// ---- tile
-
-ReaderEditorHistoryTile::ReaderEditorHistoryTile(const controls::SharedPanelColors& colors,
-                                                 ReaderEditorSnapshotItem item, app::AppPanel& panel, QWidget* parent)
-    : PanelBox(16, appearance::withAlpha(colors.outline, kHistoryCardFill),
-               appearance::withAlpha(colors.outline, kHistoryCardBorder), parent),
-      item_(std::move(item)) {
-    setObjectName(QString(kReaderEditorHistoryTileName));
-    setRippleColor(colors.accent);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 12, 12);
-    row->setSpacing(12);
-    row->addWidget(historyGlyphLabel(
-                       historyGlyphPixmap(appearance::AppIconRole::history, colors.accent, kHistoryGlyphSide,
-                                          kHistoryBadgeSide, appearance::withAlpha(colors.accent, 0.14)),
-                       this),
-                   0, Qt::AlignTop);
-
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(4);
-    title_ = historyElidedText(snapshotReasonLabel(item_.version.reason), 1, 15, 700, colors.text, this);
-    title_->setObjectName(QStringLiteral("reader-editor-history-tile-title"));
-    texts->addWidget(title_);
-    subtitle_ = historyElidedText(subtitleText(item_), kSubtitleLineLimit, 13, 400, colors.mutedText, this);
-    subtitle_->setObjectName(QStringLiteral("reader-editor-history-tile-subtitle"));
-    texts->addWidget(subtitle_);
-    row->addLayout(texts, 1);
-
-    row->addWidget(historyGlyphLabel(historyGlyphPixmap(appearance::AppIconRole::chevronRight,
-                                                        colors.mutedText, kHistoryChevronSide),
-                                     this),
-                   0, Qt::AlignVCenter);
-
-    app::AppPanel* handle = &panel;
-    setOnTap([handle, chosen = item_] { handle->close(QVariant::fromValue(chosen)); });
-}
-
-QString ReaderEditorHistoryTile::subtitleText(const ReaderEditorSnapshotItem& item) {
-    const QString time = snapshotTimeLabel(item.version.createdAt);
-    const QString detail = item.preview.isEmpty() ? text::trimmed(item.version.reason) : item.preview;
-    if (detail.isEmpty() || detail == snapshotReasonLabel(item.version.reason)) return time;
-    return time + u'\n' + detail;
 }
 
 // ---- list sheet
@@ -238,28 +161,27 @@ void ReaderEditorHistorySheet::showHistory(const ReaderEditorSnapshotHistoryBund
         return;
     }
 
-    auto* scroll = new panels::ContentHeightScrollArea(this);
-    scroll->setObjectName(QStringLiteral("reader-editor-history-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }") +
-                          historyScrollBarStyle(colors_.mutedText));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
-    auto* tiles = new QVBoxLayout(list);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(10);
-    for (const ReaderEditorSnapshotItem& item : bundle.items) {
-        auto* tile = new ReaderEditorHistoryTile(colors_, item, *panel_, list);
-        tiles->addWidget(tile);
-        tiles_ << tile;
-    }
-    tiles->addStretch(1);
-    scroll->setWidget(list);
-    column_->addWidget(scroll, 1);
-    revealHistoryParts({title, summary_, scroll});
+    list_ = new ReaderEditorHistoryListView(this);
+    list_->setObjectName(QString(kReaderEditorHistoryListName));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    // Row heights follow the width.
+    list_->setResizeMode(QListView::Adjust);
+    list_->setMouseTracking(true);
+    list_->setCursor(Qt::PointingHandCursor);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }") +
+                         historyScrollBarStyle(colors_.mutedText));
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setModel(new ReaderEditorHistoryListModel(bundle.items, list_));
+    list_->setItemDelegate(new ReaderEditorHistoryRowDelegate(colors_, *list_));
+    app::AppPanel* handle = panel_;
+    connect(list_, &QListView::clicked, this, [handle](const QModelIndex& index) {
+        handle->close(index.data(ReaderEditorHistoryListModel::kItemRole));
+    });
+    column_->addWidget(list_, 1);
+    revealHistoryParts({title, summary_, list_});
 }
 
 // ---- preview sheet

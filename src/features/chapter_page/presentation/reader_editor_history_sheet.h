@@ -12,7 +12,6 @@
 
 #include "features/chapter_page/application/chapter_snapshot_history.h"
 #include "shared/controls/shared_panel_colors.h"
-#include "shared/panels/panel_box.h"
 
 #include <QCoroTask>
 #include <QLatin1String>
@@ -23,6 +22,7 @@
 #include <functional>
 
 class QLabel;
+class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -31,14 +31,10 @@ namespace quillory::app {
 class AppPanel;
 }
 
-namespace quillory::cards {
-class ElidedLabel;
-}
-
 namespace quillory::chapter_page {
 
 inline constexpr QLatin1String kReaderEditorHistorySheetName{"reader-editor-history-sheet"};
-inline constexpr QLatin1String kReaderEditorHistoryTileName{"reader-editor-history-tile"};
+inline constexpr QLatin1String kReaderEditorHistoryListName{"reader-editor-history-list"};
 inline constexpr QLatin1String kReaderEditorHistoryPreviewName{"reader-editor-history-preview"};
 inline constexpr QLatin1String kReaderEditorHistoryCancelName{"reader-editor-history-cancel"};
 inline constexpr QLatin1String kReaderEditorHistoryRestoreName{"reader-editor-history-restore"};
@@ -49,31 +45,6 @@ QString snapshotReasonLabel(const QString& reason);
 QString snapshotTimeLabel(qint64 createdAtMs);
 
 using ReaderEditorSnapshotHistoryLoader = std::function<QCoro::Task<ReaderEditorSnapshotHistoryBundle>()>;
-
-// One version in the list: a history icon, the reason in bold over the time
-// and the preview, and a chevron. A click closes the panel with the item.
-class ReaderEditorHistoryTile final : public panels::PanelBox {
-    Q_OBJECT
-
-public:
-    static constexpr int kSubtitleLineLimit = 3;
-
-    ReaderEditorHistoryTile(const controls::SharedPanelColors& colors, ReaderEditorSnapshotItem item,
-                            app::AppPanel& panel, QWidget* parent = nullptr);
-
-    // The time, then on its own line the preview, or the stored reason when
-    // the preview is empty; that second line is left out when it repeats the title.
-    static QString subtitleText(const ReaderEditorSnapshotItem& item);
-
-    const ReaderEditorSnapshotItem& item() const { return item_; }
-    cards::ElidedLabel* titleLabel() const { return title_; }
-    cards::ElidedLabel* subtitleLabel() const { return subtitle_; }
-
-private:
-    ReaderEditorSnapshotItem item_;
-    cards::ElidedLabel* title_;
-    cards::ElidedLabel* subtitle_;
-};
 
 // The list of versions. It starts the loader when built and shows a
 // progress indicator until the bundle arrives; a loader that fails reads as
@@ -88,8 +59,10 @@ public:
                              app::AppPanel& panel, QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
-    // In list order; empty while loading and when there are no versions.
-    QList<ReaderEditorHistoryTile*> tiles() const { return tiles_; }
+    // The versions in list order (reader_editor_history_list.h); a click on a
+    // row closes the panel with its item. Null while loading and when there
+    // are no versions.
+    QListView* list() const { return list_; }
     // Null while loading.
     QLabel* summaryLabel() const { return summary_; }
     // Shown when there are no versions or the load failed; null otherwise.
@@ -105,7 +78,7 @@ private:
     QWidget* loadingBox_ = nullptr;
     QLabel* summary_ = nullptr;
     QWidget* empty_ = nullptr;
-    QList<ReaderEditorHistoryTile*> tiles_;
+    QListView* list_ = nullptr;
     bool loading_ = true;
 };
 

@@ -1,0 +1,2 @@
+# The tour walks a 1280 x 720 screen, the smallest a writer is expected to use.
+set(QUILLORY_SUITE_PLATFORM "offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/app/tour/screen_1280x720.json")
