@@ -180,13 +180,14 @@ private Q_SLOTS:
 
     // The run items index came without a new version: a file of the current
     // version built before it gains it on its first open, and the version stays.
-    void aCurrentFileWithoutTheUnversionedIndexGainsItOnOpen() {
+    // The run items' two indexes came without a version of their own.
+    void aCurrentFileWithoutTheUnversionedIndexesGainsThemOnOpen() {
         QTemporaryDir dir;
         const QString path = dir.filePath(AppDatabase::fileName());
         createDatabaseAtVersion(path, kSchemaVersion);
         QStringList stepMade = freshSchema_;
-        stepMade.removeIf([](const QString& line) { return line.startsWith(QLatin1String("index ai_analysis_run_items_by_run ")); });
-        QCOMPARE(stepMade.size(), freshSchema_.size() - 1);
+        stepMade.removeIf([](const QString& line) { return line.startsWith(QLatin1String("index ai_analysis_run_items_by_run")); });
+        QCOMPARE(stepMade.size(), freshSchema_.size() - 2);
         QCOMPARE(schemaOf(path), stepMade);
         {
             AppDatabase db(path);

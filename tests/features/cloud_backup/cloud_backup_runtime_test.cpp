@@ -150,21 +150,25 @@ private Q_SLOTS:
     // that recheck ends, not on the next 15 s tick.
     void anEditDuringARecheckIsMarkedWhenItEnds() {
         RuntimeRig runtime;
-        logEditMarks(runtime.rig);
         runtime.start();
         QTRY_VERIFY(runtime.rig.state() && runtime.rig.state()->revisionToken);
+        runtime.rig.saveChapterText(QStringLiteral("c6"), QStringLiteral("typed first\n"));
+        QTRY_COMPARE(runtime.settle->made->starts, 1);
+        runtime.settle->fire();
+        QTRY_VERIFY(runtime.rig.state()->lastEditedAt.has_value());
+        const auto firstMark = *runtime.rig.state()->lastEditedAt;
+        // Quiet long enough: the tick's recheck backs the work up and waits on its record.
         runtime.rig.cloud.holdReplies(Operation::get);
         runtime.rig.clock->advance(std::chrono::seconds(1900));
         runtime.timers.advance(CloudBackupRuntime::kRecheckInterval);
         QTRY_COMPARE(runtime.rig.cloud.heldCount(), 1);
         runtime.rig.saveChapterText(QStringLiteral("c6"), QStringLiteral("typed meanwhile\n"));
-        QTRY_COMPARE(runtime.settle->made->starts, 1);
+        QTRY_COMPARE(runtime.settle->made->starts, 2);
         runtime.settle->fire();
-        QCOMPARE(editMarks(runtime.rig), QStringList());
+        QCOMPARE(*runtime.rig.state()->lastEditedAt, firstMark);
         runtime.rig.cloud.holdReplies(Operation::get, false);
         runtime.rig.cloud.releaseHeld();
-        QTRY_COMPARE(editMarks(runtime.rig),
-                     QStringList{CloudBackupStateStore::stateKey(QStringLiteral("u-1"), kBackupWork)});
+        QTRY_VERIFY(*runtime.rig.state()->lastEditedAt > firstMark);
     }
 
     void anUnparsableRowIsSkipped() {
