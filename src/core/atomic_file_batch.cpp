@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <exception>
 
 namespace quillory::files {
@@ -19,7 +18,6 @@ namespace {
 
 // Enough flushes in flight for the disk to join them into few journal commits.
 constexpr int kFileBatchThreads = 16;
-constexpr int kBatchTemporaryNameAttempts = 16;
 
 QThreadPool& fileBatchPool() {
     static QThreadPool pool;
@@ -29,12 +27,6 @@ QThreadPool& fileBatchPool() {
     }();
     Q_UNUSED(sized);
     return pool;
-}
-
-qint64 batchMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 void removeBatchFileQuietly(FileOperations& operations, const QString& path) {
@@ -68,31 +60,8 @@ struct BatchRun {
 
     void writeOne(std::size_t index) {
         const AtomicFileBatch::NewFile& file = files[index];
-        const QByteArray bytes = file.bytes();
-        FileOperations::Handle handle;
-        const qint64 micros = batchMicros();
-        for (int attempt = 0;; ++attempt) {
-            const QString temporary = AtomicFileWriter::temporaryPrefix(file.path) + QString::number(micros + attempt);
-            try {
-                handle = operations->createFile(temporary);
-                temporaries[index] = temporary;
-                break;
-            } catch (const FileOperationError& error) {
-                if (error.errorNumber() != EEXIST || attempt + 1 >= kBatchTemporaryNameAttempts) throw;
-            }
-        }
-        try {
-            operations->writeFile(handle, bytes);
-            operations->flushFile(handle);
-        } catch (...) {
-            try {
-                operations->closeFile(handle);
-            } catch (const FileOperationError&) {
-                // The write's failure is the one that matters.
-            }
-            throw;
-        }
-        operations->closeFile(handle);
+        temporaries[index] = AtomicFileWriter::writeTemporary(*operations, file.path, file.bytes(),
+                                                              AtomicFileWriter::systemMicros());
         if (operations->exists(file.path)) {
             throw FileOperationError(QStringLiteral("rename"), file.path, EEXIST);
         }

@@ -12,12 +12,6 @@
 namespace quillory::files {
 namespace {
 
-qint64 systemMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 // Cleans up after a failure that is already on its way to the caller.
@@ -43,11 +37,49 @@ constexpr int kTemporaryNameAttempts = 16;
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(FileOperations& operations, MicrosSource micros)
-    : operations_(operations), micros_(micros ? std::move(micros) : MicrosSource(systemMicros)) {}
+    : operations_(operations), micros_(micros ? std::move(micros) : MicrosSource(&AtomicFileWriter::systemMicros)) {}
 
 QString AtomicFileWriter::backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
 
 QString AtomicFileWriter::temporaryPrefix(const QString& path) { return path + QStringLiteral(".tmp-"); }
+
+qint64 AtomicFileWriter::systemMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+QString AtomicFileWriter::writeTemporary(FileOperations& operations, const QString& path, QByteArrayView bytes,
+                                         qint64 micros) {
+    QString temporary;
+    FileOperations::Handle handle;
+    for (int attempt = 0;; ++attempt) {
+        temporary = temporaryPrefix(path) + QString::number(micros + attempt);
+        try {
+            handle = operations.createFile(temporary);
+            break;
+        } catch (const FileOperationError& error) {
+            if (error.errorNumber() != EEXIST || attempt + 1 >= kTemporaryNameAttempts) {
+                throw;
+            }
+        }
+    }
+    try {
+        operations.writeFile(handle, bytes);
+        operations.flushFile(handle);
+    } catch (...) {
+        closeQuietly(operations, handle);
+        removeQuietly(operations, temporary);
+        throw;
+    }
+    try {
+        operations.closeFile(handle);
+    } catch (...) {
+        removeQuietly(operations, temporary);
+        throw;
+    }
+    return temporary;
+}
 
 std::optional<AtomicFileWriter::TemporaryName> AtomicFileWriter::parseTemporaryName(const QString& fileName) {
     const QString marker = temporaryPrefix(QString());
@@ -101,34 +133,7 @@ void AtomicFileWriter::write(const QString& path, QByteArrayView bytes) {
     const QString folder = folderOf(path);
     makeFolders(folder);
 
-    QString temporary;
-    FileOperations::Handle handle;
-    const qint64 micros = micros_();
-    for (int attempt = 0;; ++attempt) {
-        temporary = temporaryPrefix(path) + QString::number(micros + attempt);
-        try {
-            handle = operations_.createFile(temporary);
-            break;
-        } catch (const FileOperationError& error) {
-            if (error.errorNumber() != EEXIST || attempt + 1 >= kTemporaryNameAttempts) {
-                throw;
-            }
-        }
-    }
-    try {
-        operations_.writeFile(handle, bytes);
-        operations_.flushFile(handle);
-    } catch (...) {
-        closeQuietly(operations_, handle);
-        removeQuietly(operations_, temporary);
-        throw;
-    }
-    try {
-        operations_.closeFile(handle);
-    } catch (...) {
-        removeQuietly(operations_, temporary);
-        throw;
-    }
+    const QString temporary = writeTemporary(operations_, path, bytes, micros_());
 
     const QString backup = backupPath(path);
     const bool overwrites = operations_.exists(path);

@@ -50,6 +50,12 @@ public:
 
     static QString backupPath(const QString& path);
     static QString temporaryPrefix(const QString& path);
+    // Writes the bytes to a new "<path>.tmp-<n>", n the first free number
+    // from `micros`, flushed to the disk and closed; returns its path. A
+    // failure leaves nothing of it behind.
+    static QString writeTemporary(FileOperations& operations, const QString& path, QByteArrayView bytes,
+                                  qint64 micros);
+    static qint64 systemMicros();
 
     struct TemporaryName {
         QString target;  // the file name the temporary file was to replace
