@@ -1,6 +1,5 @@
 // The reading-state store over the real database: upserting one annotation
-// into a work that holds 2,000 (the whole list read, decoded, sorted, encoded
-// and written back), and loading that list alone.
+// into a work that holds 2,000 (one row replaced), and loading that list.
 
 #include "bench_support.h"
 #include "core/json.h"
@@ -54,19 +53,20 @@ struct BenchStore {
     std::shared_ptr<AppDatabase> db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
     DatabaseReaderLocalStateRepository store{db};
 
-    // The list written in one row, in the form the store itself writes.
+    // One row per annotation, in the form the store itself writes, in one step.
     BenchStore() {
-        std::vector<ReaderAnnotationSnapshot> list;
-        list.reserve(kAnnotations);
+        std::vector<quillory::database::ReaderAnnotationRowsCompanion> rows;
+        rows.reserve(kAnnotations);
         for (int i = 0; i < kAnnotations; ++i) {
-            list.push_back(benchAnnotation(i, 1'000 + i));
+            const ReaderAnnotationSnapshot annotation = benchAnnotation(i, 1'000 + i);
+            rows.push_back({.key = readerAnnotationRowKey(annotation.workId, annotation.id),
+                            .workId = annotation.workId,
+                            .annotationId = annotation.id,
+                            .chapterId = annotation.chapterId,
+                            .annotationJson = quillory::json::dumpCompactText(readerAnnotationToJson(annotation)),
+                            .updatedAt = annotation.updatedAt});
         }
-        sortReaderAnnotationsNewestFirst(list);
-        const quillory::database::AppSettingsEntriesCompanion row{
-            .key = readerAnnotationsKey(QStringLiteral("work-1")),
-            .valueJson = quillory::json::dumpCompactText(readerAnnotationsToJson(list)),
-            .updatedAt = 1};
-        QCoro::waitFor(db->insertOrReplace(row));
+        QCoro::waitFor(db->insertAll(std::move(rows)));
     }
 };
 
@@ -76,7 +76,7 @@ void UpsertInto2000Annotations(benchmark::State& state) {
     qint64 now = 10'000'000;
     int index = 0;
     for (auto _ : state) {
-        // An edit of an existing annotation: replaced by id, moved to the front.
+        // An edit of an existing annotation: its row replaced.
         QCoro::waitFor(bench.store.upsertAnnotation(benchAnnotation(index, ++now)));
         index = (index + 7) % kAnnotations;
     }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace quillory::app {
 
 class AppNavigator {
@@ -18,5 +20,14 @@ public:
     // Replaces the stack that the location belongs to.
     virtual void go(const QString& location) = 0;
 };
+
+// A page's back action: none when the navigator it finds cannot pop.
+inline std::function<void()> popActionOf(const std::function<AppNavigator*()>& find) {
+    AppNavigator* navigator = find ? find() : nullptr;
+    if (navigator == nullptr || !navigator->canPop()) return {};
+    return [find] {
+        if (AppNavigator* above = find()) above->maybePop();
+    };
+}
 
 }  // namespace quillory::app

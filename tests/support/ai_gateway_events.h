@@ -54,16 +54,36 @@ inline json::Json billing(double units, double balance) {
     return json::Json{{"billedUnits", units}, {"balance", balance}};
 }
 
-// The answer of "/ai/text/json": {"ok": true, "data": data} and the billing when given.
+// The answer of "/ai/text/json": {"ok": true, "data": data} and the billing
+// and usage when given.
 inline FakeQuilloryServer::Reply jsonAnswer(const json::Json& data,
-                                            const std::optional<json::Json>& charged = std::nullopt) {
+                                            const std::optional<json::Json>& charged = std::nullopt,
+                                            const std::optional<json::Json>& used = std::nullopt) {
     json::Json body = json::Json::object();
     body["ok"] = true;
     body["data"] = data;
     if (charged) {
         body["billing"] = *charged;
     }
+    if (used) {
+        body["usage"] = *used;
+    }
     return FakeQuilloryServer::answerJson(200, body);
+}
+
+// {"promptTokens": prompt, "completionTokens": completion}.
+inline json::Json usage(qint64 prompt, qint64 completion) {
+    return json::Json{{"promptTokens", prompt}, {"completionTokens", completion}};
+}
+
+// The gateway refusing: {"ok": false, "code": code} with the status.
+inline FakeQuilloryServer::Reply refusal(int status, const QString& code) {
+    return FakeQuilloryServer::answerJson(status, json::Json{{"ok", false}, {"code", json::toUtf8(code)}});
+}
+
+// A 200 whose JSON breaks off midway.
+inline FakeQuilloryServer::Reply brokenJsonAnswer() {
+    return FakeQuilloryServer::answer(200, QByteArrayLiteral(R"({"ok":true,"data":{"summary":"主角)"));
 }
 
 // Each piece a part of its own, the later ones after a short pause so the

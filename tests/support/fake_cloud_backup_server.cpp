@@ -82,7 +82,8 @@ std::optional<QString> fakeCloudOptionalText(const Json& object, const char* key
     return json::toQString(found->get<std::string>());
 }
 
-Json fakeCloudWorkJson(const FakeCloudWork& work) {
+// A work whose size is withheld is described without its manifest and objects.
+Json fakeCloudWorkJson(const FakeCloudWork& work, bool withSize = true) {
     Json object = Json::object();
     object["workId"] = json::toUtf8(work.stored.workId);
     object["revisionToken"] = fakeCloudText(work.stored.revisionToken);
@@ -91,7 +92,7 @@ Json fakeCloudWorkJson(const FakeCloudWork& work) {
     object["sourceDeviceId"] = fakeCloudText(work.sourceDeviceId);
     object["sourceDeviceName"] = fakeCloudText(work.stored.sourceDeviceName);
     object["committedAt"] = work.committedAt.isEmpty() ? Json() : Json(json::toUtf8(work.committedAt));
-    if (work.manifest) {
+    if (work.manifest && withSize) {
         object["manifest"] = work.manifest->toJson();
         Json objects = Json::array();
         for (const PortableBackupObject& descriptor : work.objects) objects.push_back(descriptor.toJson());
@@ -113,6 +114,7 @@ struct FakeCloudBackupServer::State {
     QHash<int, std::chrono::milliseconds> delays;
     QSet<int> held;
     QHash<QString, Corruption> corruptions;
+    QSet<QString> sizeless;
     bool extraDeclared = false;
     bool undeclaredMissing = false;
     int sessionCounter = 0;
@@ -257,22 +259,22 @@ struct FakeCloudBackupServer::State {
         return fakeCloudOk(std::move(body));
     }
 
-    static Reply list(const FakeCloudAccount& account) {
+    Reply list(const FakeCloudAccount& account) const {
         Json items = Json::array();
         for (const QString& id : account.workOrder) {
             const FakeCloudWork& work = account.works.at(id);
-            if (!work.stored.deleted) items.push_back(fakeCloudWorkJson(work));
+            if (!work.stored.deleted) items.push_back(fakeCloudWorkJson(work, !sizeless.contains(id)));
         }
         Json body = Json::object();
         body["items"] = std::move(items);
         return fakeCloudOk(std::move(body));
     }
 
-    static Reply get(const FakeCloudAccount& account, const QString& workId) {
+    Reply get(const FakeCloudAccount& account, const QString& workId) const {
         const auto found = account.works.find(workId);
         if (found == account.works.end()) return fakeCloudError(404, QStringLiteral("cloud_backup_not_found"));
         Json body = Json::object();
-        body["backup"] = fakeCloudWorkJson(found->second);
+        body["backup"] = fakeCloudWorkJson(found->second, !sizeless.contains(workId));
         return fakeCloudOk(std::move(body));
     }
 
@@ -527,6 +529,23 @@ QString FakeCloudBackupServer::commitFromOtherDevice(const cloud_backup::CloudBa
     const QString token = *work.stored.revisionToken;
     State::storeWork(account, std::move(work));
     return token;
+}
+
+void FakeCloudBackupServer::withholdSize(const QString& workId, bool withheld) {
+    QMutexLocker lock(&state_->mutex);
+    if (withheld) {
+        state_->sizeless.insert(workId);
+    } else {
+        state_->sizeless.remove(workId);
+    }
+}
+
+void FakeCloudBackupServer::setCommittedAt(const QString& workId, const QDateTime& at) {
+    QMutexLocker lock(&state_->mutex);
+    FakeCloudAccount& account = state_->primary();
+    if (const auto found = account.works.find(workId); found != account.works.end()) {
+        found->second.committedAt = at.toUTC().toString(Qt::ISODateWithMs);
+    }
 }
 
 qint64 FakeCloudBackupServer::deleteFromOtherDevice(const QString& workId) {

@@ -21,6 +21,7 @@
 
 #include "features/cloud_backup/domain/cloud_backup_snapshot.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,10 @@ public:
     QString commitFromOtherDevice(const cloud_backup::CloudBackupSnapshot& snapshot,
                                   const QString& deviceName = QStringLiteral("other-device"));
     qint64 deleteFromOtherDevice(const QString& workId);
+    // Records of the work come without their manifest and objects, so without a size.
+    void withholdSize(const QString& workId, bool withheld = true);
+    // The commit time its records give from now on.
+    void setCommittedAt(const QString& workId, const QDateTime& at);
 
     // ---- what it holds and saw (the primary account unless told) ----
     QList<LoggedRequest> log() const;

@@ -1,6 +1,7 @@
 #include "fake_quillory_server.h"
 
 #include <QHash>
+#include <QTest>
 #include <QMutex>
 #include <QUrlQuery>
 
@@ -12,6 +13,8 @@ namespace quillory::test {
 struct FakeQuilloryServer::Queues {
     QMutex mutex;
     std::map<std::pair<QString, QString>, std::deque<Reply>> replies;
+    std::map<std::pair<QString, QString>, Responder> responders;
+    std::map<std::pair<QString, QString>, int> calls;
 };
 
 namespace {
@@ -42,27 +45,55 @@ QString FakeQuilloryServer::apiBaseUrl() const {
 }
 
 void FakeQuilloryServer::enqueue(const QString& method, const QString& path, Reply reply) {
-    bool firstForRoute = false;
     {
         QMutexLocker lock(&queues_->mutex);
-        auto [entry, inserted] = queues_->replies.try_emplace({method, path});
-        entry->second.push_back(std::move(reply));
-        firstForRoute = inserted;
+        queues_->replies[{method, path}].push_back(std::move(reply));
     }
-    if (!firstForRoute) {
-        return;
+    ensureRoute(method, path);
+}
+
+void FakeQuilloryServer::respond(const QString& method, const QString& path, Responder responder) {
+    {
+        QMutexLocker lock(&queues_->mutex);
+        queues_->responders[{method, path}] = std::move(responder);
+    }
+    ensureRoute(method, path);
+}
+
+void FakeQuilloryServer::ensureRoute(const QString& method, const QString& path) {
+    {
+        QMutexLocker lock(&queues_->mutex);
+        if (!queues_->calls.try_emplace({method, path}, 0).second) {
+            return;
+        }
     }
     server_.route(method, basePath() + path, [queues = queues_, key = std::pair{method, path}](
-                                                 const LocalHttpServer::Request&) {
-        QMutexLocker lock(&queues->mutex);
-        std::deque<Reply>& pending = queues->replies[key];
-        if (pending.empty()) {
-            return answer(404, QByteArrayLiteral("{\"error\":\"no_scripted_reply\"}"));
+                                                 const LocalHttpServer::Request& raw) {
+        Responder responder;
+        int call = 0;
+        {
+            QMutexLocker lock(&queues->mutex);
+            call = ++queues->calls[key];
+            std::deque<Reply>& pending = queues->replies[key];
+            if (!pending.empty()) {
+                Reply next = std::move(pending.front());
+                pending.pop_front();
+                return next;
+            }
+            const auto found = queues->responders.find(key);
+            if (found == queues->responders.end()) {
+                return answer(404, QByteArrayLiteral("{\"error\":\"no_scripted_reply\"}"));
+            }
+            responder = found->second;
         }
-        Reply next = std::move(pending.front());
-        pending.pop_front();
-        return next;
+        // Outside the lock: a responder may script more replies.
+        return responder(fakeQuilloryRequest(raw), call);
     });
+}
+
+bool FakeQuilloryServer::waitForRequests(const QString& method, const QString& path, int n,
+                                         std::chrono::milliseconds limit) const {
+    return QTest::qWaitFor([&] { return requestsTo(method, path).size() >= n; }, int(limit.count()));
 }
 
 void FakeQuilloryServer::servePrefix(const QString& method, const QString& prefix, Handler handler) {

@@ -25,6 +25,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,17 @@ public:
     // Queues a reply for the method and the path under the base. A route
     // whose queue is empty, and any route never scripted, answers 404.
     void enqueue(const QString& method, const QString& path, Reply reply);
+
+    // Answers the route once its queue is empty, with the request and its
+    // call number on the route (1 for the first request, scripted replies
+    // counted too): a test answers by what the request names. Runs on the
+    // server's thread; replaces an earlier responder of the route.
+    using Responder = std::function<Reply(const Request&, int callNumber)>;
+    void respond(const QString& method, const QString& path, Responder responder);
+    // Keeps the event loop running until n requests reached the route, up
+    // to the limit; false when they did not come.
+    bool waitForRequests(const QString& method, const QString& path, int n,
+                         std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
     // Every request in arrival order, unscripted ones included.
     QList<Request> requests() const;
@@ -121,6 +133,8 @@ public:
     int heldCount() const { return server_.heldCount(); }
 
 private:
+    void ensureRoute(const QString& method, const QString& path);
+
     struct Queues;
     std::shared_ptr<Queues> queues_;
     LocalHttpServer server_;  // last, so it stops before the queues go

@@ -10,6 +10,7 @@
 #include "shared/assets/app_asset_store.h"
 #include "task_runner.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 
 #include <cmath>
 
@@ -31,6 +33,21 @@ appearance::RuntimeFontLoader& productFontLoader() {
     static appearance::AppFontCatalog catalog(assets);
     static appearance::RuntimeFontLoader loader(catalog, assets);
     return loader;
+}
+
+// Waits for the window's entrances and fades to end, so a picture or a
+// contrast reading never catches a panel half faded in on a slow machine.
+// Endless animations (spinners, cursors) are not waited for.
+void waitForFiniteAnimations(QWidget& widget) {
+    QWidget* window = widget.window();
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [window] {
+            for (const QAbstractAnimation* animation : window->findChildren<QAbstractAnimation*>()) {
+                if (animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0) return false;
+            }
+            return true;
+        },
+        5000);
 }
 
 double channelLuminance(int value) {
@@ -90,6 +107,7 @@ QImage renderAt(QWidget& widget, qreal devicePixelRatio) {
 }
 
 QString saveProductScreenshot(QWidget& widget, const QString& name) {
+    waitForFiniteAnimations(widget);
     const QString path = screenshotPath(name + QStringLiteral(".png"));
     renderAt(widget, 1).save(path);
     renderAt(widget, 2).save(screenshotPath(name + QStringLiteral("@2x.png")));
@@ -128,6 +146,7 @@ double buttonTextContrast(QAbstractButton& button) {
 }
 
 QStringList illegibleButtons(QWidget& root, double minimumRatio) {
+    waitForFiniteAnimations(root);
     QStringList problems;
     const QList<QAbstractButton*> buttons = root.findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {

@@ -25,6 +25,8 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/story_graph_view_registry.h"
 #include "features/story/presentation/chapter_detail_sheet.h"
+#include "features/story_bible/presentation/foreshadowing_board_page.h"
+#include "features/library/presentation/library_ai_workbench.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
 #include "platform/preferences/preference_store.h"
@@ -198,6 +200,14 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
         };
     }
     inputs.services.graphPages = desktopGraphPageBuilder(registry);
+    inputs.services.aiWorkbench = libraryAiWorkbenchServices(*registry);
+    if (registry->contains<story::StoryWorkspaceRepository>()) {
+        inputs.services.foreshadowingBoard = [registry](QString workId, QWidget* parent) -> QWidget* {
+            story_bible::ForeshadowingBoardPageInputs board = foreshadowingBoardInputs(*registry, std::move(workId));
+            board.embedded = true;
+            return new story_bible::ForeshadowingBoardPage(std::move(board), parent);
+        };
+    }
     inputs.content = desktopShellContentBuilders(registry, std::move(modules), texts);
     inputs.home = desktopShellHomeInputs(view, registry);
     inputs.settings = registry->find<settings::AppSettingsNotifier>();

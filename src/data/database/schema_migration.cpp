@@ -1,6 +1,7 @@
 #include "data/database/schema_migration.h"
 
 #include "data/database/database_error.h"
+#include "data/database/reader_annotation_rows_move.h"
 #include "data/database/sql_connection.h"
 #include "data/database/table_indexes.h"
 #include "data/database/tables.h"
@@ -25,6 +26,11 @@ UpgradeAction addColumn(const char* table, const char* column, const char* defin
 // Skipped over a missing table, as the summary probe is: such a file still opens.
 UpgradeAction createIndex(const char* table, const char* index) {
     return {UpgradeAction::Kind::CreateIndex, QString::fromLatin1(table), QString::fromLatin1(index), {}, true};
+}
+
+// Over a file without the source table there is nothing to move.
+UpgradeAction moveRows(const char* fromTable, void (*move)(SqlConnection&)) {
+    return {UpgradeAction::Kind::MoveRows, QString::fromLatin1(fromTable), {}, {}, true, move};
 }
 
 UpgradeAction drop(const char* table) {
@@ -111,11 +117,21 @@ std::vector<UpgradeStep> buildSteps() {
                       createIndex("story_suggestions", "story_suggestions_by_work"),
                       createIndex("story_suggestions", "story_suggestions_by_chapter"),
                       createIndex("story_content_snapshots", "story_content_snapshots_by_chapter")}});
+    steps.push_back({18,
+                     kAny,
+                     17,
+                     {create("reader_annotations"), createIndex("reader_annotations", "reader_annotations_by_work"),
+                      moveRows("app_settings_entries", moveReaderAnnotationsToRows)},
+                     true});
     return steps;
 }
 
 void runAction(SqlConnection& connection, const UpgradeAction& action) {
     if (action.onlyIfTableExists && !tableExists(connection, action.table)) {
+        return;
+    }
+    if (action.kind == UpgradeAction::Kind::MoveRows) {
+        action.move(connection);
         return;
     }
     connection.execute(action.sql());
@@ -138,6 +154,8 @@ QString UpgradeAction::sql() const {
                 }
             }
             throw DatabaseError(QStringLiteral("schema_unknown_index"), QStringLiteral("No index ") + column);
+        case Kind::MoveRows:
+            return {};
     }
     return {};
 }
@@ -184,7 +202,7 @@ void upgradeSchema(SqlConnection& connection, int from, int to) {
 
 int oldestVersionWithCurrentRows() {
     const auto onlyIndexes = [](const UpgradeStep& step) {
-        return std::all_of(step.actions.begin(), step.actions.end(), [](const UpgradeAction& action) {
+        return step.worksRowsUnchanged || std::all_of(step.actions.begin(), step.actions.end(), [](const UpgradeAction& action) {
             return action.kind == UpgradeAction::Kind::CreateIndex;
         });
     };

@@ -14,7 +14,7 @@ namespace quillory::database {
 
 class SqlConnection;
 
-inline constexpr int kSchemaVersion = 17;
+inline constexpr int kSchemaVersion = 18;
 
 struct MigrationStrategy {
     std::function<void(SqlConnection&)> onCreate;
@@ -32,13 +32,16 @@ struct UpgradeAction {
         AddColumn,    // "ALTER TABLE <table> ADD COLUMN <column> <definition>"
         DropTable,    // "DROP TABLE IF EXISTS <table>"
         CreateIndex,  // the index named `column` of allIndexes(), "IF NOT EXISTS"
+        MoveRows,     // `move`: rows carried from one table into another; no SQL of its own
     };
     Kind kind;
     QString table;
     QString column;
     QString definition;
-    // AddColumn and CreateIndex: skipped when the table is missing.
+    // AddColumn, CreateIndex and MoveRows: skipped when the table is missing.
     bool onlyIfTableExists = false;
+    // MoveRows: the statements that carry the rows out of `table`.
+    void (*move)(SqlConnection&) = nullptr;
 
     QString sql() const;
 };
@@ -49,6 +52,9 @@ struct UpgradeStep {
     int minFrom;
     int maxFrom;
     std::vector<UpgradeAction> actions;
+    // Set on a step that touches no table a works backup holds (only the
+    // reading state's own rows), so that backup's rows keep their shape.
+    bool worksRowsUnchanged = false;
 
     bool appliesTo(int from) const { return from >= minFrom && from <= maxFrom; }
 };
@@ -66,8 +72,8 @@ void createAllTables(SqlConnection& connection);
 void upgradeSchema(SqlConnection& connection, int from, int to);
 
 // The oldest version whose files hold the rows of the current one: the
-// later steps only add indexes, so a works backup of that version or newer
-// restores rows of exactly today's shape.
+// later steps only add indexes or leave the works' tables alone, so a works
+// backup of that version or newer restores rows of exactly today's shape.
 int oldestVersionWithCurrentRows();
 
 // Reads the recorded version and, when it is not the current one, runs the

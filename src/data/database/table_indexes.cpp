@@ -32,6 +32,8 @@ constexpr TableIndex kSecondaryIndexes[] = {
     {"story_suggestions_by_chapter", "story_suggestions", "\"chapter_id\", \"context_hash\""},
     // A chapter's history, newest first.
     {"story_content_snapshots_by_chapter", "story_content_snapshots", "\"chapter_id\", \"created_at\""},
+    // A work's reader annotations, newest updated first.
+    {"reader_annotations_by_work", "reader_annotations", "\"work_id\", \"updated_at\""},
 };
 
 }  // namespace

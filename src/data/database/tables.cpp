@@ -41,6 +41,8 @@ QUILLORY_DB_DEFINE_TABLE(StoryPublishedUnit, StoryPublishedUnitsCompanion, "stor
                          QUILLORY_DB_STORY_PUBLISHED_UNITS_COLUMNS)
 QUILLORY_DB_DEFINE_READ_ONLY_TABLE(StoryPublishedAsset, "story_published_assets", "id",
                                    QUILLORY_DB_STORY_PUBLISHED_ASSETS_COLUMNS)
+QUILLORY_DB_DEFINE_TABLE(ReaderAnnotationRow, ReaderAnnotationRowsCompanion, "reader_annotations", "key",
+                         QUILLORY_DB_READER_ANNOTATIONS_COLUMNS)
 
 const std::vector<const TableInfo*>& allTables() {
     static const std::vector<const TableInfo*> tables{
@@ -63,6 +65,7 @@ const std::vector<const TableInfo*>& allTables() {
         &StoryPublishedRevision::table(),
         &StoryPublishedUnit::table(),
         &StoryPublishedAsset::table(),
+        &ReaderAnnotationRow::table(),
     };
     return tables;
 }

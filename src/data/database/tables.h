@@ -1,5 +1,5 @@
 #pragma once
-// The 19 tables of the local database, each declared once as a column list:
+// The 20 tables of the local database, each declared once as a column list:
 // X(field, "sql_name", Type, default literal, references). From that list come
 // the row record (a plain struct, fields in column order), the value set for
 // writes (a "...Companion" whose slots are absent unless given; build it with
@@ -311,6 +311,20 @@ QUILLORY_DB_DECLARE_TABLE(StoryPublishedUnit, StoryPublishedUnitsCompanion,
     X(createdAt, "created_at", Integer, nullptr, nullptr)
 
 QUILLORY_DB_DECLARE_READ_ONLY_TABLE(StoryPublishedAsset, QUILLORY_DB_STORY_PUBLISHED_ASSETS_COLUMNS)
+
+// reader_annotations: primary key key, the work id, U+001F and the
+// annotation id (ids are unique within their work only; no work id holds
+// U+001F). One row per annotation, its stored JSON form in annotation_json.
+#define QUILLORY_DB_READER_ANNOTATIONS_COLUMNS(X)                   \
+    X(key, "key", Text, nullptr, nullptr)                           \
+    X(workId, "work_id", Text, nullptr, nullptr)                    \
+    X(annotationId, "annotation_id", Text, nullptr, nullptr)        \
+    X(chapterId, "chapter_id", Text, "''", nullptr)                 \
+    X(annotationJson, "annotation_json", Text, nullptr, nullptr)    \
+    X(updatedAt, "updated_at", Integer, nullptr, nullptr)
+
+QUILLORY_DB_DECLARE_TABLE(ReaderAnnotationRow, ReaderAnnotationRowsCompanion,
+                          QUILLORY_DB_READER_ANNOTATIONS_COLUMNS)
 
 // The tables in creation order.
 const std::vector<const TableInfo*>& allTables();

@@ -82,6 +82,9 @@ public:
                             PhotoServiceEndpoints endpoints = {});
 
     bool isConfigured(PhotoProvider provider) const;
+    // The keys are settings: a change applies from the next request on.
+    const PhotoServiceKeys& keys() const { return keys_; }
+    void setKeys(PhotoServiceKeys keys) { keys_ = std::move(keys); }
     QUrl searchUrl(PhotoProvider provider, const QString& query, int page) const;
 
     // Throws PhotoSearchError: NotConfigured without a key (nothing is sent),

@@ -223,11 +223,17 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::ruler, "straighten"},
     RoleName{AppIconRole::rotateRight, "rotate_right"},
     RoleName{AppIconRole::radioUnchecked, "radio_button_unchecked"},
+    RoleName{AppIconRole::radioChecked, "radio_button_checked"},
     RoleName{AppIconRole::update, "update"},
     RoleName{AppIconRole::block, "block"},
     RoleName{AppIconRole::timeline, "timeline"},
     RoleName{AppIconRole::analytics, "analytics"},
     RoleName{AppIconRole::verified, "verified"},
+    RoleName{AppIconRole::inbox, "inbox"},
+    RoleName{AppIconRole::checklist, "checklist"},
+    RoleName{AppIconRole::hourglassEmpty, "hourglass_empty"},
+    RoleName{AppIconRole::sync, "sync"},
+    RoleName{AppIconRole::cancelOutline, "highlight_off"},
 };
 
 constexpr std::array kRoles = [] {

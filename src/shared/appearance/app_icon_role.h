@@ -210,12 +210,20 @@ enum class AppIconRole {
     ruler,
     rotateRight,
     radioUnchecked,
+    radioChecked,
     update,
     block,
     timeline,
     // Chapter analysis states
     analytics,
     verified,
+    // The AI inbox
+    inbox,
+    checklist,
+    // The analysis history's run states
+    hourglassEmpty,
+    sync,
+    cancelOutline,
 };
 
 }  // namespace quillory::appearance

@@ -1,7 +1,10 @@
 #include "shared/controls/app_glass_surface.h"
 
 #include "shared/appearance/app_chrome_metrics.h"
+#include "shared/controls/shared_app_bar_back_button.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -168,6 +171,29 @@ AppGlassAppBar::AppGlassAppBar(QWidget* appBar, QWidget* parent) : AppGlassSurfa
 double glassTopBarOffset(const GlassTopBarInsets& insets) {
     const double toolbar = insets.themeToolbarHeight.value_or(appearance::AppChromeMetrics::current().topBarHeight);
     return std::max(insets.topInset, toolbar + insets.unreducedTopInset);
+}
+
+AppGlassAppBar* titledGlassAppBar(const QString& title, std::function<void()> onBack, const TitledAppBarNames& names) {
+    auto* row = new QWidget;
+    row->setFixedHeight(int(std::lround(glassTopBarOffset({}))));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 16, 0);
+    layout->setSpacing(8);
+    if (onBack) {
+        auto* back = new SharedAppBarBackButton(std::move(onBack));
+        back->setObjectName(names.back);
+        layout->addWidget(back, 0, Qt::AlignVCenter);
+    } else {
+        layout->addSpacing(12);
+    }
+    auto* label = new QLabel(title);
+    label->setObjectName(names.title);
+    label->setProperty("appText", QStringLiteral("titleMedium"));
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label, 1, Qt::AlignVCenter);
+    auto* bar = new AppGlassAppBar(row);
+    bar->setObjectName(names.bar);
+    return bar;
 }
 
 }  // namespace quillory::controls

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <QString>
+
+#include <functional>
 #include <optional>
 
 namespace quillory::controls {
@@ -46,6 +49,17 @@ class AppGlassAppBar : public AppGlassSurface {
 public:
     explicit AppGlassAppBar(QWidget* appBar, QWidget* parent = nullptr);
 };
+
+// The object names of a titled bar's parts.
+struct TitledAppBarNames {
+    QString bar;
+    QString back;
+    QString title;
+};
+
+// A page's glass bar: a back button when onBack is given (a page that can
+// go back), then its title.
+AppGlassAppBar* titledGlassAppBar(const QString& title, std::function<void()> onBack, const TitledAppBarNames& names);
 
 struct GlassTopBarInsets {
     double topInset = 0;            // the view's current top inset

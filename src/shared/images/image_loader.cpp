@@ -15,10 +15,21 @@
 
 namespace quillory::images {
 
+// Rings once, when its load settles. Joiners wait on it rather than on the
+// loader's loadSettled: that one fires for every address, and a joiner woken
+// by one queued call could be woken again by the next after it went on.
+class PendingLoadNotice final : public QObject {
+    Q_OBJECT
+
+Q_SIGNALS:
+    void settled();
+};
+
 struct ImageLoader::PendingLoad {
     std::optional<QImage> image;
     QString failure;
     bool settled = false;
+    PendingLoadNotice notice;
 };
 
 namespace {
@@ -108,14 +119,15 @@ QCoro::Task<QImage> ImageLoader::load(QString address) {
         }
         pending_.remove(address);
         pending->settled = true;
+        Q_EMIT pending->notice.settled();
         Q_EMIT loadSettled(address);
         if (pending->image) {
             Q_EMIT imageLoaded(address);
         }
     } else {
-        while (!pending->settled) {
-            auto nextSettled = qCoro(this, &ImageLoader::loadSettled);
-            co_await nextSettled;
+        if (!pending->settled) {
+            auto settling = qCoro(&pending->notice, &PendingLoadNotice::settled);
+            co_await settling;
         }
     }
     if (!pending->image) {
@@ -172,4 +184,5 @@ QCoro::Task<QByteArray> ImageLoader::download(QString address) {
 
 }  // namespace quillory::images
 
+#include "image_loader.moc"
 #include "moc_image_loader.cpp"

@@ -2,8 +2,12 @@
 // One row of a tree workspace's display-settings sheet: the label in the
 // medium label style and, 6 below, its segmented choice aligned left.
 
+#include <QList>
 #include <QWidget>
 
+#include <utility>
+
+class QButtonGroup;
 class QLabel;
 
 namespace quillory::tree_canvas {
@@ -24,5 +28,9 @@ private:
     QLabel* label_;
     QWidget* control_;
 };
+
+// The row's usual control: one choice among several, as joined checkable
+// buttons (object name, label) whose group ids count from 0 in order.
+QWidget* segmentedChoice(QButtonGroup* group, const QList<std::pair<QString, QString>>& choices, QWidget* parent);
 
 }  // namespace quillory::tree_canvas

@@ -18,6 +18,7 @@
 #include "features/cloud_backup/data/cloud_backup_network_preferences.h"
 #include "features/cloud_backup/data/cloud_backup_remote_repository.h"
 #include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/cloud_backup/presentation/cloud_space_page.h"
 #include "features/cover/data/cover_file_storage.h"
 #include "features/library/presentation/library_work_cloud_badge.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -60,6 +61,25 @@ private Q_SLOTS:
             sections << section.id;
         }
         QVERIFY2(sections.contains(QStringLiteral("cloud_backup")), qPrintable(sections.join(u',')));
+        // The cloud space route builds its page, listing the work of "workId" first.
+        CloudBackupAppModule module(cloudBackupModuleServices());
+        const std::vector<AppRouteSpec> routes = module.buildRoutes(*services);
+        const auto space = std::find_if(routes.cbegin(), routes.cend(),
+                                        [](const AppRouteSpec& route) { return route.name == u"cloud-space"; });
+        QVERIFY(space != routes.cend());
+        QVERIFY(space->available);
+        QCOMPARE(space->path, QStringLiteral("/cloud-space"));
+        {
+            const AppRouteState state{QStringLiteral("/cloud-space?workId=w"), QStringLiteral("/cloud-space"),
+                                      QStringLiteral("cloud-space"), {}, {{QStringLiteral("workId"), QStringLiteral("w")}}};
+            QWidget parent;
+            QWidget* page = space->builder(AppRouteBuildContext{&parent, *services, state});
+            QVERIFY(qobject_cast<cloud_backup::CloudSpacePage*>(page) != nullptr);
+            QCOMPARE(page->parent(), &parent);
+        }
+        // Without the engine there is no such route.
+        AppServiceRegistry bare;
+        for (const AppRouteSpec& route : module.buildRoutes(bare)) QVERIFY(route.name != u"cloud-space");
         // Signed out, the coordinator refuses the screens' operations.
         try {
             quillory::test::run(services->get<cloud_backup::CloudBackupCoordinator>()->enable(QStringLiteral("w")));

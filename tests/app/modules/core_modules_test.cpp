@@ -12,6 +12,7 @@
 #include "app/modular/modules/library_route_arguments.h"
 #include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/settings_app_module.h"
+#include "platform/photos/online_photo_search.h"
 #include "app/modular/modules/user_app_module.h"
 #include "app/platform/app_hotkey_registry.h"
 #include "app/router/app_route_redirect.h"
@@ -197,6 +198,8 @@ private Q_SLOTS:
         auto registry = shellRegistry(profile);
         SettingsAppModule settings;
         quillory::test::run(settings.registerServices(*registry));
+        // The one photo search, for every screen that offers it.
+        QVERIFY(registry->contains<platform::OnlinePhotoSearchClient>());
         const auto db = registry->get<database::AppDatabase>();
         const settings::AppSettingsState state =
             quillory::test::run(registry->get<settings::AppSettingsRepository>()->load());
@@ -205,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(db->isClosed());
 
         const std::vector<AppSettingsContribution> sections = settings.buildSettingsContributions(*registry);
-        QCOMPARE(sections.size(), std::size_t{1});
+        QCOMPARE(sections.size(), std::size_t{2});
         QCOMPARE(sections[0].id, QStringLiteral("ai.module"));
         QCOMPARE(sections[0].group, AppSettingsGroup::Modules);
         QCOMPARE(sections[0].order, 105);
@@ -213,6 +216,10 @@ private Q_SLOTS:
         QCOMPARE(itemLine(sections[0]),
                  QStringList({"ai.settings|settingsAiModuleTitle|settingsAiModuleDescription|"
                               "auto_awesome|ai-prompt"}));
+        QCOMPARE(sections[1].group, AppSettingsGroup::Workspace);
+        QCOMPARE(itemLine(sections[1]),
+                 QStringList({"photo_search.keys|photoSearchSettingsTitle|photoSearchSettingsSubtitle|"
+                              "photo_library|settings-photo-search"}));
     }
 
     void libraryRouteParameters_data() {
@@ -282,11 +289,11 @@ private Q_SLOTS:
     void libraryRoutesWithoutAWorkspaceLeaveTheBondRoutesOut() {
         LibraryAppModule library;
         AppServiceRegistry registry;
-        QCOMPARE(library.buildRoutes(registry).size(), std::size_t{19});
+        QCOMPARE(library.buildRoutes(registry).size(), std::size_t{21});
         registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>(
             LibraryWorkspaceCapability{false, LibraryWorkspaceCapability::kStoreUnavailable}));
         const std::vector<AppRouteSpec> routes = library.buildRoutes(registry);
-        QCOMPARE(routes.size(), std::size_t{16});
+        QCOMPARE(routes.size(), std::size_t{18});
         QCOMPARE(routes[11].name, QStringLiteral("library-foreshadowing"));
         QCOMPARE(routes[12].name, QStringLiteral("library-character-library"));
     }

@@ -11,6 +11,8 @@
 #include "app/modular/default_app_registry.h"
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/modular/modules/cover_route_arguments.h"
+#include "features/cover/domain/cover_collection_kind.h"
+#include "features/cover/presentation/collection/cover_collection_page.h"
 #include "app/modular/modules/invite_route_arguments.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/message_route_arguments.h"
@@ -180,6 +182,31 @@ private Q_SLOTS:
         }
     }
 
+    void coverCollectionsOfAWorkShowTheirCatalogue_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pictures") << "/collection-picture?workId=w1" << "picture";
+        QTest::newRow("colours") << "/collection-color?workId=w1" << "color";
+        QTest::newRow("fonts") << "/collection-font?workId=w1" << "font";
+        QTest::newRow("icons") << "/collection-icon?workId=w1" << "icon";
+        QTest::newRow("layouts") << "/collection-layout?workId=w1" << "layout";
+    }
+    void coverCollectionsOfAWorkShowTheirCatalogue() {
+        QFETCH(QString, location);
+        QFETCH(QString, kind);
+        DefaultTable shell;
+        const std::optional<AppRouteMatch> match = shell.table->match(AppLocation::parse(location));
+        QVERIFY(match.has_value());
+        QWidget parent;
+        QWidget* built = match->entry->route.builder(AppRouteBuildContext{&parent, shell.registry, match->state});
+        auto* page = qobject_cast<quillory::cover::CoverCollectionPage*>(built);
+        QVERIFY(page != nullptr);
+        QCOMPARE(quillory::cover::coverCollectionKindName(page->kind()), kind);
+        // The table's repository is empty: the page says the work cannot be read.
+        QTRY_VERIFY(!page->state().loading);
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("cover-collection-load-failed"))->isVisibleTo(page));
+    }
+
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
         const QStringList admin{"call-admin-console",
@@ -338,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font?workId=w7"))),
                  QStringLiteral("w7"));
         QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font"))), QString());
-        QCOMPARE(coverCollectionTitleKey(CoverCollectionKind::Font),
+        QCOMPARE(quillory::cover::coverCollectionTitleKey(quillory::cover::CoverCollectionKind::font),
                  QStringLiteral("coverRouteCollectionFontTitle"));
 
         const ReaderRouteArguments local = ReaderRouteArguments::forLocalChapter(

@@ -8,7 +8,12 @@
 #include "open_panel.h"
 #include "task_runner.h"
 #include "tour_fixture.h"
+#include "tour_ai_review_steps.h"
+#include "tour_reader_marks.h"
+#include "tour_story_seed.h"
 
+#include "features/cover/presentation/collection/cover_collection_page.h"
+#include "features/cover/presentation/collection/cover_collection_tiles.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
@@ -20,22 +25,39 @@
 #include "features/library/domain/nouvra_work.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_chrome.h"
+#include "features/reader/presentation/reader_drawer.h"
+#include "features/reader/presentation/reader_slide_drawer.h"
 #include "features/reader/presentation/reader_content_view.h"
 #include "features/reader/presentation/reader_paged_chapter_view.h"
 #include "features/reader/presentation/reader_page.h"
+#include "features/reader/presentation/reader_quick_typeset_sheet.h"
 #include "features/library/presentation/library_character_edit_page.h"
+#include "features/library/presentation/library_character_batch_create_page.h"
+#include "features/library/presentation/library_character_create_page.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
+#include "features/story_bible/presentation/foreshadowing_board_page.h"
+#include "features/story_bible/presentation/character_grid_list.h"
+#include "features/story_bible/presentation/library_events_page.h"
+#include "features/story_bible/presentation/story_character_preview_sheet.h"
+#include "features/story_bible/presentation/story_character_autofill_sheet.h"
+#include "features/story_bible/presentation/story_character_batch_generate_editor.h"
+#include "features/story/data/story_suggestion_store.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
+#include "features/library/presentation/library_ai_workbench.h"
+#include "features/library/presentation/library_ai_workbench_graph_health_tab.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
+#include "features/ai/presentation/ai_prompt_config_page.h"
+#include "features/ai/presentation/ai_settings_group_view.h"
 #include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/editor/presentation/novel_ai_menu.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
+#include "features/settings/presentation/photo_search_settings_page.h"
 #include "features/settings/presentation/feedback_center_section.h"
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/presentation/settings_feedback_reward_section.h"
@@ -357,6 +379,50 @@ private Q_SLOTS:
                               Qt::LeftButton);
             QTRY_VERIFY(!frame->activePanel().has_value());
             QTRY_VERIFY(frame->findChild<library::LibraryGraphPage*>() == nullptr);
+
+            // The sample's threads in the foreshadowing panel, then its plot events in the workbench panel.
+            test::seedSampleStoryThreads(*sampleSpace->storyRepository(), sampleId);
+            QCoro::Task<void> board = frame->openPanel(desktop::DesktopWorkPanel::foreshadowing);
+            story_bible::ForeshadowingBoardPage* boardPanel = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (boardPanel = frame->findChild<story_bible::ForeshadowingBoardPage*>()) != nullptr &&
+                    !boardPanel->state().loading && boardPanel->state().data.has_value(),
+                30000);
+            QVERIFY(!boardPanel->state().data->findings.empty());
+            QTRY_VERIFY(board.isReady());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("06c-sample-foreshadowing-panel"));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            frame->closePanel();
+            QTRY_VERIFY(!frame->activePanel().has_value());
+
+            QCoro::Task<void> workbench = frame->openPanel(desktop::DesktopWorkPanel::aiWorkbench);
+            library::LibraryAiWorkbenchPanel* workbenchPanel = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((workbenchPanel = frame->findChild<library::LibraryAiWorkbenchPanel*>()) != nullptr &&
+                                         workbenchPanel->body() != nullptr,
+                                     15000);
+            workbenchPanel->body()->selectTab(library::LibraryAiWorkbenchBody::kEventsTabKey);
+            story_bible::LibraryEventsPage* events = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((events = workbenchPanel->findChild<story_bible::LibraryEventsPage*>()) != nullptr &&
+                                         !events->isLoading() && events->events()->rowCount() == 3,
+                                     15000);
+            QTRY_VERIFY(workbench.isReady());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("06d-sample-plot-events"));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            // The health check runs over the sample novel's own story data.
+            workbenchPanel->body()->selectTab(library::LibraryAiWorkbenchBody::kHealthTabKey);
+            auto* health = workbenchPanel->findChild<library::LibraryAiWorkbenchGraphHealthTab*>();
+            QVERIFY(health != nullptr);
+            QTRY_COMPARE_WITH_TIMEOUT(health->state(), library::LibraryAiWorkbenchGraphHealthTab::State::Reported, 15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("06e-sample-graph-health"));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            // The pending-review and history tabs embed the inbox and the history of the sample.
+            test::showAiReviewTabs(product, window, *workbenchPanel);
+            if (QTest::currentTestFailed()) return;
+            frame->closePanel();
+            QTRY_VERIFY(!frame->activePanel().has_value());
         }
         // The author's caret in the chapter, where the chords are pressed.
         product.find<editor::EditorShell>(QStringLiteral("chapterEditorShell"))
@@ -440,7 +506,9 @@ private Q_SLOTS:
             {"/settings/group/workspace", "app-settings-page"},
             {"/new-work/long-novel", "library-new-work-page"},
             {"/user/profile", "user-profile-page"},
-            {"/user/legacy-card", "legacy-user-card-page"}};
+            {"/user/legacy-card", "legacy-user-card-page"},
+            // A guest meets the sign-in prompt.
+            {"/cloud-space", "cloud-space-page"}};
         int number = 10;
         for (const auto& [location, name] : listPages) {
             product.root().router()->go(QString::fromLatin1(location));
@@ -538,6 +606,72 @@ private Q_SLOTS:
         seen = product.step(window, QStringLiteral("%1-cover-settings").arg(number++));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
+        // The AI settings from their item on the settings page: each group, then the whole-book tab.
+        {
+            product.root().router()->go(QStringLiteral("/settings"));
+            QWidget* item = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((item = product.find<QWidget>(
+                                          QStringLiteral("settings-nav-shortcut.ai.module.ai.settings"))) != nullptr,
+                                     15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(item, Qt::LeftButton);
+            ai::AiPromptConfigPage* aiPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (aiPage = product.find<ai::AiPromptConfigPage>(QStringLiteral("ai-prompt-config-page"))) != nullptr &&
+                    !aiPage->isLoading(),
+                15000);
+            QCOMPARE(product.root().router()->currentPath(), QStringLiteral("/settings/ai-prompt"));
+            const auto showGroup = [&](int group, const QString& picture) {
+                QTRY_COMPARE(aiPage->currentGroup(), group);
+                QTRY_VERIFY(product.pagesAtRest());
+                QTRY_VERIFY(!aiPage->groupView(group)->isFading());
+                seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(picture));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            };
+            for (int group = 0; group < 6; ++group) {
+                QTest::mouseClick(aiPage->findChild<QAbstractButton*>(
+                                      QStringLiteral("ai-prompt-config-group-tab-%1").arg(group)),
+                                  Qt::LeftButton);
+                showGroup(group, QStringLiteral("ai-prompt-group-%1").arg(group));
+                if (QTest::currentTestFailed()) return;
+            }
+            QTest::mouseClick(aiPage->findChild<QAbstractButton*>(QStringLiteral("ai-prompt-config-group-tab-1")),
+                              Qt::LeftButton);
+            QTest::mouseClick(
+                aiPage->findChild<QAbstractButton*>(QStringLiteral("ai-prompt-config-action-tab-wholeBookOverview")),
+                Qt::LeftButton);
+            QTRY_COMPARE(aiPage->groupView(1)->currentContent()->objectName(),
+                         QStringLiteral("ai-whole-book-analysis-tab"));
+            showGroup(1, QStringLiteral("ai-prompt-whole-book"));
+            if (QTest::currentTestFailed()) return;
+        }
+        // The photo services' keys, by their route.
+        product.root().router()->go(QStringLiteral("/settings/photo-search"));
+        settings::PhotoSearchSettingsPage* photoSearch = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((photoSearch = product.find<settings::PhotoSearchSettingsPage>(
+                                      QStringLiteral("photo-search-settings-page"))) != nullptr &&
+                                     photoSearch->findChild<QPushButton*>(QStringLiteral("photo-search-save"))->isEnabled(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("%1-settings-photo-search").arg(number++));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // The picture and colour collections of the work written above, by their routes.
+        for (const char* kind : {"picture", "color"}) {
+            product.root().router()->go(
+                QStringLiteral("/collection-%1?workId=%2").arg(QString::fromLatin1(kind), work.id));
+            cover::CoverCollectionPage* collection = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (collection = product.find<cover::CoverCollectionPage>(QStringLiteral("cover-collection-page"))) !=
+                        nullptr &&
+                    cover::coverCollectionKindName(collection->kind()) == QString::fromLatin1(kind) &&
+                    !collection->state().loading && collection->catalogueLoaded(),
+                15000);
+            QTRY_COMPARE_WITH_TIMEOUT(collection->catalogue().previewsLoading(), 0, 15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-cover-collection-%2").arg(number++).arg(QString::fromLatin1(kind)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
         // The work page: writing and reading with the chapter in its list, then its plot and people.
         const std::pair<const char*, const char*> workSections[] = {
             {"", "library-work-page"},
@@ -559,6 +693,26 @@ private Q_SLOTS:
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The work's AI inbox with one pending suggestion, on its own route.
+        {
+            test::seedPendingSuggestion(*workspace, work.id, chapter.id);
+            product.root().router()->go(QStringLiteral("/library/work/%1/ai-inbox").arg(work.id));
+            QTRY_VERIFY_WITH_TIMEOUT(product.find<QWidget>(QStringLiteral("ai-inbox-list")) != nullptr, 15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-ai-inbox").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The work's analysis history with one finished whole-book run, on its own route.
+        {
+            test::seedFinishedAnalysisRun(*workspace, work.id);
+            product.root().router()->go(QStringLiteral("/library/work/%1/analysis-history").arg(work.id));
+            QTRY_VERIFY_WITH_TIMEOUT(product.find<QWidget>(QStringLiteral("analysis-history-list")) != nullptr, 15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-analysis-history").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
@@ -592,6 +746,23 @@ private Q_SLOTS:
                 30000);
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-library-graph").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+            // The foreshadowing card's more button opens the board on its own page.
+            product.root().router()->go(QStringLiteral("/library/work/%1?tab=design").arg(sampleId));
+            QAbstractButton* boardMore = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (boardMore = product.find<QAbstractButton>(QStringLiteral("work-foreshadowing-more"))) != nullptr, 15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(boardMore, Qt::LeftButton);
+            story_bible::ForeshadowingBoardPage* boardPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (boardPage = product.find<story_bible::ForeshadowingBoardPage>(
+                     QStringLiteral("foreshadowing-board-page"))) != nullptr &&
+                    !boardPage->state().loading && boardPage->state().data.has_value(),
+                30000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-foreshadowing").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
             const std::vector<library::NouvraChapter> sampleChapters = test::run(sampleSpace->listChapters(sampleId));
@@ -640,6 +811,36 @@ private Q_SLOTS:
             QTRY_COMPARE(readerPage->chrome().topBar()->shownProgress(), 1.0);
             seen = product.step(window, QStringLiteral("%1-reader-chrome").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            // The bottom bar's typesetting sheet over the page, in the reader's colours; a click outside closes it.
+            {
+                auto* typeset = readerPage->chrome().bottomBar()->findChild<QAbstractButton*>(
+                    QStringLiteral("reader-open-typeset"));
+                QVERIFY(typeset != nullptr);
+                typeset->click();
+                const QPointer<app::AppPanelLayer> sheet = test::waitForOpenPanel(product.window());
+                QVERIFY(sheet);
+                QTRY_VERIFY(sheet->findChild<reader::ReaderQuickTypesetSheet*>() != nullptr);
+                QTRY_VERIFY(sheet->findChild<reader::ReaderQuickTypesetSheet*>()->areFontOptionsReady());
+                seen = product.step(window, QStringLiteral("%1-reader-typeset-sheet").arg(number++));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+                sheet->dismiss();
+                QTRY_VERIFY(test::TourProduct::panelGone(sheet));
+            }
+            // The bottom bar's contents button slides the drawer in on the contents; Escape closes it.
+            {
+                auto* contents = readerPage->chrome().bottomBar()->findChild<QAbstractButton*>(
+                    QStringLiteral("reader-open-toc"));
+                QVERIFY(contents != nullptr);
+                contents->click();
+                QTRY_VERIFY(readerPage->slideDrawer() != nullptr);
+                QTRY_VERIFY(readerPage->drawer()->isVisible() && readerPage->drawer()->x() == 0);
+                seen = product.step(window, QStringLiteral("%1-reader-drawer").arg(number++));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+                QTest::keyClick(readerPage->slideDrawer(), Qt::Key_Escape);
+                QTRY_VERIFY(readerPage->slideDrawer() == nullptr);
+            }
+            seen = test::tourMarkTheReaderPage(product, window, *readerPage, number);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
             const QPointer<QWidget> shownReader(readerPage);
             QTest::keyClick(readerPage, Qt::Key_Escape);
             QTRY_VERIFY(shownReader.isNull() || !shownReader->isVisibleTo(&window));
@@ -647,6 +848,25 @@ private Q_SLOTS:
                                       sampleId))
                             .has_value());
             QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // A lead of the sample novel's people overview opens its preview.
+        {
+            product.root().router()->go(QStringLiteral("/library/work/%1?tab=characters").arg(sampleId));
+            story_bible::CharacterGridList* leads = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((leads = product.find<story_bible::CharacterGridList>(
+                                          QStringLiteral("work-tier-grid-lead"))) != nullptr,
+                                     15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(leads->viewport(), Qt::LeftButton, {}, leads->tileRect(0).center());
+            QPointer<app::AppPanelLayer> layer;
+            QTRY_VERIFY((layer = test::openPanel(window)) != nullptr);
+            QVERIFY(layer->findChild<story_bible::StoryCharacterPreviewSheet*>() != nullptr);
+            QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+            seen = product.step(window, QStringLiteral("%1-story-character-preview").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            layer->dismiss();
+            QTRY_VERIFY(test::TourProduct::panelGone(layer));
         }
 
         // A character of the sample novel in its edit form, by its route.
@@ -665,6 +885,65 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-library-character-edit").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // A new character of the sample novel by its route: the form, filled from the autofill sheet, stored.
+        {
+            story::StoryCharacterStore& characters = sampleSpace->storyRepository()->characters();
+            const std::size_t before = test::run(characters.listCharacterProfiles(sampleId)).size();
+            product.root().router()->push(QStringLiteral("/library/work/%1/characters/new").arg(sampleId));
+            library::LibraryCharacterCreatePage* createPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((createPage = product.find<library::LibraryCharacterCreatePage>(
+                                          QStringLiteral("library-character-create-page"))) != nullptr,
+                                     15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-character-create").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QTest::mouseClick(createPage->autofillButton(), Qt::LeftButton);
+            app::AppPanelLayer* autofillLayer = nullptr;
+            QTRY_VERIFY((autofillLayer = test::openPanel(window)) != nullptr);
+            story_bible::StoryCharacterAutofillView* autofill = nullptr;
+            QTRY_VERIFY((autofill = autofillLayer->findChild<story_bible::StoryCharacterAutofillView*>()) != nullptr);
+            // Without a reachable catalogue the proposal comes without an avatar.
+            QTRY_VERIFY_WITH_TIMEOUT(!autofill->isGenerating() && autofill->applyButton()->isEnabled(), 30000);
+            QTRY_VERIFY(autofillLayer->graphicsEffect() == nullptr && autofillLayer->card()->graphicsEffect() == nullptr);
+            seen = product.step(window, QStringLiteral("%1-story-character-autofill-sheet").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QString proposed = autofill->currentDraft()->name;
+            const QPointer<app::AppPanelLayer> shownAutofill(autofillLayer);
+            QTest::mouseClick(autofill->applyButton(), Qt::LeftButton);
+            QTRY_VERIFY(test::TourProduct::panelGone(shownAutofill));
+            QTRY_COMPARE(createPage->sheet()->nameField()->text(), proposed);
+            const QPointer<QWidget> shownCreate(createPage);
+            QTest::mouseClick(createPage->createButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(shownCreate.isNull() || !shownCreate->isVisibleTo(&window), 15000);
+            const std::vector<story::StoryCharacterProfile> after = test::run(characters.listCharacterProfiles(sampleId));
+            QCOMPARE(after.size(), before + 1);
+            QVERIFY(std::any_of(after.cbegin(), after.cend(), [&proposed](const story::StoryCharacterProfile& profile) {
+                return profile.name == proposed && profile.sourceType == QStringLiteral("batch_generated");
+            }));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // A generated batch for the sample novel by its route, stored with "Save All".
+        {
+            story::StoryCharacterStore& characters = sampleSpace->storyRepository()->characters();
+            const std::size_t before = test::run(characters.listCharacterProfiles(sampleId)).size();
+            product.root().router()->push(QStringLiteral("/library/work/%1/characters/batch-new").arg(sampleId));
+            library::LibraryCharacterBatchCreatePage* batchPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((batchPage = product.find<library::LibraryCharacterBatchCreatePage>(
+                                          QStringLiteral("library-character-batch-create-page"))) != nullptr,
+                                     15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!batchPage->editor()->isGenerating(), 30000);
+            QCOMPARE(batchPage->editor()->drafts().size(), std::size_t(4));
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-library-character-batch-create").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownBatch(batchPage);
+            QTest::mouseClick(batchPage->saveAllButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(shownBatch.isNull() || !shownBatch->isVisibleTo(&window), 15000);
+            QCOMPARE(test::run(characters.listCharacterProfiles(sampleId)).size(), before + 4);
+            QTRY_VERIFY(product.pagesAtRest());
         }
 
         // The sign-in pages and the account status page, as dialogs over the workspace; each closes again.

@@ -64,7 +64,7 @@ class DatabaseSchemaTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void aFreshFileHasTheTablesInOrderThenTheIndexesAndVersion17() {
+    void aFreshFileHasTheTablesInOrderThenTheIndexesAndVersion18() {
         TempDatabase temp;
         const SqlResult objects = run(temp.db->select(
             QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_autoindex_%' "
@@ -77,14 +77,14 @@ private Q_SLOTS:
         for (const TableInfo* table : allTables()) {
             expected << QStringLiteral("table ") + table->name();
         }
-        QCOMPARE(expected.size(), 19);
+        QCOMPARE(expected.size(), 20);
         for (const TableIndex& index : allIndexes()) {
             expected << QStringLiteral("index ") + QLatin1String(index.name);
         }
-        QCOMPARE(expected.size(), 31);
+        QCOMPARE(expected.size(), 33);
         QCOMPARE(created, expected);
         temp.db->close();
-        QCOMPARE(userVersionOf(temp.path), 17);
+        QCOMPARE(userVersionOf(temp.path), 18);
     }
 
     // A run's items are read by run in time order, all of them or one kind;
@@ -204,10 +204,10 @@ private Q_SLOTS:
         QTest::newRow("a chapter's history")
             << QStringLiteral("SELECT * FROM story_content_snapshots WHERE chapter_id = ? ORDER BY created_at DESC")
             << uses({"story_content_snapshots_by_chapter"}) << true;
-        // A work's reader annotations are one entry, found by its key.
+        // A work's reader annotations are its rows, newest updated first.
         QTest::newRow("a work's annotations")
-            << QStringLiteral("SELECT * FROM app_settings_entries WHERE key = ?")
-            << uses({"sqlite_autoindex_app_settings_entries_1"}) << true;
+            << QStringLiteral("SELECT * FROM reader_annotations WHERE work_id = ? ORDER BY updated_at DESC, rowid DESC")
+            << uses({"reader_annotations_by_work"}) << true;
     }
     void hotStoryReadsUseTheirIndexes() {
         QFETCH(QString, sql);
@@ -360,6 +360,11 @@ private Q_SLOTS:
                    "id TEXT nn pk|revision_id TEXT nn|asset_type TEXT nn|asset_uri TEXT nn|metadata_json "
                    "TEXT nn = '{}'|created_at INTEGER nn")
             << QStringLiteral("revision_id>story_published_revisions.id");
+        QTest::newRow("reader_annotations")
+            << QStringLiteral(
+                   "key TEXT nn pk|work_id TEXT nn|annotation_id TEXT nn|chapter_id TEXT nn = ''|annotation_json "
+                   "TEXT nn|updated_at INTEGER nn")
+            << QStringLiteral("");
     }
 
     void tableColumnsAndReferences() {
@@ -373,10 +378,10 @@ private Q_SLOTS:
         QCOMPARE(foreignKeySignature(*shared_->db, table), references);
     }
 
-    void aFileAtVersion17RunsNoHook() {
+    void aFileAtVersion18RunsNoHook() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
-        createFileAtVersion(path, 17);
+        createFileAtVersion(path, 18);
         int hooks = 0;
         AppDatabase db(path, MigrationStrategy{[&](SqlConnection&) { ++hooks; },
                                                [&](SqlConnection&, int, int) { ++hooks; }});
@@ -384,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(hooks, 0);
     }
 
-    void aFileAboveVersion17RunsNoStepAndIsRecordedAs17() {
+    void aFileAboveVersion18RunsNoStepAndIsRecordedAs18() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));
         createFileAtVersion(path, 20);
@@ -395,7 +400,7 @@ private Q_SLOTS:
                 failureOf<DatabaseError>(db.select(QStringLiteral("SELECT * FROM story_works")));
             QVERIFY(missing.has_value());
         }
-        QCOMPARE(userVersionOf(path), 17);
+        QCOMPARE(userVersionOf(path), 18);
     }
 
     void anOlderFileWithoutItsTablesFailsAndKeepsItsVersion() {

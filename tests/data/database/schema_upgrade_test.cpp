@@ -109,24 +109,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<StepList>("steps");
         QTest::newRow("new") << 0 << StepList{};
-        QTest::newRow("1") << 1 << StepList{1, 2, 3, 5, 7, 8, 15, 16, 17};
-        QTest::newRow("2") << 2 << StepList{2, 3, 5, 7, 8, 15, 16, 17};
-        QTest::newRow("3") << 3 << StepList{3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17};
-        QTest::newRow("4") << 4 << StepList{4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("5") << 5 << StepList{5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("6") << 6 << StepList{6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("7") << 7 << StepList{7, 8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("8") << 8 << StepList{8, 9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("9") << 9 << StepList{9, 10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("10") << 10 << StepList{10, 11, 12, 14, 15, 16, 17};
-        QTest::newRow("11") << 11 << StepList{12, 14, 15, 16, 17};
-        QTest::newRow("12") << 12 << StepList{14, 15, 16, 17};
-        QTest::newRow("13") << 13 << StepList{13, 14, 15, 16, 17};
-        QTest::newRow("14") << 14 << StepList{14, 15, 16, 17};
-        QTest::newRow("15") << 15 << StepList{16, 17};
-        QTest::newRow("16") << 16 << StepList{17};
-        QTest::newRow("17") << 17 << StepList{};
-        QTest::newRow("above 17") << 20 << StepList{};
+        QTest::newRow("1") << 1 << StepList{1, 2, 3, 5, 7, 8, 15, 16, 17, 18};
+        QTest::newRow("2") << 2 << StepList{2, 3, 5, 7, 8, 15, 16, 17, 18};
+        QTest::newRow("3") << 3 << StepList{3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("4") << 4 << StepList{4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("5") << 5 << StepList{5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("6") << 6 << StepList{6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("7") << 7 << StepList{7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("8") << 8 << StepList{8, 9, 10, 11, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("9") << 9 << StepList{9, 10, 11, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("10") << 10 << StepList{10, 11, 12, 14, 15, 16, 17, 18};
+        QTest::newRow("11") << 11 << StepList{12, 14, 15, 16, 17, 18};
+        QTest::newRow("12") << 12 << StepList{14, 15, 16, 17, 18};
+        QTest::newRow("13") << 13 << StepList{13, 14, 15, 16, 17, 18};
+        QTest::newRow("14") << 14 << StepList{14, 15, 16, 17, 18};
+        QTest::newRow("15") << 15 << StepList{16, 17, 18};
+        QTest::newRow("16") << 16 << StepList{17, 18};
+        QTest::newRow("17") << 17 << StepList{18};
+        QTest::newRow("18") << 18 << StepList{};
+        QTest::newRow("above 18") << 20 << StepList{};
     }
 
     void upgradesEveryRecordedVersionToTheFreshSchema() {
@@ -145,10 +146,15 @@ private Q_SLOTS:
         if (built >= 3) {
             insertOldRows(path, built);
         }
-        // The story indexes come from the upgrade's own step, not from the open.
+        // The indexes an upgrade's own steps make come from those steps, not from the open.
         if (from != 0 && built < kSchemaVersion) {
-            QStringList earlier = schemaOf(path);
-            QCOMPARE(earlier.filter(QStringLiteral("index story_")), QStringList());
+            const QStringList earlier = schemaOf(path);
+            for (const TableIndex& index : allIndexes()) {
+                const UpgradeStep* creator = indexCreator(index);
+                if (creator == nullptr || !creator->appliesTo(from)) continue;
+                QCOMPARE(earlier.filter(QLatin1String("index ") + QLatin1String(index.name) + QLatin1Char(' ')),
+                         QStringList());
+            }
         }
         {
             AppDatabase db(path);
@@ -272,6 +278,57 @@ private Q_SLOTS:
         }
         QCOMPARE(userVersionOf(path), kSchemaVersion);
         QCOMPARE(schemaOf(path).filter(QStringLiteral("index story_")).size(), 10);
+    }
+
+    // Version 18 moves each work's annotation list into one row per
+    // annotation, the element's JSON as it was. A value that is not a list of
+    // objects with distinct text ids moves nothing and stays as it was.
+    void annotationListsMoveIntoRowsAndUnreadableOnesStay() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(AppDatabase::fileName());
+        createDatabaseAtVersion(path, 17);
+        const QString a1 = QStringLiteral("{\"id\":\"a1\",\"chapterId\":\"c1\",\"updatedAt\":5,\"body\":\"雨 \\u0041\",\"x\":260.0}");
+        const QString a2 = QStringLiteral("{\"id\":\"a2\",\"chapterId\":\"c2\",\"updatedAt\":9}");
+        const QStringList unreadable{QStringLiteral("[{"), QStringLiteral("{\"id\":\"a1\"}"),
+                                     QStringLiteral("[{\"id\":\"a1\"},3]"),
+                                     QStringLiteral("[{\"id\":\"a1\"},{\"id\":\"a1\"}]"),
+                                     QStringLiteral("[{\"id\":7}]")};
+        {
+            SqlConnection connection(path);
+            connection.open();
+            const QString insert = QStringLiteral("INSERT INTO app_settings_entries VALUES (?, ?, 1)");
+            connection.execute(insert, {QStringLiteral("reader.annotations.w1"),
+                                        QLatin1Char('[') + a2 + QLatin1Char(',') + a1 + QLatin1Char(']')});
+            connection.execute(insert, {QStringLiteral("reader.annotations.w2"), QStringLiteral("[]")});
+            for (qsizetype i = 0; i < unreadable.size(); ++i) {
+                connection.execute(insert, {QStringLiteral("reader.annotations.bad%1").arg(i), unreadable[i]});
+            }
+            connection.execute(insert, {QStringLiteral("reader.bookmarks.w1"), QStringLiteral("[]")});
+        }
+        {
+            AppDatabase db(path);
+            const SqlResult rows = run(db.select(QStringLiteral(
+                "SELECT key, work_id, annotation_id, chapter_id, annotation_json, updated_at FROM reader_annotations "
+                "ORDER BY rowid")));
+            QCOMPARE(rows.rows.size(), std::size_t(2));
+            // Last of the list first: the list's front is the newer row.
+            QCOMPARE(rows.rows[0], (SqlRow{QStringLiteral("w1\x1F" "a1"), QStringLiteral("w1"), QStringLiteral("a1"),
+                                           QStringLiteral("c1"), a1, qint64(5)}));
+            QCOMPARE(rows.rows[1], (SqlRow{QStringLiteral("w1\x1F" "a2"), QStringLiteral("w1"), QStringLiteral("a2"),
+                                           QStringLiteral("c2"), a2, qint64(9)}));
+            const SqlResult left = run(db.select(QStringLiteral("SELECT key, value_json FROM app_settings_entries ORDER BY key")));
+            QStringList kept;
+            for (const SqlRow& row : left.rows) {
+                kept << std::get<QString>(row[0]) + QLatin1Char('=') + std::get<QString>(row[1]);
+            }
+            QStringList expected;
+            for (qsizetype i = 0; i < unreadable.size(); ++i) {
+                expected << QStringLiteral("reader.annotations.bad%1=").arg(i) + unreadable[i];
+            }
+            expected << QStringLiteral("reader.bookmarks.w1=[]");
+            QCOMPARE(kept, expected);
+        }
+        QCOMPARE(userVersionOf(path), kSchemaVersion);
     }
 
 private:

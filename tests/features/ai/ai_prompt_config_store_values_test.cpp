@@ -9,6 +9,7 @@
 #include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/ai_writing_preferences.h"
 #include "features/ai/domain/chapter_title_generation_preferences.h"
+#include "features/ai/domain/continue_prompt_config.h"
 #include "task_runner.h"
 
 #include <QTemporaryDir>

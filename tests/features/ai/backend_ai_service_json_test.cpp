@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "ai_gateway_test_rig.h"
 #include "task_runner.h"
+#include "ai_gateway_events.h"
 
 #include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
@@ -271,6 +272,73 @@ private Q_SLOTS:
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), FakeQuilloryServer::dropped());
         QVERIFY_THROWS_EXCEPTION(AiTransportError,
                                  run(rig.service->analyzeJson(gatewayRigMessages(), QStringLiteral("standard"))));
+    }
+
+    // The fake answers by what each request names once its queue is empty,
+    // counting the scripted replies among the calls.
+    void aResponderAnswersByTheRequest() {
+        GatewayRig rig;
+        rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/json"),
+                           quillory::test::aigateway::refusal(500, QStringLiteral("upstream_error")));
+        rig.server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/json"),
+                           [](const FakeQuilloryServer::Request& request, int call) {
+                               const json::Json body = *json::parse(QByteArrayView(request.body));
+                               json::Json data = json::Json::object();
+                               data["echo"] = body["messages"][1]["content"];
+                               data["call"] = call;
+                               return quillory::test::aigateway::jsonAnswer(
+                                   data, quillory::test::aigateway::billing(0.5, 9),
+                                   quillory::test::aigateway::usage(120, 30));
+                           });
+        try {
+            run(rig.service->analyzeJsonWithOptions(QStringLiteral("analyzeChapter"), gatewayRigMessages()));
+            QFAIL("the scripted refusal did not come first");
+        } catch (const AiGatewayException& error) {
+            QCOMPARE(error.code(), QStringLiteral("upstream_error"));
+        }
+        const AiJsonResult answered =
+            run(rig.service->analyzeJsonWithOptions(QStringLiteral("analyzeChapter"), gatewayRigMessages()));
+        QCOMPARE(json::textForm(answered.data["echo"]), QStringLiteral("续写"));
+        QCOMPARE(json::textForm(answered.data["call"]), QStringLiteral("2"));
+        QCOMPARE(answered.usage->promptTokens, std::optional<qint64>(120));
+        QCOMPARE(answered.billing->billedUnits, 0.5);
+        QVERIFY(rig.server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), 2));
+        QVERIFY(!rig.server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), 3,
+                                            std::chrono::milliseconds(50)));
+    }
+
+    void aReplyCutOffMidwayIsMalformed() {
+        GatewayRig rig;
+        rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/json"),
+                           quillory::test::aigateway::brokenJsonAnswer());
+        QVERIFY_THROWS_EXCEPTION(
+            AiGatewayReplyError,
+            run(rig.service->analyzeJsonWithOptions(QStringLiteral("analyzeChapter"), gatewayRigMessages())));
+    }
+
+    // A total limit runs on the client's timers; without one nothing is armed.
+    void aTotalTimeLimitAbortsASilentGateway() {
+        GatewayRig rig;
+        rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), FakeQuilloryServer::neverAnswered());
+        AiServiceJsonOptions options;
+        options.totalTimeLimit = std::chrono::seconds(300);
+        QCoro::Task<AiJsonResult> asking =
+            rig.service->analyzeJsonWithOptions(QStringLiteral("analyzeChapter"), gatewayRigMessages(), options);
+        QTRY_COMPARE(rig.requestsTo(QStringLiteral("/ai/text/json")).size(), 1);
+        QCOMPARE(rig.timers->pending.size(), std::size_t(1));
+        QCOMPARE(rig.timers->pending.front().delay, std::chrono::milliseconds(300'000));
+        rig.timers->fireAll();
+        try {
+            run(std::move(asking));
+            QFAIL("the request did not time out");
+        } catch (const AiTransportError& error) {
+            QVERIFY(error.timedOut());
+        }
+
+        rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/json"),
+                           quillory::test::aigateway::jsonAnswer(json::Json{{"a", 1}}));
+        run(rig.service->analyzeJsonWithOptions(QStringLiteral("analyzeChapter"), gatewayRigMessages()));
+        QVERIFY(rig.timers->pending.empty());
     }
 };
 

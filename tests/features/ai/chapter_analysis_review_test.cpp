@@ -114,6 +114,7 @@ private Q_SLOTS:
         QTest::newRow("three applies in one chapter") << "three applies" << 1;
         QTest::newRow("applied before it opened, and an unreadable id") << "applied before" << 0;
         QTest::newRow("caller closed while it is open") << "closed while open" << 1;
+        QTest::newRow("caller gone before it opens") << "gone before" << 0;
     }
     void followUpsAfterTheDialog() {
         QFETCH(QString, scenario);
@@ -125,6 +126,17 @@ private Q_SLOTS:
             run(rig.space.suggestions().acceptSuggestion(ids[0]));
             run(rig.space.suggestions().applySuggestion(ids[0], true));
             ids = QStringList{ids[0], QStringLiteral("no-such-suggestion")};
+        }
+        if (scenario == u"gone before") {
+            // A screen no longer shown is gone, as a deleted one is.
+            rig.context->hide();
+            rig.open(ids);
+            QTRY_VERIFY(rig.shown->isReady());
+            rig.shown.reset();
+            QVERIFY(rig.dialog() == nullptr);
+            QVERIFY(rig.window.findChild<app::AppPanelLayer*>() == nullptr);
+            QCOMPARE(rig.followed.size(), followUps);
+            return;
         }
         rig.open(ids);
         rig.loaded();

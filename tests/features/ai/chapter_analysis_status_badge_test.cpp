@@ -6,6 +6,7 @@
 #include "features/ai/presentation/chapter_analysis_status_badge.h"
 #include "l10n/app_language.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QFileInfo>

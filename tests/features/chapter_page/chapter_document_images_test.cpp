@@ -1,15 +1,19 @@
 #include "test_registry.h"
 
 #include "chapter_editor_fixture.h"
+#include "local_http_server.h"
 
 #include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "features/editor/data/editor_local_cover_image.h"
+#include "features/editor/presentation/document/document_image_menu.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "l10n/localized_text.h"
 #include "platform/editor/node_types.h"
 #include "platform/editor/view/editor_view.h"
 #include "platform/editor/view/floating_toolbar.h"
 #include "platform/editor/view/slash_command_menu.h"
+#include "platform/photos/online_photo_search.h"
+#include "shell/app_panel.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_file_picker.h"
 
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -61,6 +66,8 @@ struct DocumentSpace {
     std::shared_ptr<images::ImageLoader> loader =
         std::make_shared<images::ImageLoader>(network, QStringList{space.dir.path()}, QString());
     std::shared_ptr<ChosenPicture> dialogs = std::make_shared<ChosenPicture>();
+    // Set before open: the image entry then opens the image menu.
+    std::shared_ptr<platform::OnlinePhotoSearchClient> photoSearch;
     QWidget window;
     std::unique_ptr<ChapterEditorContent> content;
 
@@ -73,6 +80,7 @@ struct DocumentSpace {
         body.editorConfig.profile = editor::EditorProfile::document;
         body.imageLoader = loader;
         body.filePicker = std::make_shared<app::AppFilePicker>(dialogs);
+        body.photoSearch = photoSearch;
         body.timers = chapter_page::ChapterEditorTimers{.debounce = &space.time, .delays = &space.time,
                                                         .clock = &space.time.clock};
         content = std::make_unique<ChapterEditorContent>(body, &window);
@@ -171,6 +179,56 @@ private Q_SLOTS:
         s.open(id);
         QCOMPARE(s.state().document().nodeAt({1}).type(), editor::names::image);
         QTRY_VERIFY(s.loader->cached(match.captured(1)).has_value());
+    }
+
+    void withAPhotoSearchTheEntryOpensTheImageMenu() {
+        test::LocalHttpServer server;
+        const QString photo = server.baseUrl().toString() + QStringLiteral("/photo.png");
+        const QByteArray found = QByteArrayLiteral(R"({"results":[{"urls":{"regular":")") + photo.toUtf8() +
+                                 QByteArrayLiteral(R"("},"user":{"name":"Mei"}}]})");
+        server.route(QStringLiteral("GET"), QStringLiteral("/search/photos"), [found](const test::LocalHttpServer::Request&) {
+            return test::LocalHttpServer::Response{200, found, "application/json"};
+        });
+        server.route(QStringLiteral("GET"), QStringLiteral("/photo.png"), [](const test::LocalHttpServer::Request&) {
+            return test::LocalHttpServer::Response{200, pictureBytes(), "image/png"};
+        });
+        DocumentSpace s;
+        s.photoSearch = std::make_shared<platform::OnlinePhotoSearchClient>(
+            s.network, platform::PhotoServiceKeys{}, platform::PhotoServiceEndpoints{server.baseUrl(), server.baseUrl()});
+        const QString id = s.space.addChapter(QStringLiteral("一"), QStringLiteral("Opening line"));
+        s.open(id);
+        s.view().setFocus();
+        s.state().setSelection(editor::Selection::collapsed({0}, 12));
+        QToolButton* button = nullptr;
+        QTRY_VERIFY((button = s.content->shell()->toolbar().findChild<QToolButton*>(
+                         QStringLiteral("documentImageInsertButton"))) != nullptr);
+        button->click();
+        editor::DocumentImageMenu* menu = nullptr;
+        QTRY_VERIFY((menu = s.window.findChild<editor::DocumentImageMenu*>()) != nullptr);
+
+        // The key is the setting's value when the search runs.
+        s.photoSearch->setKeys({QStringLiteral("key-from-settings"), {}});
+        menu->setSource(editor::DocumentImageMenu::Source::Unsplash);
+        menu->findChild<QLineEdit*>(QStringLiteral("documentImageSearchField"))->setText(QStringLiteral("harbour"));
+        run(menu->searchPhotos());
+        // Typing may have searched already, and tiles load their pictures; every search carries the key.
+        int searches = 0;
+        for (const auto& request : server.requests()) {
+            if (!request.target.startsWith(QStringLiteral("/search/photos"))) continue;
+            ++searches;
+            QVERIFY2(request.target.startsWith(QStringLiteral("/search/photos?client_id=key-from-settings&query=harbour&")),
+                     qPrintable(request.target));
+        }
+        QVERIFY(searches > 0);
+        QCOMPARE(menu->results().size(), 1);
+
+        run(menu->insertPhoto(menu->results().front()));
+        QCOMPARE(s.state().document().nodeAt({1}).type(), editor::names::image);
+        QVERIFY(s.state().document().nodeAt({1}).attributes().text(editor::names::url).contains(
+            QStringLiteral("/editor_covers/cover_")));
+        // The insertion closes the menu.
+        QTRY_VERIFY(s.window.findChild<editor::DocumentImageMenu*>() == nullptr);
+        QCOMPARE(s.state().document().nodeAt({0}).delta().plainText(), QStringLiteral("Opening line"));
     }
 };
 

@@ -151,8 +151,16 @@ private Q_SLOTS:
         QSignalSpy reports(content.get(), &ChapterEditorContent::focusChanged);
         body.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&body.window));
-        content->shell()->view().setFocus();
-        QTRY_COMPARE(reports.count(), 1);
+        // A loaded machine may take the activation back before the focus lands: ask again until it does.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (reports.isEmpty()) {
+                    body.window.activateWindow();
+                    content->shell()->view().setFocus();
+                }
+                return reports.count() == 1;
+            }(),
+            15000);
         elsewhere.setFocus();
         QTRY_COMPARE(reports.count(), 2);
         elsewhere.clearFocus();

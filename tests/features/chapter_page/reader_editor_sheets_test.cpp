@@ -274,7 +274,7 @@ private Q_SLOTS:
     void supportedFontFiles() {
         QFETCH(std::optional<QString>, path);
         QFETCH(bool, supported);
-        QCOMPARE(chapter_page::readerEditorSupportsNativeFont(path), supported);
+        QCOMPARE(reader::readerSupportsNativeFont(path), supported);
     }
 
     void theStyleFamilyMarksItsFont_data() {

@@ -58,11 +58,6 @@ public:
     std::optional<QString> copied;
 };
 
-class NoMenuHost final : public MobileToolbarMenuHost {
-public:
-    void closeMenu() override {}
-};
-
 QByteArray encoded(const char* format, QColor colour = Qt::darkCyan, QSize size = QSize(320, 180)) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
@@ -140,8 +135,7 @@ private Q_SLOTS:
 
         DocumentImageActionMenu strip(state, actions());
         strip.setImage(image.key());
-        NoMenuHost host;
-        DocumentImageMenu menu(state, Selection::collapsed({0}, 0), host, DocumentImageMenuServices{actions()});
+        DocumentImageMenu menu(state, Selection::collapsed({0}, 0), DocumentImageMenuServices{actions()});
         for (const QString& value : {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")}) {
             const QString suffix = value == QLatin1String("center") ? QStringLiteral("Center") : value == QLatin1String("left") ? QStringLiteral("Left") : QStringLiteral("Right");
             QCOMPARE(strip.findChild<QToolButton*>(QStringLiteral("documentImageAlign") + suffix)->property("selected").toBool(), value == shown);
@@ -248,8 +242,7 @@ private Q_SLOTS:
         QCOMPARE(isDocumentImageWebAddress(text), accepted);
         EditorState state(Document::fromBlocks({Node::paragraph()}));
         state.setSelection(Selection::collapsed({0}, 0));
-        NoMenuHost host;
-        DocumentImageMenu menu(state, state.selection(), host, DocumentImageMenuServices{actions()});
+        DocumentImageMenu menu(state, state.selection(), DocumentImageMenuServices{actions()});
         menu.setSource(DocumentImageMenu::Source::Url);
         menu.findChild<QLineEdit*>(QStringLiteral("documentImageUrlField"))->setText(text);
         QTest::mouseClick(menu.findChild<QPushButton*>(QStringLiteral("documentImageUrlDone")), Qt::LeftButton);
@@ -278,8 +271,7 @@ private Q_SLOTS:
         QString key;
         EditorState state(Document::fromBlocks({Node::paragraph()}));
         state.setSelection(Selection::collapsed({0}, 0));
-        NoMenuHost host;
-        DocumentImageMenu menu(state, state.selection(), host,
+        DocumentImageMenu menu(state, state.selection(),
                                DocumentImageMenuServices{actions(), &photos, nullptr, [&key] { return key; }});
         menu.setSource(DocumentImageMenu::Source::Unsplash);
         auto* field = menu.findChild<QLineEdit*>(QStringLiteral("documentImageSearchField"));
@@ -341,8 +333,7 @@ private Q_SLOTS:
     void localSourceInsertsThePickedImage() {
         EditorState state(Document::fromBlocks({Node::paragraph()}));
         state.setSelection(Selection::collapsed({0}, 0));
-        NoMenuHost host;
-        DocumentImageMenu menu(state, state.selection(), host, DocumentImageMenuServices{actions()});
+        DocumentImageMenu menu(state, state.selection(), DocumentImageMenuServices{actions()});
         test::run(menu.insertLocalImage());
         QCOMPARE(state.document().blockCount(), 1);
         dialogs_->files = QStringList{pickedFile(encoded("PNG"), QStringLiteral("mine.png"))};

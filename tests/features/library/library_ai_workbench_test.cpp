@@ -12,6 +12,8 @@
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_ai_workbench_graph_health_tab.h"
 #include "features/story/application/graph_health_diagnostic_service.h"
+#include "features/story/application/story_graph_health_check.h"
+#include "features/story/presentation/graph_health_report_content.h"
 #include "shell/app_panel.h"
 #include "shell/app_sheet.h"
 
@@ -95,6 +97,9 @@ struct WorkbenchInputs {
         services.graphHealth = [this](std::shared_ptr<story::StoryRepository> story) {
             checksMadeFor << story;
             return std::shared_ptr<story::GraphHealthDiagnosticService>(check);
+        };
+        services.graphHealthReport = [](const story::GraphHealthReport& report, QWidget* parent) -> QWidget* {
+            return new story::GraphHealthReportContent(report, nullptr, parent);
         };
         services.historyPage = page(QStringLiteral("history"));
         services.inboxPage = page(QStringLiteral("inbox"));
@@ -235,7 +240,7 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleChild(*tab, QStringLiteral("library-ai-workbench-health-report")) != nullptr);
         QVERIFY(visibleChild(*tab, QStringLiteral("library-ai-workbench-health-retry")) == nullptr);
         QCOMPARE(healthMessage(*tab), QString());
-        QCOMPARE(tab->findChildren<QWidget*>(QStringLiteral("library-ai-workbench-health-section")).size(), 3);
+        QCOMPARE(tab->findChildren<QWidget*>(QStringLiteral("graph-health-section")).size(), 3);
         QCOMPARE(space.inputs.check->workIds, (QStringList{QStringLiteral("work-1"), QStringLiteral("work-1")}));
         // The body fills the sheet's fixed height.
         auto* box = sheet->findChild<QWidget*>(QStringLiteral("appPanelContent"));
@@ -244,6 +249,31 @@ private Q_SLOTS:
 
         QVERIFY(sheet->dismiss());
         test::run(std::move(showing));
+    }
+
+    void theRealCheckReportsAWorkAndFailsForAMissingOne() {
+        const test::ScopedLanguage texts(QStringLiteral("en"));
+        WorkbenchSpace space;
+        library::NouvraWorkDraft draft;
+        draft.title = QStringLiteral("Lanterns");
+        const QString workId = test::run(space.workspace->createWork(draft)).id;
+        const auto check = std::make_shared<story::StoryGraphHealthCheck>(space.workspace->storyRepository());
+
+        LibraryAiWorkbenchGraphHealthTab reported(check, space.inputs.services().graphHealthReport, workId);
+        reported.show();
+        QTRY_COMPARE(reported.state(), LibraryAiWorkbenchGraphHealthTab::State::Reported);
+        QCOMPARE(reported.findChildren<QWidget*>(QStringLiteral("graph-health-section")).size(), 6);
+
+        LibraryAiWorkbenchGraphHealthTab missing(check, space.inputs.services().graphHealthReport,
+                                                 QStringLiteral("absent"));
+        missing.show();
+        QTRY_COMPARE(missing.state(), LibraryAiWorkbenchGraphHealthTab::State::Failed);
+        QCOMPARE(healthMessage(missing), QStringLiteral("Graph health check failed"));
+        auto* retry = qobject_cast<QPushButton*>(visibleChild(missing, QStringLiteral("library-ai-workbench-health-retry")));
+        QVERIFY(retry != nullptr);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(missing.state(), LibraryAiWorkbenchGraphHealthTab::State::Failed);
+        QTRY_VERIFY(visibleChild(missing, QStringLiteral("library-ai-workbench-health-retry")) != nullptr);
     }
 
     void aReplacedRunIsNotShown() {

@@ -6,17 +6,20 @@
 
 #include "../story/workspace/workspace_fixture.h"
 
+#include "core/app_error.h"
 #include "core/async_fifo_mutex.h"
 #include "data/database/app_database.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/library/presentation/library_graph_page_parts.h"
 #include "features/library/presentation/library_work_badge.h"
+#include "features/story/application/story_graph_health_check.h"
 #include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/story_graph_view_registry.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
 #include "platform/photos/picture_gallery_saver.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_icon_role.h"
@@ -204,7 +207,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("menu");
         QTest::addColumn<bool>("toolbar");
         const QStringList readOnlyMenu{"-", "export_png", "share"};
-        const QStringList generic{"add", "export_png", "share"};
+        // The AI entries wait for their services.
+        const QStringList generic{"add", "export_png", "share", "-", "-", "-"};
         const QStringList display{"export_png", "display_settings"};
         for (const char* kind : {"rhythm_tree", "bond", "world", "power", "faction", "timeline"}) {
             QTest::newRow(qPrintable(QStringLiteral("read-only %1").arg(kind))) << kind << true << readOnlyMenu << false;
@@ -238,6 +242,202 @@ private Q_SLOTS:
                  kind == QStringLiteral("rhythm_tree"));
         // Only other kinds sit in the framed shell.
         QCOMPARE(page->findChild<LibraryGraphCanvasShell*>() != nullptr, kind == "timeline" || kind.isEmpty());
+    }
+
+    // The AI entries of the generic menu by what is registered; "-" is disabled.
+    void aiEntries_data() {
+        QTest::addColumn<bool>("aiOn");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QStringList>("entries");
+        const QString all = QStringLiteral("analyze history inbox health");
+        QTest::newRow("everything, AI on") << true << all
+                                           << QStringList{"analyze_book", "analysis_history", "ai_inbox", "inspect_graph_health"};
+        QTest::newRow("everything, AI off") << false << all
+                                            << QStringList{"analysis_history", "ai_inbox", "inspect_graph_health"};
+        QTest::newRow("no analysis flow") << true << "history inbox health"
+                                          << QStringList{"analysis_history", "ai_inbox", "inspect_graph_health"};
+        QTest::newRow("no pages") << true << "analyze health" << QStringList{"analyze_book", "-", "-", "inspect_graph_health"};
+        QTest::newRow("no health check") << true << "analyze history inbox"
+                                         << QStringList{"analyze_book", "analysis_history", "ai_inbox", "-"};
+    }
+    void aiEntries() {
+        QFETCH(bool, aiOn);
+        QFETCH(QString, given);
+        QFETCH(QStringList, entries);
+        GraphSpace space;
+        QStringList opened;
+        auto page = space.page(space.graph(QStringLiteral("power")).id, [&](LibraryGraphPageInputs& inputs) {
+            inputs.loadAiEnabled = [aiOn]() -> QCoro::Task<bool> { co_return aiOn; };
+            const auto opener = [&opened](const QString& name) {
+                return [&opened, name](QWidget*, QString workId) -> QCoro::Task<void> {
+                    opened << name + QStringLiteral(":") + workId;
+                    co_return;
+                };
+            };
+            if (given.contains(QStringLiteral("analyze"))) inputs.ai.analyzeBook = opener(QStringLiteral("analyze"));
+            if (given.contains(QStringLiteral("history"))) inputs.ai.openAnalysisHistory = opener(QStringLiteral("history"));
+            if (given.contains(QStringLiteral("inbox"))) inputs.ai.openAiInbox = opener(QStringLiteral("inbox"));
+            if (given.contains(QStringLiteral("health"))) {
+                inputs.ai.graphHealth = [](std::shared_ptr<story::StoryRepository> repository) {
+                    return std::shared_ptr<story::GraphHealthDiagnosticService>(
+                        std::make_shared<story::StoryGraphHealthCheck>(std::move(repository)));
+                };
+                inputs.ai.showGraphHealthReport = [&opened](QWidget*, const story::GraphHealthReport& report) -> QCoro::Task<void> {
+                    opened << QStringLiteral("report:%1").arg(report.sections.size());
+                    co_return;
+                };
+            }
+        });
+        QTRY_COMPARE(page->graphKind(), QStringLiteral("power"));
+        QTRY_COMPARE(page->aiEnabled(), aiOn);
+        QCOMPARE(menuIds(*page).mid(3), entries);
+        for (const QString& id : entries) page->runMenuEntry(id);
+        // A disabled or left-out entry opens nothing, even when asked for.
+        page->runMenuEntry(QStringLiteral("analyze_book"));
+        QStringList expected;
+        if (entries.contains(QStringLiteral("analyze_book"))) expected << QStringLiteral("analyze:") + space.workId;
+        if (entries.contains(QStringLiteral("analysis_history"))) expected << QStringLiteral("history:") + space.workId;
+        if (entries.contains(QStringLiteral("ai_inbox"))) expected << QStringLiteral("inbox:") + space.workId;
+        if (entries.contains(QStringLiteral("analyze_book"))) expected << QStringLiteral("analyze:") + space.workId;
+        if (entries.contains(QStringLiteral("inspect_graph_health"))) expected << QStringLiteral("report:6");
+        QTRY_COMPARE(opened.size(), expected.size());
+        std::sort(opened.begin(), opened.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(opened, expected);
+    }
+
+    // The outline's summary impact offers the synchronisation only while AI is on.
+    void theSummarySyncFollowsTheSwitch_data() {
+        QTest::addColumn<bool>("aiOn");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void theSummarySyncFollowsTheSwitch() {
+        QFETCH(bool, aiOn);
+        GraphSpace space;
+        auto page = space.shownOutline([aiOn](LibraryGraphPageInputs& inputs) {
+            inputs.loadAiEnabled = [aiOn]() -> QCoro::Task<bool> { co_return aiOn; };
+            inputs.ai.runSummarySync = [](QWidget*, QString, QString, story::SummaryPropagationIntent,
+                                          QString) -> QCoro::Task<story::SummaryBatchResult> { co_return {}; };
+        });
+        QTRY_COMPARE(page->aiEnabled(), aiOn);
+        QString beat;
+        for (const database::StoryGraphNode& node : page->body()->bundle()->nodes) {
+            if (node.nodeType == QStringLiteral("rhythm_minor")) beat = node.id;
+        }
+        QCoro::Task<void> showing = page->body()->showSummaryImpact(beat);
+        app::AppPanelLayer* layer = test::waitForOpenPanel(*page);
+        QVERIFY(layer != nullptr);
+        QCOMPARE(layer->findChild<QPushButton*>(QStringLiteral("summary-impact-upward")) != nullptr, aiOn);
+        QTest::mouseClick(layer->findChild<QPushButton*>(QStringLiteral("summary-impact-close")), Qt::LeftButton);
+        run(std::move(showing));
+        // Turned off after it was handed out, the page still refuses.
+        bool refused = false;
+        try {
+            run(page->runSummarySync(beat, story::SummaryPropagationIntent::summarizeUpward));
+        } catch (const StateError& error) {
+            refused = error.message() == LibraryGraphPage::kAiDisabledMessage;
+        }
+        QCOMPARE(refused, !aiOn);
+    }
+
+    void theAncestorOffer_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("aiOn");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("notices");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("no ancestors") << "book" << true << "" << 0 << 0;
+        QTest::newRow("AI off: the action does nothing") << "beat" << false << "" << 1 << 0;
+        QTest::newRow("cancelled") << "beat" << true << "rhythm-parent-check-cancel" << 1 << 0;
+        QTest::newRow("confirmed") << "beat" << true << "rhythm-parent-check-start" << 1 << 1;
+        QTest::newRow("failed") << "beat" << true << "fail" << 1 << 1;
+    }
+    void theAncestorOffer() {
+        QFETCH(QString, target);
+        QFETCH(bool, aiOn);
+        QFETCH(QString, answer);
+        QFETCH(int, notices);
+        QFETCH(int, runs);
+        GraphSpace space;
+        std::vector<std::function<void()>> actions;
+        QStringList sent;
+        const bool failing = answer == QStringLiteral("fail");
+        auto page = space.shownOutline([&](LibraryGraphPageInputs& inputs) {
+            inputs.loadAiEnabled = [aiOn]() -> QCoro::Task<bool> { co_return aiOn; };
+            inputs.showActionNotice = [&actions](const QString&, const QString&, std::function<void()> action) {
+                actions.push_back(std::move(action));
+                return app::ToastHandle();
+            };
+            inputs.ai.runSummarySync = [&sent, failing](QWidget*, QString source, QString,
+                                                        story::SummaryPropagationIntent intent,
+                                                        QString) -> QCoro::Task<story::SummaryBatchResult> {
+                sent << source + (intent == story::SummaryPropagationIntent::summarizeUpward ? "^" : "v");
+                if (failing) throw StateError(QStringLiteral("quota"));
+                co_return {};
+            };
+        });
+        QTRY_COMPARE(page->aiEnabled(), aiOn);
+        QString id;
+        for (const database::StoryGraphNode& node : page->body()->bundle()->nodes) {
+            if (node.nodeType == (target == QStringLiteral("book") ? QStringLiteral("rhythm_book") : QStringLiteral("rhythm_minor"))) {
+                id = node.id;
+            }
+        }
+        run(page->offerChapterAncestorReview(id));
+        QCOMPARE(int(actions.size()), notices);
+        if (notices == 0) return;
+        actions.front()();
+        if (!aiOn) {
+            QTest::qWait(50);
+            QVERIFY(test::openPanel(*page) == nullptr);
+        } else {
+            app::AppPanelLayer* dialog = test::waitForOpenPanel(*page);
+            QVERIFY(dialog != nullptr);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(failing ? QStringLiteral("rhythm-parent-check-start") : answer),
+                              Qt::LeftButton);
+        }
+        if (runs == 0) {
+            QTest::qWait(50);
+            QVERIFY(sent.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(sent, QStringList{id + QStringLiteral("^")});
+        if (failing) {
+            QTRY_COMPARE(space.messages, QStringList{l10n::textOf(QStringLiteral("rhythmTree.drawer.parentCheckFailed"),
+                                                                  {{QStringLiteral("error"), QStringLiteral("quota")}})});
+            return;
+        }
+        // The results of the run show in the body's sheet.
+        QTRY_VERIFY(test::openPanel(*page) != nullptr &&
+                    test::openPanel(*page)->options().contentKey == QStringLiteral("summary-sync-results-sheet"));
+        QTest::mouseClick(test::openPanel(*page)->findChild<QPushButton*>(QStringLiteral("summary-sync-close")), Qt::LeftButton);
+        QTRY_VERIFY(test::openPanel(*page) == nullptr);
+    }
+
+    void aFailedHealthCheckSaysSo() {
+        GraphSpace space;
+        bool shown = false;
+        auto page = space.page(space.graph(QStringLiteral("faction")).id, [&shown](LibraryGraphPageInputs& inputs) {
+            inputs.loadAiEnabled = []() -> QCoro::Task<bool> { co_return false; };
+            inputs.ai.graphHealth = [](std::shared_ptr<story::StoryRepository> repository) {
+                return std::shared_ptr<story::GraphHealthDiagnosticService>(
+                    std::make_shared<story::StoryGraphHealthCheck>(std::move(repository)));
+            };
+            inputs.ai.showGraphHealthReport = [&shown](QWidget*, const story::GraphHealthReport&) -> QCoro::Task<void> {
+                shown = true;
+                co_return;
+            };
+        });
+        QTRY_VERIFY(!page->aiEnabled());
+        // A text where a number is read fails the check.
+        const database::StoryGraph outline = space.outline();
+        space.space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = '{\"startChapter\":\"one\"}' "
+                                       "WHERE kind = 'rhythm_minor'"));
+        (void)outline;
+        run(page->openGraphHealthReport());
+        QVERIFY(!shown);
+        QCOMPARE(space.messages, QStringList{QStringLiteral("Graph health check failed")});
     }
 
     void closingAWorldGuideHidesItForEveryWorldGraph() {

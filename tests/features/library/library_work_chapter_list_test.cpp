@@ -211,6 +211,8 @@ private Q_SLOTS:
         LibraryWorkChapterListInputs inputs = space.inputs();
         inputs.onSortOrderChanged = [&reported](bool descending) { reported << descending; };
         std::unique_ptr<LibraryWorkChapterList> list = ChapterListSpace::shown(std::move(inputs));
+        // A late change notice of the inserts may number once more; sorting never does.
+        const int buildsBeforeSorting = list->numberingBuilds();
         auto* toggle = list->findChild<QToolButton*>(QStringLiteral("chapter-sort-toggle"));
         toggle->click();
         QCOMPARE(shownNumbers(*list), (QList<int>{3, 2, 1}));
@@ -218,7 +220,7 @@ private Q_SLOTS:
         toggle->click();
         QCOMPARE(reported, (QList<bool>{true, false}));
         QCOMPARE(shownNumbers(*list), (QList<int>{1, 2, 3}));
-        QCOMPARE(list->numberingBuilds(), 1);
+        QCOMPARE(list->numberingBuilds(), buildsBeforeSorting);
     }
 
     void tilesTapAndOfferTheActionsGiven() {

@@ -1,10 +1,12 @@
 #include "test_registry.h"
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "data/database/app_database.h"
 #include "data/database/database_error.h"
 #include "data/database/tables.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "historical_schema.h"
 #include "task_runner.h"
 
 #include <QTemporaryDir>
@@ -45,6 +47,34 @@ struct StoreFixture {
     }
 
     QString text(const QString& key) { return row(key).value_or(database::AppSettingsEntry{}).valueJson; }
+
+    // Each element of a JSON list as one annotation row of work w1; text
+    // that is no list as one row of its own.
+    void putAnnotationRows(const QString& listJson) {
+        const std::optional<quillory::json::Json> list = quillory::json::parse(listJson);
+        QStringList elements;
+        if (list && list->is_array()) {
+            for (const quillory::json::Json& element : *list) {
+                elements << quillory::json::dumpCompactText(element);
+            }
+        } else {
+            elements << listJson;
+        }
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            const database::ReaderAnnotationRowsCompanion values{.key = QStringLiteral("w1\x1F%1").arg(i),
+                                                                 .workId = u"w1"_qs,
+                                                                 .annotationId = QString::number(i),
+                                                                 .annotationJson = elements[i],
+                                                                 .updatedAt = 1};
+            run(db->insertOrReplace(values));
+        }
+    }
+
+    QString annotationRowText(const QString& id) {
+        const std::optional<database::ReaderAnnotationRow> stored = run(db->selectFirst<database::ReaderAnnotationRow>(
+            QStringLiteral("WHERE key = ?"), database::sqlArgs(readerAnnotationRowKey(u"w1"_qs, id))));
+        return stored ? stored->annotationJson : QString();
+    }
 };
 
 QString describe(const std::optional<ReaderTextLocator>& locator) {
@@ -94,10 +124,7 @@ QString describe(const std::vector<ReaderAnnotationSnapshot>& annotations) {
 }
 
 QString keyFor(const QString& kind, const QString& workId) {
-    if (kind == u"progress"_qs) {
-        return readerProgressKey(workId);
-    }
-    return kind == u"bookmarks"_qs ? readerBookmarksKey(workId) : readerAnnotationsKey(workId);
+    return kind == u"progress"_qs ? readerProgressKey(workId) : readerBookmarksKey(workId);
 }
 
 QString load(ReaderLocalStateRepository& store, const QString& kind, const QString& workId) {
@@ -260,12 +287,13 @@ private Q_SLOTS:
             << u"annotations"_qs
             << u"["_qs + annotation.arg(u"a1"_qs, u"\"note\""_qs, u"null"_qs, u"5"_qs, u"[]"_qs) + u']'
             << QString();
-        QTest::newRow("annotations: a highlight colour of 5 empties the list")
+        // One row each: an unreadable one is skipped alone.
+        QTest::newRow("annotations: a highlight colour of 5 skips that one")
             << u"annotations"_qs
             << u"["_qs + annotation.arg(u"a1"_qs, u"\"note\""_qs, u"null"_qs, u"5"_qs, anchor) + u',' +
                    annotation.arg(u"a2"_qs, u"\"highlight\""_qs, u"5"_qs, u"4"_qs, anchor) + u']'
-            << QString();
-        QTest::newRow("annotations: an anchor's locator quote of 5 empties the list")
+            << u"a1|note|c1|p2:1..3|-|5"_qs;
+        QTest::newRow("annotations: an anchor's locator quote of 5 skips that one")
             << u"annotations"_qs
             << u"["_qs +
                    annotation.arg(u"a1"_qs, u"\"note\""_qs, u"null"_qs, u"5"_qs,
@@ -280,7 +308,11 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         StoreFixture fixture;
         QCOMPARE(load(*fixture.store, kind, u"w1"_qs), kind == u"progress"_qs ? u"none"_qs : QString());
-        fixture.put(keyFor(kind, u"w1"_qs), stored);
+        if (kind == u"annotations"_qs) {
+            fixture.putAnnotationRows(stored);
+        } else {
+            fixture.put(keyFor(kind, u"w1"_qs), stored);
+        }
         QCOMPARE(load(*fixture.store, kind, u"w1"_qs), expected);
         // Another work's key is another value.
         QCOMPARE(load(*fixture.store, kind, u"w2"_qs), kind == u"progress"_qs ? u"none"_qs : QString());
@@ -324,11 +356,11 @@ private Q_SLOTS:
         annotation.updatedAt = 6;
         run(fixture.store->upsertAnnotation(annotation));
         QCOMPARE(
-            fixture.text(u"reader.annotations.w1"_qs),
-            u"[{\"id\":\"a1\",\"chapterId\":\"c1\",\"chapterTitle\":\"第一章\",\"selectedText\":\"“雨”\","
+            fixture.annotationRowText(u"a1"_qs),
+            u"{\"id\":\"a1\",\"chapterId\":\"c1\",\"chapterTitle\":\"第一章\",\"selectedText\":\"“雨”\","
             "\"body\":\"line\\nbreak\",\"type\":\"underline\",\"highlightColor\":\"#4F8F6F\",\"createdAt\":5,"
             "\"updatedAt\":6,\"anchor\":{\"chapterId\":\"c1\",\"paragraphIndex\":2,\"textOffset\":1,"
-            "\"selectionStart\":1,\"selectionEnd\":3,\"locator\":null}}]"_qs);
+            "\"selectionStart\":1,\"selectionEnd\":3,\"locator\":null}}"_qs);
         const std::vector<ReaderAnnotationSnapshot> loaded = run(fixture.store->loadAnnotations(u"w1"_qs));
         QCOMPARE(loaded.size(), std::size_t(1));
         QVERIFY(loaded.front() == annotation);
@@ -362,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(upsertAll(kept, kind, listOf(upserts)), memory);
     }
 
-    void removingWritesTheListBack_data() {
+    void removingWritesTheListBackOrDeletesTheRow_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("removed");
         QTest::addColumn<QString>("left");
@@ -372,13 +404,12 @@ private Q_SLOTS:
             QTest::newRow((k + ": an unknown id").constData()) << kind << u"q"_qs << u"y:3:,z:2:,x:1:"_qs;
         }
     }
-    void removingWritesTheListBack() {
+    void removingWritesTheListBackOrDeletesTheRow() {
         QFETCH(QString, kind);
         QFETCH(QString, removed);
         QFETCH(QString, left);
         StoreFixture fixture;
         upsertAll(*fixture.store, kind, listOf(u"x:1:,y:3:,z:2:"_qs));
-        const QString key = keyFor(kind, u"w1"_qs);
         fixture.clock.now += 1000;
         if (kind == u"bookmarks"_qs) {
             run(fixture.store->removeBookmark(removed, u"w1"_qs));
@@ -386,8 +417,12 @@ private Q_SLOTS:
             run(fixture.store->removeAnnotation(removed, u"w1"_qs));
         }
         QCOMPARE(upsertAll(*fixture.store, kind, {}), left);
-        // Written even when nothing went.
-        QCOMPARE(fixture.row(key)->updatedAt, fixture.clock.now);
+        if (kind == u"bookmarks"_qs) {
+            // The list is written even when nothing went.
+            QCOMPARE(fixture.row(keyFor(kind, u"w1"_qs))->updatedAt, fixture.clock.now);
+        } else {
+            QCOMPARE(fixture.annotationRowText(removed), QString());
+        }
 
         MemoryReaderLocalStateRepository kept;
         upsertAll(kept, kind, listOf(u"x:1:,y:3:,z:2:"_qs));
@@ -397,6 +432,52 @@ private Q_SLOTS:
             run(kept.removeAnnotation(removed, u"w1"_qs));
         }
         QCOMPARE(upsertAll(kept, kind, {}).split(u',').size(), left.split(u',').size());
+    }
+
+    // Changes of one work that overlap wait their turn: none is lost.
+    void overlappingChangesOfOneWorkAllSurvive() {
+        StoreFixture fixture;
+        QCoro::Task<void> first = fixture.store->upsertBookmark(bookmarkFrom(u"x:1:"_qs));
+        QCoro::Task<void> second = fixture.store->upsertBookmark(bookmarkFrom(u"y:2:"_qs));
+        QCoro::Task<void> third = fixture.store->upsertBookmark(bookmarkFrom(u"z:3:"_qs));
+        QCoro::Task<void> removal = fixture.store->removeBookmark(u"y"_qs, u"w1"_qs);
+        run(std::move(first));
+        run(std::move(second));
+        run(std::move(third));
+        run(std::move(removal));
+        QCOMPARE(entries(run(fixture.store->loadBookmarks(u"w1"_qs))), u"z:3:,x:1:"_qs);
+
+        QCoro::Task<void> one = fixture.store->upsertAnnotation(annotationFrom(u"a:1:"_qs));
+        QCoro::Task<void> two = fixture.store->upsertAnnotation(annotationFrom(u"b:2:"_qs));
+        run(std::move(one));
+        run(std::move(two));
+        QCOMPARE(entries(run(fixture.store->loadAnnotations(u"w1"_qs))), u"b:2:,a:1:"_qs);
+    }
+
+    // A file of the version before the annotation rows: its lists move on
+    // the first open and read as they did.
+    void annotationListsOfAnOlderFileReadAsBefore() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(database::AppDatabase::fileName());
+        database::test::createDatabaseAtVersion(path, 17);
+        ReaderAnnotationSnapshot older = annotationFrom(u"a1:5:old"_qs);
+        ReaderAnnotationSnapshot newer = annotationFrom(u"a2:9:new"_qs);
+        newer.chapterTitle = u"第一章"_qs;
+        newer.anchor.locator = ReaderTextLocator{u"c1"_qs, 4, 5, u"雨"_qs, {}, {}, {}, 1};
+        {
+            database::SqlConnection connection(path);
+            connection.open();
+            connection.execute(QStringLiteral("INSERT INTO app_settings_entries VALUES ('reader.annotations.w1', ?, 1)"),
+                               {quillory::json::dumpCompactText(readerAnnotationsToJson({newer, older}))});
+        }
+        const auto db = std::make_shared<database::AppDatabase>(path);
+        DatabaseReaderLocalStateRepository store(db);
+        const std::vector<ReaderAnnotationSnapshot> loaded = run(store.loadAnnotations(u"w1"_qs));
+        QCOMPARE(loaded.size(), std::size_t(2));
+        QVERIFY(loaded[0] == newer);
+        QVERIFY(loaded[1] == older);
+        run(store.upsertAnnotation(annotationFrom(u"a1:10:edited"_qs)));
+        QCOMPARE(entries(run(store.loadAnnotations(u"w1"_qs))), u"a1:10:edited,a2:9:new"_qs);
     }
 
     void anUnreadableListIsReplacedByTheUpsert() {

@@ -68,6 +68,8 @@ private Q_SLOTS:
         space.secure->write(QStringLiteral("refresh_token"), QStringLiteral("t"));
         space.preferences->writeBool(QStringLiteral("onboarding.done"), true);
         run(space.db->execute(QStringLiteral("INSERT INTO app_settings_entries VALUES ('settings.x', '1', 1)")));
+        run(space.db->execute(QStringLiteral("INSERT INTO reader_annotations VALUES ('w1' || char(31) || 'a1', 'w1', "
+                                             "'a1', 'c1', '{\"id\":\"a1\"}', 1)")));
         std::optional<QString> tokenSeenBeforeClearing;
         const std::shared_ptr<app::MemoryAppSecureStore> secure = space.secure;
         run(space.service->clearAllLocalData([&tokenSeenBeforeClearing, secure]() -> QCoro::Task<void> {
@@ -111,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(backup.workCount, 0);
         QCOMPARE(packageText(backup.path, QStringLiteral("manifest.json")),
                  QStringLiteral("{\"kind\":\"works_backup\",\"formatVersion\":1,\"createdAt\":\"2023-11-14T22:13:20.123\","
-                                "\"appVersion\":\"1.2.3+45\",\"schemaVersion\":17,\"workCount\":0,\"fileCount\":0,"
+                                "\"appVersion\":\"1.2.3+45\",\"schemaVersion\":18,\"workCount\":0,\"fileCount\":0,"
                                 "\"tables\":[\"") +
                      worksBackupTables().join(QStringLiteral("\",\"")) + QStringLiteral("\"]}"));
         QuaZip zip(backup.path);
@@ -166,16 +168,18 @@ private Q_SLOTS:
                                                 QStringLiteral("restore.schema_mismatch")}));
     }
 
-    // Version 17 only added indexes, so a package of version 16 holds rows of
-    // today's shape: it previews without the schema warning and restores
-    // every row. Other versions warn and restore anyway.
+    // Version 17 only added indexes and 18 only the reader's annotation rows,
+    // so a package of version 16 or 17 holds rows of today's shape: it
+    // previews without the schema warning and restores every row. Other
+    // versions warn and restore anyway.
     void aPackageOfAnotherSchemaVersionRestores_data() {
         QTest::addColumn<QByteArray>("schemaVersion");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("the previous version, 16") << QByteArray("16") << false;
+        QTest::newRow("16, before the story indexes") << QByteArray("16") << false;
+        QTest::newRow("the previous version, 17") << QByteArray("17") << false;
         QTest::newRow("the current version") << QByteArray::number(database::AppDatabase::schemaVersion) << false;
         QTest::newRow("15, before the chapter cards") << QByteArray("15") << true;
-        QTest::newRow("a newer version") << QByteArray("18") << true;
+        QTest::newRow("a newer version") << QByteArray("19") << true;
         QTest::newRow("none recorded") << QByteArray() << true;
     }
     void aPackageOfAnotherSchemaVersionRestores() {

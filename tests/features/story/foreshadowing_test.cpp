@@ -529,7 +529,6 @@ private Q_SLOTS:
                                                        .endOffset = 11,
                                                        .excerpt = QStringLiteral("选中")}));
         QCOMPARE(drafts[1].description, QStringLiteral("只有选中"));
-        QCOMPARE(readerAnnotationsKey(QStringLiteral("w9")), QStringLiteral("reader.annotations.w9"));
     }
 
     void importingTwiceCreatesNothingNew() {

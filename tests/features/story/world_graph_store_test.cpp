@@ -4,6 +4,7 @@
 #include "world_graph_fixture.h"
 
 #include "features/story/data/story_block_store.h"
+#include "story_test_helpers.h"
 
 #include <QTest>
 
@@ -11,6 +12,7 @@ using namespace quillory;
 using namespace quillory::story;
 using namespace quillory::story::worldtest;
 using json::Json;
+using quillory::story::test::stateErrorOf;
 
 namespace {
 

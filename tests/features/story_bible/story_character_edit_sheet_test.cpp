@@ -6,6 +6,7 @@
 #include "task_runner.h"
 
 #include "features/story_bible/data/character_avatar_repository.h"
+#include "features/story_bible/presentation/character_random_avatar.h"
 #include "features/story_bible/presentation/character_tag_input_field.h"
 #include "features/story_bible/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
@@ -234,7 +235,7 @@ private Q_SLOTS:
         }
         // The 15-second limit ends the wait with the snack bar.
         QCOMPARE(rig.timers->pending.size(), std::size_t(1));
-        QCOMPARE(rig.timers->pending.front().delay, StoryCharacterEditSheet::kRandomAvatarLimit);
+        QCOMPARE(rig.timers->pending.front().delay, kRandomAvatarLimit);
         rig.timers->fireAll();
         QTRY_VERIFY(!rig.sheet->state().avatarBusy);
         QCOMPARE(rig.messages, QStringList{StoryCharacterStrings{}.avatarFetchFailed()});

@@ -155,12 +155,17 @@ LocalHttpServer::Request toRequest(const httplib::Request& request) {
     return copy;
 }
 
-// A content provider that writes nothing and fails makes the server close the
-// connection after the headers, as a broken connection would.
+// The server closes the connection partway through the body, as a broken
+// connection would. Some body must arrive first: a close before any body
+// byte is one the client may silently resend the request after, as it does
+// for a stale keep-alive connection, so whether the drop is seen would
+// depend on timing.
 void localHttpDropConnection(httplib::Response& out) {
     out.status = 200;
-    out.set_content_provider(
-        1, "application/octet-stream", [](size_t, size_t, httplib::DataSink&) { return false; });
+    out.set_content_provider(2, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset == 0) sink.write("x", 1);
+        return false;
+    });
 }
 
 }  // namespace
@@ -237,6 +242,10 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
     // Headers and body go out as separate writes: with Nagle's rule the body
     // waits for the client's delayed acknowledgement, about 40 ms a reply.
     state_->server.set_tcp_nodelay(true);
+    // Each of a test's network managers keeps up to six connections open; with
+    // fewer threads than open connections a request waits for an idle one's
+    // keep-alive to run out (5 s).
+    state_->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     state_->port = state_->server.bind_to_any_port("127.0.0.1");
     if (state_->port <= 0) {
         throw std::runtime_error("local test server: no free port on 127.0.0.1");

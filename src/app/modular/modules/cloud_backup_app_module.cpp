@@ -2,10 +2,22 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
+#include "features/cloud_backup/application/cloud_backup_coordinator.h"
 #include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/cloud_backup/data/cloud_backup_network_preferences.h"
+#include "features/cloud_backup/data/cloud_backup_remote_repository.h"
+#include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/cloud_backup/presentation/cloud_space_page.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "shell/app_toast_service.h"
+
+#include <QPointer>
 
 namespace quillory::app {
 namespace {
@@ -20,6 +32,36 @@ void registerCloudBackupEditorRegistry(AppServiceRegistry& registry) {
             co_return;
         });
     registry.registerSingleton<cloud_backup::CloudBackupEditorQuiescence>(editors);
+}
+
+QWidget* buildCloudSpacePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    cloud_backup::CloudSpacePageServices services;
+    services.db = registry.get<database::AppDatabase>();
+    services.coordinator = registry.get<cloud_backup::CloudBackupCoordinator>();
+    services.remote = registry.get<cloud_backup::CloudBackupRemoteRepository>();
+    services.states = registry.get<cloud_backup::CloudBackupStateStore>();
+    services.preferences = registry.get<cloud_backup::CloudBackupNetworkPreferences>();
+    services.session = registry.get<user::UserSessionController>();
+    services.toast = registry.find<AppToastService>();
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    services.openRoute = [page](const QString& name, const AppQueryParameters& query) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, {}, query);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("cloud-space"));
+        }
+    };
+    auto* built = new cloud_backup::CloudSpacePage(std::move(services),
+                                                   context.state.optionalQueryParameter(QStringLiteral("workId")),
+                                                   context.parent);
+    *page = built;
+    return built;
 }
 
 }  // namespace
@@ -40,8 +82,7 @@ CloudBackupAppModule::CloudBackupAppModule(CloudBackupServices services)
           AppManifest{QStringLiteral("cloud-backup"), QStringLiteral("Cloud Backup"), QStringLiteral("/home"),
                       QStringLiteral("Private authenticated work backup services without UI routes.")},
           4,
-          {{QStringLiteral("writing-handoff-wait"), QStringLiteral("/writing-handoff/:token")},
-           {QStringLiteral("cloud-space"), QStringLiteral("/cloud-space")}}),
+          {{QStringLiteral("writing-handoff-wait"), QStringLiteral("/writing-handoff/:token")}}),
       services_(std::move(services)) {}
 
 QCoro::Task<void> CloudBackupAppModule::registerServices(AppServiceRegistry& registry) {
@@ -61,6 +102,15 @@ QCoro::Task<void> CloudBackupAppModule::registerServices(AppServiceRegistry& reg
     if (rows) {
         services_.registerRows(registry);
     }
+}
+
+std::vector<AppRouteSpec> CloudBackupAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    // Declared only with the backup engine: without it there is nothing to show.
+    if (services_.hasCoordinator && services_.hasCoordinator(registry)) {
+        routes.push_back(AppRouteSpec{QStringLiteral("cloud-space"), QStringLiteral("/cloud-space"), buildCloudSpacePage});
+    }
+    return routes;
 }
 
 std::vector<AppSettingsContribution> CloudBackupAppModule::buildSettingsContributions(

@@ -33,6 +33,8 @@ public:
     explicit CloudBackupAppModule(CloudBackupServices services = {});
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    // "cloud-space" joins the declared routes while the backup engine is registered.
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
     bool servicesPending() const override { return !services_.registerRows; }
 

@@ -5,10 +5,15 @@
 #include "app/modular/modules/cover_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "features/cover/data/cover_legacy_catalog.h"
+#include "features/cover/presentation/collection/cover_collection_page.h"
 #include "features/cover/presentation/routes/cover_route_pages.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
+#include "features/story/data/story_workspace_repository.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/assets/app_asset_store.h"
+#include "shell/app_toast_service.h"
 
 #include <QHash>
 #include <QPointer>
@@ -29,26 +34,43 @@ QWidget* buildCoverSettingsRoutePage(const AppRouteBuildContext& context) {
 }
 
 // The kind of each collection route.
-std::optional<CoverCollectionKind> coverCollectionKindOf(const QString& routeName) {
+std::optional<cover::CoverCollectionKind> coverCollectionKindOf(const QString& routeName) {
+    using cover::CoverCollectionKind;
     static const QHash<QString, CoverCollectionKind> kinds = {
-        {QStringLiteral("cover-collection-picture"), CoverCollectionKind::Picture},
-        {QStringLiteral("cover-collection-color"), CoverCollectionKind::Color},
-        {QStringLiteral("cover-collection-font"), CoverCollectionKind::Font},
-        {QStringLiteral("cover-collection-icon"), CoverCollectionKind::Icon},
-        {QStringLiteral("cover-collection-layout"), CoverCollectionKind::Layout}};
+        {QStringLiteral("cover-collection-picture"), CoverCollectionKind::picture},
+        {QStringLiteral("cover-collection-color"), CoverCollectionKind::color},
+        {QStringLiteral("cover-collection-font"), CoverCollectionKind::font},
+        {QStringLiteral("cover-collection-icon"), CoverCollectionKind::icon},
+        {QStringLiteral("cover-collection-layout"), CoverCollectionKind::layout}};
     const auto found = kinds.constFind(routeName);
     return found == kinds.cend() ? std::nullopt : std::optional<CoverCollectionKind>(*found);
 }
 
+// The catalogue reads through the asset store, which it keeps.
+std::shared_ptr<const cover::CoverLegacyCatalog> coverCatalogOf(const AppServiceRegistry& registry) {
+    std::shared_ptr<assets::AppAssetStore> store = registry.find<assets::AppAssetStore>();
+    if (!store) return nullptr;
+    return std::shared_ptr<const cover::CoverLegacyCatalog>(
+        new cover::CoverLegacyCatalog(*store), [store](const cover::CoverLegacyCatalog* held) { delete held; });
+}
+
 // Without a work there is nothing to edit.
-AppRouteBuilder coverCollectionRouteBuilder(const AppRouteSpec& route, CoverCollectionKind kind) {
-    const QString titleKey = coverCollectionTitleKey(kind);
-    const AppRouteBuilder notAvailable = notAvailableRoute(route.name, route.path).builder;
-    return [titleKey, notAvailable](const AppRouteBuildContext& context) -> QWidget* {
-        if (coverCollectionWorkId(context.state).isEmpty()) {
-            return new cover::CoverMissingWorkPage(l10n::textOf(titleKey), context.parent);
+AppRouteBuilder coverCollectionRouteBuilder(cover::CoverCollectionKind kind) {
+    return [kind](const AppRouteBuildContext& context) -> QWidget* {
+        const QString workId = coverCollectionWorkId(context.state);
+        if (workId.isEmpty()) {
+            return new cover::CoverMissingWorkPage(l10n::textOf(cover::coverCollectionTitleKey(kind)), context.parent);
         }
-        return notAvailable(context);
+        auto page = std::make_shared<QPointer<QWidget>>();
+        cover::CoverCollectionServices services{
+            coverCatalogOf(context.registry),
+            [page]() -> AppNavigator* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; },
+            context.registry.find<AppToastService>()};
+        auto* built = new cover::CoverCollectionPage(
+            kind, cover::CoverRouteWorkflow(context.registry.find<story::StoryWorkspaceRepository>(), workId),
+            std::move(services), context.parent);
+        *page = built;
+        return built;
     };
 }
 
@@ -88,8 +110,9 @@ std::vector<AppRouteSpec> CoverAppModule::buildRoutes(AppServiceRegistry& regist
             route.available = true;
         } else if (route.name == u"cover-home") {
             route.builder = coverHomeRouteBuilder(route);
-        } else if (const std::optional<CoverCollectionKind> kind = coverCollectionKindOf(route.name)) {
-            route.builder = coverCollectionRouteBuilder(route, *kind);
+        } else if (const std::optional<cover::CoverCollectionKind> kind = coverCollectionKindOf(route.name)) {
+            route.builder = coverCollectionRouteBuilder(*kind);
+            route.available = true;
         }
     }
     return routes;

@@ -9,20 +9,4 @@ QString coverCollectionWorkId(const AppRouteState& state) {
     return query ? *query : state.pathParameter(QStringLiteral("workId"));
 }
 
-QString coverCollectionTitleKey(CoverCollectionKind kind) {
-    switch (kind) {
-        case CoverCollectionKind::Picture:
-            return QStringLiteral("coverRouteCollectionPictureTitle");
-        case CoverCollectionKind::Color:
-            return QStringLiteral("coverRouteCollectionColorTitle");
-        case CoverCollectionKind::Font:
-            return QStringLiteral("coverRouteCollectionFontTitle");
-        case CoverCollectionKind::Icon:
-            return QStringLiteral("coverRouteCollectionIconTitle");
-        case CoverCollectionKind::Layout:
-            return QStringLiteral("coverRouteCollectionLayoutTitle");
-    }
-    return {};
-}
-
 }  // namespace quillory::app

@@ -2,14 +2,22 @@
 
 #include "app/modular/app_database_service.h"
 #include "app/modular/app_service_registry.h"
-#include "app/modular/not_available_page.h"
+#include "app/modular/modules/library_ai_inbox_route.h"
+#include "app/modular/modules/library_analysis_history_route.h"
+#include "app/modular/modules/library_bond_routes.h"
 #include "app/modular/modules/library_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
+#include "core/spawn_logged.h"
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
+#include "features/ai/application/ai_access_token_reader_provider.h"
+#include "features/ai/application/ai_billing_settlement_notifier.h"
 #include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/data/backend_ai_service.h"
+#include "features/ai/data/summary_ai_relay.h"
+#include "features/ai/presentation/ai_billing_feedback.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/ai/presentation/chapter_analysis_review_dialog.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -20,7 +28,11 @@
 #include "features/cover/data/cover_legacy_catalog.h"
 #include "features/cover/data/disk_cover_file_storage.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "features/story/application/story_graph_health_check.h"
+#include "features/story/presentation/graph_health_report_content.h"
 #include "features/library/presentation/library_archive_page.h"
+#include "features/library/presentation/library_character_batch_create_page.h"
+#include "features/library/presentation/library_character_create_page.h"
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
@@ -39,16 +51,23 @@
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/domain/story_graph_view_registry.h"
+#include "platform/photos/online_photo_search.h"
 #include "platform/photos/picture_gallery_saver.h"
 #include "shell/app_share_service.h"
+#include "shell/app_sheet.h"
 #include "features/story/application/sample_novel_importer.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/rhythm_range_maintenance.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/data/summary_synchronisation.h"
 #include "features/story/presentation/chapter_detail_sheet.h"
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story_bible/presentation/foreshadowing_board_page.h"
+#include "features/story_bible/presentation/story_character_quick_insert_menu.h"
+#include "features/story_bible/presentation/library_events_page.h"
+#include "features/story/domain/reader_annotation_store.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
 #include "l10n/app_language.h"
@@ -132,6 +151,17 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     services.fonts = registry.find<cover::CoverFontService>();
     services.assetStore = registry.find<assets::AppAssetStore>();
     services.filePicker = registry.find<AppFilePicker>();
+    services.photoSearch = registry.find<platform::OnlinePhotoSearchClient>();
+    if (std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.find<story::StoryWorkspaceRepository>()) {
+        services.characterMenu = [stories = workspace->storyRepository()](
+                                     const QString& workId, const QString& chapterId, QMap<QString, qint64> mentions,
+                                     std::function<void(const QString&)> onPicked, QWidget* parent) -> QWidget* {
+            return new story_bible::StoryCharacterQuickInsertMenu(
+                stories, workId, chapterId,
+                [onPicked = std::move(onPicked)](const story::StoryCharacterProfile& profile) { onPicked(profile.name); },
+                std::move(mentions), parent);
+        };
+    }
     services.fontLoader = registry.find<appearance::RuntimeFontLoader>();
     if (std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) {
         services.assetFolder = assets->path;
@@ -364,20 +394,35 @@ QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::
     return built;
 }
 
-// The workbench's history, inbox and events pages, and its graph check, come
-// with the analysis features; until then their tabs say so.
-library::LibraryAiWorkbenchServices libraryAiWorkbenchServices() {
-    const auto notAvailable = [](const char* name) {
-        return [name](std::shared_ptr<story::StoryWorkspaceRepository>, QString, QWidget* parent) -> QWidget* {
-            return new NotAvailablePage(QString::fromLatin1(name), parent);
-        };
-    };
+}  // namespace
+
+// The workbench's tabs over the registry's services; their snack bars go through toasts.
+library::LibraryAiWorkbenchServices libraryAiWorkbenchServices(AppServiceRegistry& registry) {
     library::LibraryAiWorkbenchServices services;
-    services.historyPage = notAvailable("analysis-history");
-    services.inboxPage = notAvailable("ai-inbox");
-    services.eventsPage = notAvailable("library-events");
+    services.graphHealth = [](std::shared_ptr<story::StoryRepository> repository)
+        -> std::shared_ptr<story::GraphHealthDiagnosticService> {
+        return std::make_shared<story::StoryGraphHealthCheck>(std::move(repository));
+    };
+    services.graphHealthReport = [](const story::GraphHealthReport& report, QWidget* parent) -> QWidget* {
+        return new story::GraphHealthReportContent(report, nullptr, parent);
+    };
+    std::shared_ptr<const AppToastService> toasts = registry.find<AppToastService>();
+    services.historyPage = [toasts](std::shared_ptr<story::StoryWorkspaceRepository> repository, QString workId,
+                                    QWidget* parent) -> QWidget* {
+        return buildEmbeddedAnalysisHistoryPage(std::move(repository), std::move(workId), toasts, parent);
+    };
+    services.inboxPage = [toasts](std::shared_ptr<story::StoryWorkspaceRepository> repository, QString workId,
+                                  QWidget* parent) -> QWidget* {
+        return buildEmbeddedAiInboxPage(std::move(repository), std::move(workId), toasts, parent);
+    };
+    services.eventsPage = [](std::shared_ptr<story::StoryWorkspaceRepository> repository, QString workId,
+                             QWidget* parent) -> QWidget* {
+        return new story_bible::LibraryEventsPage(std::move(repository), std::move(workId), true, parent);
+    };
     return services;
 }
+
+namespace {
 
 QCoro::Task<void> pushWorkRouteAndWait(std::shared_ptr<QPointer<QWidget>> page, QString name,
                                        QHash<QString, QString> pathParameters, AppQueryParameters query) {
@@ -430,7 +475,7 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     if (inputs.covers.repository) inputs.coverGenerator = libraryCoverGenerator(registry, inputs.covers.repository);
     inputs.filePicker = registry.find<AppFilePicker>();
     inputs.clipboard = registry.find<AppClipboardService>();
-    inputs.aiWorkbench = libraryAiWorkbenchServices();
+    inputs.aiWorkbench = libraryAiWorkbenchServices(registry);
     library::LibraryWorkPageRoutes& routes = inputs.routes;
     routes.navigator = list.navigator;
     routes.pushAndWait = [page](QString name, QHash<QString, QString> pathParameters, library::LibraryWorkRouteQuery query) {
@@ -477,6 +522,42 @@ QWidget* buildLibraryEditWorkPage(const AppRouteBuildContext& context) {
         library::nouvraGenreFromStorage(context.state.queryParameter(QStringLiteral("genre"))));
 }
 
+}  // namespace
+
+story_bible::ForeshadowingBoardPageInputs foreshadowingBoardInputs(AppServiceRegistry& registry, QString workId) {
+    story_bible::ForeshadowingBoardPageInputs inputs;
+    if (std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.find<story::StoryWorkspaceRepository>()) {
+        inputs.repository = workspace->storyRepository();
+    }
+    // The editor, the reader and the board share the registered annotations.
+    inputs.annotations = registry.find<story::ReaderAnnotationStore>();
+    if (!inputs.annotations) {
+        inputs.annotations = std::make_shared<reader::ReaderStoryAnnotationStore>(
+            std::make_shared<reader::MemoryReaderLocalStateRepository>());
+    }
+    inputs.preferences = registry.find<platform::PreferenceStore>();
+    inputs.workId = std::move(workId);
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
+    }
+    return inputs;
+}
+
+namespace {
+
+QWidget* buildForeshadowingBoardRoutePage(const AppRouteBuildContext& context) {
+    story_bible::ForeshadowingBoardPageInputs inputs =
+        foreshadowingBoardInputs(context.registry, context.state.pathParameter(QStringLiteral("workId")));
+    auto page = std::make_shared<QPointer<QWidget>>();
+    inputs.onBack = [page] {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router != nullptr && router->canPop()) router->pop();
+    };
+    auto* built = new story_bible::ForeshadowingBoardPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
 // A stored character's form; the character library opens it and takes the saved flag back.
 QWidget* buildLibraryCharacterEditPage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
@@ -495,6 +576,46 @@ QWidget* buildLibraryCharacterEditPage(const AppRouteBuildContext& context) {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
     };
     auto* built = new library::LibraryCharacterEditPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
+// A new character's form; the character library opens it and takes the stored flag back.
+QWidget* buildLibraryCharacterCreatePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    library::LibraryCharacterCreatePageInputs inputs;
+    inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
+    inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
+    inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
+    inputs.filePicker = registry.find<AppFilePicker>();
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
+    }
+    auto page = std::make_shared<QPointer<QWidget>>();
+    inputs.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    auto* built = new library::LibraryCharacterCreatePage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
+// Generated characters stored at once; the character library takes the stored flag back.
+QWidget* buildLibraryCharacterBatchCreatePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    library::LibraryCharacterBatchCreatePageInputs inputs;
+    inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
+    inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
+    inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
+    }
+    auto page = std::make_shared<QPointer<QWidget>>();
+    inputs.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    auto* built = new library::LibraryCharacterBatchCreatePage(std::move(inputs), context.parent);
     *page = built;
     return built;
 }
@@ -525,9 +646,40 @@ LibraryAppModule::LibraryAppModule(DocumentStoreFactory documentStores)
          {QStringLiteral("library-character-library"), QStringLiteral("/library/work/:workId/characters")},
          {QStringLiteral("library-character-create"), QStringLiteral("/library/work/:workId/characters/new")},
          {QStringLiteral("library-character-edit"), QStringLiteral("/library/work/:workId/characters/:characterId/edit")},
-         {QStringLiteral("library-character-batch-create"), QStringLiteral("/library/work/:workId/characters/batch-new")}
+         {QStringLiteral("library-character-batch-create"), QStringLiteral("/library/work/:workId/characters/batch-new")},
+         {kLibraryAiInboxRoute, kLibraryAiInboxPath},
+         {kLibraryAnalysisHistoryRoute, kLibraryAnalysisHistoryPath}
           }),
       documentStores_(std::move(documentStores)) {}
+
+namespace {
+
+// A gateway service for the one request, disposed when it ends, either way;
+// billing reaches the app-wide state and its feedback while the page is shown.
+decltype(library::LibraryGraphPageAiServices::runSummarySync) librarySummarySync(
+    std::shared_ptr<database::AppDatabase> db, std::shared_ptr<story::StoryRepository> repository,
+    std::shared_ptr<AppToastService> toasts) {
+    return [db, repository, toasts](QWidget* context, QString sourceId, QString graphId,
+                                    story::SummaryPropagationIntent intent,
+                                    QString workId) -> QCoro::Task<story::SummaryBatchResult> {
+        const QPointer<QWidget> page(context);
+        const ai::AiPromptConfigStore store(db);
+        QCoro::Task<QString> reading = store.loadBackendUrl();
+        const QString baseUrl = co_await reading;
+        const ai::AiBillingListener billing = [page, toasts](const ai::AiBillingResult& settled) {
+            if (page.isNull()) return;
+            ai::aiBillingSettlementProvider().settle(settled);
+            if (toasts) ai::showAiBillingSettlementFeedback(*toasts, settled);
+        };
+        ai::BackendAiService service(baseUrl, ai::aiAccessTokenReaderProvider(), billing);
+        ai::SummaryAiRelay relay(service);
+        QCoro::Task<story::SummaryBatchResult> syncing =
+            story::synchronizeSummariesViaRelay(*repository, sourceId, graphId, intent, relay, workId);
+        co_return co_await syncing;
+    };
+}
+
+}  // namespace
 
 void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::LibraryGraphPageInputs& inputs) {
     if (std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.find<story::StoryWorkspaceRepository>()) {
@@ -537,12 +689,30 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
     inputs.viewRegistry = registry.find<story::StoryGraphViewRegistry>();
     inputs.gallerySaver = registry.find<platform::PictureGallerySaver>();
     inputs.share = registry.find<AppShareService>();
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+    std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>();
+    if (toasts) {
         inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };
+        inputs.showActionNotice = [toasts](const QString& text, const QString& actionLabel,
+                                           std::function<void()> action) {
+            return toasts->showWithAction(text, actionLabel, std::move(action));
+        };
     }
     if (std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>()) {
         inputs.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
+        if (inputs.repository) inputs.ai.runSummarySync = librarySummarySync(db, inputs.repository, toasts);
     }
+    // The whole-book analysis flow is not registered yet, so its entry is left out.
+    inputs.ai.openAiInbox = [](QWidget* context, QString workId) { return showAiInboxPage(context, std::move(workId)); };
+    inputs.ai.openAnalysisHistory = [](QWidget* context, QString workId) {
+        return showAnalysisHistoryPage(context, std::move(workId));
+    };
+    inputs.ai.graphHealth = [](std::shared_ptr<story::StoryRepository> repository)
+        -> std::shared_ptr<story::GraphHealthDiagnosticService> {
+        return std::make_shared<story::StoryGraphHealthCheck>(std::move(repository));
+    };
+    inputs.ai.showGraphHealthReport = [](QWidget* context, const story::GraphHealthReport& report) {
+        return story::showGraphHealthReportSheet(context, report);
+    };
 }
 
 void ensureStoryGraphViewRegistry(AppServiceRegistry& registry) {
@@ -665,6 +835,14 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
             route.builder = buildLibraryGraphRoutePage;
             route.available = true;
         }
+        if (route.name == kLibraryAiInboxRoute) {
+            route.builder = buildLibraryAiInboxRoutePage;
+            route.available = true;
+        }
+        if (route.name == kLibraryAnalysisHistoryRoute) {
+            route.builder = buildLibraryAnalysisHistoryRoutePage;
+            route.available = true;
+        }
         if (route.name == QStringLiteral("library-model-essays")) {
             route.builder = buildModelEssayListPage;
             route.available = true;
@@ -680,6 +858,24 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
             route.available = true;
         } else if (route.name == QStringLiteral("library-character-edit")) {
             route.builder = buildLibraryCharacterEditPage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-foreshadowing")) {
+            route.builder = buildForeshadowingBoardRoutePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-character-create")) {
+            route.builder = buildLibraryCharacterCreatePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-character-batch-create")) {
+            route.builder = buildLibraryCharacterBatchCreatePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-bond-relationship")) {
+            route.builder = buildLibraryBondEventsRoutePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-bond-relationship-edit")) {
+            route.builder = buildLibraryBondRelationshipEditRoutePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-bond-event-edit")) {
+            route.builder = buildLibraryBondEventEditRoutePage;
             route.available = true;
         } else if (route.name == QStringLiteral("library-genre")) {
             route.builder = buildLibraryGenreRoutePage;

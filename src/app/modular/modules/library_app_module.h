@@ -16,10 +16,14 @@ class QWidget;
 
 namespace quillory::library {
 class LibraryNewWorkPage;
+struct LibraryAiWorkbenchServices;
 struct LibraryGraphPageInputs;
 }
 namespace quillory::story {
 class ChapterDocumentStore;
+}
+namespace quillory::story_bible {
+struct ForeshadowingBoardPageInputs;
 }
 
 namespace quillory::app {
@@ -50,6 +54,14 @@ std::function<QCoro::Task<void>(QString chapterId)> libraryChapterAnalysisPanel(
 // the story repository, preferences, view registry, picture gallery, share,
 // notices and the AI switch.
 void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::LibraryGraphPageInputs& inputs);
+
+// The foreshadowing board's services for a work: the story repository, the
+// registered reader annotations (a memory store without one), preferences
+// and the error toast. Back and embedding are the caller's.
+story_bible::ForeshadowingBoardPageInputs foreshadowingBoardInputs(AppServiceRegistry& registry, QString workId);
+
+// The AI workbench's tab pages and graph check, for the work page and the desktop work frame.
+library::LibraryAiWorkbenchServices libraryAiWorkbenchServices(AppServiceRegistry& registry);
 
 // The design graph views of the outline, world, power and faction kinds:
 // added into a StoryGraphViewRegistry registered before, else registered as a

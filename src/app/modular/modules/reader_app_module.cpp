@@ -14,13 +14,17 @@
 #include "features/reader/presentation/reader_page.h"
 #include "features/stats/data/reading_stat_provider.h"
 #include "features/stats/data/stats_repository.h"
+#include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/reader_annotation_store.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
+#include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/assets/app_asset_store.h"
 #include "shared/images/image_loader.h"
+#include "shell/app_file_picker.h"
+#include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
 
@@ -73,12 +77,20 @@ reader::ReaderPageDependencies readerPageDependencies(AppServiceRegistry& regist
         dependencies.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(folder->path);
     }
     dependencies.toast = registry.find<AppToastService>();
+    dependencies.clipboard = registry.find<AppClipboardService>();
     std::shared_ptr<const AppUrlLauncher> links = registry.find<AppUrlLauncher>();
     dependencies.links = links ? links : std::make_shared<AppUrlLauncher>();
     dependencies.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
     };
+    dependencies.filePicker = registry.find<AppFilePicker>();
+    dependencies.preferences = registry.find<platform::PreferenceStore>();
+    if (auto workspace = registry.find<story::StoryWorkspaceRepository>()) {
+        dependencies.imageFolder = workspace->chapterDocuments()->rootFolder();
+    }
+    if (auto loader = registry.find<appearance::RuntimeFontLoader>()) dependencies.fontLoader = loader.get();
     if (std::shared_ptr<cover::CoverFontService> fonts = registry.find<cover::CoverFontService>()) {
+        dependencies.fonts = fonts;
         dependencies.loadFontFamily = [fonts](QString code) -> QCoro::Task<std::optional<QString>> {
             if (!fonts->isInitialized()) {
                 QCoro::Task<void> initializing = fonts->initialize();

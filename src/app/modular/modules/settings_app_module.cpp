@@ -9,6 +9,8 @@
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
 #include "app/shell/app_package_info.h"
+#include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/presentation/ai_prompt_config_page.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/application/app_update_notifier.h"
@@ -20,6 +22,9 @@
 #include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/data/io_data_management_service.h"
 #include "features/settings/data/database_app_settings_repository.h"
+#include "features/settings/data/photo_search_key_store.h"
+#include "features/settings/presentation/photo_search_settings_page.h"
+#include "platform/photos/online_photo_search.h"
 #include "features/settings/presentation/app_settings_page.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -41,6 +46,7 @@
 #include "shell/app_url_launcher.h"
 #include "shell/product_links.h"
 
+#include <QNetworkAccessManager>
 #include <QPointer>
 
 namespace quillory::app {
@@ -210,7 +216,61 @@ std::function<QWidget*(const AppRouteBuildContext&)> buildSettingsAboutModulePag
     };
 }
 
+// The AI settings page over a store on the one database; without one the page keeps nothing and says so.
+QWidget* buildAiPromptConfigModulePage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    std::shared_ptr<ai::AiPromptConfigStore> store;
+    if (std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>()) {
+        store = std::make_shared<ai::AiPromptConfigStore>(std::move(db));
+    }
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new ai::AiPromptConfigPage(std::move(store), registry.find<AppToastService>(),
+                                             settingsModuleNavigator(page), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildPhotoSearchSettingsPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    settings::PhotoSearchSettingsPageServices services;
+    services.keys = registry.find<settings::PhotoSearchKeyStore>();
+    services.photoSearch = registry.find<platform::OnlinePhotoSearchClient>();
+    services.toasts = registry.find<AppToastService>();
+    services.navigator = settingsModuleNavigator(page);
+    auto* built = new settings::PhotoSearchSettingsPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+// The app's one photo search, its keys loaded before any page asks.
+QCoro::Task<void> registerPhotoSearch(AppServiceRegistry& registry) {
+    if (registry.contains<platform::OnlinePhotoSearchClient>()) co_return;
+    auto network = std::make_shared<QNetworkAccessManager>();
+    auto client = std::shared_ptr<platform::OnlinePhotoSearchClient>(
+        new platform::OnlinePhotoSearchClient(*network, {}),
+        [network](platform::OnlinePhotoSearchClient* searching) { delete searching; });
+    registry.registerSingleton(client);
+    const std::shared_ptr<AppSecureStore> secure = registry.find<AppSecureStore>();
+    if (!secure) co_return;
+    auto keys = std::make_shared<settings::PhotoSearchKeyStore>(secure);
+    registry.registerSingleton(keys);
+    QCoro::Task<platform::PhotoServiceKeys> loading = keys->load();
+    client->setKeys(co_await loading);
+}
+
 }  // namespace
+
+AppSettingsContribution photoSearchSettings() {
+    return AppSettingsContribution{
+        QStringLiteral("photo_search"),
+        moduleText(QStringLiteral("photoSearchSettingsTitle")),
+        {{QStringLiteral("photo_search.keys"), moduleText(QStringLiteral("photoSearchSettingsTitle")),
+          moduleText(QStringLiteral("photoSearchSettingsSubtitle")), appearance::AppIconRole::photoLibrary,
+          QStringLiteral("settings-photo-search")}},
+        AppSettingsGroup::Workspace,
+        230};
+}
 
 AppSettingsContribution aiSettings() {
     return AppSettingsContribution{
@@ -231,6 +291,7 @@ SettingsAppModule::SettingsAppModule()
           {{QStringLiteral("settings"), QStringLiteral("/settings")},
            {QStringLiteral("settings-group"), QStringLiteral("/settings/group/:groupId")},
            {QStringLiteral("ai-prompt"), QStringLiteral("/settings/ai-prompt")},
+           {QStringLiteral("settings-photo-search"), QStringLiteral("/settings/photo-search")},
            {QStringLiteral("settings-about-help"), QStringLiteral("/settings/about/help")},
            {QStringLiteral("settings-about-share"), QStringLiteral("/settings/about/share")},
            {QStringLiteral("settings-about-feedback-reward"),
@@ -249,6 +310,8 @@ QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& regist
     registry.registerSingleton<settings::AppSettingsRepository>(
         std::make_shared<settings::DatabaseAppSettingsRepository>(db));
     registerSettingsDataManagement(registry, db);
+    QCoro::Task<void> photos = registerPhotoSearch(registry);
+    co_await photos;
     // The root view seeds it with the stored document after the first frame.
     if (!registry.contains<settings::AppSettingsNotifier>()) {
         registry.registerSingleton(std::make_shared<settings::AppSettingsNotifier>());
@@ -277,8 +340,16 @@ QCoro::Task<void> SettingsAppModule::registerServices(AppServiceRegistry& regist
 std::vector<AppRouteSpec> SettingsAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
     for (AppRouteSpec& route : routes) {
+        if (route.name == u"settings-photo-search") {
+            route.builder = buildPhotoSearchSettingsPage;
+            route.available = true;
+        }
         if (route.name == u"settings" || route.name == u"settings-group") {
             route.builder = buildSettingsModulePage;
+            route.available = true;
+        }
+        if (route.name == u"ai-prompt") {
+            route.builder = buildAiPromptConfigModulePage;
             route.available = true;
         }
         const std::optional<settings::SettingsAboutPageKind> about = settings::settingsAboutKindOfRoute(route.name);
@@ -291,7 +362,7 @@ std::vector<AppRouteSpec> SettingsAppModule::buildRoutes(AppServiceRegistry& reg
 }
 
 std::vector<AppSettingsContribution> SettingsAppModule::buildSettingsContributions(AppServiceRegistry&) {
-    return {aiSettings()};
+    return {aiSettings(), photoSearchSettings()};
 }
 
 }  // namespace quillory::app

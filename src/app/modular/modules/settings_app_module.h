@@ -8,6 +8,8 @@ namespace quillory::app {
 
 // The AI section of the settings page.
 AppSettingsContribution aiSettings();
+// The photo services' access keys, in the workspace group.
+AppSettingsContribution photoSearchSettings();
 
 class SettingsAppModule final : public DeclaredAppModule {
 public:

@@ -1,5 +1,6 @@
 #include "features/ai/application/context_chapter_blocks.h"
 
+#include "core/json.h"
 #include "features/ai/domain/context_payload.h"
 #include "features/ai/domain/mention_markers.h"
 #include "features/ai/domain/token_estimate.h"

@@ -236,13 +236,14 @@ struct BackendAiService::Shared {
         return result;
     }
 
-    static QCoro::Task<AiJsonResult> runJson(std::shared_ptr<Shared> self, json::Json body) {
+    static QCoro::Task<AiJsonResult> runJson(std::shared_ptr<Shared> self, json::Json body,
+                                             std::optional<std::chrono::milliseconds> limit) {
         self->requireSecureBase();
         QCoro::Task<BackendAiHeaders> reading = authorizedHeaders(self, QByteArrayLiteral("application/json"));
         BackendAiHeaders headers = co_await reading;
         headers.append({QByteArrayLiteral("Idempotency-Key"), backendAiNextOperationId().toUtf8()});
         QCoro::Task<BackendAiAnswer> sending = send(self, QByteArrayLiteral("POST"), QStringLiteral("/ai/text/json"),
-                                                    std::move(headers), json::dumpCompact(body), std::nullopt);
+                                                    std::move(headers), json::dumpCompact(body), limit);
         const BackendAiAnswer answer = co_await sending;
         if (answer.status != 200) {
             backendAiThrowForCode(aiResponseErrorCode(answer.body, answer.status));
@@ -417,30 +418,42 @@ void BackendAiService::dispose() {
     }
 }
 
+namespace {
+
+json::Json backendAiJsonBody(const QString& action, const QList<ChatMessage>& messages,
+                             const AiServiceJsonOptions& options) {
+    json::Json body = json::Json::object();
+    body["messages"] = backendAiMessages(messages);
+    body["action"] = json::toUtf8(action);
+    body["qualityTier"] = json::toUtf8(options.qualityTier);
+    body["temperature"] = options.temperature;
+    if (options.reasoning) {
+        body["reasoning"] = json::toUtf8(*options.reasoning);
+    }
+    if (options.maxOutputTokens) {
+        json::Json limits = json::Json::object();
+        limits["maxOutputTokens"] = *options.maxOutputTokens;
+        body["limits"] = std::move(limits);
+    }
+    return body;
+}
+
+}  // namespace
+
 QCoro::Task<AiJsonResult> BackendAiService::analyzeJsonWithOptions(QString action, QList<ChatMessage> messages,
                                                                    QString qualityTier, double temperature,
                                                                    std::optional<int> maxOutputTokens,
                                                                    std::optional<QString> reasoning) {
-    json::Json body = json::Json::object();
-    body["messages"] = backendAiMessages(messages);
-    body["action"] = json::toUtf8(action);
-    body["qualityTier"] = json::toUtf8(qualityTier);
-    body["temperature"] = temperature;
-    if (reasoning) {
-        body["reasoning"] = json::toUtf8(*reasoning);
-    }
-    if (maxOutputTokens) {
-        json::Json limits = json::Json::object();
-        limits["maxOutputTokens"] = *maxOutputTokens;
-        body["limits"] = std::move(limits);
-    }
-    return Shared::runJson(shared_, std::move(body));
+    const AiServiceJsonOptions options{.qualityTier = std::move(qualityTier),
+                                       .temperature = temperature,
+                                       .reasoning = std::move(reasoning),
+                                       .maxOutputTokens = maxOutputTokens};
+    return Shared::runJson(shared_, backendAiJsonBody(action, messages, options), std::nullopt);
 }
 
 QCoro::Task<AiJsonResult> BackendAiService::analyzeJsonWithOptions(QString action, QList<ChatMessage> messages,
                                                                    AiServiceJsonOptions options) {
-    return analyzeJsonWithOptions(std::move(action), std::move(messages), std::move(options.qualityTier),
-                                  options.temperature, options.maxOutputTokens, std::move(options.reasoning));
+    return Shared::runJson(shared_, backendAiJsonBody(action, messages, options), options.totalTimeLimit);
 }
 
 QCoro::Task<AiJsonResult> BackendAiService::analyzeJson(QList<ChatMessage> messages, QString qualityTier,

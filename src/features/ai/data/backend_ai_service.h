@@ -48,6 +48,9 @@ struct AiServiceJsonOptions {
     double temperature = 0.3;
     std::optional<QString> reasoning;
     std::optional<int> maxOutputTokens;
+    // Past this the request is aborted and fails with a timed-out
+    // AiTransportError; none waits as long as the connection lives.
+    std::optional<std::chrono::milliseconds> totalTimeLimit;
 };
 
 class BackendAiService {

@@ -1,5 +1,7 @@
 #include "features/ai/domain/segmented_arc.h"
 
+#include "core/text.h"
+
 namespace quillory::ai {
 namespace {
 
@@ -33,12 +35,14 @@ QString SegmentedArc::summary() const {
     const QString firstTitle = chapters.empty() ? QString() : chapters.front().title;
     const QString lastTitle = chapters.empty() ? QString() : chapters.back().title;
     const QString grounds = reasons.isEmpty() ? QStringLiteral("本段收束") : reasons.join(u"、");
-    const QString text =
+    const QString whole =
         firstTitle + QStringLiteral(" → ") + lastTitle + QStringLiteral("；封弧依据：") + grounds;
-    if (text.size() > kArcSummaryLimit) {
-        return text.left(kArcSummaryLimit) + QStringLiteral("…");
+    if (whole.size() > kArcSummaryLimit) {
+        // One unit fewer where the cut would halve a surrogate pair.
+        const qsizetype keep = text::splitsSurrogatePair(whole, kArcSummaryLimit) ? kArcSummaryLimit - 1 : kArcSummaryLimit;
+        return whole.left(keep) + QStringLiteral("…");
     }
-    return text;
+    return whole;
 }
 
 }  // namespace quillory::ai

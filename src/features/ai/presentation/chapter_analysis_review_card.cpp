@@ -1,6 +1,7 @@
 #include "features/ai/presentation/chapter_analysis_review_card.h"
 
 #include "core/text.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_chips.h"
 #include "shared/panels/panel_box.h"
@@ -17,8 +18,15 @@ QLabel* reviewLabel(const QString& text, QWidget* parent, const QString& name = 
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!name.isEmpty()) label->setObjectName(name);
+    return label;
+}
+
+// Only values are worth copying: a selectable label keeps a whole text
+// document, which made a long review list slow to open.
+QLabel* reviewValueLabel(const QString& text, QWidget* parent, const QString& name) {
+    QLabel* label = reviewLabel(text, parent, name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -43,7 +51,7 @@ QWidget* reviewValueColumn(const QString& label, const QString& value, const QSt
     QLabel* caption = reviewLabel(label, box);
     styleReviewLabel(caption, theme.textStyles().bodySmall, theme.scheme().onSurfaceVariant);
     column->addWidget(caption);
-    QLabel* shown = reviewLabel(value, box, QStringLiteral("reviewValue"));
+    QLabel* shown = reviewValueLabel(value, box, QStringLiteral("reviewValue"));
     styleReviewLabel(shown, theme.textStyles().bodyMedium, theme.scheme().onSurface);
     column->addWidget(shown);
     column->addStretch(1);
@@ -89,7 +97,7 @@ QWidget* reviewDetailRow(const ChapterAnalysisPreviewDetail& detail, const Chapt
     styleReviewLabel(label, theme.textStyles().bodySmall, theme.scheme().onSurfaceVariant);
     line->addWidget(label, 0, Qt::AlignTop);
     const QString trimmed = text::trimmed(detail.value);
-    QLabel* value = reviewLabel(trimmed.isEmpty() ? strings.empty() : trimmed, row, QStringLiteral("reviewDetailValue"));
+    QLabel* value = reviewValueLabel(trimmed.isEmpty() ? strings.empty() : trimmed, row, QStringLiteral("reviewDetailValue"));
     styleReviewLabel(value, theme.textStyles().bodySmall, theme.scheme().onSurface);
     line->addWidget(value, 1);
     return row;

@@ -10,6 +10,7 @@
 #include "features/editor/presentation/document/document_image_action_menu.h"
 #include "features/editor/presentation/document/document_image_block.h"
 #include "features/editor/presentation/document/document_image_insert.h"
+#include "features/editor/presentation/document/document_image_menu.h"
 #include "features/editor/presentation/editor_find_replace_commands.h"
 #include "features/editor/presentation/editor_floating_toolbar_style.h"
 #include "features/editor/presentation/editor_focus_request.h"
@@ -30,7 +31,9 @@
 #include "platform/editor/view/editor_context_menu.h"
 #include "platform/editor/view/editor_view.h"
 #include "platform/editor/view/slash_command_menu.h"
+#include "platform/photos/online_photo_search.h"
 #include "shell/app_panel.h"
+#include "shell/app_sheet.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 
@@ -268,10 +271,40 @@ editor::DocumentImageActionServices ChapterEditorContent::imageActionServices() 
     return services;
 }
 
+// The image menu over the editor: a file, a web address or a photo search,
+// closed by the insertion it makes.
+QCoro::Task<void> ChapterEditorContent::openImageMenu(QPointer<editor::EditorState> state) {
+    if (!state) co_return;
+    editor::DocumentImageMenuServices services;
+    services.actions = imageActionServices();
+    services.photoSearch = body_.photoSearch.get();
+    services.imageLoader = body_.imageLoader.get();
+    const std::shared_ptr<platform::OnlinePhotoSearchClient> photos = body_.photoSearch;
+    services.photoSearchAccessKey = [photos] { return photos->keys().unsplashAccessKey; };
+    app::AppSheetConfig config;
+    config.showHeader = false;
+    config.maxWidth = kImageMenuWidth;
+    config.contentKey = QStringLiteral("documentImageMenu");
+    const std::optional<editor::Selection> selection = state->selection();
+    app::AppPanelContent content = [state, selection, services](app::AppPanel& panel) -> QWidget* {
+        auto* menu = new editor::DocumentImageMenu(*state, selection, services);
+        QObject::connect(menu, &editor::DocumentImageMenu::imageInserted, menu, [&panel] { panel.close(); });
+        return menu;
+    };
+    QCoro::Task<std::optional<QVariant>> showing =
+        app::AppSheet::show(app::AppSurfaceContext::of(this), std::move(config), std::move(content));
+    co_await showing;
+}
+
 std::function<void(editor::EditorState&)> ChapterEditorContent::imageInserter() {
     const QPointer<ChapterEditorContent> self(this);
     return [self](editor::EditorState& state) {
         if (!self) return;
+        if (self->body_.photoSearch) {
+            spawnLogged(self->openImageMenu(QPointer<editor::EditorState>(&state)),
+                        QStringLiteral("[LibraryChapterEditor] image menu failed: "));
+            return;
+        }
         spawnLogged(
             [](QPointer<ChapterEditorContent> content, QPointer<editor::EditorState> target,
                editor::DocumentImageActionServices services) -> QCoro::Task<void> {

@@ -20,6 +20,7 @@
 #include "platform/editor/view/floating_toolbar.h"
 #include "platform/editor/view/mobile_toolbar_item.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,6 +41,10 @@ class AppToastService;
 
 namespace quillory::images {
 class ImageLoader;
+}
+
+namespace quillory::platform {
+class OnlinePhotoSearchClient;
 }
 
 namespace quillory::desktop {
@@ -114,6 +119,8 @@ struct LibraryChapterEditorBody {
     std::shared_ptr<images::ImageLoader> imageLoader;
     std::shared_ptr<app::AppFilePicker> filePicker;
     std::shared_ptr<const app::AppToastService> toast;
+    // The photo search the image menu offers besides files and web addresses; none: files only.
+    std::shared_ptr<platform::OnlinePhotoSearchClient> photoSearch;
 };
 
 // The caret's distance from the typewriter line (48 % down the editor) that
@@ -122,6 +129,8 @@ inline constexpr double kTypewriterLineFraction = 0.48;
 inline constexpr double kTypewriterTolerance = 22;
 inline constexpr int kTypewriterFollowDelayMs = 45;
 inline constexpr int kTypewriterScrollMs = 180;
+// The desktop image menu's sheet.
+inline constexpr int kImageMenuWidth = 520;
 // Focus mode: blocks away from the caret fade to this opacity.
 inline constexpr double kFocusDimOpacity = 0.22;
 inline constexpr int kFocusDimFadeMs = 140;
@@ -214,6 +223,7 @@ private:
     bool documentImagesWanted() const;
     editor::DocumentImageActionServices imageActionServices() const;
     std::function<void(editor::EditorState&)> imageInserter();
+    QCoro::Task<void> openImageMenu(QPointer<editor::EditorState> state);
     std::vector<editor::SlashCommandEntry> slashEntries();
     void openSelectionAiMenu();
     QCoro::Task<void> showSelectionAiSheet();

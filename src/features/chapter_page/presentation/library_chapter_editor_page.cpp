@@ -273,11 +273,23 @@ LibraryChapterEditorBody LibraryChapterEditorPage::makeBody() const {
             if (!self || !self->content_) return nullptr;
             return new editor::NovelAiMenu(self->content_->aiMenuContext(), parent);
         };
+        if (services_.characterMenu) {
+            callbacks.characterMenuBuilder = [self](editor::EditorState&, editor::MobileToolbarMenuHost&,
+                                                    std::function<void(const QString&)> onPicked,
+                                                    QWidget* parent) -> QWidget* {
+                if (!self) return nullptr;
+                QMap<QString, qint64> mentions;
+                for (const auto& [name, count] : self->characterMentionCounts_) mentions.insert(name, count);
+                return self->services_.characterMenu(self->arguments_.workId, self->arguments_.chapterId,
+                                                     std::move(mentions), std::move(onPicked), parent);
+            };
+        }
         body.editorConfig.mobileToolbarItems = editor::buildNovelMobileToolbarItems(
             body.aiEnabled, std::move(callbacks), arguments_.chapterId, arguments_.workId);
     }
     body.imageLoader = services_.imageLoader;
     body.filePicker = services_.filePicker;
+    body.photoSearch = services_.photoSearch;
     body.toast = services_.toast;
     if (body.editorConfig.profile == editor::EditorProfile::document) {
         editor::DocumentToolbarMenus menus;

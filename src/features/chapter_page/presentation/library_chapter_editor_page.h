@@ -18,6 +18,7 @@
 #include "shell/app_route.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QPointer>
 #include <QWidget>
 
@@ -65,6 +66,7 @@ class DesktopTypingSoundListener;
 }
 
 namespace quillory::platform {
+class OnlinePhotoSearchClient;
 class PreferenceStore;
 }
 
@@ -166,6 +168,13 @@ struct LibraryChapterEditorPageServices {
     // Pictures of document chapters and the file dialog of their image actions.
     std::shared_ptr<images::ImageLoader> imageLoader;
     std::shared_ptr<app::AppFilePicker> filePicker;
+    std::shared_ptr<platform::OnlinePhotoSearchClient> photoSearch;
+    // The toolbar's character menu for the chapter (work id, chapter id, the
+    // chapter's mention counts); a pick calls back with the name. None leaves
+    // the "@" menu empty.
+    std::function<QWidget*(const QString& workId, const QString& chapterId, QMap<QString, qint64> mentions,
+                           std::function<void(const QString& name)> onPicked, QWidget* parent)>
+        characterMenu;
     // The copied "assets" folder that "assets/..." paths point into.
     QString assetFolder;
     // The fonts the typesetting sheet offers, with the assets their cards preview.

@@ -9,6 +9,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/panels/panel_box.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_panel.h"
 

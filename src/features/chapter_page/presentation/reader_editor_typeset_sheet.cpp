@@ -38,22 +38,6 @@ constexpr int kTypesetChooserHeight = 76;
 const QList<double> kTypesetLineHeights{1.4, 1.6, 1.8};
 const QList<double> kTypesetParagraphSpacings{1.0, 1.5, 2.0};
 
-int typesetPreferenceRank(const QString& code) {
-    if (code == QStringView(appearance::kSystemDefaultFontId)) return 0;
-    if (code == QStringView(appearance::kApplicationFontId)) return 1;
-    if (code == QStringView(appearance::kHandwritingFontId)) return 2;
-    return 100;
-}
-
-int typesetSourceRank(const cover::CoverFontItem& font) {
-    if (font.source == cover::CoverFontSource::builtin) return 0;
-    return font.isCached ? 1 : 2;
-}
-
-std::optional<QString> typesetNonEmpty(const QString& text) {
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 QIcon typesetIcon(appearance::AppIconRole role, const QColor& colour) {
     return appearance::AppIcon::icon(role, colour, kTypesetIconSide);
 }
@@ -72,54 +56,17 @@ QString typesetScrollStyle(const controls::SharedPanelColors& colors) {
 
 QString typesetFontSizeText(double size) { return QString::number(std::lround(size)); }
 
+appearance::SharedFontSwiperOption typesetSwiperOption(const ReaderEditorFontOption& option) {
+    return {option.id,
+            option.label,
+            option.family,
+            option.isSystem,
+            option.previewSvg.value_or(QString()),
+            option.previewSvgZh.value_or(QString()),
+            option.previewSvgEn.value_or(QString())};
+}
+
 }  // namespace
-
-ReaderEditorFontOption ReaderEditorFontOption::fromFont(const cover::CoverFontItem& font) {
-    ReaderEditorFontOption option;
-    option.id = font.id;
-    option.label = readerEditorFontDisplayLabel(font);
-    option.family = font.fontFamily.value_or(font.code);
-    option.isSystem = font.isSystem;
-    if (font.isSystem) option.preset = reader::ReaderFontFamilyPreset::system;
-    option.previewSvg = typesetNonEmpty(font.previewSvg);
-    option.previewSvgZh = typesetNonEmpty(font.previewSvgZh);
-    option.previewSvgEn = typesetNonEmpty(font.previewSvgEn);
-    return option;
-}
-
-appearance::SharedFontSwiperOption ReaderEditorFontOption::swiperOption() const {
-    return {id,
-            label,
-            family,
-            isSystem,
-            previewSvg.value_or(QString()),
-            previewSvgZh.value_or(QString()),
-            previewSvgEn.value_or(QString())};
-}
-
-QString readerEditorFontDisplayLabel(const cover::CoverFontItem& font) {
-    const appearance::ReservedFontNames names{l10n::textOf(QStringLiteral("settingsSystemFont")),
-                                              l10n::textOf(QStringLiteral("writerFontLxgwWenkaiReading")),
-                                              l10n::textOf(QStringLiteral("fontQingsongHandwriting"))};
-    return appearance::fontDisplayNameFor(font.code, font.name, names);
-}
-
-bool readerEditorFontCatalogOrder(const cover::CoverFontItem& a, const cover::CoverFontItem& b) {
-    const int sourceA = typesetSourceRank(a);
-    const int sourceB = typesetSourceRank(b);
-    if (sourceA != sourceB) return sourceA < sourceB;
-    const int preferenceA = typesetPreferenceRank(a.code);
-    const int preferenceB = typesetPreferenceRank(b.code);
-    if (preferenceA != preferenceB) return preferenceA < preferenceB;
-    return a.name < b.name;
-}
-
-bool readerEditorSupportsNativeFont(const std::optional<QString>& assetPath) {
-    if (!assetPath || assetPath->isEmpty()) return false;
-    const QString lower = assetPath->toLower();
-    return lower.endsWith(QLatin1String(".ttf")) || lower.endsWith(QLatin1String(".otf")) ||
-           lower.endsWith(QLatin1String(".ttc"));
-}
 
 ReaderEditorTypesetSheet::ReaderEditorTypesetSheet(cover::CoverFontService& fonts,
                                                    appearance::SharedFontCardContext cardContext,
@@ -224,13 +171,7 @@ QCoro::Task<void> ReaderEditorTypesetSheet::loadFontOptions(QPointer<ReaderEdito
                                      << describeException(std::current_exception()).text;
     }
     if (sheet.isNull()) co_return;
-    QList<cover::CoverFontItem> usable;
-    for (const cover::CoverFontItem& font : fonts->fonts()) {
-        if (font.isSystem || readerEditorSupportsNativeFont(font.assetPath)) usable.append(font);
-    }
-    std::stable_sort(usable.begin(), usable.end(), readerEditorFontCatalogOrder);
-    QList<ReaderEditorFontOption> options;
-    for (const cover::CoverFontItem& font : std::as_const(usable)) options.append(ReaderEditorFontOption::fromFont(font));
+    QList<ReaderEditorFontOption> options = reader::readerQuickFontOptions(fonts->fonts());
     sheet->showFontOptions(std::move(options));
 }
 
@@ -238,7 +179,7 @@ void ReaderEditorTypesetSheet::showFontOptions(QList<ReaderEditorFontOption> opt
     options_ = std::move(options);
     optionsReady_ = true;
     QList<appearance::SharedFontSwiperOption> cards;
-    for (const ReaderEditorFontOption& option : std::as_const(options_)) cards.append(option.swiperOption());
+    for (const ReaderEditorFontOption& option : std::as_const(options_)) cards.append(typesetSwiperOption(option));
     swiper_ = new appearance::SharedFontSwiper(
         cardContext_, cards, resolveSelectedFontId(), loadingFontId_, colors_,
         [this](const appearance::SharedFontSwiperOption& chosen) {

@@ -7,6 +7,7 @@
 //     auto* sheet = new ReaderEditorTypesetSheet(fonts, cardContext, palette, controller.state());
 //     connect(sheet, &ReaderEditorTypesetSheet::styleChanged, &controller, &ReaderStyleController::updateState);
 
+#include "features/reader/application/reader_quick_font_options.h"
 #include "features/reader/domain/reader_style_state.h"
 #include "shared/appearance/fonts/shared_font_swiper.h"
 #include "shared/appearance/reader_theme_palette.h"
@@ -25,8 +26,7 @@ class QVBoxLayout;
 
 namespace quillory::cover {
 class CoverFontService;
-struct CoverFontItem;
-}  // namespace quillory::cover
+}
 
 namespace quillory::panels {
 class SharedPanelCompactSegmentPicker;
@@ -44,31 +44,8 @@ inline constexpr QLatin1String kReaderEditorTypesetSheetName{"reader-editor-type
 inline constexpr double kReaderEditorMinFontSize = 14;
 inline constexpr double kReaderEditorMaxFontSize = 32;
 
-// One entry of the sheet's font list.
-struct ReaderEditorFontOption {
-    QString id;
-    QString label;
-    // The loaded family, else the font's code.
-    QString family;
-    bool isSystem = false;
-    // Set for the system font only.
-    std::optional<reader::ReaderFontFamilyPreset> preset;
-    std::optional<QString> previewSvg;
-    std::optional<QString> previewSvgZh;
-    std::optional<QString> previewSvgEn;
-
-    static ReaderEditorFontOption fromFont(const cover::CoverFontItem& font);
-    appearance::SharedFontSwiperOption swiperOption() const;
-    bool operator==(const ReaderEditorFontOption&) const = default;
-};
-
-// The localised name of a reserved font, else the catalogue name.
-QString readerEditorFontDisplayLabel(const cover::CoverFontItem& font);
-// The list order: source, then system, the application font, handwriting,
-// the rest, then the catalogue name.
-bool readerEditorFontCatalogOrder(const cover::CoverFontItem& a, const cover::CoverFontItem& b);
-// Whether the text engine can take the file: ".ttf", ".otf" or ".ttc" in any case.
-bool readerEditorSupportsNativeFont(const std::optional<QString>& assetPath);
+// One entry of the sheet's font list: the reader's quick sheet lists the same fonts.
+using ReaderEditorFontOption = reader::ReaderQuickFontOption;
 
 class ReaderEditorTypesetSheet final : public QWidget {
     Q_OBJECT

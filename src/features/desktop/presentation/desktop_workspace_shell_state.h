@@ -13,6 +13,7 @@
 #include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "features/desktop/presentation/desktop_work_graph_panel.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
+#include "features/library/presentation/library_ai_workbench.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -70,6 +71,10 @@ struct DesktopWorkspaceShellServices {
     std::function<QWidget*(QString workId, QWidget* parent)> coverSettings;
     // The design graph pages of the work frames' graph panels; none: those panels say they are not available.
     DesktopGraphPageBuilder graphPages;
+    // The work frames' foreshadowing panel; none: it says it is not available.
+    std::function<QWidget*(QString workId, QWidget* parent)> foreshadowingBoard;
+    // The work frames' AI workbench tabs.
+    library::LibraryAiWorkbenchServices aiWorkbench;
 };
 
 struct DesktopWorkspaceShellHooks {

@@ -64,7 +64,7 @@ LibraryAiWorkbenchBody::LibraryAiWorkbenchBody(std::shared_ptr<story::StoryWorks
                                                QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("library-ai-workbench"));
-    auto* health = new LibraryAiWorkbenchGraphHealthTab(std::move(graphHealth), workId);
+    auto* health = new LibraryAiWorkbenchGraphHealthTab(std::move(graphHealth), services.graphHealthReport, workId);
     health->setObjectName(kHealthTabKey);
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
     panels::SharedDrawerTabScaffoldParams params;

@@ -19,6 +19,7 @@ class SharedDrawerTabScaffold;
 
 namespace quillory::story {
 class GraphHealthDiagnosticService;
+struct GraphHealthReport;
 class StoryRepository;
 class StoryWorkspaceRepository;
 }  // namespace quillory::story
@@ -39,6 +40,9 @@ struct LibraryAiWorkbenchServices {
     // repository; none: the health tab says the check is not available.
     std::function<std::shared_ptr<story::GraphHealthDiagnosticService>(std::shared_ptr<story::StoryRepository>)>
         graphHealth;
+    // Draws a finished check's report as a child of parent; the health tab
+    // keeps its own running, failed and retry states around it.
+    std::function<QWidget*(const story::GraphHealthReport& report, QWidget* parent)> graphHealthReport;
     // The analysis history (with roll-back), the review inbox and the plot
     // events; a missing one leaves its tab empty.
     LibraryAiWorkbenchPageBuilder historyPage;

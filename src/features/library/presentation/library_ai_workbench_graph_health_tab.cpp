@@ -4,18 +4,12 @@
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/story/application/graph_health_diagnostic_service.h"
-#include "shared/appearance/app_color_scheme.h"
-#include "shared/appearance/app_theme.h"
-#include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 
 #include <QDebug>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -29,101 +23,6 @@ QLabel* graphHealthLabel(const QString& text, const char* style, QWidget* parent
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
-}
-
-QString graphHealthScoreText(int score) { return QStringLiteral("%1/100").arg(score); }
-
-QColor graphHealthSeverityColour(story::GraphHealthSeverity severity) {
-    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    switch (severity) {
-        case story::GraphHealthSeverity::critical:
-            return scheme.error;
-        case story::GraphHealthSeverity::warning:
-            return scheme.primary;
-        case story::GraphHealthSeverity::info:
-            break;
-    }
-    return scheme.onSurfaceVariant;
-}
-
-QWidget* graphHealthFindingRow(const story::GraphHealthFinding& finding, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("library-ai-workbench-health-finding"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* dot = new QLabel(QStringLiteral("\u25CF"), row);
-    QPalette palette = dot->palette();
-    palette.setColor(QPalette::WindowText, graphHealthSeverityColour(finding.severity));
-    dot->setPalette(palette);
-    layout->addWidget(dot, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(graphHealthLabel(finding.title, "bodyMedium", row));
-    if (!finding.detail.isEmpty()) texts->addWidget(graphHealthLabel(finding.detail, "bodySmall", row));
-    if (!finding.suggestion.isEmpty()) {
-        const QString suggestion = libraryAiWorkbenchText(QStringLiteral("Suggestion: "), QStringLiteral("建议：")) +
-                                   finding.suggestion;
-        texts->addWidget(graphHealthLabel(suggestion, "bodySmall", row));
-    }
-    layout->addLayout(texts, 1);
-    return row;
-}
-
-QWidget* graphHealthSectionCard(const story::GraphHealthSectionReport& section, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("library-ai-workbench-health-section"));
-    card->setProperty("appRole", QStringLiteral("card"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(8);
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(graphHealthLabel(section.title, "titleMedium", card), 1);
-    QLabel* score = graphHealthLabel(graphHealthScoreText(section.score), "titleMedium", card);
-    score->setWordWrap(false);
-    heading->addWidget(score);
-    column->addLayout(heading);
-    if (!section.summary.isEmpty()) column->addWidget(graphHealthLabel(section.summary, "bodySmall", card));
-    if (section.findings.empty()) {
-        column->addWidget(graphHealthLabel(libraryAiWorkbenchText(QStringLiteral("No issues found"),
-                                                                  QStringLiteral("未发现问题")),
-                                           "bodySmall", card));
-    }
-    for (const story::GraphHealthFinding& finding : section.findings) {
-        column->addWidget(graphHealthFindingRow(finding, card));
-    }
-    return card;
-}
-
-// The report as one read-only scrolling list: the score, then a card per section.
-QWidget* graphHealthReportView(const story::GraphHealthReport& report, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("library-ai-workbench-health-report"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget;
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(4, 8, 4, 8);
-    column->setSpacing(12);
-    auto* overall = new QHBoxLayout;
-    overall->addWidget(graphHealthLabel(libraryAiWorkbenchText(QStringLiteral("Overall score"),
-                                                               QStringLiteral("综合评分")),
-                                        "titleMedium", list),
-                       1);
-    QLabel* score = graphHealthLabel(graphHealthScoreText(report.score), "titleLarge", list);
-    score->setObjectName(QStringLiteral("library-ai-workbench-health-score"));
-    score->setWordWrap(false);
-    overall->addWidget(score);
-    column->addLayout(overall);
-    for (const story::GraphHealthSectionReport& section : report.sections) {
-        column->addWidget(graphHealthSectionCard(section, list));
-    }
-    column->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
 }
 
 // A centred column: the message, and under it the button when one is given.
@@ -147,9 +46,11 @@ QWidget* graphHealthMessage(const QString& text, QPushButton* button, QWidget* p
 }  // namespace
 
 LibraryAiWorkbenchGraphHealthTab::LibraryAiWorkbenchGraphHealthTab(
-    std::shared_ptr<story::GraphHealthDiagnosticService> service, QString workId, QWidget* parent)
+    std::shared_ptr<story::GraphHealthDiagnosticService> service, ReportView reportView, QString workId,
+    QWidget* parent)
     : QWidget(parent),
       service_(std::move(service)),
+      reportView_(std::move(reportView)),
       workId_(std::move(workId)),
       state_(service_ ? State::NotStarted : State::Unavailable) {
     auto* layout = new QVBoxLayout(this);
@@ -218,7 +119,8 @@ void LibraryAiWorkbenchGraphHealthTab::redraw() {
             break;
         }
         case State::Reported:
-            content_ = graphHealthReportView(*report_, this);
+            content_ = reportView_ ? reportView_(*report_, this) : new QWidget(this);
+            content_->setObjectName(QStringLiteral("library-ai-workbench-health-report"));
             break;
         case State::Failed: {
             auto* retry = new QPushButton(libraryAiWorkbenchText(QStringLiteral("Retry"), QStringLiteral("重新体检")));

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace quillory::story {
@@ -22,9 +23,12 @@ class LibraryAiWorkbenchGraphHealthTab final : public QWidget {
 public:
     enum class State { NotStarted, Running, Reported, Failed, Unavailable };
 
-    // Without a service the tab says the check is not available.
-    LibraryAiWorkbenchGraphHealthTab(std::shared_ptr<story::GraphHealthDiagnosticService> service, QString workId,
-                                     QWidget* parent = nullptr);
+    using ReportView = std::function<QWidget*(const story::GraphHealthReport& report, QWidget* parent)>;
+
+    // Without a service the tab says the check is not available; reportView
+    // draws the finished report.
+    LibraryAiWorkbenchGraphHealthTab(std::shared_ptr<story::GraphHealthDiagnosticService> service,
+                                     ReportView reportView, QString workId, QWidget* parent = nullptr);
     ~LibraryAiWorkbenchGraphHealthTab() override;
 
     State state() const { return state_; }
@@ -44,6 +48,7 @@ private:
     void redraw();
 
     std::shared_ptr<story::GraphHealthDiagnosticService> service_;
+    ReportView reportView_;
     QString workId_;
     State state_;
     std::unique_ptr<story::GraphHealthReport> report_;

@@ -1,6 +1,7 @@
 #include "features/library/presentation/library_character_edit_page.h"
 
 #include "core/uncaught_failure.h"
+#include "features/library/presentation/library_character_page_bar.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "features/library/presentation/library_work_badge.h"
 #include "features/story/data/story_character_store.h"
@@ -11,18 +12,14 @@
 #include "features/story_bible/presentation/story_character_strings.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
-#include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_primary_action_button.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -74,37 +71,15 @@ LibraryCharacterEditPage::LibraryCharacterEditPage(LibraryCharacterEditPageInput
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new QHBoxLayout();
-    bar->setContentsMargins(8, 4, 8, 4);
-    if (!inputs_.embedded) {
-        bar->addWidget(new controls::SharedAppBarBackButton(
-            [this] {
-                if (app::AppNavigator* navigator = inputs_.navigator ? inputs_.navigator() : nullptr) {
-                    navigator->maybePop();
-                }
-            },
-            std::nullopt, 0, this));
-    } else {
-        bar->addSpacing(12);
-    }
-    auto* title = new QLabel(strings.editCharacter(), this);
-    title->setObjectName(QStringLiteral("library-character-edit-title"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    bar->addWidget(title, 1);
-    if (inputs_.embedded) {
-        auto* close = new QToolButton(this);
-        close->setObjectName(QStringLiteral("library-character-edit-close"));
-        close->setAutoRaise(true);
-        close->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close));
-        close->setToolTip(l10n::textOf(QStringLiteral("close")));
-        close->setAccessibleName(close->toolTip());
-        connect(close, &QToolButton::clicked, this, [this] { finish(false); });
-        bar->addWidget(close);
-    }
-    column->addLayout(bar);
+    LibraryCharacterPageBarSpec bar;
+    bar.objectPrefix = QStringLiteral("library-character-edit");
+    bar.title = strings.editCharacter();
+    bar.embedded = inputs_.embedded;
+    bar.back = [this] {
+        if (app::AppNavigator* navigator = inputs_.navigator ? inputs_.navigator() : nullptr) navigator->maybePop();
+    };
+    bar.close = [this] { finish(false); };
+    column->addLayout(buildLibraryCharacterPageBar(this, std::move(bar)));
 
     body_ = new QStackedWidget(this);
     auto* loading = new QWidget(body_);

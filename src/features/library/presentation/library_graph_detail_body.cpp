@@ -6,6 +6,7 @@
 #include "features/library/presentation/library_graph_page_parts.h"
 #include "features/library/presentation/library_work_badge.h"
 #include "features/story/application/rhythm_tree_outline.h"
+#include "features/story/data/rhythm_tree_mutation_service.h"
 #include "features/story/data/rhythm_tree_view_preferences_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
@@ -202,12 +203,56 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
         QCoro::Task<std::optional<QString>> saving = self->saveBeatRange(std::move(node), start, end);
         co_return co_await saving;
     };
+    // Every outline request works on its node as the selection.
+    const auto selected = [self](const database::StoryGraphNode& node) {
+        if (self.isNull()) return false;
+        self->setSelectedNodeId(node.id);
+        return true;
+    };
+    inputs.onAddChild = [self, selected](const database::StoryGraphNode& node) {
+        if (selected(node)) spawnLogged(self->createRhythmNode(true), kGraphBodyTag + QStringLiteral(" add failed: "));
+    };
+    inputs.onAddSibling = [self, selected](const database::StoryGraphNode& node) {
+        if (selected(node)) spawnLogged(self->createRhythmNode(false), kGraphBodyTag + QStringLiteral(" add failed: "));
+    };
+    inputs.onEditNode = [self, selected](const database::StoryGraphNode& node) {
+        if (selected(node)) spawnLogged(self->editRhythmNode(node), kGraphBodyTag + QStringLiteral(" edit failed: "));
+    };
+    inputs.onDeleteNode = [self, selected](const database::StoryGraphNode& node) {
+        if (selected(node)) {
+            spawnLogged(self->confirmDeleteRhythmNode(), kGraphBodyTag + QStringLiteral(" delete failed: "));
+        }
+    };
+    inputs.onReorderNode = [self, selected](const database::StoryGraphNode& node, int index) {
+        if (selected(node)) {
+            spawnLogged(self->reorderRhythmNode(node, index), kGraphBodyTag + QStringLiteral(" move failed: "));
+        }
+    };
+    inputs.onOpenChapterPlanner = [self, selected](const database::StoryGraphNode& node) {
+        if (selected(node)) self->openRhythmMinorPlanner(node.id);
+    };
+    inputs.onSaveNode = [self](database::StoryGraphNode node, QString title, QString summary,
+                               QString content) -> QCoro::Task<bool> {
+        if (self.isNull()) co_return false;
+        self->setSelectedNodeId(node.id);
+        const QString nodeId = node.id;
+        RhythmMutation update = [self, nodeId, title, summary,
+                                 content]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
+            QCoro::Task<database::StoryGraphNode> saving =
+                self->rhythmMutationService().updateNode(nodeId, title, summary, content);
+            co_return co_await saving;
+        };
+        QCoro::Task<bool> running = self->runRhythmMutation(std::move(update));
+        co_return co_await running;
+    };
     return inputs;
 }
 
 void LibraryGraphDetailBody::setSelectedNodeId(const std::optional<QString>& nodeId) {
     if (nodeId == selectedNodeId_) return;
     selectedNodeId_ = nodeId;
+    // With nothing selected the chapter planner closes too.
+    if (!nodeId) clearRhythmMinorPlanner();
     const QString kind = graph_ ? graph_->kind : QString();
     // The outline and the bond workspace keep their own selection on screen.
     if (kind == outlineKindText() || kind == QStringLiteral("bond")) return;
@@ -261,6 +306,9 @@ void LibraryGraphDetailBody::showContent(Shown shown, QWidget* content) {
     shown_ = shown;
     content_ = content;
     layout()->addWidget(content);
+    // At once rather than on the layout's queued show, so the new state is
+    // what the next paint and any reader of it sees.
+    content->show();
 }
 
 QWidget* LibraryGraphDetailBody::stateLabel(const QString& objectName, const QString& text) const {

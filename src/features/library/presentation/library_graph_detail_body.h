@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "data/database/tables.h"
 #include "features/story/data/story_graph_drafts.h"
+#include "features/story/domain/summary_sync_plan.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
 #include "shell/app_toast_service.h"
 
@@ -27,10 +28,25 @@ namespace quillory::app {
 class AppShareService;
 }
 namespace quillory::story {
+class RhythmTreeMutationService;
 class StoryGraphViewRegistry;
 }
 
 namespace quillory::library {
+
+// The beat whose chapter planner is open, with its chapter range.
+struct RhythmTreeMinorBeatSelection {
+    QString workId;
+    QString nodeId;
+    QString blockId;
+    QString title;
+    QString summary;
+    int startChapter = 1;
+    int endChapter = 1;
+    int chapterCount = 1;
+
+    friend bool operator==(const RhythmTreeMinorBeatSelection&, const RhythmTreeMinorBeatSelection&) = default;
+};
 
 struct LibraryGraphDetailBodyInputs {
     std::shared_ptr<story::StoryRepository> repository;
@@ -47,6 +63,13 @@ struct LibraryGraphDetailBodyInputs {
     std::function<void(const QString& chapterId)> onOpenChapter;
     std::function<app::ToastHandle(const QString& text)> showMessage;
     std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
+    // The beat whose chapter planner should show; none closes it.
+    std::function<void(const std::optional<RhythmTreeMinorBeatSelection>& beat)> onRhythmMinorPlannerChanged;
+    // An AI summary synchronisation from a target; given only while AI is on.
+    std::function<QCoro::Task<story::SummaryBatchResult>(QString targetId, story::SummaryPropagationIntent intent)>
+        onRunSummarySync;
+    // Offers to review the ancestors of an accepted change (a graph node id or a chapter id).
+    std::function<QCoro::Task<void>(QString targetId)> onOfferAncestorReview;
     // Where exported pictures go, and the system's share facility.
     std::shared_ptr<platform::PictureGallerySaver> gallerySaver;
     std::shared_ptr<app::AppShareService> share;
@@ -76,6 +99,10 @@ public:
     story::RhythmTreeWorkspace* rhythmWorkspace() const { return workspace_; }
     const std::optional<QString>& selectedNodeId() const { return selectedNodeId_; }
 
+    // The page hands the synchronisation out only while AI is on.
+    void setRunSummarySync(decltype(LibraryGraphDetailBodyInputs::onRunSummarySync) run) {
+        inputs_.onRunSummarySync = std::move(run);
+    }
     // Shows another graph: the loads start again.
     void setGraphId(const QString& graphId);
     // Reads the rows again and shows them; a failure keeps what is shown, and
@@ -91,6 +118,34 @@ public:
     QCoro::Task<qint64> nextGraphSortOrder();
     // A beat's chapter range: none when saved, else the refusal to show.
     QCoro::Task<std::optional<QString>> saveBeatRange(database::StoryGraphNode node, int start, int end);
+
+    // The outline's edits. Each structural change goes through the rhythm
+    // mutation service; its refusals show as messages.
+    void refreshRhythmData();
+    QCoro::Task<void> createRhythmNode(bool asChild);
+    QCoro::Task<void> editRhythmNode(database::StoryGraphNode node);
+    QCoro::Task<void> reorderRhythmNode(database::StoryGraphNode node, int index);
+    QCoro::Task<void> confirmDeleteRhythmNode();
+    using RhythmMutation = std::function<QCoro::Task<std::optional<database::StoryGraphNode>>()>;
+    // Reloads and selects the node the action returns (none clears the
+    // selection); false when refused or the body went.
+    QCoro::Task<bool> runRhythmMutation(RhythmMutation action);
+    // "rhythm_major", "rhythm_minor", another block kind, or empty.
+    QString rhythmCreateTargetKind(bool asChild) const;
+    static QString rhythmCreateSheetTitle(const QString& targetKind, bool asChild);
+
+    // The chapter planner's beat.
+    std::optional<RhythmTreeMinorBeatSelection> selectedRhythmMinorBeat() const;
+    void openRhythmMinorPlanner(const QString& nodeId);
+    void clearRhythmMinorPlanner();
+
+    // What a changed summary affects, and its synchronisation.
+    QCoro::Task<void> showSummaryImpact(QString nodeId);
+    QCoro::Task<void> confirmAndSyncSummary(QString targetId, story::SummaryPropagationIntent intent);
+    QCoro::Task<void> showSummarySyncResult(story::SummaryBatchResult result);
+    // An accepted rhythm change names its block: the offer gets the block's
+    // node, and nothing for a block no node shows. Chapter ids pass as they are.
+    QCoro::Task<void> offerAncestorReview(QString targetId);
 
     // The rendered graph as PNG bytes at twice the widget's size; empty over
     // anything but a shown graph, the placeholder included. Only the render
@@ -122,6 +177,10 @@ private:
     void showMessage(const QString& text) const;
     void showSelectNodeHint() const;
     QString pictureFileName() const;
+    story::RhythmTreeMutationService& rhythmMutationService();
+    QCoro::Task<bool> confirmRhythmMove();
+    void notifyRhythmMinorPlannerChanged();
+    QString nodeName(const QString& id) const;
 
     LibraryGraphDetailBodyInputs inputs_;
     std::shared_ptr<const story::RhythmTreeViewPreferencesStore> rhythmPreferences_;
@@ -136,6 +195,8 @@ private:
     std::optional<QString> selectedNodeId_;
     QWidget* content_ = nullptr;
     story::RhythmTreeWorkspace* workspace_ = nullptr;
+    std::unique_ptr<story::RhythmTreeMutationService> rhythmMutationService_;
+    std::optional<QString> plannerNodeId_;
 };
 
 }  // namespace quillory::library

@@ -1,9 +1,11 @@
 #include "features/library/presentation/library_graph_page.h"
 
+#include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page_parts.h"
 #include "features/library/presentation/library_localized_text.h"
+#include "features/story/application/graph_health_diagnostic_service.h"
 #include "features/story/data/story_graph_guide_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
@@ -15,6 +17,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/shared_app_bar_back_button.h"
+#include "shell/app_confirm_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,8 +114,15 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
     body.openAiPanel = inputs_.openAiPanel;
     body.gallerySaver = inputs_.gallerySaver;
     body.share = inputs_.share;
+    QPointer<LibraryGraphPage> self(this);
+    body.onOfferAncestorReview = [self](QString targetId) -> QCoro::Task<void> {
+        if (self.isNull()) co_return;
+        QCoro::Task<void> offering = self->offerChapterAncestorReview(std::move(targetId));
+        co_await offering;
+    };
     rebuild();
     body_ = new LibraryGraphDetailBody(std::move(body));
+    handOutSummarySync();
     rebuild();
 
     spawnLogged(loadAiEnabled(), kGraphPageTag + QStringLiteral(" AI switch unread: "));
@@ -126,7 +136,79 @@ QCoro::Task<void> LibraryGraphPage::loadAiEnabled() {
     const bool enabled = co_await reading;
     if (self.isNull()) co_return;
     aiEnabled_ = enabled;
+    handOutSummarySync();
     rebuild();
+}
+
+void LibraryGraphPage::handOutSummarySync() {
+    if (body_ == nullptr) return;
+    if (!aiEnabled_ || !inputs_.ai.runSummarySync) {
+        body_->setRunSummarySync({});
+        return;
+    }
+    QPointer<LibraryGraphPage> self(this);
+    body_->setRunSummarySync([self](QString sourceId,
+                                    story::SummaryPropagationIntent intent) -> QCoro::Task<story::SummaryBatchResult> {
+        if (self.isNull()) throw StateError(QStringLiteral("页面已关闭"));
+        QCoro::Task<story::SummaryBatchResult> syncing = self->runSummarySync(std::move(sourceId), intent);
+        co_return co_await syncing;
+    });
+}
+
+QCoro::Task<story::SummaryBatchResult> LibraryGraphPage::runSummarySync(QString sourceId,
+                                                                        story::SummaryPropagationIntent intent) {
+    // The switch may have been turned off after the callback was handed out.
+    if (!aiEnabled_) throw StateError(kAiDisabledMessage);
+    const auto run = inputs_.ai.runSummarySync;
+    if (!run) throw StateError(kAiDisabledMessage);
+    QCoro::Task<story::SummaryBatchResult> syncing = run(this, std::move(sourceId), inputs_.graphId, intent, inputs_.workId);
+    co_return co_await syncing;
+}
+
+QCoro::Task<void> LibraryGraphPage::offerChapterAncestorReview(QString targetId) {
+    if (!inputs_.repository) co_return;
+    QPointer<LibraryGraphPage> self(this);
+    // A failed preview reaches the caller.
+    QCoro::Task<story::SummaryImpactPlan> previewing =
+        inputs_.repository->previewRhythmSummaryImpact(targetId, inputs_.graphId, inputs_.workId);
+    const story::SummaryImpactPlan plan = co_await previewing;
+    if (self.isNull() || plan.ancestors.isEmpty() || !inputs_.showActionNotice) co_return;
+    inputs_.showActionNotice(l10n::textOf(QStringLiteral("rhythmTree.drawer.parentCheckHint")),
+                             l10n::textOf(QStringLiteral("rhythmTree.drawer.parentCheckAction")), [self, targetId] {
+                                 if (self.isNull()) return;
+                                 spawnLogged(self->confirmChapterAncestorReview(targetId),
+                                             kGraphPageTag + QStringLiteral(" ancestor review failed: "));
+                             });
+}
+
+QCoro::Task<void> LibraryGraphPage::confirmChapterAncestorReview(QString targetId) {
+    if (!aiEnabled_) co_return;
+    QPointer<LibraryGraphPage> self(this);
+    app::AppConfirmation question;
+    question.contentKey = QStringLiteral("rhythm-parent-check");
+    question.title = l10n::textOf(QStringLiteral("rhythmTree.drawer.parentCheckTitle"));
+    question.body = l10n::textOf(QStringLiteral("rhythmTree.drawer.parentCheckBilling"));
+    question.cancelText = libraryLocalizedText(LibraryTextContext::current(), QStringLiteral("cancel"),
+                                               QStringLiteral("Cancel"), QStringLiteral("取消"));
+    question.confirmText = l10n::textOf(QStringLiteral("rhythmTree.drawer.parentCheckStart"));
+    question.cancelName = QStringLiteral("rhythm-parent-check-cancel");
+    question.confirmName = QStringLiteral("rhythm-parent-check-start");
+    QCoro::Task<bool> asking = app::confirmAppAction(this, std::move(question));
+    const bool yes = co_await asking;
+    if (!yes || self.isNull()) co_return;
+    try {
+        QCoro::Task<story::SummaryBatchResult> syncing =
+            runSummarySync(targetId, story::SummaryPropagationIntent::summarizeUpward);
+        story::SummaryBatchResult result = co_await syncing;
+        if (self.isNull() || body_ == nullptr) co_return;
+        QCoro::Task<void> showing = body_->showSummarySyncResult(std::move(result));
+        co_await showing;
+    } catch (const std::exception& failure) {
+        if (!self.isNull() && inputs_.showMessage) {
+            inputs_.showMessage(l10n::textOf(QStringLiteral("rhythmTree.drawer.parentCheckFailed"),
+                                             {{QStringLiteral("error"), l10n::ErrorText(failure).text()}}));
+        }
+    }
 }
 
 QCoro::Task<void> LibraryGraphPage::loadGraphKind() {
@@ -209,7 +291,48 @@ std::vector<LibraryGraphMenuEntry> LibraryGraphPage::menuEntries() const {
         return {{QStringLiteral("export_png"), l10n::textOf(QStringLiteral("rhythmTree.view.exportOutline"))}, display};
     }
     if (graphKind_ == kBond || graphKind_ == kWorld) return {exportEntry, display};
-    return {{QStringLiteral("add"), texts.designGraphAddNode()}, exportEntry, shareEntry};
+    std::vector<LibraryGraphMenuEntry> entries{{QStringLiteral("add"), texts.designGraphAddNode()}, exportEntry, shareEntry};
+    for (LibraryGraphMenuEntry& entry : aiMenuEntries()) entries.push_back(std::move(entry));
+    return entries;
+}
+
+std::vector<LibraryGraphMenuEntry> LibraryGraphPage::aiMenuEntries() const {
+    const LibraryGraphPageAiServices& ai = inputs_.ai;
+    std::vector<LibraryGraphMenuEntry> entries;
+    if (aiEnabled_ && ai.analyzeBook) {
+        entries.push_back({QStringLiteral("analyze_book"), chineseOr("智能全书分析", "Smart Book Analysis")});
+    }
+    entries.push_back({QStringLiteral("analysis_history"), chineseOr("分析历史", "Analysis History"),
+                       bool(ai.openAnalysisHistory)});
+    entries.push_back({QStringLiteral("ai_inbox"), chineseOr("待审建议", "AI Inbox"), bool(ai.openAiInbox)});
+    entries.push_back({QStringLiteral("inspect_graph_health"), chineseOr("图谱体检", "Graph Health"),
+                       ai.graphHealth && ai.showGraphHealthReport && inputs_.repository});
+    return entries;
+}
+
+void LibraryGraphPage::openWorkPage(const LibraryGraphPageAiServices::WorkPageOpener& opener, const QString& what) {
+    if (!opener) return;
+    spawnLogged(opener(this, inputs_.workId), kGraphPageTag + QStringLiteral(" ") + what + QStringLiteral(" failed: "));
+}
+
+QCoro::Task<void> LibraryGraphPage::openGraphHealthReport() {
+    const LibraryGraphPageAiServices& ai = inputs_.ai;
+    if (!ai.graphHealth || !ai.showGraphHealthReport || !inputs_.repository) co_return;
+    QPointer<LibraryGraphPage> self(this);
+    const auto showReport = ai.showGraphHealthReport;
+    // The check needs no AI: it runs whatever the switch says.
+    try {
+        const std::shared_ptr<story::GraphHealthDiagnosticService> check = ai.graphHealth(inputs_.repository);
+        QCoro::Task<story::GraphHealthReport> running = check->run(inputs_.workId);
+        const story::GraphHealthReport report = co_await running;
+        if (self.isNull()) co_return;
+        QCoro::Task<void> showing = showReport(this, report);
+        co_await showing;
+    } catch (const std::exception&) {
+        if (!self.isNull() && inputs_.showMessage) {
+            inputs_.showMessage(chineseOr("图谱体检生成失败", "Graph health check failed"));
+        }
+    }
 }
 
 void LibraryGraphPage::runMenuEntry(const QString& id) {
@@ -222,6 +345,14 @@ void LibraryGraphPage::runMenuEntry(const QString& id) {
     } else if (id == QStringLiteral("display_settings") && graphKind_ != kWorld && graphKind_ != kBond) {
         // The world and bond views and their settings are not shown yet.
         body_->rhythmController().showDisplaySettings();
+    } else if (id == QStringLiteral("analyze_book") && aiEnabled_) {
+        openWorkPage(inputs_.ai.analyzeBook, id);
+    } else if (id == QStringLiteral("analysis_history")) {
+        openWorkPage(inputs_.ai.openAnalysisHistory, id);
+    } else if (id == QStringLiteral("ai_inbox")) {
+        openWorkPage(inputs_.ai.openAiInbox, id);
+    } else if (id == QStringLiteral("inspect_graph_health")) {
+        spawnLogged(openGraphHealthReport(), kGraphPageTag + QStringLiteral(" graph health failed: "));
     }
 }
 
@@ -284,6 +415,10 @@ void LibraryGraphPage::fillMenu(QMenu& menu) {
         if (!entry.enabled) icon = appearance::AppIconRole::lock;
         if (entry.id == QStringLiteral("add")) icon = appearance::AppIconRole::add;
         if (entry.id == QStringLiteral("display_settings")) icon = appearance::AppIconRole::tune;
+        if (entry.id == QStringLiteral("analyze_book")) icon = appearance::AppIconRole::autoAwesome;
+        if (entry.id == QStringLiteral("analysis_history")) icon = appearance::AppIconRole::history;
+        if (entry.id == QStringLiteral("ai_inbox")) icon = appearance::AppIconRole::inbox;
+        if (entry.id == QStringLiteral("inspect_graph_health")) icon = appearance::AppIconRole::analytics;
         QAction* action = menu.addAction(appearance::AppIcon::icon(icon, ink, 20), entry.label);
         action->setEnabled(entry.enabled);
         action->setData(entry.id);

@@ -6,6 +6,7 @@
 // title and a close button.
 
 #include "features/library/presentation/library_work_detail_content.h"
+#include "features/story/domain/summary_sync_plan.h"
 #include "shell/app_toast_service.h"
 
 #include <QCoroTask>
@@ -28,6 +29,8 @@ namespace quillory::app {
 class AppShareService;
 }
 namespace quillory::story {
+class GraphHealthDiagnosticService;
+struct GraphHealthReport;
 class StoryGraphViewRegistry;
 class StoryRepository;
 }
@@ -35,6 +38,26 @@ class StoryRepository;
 namespace quillory::library {
 
 class LibraryGraphDetailBody;
+
+// The AI flows and pages of other features the page's menu reaches; the
+// composition root fills what is registered. A missing one is not offered.
+struct LibraryGraphPageAiServices {
+    using WorkPageOpener = std::function<QCoro::Task<void>(QWidget* context, QString workId)>;
+    // The whole-book analysis; without it "analyze_book" is left out.
+    WorkPageOpener analyzeBook;
+    // The analysis history and the review inbox; each completes when closed.
+    WorkPageOpener openAnalysisHistory;
+    WorkPageOpener openAiInbox;
+    // The local graph check and its report sheet; without both the entry is disabled.
+    std::function<std::shared_ptr<story::GraphHealthDiagnosticService>(std::shared_ptr<story::StoryRepository>)>
+        graphHealth;
+    std::function<QCoro::Task<void>(QWidget* context, const story::GraphHealthReport& report)> showGraphHealthReport;
+    // One AI summary synchronisation through the gateway; its billing is
+    // reported only while context is shown. Without it none is offered.
+    std::function<QCoro::Task<story::SummaryBatchResult>(QWidget* context, QString sourceId, QString graphId,
+                                                         story::SummaryPropagationIntent intent, QString workId)>
+        runSummarySync;
+};
 
 struct LibraryGraphPageInputs {
     std::shared_ptr<story::StoryRepository> repository;
@@ -53,12 +76,16 @@ struct LibraryGraphPageInputs {
         push;
     // The host's notice; the rhythm workspace's next notice replaces it by its handle.
     std::function<app::ToastHandle(const QString& text)> showMessage;
+    // A notice with one action that stays until its action or close is pressed.
+    std::function<app::ToastHandle(const QString& text, const QString& actionLabel, std::function<void()> action)>
+        showActionNotice;
     // The AI panel's chapter analysis, for the chapter detail sheet; completes when it closes.
     std::function<QCoro::Task<void>(QString chapterId)> openAiPanel;
     // The stored AI switch; true while unread or without it.
     std::function<QCoro::Task<bool>()> loadAiEnabled;
     std::shared_ptr<platform::PictureGallerySaver> gallerySaver;
     std::shared_ptr<app::AppShareService> share;
+    LibraryGraphPageAiServices ai;
 };
 
 // By kind: the relationship and outline titles, else the stored title, else
@@ -88,6 +115,15 @@ public:
     // The overflow menu's entries for what is known now.
     std::vector<LibraryGraphMenuEntry> menuEntries() const;
     void runMenuEntry(const QString& id);
+    // The report of the work's graph check in its sheet; a failure shows a message.
+    QCoro::Task<void> openGraphHealthReport();
+    // The AI switch's guard over the synchronisation of the services.
+    QCoro::Task<story::SummaryBatchResult> runSummarySync(QString sourceId, story::SummaryPropagationIntent intent);
+    // After a summary changed: offers to re-summarise the outline above it.
+    QCoro::Task<void> offerChapterAncestorReview(QString targetId);
+    QCoro::Task<void> confirmChapterAncestorReview(QString targetId);
+
+    static inline const QString kAiDisabledMessage = QStringLiteral("AI 功能已关闭，请先在设置中开启");
 
 private:
     QCoro::Task<void> loadAiEnabled();
@@ -99,10 +135,13 @@ private:
     bool guideDismissed(const QString& kind) const;
     QWidget* buildBar();
     void fillMenu(QMenu& menu);
+    std::vector<LibraryGraphMenuEntry> aiMenuEntries() const;
+    void openWorkPage(const LibraryGraphPageAiServices::WorkPageOpener& opener, const QString& what);
     void openChapter(const QString& chapterId);
     void goBack();
     // Title, bar buttons, guide card, margins and bottom toolbar from the state.
     void rebuild();
+    void handOutSummarySync();
 
     LibraryGraphPageInputs inputs_;
     QString graphKind_;

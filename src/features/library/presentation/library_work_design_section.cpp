@@ -21,6 +21,7 @@
 #include "features/story/presentation/rhythm_node_reader_sheet.h"
 #include "features/story_bible/presentation/character_grid_list.h"
 #include "features/story_bible/presentation/story_character_library_strings.h"
+#include "features/story_bible/presentation/story_character_preview_sheet.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
@@ -589,8 +590,10 @@ QCoro::Task<void> LibraryWorkDesignSection::loadPeople(std::optional<database::S
         anyKey = true;
         const qsizetype total = static_cast<qsizetype>(members.size());
         if (members.size() > 4) members.resize(4);
-        // The character preview sheet comes with the character library.
-        auto* grid = new story_bible::CharacterGridList(members, 52, [](const story::StoryCharacterProfile&) {});
+        auto* grid = new story_bible::CharacterGridList(members, 52, [this](const story::StoryCharacterProfile& profile) {
+            spawnReported(story_bible::showStoryCharacterPreviewSheet(this, profile, false), kDesignSectionTag);
+        });
+        grid->setObjectName(QStringLiteral("work-tier-grid-") + story::storyCharacterRoleTierStorageValue(tier));
         auto* badge = new LibraryWorkBadge(story_bible::StoryCharacterLibraryStrings::sectionCount(label, total), false);
         badge->setObjectName(QStringLiteral("work-tier-badge-") + story::storyCharacterRoleTierStorageValue(tier));
         auto* card = new panels::SharedFeatureSectionCard(label, badge, {grid});

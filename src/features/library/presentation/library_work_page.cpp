@@ -15,6 +15,7 @@
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story_bible/presentation/foreshadowing_board_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
@@ -75,9 +76,12 @@ LibraryWorkPage::LibraryWorkPage(LibraryWorkPageInputs inputs, QWidget* parent)
         }
     };
     body.onOpenForeshadowingBoard = [this] {
-        if (inputs_.routes.push) {
-            inputs_.routes.push(QStringLiteral("library-foreshadowing"), {{QStringLiteral("workId"), inputs_.workId}}, {});
-        }
+        if (!inputs_.routes.pushAndWait) return;
+        auto push = [pushAndWait = inputs_.routes.pushAndWait](QString name, QHash<QString, QString> parameters) {
+            return pushAndWait(std::move(name), std::move(parameters), {});
+        };
+        spawnReported(story_bible::showForeshadowingBoardPage(std::move(push), inputs_.workId),
+                      QStringLiteral("library-work"));
     };
     body.cloudBackupBadge = [this] { return buildCloudBackupBadge(); };
     body.writingSessions = inputs_.writingSessions;

@@ -1,6 +1,6 @@
 #pragma once
-// The device services the reader screen makes: read-aloud and battery. This
-// desktop build has neither, so read-aloud reports itself unsupported with no
+// The device services the reader screen makes: read-aloud, screen brightness
+// and battery. This desktop build has none of them, so read-aloud reports itself unsupported with no
 // voices and the battery gives no reading; the reader is complete without them.
 
 #include "features/reader/domain/reader_battery_snapshot.h"
@@ -44,6 +44,13 @@ public:
 
 private:
     ProgressListener progressListener_;
+};
+
+// This desktop leaves the screen's brightness alone; the page dims itself
+// with its veil instead.
+class ReaderScreenBrightnessService {
+public:
+    void setBrightness(double) const {}
 };
 
 class ReaderBatteryService {

@@ -35,6 +35,7 @@ ReaderLineFragment paginationFallbackLine(const ReaderPaginationParagraph& parag
     line.text = paragraph.text;
     line.sourceStart = paragraph.sourceStart;
     line.sourceEnd = paragraph.sourceStart + paragraph.text.size();
+    line.paragraphSourceStart = paragraph.sourceStart;
     line.top = y;
     const double size = style.textStyle.fontSize > 0 ? style.textStyle.fontSize : 16.0;
     line.bottom = y + std::max(1.0, size);
@@ -100,6 +101,7 @@ std::vector<ReaderLineFragment> layoutPaginationParagraph(const ReaderPagination
         fragment.layout = shared;
         fragment.lineNumber = i;
         fragment.layoutStart = static_cast<int>(s + dropped);
+        fragment.paragraphSourceStart = paragraph.sourceStart;
         lines.push_back(std::move(fragment));
         e = f;
     }
@@ -204,7 +206,7 @@ ReaderMeasuredPages paginateReaderChapter(const QColor& textColor, const QString
         for (std::size_t i = slice.firstLineIndex; i < end; ++i) {
             const ReaderLineFragment& line = pagination.lines[i];
             page.lines.push_back({line.paragraphIndex, line.text, line.sourceStart, line.sourceEnd, line.firstLine,
-                                  line.layout, line.lineNumber, line.layoutStart});
+                                  line.layout, line.lineNumber, line.layoutStart, line.paragraphSourceStart});
         }
         pages.push_back(std::move(page));
     }

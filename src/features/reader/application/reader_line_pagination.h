@@ -58,6 +58,8 @@ struct ReaderLineFragment {
     // -1 for the fallback line of a paragraph the layout gave no line for.
     int lineNumber = -1;
     int layoutStart = 0;
+    // Where the line's paragraph starts in the chapter's source text.
+    qint64 paragraphSourceStart = 0;
 };
 
 struct ReaderPageSlice {
@@ -97,6 +99,7 @@ struct ReaderLineEntry {
     std::shared_ptr<const QTextLayout> layout;
     int lineNumber = -1;
     int layoutStart = 0;
+    qint64 paragraphSourceStart = 0;
 };
 
 struct ReaderMeasuredPage {

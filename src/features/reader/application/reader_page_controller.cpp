@@ -240,6 +240,33 @@ int ReaderPageController::resolveInitialChapterIndex(const ReaderBookSnapshot& b
     return std::clamp(book.initialChapterIndex(), 0, int(book.chapters.size()) - 1);
 }
 
+QCoro::Task<void> ReaderPageController::removeBookmark(ReaderBookmarkSnapshot bookmark) {
+    const std::shared_ptr<bool> alive = alive_;
+    const std::shared_ptr<ReaderLocalStateRepository> store = inputs_.store;
+    const QString workId = inputs_.workId;
+    QCoro::Task<void> removing = store->removeBookmark(bookmark.id, workId);
+    co_await removing;
+    QCoro::Task<std::vector<ReaderBookmarkSnapshot>> reloading = store->loadBookmarks(workId);
+    std::vector<ReaderBookmarkSnapshot> bookmarks = co_await reloading;
+    if (!*alive || workId != inputs_.workId) co_return;
+    bookmarks_ = std::move(bookmarks);
+    const ReaderChapterSnapshot* chapter = currentChapter();
+    chapterBookmarked_ = chapter && chapterHasBookmark(chapter->id);
+    Q_EMIT changed();
+}
+
+void ReaderPageController::replaceBookmarks(std::vector<ReaderBookmarkSnapshot> bookmarks, bool chapterBookmarked) {
+    bookmarks_ = std::move(bookmarks);
+    chapterBookmarked_ = chapterBookmarked;
+    Q_EMIT changed();
+}
+
+void ReaderPageController::replaceAnnotations(std::vector<ReaderAnnotationSnapshot> annotations) {
+    annotations_ = std::move(annotations);
+    chromeVisible_ = true;
+    Q_EMIT changed();
+}
+
 bool ReaderPageController::chapterHasBookmark(const QString& chapterId) const {
     return std::any_of(bookmarks_.begin(), bookmarks_.end(),
                        [&](const ReaderBookmarkSnapshot& bookmark) { return bookmark.chapterId == chapterId; });
@@ -364,6 +391,17 @@ void ReaderPageController::handleRightTap() {
 void ReaderPageController::toggleChrome() {
     chromeVisible_ = !chromeVisible_;
     Q_EMIT changed();
+}
+
+void ReaderPageController::showChrome() {
+    if (chromeVisible_) return;
+    chromeVisible_ = true;
+    Q_EMIT changed();
+}
+
+void ReaderPageController::persistReaderStyle() {
+    if (!inputs_.store) return;
+    spawnLogged(inputs_.store->saveStyle(style_->state()), kControllerTag + QStringLiteral("saving the style failed: "));
 }
 
 bool ReaderPageController::tapsIgnored() const {

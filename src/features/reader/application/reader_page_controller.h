@@ -125,16 +125,30 @@ public:
     // The previous chapter at its last character, once its text is in.
     void goToPreviousChapterFromBoundary();
     void goToNextChapterFromBoundary();
+    // Removes the bookmark from the store, reloads the list and marks again
+    // whether the current chapter is bookmarked.
+    QCoro::Task<void> removeBookmark(ReaderBookmarkSnapshot bookmark);
+    // The work's lists as last read back from the store after a change; the
+    // annotations also bring the bars back.
+    void replaceBookmarks(std::vector<ReaderBookmarkSnapshot> bookmarks, bool chapterBookmarked);
+    void replaceAnnotations(std::vector<ReaderAnnotationSnapshot> annotations);
+    // A failure for the screen to show.
+    void reportFailure(const QString& message) { Q_EMIT failed(message); }
     // What the content view shows now.
     void reportPage(int pageIndex, int pageCount, qint64 anchorSourceOffset);
 
     void handleLeftTap();
     void handleRightTap();
     void toggleChrome();
+    // Shows the bars; a settings change brings them back unless reading is immersive.
+    void showChrome();
     bool tapsIgnored() const;
     // The tap that opened an annotation neither turns nor toggles.
     void suppressTaps();
 
+    // Saves the whole style without waiting; of several saves the last one
+    // wins. A failed save is logged and the style stays applied.
+    void persistReaderStyle();
     // Saves the position 180 ms after the last call.
     void schedulePersistReadingProgress();
     std::optional<ReaderProgressSnapshot> buildCurrentReadingProgressSnapshot() const;

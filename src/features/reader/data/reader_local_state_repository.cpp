@@ -1,5 +1,6 @@
 #include "features/reader/data/reader_local_state_repository.h"
 
+#include "core/async_fifo_mutex.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "data/database/app_database.h"
@@ -50,13 +51,45 @@ story::ReaderAnnotationType readerStoreStoryType(ReaderAnnotationType type) {
     return story::ReaderAnnotationType::Note;
 }
 
+// Holds a key's turn until it goes out of scope; the last holder drops the key's mutex.
+class ReaderStoreKeyTurn {
+public:
+    using Turns = QHash<QString, std::shared_ptr<AsyncFifoMutex>>;
+    ReaderStoreKeyTurn(std::shared_ptr<Turns> turns, QString key, std::shared_ptr<AsyncFifoMutex> mutex)
+        : turns_(std::move(turns)), key_(std::move(key)), mutex_(std::move(mutex)) {}
+    ReaderStoreKeyTurn(const ReaderStoreKeyTurn&) = delete;
+    ReaderStoreKeyTurn& operator=(const ReaderStoreKeyTurn&) = delete;
+    ~ReaderStoreKeyTurn() {
+        if (!mutex_->hasWaiters() && turns_->value(key_) == mutex_) {
+            turns_->remove(key_);
+        }
+        mutex_->unlock();
+    }
+
+private:
+    std::shared_ptr<Turns> turns_;
+    QString key_;
+    std::shared_ptr<AsyncFifoMutex> mutex_;
+};
+
+std::shared_ptr<AsyncFifoMutex> readerStoreMutexOf(QHash<QString, std::shared_ptr<AsyncFifoMutex>>& turns,
+                                                   const QString& key) {
+    std::shared_ptr<AsyncFifoMutex>& mutex = turns[key];
+    if (!mutex) {
+        mutex = std::make_shared<AsyncFifoMutex>();
+    }
+    return mutex;
+}
+
 }  // namespace
 
 QString readerProgressKey(const QString& workId) { return QStringLiteral("reader.progress.") + workId; }
 
 QString readerBookmarksKey(const QString& workId) { return QStringLiteral("reader.bookmarks.") + workId; }
 
-QString readerAnnotationsKey(const QString& workId) { return QStringLiteral("reader.annotations.") + workId; }
+QString readerAnnotationRowKey(const QString& workId, const QString& annotationId) {
+    return workId + QChar(0x1F) + annotationId;
+}
 
 // ---- database ----
 
@@ -66,7 +99,9 @@ DatabaseReaderLocalStateRepository::DatabaseReaderLocalStateRepository(
 
 DatabaseReaderLocalStateRepository::DatabaseReaderLocalStateRepository(
     std::shared_ptr<database::AppDatabase> db, const Clock& clock)
-    : db_(std::move(db)), clock_(clock) {}
+    : db_(std::move(db)),
+      clock_(clock),
+      keyTurns_(std::make_shared<QHash<QString, std::shared_ptr<AsyncFifoMutex>>>()) {}
 
 QCoro::Task<void> DatabaseReaderLocalStateRepository::saveValue(QString key, QString valueJson) {
     const database::AppSettingsEntriesCompanion values{
@@ -128,49 +163,64 @@ QCoro::Task<std::vector<ReaderBookmarkSnapshot>> DatabaseReaderLocalStateReposit
 
 QCoro::Task<void> DatabaseReaderLocalStateRepository::upsertBookmark(ReaderBookmarkSnapshot bookmark) {
     const QString workId = bookmark.workId;
+    const QString key = readerBookmarksKey(workId);
+    const std::shared_ptr<AsyncFifoMutex> mutex = readerStoreMutexOf(*keyTurns_, key);
+    co_await mutex->lock();
+    const ReaderStoreKeyTurn turn(keyTurns_, key, mutex);
     std::vector<ReaderBookmarkSnapshot> loaded = co_await loadBookmarks(workId);
     std::vector<ReaderBookmarkSnapshot> list = readerStoreWithFirst(std::move(bookmark), std::move(loaded));
     sortReaderBookmarksNewestFirst(list);
-    QCoro::Task<void> saving =
-        saveValue(readerBookmarksKey(workId), json::dumpCompactText(readerBookmarksToJson(list)));
+    QCoro::Task<void> saving = saveValue(key, json::dumpCompactText(readerBookmarksToJson(list)));
     co_await saving;
 }
 
 QCoro::Task<void> DatabaseReaderLocalStateRepository::removeBookmark(QString bookmarkId, QString workId) {
+    const QString key = readerBookmarksKey(workId);
+    const std::shared_ptr<AsyncFifoMutex> mutex = readerStoreMutexOf(*keyTurns_, key);
+    co_await mutex->lock();
+    const ReaderStoreKeyTurn turn(keyTurns_, key, mutex);
     std::vector<ReaderBookmarkSnapshot> list = co_await loadBookmarks(workId);
     readerStoreRemoveId(list, bookmarkId);
-    QCoro::Task<void> saving =
-        saveValue(readerBookmarksKey(workId), json::dumpCompactText(readerBookmarksToJson(list)));
+    QCoro::Task<void> saving = saveValue(key, json::dumpCompactText(readerBookmarksToJson(list)));
     co_await saving;
 }
 
 QCoro::Task<std::vector<ReaderAnnotationSnapshot>> DatabaseReaderLocalStateRepository::loadAnnotations(
     QString workId) {
-    const std::optional<QString> text = co_await loadValue(readerAnnotationsKey(workId));
-    const std::optional<json::Json> value = readerStoreParsed(text);
-    if (!value) {
-        co_return std::vector<ReaderAnnotationSnapshot>();
+    // Among equal update times the row written last comes first, as an upsert put it.
+    const std::vector<database::ReaderAnnotationRow> rows = co_await db_->selectRows<database::ReaderAnnotationRow>(
+        QStringLiteral("WHERE work_id = ? ORDER BY updated_at DESC, rowid DESC"), database::sqlArgs(workId));
+    std::vector<ReaderAnnotationSnapshot> annotations;
+    annotations.reserve(rows.size());
+    for (const database::ReaderAnnotationRow& row : rows) {
+        const std::optional<json::Json> value = json::parse(row.annotationJson);
+        if (!value) {
+            continue;
+        }
+        if (std::optional<ReaderAnnotationSnapshot> annotation = readerAnnotationFromJson(*value, workId)) {
+            annotations.push_back(std::move(*annotation));
+        }
     }
-    co_return readerAnnotationsFromJson(*value, workId);
+    // The column follows the stored member; the member decides.
+    sortReaderAnnotationsNewestFirst(annotations);
+    co_return annotations;
 }
 
 QCoro::Task<void> DatabaseReaderLocalStateRepository::upsertAnnotation(ReaderAnnotationSnapshot annotation) {
-    const QString workId = annotation.workId;
-    std::vector<ReaderAnnotationSnapshot> loaded = co_await loadAnnotations(workId);
-    std::vector<ReaderAnnotationSnapshot> list =
-        readerStoreWithFirst(std::move(annotation), std::move(loaded));
-    sortReaderAnnotationsNewestFirst(list);
-    QCoro::Task<void> saving =
-        saveValue(readerAnnotationsKey(workId), json::dumpCompactText(readerAnnotationsToJson(list)));
-    co_await saving;
+    const database::ReaderAnnotationRowsCompanion values{
+        .key = readerAnnotationRowKey(annotation.workId, annotation.id),
+        .workId = annotation.workId,
+        .annotationId = annotation.id,
+        .chapterId = annotation.chapterId,
+        .annotationJson = json::dumpCompactText(readerAnnotationToJson(annotation)),
+        .updatedAt = annotation.updatedAt};
+    co_await db_->insertOrReplace(values);
 }
 
 QCoro::Task<void> DatabaseReaderLocalStateRepository::removeAnnotation(QString annotationId, QString workId) {
-    std::vector<ReaderAnnotationSnapshot> list = co_await loadAnnotations(workId);
-    readerStoreRemoveId(list, annotationId);
-    QCoro::Task<void> saving =
-        saveValue(readerAnnotationsKey(workId), json::dumpCompactText(readerAnnotationsToJson(list)));
-    co_await saving;
+    QCoro::Task<qint64> removing = db_->deleteWhere<database::ReaderAnnotationRow>(
+        QStringLiteral("key = ?"), database::sqlArgs(readerAnnotationRowKey(workId, annotationId)));
+    co_await removing;
 }
 
 QCoro::Task<void> DatabaseReaderLocalStateRepository::migrateObsoleteRemoteStoreKeys() {

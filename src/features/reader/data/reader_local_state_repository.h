@@ -8,21 +8,25 @@
 //   "reader.style.global"                     the style document
 //   "reader.progress." + work id              the progress object
 //   "reader.bookmarks." + work id             the bookmarks, newest created first
-//   "reader.annotations." + work id           the annotations, newest updated first
 //   "reader.migration.remoteStoreKeyV2"       "true" once the per-account keys are in use
-// Values are compact JSON with raw UTF-8, members in their fixed order
-// (reader_state_records.h, reader_style_document.h).
+// and one reader_annotations row per annotation (one change writes one row;
+// the schema's version 18 moved the former "reader.annotations." + work id
+// lists there). Values are compact JSON with raw UTF-8, members in their
+// fixed order (reader_state_records.h, reader_style_document.h).
 //
 // Failures:
 // - Decoding never throws: a missing row, text that is not JSON or a value
 //   of the wrong kind reads as no style, no progress or an empty list.
-//   Elements missing a required member are skipped; a member that may be
+//   Bookmarks missing a required member are skipped; a member that may be
 //   text or null holding another type (a locator's quote of 5, say) empties
-//   the whole list.
+//   the whole bookmark list. An annotation row that does not decode is
+//   skipped alone and stays stored.
 // - Database errors reach the caller, reads and writes alike.
-// - An upsert or remove reads the whole list, changes it and writes all of
-//   it back, even when nothing was removed. There is no lock: callers make
-//   one change of a work's list at a time. An unreadable list is replaced.
+// - A bookmark upsert or remove reads the whole list, changes it and writes
+//   all of it back, even when nothing was removed; an unreadable list is
+//   replaced. Those of one work run one at a time, first come first served,
+//   so overlapping changes all survive. An annotation's upsert or remove is
+//   one statement on its own row.
 //
 //     auto store = std::make_shared<DatabaseReaderLocalStateRepository>(db);
 //     QCoro::Task<void> saving = store->upsertBookmark(bookmark);
@@ -42,6 +46,7 @@
 #include <vector>
 
 namespace quillory {
+class AsyncFifoMutex;
 class Clock;
 }
 
@@ -56,7 +61,8 @@ inline constexpr QStringView kReaderRemoteStoreMigrationKey = u"reader.migration
 
 QString readerProgressKey(const QString& workId);
 QString readerBookmarksKey(const QString& workId);
-QString readerAnnotationsKey(const QString& workId);
+// The reader_annotations row key of an annotation.
+QString readerAnnotationRowKey(const QString& workId, const QString& annotationId);
 
 class ReaderLocalStateRepository {
 public:
@@ -109,6 +115,8 @@ private:
 
     std::shared_ptr<database::AppDatabase> db_;
     const Clock& clock_;
+    // One turn per stored key while a read-modify-write of it runs or waits.
+    std::shared_ptr<QHash<QString, std::shared_ptr<AsyncFifoMutex>>> keyTurns_;
 };
 
 // Lives as long as its owner and starts empty: the chapter editor's fallback

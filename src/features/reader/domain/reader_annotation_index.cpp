@@ -32,7 +32,8 @@ std::size_t buildAnnotationSignature(const std::vector<ReaderAnnotationSnapshot>
 }
 
 std::optional<ReaderTextRange> resolveAnnotationEntryRange(const ReaderAnnotationSnapshot& annotation,
-                                                           qint64 pieceStart, qint64 pieceEnd, qint64 pieceLength) {
+                                                           qint64 pieceStart, qint64 pieceEnd, qint64 pieceLength,
+                                                           qint64 pieceParagraphOffset) {
     if (const std::optional<ReaderTextLocator>& locator = annotation.anchor.locator) {
         if (pieceStart < locator->endOffset && locator->startOffset < pieceEnd) {
             return ReaderTextRange{std::max(locator->startOffset, pieceStart) - pieceStart,
@@ -40,9 +41,11 @@ std::optional<ReaderTextRange> resolveAnnotationEntryRange(const ReaderAnnotatio
         }
         return std::nullopt;
     }
-    const qint64 start = annotation.anchor.selectionStart;
-    const qint64 end = annotation.anchor.selectionEnd;
-    if (start < end && start < pieceLength) return ReaderTextRange{std::max<qint64>(start, 0), std::min(end, pieceLength)};
+    const qint64 start = annotation.anchor.selectionStart - pieceParagraphOffset;
+    const qint64 end = annotation.anchor.selectionEnd - pieceParagraphOffset;
+    if (start < end && start < pieceLength && end > 0) {
+        return ReaderTextRange{std::max<qint64>(start, 0), std::min(end, pieceLength)};
+    }
     return std::nullopt;
 }
 

@@ -26,9 +26,10 @@ std::size_t buildAnnotationSignature(const std::vector<ReaderAnnotationSnapshot>
 
 // The annotation's range inside a piece covering source offsets pieceStart to
 // pieceEnd with pieceLength units: by its locator, else by its selection
-// within the paragraph.
+// within the paragraph, the piece beginning pieceParagraphOffset units into it.
 std::optional<ReaderTextRange> resolveAnnotationEntryRange(const ReaderAnnotationSnapshot& annotation,
-                                                           qint64 pieceStart, qint64 pieceEnd, qint64 pieceLength);
+                                                           qint64 pieceStart, qint64 pieceEnd, qint64 pieceLength,
+                                                           qint64 pieceParagraphOffset = 0);
 
 // Where to open the chapter for the annotation: its repaired locator, else
 // the one place its quote occurs, else a search from its selection in its

@@ -40,7 +40,8 @@ std::vector<ReaderTextRun> buildReaderParagraphSpans(const QColor& baseTextColor
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return startOf(a) < startOf(b); });
     for (const std::size_t i : order) {
         const ReaderAnnotationSnapshot& annotation = annotations[i];
-        const auto range = resolveAnnotationEntryRange(annotation, sourceStart, sourceEnd, textLength);
+        const auto range = resolveAnnotationEntryRange(annotation, sourceStart, sourceEnd, textLength,
+                                                       options.paragraphOffset);
         if (!range || range->end <= range->start || range->start < c || range->end > textLength) {
             continue;
         }

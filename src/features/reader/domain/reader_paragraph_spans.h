@@ -37,6 +37,9 @@ struct ReaderParagraphSpanOptions {
     QColor ttsHighlightColor;
     std::optional<qint64> ttsHighlightStart;
     std::optional<qint64> ttsHighlightEnd;
+    // Where the text begins in its paragraph: a line after the paragraph's
+    // first places an annotation without a locator by paragraph offsets.
+    qint64 paragraphOffset = 0;
 };
 
 // The text covers source offsets sourceStart..sourceEnd. Annotations are

@@ -345,6 +345,16 @@ Json readerAnnotationsToJson(const std::vector<ReaderAnnotationSnapshot>& annota
     return array;
 }
 
+std::optional<ReaderAnnotationSnapshot> readerAnnotationFromJson(const Json& json, const QString& workId) {
+    try {
+        return readerStateAnnotation(json, workId);
+    } catch (const ReaderStateDecodeError&) {
+        return std::nullopt;
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<ReaderAnnotationSnapshot> readerAnnotationsFromJson(const Json& json, const QString& workId) {
     if (!json.is_array()) {
         return {};

@@ -135,6 +135,9 @@ std::vector<ReaderBookmarkSnapshot> readerBookmarksFromJson(const nlohmann::orde
 
 nlohmann::ordered_json readerAnnotationToJson(const ReaderAnnotationSnapshot& annotation);
 nlohmann::ordered_json readerAnnotationsToJson(const std::vector<ReaderAnnotationSnapshot>& annotations);
+// One stored annotation; none when it lacks a required member or does not decode.
+std::optional<ReaderAnnotationSnapshot> readerAnnotationFromJson(const nlohmann::ordered_json& json,
+                                                                 const QString& workId);
 // Most recently updated first; skips and failures as for bookmarks.
 std::vector<ReaderAnnotationSnapshot> readerAnnotationsFromJson(const nlohmann::ordered_json& json,
                                                                 const QString& workId);

@@ -81,6 +81,20 @@ QString ReaderAnnotationComposerSheet::annotationTypeLabel(ReaderAnnotationType 
     return texts.writerAnnotationTypeNote();
 }
 
+QString ReaderAnnotationComposerSheet::fixedAnnotationTypeLabel(ReaderAnnotationType type) {
+    switch (type) {
+        case ReaderAnnotationType::note:
+            return QStringLiteral("批注");
+        case ReaderAnnotationType::thought:
+            return QStringLiteral("灵感");
+        case ReaderAnnotationType::highlight:
+            return QStringLiteral("高亮");
+        case ReaderAnnotationType::underline:
+            return QStringLiteral("伏笔");
+    }
+    return QStringLiteral("批注");
+}
+
 bool ReaderAnnotationComposerSheet::requiresBody(ReaderAnnotationType type) {
     return type == ReaderAnnotationType::note || type == ReaderAnnotationType::thought;
 }
@@ -104,7 +118,7 @@ ReaderAnnotationComposerSheet::ReaderAnnotationComposerSheet(const controls::Sha
         auto* segment = new QPushButton(this);
         segment->setObjectName(QStringLiteral("reader-annotation-composer-segment-") +
                                readerAnnotationTypeName(types[index]));
-        segment->setText(annotationTypeLabel(types[index]));
+        segment->setText(input.fixedLabels ? fixedAnnotationTypeLabel(types[index]) : annotationTypeLabel(types[index]));
         segment->setCheckable(true);
         segment->setIconSize(QSize(kComposerSegmentIconSize, kComposerSegmentIconSize));
         segment->setFixedHeight(kComposerSegmentHeight);

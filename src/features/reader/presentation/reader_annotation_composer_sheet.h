@@ -62,6 +62,8 @@ struct ReaderAnnotationComposerInput {
     // The field's placeholder; "readerAnnotationHint" when none.
     std::optional<QString> hintText;
     bool allowDelete = false;
+    // The reader's own form: the kinds read "批注", "灵感" and "伏笔" in every language.
+    bool fixedLabels = false;
 };
 
 // The result a panel closed with; none when it was dismissed or closed with
@@ -84,6 +86,8 @@ public:
     static QList<ReaderAnnotationType> segmentTypes();
     // The localised name of a kind.
     static QString annotationTypeLabel(ReaderAnnotationType type);
+    // The reader form's fixed name of a kind.
+    static QString fixedAnnotationTypeLabel(ReaderAnnotationType type);
     // Note and thought need a text; underline and highlight do not.
     static bool requiresBody(ReaderAnnotationType type);
 

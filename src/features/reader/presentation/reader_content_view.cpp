@@ -25,6 +25,8 @@ ReaderContentView::ReaderContentView(images::ImageLoader* imageLoader, const ass
             &ReaderContentView::previousChapterRequested);
     connect(paged_, &ReaderPagedChapterView::nextChapterRequested, this, &ReaderContentView::nextChapterRequested);
     connect(paged_, &ReaderPagedChapterView::annotationTapped, this, &ReaderContentView::annotationTapped);
+    connect(paged_, &ReaderPagedChapterView::selectionFinished, this, &ReaderContentView::selectionFinished);
+    connect(paged_, &ReaderPagedChapterView::selectionCleared, this, &ReaderContentView::selectionCleared);
     connect(document_, &ReaderDocumentMarkdownView::pageChanged, this,
             [this](int pageIndex, int pageCount, qint64 anchor) {
                 documentAnchor_ = anchor;
@@ -42,6 +44,10 @@ void ReaderContentView::setInputs(ReaderContentInputs inputs) {
     hasInputs_ = true;
     resizeSettle_.stop();
     apply();
+}
+
+void ReaderContentView::setClipboard(std::shared_ptr<app::AppClipboardService> clipboard) {
+    paged_->setClipboard(std::move(clipboard));
 }
 
 void ReaderContentView::turn(int direction) {

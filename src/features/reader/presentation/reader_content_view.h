@@ -10,6 +10,7 @@
 #include "features/reader/presentation/reader_colors.h"
 #include "features/reader/presentation/reader_document_view.h"
 #include "features/reader/presentation/reader_page_decor.h"
+#include "features/reader/presentation/reader_page_selection.h"
 
 #include <QStackedLayout>
 #include <QTimer>
@@ -22,6 +23,10 @@ class ImageLoader;
 }
 namespace quillory::assets {
 class FolderAppAssetStore;
+}
+
+namespace quillory::app {
+class AppClipboardService;
 }
 
 namespace quillory::reader {
@@ -63,6 +68,8 @@ public:
     // Turns one page of the paged view; a scrolled document ignores it.
     void turn(int direction);
     bool showsDocument() const;
+    // Copies of a page's selection go through it.
+    void setClipboard(std::shared_ptr<app::AppClipboardService> clipboard);
     ReaderPagedChapterView& pagedView() { return *paged_; }
     ReaderDocumentMarkdownView& documentView() { return *document_; }
     const ReaderPaginationCache& paginationCache() const { return cache_; }
@@ -74,6 +81,8 @@ Q_SIGNALS:
     void previousChapterRequested();
     void nextChapterRequested();
     void annotationTapped(const quillory::reader::ReaderAnnotationSnapshot& annotation);
+    void selectionFinished(const quillory::reader::ReaderPageSelection& selection);
+    void selectionCleared();
     void linkActivated(const QString& target);
 
 protected:

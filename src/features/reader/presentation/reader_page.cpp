@@ -7,6 +7,8 @@
 #include "features/reader/presentation/reader_chrome.h"
 #include "features/reader/presentation/reader_colors.h"
 #include "features/reader/presentation/reader_content_view.h"
+#include "features/reader/presentation/reader_drawer.h"
+#include "features/reader/presentation/reader_settings_sheet.h"
 #include "features/reader/presentation/reader_tap_overlay.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -21,6 +23,7 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -54,6 +57,13 @@ private:
     QColor color_;
 };
 
+// The page's states; its left margin keeps them clear of a docked drawer.
+class ReaderStatesLayout final : public QStackedLayout {
+public:
+    using QStackedLayout::QStackedLayout;
+    void setGeometry(const QRect& rect) override { QStackedLayout::setGeometry(rect.marginsRemoved(contentsMargins())); }
+};
+
 }  // namespace
 
 ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependencies, QWidget* parent)
@@ -64,7 +74,7 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
       alive_(std::make_shared<bool>(true)) {
     setObjectName(QStringLiteral("reader-screen"));
     setFocusPolicy(Qt::StrongFocus);
-    states_ = new QStackedLayout(this);
+    states_ = new ReaderStatesLayout(this);
     states_->setContentsMargins(0, 0, 0, 0);
 
     auto* loading = new ReaderPlainSurface(this);
@@ -117,8 +127,15 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
             &ReaderPageController::goToPreviousChapterFromBoundary);
     connect(content_, &ReaderContentView::nextChapterRequested, controller_.get(),
             &ReaderPageController::goToNextChapterFromBoundary);
-    connect(content_, &ReaderContentView::annotationTapped, controller_.get(),
-            [this](const ReaderAnnotationSnapshot&) { controller_->suppressTaps(); });
+    marks_ = std::make_unique<ReaderPageMarks>(
+        *controller_, [this](ReaderAnnotationComposerRequest request) { return openAnnotationComposer(std::move(request)); });
+    content_->setClipboard(dependencies_.clipboard);
+    connect(content_, &ReaderContentView::annotationTapped, this, [this](const ReaderAnnotationSnapshot& annotation) {
+        controller_->suppressTaps();
+        spawnLogged(marks_->openAnnotationEditor(annotation), kPageTag + QStringLiteral("editing an annotation failed: "));
+    });
+    connect(content_, &ReaderContentView::selectionFinished, this, &ReaderPage::showSelectionToolbar);
+    connect(content_, &ReaderContentView::selectionCleared, this, &ReaderPage::hideSelectionToolbar);
     connect(content_, &ReaderContentView::linkActivated, this, [this](const QString& target) {
         const QString link = target.trimmed();
         if (link.isEmpty() || !dependencies_.links) return;
@@ -227,15 +244,17 @@ void ReaderPage::showReading() {
     inputs.hasPrevious = controller_->hasPreviousChapter();
     inputs.hasNext = controller_->hasNextChapter();
     states_->setCurrentWidget(reading_);
+    updateDrawer();
     layoutReadingLayers();
     content_->setInputs(std::move(inputs));
 }
 
 void ReaderPage::layoutReadingLayers() {
+    layoutDrawer();
     const QRect area = reading_->rect();
     background_->setGeometry(area);
     content_->setGeometry(area);
-    chrome_->layout(rect());
+    chrome_->layout(drawerDocks() ? reading_->geometry() : rect());
 }
 
 void ReaderPage::updateChrome() {
@@ -247,6 +266,39 @@ void ReaderPage::updateChrome() {
         inputs.chapterTitle = readerDisplayChapterTitle(*chapter);
     }
     inputs.actions.back = [this] { spawnLogged(requestExit(), kPageTag + QStringLiteral("leaving failed: ")); };
+    if (const std::optional<ReaderBookSnapshot>& book = controller_->book()) {
+        const QString authorId = book->authorId.value_or(QString()).trimmed();
+        const QString communityId = book->communityId.value_or(QString()).trimmed();
+        const auto goTo = [this](QString location) {
+            return [this, location] {
+                if (app::AppNavigator* navigator = dependencies_.navigator ? dependencies_.navigator() : nullptr) {
+                    navigator->go(location);
+                }
+            };
+        };
+        if (!authorId.isEmpty()) {
+            inputs.actions.openAuthor = goTo(QStringLiteral("/community-author/") + QString::fromUtf8(QUrl::toPercentEncoding(authorId)));
+        }
+        if (!communityId.isEmpty()) {
+            inputs.actions.openCommunity = goTo(QStringLiteral("/community/") + QString::fromUtf8(QUrl::toPercentEncoding(communityId)));
+        }
+    }
+    if (dependencies_.fonts) {
+        inputs.actions.openTypesetting = [this] { spawnLogged(showTypesetSheet(), kPageTag); };
+    }
+    if (dependencies_.backgroundImages) {
+        inputs.actions.openBrightness = [this] { spawnLogged(showBrightnessSheet(), kPageTag); };
+    }
+    inputs.actions.openSettings = [this] { spawnLogged(showSettings(ReaderSettingsTab::typeset), kPageTag); };
+    inputs.bookmarked = controller_->chapterBookmarked();
+    if (controller_->book()) {
+        inputs.actions.openContents = [this] { showToc(); };
+        inputs.actions.openReadingControls = [this] { spawnLogged(showReadingControls(), kPageTag); };
+        inputs.actions.toggleBookmark = [this] {
+            spawnLogged(marks_->toggleBookmark(), kPageTag + QStringLiteral("bookmark toggle failed: "));
+        };
+        // No comment source exists yet, so the comments button stays hidden.
+    }
     chrome_->setInputs(inputs);
 }
 

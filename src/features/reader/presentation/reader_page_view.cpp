@@ -2,9 +2,10 @@
 
 #include "features/reader/domain/reader_copy.h"
 #include "features/reader/domain/reader_paragraph_spans.h"
+#include "core/spawn_logged.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shell/app_clipboard_service.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -151,6 +152,7 @@ void ReaderPageView::paintLine(QPainter& painter, const ReaderLineEntry& line, d
 
     ReaderParagraphSpanOptions options;
     options.searchHighlightLocator = content_.searchHighlight;
+    options.paragraphOffset = line.sourceStart - line.paragraphSourceStart;
     if (style.ttsHighlightEnabled) {
         options.ttsHighlightColor = colors.accent;
         options.ttsHighlightStart = content_.ttsHighlightStart;
@@ -255,15 +257,64 @@ QString ReaderPageView::selectedText() const {
     return text;
 }
 
+std::optional<ReaderPageSelection> ReaderPageView::selection() const {
+    const ReaderMeasuredPage* shown = page();
+    const QString text = selectedText();
+    if (!shown || text.isEmpty()) return std::nullopt;
+    ReaderPageSelection selection;
+    selection.text = text;
+    selection.sourceStart = std::min(*selectionAnchor_, *selectionEnd_);
+    selection.sourceEnd = std::max(*selectionAnchor_, *selectionEnd_);
+    const ReaderPageGeometry geometry = readerPageGeometry(content_.style, *shown, QSizeF(size()));
+    bool first = true;
+    for (std::size_t index = 0; index < shown->lines.size(); ++index) {
+        const ReaderLineEntry& line = shown->lines[index];
+        const qint64 start = std::max(selection.sourceStart, line.sourceStart);
+        const qint64 end = std::min(selection.sourceEnd, line.sourceEnd);
+        if (start >= end) continue;
+        if (!first) {
+            selection.singleParagraph = selection.singleParagraph && line.paragraphIndex == selection.paragraphIndex;
+            continue;
+        }
+        first = false;
+        selection.paragraphIndex = line.paragraphIndex;
+        double middle = geometry.body.center().x();
+        if (line.layout && line.lineNumber >= 0 && line.lineNumber < line.layout->lineCount()) {
+            const QTextLine textLine = line.layout->lineAt(line.lineNumber);
+            const double x1 = textLine.cursorToX(int(line.layoutStart + start - line.sourceStart));
+            const double x2 = textLine.cursorToX(int(line.layoutStart + end - line.sourceStart));
+            middle = geometry.body.left() + (x1 + x2) / 2;
+        }
+        selection.anchor = mapToGlobal(QPointF(middle, geometry.lineTops[index]));
+    }
+    return selection;
+}
+
+void ReaderPageView::setClipboard(std::shared_ptr<app::AppClipboardService> clipboard) {
+    clipboard_ = std::move(clipboard);
+}
+
+void ReaderPageView::copySelectionToClipboard() {
+    const QString text = selectedText();
+    if (text.isEmpty()) return;
+    if (!clipboard_) {
+        clipboard_ = app::PlatformAppClipboardService::overSystemClipboard(std::make_shared<app::SystemClipboardChannel>());
+    }
+    spawnLogged(clipboard_->copyText(text), QStringLiteral("[ReaderPage] copying the selection failed: "));
+}
+
 void ReaderPageView::clearSelection() {
+    const bool had = selectionAnchor_.has_value();
     selectionAnchor_.reset();
     selectionEnd_.reset();
     selecting_ = false;
     update();
+    if (had) Q_EMIT selectionCleared();
 }
 
 void ReaderPageView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        if (selectionAnchor_) clearSelection();
         selectionAnchor_ = sourceOffsetAt(event->position());
         selectionEnd_ = selectionAnchor_;
         selecting_ = selectionAnchor_.has_value();
@@ -291,7 +342,9 @@ void ReaderPageView::mouseReleaseEvent(QMouseEvent* event) {
         selecting_ = false;
         const bool selected = !selectedText().isEmpty();
         if (!selected) clearSelection();
-        if (const HitArea* area = selected ? nullptr : hitAt(event->position())) {
+        if (selected) {
+            if (const std::optional<ReaderPageSelection> made = selection()) Q_EMIT selectionFinished(*made);
+        } else if (const HitArea* area = hitAt(event->position())) {
             const ReaderAnnotationSnapshot annotation = area->annotation;
             Q_EMIT annotationTapped(annotation);
             return;
@@ -302,7 +355,11 @@ void ReaderPageView::mouseReleaseEvent(QMouseEvent* event) {
 
 void ReaderPageView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
-        QGuiApplication::clipboard()->setText(selectedText());
+        copySelectionToClipboard();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && selectionAnchor_) {
+        clearSelection();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -317,7 +374,7 @@ void ReaderPageView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("reader-selection-menu"));
     QAction* copy = menu.addAction(ReaderCopy::copySelection());
-    connect(copy, &QAction::triggered, this, [text] { QGuiApplication::clipboard()->setText(text); });
+    connect(copy, &QAction::triggered, this, [this] { copySelectionToClipboard(); });
     menu.exec(event->globalPos());
 }
 

@@ -8,6 +8,7 @@
 #include "features/reader/domain/reader_annotation_index.h"
 #include "features/reader/presentation/reader_colors.h"
 #include "features/reader/presentation/reader_page_decor.h"
+#include "features/reader/presentation/reader_page_selection.h"
 
 #include <QRectF>
 #include <QTimer>
@@ -17,6 +18,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace quillory::app {
+class AppClipboardService;
+}
 
 namespace quillory::reader {
 
@@ -69,12 +74,19 @@ public:
     // The text a drag of the mouse selected on this page, paragraphs on
     // lines of their own; empty without a selection.
     QString selectedText() const;
+    std::optional<ReaderPageSelection> selection() const;
+    // Copies go through it; the system clipboard unless set.
+    void setClipboard(std::shared_ptr<app::AppClipboardService> clipboard);
     // The source offset under a point of the page, none off the lines.
     std::optional<qint64> sourceOffsetAt(const QPointF& point) const;
     void clearSelection();
+    void copySelectionToClipboard();
 
 Q_SIGNALS:
     void annotationTapped(const quillory::reader::ReaderAnnotationSnapshot& annotation);
+    // A drag ended on selected text; a click elsewhere or Escape clears it.
+    void selectionFinished(const quillory::reader::ReaderPageSelection& selection);
+    void selectionCleared();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +115,7 @@ private:
     std::optional<qint64> selectionAnchor_;
     std::optional<qint64> selectionEnd_;
     bool selecting_ = false;
+    std::shared_ptr<app::AppClipboardService> clipboard_;
 };
 
 }  // namespace quillory::reader

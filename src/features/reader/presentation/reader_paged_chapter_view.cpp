@@ -32,6 +32,8 @@ ReaderPagedChapterView::ReaderPagedChapterView(QWidget* parent) : QWidget(parent
     for (std::size_t i = 0; i < views_.size(); ++i) {
         views_[i] = new ReaderPageView(this);
         connect(views_[i], &ReaderPageView::annotationTapped, this, &ReaderPagedChapterView::annotationTapped);
+        connect(views_[i], &ReaderPageView::selectionFinished, this, &ReaderPagedChapterView::selectionFinished);
+        connect(views_[i], &ReaderPageView::selectionCleared, this, &ReaderPagedChapterView::selectionCleared);
     }
     animation_.setDuration(kTurnMs);
     animation_.setEasingCurve(QEasingCurve::OutQuart);
@@ -65,6 +67,10 @@ ReaderPageView& ReaderPagedChapterView::currentPageView() {
         if (assigned_[i] == rawPage_) return *views_[i];
     }
     return *views_[1];
+}
+
+void ReaderPagedChapterView::setClipboard(std::shared_ptr<app::AppClipboardService> clipboard) {
+    for (ReaderPageView* view : views_) view->setClipboard(clipboard);
 }
 
 void ReaderPagedChapterView::setTimeSource(std::function<QTime()> source) {

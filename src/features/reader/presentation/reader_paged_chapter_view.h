@@ -67,12 +67,15 @@ public:
     // The page widget showing the page on screen.
     ReaderPageView& currentPageView();
     void setTimeSource(std::function<QTime()> source);
+    void setClipboard(std::shared_ptr<app::AppClipboardService> clipboard);
 
 Q_SIGNALS:
     void pageChanged(int pageIndex, int pageCount, qint64 anchorSourceOffset);
     void previousChapterRequested();
     void nextChapterRequested();
     void annotationTapped(const quillory::reader::ReaderAnnotationSnapshot& annotation);
+    void selectionFinished(const quillory::reader::ReaderPageSelection& selection);
+    void selectionCleared();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

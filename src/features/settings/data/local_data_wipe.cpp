@@ -8,7 +8,8 @@
 namespace quillory::settings {
 
 const QStringList& localDataWipeExtraTables() {
-    static const QStringList tables = {QStringLiteral("app_settings_entries"), QStringLiteral("sync_queue_entries")};
+    static const QStringList tables = {QStringLiteral("app_settings_entries"), QStringLiteral("sync_queue_entries"),
+                                       QStringLiteral("reader_annotations")};
     return tables;
 }
 

@@ -11,11 +11,12 @@ class Transaction;
 
 namespace quillory::settings {
 
-// The two tables that only the full wipe empties, in its order.
+// The tables that only the full wipe empties, in its order: the settings,
+// the sync queue and the reader's annotations.
 const QStringList& localDataWipeExtraTables();
 
 // "DELETE FROM <table>" for each, in the given order, inside the caller's
-// transaction. Only the tables of a package and the two above are accepted.
+// transaction. Only the tables of a package and those above are accepted.
 QCoro::Task<void> deleteLocalDataRows(database::AppDatabase& database, QStringList tables, database::Transaction& tx);
 
 }  // namespace quillory::settings

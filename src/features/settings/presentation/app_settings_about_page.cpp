@@ -110,30 +110,9 @@ QString AppSettingsAboutPage::titleOf(SettingsAboutPageKind kind) {
 }
 
 QWidget* AppSettingsAboutPage::buildAppBar() {
-    auto* row = new QWidget;
-    row->setFixedHeight(int(std::lround(controls::glassTopBarOffset({}))));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 16, 0);
-    layout->setSpacing(8);
-    app::AppNavigator* navigator = services_.navigator ? services_.navigator() : nullptr;
-    if (navigator != nullptr && navigator->canPop()) {
-        const std::function<app::AppNavigator*()> find = services_.navigator;
-        auto* back = new controls::SharedAppBarBackButton([find] {
-            if (app::AppNavigator* above = find()) above->maybePop();
-        });
-        back->setObjectName(QStringLiteral("about-back-button"));
-        layout->addWidget(back, 0, Qt::AlignVCenter);
-    } else {
-        layout->addSpacing(12);
-    }
-    auto* title = new QLabel(titleOf(kind_));
-    title->setObjectName(QStringLiteral("about-app-bar-title"));
-    title->setProperty("appText", QStringLiteral("titleMedium"));
-    title->setTextFormat(Qt::PlainText);
-    layout->addWidget(title, 1, Qt::AlignVCenter);
-    auto* bar = new controls::AppGlassAppBar(row);
-    bar->setObjectName(QStringLiteral("about-app-bar"));
-    return bar;
+    return controls::titledGlassAppBar(titleOf(kind_), app::popActionOf(services_.navigator),
+                                       {QStringLiteral("about-app-bar"), QStringLiteral("about-back-button"),
+                                        QStringLiteral("about-app-bar-title")});
 }
 
 void AppSettingsAboutPage::openLink(const QUrl& address) {

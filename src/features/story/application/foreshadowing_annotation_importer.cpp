@@ -1,6 +1,9 @@
 #include "features/story/application/foreshadowing_annotation_importer.h"
 
 #include "features/story/data/foreshadowing_store.h"
+#include "features/story/data/story_json_column.h"
+#include "features/story/data/story_record_mapping.h"
+#include "features/story/domain/foreshadowing_creation.h"
 #include "features/story/domain/foreshadowing_annotation_import.h"
 #include "features/story/domain/reader_annotation_store.h"
 
@@ -23,18 +26,22 @@ QCoro::Task<int> ForeshadowingAnnotationImporter::importMissing(QString workId) 
         co_return 0;
     }
     std::vector<ForeshadowingDraft> drafts = foreshadowingDraftsFromAnnotations(workId, annotations);
+    // One listing serves every draft; only a draft not yet planted pays for
+    // the creation's own transaction, which checks again.
+    QCoro::Task<std::vector<database::StoryBlock>> listing = foreshadowings_.listForeshadowingBlocks(workId);
+    std::vector<database::StoryBlock> known = co_await listing;
+    std::vector<StoryBlockRecord> records = toRecords(known);
     int created = 0;
     for (ForeshadowingDraft& draft : drafts) {
-        const std::vector<database::StoryBlock> before =
-            co_await foreshadowings_.listForeshadowingBlocks(workId);
-        const database::StoryBlock block =
-            co_await foreshadowings_.createForeshadowingBlock(std::move(draft));
-        const bool known =
-            std::any_of(before.begin(), before.end(),
-                        [&block](const database::StoryBlock& listed) { return listed.id == block.id; });
-        if (!known) {
-            ++created;
-        }
+        if (planForeshadowingCreation(draft, records, &decodeStoredObject).existing) continue;
+        QCoro::Task<database::StoryBlock> creating = foreshadowings_.createForeshadowingBlock(std::move(draft));
+        const database::StoryBlock block = co_await creating;
+        const bool listed = std::any_of(known.begin(), known.end(),
+                                        [&block](const database::StoryBlock& row) { return row.id == block.id; });
+        if (listed) continue;
+        ++created;
+        known.insert(known.begin(), block);
+        records.insert(records.begin(), toRecord(block));
     }
     co_return created;
 }

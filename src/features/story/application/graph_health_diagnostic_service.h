@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace quillory::story {
@@ -28,11 +29,25 @@ struct GraphHealthSectionReport {
     int score = 100;  // 0 to 100
     // In the order they were found.
     std::vector<GraphHealthFinding> findings;
+
+    // The most serious finding's; info without findings.
+    GraphHealthSeverity severity() const {
+        GraphHealthSeverity highest = GraphHealthSeverity::info;
+        for (const GraphHealthFinding& finding : findings) highest = std::max(highest, finding.severity);
+        return highest;
+    }
 };
 
 struct GraphHealthReport {
     int score = 100;  // 0 to 100
     std::vector<GraphHealthSectionReport> sections;
+
+    // The most serious section's.
+    GraphHealthSeverity severity() const {
+        GraphHealthSeverity highest = GraphHealthSeverity::info;
+        for (const GraphHealthSectionReport& section : sections) highest = std::max(highest, section.severity());
+        return highest;
+    }
 };
 
 class GraphHealthDiagnosticService {

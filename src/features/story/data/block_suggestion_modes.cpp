@@ -238,7 +238,7 @@ QCoro::Task<void> BlockSuggestionModes::applyBlockUpdateSuggestion(const Suggest
     std::optional<QString> title = payloadText(payload, "title");
     co_await repository_.blocks().updateBlockRecord(target, std::move(written), std::move(sourceType), summary, title,
                                                     &tx);
-    co_await syncGraphNodesForBlock(target, std::move(summary), std::move(title), tx);
+    co_await repository_.graphs().mirrorBlockIntoNodes(target, std::move(summary), std::move(title), tx);
 }
 
 QCoro::Task<void> BlockSuggestionModes::checkBookCurationEvidence(const SuggestionApplyContext& context,
@@ -298,36 +298,6 @@ QCoro::Task<void> BlockSuggestionModes::checkBookCurationEvidence(const Suggesti
 QCoro::Task<void> BlockSuggestionModes::applyCharacterBlockUpdateSuggestion(const SuggestionApplyContext& context) {
     ensureCharacterSuggestionShape(context);
     co_await applyBlockUpdateSuggestion(context);
-}
-
-QCoro::Task<void> BlockSuggestionModes::syncGraphNodesForBlock(QString blockId, std::optional<QString> summary,
-                                                               std::optional<QString> title, Transaction& tx) {
-    const std::vector<StoryGraphNode> nodes = co_await db_->selectRows<StoryGraphNode>(
-        QStringLiteral("WHERE block_id = ? ORDER BY rowid"), sqlArgs(blockId), &tx);
-    if (nodes.empty()) {
-        co_return;
-    }
-    std::optional<StoryBlock> block;
-    if (std::any_of(nodes.begin(), nodes.end(), [](const StoryGraphNode& node) { return node.nodeType == kBsmWorldRule; })) {
-        block = co_await repository_.blocks().getBlock(blockId, &tx);
-    }
-    const std::optional<QString> label =
-        title && !text::isBlank(*title) ? title : std::optional<QString>();
-    for (const StoryGraphNode& node : nodes) {
-        Json payload = decodeStoredObject(node.payloadJson);
-        if (node.nodeType == kBsmWorldRule && block) {
-            const Json blockPayload = decodeStoredObject(block->payloadJson);
-            for (auto it = blockPayload.begin(); it != blockPayload.end(); ++it) {
-                payload[it.key()] = it.value();
-            }
-            payload["content"] = json::toUtf8(summary.value_or(block->summary));
-        }
-        if (summary) {
-            payload["summary"] = json::toUtf8(*summary);
-        }
-        std::optional<Json> written(std::move(payload));
-        co_await repository_.graphs().updateGraphNode(node.id, label, std::move(written), std::nullopt, &tx);
-    }
 }
 
 // ---- patches

@@ -43,8 +43,6 @@ private:
     QCoro::Task<void> checkBookCurationEvidence(const SuggestionApplyContext& context,
                                                 const database::StoryBlock& block);
     QCoro::Task<void> addWorldRuleNode(const database::StoryBlock& block, database::Transaction& tx);
-    QCoro::Task<void> syncGraphNodesForBlock(QString blockId, std::optional<QString> summary,
-                                             std::optional<QString> title, database::Transaction& tx);
 
     std::shared_ptr<database::AppDatabase> db_;
     StoryRepository& repository_;

@@ -24,6 +24,16 @@ DecodedChapterCard decoded(const StoryChapterCard& row) {
 
 }  // namespace
 
+std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const StoryChapter& chapter,
+                                                                  const std::optional<StoryChapterCard>& row) {
+    // A stale card's signals are never decoded.
+    if (!row || !chapterCardIsFresh(toRecord(*row), chapter.contentHash)) {
+        return std::nullopt;
+    }
+    const std::optional<DecodedChapterCard> card(decoded(*row));
+    return freshChapterFactSnapshot(card, chapter.id, chapter.contentHash);
+}
+
 ChapterCardStore::ChapterCardStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock)
     : db_(std::move(db)), clock_(clock) {}
 
@@ -74,13 +84,7 @@ QCoro::Task<std::optional<ChapterFactSnapshot>> ChapterCardStore::getFreshChapte
         const StoryChapter chapter =
             co_await db.selectSingle<StoryChapter>(QStringLiteral("WHERE id = ?"), sqlArgs(chapterId), &tx);
         const std::optional<StoryChapterCard> row = co_await getChapterCard(chapterId, &tx);
-        // A stale card's signals are never decoded.
-        if (!row || !chapterCardIsFresh(toRecord(*row), chapter.contentHash)) {
-            co_return std::nullopt;
-        }
-        const std::optional<DecodedChapterCard> card(decoded(*row));
-        std::optional<ChapterFactSnapshot> snapshot =
-            freshChapterFactSnapshot(card, chapter.id, chapter.contentHash);
+        std::optional<ChapterFactSnapshot> snapshot = freshChapterFactSnapshotOfRows(chapter, row);
         co_return snapshot;
     };
     co_return co_await db.transaction(read, outer);

@@ -26,6 +26,11 @@ class Transaction;
 
 namespace quillory::story {
 
+// The snapshot getFreshChapterFactSnapshot yields, from rows already read:
+// for readers that take a whole work's cards in one query.
+std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const database::StoryChapter& chapter,
+                                                                  const std::optional<database::StoryChapterCard>& card);
+
 class ChapterCardStore {
 public:
     ChapterCardStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock);

@@ -1,6 +1,6 @@
 #include "features/story/data/rhythm_tree_view_preferences_store.h"
 
-#include "core/json.h"
+#include "features/story/data/outline_state_text.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QDebug>
@@ -68,45 +68,13 @@ QString RhythmTreeViewPreferencesStore::outlineStateKey(const QString& graphId) 
 std::optional<RhythmTreeOutlineState> RhythmTreeViewPreferencesStore::loadOutlineState(const QString& graphId) const {
     if (!store_) return std::nullopt;
     const std::optional<QString> text = store_->readString(outlineStateKey(graphId));
-    if (!text || text->trimmed().isEmpty()) return std::nullopt;
-    const std::optional<json::Json> parsed = json::parse(*text);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    const json::Json& object = *parsed;
-    RhythmTreeOutlineState state;
-    if (const auto collapsed = object.find("collapsed"); collapsed != object.end() && collapsed->is_array()) {
-        for (const json::Json& id : *collapsed) {
-            if (!id.is_string()) continue;
-            const QString text = json::toQString(id.get<std::string>());
-            if (!state.collapsed.contains(text)) state.collapsed.append(text);
-        }
-    }
-    if (const auto selected = object.find("selected"); selected != object.end()) {
-        if (selected->is_string()) {
-            state.selected = json::toQString(selected->get<std::string>());
-        } else if (!selected->is_null()) {
-            return std::nullopt;
-        }
-    }
-    if (const auto panel = object.find("showPanel"); panel != object.end()) {
-        if (panel->is_boolean()) {
-            state.showPanel = panel->get<bool>();
-        } else if (!panel->is_null()) {
-            return std::nullopt;
-        }
-    }
-    return state;
+    return text ? outlineStateFromText(*text) : std::nullopt;
 }
 
 void RhythmTreeViewPreferencesStore::saveOutlineState(const QString& graphId, const RhythmTreeOutlineState& state) const {
     if (!store_) return;
-    json::Json object = json::Json::object();
-    json::Json collapsed = json::Json::array();
-    for (const QString& id : state.collapsed) collapsed.push_back(json::toUtf8(id));
-    object["collapsed"] = std::move(collapsed);
-    object["selected"] = state.selected ? json::Json(json::toUtf8(*state.selected)) : json::Json(nullptr);
-    object["showPanel"] = state.showPanel;
     try {
-        store_->writeString(outlineStateKey(graphId), json::dumpCompactText(object));
+        store_->writeString(outlineStateKey(graphId), outlineStateText(state));
     } catch (const platform::PreferenceWriteError& error) {
         logDroppedWrite(error);
     }

@@ -5,6 +5,7 @@
 // into the tags and vanish at the next save.
 
 #include "data/database/tables.h"
+#include "features/story/domain/story_character_draft.h"
 #include "features/story/domain/story_character_gender.h"
 #include "features/story/domain/story_character_role_tier.h"
 #include "core/json.h"
@@ -16,29 +17,6 @@
 #include <optional>
 
 namespace quillory::story {
-
-struct StoryCharacterDraft {
-    std::optional<QString> characterBlockId;  // none for a new character
-    QString name;
-    StoryCharacterRoleTier roleTier = StoryCharacterRoleTier::supporting;
-    std::optional<QString> chapterId;
-    std::optional<QString> gender;  // free text, stored only as "male", "female" or "other"
-    std::optional<QString> avatarUri;
-    std::optional<QString> story;
-    QStringList aliases;
-    QStringList tags;
-    qint64 mentionCount = 0;
-    QMap<QString, qint64> chapterMentionCounts;  // chapter id to count
-    bool promotedFromTemporary = false;
-    std::optional<QString> powerStageNodeId;
-    std::optional<QString> powerStageName;
-    std::optional<QString> summary;
-    QString sourceType = QStringLiteral("manual");
-
-    bool isFormalRole() const { return isFormalRoleTier(roleTier); }
-    // The payload object in its fixed key order.
-    json::Json toPayload() const;
-};
 
 // What toDraft replaces; an absent field keeps the profile's value.
 struct StoryCharacterDraftOverrides {
@@ -76,13 +54,5 @@ struct StoryCharacterProfile {
     // Every field kept, so saving it updates the same block.
     StoryCharacterDraft toDraft(const StoryCharacterDraftOverrides& overrides = {}) const;
 };
-
-// Half width, single blanks, trimmed, at most 12 code units each, case-blind
-// repeats dropped, at most 12 tags.
-QStringList normalizeStoryCharacterTags(const QStringList& tags);
-
-// The normalised current tags followed by at most 3 normalised incoming
-// tags not among them (ignoring case), normalised again.
-QStringList mergeStoryCharacterTags(const QStringList& current, const QStringList& incoming);
 
 }  // namespace quillory::story

@@ -8,6 +8,8 @@
 #include "features/story/data/story_json_column.h"
 #include "features/story/data/story_sql.h"
 
+#include <algorithm>
+
 namespace quillory::story {
 namespace {
 
@@ -25,6 +27,7 @@ using database::StoryGraphsCompanion;
 using database::StorySuggestion;
 using database::Transaction;
 
+const QString kSgsWorldRule = QStringLiteral("world_rule");
 const QString kNodesInOrder = QStringLiteral("WHERE graph_id = ? ORDER BY sort_order ASC, created_at ASC");
 const QString kEdgesInOrder = QStringLiteral("WHERE graph_id = ? ORDER BY created_at ASC");
 const QString kGraphsInOrder = QStringLiteral("WHERE work_id = ? ORDER BY created_at ASC");
@@ -381,6 +384,36 @@ StoryGraphStore::Stream<StoryBlock> StoryGraphStore::watchGraphBlocks(QString gr
     auto query = [db, graphId] { return selectNodeBlocks(db, graphId); };
     return std::make_unique<database::LiveQuery<std::vector<StoryBlock>>>(
         *db_, QStringList{StoryGraphNode::table().name(), StoryBlock::table().name()}, std::move(query));
+}
+
+QCoro::Task<void> StoryGraphStore::mirrorBlockIntoNodes(QString blockId, std::optional<QString> summary,
+                                                       std::optional<QString> title, Transaction& tx) {
+    const std::vector<StoryGraphNode> nodes = co_await db_->selectRows<StoryGraphNode>(
+        QStringLiteral("WHERE block_id = ? ORDER BY rowid"), sqlArgs(blockId), &tx);
+    if (nodes.empty()) {
+        co_return;
+    }
+    std::optional<StoryBlock> block;
+    if (std::any_of(nodes.begin(), nodes.end(), [](const StoryGraphNode& node) { return node.nodeType == kSgsWorldRule; })) {
+        block = co_await blocks_->getBlock(blockId, &tx);
+    }
+    const std::optional<QString> label =
+        title && !text::isBlank(*title) ? title : std::optional<QString>();
+    for (const StoryGraphNode& node : nodes) {
+        json::Json payload = decodeStoredObject(node.payloadJson);
+        if (node.nodeType == kSgsWorldRule && block) {
+            const json::Json blockPayload = decodeStoredObject(block->payloadJson);
+            for (auto it = blockPayload.begin(); it != blockPayload.end(); ++it) {
+                payload[it.key()] = it.value();
+            }
+            payload["content"] = json::toUtf8(summary.value_or(block->summary));
+        }
+        if (summary) {
+            payload["summary"] = json::toUtf8(*summary);
+        }
+        std::optional<json::Json> written(std::move(payload));
+        co_await updateGraphNode(node.id, label, std::move(written), std::nullopt, &tx);
+    }
 }
 
 }  // namespace quillory::story

@@ -82,6 +82,11 @@ public:
     // nodes use that block).
     QCoro::Task<void> deleteGraphNode(QString nodeId, database::Transaction* tx = nullptr,
                                       std::optional<QString> sparedSuggestionId = std::nullopt);
+    // The nodes backed by the block take its new title as their label (a
+    // blank one leaves the label) and its summary; a world-rule node also
+    // takes the block's payload and its summary as "content".
+    QCoro::Task<void> mirrorBlockIntoNodes(QString blockId, std::optional<QString> summary,
+                                           std::optional<QString> title, database::Transaction& tx);
     // Neither node is checked.
     QCoro::Task<database::StoryGraphEdge> createGraphEdge(StoryGraphEdgeDraft draft,
                                                           database::Transaction* tx = nullptr);

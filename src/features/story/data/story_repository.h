@@ -227,9 +227,11 @@ public:
     // In one transaction, and only while the target still holds the
     // proposal's revision and exact base summary. payloadPatch's members are
     // written over the block's payload; markAiSource sets source type "ai".
+    // Joins the caller's transaction when given, so a record of the write
+    // commits or rolls back with it.
     QCoro::Task<void> acceptRhythmSummaryChange(SummaryChangeProposal proposal,
                                                 std::optional<json::Json> payloadPatch = std::nullopt,
-                                                bool markAiSource = false);
+                                                bool markAiSource = false, database::Transaction* tx = nullptr);
     // Summary source "ai"; the chapter's revision stays, which is why the
     // exact base summary is part of the check.
     QCoro::Task<void> acceptChapterSummaryChange(SummaryChangeProposal proposal);
@@ -241,13 +243,14 @@ public:
     // The ancestors and descendants of a graph node id or chapter id in the
     // summary dependency forest of the rhythm tree. Writes nothing.
     QCoro::Task<SummaryImpactPlan> previewRhythmSummaryImpact(QString changedId, QString graphId, QString workId);
-    // Puts an earlier summary back, in one transaction; summaryAt defaults
-    // to now. With `expected` it writes only while the chapter still holds
-    // that summary and source. Yields whether it wrote; a missing chapter:
-    // database::RowNotFoundError.
+    // Puts an earlier summary back, in one transaction, the caller's when
+    // given; summaryAt defaults to now. With `expected` it writes only while
+    // the chapter still holds that summary and source. Yields whether it
+    // wrote; a missing chapter: database::RowNotFoundError.
     QCoro::Task<bool> restoreChapterSummary(QString chapterId, QString summarySource, QString summary,
                                             std::optional<qint64> summaryAt = std::nullopt,
-                                            std::optional<ExpectedChapterSummary> expected = std::nullopt);
+                                            std::optional<ExpectedChapterSummary> expected = std::nullopt,
+                                            database::Transaction* tx = nullptr);
     // Fills an empty summary of the chapter as it is at sourceContentHash
     // from an analysis, with its card and the work's totals, in one
     // transaction; never overwrites. Yields whether it wrote.
@@ -338,6 +341,8 @@ public:
 
     // The database behind it, for readers that query the story tables directly.
     database::AppDatabase& database() const { return *db_; }
+    // The same, for services that keep it beside this repository.
+    const std::shared_ptr<database::AppDatabase>& sharedDatabase() const { return db_; }
     // The chapter file store behind it, for readers that take files and rows together.
     ChapterDocumentStore& chapterFiles() const { return *store_; }
 

@@ -69,7 +69,7 @@ QCoro::Task<SummaryTargetSnapshot> StoryRepository::readSummaryTarget(QString gr
 
 QCoro::Task<void> StoryRepository::acceptRhythmSummaryChange(SummaryChangeProposal proposal,
                                                              std::optional<json::Json> payloadPatch,
-                                                             bool markAiSource) {
+                                                             bool markAiSource, Transaction* outer) {
     StoryBlockStore& blocks = *blocks_;
     auto accept = [&](Transaction& tx) -> QCoro::Task<void> {
         const std::optional<StoryBlock> block = co_await blocks.getBlock(proposal.targetId, &tx);
@@ -96,7 +96,7 @@ QCoro::Task<void> StoryRepository::acceptRhythmSummaryChange(SummaryChangePropos
         co_await blocks.updateBlockRecord(block->id, std::move(payload), std::move(sourceType), std::move(summary),
                                           sameTitle, &tx);
     };
-    co_await db_->transaction(accept);
+    co_await db_->transaction(accept, outer);
 }
 
 QCoro::Task<void> StoryRepository::acceptChapterSummaryChange(SummaryChangeProposal proposal) {
@@ -206,7 +206,8 @@ QCoro::Task<SummaryImpactPlan> StoryRepository::previewRhythmSummaryImpact(QStri
 
 QCoro::Task<bool> StoryRepository::restoreChapterSummary(QString chapterId, QString summarySource, QString summary,
                                                          std::optional<qint64> summaryAt,
-                                                         std::optional<ExpectedChapterSummary> expected) {
+                                                         std::optional<ExpectedChapterSummary> expected,
+                                                         Transaction* outer) {
     const qint64 now = clock_.nowMs();
     database::AppDatabase& db = *db_;
     auto restore = [&](Transaction& tx) -> QCoro::Task<bool> {
@@ -224,7 +225,7 @@ QCoro::Task<bool> StoryRepository::restoreChapterSummary(QString chapterId, QStr
         co_await refreshWorkStats(chapter.workId, now, tx);
         co_return true;
     };
-    co_return co_await db.transaction(restore);
+    co_return co_await db.transaction(restore, outer);
 }
 
 QCoro::Task<bool> StoryRepository::fillMissingChapterSummaryFromAnalysis(QString chapterId, QString chapterFunction,

@@ -240,13 +240,15 @@ QCoro::Task<void> StorySuggestionStore::acceptSuggestion(QString suggestionId) {
     co_await withSuggestionSourceLock(row, accept);
 }
 
-QCoro::Task<void> StorySuggestionStore::applySuggestion(QString suggestionId, bool authorReviewed) {
+QCoro::Task<void> StorySuggestionStore::applySuggestion(QString suggestionId, bool authorReviewed,
+                                                       SuggestionApplyObserver observer) {
     const StorySuggestion row = co_await getSuggestionOrThrow(suggestionId);
     co_await reconcileSourceRows(row);
     const std::optional<QString> lockedChapter = lockedChapterOf(row);
     const bool patchesChapter = sssIsChapterPatch(row);
     auto apply = [&](const ChapterSourceLockGuard* guard) -> QCoro::Task<void> {
-        co_await applyLocked(suggestionId, authorReviewed, lockedChapter, patchesChapter ? guard : nullptr, guard);
+        co_await applyLocked(suggestionId, authorReviewed, lockedChapter, patchesChapter ? guard : nullptr, guard,
+                             observer);
     };
     co_await withSuggestionSourceLock(row, apply);
 }
@@ -254,7 +256,8 @@ QCoro::Task<void> StorySuggestionStore::applySuggestion(QString suggestionId, bo
 QCoro::Task<void> StorySuggestionStore::applyLocked(QString suggestionId, bool authorReviewed,
                                                     std::optional<QString> lockedChapter,
                                                     const ChapterSourceLockGuard* patchedChapter,
-                                                    const ChapterSourceLockGuard* guard) {
+                                                    const ChapterSourceLockGuard* guard,
+                                                    const SuggestionApplyObserver& observer) {
     // A chapter patch writes its file at once; a rollback must put it back.
     std::optional<database::StoryChapter> patched;
     std::optional<QString> fileBefore;
@@ -269,7 +272,7 @@ QCoro::Task<void> StorySuggestionStore::applyLocked(QString suggestionId, bool a
         if (lockedChapterOf(current) != lockedChapter) {
             throw StateError(kChangedDuringApplyMessage);
         }
-        co_await applySuggestionUnlocked(current, authorReviewed, guard, tx);
+        co_await applySuggestionUnlocked(current, authorReviewed, guard, tx, observer);
     };
     try {
         co_await db_->transaction(apply);
@@ -284,11 +287,16 @@ QCoro::Task<void> StorySuggestionStore::applyLocked(QString suggestionId, bool a
 QCoro::Task<void> StorySuggestionStore::applySuggestionUnlocked(const StorySuggestion& suggestion,
                                                                 bool authorReviewed,
                                                                 const ChapterSourceLockGuard* guard,
-                                                                Transaction& tx) {
+                                                                Transaction& tx,
+                                                                const SuggestionApplyObserver& observer) {
     if (suggestion.status != kAccepted) {
         throw StateError(kNotAcceptedMessage);
     }
     co_await assertSuggestionSourceCurrent(suggestion, tx);
+    if (observer) {
+        QCoro::Task<void> observing = observer(SuggestionApplyStage::beforeWrites, suggestion, tx);
+        co_await observing;
+    }
     const Json payload = decodeStoredObject(suggestion.payloadJson);
     const std::optional<QString> mode = payloadText(payload, "mode");
     const auto found = std::find_if(modes_.begin(), modes_.end(),
@@ -303,6 +311,10 @@ QCoro::Task<void> StorySuggestionStore::applySuggestionUnlocked(const StorySugge
         co_await applying;
     } else if (!AiStorySuggestionModes::isReadOnlyAnalysis(mode)) {
         throw StateError(QStringLiteral("Unsupported suggestion mode: ") + mode.value_or(QStringLiteral("null")));
+    }
+    if (observer) {
+        QCoro::Task<void> observing = observer(SuggestionApplyStage::afterWrites, suggestion, tx);
+        co_await observing;
     }
     co_await markSuggestionApplied(suggestion.id, &tx);
 }

@@ -63,6 +63,14 @@ struct StorySuggestionDraft {
     QString status;
 };
 
+// Told twice inside an apply's transaction, with the row as re-read there:
+// after the status and staleness checks, before the mode writes anything,
+// and after the mode, before the row is marked applied. A failure of the
+// observer fails the apply and rolls its writes back.
+enum class SuggestionApplyStage { beforeWrites, afterWrites };
+using SuggestionApplyObserver = std::function<QCoro::Task<void>(
+    SuggestionApplyStage stage, const database::StorySuggestion& suggestion, database::Transaction& tx)>;
+
 class StorySuggestionStore {
 public:
     using IdGenerator = std::function<QString()>;
@@ -96,7 +104,8 @@ public:
     QCoro::Task<void> revertSuggestionToProposed(QString suggestionId);
     // authorReviewed: the author confirmed it personally (the review dialog,
     // the inbox); an automatic path leaves it false.
-    QCoro::Task<void> applySuggestion(QString suggestionId, bool authorReviewed = false);
+    QCoro::Task<void> applySuggestion(QString suggestionId, bool authorReviewed = false,
+                                      SuggestionApplyObserver observer = {});
     // Status "applied" with updatedAt and appliedAt now; a write that changes
     // no row: database::RowNotFoundError.
     QCoro::Task<void> markSuggestionApplied(QString suggestionId, database::Transaction* tx = nullptr);
@@ -126,9 +135,11 @@ private:
                                                     database::Transaction& tx);
     // patchedChapter: the guard of the chapter a "chapter_patch" saves, if it is one.
     QCoro::Task<void> applyLocked(QString suggestionId, bool authorReviewed, std::optional<QString> lockedChapter,
-                                  const ChapterSourceLockGuard* patchedChapter, const ChapterSourceLockGuard* guard);
+                                  const ChapterSourceLockGuard* patchedChapter, const ChapterSourceLockGuard* guard,
+                                  const SuggestionApplyObserver& observer);
     QCoro::Task<void> applySuggestionUnlocked(const database::StorySuggestion& suggestion, bool authorReviewed,
-                                              const ChapterSourceLockGuard* guard, database::Transaction& tx);
+                                              const ChapterSourceLockGuard* guard, database::Transaction& tx,
+                                              const SuggestionApplyObserver& observer);
 
     std::shared_ptr<database::AppDatabase> db_;
     StoryRepository& repository_;

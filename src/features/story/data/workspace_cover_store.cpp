@@ -7,6 +7,8 @@
 #include "core/json.h"
 #include "core/text.h"
 
+#include <QRegularExpression>
+
 #include <chrono>
 
 namespace quillory::story {
@@ -64,7 +66,14 @@ QCoro::Task<StoryWorkCover> WorkspaceCoverStore::saveWorkCover(QString coverId, 
     if (current && current->coverId == coverId) {
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::system_clock::now().time_since_epoch());
-        usedId = coverId + u'_' + QString::number(qint64(micros.count()));
+        // The time replaces an earlier one, so an id does not grow with every save
+        // until its file name is too long to write.
+        static const QRegularExpression earlierTimes(QStringLiteral("(_\\d+)+$"));
+        QString base = coverId;
+        base.remove(earlierTimes);
+        usedId = base + u'_' + QString::number(qint64(micros.count()));
+        // A clock that stands or went back must not give the current files' id.
+        if (usedId == coverId) usedId += QStringLiteral("_1");
     }
     const cover::CoverStorageBundle bundle =
         covers_->saveCoverBundle(usedId, designJson, imagePng, thumbnailPng, workId);

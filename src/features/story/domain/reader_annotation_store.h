@@ -1,7 +1,7 @@
 #pragma once
 // What the story side reads of the reader's annotations. The reader owns
-// their storage, the settings entry "reader.annotations." followed by the
-// work id; this is the view of it that foreshadowing imports use.
+// their storage (one reader_annotations row each); this is the view of it
+// that foreshadowing imports use.
 
 #include <QCoroTask>
 #include <QString>
@@ -9,12 +9,6 @@
 #include <vector>
 
 namespace quillory::story {
-
-inline constexpr QStringView kReaderAnnotationsKeyPrefix = u"reader.annotations.";
-
-inline QString readerAnnotationsKey(const QString& workId) {
-    return kReaderAnnotationsKeyPrefix.toString() + workId;
-}
 
 // A stored type the reader does not know reads as a note.
 enum class ReaderAnnotationType { Note, Thought, Highlight, Underline };

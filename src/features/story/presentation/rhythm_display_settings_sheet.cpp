@@ -1,7 +1,6 @@
 #include "features/story/presentation/rhythm_display_settings_sheet.h"
 
 #include "l10n/localized_text.h"
-#include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/switch.h"
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillory::story {
@@ -21,34 +19,6 @@ namespace {
 
 QString displayText(const char* key, const char* english, const char* chinese) {
     return l10n::textOr(QString::fromLatin1(key), {QString::fromUtf8(english), QString::fromUtf8(chinese)});
-}
-
-// One choice among several, as joined checkable buttons.
-QWidget* segmentedChoice(QButtonGroup* group, const QList<std::pair<QString, QString>>& choices, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    int id = 0;
-    for (const auto& [key, label] : choices) {
-        auto* button = new QToolButton(row);
-        button->setObjectName(key);
-        // "Right & down": an ampersand in a button's text would mark a shortcut.
-        button->setText(QString(label).replace(u'&', QStringLiteral("&&")));
-        button->setCheckable(true);
-        button->setMinimumHeight(36);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        group->addButton(button, id++);
-        layout->addWidget(button);
-    }
-    layout->addStretch(1);
-    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    row->setStyleSheet(QStringLiteral("QToolButton { padding: 0 14px; border: 1px solid %1; background: %2; color: %3; }"
-                                      "QToolButton:checked { background: %4; color: %5; border-color: %6; }")
-                           .arg(appearance::colorName(scheme.outlineVariant), appearance::colorName(scheme.surface),
-                                appearance::colorName(scheme.onSurface), appearance::colorName(scheme.primaryContainer),
-                                appearance::colorName(scheme.onPrimaryContainer), appearance::colorName(scheme.primary)));
-    return row;
 }
 
 controls::Switch* switchRow(QVBoxLayout* column, const QString& key, const QString& label,
@@ -95,7 +65,7 @@ RhythmDisplaySettingsForm::RhythmDisplaySettingsForm(RhythmTreeViewPreferences p
     orientations_ = new QButtonGroup(this);
     column->addWidget(new tree_canvas::TreeSettingsRow(
         displayText("rhythmTree.view.orientation", "Direction", "生长方向"),
-        segmentedChoice(orientations_,
+        tree_canvas::segmentedChoice(orientations_,
                         {{QStringLiteral("rhythm-orientation-topBottom"),
                           displayText("rhythmTree.view.orientation.topBottom", "Top→down", "上→下")},
                          {QStringLiteral("rhythm-orientation-leftRight"),
@@ -107,7 +77,7 @@ RhythmDisplaySettingsForm::RhythmDisplaySettingsForm(RhythmTreeViewPreferences p
     edgeStyles_ = new QButtonGroup(this);
     column->addWidget(new tree_canvas::TreeSettingsRow(
         displayText("rhythmTree.view.edgeStyle", "Lines", "连线"),
-        segmentedChoice(edgeStyles_,
+        tree_canvas::segmentedChoice(edgeStyles_,
                         {{QStringLiteral("rhythm-edge-curve"), displayText("rhythmTree.view.edgeStyle.curve", "Curve", "曲线")},
                          {QStringLiteral("rhythm-edge-orthogonal"),
                           displayText("rhythmTree.view.edgeStyle.orthogonal", "Elbow", "折线")},

@@ -45,6 +45,11 @@ void CharacterGridTileDelegate::paint(QPainter* painter, const QStyleOptionViewI
     painter->save();
     paintCharacterAvatar(*painter, square, model_.profileAt(index.row()), picture,
                          avatarSize_ * kCharacterAvatarRadiusShare, scheme, option.font);
+    if (const QVariant badge = index.data(CharacterProfileListModel::BadgeRole); badge.isValid()) {
+        const int overhang = characterAvatarBadgeOverhang();
+        paintCharacterAvatarBadge(*painter, square.topRight() + QPointF(overhang, -overhang) / 2, badge.toString(),
+                                  scheme, option.font);
+    }
     const QRect name(tile.left(), tile.top() + avatarSize_ + kGridNameGap, tile.width(),
                      option.fontMetrics.height());
     const QStaticText& line = nameLine(model_.profileAt(index.row()).name, name.width(), option);

@@ -54,6 +54,15 @@ void CharacterProfileListModel::setProfiles(std::vector<story::StoryCharacterPro
     endResetModel();
 }
 
+void CharacterProfileListModel::replaceProfile(int row, story::StoryCharacterProfile profile) {
+    if (row < 0 || row >= rowCount()) return;
+    const auto at = std::size_t(row);
+    addresses_[at] = profile.avatarUri ? text::trimmed(*profile.avatarUri) : QString();
+    profiles_[at] = std::move(profile);
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed);
+}
+
 void CharacterProfileListModel::setBadges(
     std::function<std::optional<QString>(const story::StoryCharacterProfile&)> badge) {
     badge_ = std::move(badge);

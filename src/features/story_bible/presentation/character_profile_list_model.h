@@ -30,6 +30,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     void setProfiles(std::vector<story::StoryCharacterProfile> profiles);
+    // Only that row reports a change.
+    void replaceProfile(int row, story::StoryCharacterProfile profile);
     const std::vector<story::StoryCharacterProfile>& profiles() const { return profiles_; }
     const story::StoryCharacterProfile& profileAt(int row) const { return profiles_.at(std::size_t(row)); }
     // The badge of each profile, none for no badge.

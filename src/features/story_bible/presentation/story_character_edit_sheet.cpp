@@ -2,9 +2,9 @@
 
 #include "core/single_shot_timer.h"
 #include "core/text.h"
-#include "core/time_limit.h"
 #include "features/cover/application/pick_cover_image.h"
 #include "features/story_bible/data/character_avatar_repository.h"
+#include "features/story_bible/presentation/character_random_avatar.h"
 #include "features/story_bible/presentation/character_tag_input_field.h"
 #include "features/story_bible/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_avatar_crop_sheet.h"
@@ -362,7 +362,8 @@ QCoro::Task<void> StoryCharacterEditSheet::randomizeAvatar() {
     const std::shared_ptr<bool> alive = alive_;
     const int generation = generation_;
     setAvatarBusy(true);
-    QCoro::Task<std::optional<QString>> picking = pickRandomAvatarUriSafely(genderValue());
+    QCoro::Task<std::optional<QString>> picking =
+        pickRandomAvatarUriSafely(inputs_.avatars, inputs_.timers, genderValue());
     const std::optional<QString> picked = co_await picking;
     if (!(*alive && generation == generation_)) co_return;
     if (picked) {
@@ -371,21 +372,6 @@ QCoro::Task<void> StoryCharacterEditSheet::randomizeAvatar() {
         inputs_.showMessage(inputs_.strings.avatarFetchFailed());
     }
     setAvatarBusy(false);
-}
-
-QCoro::Task<std::optional<QString>> StoryCharacterEditSheet::pickRandomAvatarUriSafely(
-    std::optional<QString> gender) {
-    std::shared_ptr<CharacterAvatarRepository> avatars = inputs_.avatars;
-    std::shared_ptr<SingleShotTimer> timers = inputs_.timers;
-    try {
-        QCoro::Task<std::optional<QString>> picking = avatars->pickRandomOnlineAvatarUri(std::move(gender));
-        QCoro::Task<std::optional<QString>> limited =
-            withTimeLimit<std::optional<QString>>(std::move(picking), *timers, kRandomAvatarLimit);
-        const std::optional<QString> picked = co_await limited;
-        co_return picked;
-    } catch (const std::exception&) {
-        co_return std::nullopt;
-    }
 }
 
 void StoryCharacterEditSheet::clearAvatar() {

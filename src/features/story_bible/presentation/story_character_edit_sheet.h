@@ -14,7 +14,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,7 +85,6 @@ class StoryCharacterEditSheet final : public QWidget {
 
 public:
     static constexpr int kAvatarSide = 132;
-    static constexpr std::chrono::milliseconds kRandomAvatarLimit{15000};
 
     explicit StoryCharacterEditSheet(StoryCharacterEditSheetInputs inputs, QWidget* parent = nullptr);
     ~StoryCharacterEditSheet() override;
@@ -121,7 +119,6 @@ private:
     QCoro::Task<void> choosePresetAvatar();
     QCoro::Task<void> uploadAvatarImage();
     QCoro::Task<void> randomizeAvatar();
-    QCoro::Task<std::optional<QString>> pickRandomAvatarUriSafely(std::optional<QString> gender);
     void clearAvatar();
 
     StoryCharacterEditSheetInputs inputs_;

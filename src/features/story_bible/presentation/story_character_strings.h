@@ -6,15 +6,11 @@
 
 #include "features/story/domain/story_character_gender.h"
 #include "features/story/domain/story_character_role_tier.h"
+#include "features/story_bible/domain/story_character_generation.h"
 
 #include <QString>
 
 namespace quillory::story_bible {
-
-// The random generator's gender leaning.
-enum class StoryCharacterGenderTendency { balanced, male, female };
-// The random generator's genre styles.
-enum class StoryCharacterGenerationStyle { fantasy, sciFi, campus, urban, palace, xianxia };
 
 struct StoryCharacterStrings {
     bool isChinese = false;

@@ -56,6 +56,11 @@ void RuntimeFontText::showEvent(QShowEvent* event) {
     }
 }
 
+void RuntimeFontText::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
 void RuntimeFontText::requestFont() {
     // Not awaited: the change signal repaints when the font arrives.
     loader_.ensureFamily(options_.fontId);
@@ -63,7 +68,7 @@ void RuntimeFontText::requestFont() {
 
 void RuntimeFontText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
+    painter.setPen(color_.value_or(palette().color(foregroundRole())));
     const QFont font = drawingFont();
     const QFontMetricsF metrics(font);
     const qreal width = std::max<qreal>(1, this->width());

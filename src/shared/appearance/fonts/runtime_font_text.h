@@ -2,6 +2,7 @@
 // A label drawn in a catalogue font as soon as that font is registered, and
 // in the fallback family until then.
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -30,6 +31,9 @@ public:
 
     void setFontId(std::optional<QString> fontId);
     void setText(const QString& text);
+    // Drawn in this colour; a style sheet above would otherwise repaint the
+    // palette's text colour over the owner's choice.
+    void setColor(const QColor& color);
     // The family the next paint uses; absent for the platform default.
     std::optional<QString> currentFamily() const;
     QFont drawingFont() const;
@@ -46,6 +50,7 @@ private:
     RuntimeFontLoader& loader_;
     RuntimeFontTextOptions options_;
     bool subscribed_ = false;
+    std::optional<QColor> color_;
 };
 
 }  // namespace quillory::appearance

@@ -160,11 +160,7 @@ QRectF SharedFontSwiperCard::previewArea() const {
 
 void SharedFontSwiperCard::applyPreviewColor() {
     tinted_ = {};
-    if (textPreview_) {
-        QPalette colours = textPreview_->palette();
-        colours.setColor(QPalette::WindowText, previewColor());
-        textPreview_->setPalette(colours);
-    }
+    if (textPreview_) textPreview_->setColor(previewColor());
 }
 
 void SharedFontSwiperCard::resizeEvent(QResizeEvent* event) {

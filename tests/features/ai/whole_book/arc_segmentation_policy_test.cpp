@@ -209,6 +209,9 @@ private Q_SLOTS:
         const QString summary = longTitled.summary();
         QCOMPARE(summary.size(), 201);
         QVERIFY(summary.endsWith(u'…'));
+        // "😀" at units 199-200: the cut keeps 199 units, not half the pair.
+        longTitled.chapters.front().title = QString(199, u'长') + QStringLiteral("😀") + QString(20, u'长');
+        QCOMPARE(longTitled.summary(), QString(199, u'长') + QStringLiteral("…"));
     }
 };
 

@@ -133,29 +133,9 @@ void CoverSettingsPage::load() {
 }
 
 QWidget* CoverSettingsPage::buildTitleBar() {
-    auto* row = new QWidget;
-    row->setFixedHeight(int(std::lround(controls::glassTopBarOffset({}))));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 16, 0);
-    layout->setSpacing(8);
-    app::AppNavigator* navigator = navigator_ ? navigator_() : nullptr;
-    if (navigator != nullptr && navigator->canPop()) {
-        const std::function<app::AppNavigator*()> find = navigator_;
-        auto* back = new controls::SharedAppBarBackButton([find] {
-            if (app::AppNavigator* above = find()) above->maybePop();
-        });
-        back->setObjectName(QStringLiteral("cover-settings-back"));
-        layout->addWidget(back, 0, Qt::AlignVCenter);
-    } else {
-        layout->addSpacing(12);
-    }
-    auto* title = new QLabel(l10n::textOf(QStringLiteral("coverRouteSettingsTitle")));
-    title->setObjectName(QStringLiteral("cover-settings-title"));
-    title->setProperty("appText", QStringLiteral("titleMedium"));
-    layout->addWidget(title, 1, Qt::AlignVCenter);
-    auto* bar = new controls::AppGlassAppBar(row);
-    bar->setObjectName(QStringLiteral("cover-settings-app-bar"));
-    return bar;
+    return controls::titledGlassAppBar(l10n::textOf(QStringLiteral("coverRouteSettingsTitle")), app::popActionOf(navigator_),
+                                       {QStringLiteral("cover-settings-app-bar"), QStringLiteral("cover-settings-back"),
+                                        QStringLiteral("cover-settings-title")});
 }
 
 QWidget* CoverSettingsPage::buildBody() {

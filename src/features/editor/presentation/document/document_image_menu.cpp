@@ -7,7 +7,6 @@
 #include "l10n/localized_text.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/node_types.h"
-#include "platform/editor/view/mobile_toolbar_item.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -288,8 +287,8 @@ void DocumentSelectedImageActions::refresh() {
 }
 
 DocumentImageMenu::DocumentImageMenu(EditorState& state, const std::optional<Selection>& selection,
-                                     MobileToolbarMenuHost& host, DocumentImageMenuServices services, QWidget* parent)
-    : QWidget(parent), state_(state), host_(host), services_(std::move(services)) {
+                                     DocumentImageMenuServices services, QWidget* parent)
+    : QWidget(parent), state_(state), services_(std::move(services)) {
     setObjectName(QStringLiteral("documentImageMenu"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -495,17 +494,18 @@ QCoro::Task<void> DocumentImageMenu::insertLocalImage() {
     const std::optional<QString> stored =
         saveEditorLocalCoverImagePlatform(picked->bytes, services.workspaceFolder, *services.clock);
     if (!self || !stored || text::isBlank(*stored)) co_return;
-    insertDocumentImageBlock(self->state_, *stored);
+    if (insertDocumentImageBlock(self->state_, *stored)) Q_EMIT self->imageInserted();
 }
 
 void DocumentImageMenu::insertUrlImage() {
     const QString address = text::trimmed(urlField_->text());
     if (isDocumentImageWebAddress(address)) {
         errorText_.reset();
-        insertDocumentImageBlock(state_, address);
-    } else {
-        errorText_ = imageMenuComponentText("Please enter URL");
+        showState();
+        if (insertDocumentImageBlock(state_, address)) Q_EMIT imageInserted();
+        return;
     }
+    errorText_ = imageMenuComponentText("Please enter URL");
     showState();
 }
 
@@ -575,12 +575,12 @@ QCoro::Task<void> DocumentImageMenu::insertPhoto(platform::EditorPhotoResult pho
     self->insertingUrl_.reset();
     self->showState();
     if (!stored || text::isBlank(*stored)) co_return;
-    insertDocumentImageBlock(self->state_, *stored);
+    if (insertDocumentImageBlock(self->state_, *stored)) Q_EMIT self->imageInserted();
 }
 
 QWidget* buildDocumentImageMenu(EditorState& state, const std::optional<Selection>& selection,
-                                MobileToolbarMenuHost& host, DocumentImageMenuServices services, QWidget* parent) {
-    return new DocumentImageMenu(state, selection, host, std::move(services), parent);
+                                DocumentImageMenuServices services, QWidget* parent) {
+    return new DocumentImageMenu(state, selection, std::move(services), parent);
 }
 
 }  // namespace quillory::editor

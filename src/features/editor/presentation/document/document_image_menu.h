@@ -30,7 +30,6 @@ class ImageLoader;
 namespace quillory::editor {
 
 class EditorState;
-class MobileToolbarMenuHost;
 
 struct DocumentImageMenuServices {
     // The file picker, the clipboard, the clock and the workspace folder.
@@ -73,8 +72,8 @@ class DocumentImageMenu : public QWidget {
 public:
     enum class Source { Local, Url, Unsplash };
 
-    DocumentImageMenu(EditorState& state, const std::optional<Selection>& selection, MobileToolbarMenuHost& host,
-                      DocumentImageMenuServices services, QWidget* parent = nullptr);
+    DocumentImageMenu(EditorState& state, const std::optional<Selection>& selection, DocumentImageMenuServices services,
+                      QWidget* parent = nullptr);
     ~DocumentImageMenu() override;
 
     Source source() const { return source_; }
@@ -92,13 +91,14 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // An image block went in at the caret: a host shown for one insertion closes.
+    void imageInserted();
 
 private:
     QWidget* buildInsertBody();
     void showState();
 
     EditorState& state_;
-    MobileToolbarMenuHost& host_;
     DocumentImageMenuServices services_;
     Source source_ = Source::Local;
     QList<platform::EditorPhotoResult> results_;
@@ -121,6 +121,6 @@ private:
 
 // The toolbar's menu content for the selection the toolbar had.
 QWidget* buildDocumentImageMenu(EditorState& state, const std::optional<Selection>& selection,
-                                MobileToolbarMenuHost& host, DocumentImageMenuServices services, QWidget* parent);
+                                DocumentImageMenuServices services, QWidget* parent);
 
 }  // namespace quillory::editor

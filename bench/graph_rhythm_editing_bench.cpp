@@ -1,0 +1,126 @@
+// Outline edits on the design graph page over the real database: the work
+// of 2,000 chapters of bench_rhythm_work.h (20 stages, 279 beats) shown at
+// 1280 x 800. A beat's title changed through the body's mutation run until
+// the workspace has its chapters again and is painted
+// (`OutlineEditToRepaint/0`), the first stage moved one place and back in
+// turns (`OutlineEditToRepaint/1`), and the summary impact preview of the
+// book (`BookImpactPreview`). The database goes to a temporary folder in the
+// working folder (QUILLORY_BENCH_DIR to choose another).
+
+#include "bench_percentiles.h"
+#include "bench_rhythm_work.h"
+#include "features/library/presentation/library_graph_detail_body.h"
+#include "features/library/presentation/library_graph_page.h"
+#include "features/story/data/rhythm_tree_mutation_service.h"
+#include "features/story/domain/story_graph_view_registry.h"
+#include "features/story/presentation/rhythm_tree_workspace.h"
+#include "platform/preferences/preference_store.h"
+#include "task_runner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+using namespace quillory;
+using namespace quillory::bench;
+using quillory::test::run;
+
+namespace {
+
+RrbWork& outlineWork() {
+    static RrbWork* work = [] {
+        widgetApplication();
+        return new RrbWork(QStringLiteral("graph-rhythm-editing-bench"));
+    }();
+    return *work;
+}
+
+library::LibraryGraphPageInputs pageInputs(RrbWork& work) {
+    library::LibraryGraphPageInputs inputs;
+    // The repository lives as long as the bench: an alias without an owner.
+    inputs.repository = std::shared_ptr<story::StoryRepository>(std::shared_ptr<void>(), &work.repository);
+    inputs.preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    inputs.viewRegistry = std::make_shared<const story::StoryGraphViewRegistry>(
+        std::vector<story::StoryGraphViewContribution>{story::createRhythmGraphContribution()});
+    inputs.workId = kRrbWork;
+    inputs.graphId = kRrbGraph;
+    return inputs;
+}
+
+bool waitForOutline(library::LibraryGraphPage& page) {
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < 30'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const library::LibraryGraphDetailBody* body = page.body();
+        if (body->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
+            body->rhythmWorkspace()->isOutlineStateReady()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One mutation through the body, then events until the workspace took the
+// reloaded chapters, then its paint.
+bool mutateAndRepaint(library::LibraryGraphPage& page, library::LibraryGraphDetailBody::RhythmMutation action) {
+    story::RhythmTreeWorkspace* workspace = page.body()->rhythmWorkspace();
+    bool applied = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(workspace, &story::RhythmTreeWorkspace::chaptersApplied, [&applied] { applied = true; });
+    const bool done = run(page.body()->runRhythmMutation(std::move(action)));
+    QElapsedTimer limit;
+    limit.start();
+    while (done && !applied && limit.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(watch);
+    const QPixmap painted = workspace->grab();
+    benchmark::DoNotOptimize(painted.cacheKey());
+    return done && applied;
+}
+
+void OutlineEditToRepaint(benchmark::State& state) {
+    RrbWork& work = outlineWork();
+    library::LibraryGraphPage page(pageInputs(work));
+    page.resize(1280, 800);
+    page.show();
+    if (!waitForOutline(page)) {
+        state.SkipWithError("the outline did not show");
+        return;
+    }
+    const bool moving = state.range(0) == 1;
+    const QString nodeId = moving ? QStringLiteral("n-s0") : QStringLiteral("n-s1b3");
+    int round = 0;
+    for (auto _ : state) {
+        const int index = ++round % 2;
+        const QString title = QStringLiteral("Beat %1").arg(round);
+        story::RhythmTreeMutationService& service = work.tree;
+        library::LibraryGraphDetailBody::RhythmMutation action =
+            [&service, nodeId, moving, index, title]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
+            if (moving) {
+                QCoro::Task<database::StoryGraphNode> move = service.moveSiblingToIndex(nodeId, index);
+                co_return co_await move;
+            }
+            QCoro::Task<database::StoryGraphNode> rename = service.updateNode(nodeId, title, QStringLiteral("Summary"));
+            co_return co_await rename;
+        };
+        if (!mutateAndRepaint(page, std::move(action))) {
+            state.SkipWithError("the edit did not repaint");
+            return;
+        }
+    }
+}
+BENCHMARK(OutlineEditToRepaint)->Arg(0)->Arg(1)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
+
+void BookImpactPreview(benchmark::State& state) {
+    RrbWork& work = outlineWork();
+    for (auto _ : state) {
+        const story::SummaryImpactPlan plan =
+            run(work.repository.previewRhythmSummaryImpact(QStringLiteral("n-book"), kRrbGraph, kRrbWork));
+        state.counters["descendants"] = double(plan.descendants.size());
+    }
+}
+BENCHMARK(BookImpactPreview)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The design graph page's Summarize of one rhythm node: the upward summary
+// flow over the page's window, with the session's access token, the billing
+// notices, the sign-in page, the toasts and the run's undo.
+
+#include "features/story/application/rhythm_tree_outline.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quillory::app {
+
+class AppServiceRegistry;
+
+// The node's new summary, or nothing; the page refreshes its rhythm data on
+// a summary. Empty without a story workspace.
+using RhythmNodeSummaryOpener = std::function<QCoro::Task<std::optional<QString>>(story::RhythmTreeOutlineNode node)>;
+RhythmNodeSummaryOpener rhythmNodeSummaryOpener(AppServiceRegistry& registry, QString workId,
+                                                std::function<QWidget*()> anchor);
+
+}  // namespace quillory::app

@@ -1,0 +1,191 @@
+#include "features/ai/application/summary_ladder_material.h"
+
+#include "core/json.h"
+#include "core/text.h"
+#include "features/ai/application/rhythm_hierarchy_reader.h"
+#include "features/ai/data/rhythm_summary_composer.h"
+#include "features/ai/data/whole_book_analysis_repository.h"
+#include "features/story/data/chapter_card_store.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace quillory::ai {
+
+namespace {
+
+using database::StoryBlock;
+using database::StoryChapter;
+using database::StoryChapterCard;
+using story::RhythmTreeOutlineLevel;
+using story::RhythmTreeOutlineNode;
+
+constexpr int kSlmMaxChapterFacts = 6;
+constexpr qsizetype kSlmMaxFactStatement = 70;
+
+RhythmTreeOutlineLevel slmOutlineLevelOf(SummaryLadderLevel level) {
+    switch (level) {
+    case SummaryLadderLevel::beat:
+        return RhythmTreeOutlineLevel::beat;
+    case SummaryLadderLevel::stage:
+        return RhythmTreeOutlineLevel::stage;
+    case SummaryLadderLevel::book:
+        return RhythmTreeOutlineLevel::book;
+    }
+    return RhythmTreeOutlineLevel::beat;
+}
+
+QString slmTrimmedHash(const StoryChapter& chapter) { return text::trimmed(chapter.contentHash.value_or(QString())); }
+
+// At most three texts of a stored JSON list.
+QStringList slmDecodeList(const QString& stored) {
+    const std::optional<json::Json> value = json::parse(stored);
+    return value ? RhythmSummaryComposer::stringList(*value) : QStringList();
+}
+
+QStringList slmKeyFacts(const story::ChapterFactSnapshot& snapshot) {
+    QStringList facts;
+    for (const story::ChapterFact& fact : snapshot.facts) {
+        if (fact.certainty != story::ChapterFactCertainty::Observed || fact.importanceSignals.isEmpty()) {
+            continue;
+        }
+        facts << story::wireValue(fact.kind) + u"·"_qs + fact.canonicalName + u"："_qs +
+                     fact.statement.left(kSlmMaxFactStatement);
+        if (facts.size() == kSlmMaxChapterFacts) {
+            break;
+        }
+    }
+    return facts;
+}
+
+}  // namespace
+
+SummaryLadderMaterial::SummaryLadderMaterial(const RhythmHierarchy& hierarchy) : hierarchy_(hierarchy) {
+    chapterAt_.reserve(qsizetype(hierarchy.chapters.size()));
+    numberOfChapter_.reserve(qsizetype(hierarchy.chapters.size()));
+    for (const StoryChapter& chapter : hierarchy.chapters) {
+        const int number = int(chapter.sortOrder + 1);
+        chapterAt_.insert(number, &chapter);
+        numberOfChapter_.insert(chapter.id, number);
+    }
+}
+
+std::vector<const RhythmTreeOutlineNode*> SummaryLadderMaterial::nodesAtLevel(const story::RhythmTreeOutline& outline,
+                                                                              SummaryLadderLevel level) {
+    const RhythmTreeOutlineLevel wanted = slmOutlineLevelOf(level);
+    std::vector<const RhythmTreeOutlineNode*> nodes;
+    for (const RhythmTreeOutlineNode* node : outline.nodesById()) {
+        if (node->level == wanted) nodes.push_back(node);
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const RhythmTreeOutlineNode* a, const RhythmTreeOutlineNode* b) {
+        return std::tuple(a->startChapter, a->order, a->id()) < std::tuple(b->startChapter, b->order, b->id());
+    });
+    return nodes;
+}
+
+const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& node) const {
+    auto found = payloads_.find(node.id());
+    if (found == payloads_.end()) {
+        const auto block = hierarchy_.blocksByNodeId.constFind(node.id());
+        json::Json payload = block == hierarchy_.blocksByNodeId.cend()
+                                 ? json::Json::object()
+                                 : WholeBookAnalysisRepository::decodeJson(block->payloadJson);
+        found = payloads_.emplace(node.id(), std::move(payload)).first;
+    }
+    return found->second;
+}
+
+const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSnapshot(
+    const StoryChapter& chapter) const {
+    auto found = snapshots_.find(chapter.id);
+    if (found == snapshots_.end()) {
+        std::optional<StoryChapterCard> card;
+        if (const auto row = hierarchy_.chapterCards.constFind(chapter.id); row != hierarchy_.chapterCards.cend()) {
+            card = *row;
+        }
+        found = snapshots_.insert(chapter.id, story::freshChapterFactSnapshotOfRows(chapter, card));
+    }
+    return *found;
+}
+
+std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLevel level,
+                                                                 const RhythmTreeOutlineNode& node) const {
+    std::vector<SummaryChildInput> children;
+    if (level == SummaryLadderLevel::beat) {
+        for (int number = node.startChapter; number <= node.endChapter; ++number) {
+            const StoryChapter* chapter = chapterAt_.value(number);
+            if (chapter == nullptr) continue;
+            const auto card = hierarchy_.chapterCards.constFind(chapter->id);
+            const bool cardFresh = card != hierarchy_.chapterCards.cend() && card->contentHash == slmTrimmedHash(*chapter);
+            SummaryChildInput child{.id = chapter->id, .summary = chapter->summary};
+            const story::ChapterFactSnapshot* snapshot = nullptr;
+            if (cardFresh) {
+                const std::optional<story::ChapterFactSnapshot>& fresh = freshSnapshot(*chapter);
+                snapshot = fresh ? &*fresh : nullptr;
+                child.functionKind = card->functionKind;
+                child.arcOpenThreads = slmDecodeList(card->openThreadsJson);
+            }
+            child.summaryFingerprint = chapterSummaryDependencyFingerprint(snapshot, int(chapter->revision),
+                                                                           chapter->contentHash.value_or(QString()));
+            if (snapshot != nullptr) child.facts = slmKeyFacts(*snapshot);
+            children.push_back(std::move(child));
+        }
+        return children;
+    }
+    for (const RhythmTreeOutlineNode& child : node.children) {
+        const json::Json& payload = payloadOf(child);
+        SummaryChildInput input{.id = child.id(), .summary = child.summary};
+        if (const auto fingerprint = payload.find("summaryFingerprint");
+            fingerprint != payload.end() && fingerprint->is_string()) {
+            input.summaryFingerprint = json::toQString(fingerprint->get<std::string>());
+        }
+        if (const auto threads = payload.find("arcOpenThreads"); threads != payload.end()) {
+            input.arcOpenThreads = RhythmSummaryComposer::stringList(*threads);
+        }
+        children.push_back(std::move(input));
+    }
+    return children;
+}
+
+SummaryNodeState SummaryLadderMaterial::classify(const StoryBlock& block, const QString& fingerprint) {
+    if (text::isBlank(block.summary)) return SummaryNodeState::stale;
+    if (block.sourceType == u"manual") return SummaryNodeState::manualLocked;
+    const json::Json payload = WholeBookAnalysisRepository::decodeJson(block.payloadJson);
+    const auto stored = payload.find("summaryFingerprint");
+    if (stored != payload.end() && stored->is_string() && json::toQString(stored->get<std::string>()) == fingerprint) {
+        return SummaryNodeState::fresh;
+    }
+    return SummaryNodeState::stale;
+}
+
+std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(SummaryLadderLevel level,
+                                                                         const RhythmTreeOutlineNode& node) const {
+    if (level == SummaryLadderLevel::beat) {
+        std::vector<story::ChapterFactSnapshot> snapshots;
+        QHash<QString, QString> currentHashes;
+        for (int number = node.startChapter; number <= node.endChapter; ++number) {
+            const StoryChapter* chapter = chapterAt_.value(number);
+            if (chapter == nullptr) continue;
+            currentHashes.insert(chapter->id, chapter->contentHash.value_or(QString()));
+            if (const std::optional<story::ChapterFactSnapshot>& snapshot = freshSnapshot(*chapter)) {
+                snapshots.push_back(*snapshot);
+            }
+        }
+        return collectBookFactCandidates(snapshots, currentHashes);
+    }
+    std::vector<BookFactCandidate> collected;
+    for (const RhythmTreeOutlineNode& child : node.children) {
+        if (!hierarchy_.blocksByNodeId.contains(child.id())) continue;
+        const json::Json& payload = payloadOf(child);
+        const auto stored = payload.find("bookFactCandidates");
+        if (stored == payload.end() || !stored->is_array()) continue;
+        for (const json::Json& element : *stored) {
+            if (std::optional<BookFactCandidate> candidate = bookFactCandidateFromJson(element)) {
+                collected.push_back(std::move(*candidate));
+            }
+        }
+    }
+    return mergeBookFactCandidates(collected);
+}
+
+}  // namespace quillory::ai

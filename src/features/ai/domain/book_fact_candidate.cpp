@@ -1,0 +1,278 @@
+#include "features/ai/domain/book_fact_candidate.h"
+
+#include "core/text.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace quillory::ai {
+namespace {
+
+using json::Json;
+using story::ChapterFactKind;
+
+// A full list drops its middle entry, so the earliest and newest evidence stay.
+void bfcAppendEvidence(std::vector<BookFactEvidence>& evidence, BookFactEvidence entry) {
+    if (evidence.size() >= std::size_t(BookFactCandidate::kMaxEvidence)) {
+        evidence.erase(evidence.begin() + qsizetype(evidence.size() / 2));
+    }
+    evidence.push_back(std::move(entry));
+}
+
+// Chapter id and local key: what makes two evidence entries the same.
+using BfcEvidencePair = std::pair<QString, QString>;
+
+// An evidence pair taken by one identity of a merge. One set serves the
+// whole call: a set per identity would cost a hash table for each.
+struct BfcTakenEvidence {
+    std::size_t draft = 0;
+    QString chapterId;
+    QString localKey;
+    friend bool operator==(const BfcTakenEvidence&, const BfcTakenEvidence&) = default;
+};
+
+size_t qHash(const BfcTakenEvidence& key, size_t seed = 0) {
+    return qHashMulti(seed, key.draft, key.chapterId, key.localKey);
+}
+
+// A candidate being gathered. Its signals are few, so a list checked in
+// place beats a set; they are sorted once at the end.
+struct BfcCandidateDraft {
+    BookFactCandidate candidate;
+
+    void addSignal(const QString& signal) {
+        if (!candidate.importanceSignals.contains(signal)) candidate.importanceSignals << signal;
+    }
+};
+
+// A lone candidate that merging would leave as it is: signals sorted and
+// distinct, evidence within the cap and without a repeated pair.
+bool bfcAlreadyMerged(const BookFactCandidate& candidate) {
+    const QStringList& signalList = candidate.importanceSignals;
+    if (std::adjacent_find(signalList.cbegin(), signalList.cend(), std::greater_equal<QString>()) != signalList.cend()) {
+        return false;
+    }
+    const std::vector<BookFactEvidence>& evidence = candidate.evidence;
+    if (evidence.size() > std::size_t(BookFactCandidate::kMaxEvidence)) return false;
+    for (std::size_t i = 0; i < evidence.size(); ++i) {
+        for (std::size_t j = i + 1; j < evidence.size(); ++j) {
+            if (evidence[i].chapterId == evidence[j].chapterId && evidence[i].factLocalKey == evidence[j].factLocalKey) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Groups by identity key in first-appearance order.
+class BfcCandidateDrafts {
+public:
+    // The index of the key's draft, made when the key is new.
+    // Texts are taken shared, never copied: a book holds thousands of candidates.
+    std::size_t forKey(const QString& key, ChapterFactKind kind, const QString& name, const QStringList& signalList) {
+        const auto found = index_.constFind(key);
+        if (found != index_.constEnd()) return *found;
+        index_.insert(key, drafts_.size());
+        drafts_.push_back({.candidate = {.kind = kind, .identityKey = key, .canonicalName = name,
+                                         .importanceSignals = signalList}});
+        return drafts_.size() - 1;
+    }
+    BfcCandidateDraft& operator[](std::size_t index) { return drafts_[index]; }
+    // The draft's candidate with its signals sorted and distinct.
+    BookFactCandidate& finishOne(std::size_t index) {
+        QStringList& signalList = drafts_[index].candidate.importanceSignals;
+        if (!std::is_sorted(signalList.cbegin(), signalList.cend())) std::sort(signalList.begin(), signalList.end());
+        if (std::adjacent_find(signalList.cbegin(), signalList.cend()) != signalList.cend()) {
+            signalList.erase(std::unique(signalList.begin(), signalList.end()), signalList.end());
+        }
+        return drafts_[index].candidate;
+    }
+    std::vector<BookFactCandidate> finish() {
+        std::vector<BookFactCandidate> candidates;
+        candidates.reserve(drafts_.size());
+        for (std::size_t i = 0; i < drafts_.size(); ++i) candidates.push_back(std::move(finishOne(i)));
+        return candidates;
+    }
+
+private:
+    QHash<QString, std::size_t> index_;
+    std::vector<BfcCandidateDraft> drafts_;
+};
+
+QString bfcTextMember(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? json::toQString(found->get<std::string>()) : QString();
+}
+
+std::optional<BookFactEvidence> bfcEvidenceFromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    BookFactEvidence entry{.chapterId = bfcTextMember(value, "chapterId"),
+                           .sourceHash = bfcTextMember(value, "sourceHash"),
+                           .factLocalKey = bfcTextMember(value, "factLocalKey"),
+                           .statement = bfcTextMember(value, "statement")};
+    if (entry.chapterId.isEmpty() || entry.sourceHash.isEmpty() || entry.factLocalKey.isEmpty() ||
+        entry.statement.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto entity = value.find("entityId");
+    if (entity != value.end() && entity->is_string()) entry.entityId = json::toQString(entity->get<std::string>());
+    return entry;
+}
+
+}  // namespace
+
+QString bookFactIdentityKey(ChapterFactKind kind, const std::optional<QString>& entityId,
+                            const QString& canonicalName) {
+    const QStringView id = entityId ? text::trimmedView(*entityId) : QStringView();
+    const QString name = id.isEmpty() ? text::trimmedView(canonicalName).toString().toLower() : QString();
+    const QString wire = story::wireValue(kind);
+    QString key;
+    key.reserve(wire.size() + 6 + (id.isEmpty() ? name.size() : id.size()));
+    key += wire;
+    if (id.isEmpty()) {
+        key += QLatin1String(":name:");
+        key += name;
+    } else {
+        key += QLatin1String(":id:");
+        key += id;
+    }
+    return key;
+}
+
+Json BookFactCandidateCodec::toJson(const BookFactCandidate& candidate) {
+    Json signalList = Json::array();
+    for (const QString& signal : candidate.importanceSignals) signalList.push_back(json::toUtf8(signal));
+    Json evidence = Json::array();
+    for (const BookFactEvidence& entry : candidate.evidence) {
+        Json item = Json::object();
+        item["chapterId"] = json::toUtf8(entry.chapterId);
+        item["sourceHash"] = json::toUtf8(entry.sourceHash);
+        item["factLocalKey"] = json::toUtf8(entry.factLocalKey);
+        item["statement"] = json::toUtf8(entry.statement);
+        if (entry.entityId) item["entityId"] = json::toUtf8(*entry.entityId);
+        evidence.push_back(std::move(item));
+    }
+    Json value = Json::object();
+    value["kind"] = json::toUtf8(story::wireValue(candidate.kind));
+    value["identityKey"] = json::toUtf8(candidate.identityKey);
+    value["canonicalName"] = json::toUtf8(candidate.canonicalName);
+    value["importanceSignals"] = std::move(signalList);
+    value["evidence"] = std::move(evidence);
+    return value;
+}
+
+std::optional<BookFactCandidate> bookFactCandidateFromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    const auto kindValue = value.find("kind");
+    const std::optional<ChapterFactKind> kind =
+        kindValue != value.end() ? story::chapterFactKindFromWire(json::textForm(*kindValue)) : std::nullopt;
+    if (!kind) return std::nullopt;
+    BookFactCandidate candidate{.kind = *kind,
+                                .identityKey = bfcTextMember(value, "identityKey"),
+                                .canonicalName = bfcTextMember(value, "canonicalName")};
+    if (candidate.identityKey.isEmpty() || text::isBlank(candidate.canonicalName)) return std::nullopt;
+
+    const auto evidence = value.find("evidence");
+    if (evidence == value.end() || !evidence->is_array()) return std::nullopt;
+    for (const Json& element : *evidence) {
+        std::optional<BookFactEvidence> entry = bfcEvidenceFromJson(element);
+        if (!entry) return std::nullopt;
+        candidate.evidence.push_back(std::move(*entry));
+    }
+    if (candidate.evidence.empty()) return std::nullopt;
+
+    const auto signalList = value.find("importanceSignals");
+    if (signalList == value.end() || !signalList->is_array()) return std::nullopt;
+    std::set<QString> signalSet;
+    for (const Json& element : *signalList) {
+        if (!element.is_string()) continue;
+        const QString signal = json::toQString(element.get<std::string>());
+        if (!text::isBlank(signal)) signalSet.insert(signal);
+    }
+    if (signalSet.empty()) return std::nullopt;
+    for (const QString& signal : signalSet) candidate.importanceSignals << signal;
+    return candidate;
+}
+
+std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story::ChapterFactSnapshot>& snapshots,
+                                                         const QHash<QString, QString>& currentHashes) {
+    BfcCandidateDrafts drafts;
+    QSet<BfcEvidencePair> taken;
+    for (const story::ChapterFactSnapshot& snapshot : snapshots) {
+        // Facts of a chapter that changed since its analysis are never used.
+        if (snapshot.sourceHash.isEmpty() ||
+            snapshot.sourceHash != text::trimmed(currentHashes.value(snapshot.chapterId))) {
+            continue;
+        }
+        for (const story::ChapterFact& fact : snapshot.facts) {
+            const QStringView name = text::trimmedView(fact.canonicalName);
+            if (fact.certainty != story::ChapterFactCertainty::Observed || fact.importanceSignals.isEmpty() ||
+                fact.kind == ChapterFactKind::Event || name.isEmpty()) {
+                continue;
+            }
+            const qsizetype before = taken.size();
+            taken.insert({snapshot.chapterId, fact.localKey});
+            if (taken.size() == before) continue;
+            const QString canonicalName = name.size() == fact.canonicalName.size() ? fact.canonicalName : name.toString();
+            BfcCandidateDraft& draft = drafts[drafts.forKey(bookFactIdentityKey(fact.kind, fact.entityId, canonicalName),
+                                                            fact.kind, canonicalName, {})];
+            for (const QString& signal : fact.importanceSignals) draft.addSignal(signal);
+            bfcAppendEvidence(draft.candidate.evidence, {.chapterId = snapshot.chapterId,
+                                                      .sourceHash = snapshot.sourceHash,
+                                                      .factLocalKey = fact.localKey,
+                                                      .statement = fact.statement,
+                                                      .entityId = fact.entityId});
+        }
+    }
+    return drafts.finish();
+}
+
+std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFactCandidate>& candidates) {
+    // Groups by key as chains of indices, so most keys (seen once) cost no evidence hashing.
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    QHash<QString, std::size_t> tailOf;
+    tailOf.reserve(qsizetype(candidates.size()));
+    std::vector<std::size_t> next(candidates.size(), kNone);
+    std::vector<std::size_t> heads;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const auto tail = tailOf.find(candidates[i].identityKey);
+        if (tail == tailOf.end()) {
+            heads.push_back(i);
+            tailOf.insert(candidates[i].identityKey, i);
+        } else {
+            next[*tail] = i;
+            *tail = i;
+        }
+    }
+    std::vector<BookFactCandidate> merged;
+    merged.reserve(heads.size());
+    BfcCandidateDrafts drafts;
+    QSet<BfcTakenEvidence> taken;
+    for (const std::size_t head : heads) {
+        const BookFactCandidate& first = candidates[head];
+        if (next[head] == kNone && bfcAlreadyMerged(first)) {
+            merged.push_back(first);
+            continue;
+        }
+        const std::size_t index = drafts.forKey(first.identityKey, first.kind, first.canonicalName, first.importanceSignals);
+        BfcCandidateDraft& draft = drafts[index];
+        for (std::size_t i = head; i != kNone; i = next[i]) {
+            for (const QString& signal : candidates[i].importanceSignals) draft.addSignal(signal);
+            for (const BookFactEvidence& entry : candidates[i].evidence) {
+                const qsizetype before = taken.size();
+                taken.insert({index, entry.chapterId, entry.factLocalKey});
+                if (taken.size() == before) continue;
+                bfcAppendEvidence(draft.candidate.evidence, entry);
+            }
+        }
+        merged.push_back(std::move(drafts.finishOne(index)));
+    }
+    return merged;
+}
+
+}  // namespace quillory::ai

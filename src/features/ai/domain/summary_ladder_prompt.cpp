@@ -1,0 +1,80 @@
+#include "features/ai/domain/summary_ladder_prompt.h"
+
+namespace quillory::ai {
+
+namespace {
+
+QString withoutTrailingSpace(QString text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) {
+        --end;
+    }
+    text.truncate(end);
+    return text;
+}
+
+}  // namespace
+
+QString levelName(SummaryLadderLevel level) {
+    switch (level) {
+    case SummaryLadderLevel::beat:
+        return QStringLiteral("beat");
+    case SummaryLadderLevel::stage:
+        return QStringLiteral("stage");
+    case SummaryLadderLevel::book:
+        return QStringLiteral("book");
+    }
+    return {};
+}
+
+QString levelWord(SummaryLadderLevel level) {
+    switch (level) {
+    case SummaryLadderLevel::beat:
+        return QStringLiteral("小节奏");
+    case SummaryLadderLevel::stage:
+        return QStringLiteral("大节奏");
+    case SummaryLadderLevel::book:
+        return QStringLiteral("书");
+    }
+    return {};
+}
+
+story::SummaryAiPrompt buildSummaryLadderPrompt(const std::vector<SummaryChildInput>& children,
+                                                SummaryLadderLevel level, int targetChars, const QString& title) {
+    const QStringList systemLines{
+        u"你是长篇小说"_qs + levelWord(level) + u"摘要专家。"_qs,
+        uR"(仅输出JSON对象：{"summary":"概要正文","turn":"最关键的转折（一句话）","openThreads":["仍未收束的线索"],"entityChanges":["人物/关系/规则状态变化"]}，不要输出其它字段。)"_qs,
+        u"【要求】"_qs,
+        u"1. 只使用给定下级摘要与节奏信号中的信息，不要补充未出现的情节或设定；"_qs,
+        u"2. 综合剧情概要、重点事实、人物关系与世界规则变化，保留重要因果；"_qs,
+        u"3. summary 目标约 "_qs + QString::number(targetChars) +
+            u" 字；素材不足以支撑该长度时，以「覆盖全部下级、写清变化」为先，不要注水凑字；"_qs,
+        u"4. 必须做跨下级归纳：不得直接复用任何一个下级摘要的开头句或整句，summary 要写出本层特有的推进与结果；"_qs,
+        u"5. turn 写本层最关键的一次转折或决定，没有则留空字符串；"_qs,
+        u"6. openThreads 最多 3 条，只写本层结束时仍未收束的线索，已解决的不写；"_qs,
+        u"7. summary 只写概要正文，不要标题、列表、编号、解释或 Markdown。"_qs,
+        u"8. entityChanges 最多5条：明确「谁/什么：从何状态→何状态」；没有证据则为空；不把规划视作事实。"_qs,
+    };
+    QString system;
+    for (const QString& line : systemLines) {
+        system += line + u'\n';
+    }
+
+    QString user = u"请把下面 "_qs + QString::number(children.size()) + u" 段下级摘要归纳成「"_qs + title +
+                   u"」的概要。\n\n【下级摘要】\n"_qs;
+    int number = 1;
+    for (const SummaryChildInput& child : children) {
+        const QString kind = child.functionKind.trimmed();
+        user += QString::number(number++) + u". "_qs + (kind.isEmpty() ? QString() : u"["_qs + kind + u"] "_qs) +
+                child.summary.trimmed() + u'\n';
+        if (!child.arcOpenThreads.isEmpty()) {
+            user += u"   未收线："_qs + child.arcOpenThreads.join(u"；"_qs) + u'\n';
+        }
+        if (!child.facts.isEmpty()) {
+            user += u"   重点事实："_qs + child.facts.join(u"；"_qs) + u'\n';
+        }
+    }
+    return {withoutTrailingSpace(system), withoutTrailingSpace(user)};
+}
+
+}  // namespace quillory::ai

@@ -1,0 +1,86 @@
+#pragma once
+// Creates one character of a work with the character form, optionally
+// filled first from a generated proposal ("Autofill"). A store shows the
+// saved snack bar and closes the page with true; a failed one keeps every
+// entry and shows why. In the character library's editor dialog (embedded)
+// a close button closes it with false.
+
+#include "features/story/data/story_character_profile.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPushButton;
+class QToolButton;
+
+namespace quillory {
+class SingleShotTimer;
+}
+namespace quillory::app {
+class AppFilePicker;
+class AppNavigator;
+}
+namespace quillory::story {
+class StoryWorkspaceRepository;
+}
+namespace quillory::story_bible {
+class CharacterAvatarRepository;
+class StoryCharacterEditSheet;
+}
+
+namespace quillory::library {
+
+struct LibraryCharacterCreatePageInputs {
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
+    QString workId;
+    std::shared_ptr<story_bible::CharacterAvatarRepository> avatars;
+    bool embedded = false;
+    // Not embedded: the router the page leaves through.
+    std::function<app::AppNavigator*()> navigator;
+    // Embedded: closes the dialog with the result.
+    std::function<void(bool saved)> closeDialog;
+    std::function<void(const QString&)> showMessage;
+    std::function<void(const QString&)> showError;
+    std::shared_ptr<const app::AppFilePicker> filePicker;
+    std::shared_ptr<SingleShotTimer> timers;
+    // Stores the draft and gives the stored character's title; the
+    // workspace's character store when none.
+    std::function<QCoro::Task<QString>(story::StoryCharacterDraft, QString workId)> save;
+    // The accepted proposal, or none; the autofill sheet when none.
+    std::function<QCoro::Task<std::optional<story::StoryCharacterDraft>>(QWidget* anchor)> autofill;
+};
+
+// The form's draft of a new character.
+story::StoryCharacterDraft blankStoryCharacterDraft();
+
+class LibraryCharacterCreatePage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LibraryCharacterCreatePage(LibraryCharacterCreatePageInputs inputs, QWidget* parent = nullptr);
+    ~LibraryCharacterCreatePage() override;
+
+    story_bible::StoryCharacterEditSheet* sheet() const { return sheet_; }
+    QPushButton* createButton() const { return create_; }
+    QToolButton* autofillButton() const { return autofill_; }
+    // Runs the form's submit.
+    QCoro::Task<void> create();
+    // Opens the autofill sheet; an accepted proposal refills the form.
+    QCoro::Task<void> openAutofill();
+
+private:
+    QCoro::Task<void> store(story::StoryCharacterDraft draft);
+    void finish(bool saved);
+
+    LibraryCharacterCreatePageInputs inputs_;
+    story_bible::StoryCharacterEditSheet* sheet_ = nullptr;
+    QPushButton* create_ = nullptr;
+    QToolButton* autofill_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quillory::library

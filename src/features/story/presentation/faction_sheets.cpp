@@ -1,0 +1,372 @@
+#include "features/story/presentation/faction_sheets.h"
+
+#include "core/uncaught_failure.h"
+#include "data/database/app_database.h"
+#include "features/story/data/faction_graph_store.h"
+#include "features/story/data/story_block_store.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/presentation/character_multi_picker_sheet.h"
+#include "features/story/presentation/graph_sheet_form.h"
+#include "features/story/presentation/linked_characters_field.h"
+#include "l10n/localized_text.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quillory::story {
+namespace {
+
+constexpr int kNameLength = 20;
+constexpr int kDescriptionLength = 200;
+
+QSlider* influenceSlider(const QString& name, QWidget* parent) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(1, 100);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    return slider;
+}
+
+// The drop-down items of the three alignments, in their order.
+QComboBox* alignmentBox(const QString& name, const char* righteous, const char* neutral, const char* evil,
+                        QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItem(sheetText(righteous), factionAlignmentStorageValue(FactionAlignment::righteous));
+    box->addItem(sheetText(neutral), factionAlignmentStorageValue(FactionAlignment::neutral));
+    box->addItem(sheetText(evil), factionAlignmentStorageValue(FactionAlignment::evil));
+    return box;
+}
+
+QVBoxLayout* sheetColumn(QWidget* sheet) {
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 10, 20, 20);
+    column->setSpacing(14);
+    column->addWidget(sheetGrabBar(sheet), 0, Qt::AlignHCenter);
+    return column;
+}
+
+QStringList idsOf(const std::vector<StoryCharacterProfile>& profiles) {
+    QStringList ids;
+    for (const StoryCharacterProfile& profile : profiles) ids << profile.characterBlockId;
+    return ids;
+}
+
+json::Json namesOf(const std::vector<StoryCharacterProfile>& profiles) {
+    json::Json names = json::Json::array();
+    for (const StoryCharacterProfile& profile : profiles) names.push_back(json::toUtf8(profile.name));
+    return names;
+}
+
+json::Json textList(const QStringList& texts) {
+    json::Json list = json::Json::array();
+    for (const QString& text : texts) list.push_back(json::toUtf8(text));
+    return list;
+}
+
+QStringList storedTextList(const json::Json& payload, std::string_view name) {
+    QStringList texts;
+    const auto found = payload.find(name);
+    if (found == payload.end() || !found->is_array()) return texts;
+    for (const json::Json& each : *found) {
+        if (each.is_string()) texts << json::toQString(each.get<std::string>());
+    }
+    return texts;
+}
+
+}  // namespace
+
+qint64 factionInfluenceValue(double influence) {
+    if (!std::isfinite(influence)) return 50;
+    return std::clamp<qint64>(std::lround(std::clamp(influence, -1e9, 1e9)), 1, 100);
+}
+
+FactionCreateSheet::FactionCreateSheet(FactionCreateInputs inputs, std::function<void()> close, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), close_(std::move(close)) {
+    setObjectName(QStringLiteral("faction-create-sheet"));
+    const bool region = inputs_.type == FactionCreateType::region;
+    QVBoxLayout* column = sheetColumn(this);
+    column->addWidget(sheetTitle(sheetText(region ? "factionCreateRegionTitle" : "factionCreateFactionTitle"), this));
+    name_ = sheetLineField(QStringLiteral("faction-create-name"), {},
+                           sheetText(region ? "factionCreateRegionNameHint" : "factionCreateFactionNameHint"), kNameLength,
+                           this);
+    addSheetField(column, sheetText(region ? "factionCreateRegionNameLabel" : "factionCreateFactionNameLabel"), name_);
+    description_ = sheetTextArea(QStringLiteral("faction-create-description"), {},
+                                 sheetText(region ? "factionCreateRegionDescHint" : "factionCreateFactionDescHint"), 2, 4,
+                                 kDescriptionLength, this);
+    addSheetField(column, sheetText(region ? "factionCreateRegionDescLabel" : "factionCreateFactionDescLabel"),
+                  description_);
+    if (!region) {
+        alignment_ = alignmentBox(QStringLiteral("faction-create-alignment"), "factionCreateAlignmentRighteous",
+                                  "factionCreateAlignmentNeutral", "factionCreateAlignmentEvil", this);
+        alignment_->setCurrentIndex(1);
+        addSheetField(column, sheetText("factionCreateAlignmentLabel"), alignment_);
+        influenceLabel_ = sheetFieldLabel({}, this);
+        influenceLabel_->setObjectName(QStringLiteral("faction-create-influence-label"));
+        column->addWidget(influenceLabel_);
+        slider_ = influenceSlider(QStringLiteral("faction-create-influence"), this);
+        connect(slider_, &QSlider::valueChanged, this, [this](int value) { setInfluence(value); });
+        column->addWidget(slider_);
+        setInfluence(influence_);
+    }
+    column->addStretch(1);
+    submit_ = sheetSubmitButton(QStringLiteral("faction-create-submit"), sheetText("commonCreateAction"), this);
+    connect(submit_, &QPushButton::clicked, this, [this] { spawnReported(save(), QStringLiteral("faction-create")); });
+    column->addWidget(submit_);
+    setFocusProxy(name_);
+}
+
+FactionCreateSheet::~FactionCreateSheet() { *alive_ = false; }
+
+void FactionCreateSheet::setInfluence(double influence) {
+    influence_ = influence;
+    if (!slider_) return;
+    const qint64 rounded = factionInfluenceValue(influence);
+    influenceLabel_->setText(
+        l10n::textOf(QStringLiteral("factionCreateInfluenceLabel"), {{QStringLiteral("count"), QString::number(rounded)}}));
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(int(rounded));
+    slider_->setToolTip(QString::number(rounded));
+}
+
+QCoro::Task<void> FactionCreateSheet::save() {
+    const QString name = name_->text().trimmed();
+    const QString description = description_->toPlainText().trimmed();
+    if (name.isEmpty() || saving_) co_return;
+    const qint64 influence = factionInfluenceValue(influence_);
+    saving_ = true;
+    submit_->setEnabled(false);
+    const std::shared_ptr<bool> alive = alive_;
+    try {
+        QCoro::Task<void> writing = write(name, description, influence);
+        co_await writing;
+    } catch (...) {
+        if (*alive) {
+            saving_ = false;
+            submit_->setEnabled(true);
+        }
+        throw;
+    }
+    if (!*alive) co_return;
+    saving_ = false;
+    submit_->setEnabled(true);
+    // The callback may close the sheet's host.
+    const std::function<void()> completed = inputs_.onCompleted;
+    const std::function<void()> close = close_;
+    if (completed) completed();
+    if (*alive && close) close();
+}
+
+// Everything it needs is copied first: the sheet may close while it waits.
+QCoro::Task<void> FactionCreateSheet::write(QString name, QString description, qint64 influence) {
+    const std::shared_ptr<StoryRepository> repository = inputs_.repository;
+    const FactionCreateInputs inputs = inputs_;
+    if (inputs.type == FactionCreateType::region) {
+        co_await repository->factions().addFactionRegion(inputs.graphId, name, description, inputs.workId);
+        co_return;
+    }
+    if (!inputs.regionId) throw std::invalid_argument("a new faction needs its region");
+    const QString alignment = alignment_->currentData().toString();
+    co_await repository->factions().addFactionFaction(alignment, inputs.graphId, influence, name, *inputs.regionId,
+                                                      description, inputs.workId);
+}
+
+FactionInspectorSheet::FactionInspectorSheet(FactionInspectorInputs inputs, std::function<void()> close,
+                                             QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), close_(std::move(close)) {
+    setObjectName(QStringLiteral("faction-inspector-sheet"));
+    payload_ = decodeSheetPayload(inputs_.node.payloadJson);
+    characterIds_ = storedTextList(payload_, "characterIds");
+    regionId_ = inputs_.initialRegionId.value_or(QString());
+    const double stored = sheetPayloadNumber(payload_, "influence").value_or(50.0);
+    influence_ = std::isfinite(stored) ? std::clamp(stored, 1.0, 100.0) : 50.0;
+
+    QVBoxLayout* column = sheetColumn(this);
+    column->addWidget(sheetTitle(sheetText("factionInspectorTitle"), this));
+    name_ = sheetLineField(QStringLiteral("faction-inspector-name"), inputs_.node.label, {}, kNameLength, this);
+    addSheetField(column, sheetText("factionInspectorNameLabel"), name_);
+    blurb_ = sheetTextArea(QStringLiteral("faction-inspector-blurb"), sheetPayloadText(payload_, "title").value_or(QString()),
+                           sheetText("factionCreateFactionDescHint"), 2, 4, kDescriptionLength, this);
+    addSheetField(column, QStringLiteral("势力简介"), blurb_);
+    alignment_ = alignmentBox(QStringLiteral("faction-inspector-alignment"), "factionInspectorAlignmentRighteous",
+                              "factionInspectorAlignmentNeutral", "factionInspectorAlignmentEvil", this);
+    alignment_->setCurrentIndex(
+        int(readFactionAlignment(sheetPayloadText(payload_, "alignment").value_or(QString()))));
+    addSheetField(column, sheetText("factionInspectorAlignmentLabel"), alignment_);
+    if (!inputs_.regionOptions.empty()) {
+        region_ = new QComboBox(this);
+        region_->setObjectName(QStringLiteral("faction-inspector-region"));
+        region_->addItem(sheetText("worldFactionRegionUnassigned"), QString());
+        for (const FactionRegionOption& option : inputs_.regionOptions) region_->addItem(option.title, option.id);
+        region_->setCurrentIndex(std::max(0, region_->findData(regionId_)));
+        connect(region_, &QComboBox::activated, this,
+                [this](int index) { regionId_ = region_->itemData(index).toString(); });
+        addSheetField(column, sheetText("worldFactionRegionLabel"), region_);
+    }
+    characters_ = new LinkedCharactersField([this](const QString& id) { removeCharacter(id); },
+                                            [this] { pickCharacters(); }, this);
+    column->addWidget(characters_);
+    influenceLabel_ = sheetFieldLabel({}, this);
+    influenceLabel_->setObjectName(QStringLiteral("faction-inspector-influence-label"));
+    column->addWidget(influenceLabel_);
+    slider_ = influenceSlider(QStringLiteral("faction-inspector-influence"), this);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) { setInfluence(value); });
+    column->addWidget(slider_);
+    setInfluence(influence_);
+    column->addStretch(1);
+    submit_ = sheetSubmitButton(QStringLiteral("faction-inspector-save"), sheetText("factionInspectorSave"), this);
+    connect(submit_, &QPushButton::clicked, this,
+            [this] { spawnReported(save(), QStringLiteral("faction-inspector")); });
+    column->addWidget(submit_);
+    setFocusProxy(name_);
+    spawnReported(loadSelectedCharacters(), QStringLiteral("faction-inspector"));
+}
+
+FactionInspectorSheet::~FactionInspectorSheet() { *alive_ = false; }
+
+FactionAlignment FactionInspectorSheet::alignment() const {
+    return readFactionAlignment(alignment_->currentData().toString());
+}
+
+void FactionInspectorSheet::setInfluence(double influence) {
+    influence_ = influence;
+    const qint64 rounded = factionInfluenceValue(influence);
+    influenceLabel_->setText(sheetText("factionInspectorInfluenceLabel") + u' ' + QString::number(rounded) +
+                             QStringLiteral("/100"));
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(int(rounded));
+    slider_->setToolTip(QString::number(rounded));
+}
+
+void FactionInspectorSheet::setRegionId(const QString& regionId) {
+    regionId_ = regionId;
+    if (region_) region_->setCurrentIndex(std::max(0, region_->findData(regionId)));
+}
+
+void FactionInspectorSheet::refreshSaveEnabled() { submit_->setEnabled(!saving_ && loadsRunning_ == 0); }
+
+QCoro::Task<void> FactionInspectorSheet::loadSelectedCharacters() {
+    const std::shared_ptr<bool> alive = alive_;
+    const std::shared_ptr<StoryRepository> repository = inputs_.repository;
+    const int generation = ++loadGeneration_;
+    ++loadsRunning_;
+    refreshSaveEnabled();
+    std::vector<StoryCharacterProfile> profiles;
+    std::exception_ptr failure;
+    try {
+        profiles = co_await repository->characters().listCharacterProfilesByIds(characterIds_, inputs_.workId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!*alive) co_return;
+    --loadsRunning_;
+    if (generation == loadGeneration_) {
+        charactersKnown_ = !failure;
+        if (!failure) {
+            selectedCharacters_ = std::move(profiles);
+            characterIds_ = idsOf(selectedCharacters_);
+            characters_->setCharacters(selectedCharacters_);
+        }
+    }
+    refreshSaveEnabled();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void FactionInspectorSheet::pickCharacters() {
+    const std::shared_ptr<bool> alive = alive_;
+    auto confirmed = [this, alive](QStringList ids) {
+        if (*alive) applyPickedCharacters(std::move(ids));
+    };
+    spawnReported(showCharacterMultiPickerSheet(this, confirmed, inputs_.repository, characterIds_, inputs_.workId),
+                  QStringLiteral("faction-inspector"));
+}
+
+void FactionInspectorSheet::applyPickedCharacters(QStringList ids) {
+    characterIds_ = std::move(ids);
+    spawnReported(loadSelectedCharacters(), QStringLiteral("faction-inspector"));
+}
+
+void FactionInspectorSheet::removeCharacter(const QString& characterBlockId) {
+    characterIds_.removeAll(characterBlockId);
+    std::erase_if(selectedCharacters_, [&](const StoryCharacterProfile& profile) {
+        return profile.characterBlockId == characterBlockId;
+    });
+    characters_->setCharacters(selectedCharacters_);
+}
+
+json::Json FactionInspectorSheet::savedPayload(const QString& blurb) const {
+    json::Json payload = payload_;
+    payload["title"] = json::toUtf8(blurb);
+    payload["alignment"] = json::toUtf8(factionAlignmentStorageValue(alignment()));
+    payload["influence"] = factionInfluenceValue(influence_);
+    // Characters that could not be read keep the stored lists.
+    if (charactersKnown_) {
+        payload["characterIds"] = textList(characterIds_);
+        payload["characterNames"] = namesOf(selectedCharacters_);
+        payload["characterCount"] = qint64(selectedCharacters_.size());
+    }
+    return payload;
+}
+
+QCoro::Task<void> FactionInspectorSheet::save() {
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty()) {
+        if (inputs_.showMessage) inputs_.showMessage(sheetText("factionInspectorNameRequired"));
+        co_return;
+    }
+    if (saving_ || loadsRunning_ > 0) co_return;
+    const QString blurb = blurb_->toPlainText().trimmed();
+    const json::Json payload = savedPayload(blurb);
+    const std::shared_ptr<StoryRepository> repository = inputs_.repository;
+    const database::StoryGraphNode node = inputs_.node;
+    const QString initial = inputs_.initialRegionId.value_or(QString()).trimmed();
+    const std::optional<QString> oldRegion = initial.isEmpty() ? std::nullopt : std::optional<QString>(initial);
+    const std::optional<QString> newRegion = regionId_.isEmpty() ? std::nullopt : std::optional<QString>(regionId_);
+    const auto regionChanged = inputs_.onRegionChanged;
+    const std::shared_ptr<bool> alive = alive_;
+    saving_ = true;
+    refreshSaveEnabled();
+    try {
+        // Block first: a refused world entry leaves the node as it was too.
+        auto writes = [&](database::Transaction& tx) -> QCoro::Task<void> {
+            if (node.blockId) {
+                co_await repository->blocks().updateBlock(*node.blockId, payload, name, blurb, std::nullopt, &tx);
+            }
+            co_await repository->graphs().updateGraphNode(node.id, name, payload, std::nullopt, &tx);
+        };
+        QCoro::Task<void> committed = repository->database().transaction(writes);
+        co_await committed;
+        if (*alive && oldRegion != newRegion && regionChanged) {
+            QCoro::Task<void> moving = regionChanged(newRegion);
+            co_await moving;
+        }
+    } catch (...) {
+        if (*alive) {
+            saving_ = false;
+            refreshSaveEnabled();
+        }
+        throw;
+    }
+    if (!*alive) co_return;
+    saving_ = false;
+    refreshSaveEnabled();
+    const std::function<void()> saved = inputs_.onSaved;
+    const std::function<void()> close = close_;
+    if (saved) saved();
+    if (*alive && close) close();
+}
+
+}  // namespace quillory::story
+
+#include "moc_faction_sheets.cpp"

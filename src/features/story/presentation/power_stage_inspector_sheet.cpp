@@ -1,0 +1,193 @@
+#include "features/story/presentation/power_stage_inspector_sheet.h"
+
+#include "core/uncaught_failure.h"
+#include "data/database/app_database.h"
+#include "features/story/data/power_graph_store.h"
+#include "features/story/data/story_block_store.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/presentation/character_multi_picker_sheet.h"
+#include "features/story/presentation/graph_sheet_form.h"
+#include "features/story/presentation/linked_characters_field.h"
+#include "l10n/localized_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quillory::story {
+qint64 powerStageValueFromText(const QString& text) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    qint64 value = 0;
+    if (integer.match(trimmed).hasMatch()) {
+        bool ok = false;
+        value = trimmed.toLongLong(&ok);
+        // Past the 64-bit range the sign still says which end it clamps to.
+        if (!ok) value = trimmed.startsWith(u'-') ? -1 : 100;
+    }
+    return std::clamp<qint64>(value, 1, 100);
+}
+
+PowerStageInspectorSheet::PowerStageInspectorSheet(PowerStageInspectorInputs inputs, std::function<void()> close,
+                                                   QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), close_(std::move(close)) {
+    setObjectName(QStringLiteral("power-stage-inspector-sheet"));
+    payload_ = decodeSheetPayload(inputs_.node.payloadJson);
+    const std::optional<double> stored = sheetPayloadNumber(payload_, "powerValue");
+    const qint64 current = stored && std::isfinite(*stored) ? qint64(std::trunc(std::clamp(*stored, -1e15, 1e15))) : 0;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 10, 20, 20);
+    column->setSpacing(14);
+    column->addWidget(sheetGrabBar(this), 0, Qt::AlignHCenter);
+    column->addWidget(sheetTitle(sheetText("powerStageInspectorTitle"), this));
+    name_ = sheetLineField(QStringLiteral("power-stage-name"), inputs_.node.label, sheetText("powerStageInspectorNameHint"),
+                           20, this);
+    addSheetField(column, sheetText("powerStageInspectorNameLabel"), name_);
+    auto* powerBox = new QWidget(this);
+    auto* powerRow = new QHBoxLayout(powerBox);
+    powerRow->setContentsMargins(0, 0, 0, 0);
+    power_ = sheetLineField(QStringLiteral("power-stage-value"), QString::number(current), QStringLiteral("1-100"), 3,
+                            powerBox);
+    power_->setInputMethodHints(Qt::ImhDigitsOnly);
+    powerRow->addWidget(power_, 1);
+    powerRow->addWidget(new QLabel(QStringLiteral("/100"), powerBox));
+    addSheetField(column, QStringLiteral("战力值"), powerBox);
+    characters_ = new LinkedCharactersField([this](const QString& id) { removeCharacter(id); },
+                                            [this] { pickCharacters(); }, this);
+    column->addWidget(characters_);
+    column->addStretch(1);
+    submit_ = sheetSubmitButton(QStringLiteral("power-stage-save"), sheetText("powerStageInspectorSave"), this);
+    connect(submit_, &QPushButton::clicked, this,
+            [this] { spawnReported(save(), QStringLiteral("power-stage-inspector")); });
+    column->addWidget(submit_);
+    connect(name_, &QLineEdit::returnPressed, power_, [this] { power_->setFocus(Qt::TabFocusReason); });
+    setFocusProxy(name_);
+    spawnReported(loadCharacters(std::nullopt), QStringLiteral("power-stage-inspector"));
+}
+
+PowerStageInspectorSheet::~PowerStageInspectorSheet() { *alive_ = false; }
+
+void PowerStageInspectorSheet::refreshSaveEnabled() { submit_->setEnabled(!saving_ && loadsRunning_ == 0); }
+
+// The stage's characters on opening, the picked ones after a pick.
+QCoro::Task<void> PowerStageInspectorSheet::loadCharacters(std::optional<QStringList> pickedIds) {
+    const std::shared_ptr<bool> alive = alive_;
+    const std::shared_ptr<StoryRepository> repository = inputs_.repository;
+    const QString workId = inputs_.workId;
+    const QString nodeId = inputs_.node.id;
+    const int generation = ++loadGeneration_;
+    ++loadsRunning_;
+    refreshSaveEnabled();
+    std::vector<StoryCharacterProfile> profiles;
+    std::exception_ptr failure;
+    try {
+        if (pickedIds) {
+            profiles = co_await repository->characters().listCharacterProfilesByIds(*pickedIds, workId);
+        } else {
+            profiles = co_await repository->powers().listCharacterProfilesForPowerStage(nodeId, workId);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!*alive) co_return;
+    --loadsRunning_;
+    if (generation == loadGeneration_) {
+        charactersKnown_ = !failure;
+        if (!failure) {
+            selectedCharacters_ = std::move(profiles);
+            characters_->setCharacters(selectedCharacters_);
+        }
+    }
+    refreshSaveEnabled();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void PowerStageInspectorSheet::pickCharacters() {
+    QStringList ids;
+    for (const StoryCharacterProfile& profile : selectedCharacters_) ids << profile.characterBlockId;
+    const std::shared_ptr<bool> alive = alive_;
+    auto confirmed = [this, alive](QStringList picked) {
+        if (*alive) applyPickedCharacters(std::move(picked));
+    };
+    spawnReported(showCharacterMultiPickerSheet(this, confirmed, inputs_.repository, ids, inputs_.workId),
+                  QStringLiteral("power-stage-inspector"));
+}
+
+void PowerStageInspectorSheet::applyPickedCharacters(QStringList ids) {
+    spawnReported(loadCharacters(std::move(ids)), QStringLiteral("power-stage-inspector"));
+}
+
+void PowerStageInspectorSheet::removeCharacter(const QString& characterBlockId) {
+    std::erase_if(selectedCharacters_, [&](const StoryCharacterProfile& profile) {
+        return profile.characterBlockId == characterBlockId;
+    });
+    characters_->setCharacters(selectedCharacters_);
+}
+
+QCoro::Task<void> PowerStageInspectorSheet::save() {
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty()) {
+        if (inputs_.showMessage) inputs_.showMessage(sheetText("powerStageInspectorNameRequired"));
+        co_return;
+    }
+    if (saving_ || loadsRunning_ > 0) co_return;
+    const qint64 power = powerStageValueFromText(power_->text());
+    json::Json payload = payload_;
+    payload["powerValue"] = power;
+    QStringList characterIds;
+    json::Json names = json::Json::array();
+    for (const StoryCharacterProfile& profile : selectedCharacters_) {
+        characterIds << profile.characterBlockId;
+        names.push_back(json::toUtf8(profile.name));
+    }
+    if (charactersKnown_) {
+        payload["characterCount"] = qint64(selectedCharacters_.size());
+        payload["characterNames"] = std::move(names);
+    }
+    const bool assign = charactersKnown_;
+    const std::shared_ptr<StoryRepository> repository = inputs_.repository;
+    const database::StoryGraphNode node = inputs_.node;
+    const QString workId = inputs_.workId;
+    const std::shared_ptr<bool> alive = alive_;
+    saving_ = true;
+    refreshSaveEnabled();
+    try {
+        auto writes = [&](database::Transaction& tx) -> QCoro::Task<void> {
+            co_await repository->graphs().updateGraphNode(node.id, name, payload, std::nullopt, &tx);
+            if (node.blockId) {
+                co_await repository->blocks().updateBlock(*node.blockId, payload, name, std::nullopt, std::nullopt,
+                                                          &tx);
+            }
+            if (assign) {
+                co_await repository->powers().assignCharactersToPowerStage(name, node.id, characterIds, workId, &tx);
+            }
+        };
+        QCoro::Task<void> committed = repository->database().transaction(writes);
+        co_await committed;
+    } catch (...) {
+        if (*alive) {
+            saving_ = false;
+            refreshSaveEnabled();
+        }
+        throw;
+    }
+    if (!*alive) co_return;
+    saving_ = false;
+    refreshSaveEnabled();
+    const std::function<void()> saved = inputs_.onSaved;
+    const std::function<void()> close = close_;
+    if (saved) saved();
+    if (*alive && close) close();
+}
+
+}  // namespace quillory::story
+
+#include "moc_power_stage_inspector_sheet.cpp"

@@ -1,0 +1,142 @@
+// The story design pages a user reaches by their routes, walked in the real
+// product over the sample novel: one relationship lane of its bond graph,
+// the lane's relationship fields and one of its events. Every step keeps a
+// picture in "screenshots/tour-design" and checks that each visible button
+// can be read.
+
+#include "test_registry.h"
+
+#include "task_runner.h"
+#include "tour_fixture.h"
+
+#include "features/story/data/bond_graph_store.h"
+#include "features/story/data/story_graph_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/story/presentation/bond_event_inspector_sheet.h"
+#include "features/story_bible/presentation/library_bond_event_edit_page.h"
+#include "features/story_bible/presentation/library_bond_event_list.h"
+#include "features/story_bible/presentation/library_bond_events_page.h"
+#include "features/story_bible/presentation/library_bond_relationship_edit_page.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace quillory;
+
+class StoryDesignTourTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void walksTheBondLanePagesOfTheSampleNovel() {
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour-design/"));
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        QWidget& window = product.window();
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+
+        // The sample novel, once the shelf shows it and its chapters are in.
+        const QRegularExpression shelvedWork(QStringLiteral("^desktop-work-main-"));
+        QTRY_VERIFY_WITH_TIMEOUT(product.find<QWidget>(QStringLiteral("desktop-bookshelf-home")) != nullptr &&
+                                     !product.find<QWidget>(QStringLiteral("desktop-bookshelf-home"))
+                                          ->findChildren<QWidget*>(shelvedWork)
+                                          .isEmpty(),
+                                 60000);
+        const QString sampleId = product.find<QWidget>(QStringLiteral("desktop-bookshelf-home"))
+                                     ->findChildren<QWidget*>(shelvedWork)
+                                     .first()
+                                     ->objectName()
+                                     .mid(int(qstrlen("desktop-work-main-")));
+        const auto workspace = product.root().registry()->get<story::StoryWorkspaceRepository>();
+        QTRY_VERIFY_WITH_TIMEOUT(!test::run(workspace->listChapters(sampleId)).empty(), 30000);
+
+        // The sample's bond graph from the built-in template: its first lane that has events.
+        story::StoryRepository& stories = *workspace->storyRepository();
+        const QString graphId = test::run(stories.bonds().createBondGraphSeed(std::nullopt, sampleId)).id;
+        const story::StoryGraphBundle bundle = test::run(stories.graphs().getGraphBundle(graphId));
+        QString laneId;
+        QString eventId;
+        for (const database::StoryGraphNode& lane : bundle.nodes) {
+            if (lane.nodeType != u"bond_character") continue;
+            const std::vector<database::StoryGraphNode> events = story_bible::bondLaneEvents(bundle.nodes, lane.id);
+            if (events.empty()) continue;
+            laneId = lane.id;
+            eventId = events.front().id;
+            break;
+        }
+        QVERIFY2(!eventId.isEmpty(), "the seeded bond graph has a lane with events");
+        const QString lanePath = QStringLiteral("/library/work/%1/graph/%2/relationship/%3").arg(sampleId, graphId, laneId);
+
+        product.root().router()->push(lanePath);
+        story_bible::LibraryBondEventsPage* events = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((events = product.find<story_bible::LibraryBondEventsPage>(
+                                      QStringLiteral("library-bond-events-page"))) != nullptr &&
+                                     !events->isLoading(),
+                                 15000);
+        QVERIFY(events->events()->rowCount() > 0);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(window, QStringLiteral("10-bond-lane-events"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        // A card opens its event's page over the lane; leaving it unsaved comes back to the list.
+        QTest::mouseClick(events->eventList()->viewport(), Qt::LeftButton, {},
+                          events->eventList()->visualRect(events->events()->index(0)).center());
+        story_bible::LibraryBondEventEditPage* eventPage = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((eventPage = product.find<story_bible::LibraryBondEventEditPage>(
+                                      QStringLiteral("library-bond-event-edit-page"))) != nullptr &&
+                                     eventPage->form() != nullptr,
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("11-bond-event-edit"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(product.root().router()->pop());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTRY_VERIFY(!events->isLoading());
+
+        product.root().router()->push(lanePath + QStringLiteral("/edit"));
+        story_bible::LibraryBondRelationshipEditPage* relationship = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((relationship = product.find<story_bible::LibraryBondRelationshipEditPage>(
+                                      QStringLiteral("library-bond-relationship-edit-page"))) != nullptr &&
+                                     !relationship->isLoading(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("12-bond-relationship-edit"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // Its save stores the fields and closes the page.
+        for (const char* name : {"library-bond-relationship-type", "library-bond-relationship-state"}) {
+            auto* field = relationship->findChild<QLineEdit*>(QString::fromLatin1(name));
+            QVERIFY(field != nullptr);
+            if (field->text().trimmed().isEmpty()) field->setText(QStringLiteral("旧识"));
+        }
+        const QPointer<QWidget> shown(relationship);
+        relationship->save();
+        QTRY_VERIFY(shown.isNull() || !shown->isVisibleTo(&window));
+        QTRY_VERIFY(product.pagesAtRest());
+
+        product.root().router()->push(lanePath + QStringLiteral("/event/") + eventId);
+        QTRY_VERIFY_WITH_TIMEOUT((eventPage = product.find<story_bible::LibraryBondEventEditPage>(
+                                      QStringLiteral("library-bond-event-edit-page"))) != nullptr &&
+                                     eventPage->form() != nullptr,
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("13-bond-event-edit-by-route"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    }
+
+    void cleanup() {
+        if (!product_) return;
+        product_->shutdown();
+        product_.reset();
+    }
+
+private:
+    std::unique_ptr<test::TourProduct> product_;
+};
+
+QUILLORY_TEST_CLASS(StoryDesignTourTest)
+#include "story_design_tour_test.moc"
