@@ -343,6 +343,8 @@ private Q_SLOTS:
         QPlainTextEdit* hint = sheet.hintField();
         AiWritingScopeControl* scope = sheet.findChild<AiWritingScopeControl*>();
         scope->chips()[std::size_t(chip)]->click();
+        // The sections made before the click go at the next turn of the event loop.
+        QTRY_COMPARE(sheet.findChildren<QLabel*>(u"aiPanelSelectedTextBody"_qs).size(), qsizetype(1));
 
         QCOMPARE(sheet.sectionNames(), sections);
         QCOMPARE(sheet.findChild<QToolButton*>(u"aiPanelSelectedTextToggle"_qs)->text(),
