@@ -3,6 +3,7 @@
 #include "features/ai/domain/arc_segmentation_policy.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_suggestion_store.h"
+#include "data/database/app_database.h"
 #include "core/json.h"
 #include "core/text.h"
 
@@ -219,6 +220,7 @@ QCoro::Task<ArcSegmentationProposalResult> ArcSegmentationProposalService::propo
         co_return result;
     }
     const QSet<QString> existing = co_await existingBeatKeys(workId);
+    std::vector<story::StorySuggestionDraft> drafts;
     for (const SegmentedArc& arc : arcs) {
         if (arc.isOpen()) {
             result.skippedOpenArc = true;
@@ -230,15 +232,26 @@ QCoro::Task<ArcSegmentationProposalResult> ArcSegmentationProposalService::propo
         Json payload = Json::object();
         payload["mode"] = "arc_segment_create";
         writeArcMembers(payload, arc);
-        story::StorySuggestionDraft draft{.workId = workId,
-                                          .kind = kSuggestionKind,
-                                          .targetType = QStringLiteral("graph"),
-                                          .targetId = workId,
-                                          .prompt = arcPromptDocument(prompt, "arc_segmentation"),
-                                          .payload = std::move(payload)};
-        const database::StorySuggestion created =
-            co_await repository_.suggestions().createSuggestion(std::move(draft));
-        result.suggestionIds.append(created.id);
+        drafts.push_back({.workId = workId,
+                          .kind = kSuggestionKind,
+                          .targetType = QStringLiteral("graph"),
+                          .targetId = workId,
+                          .prompt = arcPromptDocument(prompt, "arc_segmentation"),
+                          .payload = std::move(payload)});
+    }
+    // One transaction: a long book's beats cost one commit, and a failure
+    // part-way leaves none of them behind.
+    auto create = [&](database::Transaction& tx) -> QCoro::Task<QStringList> {
+        QStringList ids;
+        for (story::StorySuggestionDraft& draft : drafts) {
+            const database::StorySuggestion created =
+                co_await repository_.suggestions().createSuggestion(std::move(draft), &tx);
+            ids.append(created.id);
+        }
+        co_return ids;
+    };
+    if (!drafts.empty()) {
+        result.suggestionIds = co_await repository_.database().transaction(create);
     }
     result.proposedArcs = int(result.suggestionIds.size());
     co_return result;

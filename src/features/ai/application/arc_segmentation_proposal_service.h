@@ -40,7 +40,8 @@ public:
     explicit ArcSegmentationProposalService(story::StoryRepository& repository) : repository_(repository) {}
 
     // Missing or outdated cards and every refusal are issues, not errors;
-    // repository failures pass through, suggestions made before them stay.
+    // repository failures pass through. The suggestions of one call are
+    // stored together or not at all.
     QCoro::Task<ArcSegmentationProposalResult> propose(QStringList chapterIds, bool usesRegionBoundaries,
                                                        QSet<int> boundaryChapters, QString prompt, QString workId);
 

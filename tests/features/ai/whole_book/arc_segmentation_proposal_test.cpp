@@ -165,6 +165,19 @@ private Q_SLOTS:
         QCOMPARE(space.arcTitles(result), created == 1 ? QStringList{QStringLiteral("第1-5章")} : QStringList{});
     }
 
+    // The k-th write failing, for each k: the call fails and every row is as
+    // before, none of the earlier beats kept; three beats take three writes.
+    void aFailedWriteLeavesNoBeat() {
+        ProposalSpace space(QStringLiteral("..r..r..r..."));
+        space.outline({QStringLiteral("=全书 1-12"), QStringLiteral("+第一卷 1-12")});
+        ArcSegmentationProposalService service(space.repository);
+        auto propose = [&] {
+            return service.propose(space.chapterIds, false, {}, QStringLiteral("arcs"), kWork);
+        };
+        QCOMPARE(story::test::sweepSuggestionFaults(space, propose), 3);
+        QCOMPARE(run(space.suggestions().listStorySuggestions(kWork)).size(), std::size_t(3));
+    }
+
     // With region boundaries the largest arc is 24 chapters.
     void regionBoundariesWidenTheLargestArc() {
         ProposalSpace space(QString(20, u'.'));
