@@ -406,7 +406,7 @@ private Q_SLOTS:
         QVERIFY(scrolled > 0);
         page.setSelectionMode(true);
         run(page.handleTap(newestFirst.last()));
-        QTRY_COMPARE(page.findChildren<AnalysisRunTile*>().size(), 60);
+        QTRY_COMPARE(page.findChildren<AnalysisRunTile*>().size(), qsizetype(60));
         QTRY_COMPARE(scroll->verticalScrollBar()->value(), scrolled);
     }
 
