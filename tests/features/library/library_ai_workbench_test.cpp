@@ -200,9 +200,19 @@ private Q_SLOTS:
         QVERIFY(space.inputs.check->workIds.isEmpty());
     }
 
+    void aFailedCheckOffersARetryThatShowsTheReport_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("failedText");
+        QTest::addColumn<QString>("retryText");
+        QTest::newRow("en") << "en" << "Graph health check failed" << "Retry";
+        QTest::newRow("zh") << "zh" << "图谱体检运行失败" << "重新体检";
+    }
     void aFailedCheckOffersARetryThatShowsTheReport() {
+        QFETCH(QString, language);
+        QFETCH(QString, failedText);
+        QFETCH(QString, retryText);
         const test::ScopedProductLook look;
-        const test::ScopedLanguage texts(QStringLiteral("en"));
+        const test::ScopedLanguage texts(language);
         WorkbenchSpace space;
         space.window.show();
         space.inputs.check->failing = true;
@@ -227,10 +237,10 @@ private Q_SLOTS:
         QCOMPARE(tab->state(), LibraryAiWorkbenchGraphHealthTab::State::Running);
         QVERIFY(visibleChild(*tab, QStringLiteral("library-ai-workbench-health-progress")) != nullptr);
         QTRY_COMPARE(tab->state(), LibraryAiWorkbenchGraphHealthTab::State::Failed);
-        QCOMPARE(healthMessage(*tab), QStringLiteral("Graph health check failed"));
+        QCOMPARE(healthMessage(*tab), failedText);
         auto* retry = qobject_cast<QPushButton*>(visibleChild(*tab, QStringLiteral("library-ai-workbench-health-retry")));
         QVERIFY(retry != nullptr);
-        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        QCOMPARE(retry->text(), retryText);
 
         space.inputs.check->failing = false;
         QTest::mouseClick(retry, Qt::LeftButton);
@@ -245,7 +255,7 @@ private Q_SLOTS:
         // The body fills the sheet's fixed height.
         auto* box = sheet->findChild<QWidget*>(QStringLiteral("appPanelContent"));
         QCOMPARE(body->height(), box->contentsRect().marginsRemoved(box->layout()->contentsMargins()).height());
-        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(space.window, QStringLiteral("library/ai_workbench_health"))));
+        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(space.window, QStringLiteral("library/ai_workbench_health_") + language)));
 
         QVERIFY(sheet->dismiss());
         test::run(std::move(showing));

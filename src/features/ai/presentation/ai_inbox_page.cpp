@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,14 +129,7 @@ AiInboxPage::AiInboxPage(AiInboxPageInputs inputs, QWidget* parent) : QWidget(pa
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     layout->addWidget(scroll_, 1);
-    QScrollBar* bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &AiInboxPage::buildListPartsNearView, Qt::QueuedConnection);
-    connect(bar, &QScrollBar::rangeChanged, this, &AiInboxPage::buildListPartsNearView, Qt::QueuedConnection);
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (restoreScroll_ <= 0) return;
-        bar->setValue(std::min(maximum, restoreScroll_));
-        if (maximum >= restoreScroll_) restoreScroll_ = 0;
-    });
+    list_ = new controls::IncrementalList(scroll_, kFirstListParts, kMoreListParts);
 
     batchRow_ = new QWidget(this);
     batchRow_->setObjectName(QStringLiteral("ai-inbox-batch-row"));
@@ -385,13 +377,9 @@ void AiInboxPage::updateChrome() {
 
 void AiInboxPage::render() {
     updateChrome();
-    // A redraw of a list keeps as many parts as were built and where it was scrolled to.
-    const int keptParts = listLayout_ != nullptr ? builtListParts_ : 0;
-    const int scrolled = restoreScroll_ > 0 ? restoreScroll_ : scroll_->verticalScrollBar()->value();
-    listLayout_ = nullptr;
-    listParts_.clear();
-    builtListParts_ = 0;
     QWidget* body = nullptr;
+    QVBoxLayout* listLayout = nullptr;
+    std::vector<controls::IncrementalList::Row> parts;
     if (loading_) {
         body = new QWidget;
         auto* layout = new QVBoxLayout(body);
@@ -409,37 +397,16 @@ void AiInboxPage::render() {
         body = centredState("ai-inbox-empty", l10n::textOf(QStringLiteral("inboxEmptyTitle")),
                             l10n::textOf(QStringLiteral("inboxEmptyBody")), nullptr);
     } else {
-        body = buildSections(nullptr);
+        body = buildSections(nullptr, listLayout, parts);
     }
-    if (listLayout_ != nullptr) buildListParts(std::max(keptParts, kFirstListParts));
-    // Restored as the new list's range grows back, from the swap below on.
-    restoreScroll_ = keptParts > 0 ? scrolled : 0;
+    list_->replace(listLayout, std::move(parts));
     // The old body may be the sender of the click that led here.
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     scroll_->setWidget(body);
 }
 
-void AiInboxPage::buildListParts(int count) {
-    const int end = std::min<int>(builtListParts_ + count, static_cast<int>(listParts_.size()));
-    QWidget* list = listLayout_->parentWidget();
-    for (; builtListParts_ < end; ++builtListParts_) {
-        // Before the closing stretch.
-        listLayout_->insertWidget(listLayout_->count() - 1, listParts_[builtListParts_](list));
-    }
-    // A view not yet filled asks again once the new parts are laid out.
-    if (builtListParts_ < static_cast<int>(listParts_.size())) {
-        QMetaObject::invokeMethod(this, &AiInboxPage::buildListPartsNearView, Qt::QueuedConnection);
-    }
-}
-
-void AiInboxPage::buildListPartsNearView() {
-    if (listLayout_ == nullptr || builtListParts_ >= static_cast<int>(listParts_.size())) return;
-    const QScrollBar* bar = scroll_->verticalScrollBar();
-    if (bar->maximum() - bar->value() > scroll_->viewport()->height()) return;
-    buildListParts(kMoreListParts);
-}
-
-QWidget* AiInboxPage::buildSections(QWidget* parent) {
+QWidget* AiInboxPage::buildSections(QWidget* parent, QVBoxLayout*& listLayout,
+                                    std::vector<controls::IncrementalList::Row>& parts) {
     std::vector<const StorySuggestion*> adoptable;
     std::vector<std::pair<const StorySuggestion*, AiSuggestionReviewKind>> reference;
     for (const StorySuggestion& suggestion : suggestions_) {
@@ -465,10 +432,10 @@ QWidget* AiInboxPage::buildSections(QWidget* parent) {
 
     auto* list = new QWidget(parent);
     list->setObjectName(QStringLiteral("ai-inbox-list"));
-    listLayout_ = new QVBoxLayout(list);
-    listLayout_->setContentsMargins(16, 8, 16, kListBottomSpace);
-    listLayout_->setSpacing(10);
-    listLayout_->addStretch(1);
+    listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(16, 8, 16, kListBottomSpace);
+    listLayout->setSpacing(10);
+    listLayout->addStretch(1);
     const auto errorOf = [this](const QString& id) -> std::optional<QString> {
         const QString* error = errors_.find(id);
         return error != nullptr ? std::optional<QString>(*error) : std::nullopt;
@@ -486,13 +453,13 @@ QWidget* AiInboxPage::buildSections(QWidget* parent) {
     // renders the list anew.
     if (!adoptable.empty()) {
         const QString adoptableCount = QString::number(adoptable.size());
-        listParts_.emplace_back([adoptableCount](QWidget* owner) {
+        parts.emplace_back([adoptableCount](QWidget* owner) {
             return sectionHeader("ai-inbox-adoptable-header",
                                  l10n::textOf(QStringLiteral("inboxAdoptable"), {{QStringLiteral("count"), adoptableCount}}),
                                  l10n::textOf(QStringLiteral("inboxAdoptableHint")), owner);
         });
         for (const StorySuggestion* suggestion : adoptable) {
-            listParts_.emplace_back([this, suggestion, actions, errorOf](QWidget* owner) -> QWidget* {
+            parts.emplace_back([this, suggestion, actions, errorOf](QWidget* owner) -> QWidget* {
                 AiInboxTileHandlers handlers = actions(*suggestion, true);
                 const QString id = suggestion->id;
                 handlers.toggleSelection = [this, id] { toggleSelection(id); };
@@ -502,7 +469,7 @@ QWidget* AiInboxPage::buildSections(QWidget* parent) {
         }
     }
     if (!reference.empty()) {
-        listParts_.emplace_back([this, referenceCount](QWidget* owner) -> QWidget* {
+        parts.emplace_back([this, referenceCount](QWidget* owner) -> QWidget* {
             auto* toggle = new QPushButton(owner);
             toggle->setObjectName(QStringLiteral("ai-inbox-reference-toggle"));
             toggle->setProperty("appButton", QStringLiteral("outlined"));
@@ -516,14 +483,14 @@ QWidget* AiInboxPage::buildSections(QWidget* parent) {
         });
     }
     if (showReference_ && !reference.empty()) {
-        listParts_.emplace_back([referenceCount](QWidget* owner) {
+        parts.emplace_back([referenceCount](QWidget* owner) {
             return sectionHeader("ai-inbox-reference-header",
                                  l10n::textOf(QStringLiteral("inboxReferenceOnly")) + QStringLiteral("（") +
                                      referenceCount + QStringLiteral("）"),
                                  l10n::textOf(QStringLiteral("inboxReferenceHint")), owner);
         });
         for (const auto& [suggestion, kind] : reference) {
-            listParts_.emplace_back([suggestion, kind, actions, errorOf](QWidget* owner) -> QWidget* {
+            parts.emplace_back([suggestion, kind, actions, errorOf](QWidget* owner) -> QWidget* {
                 return new AiInboxTile(*suggestion, kind, false, false, errorOf(suggestion->id),
                                        actions(*suggestion, false), owner);
             });

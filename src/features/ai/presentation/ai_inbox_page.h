@@ -7,6 +7,7 @@
 
 #include "data/database/tables.h"
 #include "features/ai/domain/ai_ordered_map.h"
+#include "shared/controls/incremental_list.h"
 #include "shell/controls/app_help_icon_button.h"
 
 #include <QCoroTask>
@@ -85,11 +86,10 @@ private:
     QCoro::Task<void> runBatch(Batch batch);
     void render();
     QWidget* buildAppBar();
-    QWidget* buildSections(QWidget* parent);
-    // The list's parts are built in order as scrolling nears the end: a work
-    // may hold thousands of pending suggestions.
-    void buildListParts(int count);
-    void buildListPartsNearView();
+    // The list's parts are made as scrolling nears them: a work may hold
+    // thousands of pending suggestions.
+    QWidget* buildSections(QWidget* parent, QVBoxLayout*& listLayout,
+                           std::vector<controls::IncrementalList::Row>& parts);
     void updateChrome();
     void spawn(QCoro::Task<void> task, const char* what);
 
@@ -107,10 +107,7 @@ private:
     QLabel* title_ = nullptr;
     QToolButton* selectButton_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QVBoxLayout* listLayout_ = nullptr;
-    std::vector<std::function<QWidget*(QWidget* list)>> listParts_;
-    int builtListParts_ = 0;
-    int restoreScroll_ = 0;
+    controls::IncrementalList* list_ = nullptr;
     QWidget* batchRow_ = nullptr;
     QPushButton* ignoreSelected_ = nullptr;
     QPushButton* acceptSelected_ = nullptr;

@@ -35,6 +35,10 @@ using database::AiAnalysisRun;
 const QString kHistoryTag = QStringLiteral("[AnalysisHistory] ");
 // Free space below the last tile, so the floating button never covers it.
 constexpr int kListBottomSpace = 88;
+// The tiles made with the list, more than a tall window shows, and those added
+// whenever scrolling comes within a view's height of the end.
+constexpr int kFirstTiles = 24;
+constexpr int kMoreTiles = 24;
 
 QLabel* historyLabel(const QString& text, const char* style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -209,6 +213,7 @@ AnalysisHistoryPage::AnalysisHistoryPage(AnalysisHistoryPageInputs inputs, QWidg
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     layout->addWidget(scroll_, 1);
+    tiles_ = new controls::IncrementalList(scroll_, kFirstTiles, kMoreTiles);
 
     rollbackButton_ = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::undo, QPalette::ButtonText),
                                       l10n::textOf(QStringLiteral("historyRollbackSelected")), this);
@@ -405,6 +410,8 @@ void AnalysisHistoryPage::updateChrome() {
 void AnalysisHistoryPage::render() {
     updateChrome();
     QWidget* body = nullptr;
+    QVBoxLayout* listLayout = nullptr;
+    std::vector<controls::IncrementalList::Row> tiles;
     if (loading_) {
         body = new QWidget;
         auto* layout = new QVBoxLayout(body);
@@ -421,26 +428,32 @@ void AnalysisHistoryPage::render() {
     } else if (runs_.empty()) {
         body = emptyState(nullptr);
     } else {
-        body = buildList();
+        body = buildList(listLayout, tiles);
     }
+    tiles_->replace(listLayout, std::move(tiles));
     // The old body may be the sender of the tap that led here.
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     scroll_->setWidget(body);
 }
 
-QWidget* AnalysisHistoryPage::buildList() {
+QWidget* AnalysisHistoryPage::buildList(QVBoxLayout*& listLayout, std::vector<controls::IncrementalList::Row>& tiles) {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("analysis-history-list"));
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(16, 8, 16, inputs_.embedded ? 8 : kListBottomSpace);
-    layout->setSpacing(8);
-    layout->addWidget(summaryCard(runs_, list));
+    listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(16, 8, 16, inputs_.embedded ? 8 : kListBottomSpace);
+    listLayout->setSpacing(8);
+    listLayout->addWidget(summaryCard(runs_, list));
+    listLayout->addStretch(1);
+    // The tiles read the page's state when they are made; a change of it
+    // renders the list anew.
+    tiles.reserve(runs_.size());
     for (const AiAnalysisRun& run : runs_) {
-        const QString id = run.id;
-        layout->addWidget(new AnalysisRunTile(run, selection_.contains(id), selectionMode_,
-                                              [this, id] { spawn(handleTap(id), "tap"); }, list));
+        tiles.emplace_back([this, run](QWidget* owner) -> QWidget* {
+            const QString id = run.id;
+            return new AnalysisRunTile(run, selection_.contains(id), selectionMode_,
+                                       [this, id] { spawn(handleTap(id), "tap"); }, owner);
+        });
     }
-    layout->addStretch(1);
     return list;
 }
 

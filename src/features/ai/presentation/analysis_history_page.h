@@ -6,6 +6,7 @@
 // workbench (its selection button alone on top).
 
 #include "data/database/tables.h"
+#include "shared/controls/incremental_list.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -20,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+class QVBoxLayout;
 
 namespace quillory::ai {
 
@@ -71,7 +73,8 @@ private:
     QCoro::Task<void> load(int generation);
     void render();
     QWidget* buildAppBar();
-    QWidget* buildList();
+    // The tiles are made as scrolling nears them: a work may keep hundreds of runs.
+    QWidget* buildList(QVBoxLayout*& listLayout, std::vector<controls::IncrementalList::Row>& tiles);
     void updateChrome();
     void placeFloatingButton();
     void spawn(QCoro::Task<void> task, const char* what);
@@ -88,6 +91,7 @@ private:
     QLabel* title_ = nullptr;
     QToolButton* selectButton_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    controls::IncrementalList* tiles_ = nullptr;
     QPushButton* rollbackButton_ = nullptr;
 };
 

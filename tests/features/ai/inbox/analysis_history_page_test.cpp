@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -379,6 +381,33 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QCOMPARE(history::normalizeReasonCode(code), normalised);
         QCOMPARE(history::reasonLabel(normalised), label);
+    }
+
+    void aLongHistoryMakesItsTilesAsScrollingReachesThem() {
+        HistoryRig rig;
+        QStringList newestFirst;
+        for (int index = 0; index < 60; ++index) newestFirst.prepend(rig.wholeBook(WholeBookAnalysisRunStatus::completed));
+        AnalysisHistoryPage& page = rig.open();
+        QTest::qWait(50);
+        const qsizetype first = page.findChildren<AnalysisRunTile*>().size();
+        QVERIFY2(first < 60, qPrintable(QString::number(first)));
+        auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("analysis-history-body"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                return rig.tile(newestFirst.last()) != nullptr;
+            }(),
+            5000);
+        QStringList shown;
+        for (const AnalysisRunTile* tile : page.findChildren<AnalysisRunTile*>()) shown << tile->runId();
+        QCOMPARE(shown, newestFirst);
+        // A tap far down the list keeps every tile and the place it was scrolled to.
+        const int scrolled = scroll->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        page.setSelectionMode(true);
+        run(page.handleTap(newestFirst.last()));
+        QTRY_COMPARE(page.findChildren<AnalysisRunTile*>().size(), qsizetype(60));
+        QTRY_COMPARE(scroll->verticalScrollBar()->value(), scrolled);
     }
 
     void embeddedShowsNoTitle() {
