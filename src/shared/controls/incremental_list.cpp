@@ -26,8 +26,14 @@ void IncrementalList::replace(QVBoxLayout* layout, std::vector<Row> rows) {
     restoreTo_ = 0;
     if (layout == nullptr) return;
     make(std::max(kept, firstRows_));
-    // Restored as the new list's range grows back, once it is in the scroll area.
+    // Restored once the new list is in the scroll area, which starts it at the
+    // top: at the next turn if its range is already as long (no range change
+    // follows then), else as the range grows back.
     restoreTo_ = kept > 0 ? scrolled : 0;
+    if (restoreTo_ > 0) {
+        QMetaObject::invokeMethod(
+            this, [this] { restoreScroll(scroll_->verticalScrollBar()->maximum()); }, Qt::QueuedConnection);
+    }
 }
 
 void IncrementalList::make(int count) {

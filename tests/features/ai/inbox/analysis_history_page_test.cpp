@@ -391,6 +391,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         const qsizetype first = page.findChildren<AnalysisRunTile*>().size();
         QVERIFY2(first < 60, qPrintable(QString::number(first)));
+        page.setSelectionMode(true);
         auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("analysis-history-body"));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -404,7 +405,6 @@ private Q_SLOTS:
         // A tap far down the list keeps every tile and the place it was scrolled to.
         const int scrolled = scroll->verticalScrollBar()->value();
         QVERIFY(scrolled > 0);
-        page.setSelectionMode(true);
         run(page.handleTap(newestFirst.last()));
         QTRY_COMPARE(page.findChildren<AnalysisRunTile*>().size(), qsizetype(60));
         QTRY_COMPARE(scroll->verticalScrollBar()->value(), scrolled);
