@@ -10,6 +10,7 @@
 #include "app/modular/modules/desktop_app_module.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/library_route_arguments.h"
+#include "features/library/presentation/library_graph_page.h"
 #include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/settings_app_module.h"
 #include "platform/photos/online_photo_search.h"
@@ -153,6 +154,28 @@ private Q_SLOTS:
                 QVERIFY2(views->contributionFor(QString::fromLatin1(kind)) != nullptr, kind);
             }
         }
+        quillory::test::run(registry->dispose());
+    }
+
+    // The design graph page reaches the story and the outline's node summary
+    // only over a story workspace.
+    void theGraphPageServices_data() {
+        QTest::addColumn<bool>("documentStore");
+        QTest::newRow("workspace") << true;
+        QTest::newRow("no document store") << false;
+    }
+    void theGraphPageServices() {
+        QFETCH(bool, documentStore);
+        FreshProductProfile profile;
+        auto registry = shellRegistry(profile);
+        LibraryAppModule::DocumentStoreFactory noStore = [] { return std::shared_ptr<story::ChapterDocumentStore>(); };
+        LibraryAppModule library(documentStore ? LibraryAppModule::DocumentStoreFactory() : noStore);
+        quillory::test::run(library.registerServices(*registry));
+        library::LibraryGraphPageInputs inputs;
+        fillLibraryGraphPageServices(*registry, inputs);
+        QCOMPARE(inputs.repository != nullptr, documentStore);
+        QCOMPARE(bool(inputs.ai.summarizeNode), documentStore);
+        QCOMPARE(bool(inputs.ai.runSummarySync), documentStore);
         quillory::test::run(registry->dispose());
     }
 

@@ -1,14 +1,19 @@
 // The story design pages a user reaches by their routes, walked in the real
 // product over the sample novel: one relationship lane of its bond graph,
-// the lane's relationship fields and one of its events. Every step keeps a
-// picture in "screenshots/tour-design" and checks that each visible button
-// can be read.
+// the lane's relationship fields and one of its events, then, signed in, the
+// upward summary of a stage from its outline page up to the check before the
+// run. Every step keeps a picture in "screenshots/tour-design" and checks
+// that each visible button can be read.
 
 #include "test_registry.h"
 
+#include "open_panel.h"
 #include "task_runner.h"
 #include "tour_fixture.h"
 
+#include "core/json.h"
+#include "features/library/presentation/library_graph_detail_body.h"
+#include "features/library/presentation/library_graph_page.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
@@ -18,6 +23,8 @@
 #include "features/story_bible/presentation/library_bond_event_list.h"
 #include "features/story_bible/presentation/library_bond_events_page.h"
 #include "features/story_bible/presentation/library_bond_relationship_edit_page.h"
+#include "features/user/application/user_session_controller.h"
+#include "shell/app_panel.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -31,7 +38,7 @@ class StoryDesignTourTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void walksTheBondLanePagesOfTheSampleNovel() {
+    void walksTheDesignPagesOfTheSampleNovel() {
         product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour-design/"));
         test::TourProduct& product = *product_;
         product.start();
@@ -126,6 +133,45 @@ private Q_SLOTS:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(window, QStringLiteral("13-bond-event-edit-by-route"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        // Signed in, a stage's Summarize on the outline page checks the run
+        // before anything is sent; cancelling there sends nothing.
+        product.root().registry()->get<user::UserSessionController>()->applyTokenRefresh(
+            QStringLiteral("tour-jwt"), json::Json{{"id", "tour-author"}, {"nickname", "林晚"}});
+        QString outlineId;
+        for (const database::StoryGraph& graph : test::run(stories.graphs().listGraphs(sampleId))) {
+            if (graph.kind == u"rhythm_tree") outlineId = graph.id;
+        }
+        QVERIFY2(!outlineId.isEmpty(), "the sample novel has a story outline");
+        product.root().router()->push(QStringLiteral("/library/work/%1/graph/%2").arg(sampleId, outlineId));
+        library::LibraryGraphPage* graphPage = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (graphPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
+                graphPage->body()->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
+                graphPage->body()->rhythmWorkspace()->isOutlineStateReady(),
+            30000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString stageId;
+        for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
+            if (node.nodeType == u"rhythm_major" && stageId.isEmpty()) stageId = node.id;
+        }
+        QVERIFY2(!stageId.isEmpty(), "the outline has a stage");
+        graphPage->body()->rhythmWorkspace()->openNodeReader(stageId);
+        QAbstractButton* summarize = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (summarize = product.find<QAbstractButton>(QStringLiteral("rhythm-detail-summarize"))) != nullptr, 15000);
+        QTest::mouseClick(summarize, Qt::LeftButton);
+        QWidget* preflight = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (preflight = product.find<QWidget>(QStringLiteral("rhythm-node-summary-preflight"))) != nullptr, 15000);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr &&
+                    layer->findChild<QWidget*>(QStringLiteral("rhythm-node-summary-preflight")) != nullptr);
+        QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+        seen = product.step(window, QStringLiteral("14-rhythm-node-summary-preflight"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(preflight->findChild<QAbstractButton*>(QStringLiteral("rhythm-summary-cancel")), Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
     void cleanup() {

@@ -18,6 +18,8 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/story_graph_view_registry.h"
+#include "features/story/presentation/rhythm_node_reader_sheet.h"
+#include "features/story/presentation/rhythm_tree_workspace.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "platform/photos/picture_gallery_saver.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -339,6 +342,56 @@ private Q_SLOTS:
             refused = error.message() == LibraryGraphPage::kAiDisabledMessage;
         }
         QCOMPARE(refused, !aiOn);
+    }
+
+    // The node reader's Summarize runs the page's summary of its node over
+    // the page; a new summary shows the outline read again.
+    void theReadersSummarizeRunsThePagesSummary_data() {
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<bool>("summarised");
+        QTest::newRow("a new summary") << true << true;
+        QTest::newRow("none") << true << false;
+        QTest::newRow("not given") << false << false;
+    }
+    void theReadersSummarizeRunsThePagesSummary() {
+        QFETCH(bool, given);
+        QFETCH(bool, summarised);
+        GraphSpace space;
+        QStringList asked;
+        QWidget* shownOver = nullptr;
+        auto page = space.shownOutline([&asked, &shownOver, given, summarised](LibraryGraphPageInputs& inputs) {
+            if (!given) return;
+            inputs.ai.summarizeNode = [&asked, &shownOver, summarised](
+                                          QWidget* context, QString workId,
+                                          story::RhythmTreeOutlineNode node) -> QCoro::Task<std::optional<QString>> {
+                asked << workId + QStringLiteral(":") + node.id();
+                shownOver = context;
+                std::optional<QString> summary;
+                if (summarised) summary = QStringLiteral("灯塔看守人第一次点亮了灯。");
+                co_return summary;
+            };
+        });
+        QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
+        QString beat;
+        for (const database::StoryGraphNode& node : page->body()->bundle()->nodes) {
+            if (node.nodeType == QStringLiteral("rhythm_minor")) beat = node.id;
+        }
+        page->body()->rhythmWorkspace()->openNodeReader(beat);
+        app::AppPanelLayer* layer = test::waitForOpenPanel(*page);
+        QVERIFY(layer != nullptr);
+        story::RhythmNodeReaderSheet* reader = nullptr;
+        QTRY_VERIFY((reader = layer->findChild<story::RhythmNodeReaderSheet*>()) != nullptr);
+        auto* summarize = reader->findChild<QPushButton*>(QStringLiteral("rhythm-detail-summarize"));
+        QCOMPARE(summarize != nullptr, given);
+        if (!given) return;
+        const std::shared_ptr<const story::StoryGraphBundle> before = page->body()->bundle();
+        QSignalSpy settled(reader, &story::RhythmNodeReaderSheet::settled);
+        QTest::mouseClick(summarize, Qt::LeftButton);
+        QTRY_COMPARE(settled.count(), 1);
+        QCOMPARE(asked, QStringList{space.workId + QStringLiteral(":") + beat});
+        QCOMPARE(shownOver, page.get());
+        QCOMPARE(page->body()->bundle() != before, summarised);
+        if (summarised) QCOMPARE(reader->node().summary, QStringLiteral("灯塔看守人第一次点亮了灯。"));
     }
 
     void theAncestorOffer_data() {

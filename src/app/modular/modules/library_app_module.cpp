@@ -6,6 +6,7 @@
 #include "app/modular/modules/library_analysis_history_route.h"
 #include "app/modular/modules/library_bond_routes.h"
 #include "app/modular/modules/library_route_arguments.h"
+#include "app/modular/modules/rhythm_node_summary_opener.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
@@ -701,6 +702,7 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
         inputs.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
         if (inputs.repository) inputs.ai.runSummarySync = librarySummarySync(db, inputs.repository, toasts);
     }
+    inputs.ai.summarizeNode = rhythmNodeSummaryOpener(registry);
     // The whole-book analysis flow is not registered yet, so its entry is left out.
     inputs.ai.openAiInbox = [](QWidget* context, QString workId) { return showAiInboxPage(context, std::move(workId)); };
     inputs.ai.openAnalysisHistory = [](QWidget* context, QString workId) {

@@ -52,7 +52,7 @@ std::function<QCoro::Task<void>(QString chapterId)> libraryChapterAnalysisPanel(
 
 // The services of a design graph page on its route or in a desktop panel:
 // the story repository, preferences, view registry, picture gallery, share,
-// notices and the AI switch.
+// notices, the AI switch and the AI flows the page's menu and outline reach.
 void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::LibraryGraphPageInputs& inputs);
 
 // The foreshadowing board's services for a work: the story repository, the

@@ -19,16 +19,15 @@
 
 namespace quillory::app {
 
-RhythmNodeSummaryOpener rhythmNodeSummaryOpener(AppServiceRegistry& registry, QString workId,
-                                                std::function<QWidget*()> anchor) {
+RhythmNodeSummaryOpener rhythmNodeSummaryOpener(AppServiceRegistry& registry) {
     const std::shared_ptr<story::StoryWorkspaceRepository> workspace =
         registry.find<story::StoryWorkspaceRepository>();
     if (!workspace) return {};
     const std::shared_ptr<const AppToastService> toasts = registry.find<AppToastService>();
     std::shared_ptr<story::StoryRepository> stories = workspace->storyRepository();
     std::shared_ptr<database::AppDatabase> db = workspace->database();
-    return [stories, db, toasts, workId, anchor](story::RhythmTreeOutlineNode node) {
-        const QPointer<QWidget> page(anchor ? anchor() : nullptr);
+    return [stories, db, toasts](QWidget* context, QString workId, story::RhythmTreeOutlineNode node) {
+        const QPointer<QWidget> page(context);
         ai::RhythmNodeSummaryFlowServices services;
         services.db = db;
         services.clock = &SystemClock::instance();
@@ -49,7 +48,7 @@ RhythmNodeSummaryOpener rhythmNodeSummaryOpener(AppServiceRegistry& registry, QS
             ai::aiBillingSettlementProvider().settle(billing);
         };
         return ai::showRhythmNodeSummaryFlow(ai::aiAccessTokenReaderProvider(), page.data(), std::move(node),
-                                             std::move(onBilling), *stories, workId, std::move(services));
+                                             std::move(onBilling), *stories, std::move(workId), std::move(services));
     };
 }
 

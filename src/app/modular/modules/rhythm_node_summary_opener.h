@@ -18,9 +18,10 @@ namespace quillory::app {
 class AppServiceRegistry;
 
 // The node's new summary, or nothing; the page refreshes its rhythm data on
-// a summary. Empty without a story workspace.
-using RhythmNodeSummaryOpener = std::function<QCoro::Task<std::optional<QString>>(story::RhythmTreeOutlineNode node)>;
-RhythmNodeSummaryOpener rhythmNodeSummaryOpener(AppServiceRegistry& registry, QString workId,
-                                                std::function<QWidget*()> anchor);
+// a summary. The services are found once; each request names the page it
+// shows over and the work. Empty without a story workspace.
+using RhythmNodeSummaryOpener =
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString workId, story::RhythmTreeOutlineNode node)>;
+RhythmNodeSummaryOpener rhythmNodeSummaryOpener(AppServiceRegistry& registry);
 
 }  // namespace quillory::app

@@ -12,6 +12,7 @@
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/whole_book_analysis_metrics.h"
+#include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository.h"
 
 #include <QSet>
@@ -56,7 +57,11 @@ struct RhythmNodeAnalysisRunner::Pass {
     QString runId;
     std::unique_ptr<RhythmSummaryComposer> composer;
     RhythmNodeAnalysisOutcome outcome;
+    // Loaded once; each write updates it in place rather than loading the
+    // whole tree again.
     RhythmHierarchy hierarchy;
+    // The summaries this run wrote, by node id: the outline keeps the ones it was loaded with.
+    QHash<QString, QString> written;
     std::vector<RhythmTreeOutlineNode> nodes;
 
     void report(const RhythmTreeOutlineNode& node, int index, const QString& message) const {
@@ -163,9 +168,27 @@ QCoro::Task<void> RhythmNodeAnalysisRunner::runNodes(Pass& pass) {
         }
         const RhythmTreeOutlineNode* latest =
             pass.hierarchy.outline ? pass.hierarchy.outline->node(pass.nodes[i].id()) : nullptr;
-        const RhythmTreeOutlineNode node = latest != nullptr ? *latest : pass.nodes[i];
+        RhythmTreeOutlineNode node = latest != nullptr ? *latest : pass.nodes[i];
+        co_await refreshTurn(pass, node);
         co_await summarise(pass, node, int(i) + 1);
     }
+}
+
+QCoro::Task<void> RhythmNodeAnalysisRunner::refreshTurn(Pass& pass, RhythmTreeOutlineNode& node) {
+    for (RhythmTreeOutlineNode& child : node.children) {
+        if (const auto written = pass.written.constFind(child.id()); written != pass.written.cend()) {
+            child.summary = *written;
+        }
+    }
+    const auto found = pass.hierarchy.blocksByNodeId.constFind(node.id());
+    if (found == pass.hierarchy.blocksByNodeId.cend()) co_return;
+    // Someone else may have written it since the load; a block gone since
+    // is left to the write's own check.
+    QCoro::Task<std::optional<StoryBlock>> reading = stories_.blocks().getBlock(found->id);
+    const std::optional<StoryBlock> stored = co_await reading;
+    if (!stored) co_return;
+    pass.hierarchy.blocksByNodeId.insert(node.id(), *stored);
+    node.summary = stored->summary;
 }
 
 QCoro::Task<void> RhythmNodeAnalysisRunner::summarise(Pass& pass, const RhythmTreeOutlineNode& node, int index) {
@@ -205,12 +228,13 @@ QCoro::Task<void> RhythmNodeAnalysisRunner::summarise(Pass& pass, const RhythmTr
 
     std::exception_ptr failure;
     int length = 0;
+    QString summary;
     try {
         std::function<void()> countCall = [&outcome] { ++outcome.calls; };
         const SummaryLadderGeneration generation =
             co_await pass.composer->generate(inputs.inputs, level, std::move(countCall), target, node.title);
         if (text::isBlank(generation.summary)) throw StateError(QStringLiteral("模型未返回可用摘要"));
-        const QString summary = trimSummaryToBudget(generation.summary, spec.budgetChars).text;
+        summary = trimSummaryToBudget(generation.summary, spec.budgetChars).text;
         length = int(summary.size());
         const story::SummaryTargetSnapshot fresh =
             co_await stories_.readSummaryTarget(pass.preflight.graphId, block.id, pass.preflight.workId);
@@ -266,7 +290,11 @@ QCoro::Task<void> RhythmNodeAnalysisRunner::summarise(Pass& pass, const RhythmTr
         co_await runs_.addItem(skipped);
         co_return;
     }
-    pass.hierarchy = co_await reader_.load(pass.preflight.workId);
+    // The written row as stored, so later nodes see its summary and fingerprint.
+    QCoro::Task<std::optional<StoryBlock>> reading = stories_.blocks().getBlock(block.id);
+    const std::optional<StoryBlock> stored = co_await reading;
+    if (stored) pass.hierarchy.blocksByNodeId.insert(node.id(), *stored);
+    pass.written.insert(node.id(), summary);
     ++outcome.written;
     pass.report(node, index, u"已写入「"_qs + node.title + u"」（"_qs + QString::number(length) + u" 字）"_qs);
 }

@@ -61,6 +61,9 @@ private:
     struct Pass;
 
     QCoro::Task<void> runNodes(Pass& pass);
+    // The node as it stands when its turn comes: its block read again, its
+    // children with the summaries this run wrote.
+    QCoro::Task<void> refreshTurn(Pass& pass, story::RhythmTreeOutlineNode& node);
     QCoro::Task<void> summarise(Pass& pass, const story::RhythmTreeOutlineNode& node, int index);
     QCoro::Task<void> skip(Pass& pass, QString targetId, QString title, QString reason);
 

@@ -31,6 +31,20 @@ namespace {
 const QString kGraphBodyTag = QStringLiteral("library-graph-body");
 QString outlineKindText() { return story::storyDesignGraphKindText(story::StoryDesignGraphKind::rhythm); }
 
+// A new summary changed the outline's rows: the body shows them again.
+QCoro::Task<std::optional<QString>> summarizeAndReload(
+    QPointer<LibraryGraphDetailBody> self,
+    std::function<QCoro::Task<std::optional<QString>>(story::RhythmTreeOutlineNode)> summarize,
+    story::RhythmTreeOutlineNode node) {
+    QCoro::Task<std::optional<QString>> running = summarize(std::move(node));
+    const std::optional<QString> summary = co_await running;
+    if (summary && !self.isNull()) {
+        QCoro::Task<void> reloading = self->reload();
+        co_await reloading;
+    }
+    co_return summary;
+}
+
 }  // namespace
 
 LibraryGraphDetailBody::LibraryGraphDetailBody(LibraryGraphDetailBodyInputs inputs, QWidget* parent)
@@ -245,6 +259,11 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
         QCoro::Task<bool> running = self->runRhythmMutation(std::move(update));
         co_return co_await running;
     };
+    if (inputs_.onSummarizeNode) {
+        inputs.onSummarizeNode = [self, summarize = inputs_.onSummarizeNode](story::RhythmTreeOutlineNode node) {
+            return summarizeAndReload(self, summarize, std::move(node));
+        };
+    }
     return inputs;
 }
 

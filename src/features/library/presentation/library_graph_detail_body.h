@@ -68,6 +68,8 @@ struct LibraryGraphDetailBodyInputs {
     // An AI summary synchronisation from a target; given only while AI is on.
     std::function<QCoro::Task<story::SummaryBatchResult>(QString targetId, story::SummaryPropagationIntent intent)>
         onRunSummarySync;
+    // The upward summary of one outline node: its new summary, or none.
+    std::function<QCoro::Task<std::optional<QString>>(story::RhythmTreeOutlineNode node)> onSummarizeNode;
     // Offers to review the ancestors of an accepted change (a graph node id or a chapter id).
     std::function<QCoro::Task<void>(QString targetId)> onOfferAncestorReview;
     // Where exported pictures go, and the system's share facility.

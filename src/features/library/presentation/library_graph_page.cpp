@@ -120,6 +120,12 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
         QCoro::Task<void> offering = self->offerChapterAncestorReview(std::move(targetId));
         co_await offering;
     };
+    if (const auto summarize = inputs_.ai.summarizeNode) {
+        // The flow reads the AI switch and the sign-in itself.
+        body.onSummarizeNode = [self, summarize, workId = inputs_.workId](story::RhythmTreeOutlineNode node) {
+            return summarize(self.data(), workId, std::move(node));
+        };
+    }
     rebuild();
     body_ = new LibraryGraphDetailBody(std::move(body));
     handOutSummarySync();

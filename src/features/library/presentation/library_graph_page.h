@@ -6,6 +6,7 @@
 // title and a close button.
 
 #include "features/library/presentation/library_work_detail_content.h"
+#include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/domain/summary_sync_plan.h"
 #include "shell/app_toast_service.h"
 
@@ -57,6 +58,11 @@ struct LibraryGraphPageAiServices {
     std::function<QCoro::Task<story::SummaryBatchResult>(QWidget* context, QString sourceId, QString graphId,
                                                          story::SummaryPropagationIntent intent, QString workId)>
         runSummarySync;
+    // The upward summary of one outline node over context: the node's new
+    // summary, or none. Without it the node reader offers no Summarize.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString workId,
+                                                      story::RhythmTreeOutlineNode node)>
+        summarizeNode;
 };
 
 struct LibraryGraphPageInputs {

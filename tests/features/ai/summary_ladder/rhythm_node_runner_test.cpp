@@ -121,7 +121,7 @@ private Q_SLOTS:
             *RhythmNodeInputReader(hierarchy).currentFingerprint(*hierarchy.outline->node(space.nodes[u"b"_qs]));
         std::optional<QCoro::Task<void>> edit;
         if (change == u"fresh") {
-            // Queued while a is generated, so the reload after a's write sees it.
+            // Queued while a is generated, so b's turn reads it.
             space.onProgress = [&](const RhythmNodeAnalysisProgress& step) {
                 if (step.index != 1 || edit) return;
                 Json payload = space.payloadOf(u"b"_qs);
