@@ -235,6 +235,9 @@ private Q_SLOTS:
         space.createWork();
         QStringList log;
         run(addBothAfterABusyTransaction(space, log));
+        // The places follow the order the additions were asked for; which of
+        // the two callers resumes first is the event loop's choice.
+        log.sort();
         QCOMPARE(log, (QStringList{"a 0", "b 1"}));
         QCOMPARE(space.work(kWork).chapterCount, 2);
     }
