@@ -41,6 +41,37 @@ QStringList firstNumbers(int count) {
     return numbers;
 }
 
+// A 300 x 400 scroll area showing a list of 200 rows through the feeder.
+struct ShownList {
+    QScrollArea scroll;
+    IncrementalList feeder{&scroll, 24, 24};
+    QVBoxLayout* layout = nullptr;
+
+    ShownList() {
+        scroll.setWidgetResizable(true);
+        scroll.resize(300, 400);
+        put(200);
+        scroll.show();
+    }
+    // A new list of `count` rows in the place of the shown one.
+    void put(int count) {
+        std::vector<IncrementalList::Row> rows;
+        QWidget* list = listOf(count, layout, rows);
+        feeder.replace(layout, std::move(rows));
+        delete scroll.takeWidget();
+        scroll.setWidget(list);
+    }
+    // Scrolls to the end until at least `rows` are made.
+    bool scrollUntil(int rows) {
+        return QTest::qWaitFor(
+            [&] {
+                scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+                return feeder.madeRows() >= rows;
+            },
+            5000);
+    }
+};
+
 }  // namespace
 
 class IncrementalListTest : public QObject {
@@ -48,75 +79,40 @@ class IncrementalListTest : public QObject {
 
 private Q_SLOTS:
     void rowsAreMadeAsScrollingReachesThem() {
-        QScrollArea scroll;
-        scroll.setWidgetResizable(true);
-        scroll.resize(300, 400);
-        IncrementalList feeder(&scroll, 24, 24);
-        QVBoxLayout* layout = nullptr;
-        std::vector<IncrementalList::Row> rows;
-        QWidget* list = listOf(200, layout, rows);
-        feeder.replace(layout, std::move(rows));
-        scroll.setWidget(list);
-        scroll.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        ShownList shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.scroll));
         QTest::qWait(50);
         // The first rows fill well past the view; none beyond are made unasked.
-        QCOMPARE(rowTexts(scroll), firstNumbers(24));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
-                return feeder.madeRows() == 200;
-            }(),
-            5000);
+        QCOMPARE(rowTexts(shown.scroll), firstNumbers(24));
+        QVERIFY(shown.scrollUntil(200));
         // In order, each once, before the closing stretch.
-        QCOMPARE(rowTexts(scroll), firstNumbers(200));
-        QCOMPARE(layout->count(), 201);
-        QVERIFY(layout->itemAt(200)->spacerItem() != nullptr);
+        QCOMPARE(rowTexts(shown.scroll), firstNumbers(200));
+        QCOMPARE(shown.layout->count(), 201);
+        QVERIFY(shown.layout->itemAt(200)->spacerItem() != nullptr);
     }
 
     void aListInAnothersPlaceKeepsItsRowsAndItsPlace() {
-        QScrollArea scroll;
-        scroll.setWidgetResizable(true);
-        scroll.resize(300, 400);
-        IncrementalList feeder(&scroll, 24, 24);
-        QVBoxLayout* layout = nullptr;
-        std::vector<IncrementalList::Row> rows;
-        QWidget* list = listOf(200, layout, rows);
-        feeder.replace(layout, std::move(rows));
-        scroll.setWidget(list);
-        scroll.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
-                return feeder.madeRows() >= 72;
-            }(),
-            5000);
-        const int made = feeder.madeRows();
-        const int scrolled = scroll.verticalScrollBar()->value();
+        ShownList shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.scroll));
+        QVERIFY(shown.scrollUntil(72));
+        const int made = shown.feeder.madeRows();
+        const int scrolled = shown.scroll.verticalScrollBar()->value();
         QVERIFY(scrolled > 0);
 
-        std::vector<IncrementalList::Row> again;
-        QWidget* next = listOf(200, layout, again);
-        feeder.replace(layout, std::move(again));
-        delete scroll.takeWidget();
-        scroll.setWidget(next);
-        QVERIFY(feeder.madeRows() >= made);
-        QTRY_COMPARE(scroll.verticalScrollBar()->value(), scrolled);
+        // As long as the old list, so no range change follows.
+        shown.put(200);
+        QVERIFY(shown.feeder.madeRows() >= made);
+        QTRY_COMPARE(shown.scroll.verticalScrollBar()->value(), scrolled);
 
         // After a state page in between, a new list starts from its top.
-        feeder.replace(nullptr, {});
-        delete scroll.takeWidget();
-        scroll.setWidget(new QLabel(QStringLiteral("loading")));
+        shown.feeder.replace(nullptr, {});
+        delete shown.scroll.takeWidget();
+        shown.scroll.setWidget(new QLabel(QStringLiteral("loading")));
         QTest::qWait(20);
-        std::vector<IncrementalList::Row> fresh;
-        QWidget* last = listOf(200, layout, fresh);
-        feeder.replace(layout, std::move(fresh));
-        delete scroll.takeWidget();
-        scroll.setWidget(last);
+        shown.put(200);
         QTest::qWait(50);
-        QCOMPARE(feeder.madeRows(), 24);
-        QCOMPARE(scroll.verticalScrollBar()->value(), 0);
+        QCOMPARE(shown.feeder.madeRows(), 24);
+        QCOMPARE(shown.scroll.verticalScrollBar()->value(), 0);
     }
 };
 
