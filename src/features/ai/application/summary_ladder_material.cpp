@@ -1,10 +1,10 @@
 #include "features/ai/application/summary_ladder_material.h"
 
 #include "core/json.h"
+#include "core/json_members.h"
 #include "core/text.h"
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 #include "features/ai/data/rhythm_summary_composer.h"
-#include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/story/data/chapter_card_store.h"
 
 #include <algorithm>
@@ -22,6 +22,9 @@ using story::RhythmTreeOutlineNode;
 
 constexpr int kSlmMaxChapterFacts = 6;
 constexpr qsizetype kSlmMaxFactStatement = 70;
+constexpr std::string_view kSlmFingerprintKey = "summaryFingerprint";
+constexpr std::string_view kSlmOpenThreadsKey = "arcOpenThreads";
+constexpr std::string_view kSlmFactCandidatesKey = "bookFactCandidates";
 
 RhythmTreeOutlineLevel slmOutlineLevelOf(SummaryLadderLevel level) {
     switch (level) {
@@ -87,9 +90,11 @@ const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& 
     auto found = payloads_.find(node.id());
     if (found == payloads_.end()) {
         const auto block = hierarchy_.blocksByNodeId.constFind(node.id());
-        json::Json payload = block == hierarchy_.blocksByNodeId.cend()
-                                 ? json::Json::object()
-                                 : WholeBookAnalysisRepository::decodeJson(block->payloadJson);
+        std::optional<json::Json> members;
+        if (block != hierarchy_.blocksByNodeId.cend()) {
+            members = json::parseMembers(block->payloadJson, {kSlmFingerprintKey, kSlmOpenThreadsKey});
+        }
+        json::Json payload = members ? std::move(*members) : json::Json::object();
         found = payloads_.emplace(node.id(), std::move(payload)).first;
     }
     return found->second;
@@ -135,11 +140,11 @@ std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLe
     for (const RhythmTreeOutlineNode& child : node.children) {
         const json::Json& payload = payloadOf(child);
         SummaryChildInput input{.id = child.id(), .summary = child.summary};
-        if (const auto fingerprint = payload.find("summaryFingerprint");
+        if (const auto fingerprint = payload.find(kSlmFingerprintKey);
             fingerprint != payload.end() && fingerprint->is_string()) {
             input.summaryFingerprint = json::toQString(fingerprint->get<std::string>());
         }
-        if (const auto threads = payload.find("arcOpenThreads"); threads != payload.end()) {
+        if (const auto threads = payload.find(kSlmOpenThreadsKey); threads != payload.end()) {
             input.arcOpenThreads = RhythmSummaryComposer::stringList(*threads);
         }
         children.push_back(std::move(input));
@@ -147,11 +152,17 @@ std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLe
     return children;
 }
 
-SummaryNodeState SummaryLadderMaterial::classify(const StoryBlock& block, const QString& fingerprint) {
+SummaryNodeState SummaryLadderMaterial::classify(const StoryBlock& block, const QString& fingerprint,
+                                                bool* storesFactCandidates) {
     if (text::isBlank(block.summary)) return SummaryNodeState::stale;
     if (block.sourceType == u"manual") return SummaryNodeState::manualLocked;
-    const json::Json payload = WholeBookAnalysisRepository::decodeJson(block.payloadJson);
-    const auto stored = payload.find("summaryFingerprint");
+    std::vector<std::string> names;
+    const json::Json payload =
+        json::parseMembers(block.payloadJson, {kSlmFingerprintKey}, &names).value_or(json::Json::object());
+    if (storesFactCandidates != nullptr) {
+        *storesFactCandidates = std::find(names.begin(), names.end(), kSlmFactCandidatesKey) != names.end();
+    }
+    const auto stored = payload.find(kSlmFingerprintKey);
     if (stored != payload.end() && stored->is_string() && json::toQString(stored->get<std::string>()) == fingerprint) {
         return SummaryNodeState::fresh;
     }
@@ -175,9 +186,12 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
     }
     std::vector<BookFactCandidate> collected;
     for (const RhythmTreeOutlineNode& child : node.children) {
-        if (!hierarchy_.blocksByNodeId.contains(child.id())) continue;
-        const json::Json& payload = payloadOf(child);
-        const auto stored = payload.find("bookFactCandidates");
+        const auto block = hierarchy_.blocksByNodeId.constFind(child.id());
+        if (block == hierarchy_.blocksByNodeId.cend()) continue;
+        // Read once per node: the candidates are most of a payload.
+        const json::Json payload =
+            json::parseMembers(block->payloadJson, {kSlmFactCandidatesKey}).value_or(json::Json::object());
+        const auto stored = payload.find(kSlmFactCandidatesKey);
         if (stored == payload.end() || !stored->is_array()) continue;
         for (const json::Json& element : *stored) {
             if (std::optional<BookFactCandidate> candidate = bookFactCandidateFromJson(element)) {

@@ -46,7 +46,10 @@ public:
     // Beats: the chapters of the range that exist, ascending; stages and the
     // book: their outline children in order.
     std::vector<SummaryChildInput> childrenOf(SummaryLadderLevel level, const story::RhythmTreeOutlineNode& node) const;
-    static SummaryNodeState classify(const database::StoryBlock& block, const QString& fingerprint);
+    // storesFactCandidates, when given, tells whether the payload holds
+    // "bookFactCandidates"; it is set once the stored fingerprint is read.
+    static SummaryNodeState classify(const database::StoryBlock& block, const QString& fingerprint,
+                                     bool* storesFactCandidates = nullptr);
     std::vector<BookFactCandidate> nodeFactCandidates(SummaryLadderLevel level,
                                                       const story::RhythmTreeOutlineNode& node) const;
 
@@ -55,8 +58,8 @@ public:
 
 private:
     const std::optional<story::ChapterFactSnapshot>& freshSnapshot(const database::StoryChapter& chapter) const;
-    // The node's block payload, decoded once: a child's is read for its
-    // material and again for its facts.
+    // The stored fingerprint and open threads of the node's block payload,
+    // decoded once.
     const json::Json& payloadOf(const story::RhythmTreeOutlineNode& node) const;
 
     const RhythmHierarchy& hierarchy_;

@@ -141,6 +141,7 @@ QCoro::Task<SummaryLadderOutcome> WholeBookSummaryLadderRunner::run(QSet<int> ch
         }
         // The next level reads the summaries and payloads just written.
         pass.material.reset();
+        if (level == kWslLevels.back()) break;
         pass.hierarchy = co_await reader_->load(workId);
         if (!pass.hierarchy.outline) break;
     }
@@ -185,9 +186,9 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::visitNode(Pass& pass, const Rhyt
     const SummaryLevelSpec& spec = summaryLevelSpecs(pass.level);
     const int target = effectiveSummaryTarget(children, spec);
     const QString fingerprint = computeSummaryFingerprint(children, pass.level, target);
-    const SummaryNodeState state = SummaryLadderMaterial::classify(*block, fingerprint);
-    if (state == SummaryNodeState::fresh &&
-        WholeBookAnalysisRepository::decodeJson(block->payloadJson).contains("bookFactCandidates")) {
+    bool storesFactCandidates = false;
+    const SummaryNodeState state = SummaryLadderMaterial::classify(*block, fingerprint, &storesFactCandidates);
+    if (state == SummaryNodeState::fresh && storesFactCandidates) {
         if (pass.level == SummaryLadderLevel::book) co_await restoreFreshBookCuration(pass, node);
         ++outcome.nodesSkippedUnchanged;
         co_return;
