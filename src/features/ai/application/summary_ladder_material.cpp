@@ -63,7 +63,8 @@ QStringList slmKeyFacts(const story::ChapterFactSnapshot& snapshot) {
 
 }  // namespace
 
-SummaryLadderMaterial::SummaryLadderMaterial(const RhythmHierarchy& hierarchy) : hierarchy_(hierarchy) {
+SummaryLadderMaterial::SummaryLadderMaterial(const RhythmHierarchy& hierarchy, SummaryPayloadCache& payloads)
+    : hierarchy_(hierarchy), payloads_(payloads) {
     chapterAt_.reserve(qsizetype(hierarchy.chapters.size()));
     numberOfChapter_.reserve(qsizetype(hierarchy.chapters.size()));
     for (const StoryChapter& chapter : hierarchy.chapters) {
@@ -86,18 +87,26 @@ std::vector<const RhythmTreeOutlineNode*> SummaryLadderMaterial::nodesAtLevel(co
     return nodes;
 }
 
-const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& node) const {
-    auto found = payloads_.find(node.id());
-    if (found == payloads_.end()) {
-        const auto block = hierarchy_.blocksByNodeId.constFind(node.id());
-        std::optional<json::Json> members;
-        if (block != hierarchy_.blocksByNodeId.cend()) {
-            members = json::parseMembers(block->payloadJson, {kSlmFingerprintKey, kSlmOpenThreadsKey});
-        }
-        json::Json payload = members ? std::move(*members) : json::Json::object();
-        found = payloads_.emplace(node.id(), std::move(payload)).first;
+const SummaryPayloadCache::Entry& SummaryPayloadCache::of(const StoryBlock& block) {
+    auto found = entries_.find(block.id);
+    if (found != entries_.end() && found->second.text == block.payloadJson) return found->second;
+    std::vector<std::string> names;
+    std::optional<json::Json> members =
+        json::parseMembers(block.payloadJson, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names);
+    Entry entry{.text = block.payloadJson,
+                .members = members ? std::move(*members) : json::Json::object(),
+                .storesFactCandidates = std::find(names.begin(), names.end(), kSlmFactCandidatesKey) != names.end()};
+    if (found != entries_.end()) {
+        found->second = std::move(entry);
+        return found->second;
     }
-    return found->second;
+    return entries_.emplace(block.id, std::move(entry)).first->second;
+}
+
+const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& node) const {
+    static const json::Json kEmpty = json::Json::object();
+    const auto block = hierarchy_.blocksByNodeId.constFind(node.id());
+    return block == hierarchy_.blocksByNodeId.cend() ? kEmpty : payloads_.of(*block).members;
 }
 
 const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSnapshot(
@@ -153,15 +162,12 @@ std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLe
 }
 
 SummaryNodeState SummaryLadderMaterial::classify(const StoryBlock& block, const QString& fingerprint,
-                                                bool* storesFactCandidates) {
+                                                bool* storesFactCandidates) const {
     if (text::isBlank(block.summary)) return SummaryNodeState::stale;
     if (block.sourceType == u"manual") return SummaryNodeState::manualLocked;
-    std::vector<std::string> names;
-    const json::Json payload =
-        json::parseMembers(block.payloadJson, {kSlmFingerprintKey}, &names).value_or(json::Json::object());
-    if (storesFactCandidates != nullptr) {
-        *storesFactCandidates = std::find(names.begin(), names.end(), kSlmFactCandidatesKey) != names.end();
-    }
+    const SummaryPayloadCache::Entry& entry = payloads_.of(block);
+    if (storesFactCandidates != nullptr) *storesFactCandidates = entry.storesFactCandidates;
+    const json::Json& payload = entry.members;
     const auto stored = payload.find(kSlmFingerprintKey);
     if (stored != payload.end() && stored->is_string() && json::toQString(stored->get<std::string>()) == fingerprint) {
         return SummaryNodeState::fresh;
