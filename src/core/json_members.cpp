@@ -20,7 +20,8 @@ public:
     bool number_float(Json::number_float_t value, const std::string&) {
         return add([value] { return Json(value); });
     }
-    bool string(std::string& value) { return add([&value] { return Json(std::move(value)); }); }
+    // Copied, not moved: the lexer keeps its buffer's room for the next text.
+    bool string(std::string& value) { return add([&value] { return Json(value); }); }
     // JSON text has no binary values.
     bool binary(Json::binary_t&) { return false; }
     bool start_object(std::size_t) { return open(Json::value_t::object); }
@@ -33,7 +34,7 @@ public:
             if (names_ != nullptr) names_->push_back(name);
         }
         if (depth_ > 1 && open_.empty()) return true;
-        key_ = std::move(name);
+        key_.assign(name);
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
