@@ -194,7 +194,8 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
     for (const RhythmTreeOutlineNode& child : node.children) {
         const auto block = hierarchy_.blocksByNodeId.constFind(child.id());
         if (block == hierarchy_.blocksByNodeId.cend()) continue;
-        // Read once per node: the candidates are most of a payload.
+        // Decoded here alone: candidates are most of a payload and wanted
+        // only for a node that is written or the fresh book.
         const json::Json payload =
             json::parseMembers(block->payloadJson, {kSlmFactCandidatesKey}).value_or(json::Json::object());
         const auto stored = payload.find(kSlmFactCandidatesKey);
