@@ -56,16 +56,18 @@ void PlanFreshTree(benchmark::State& state) {
     int fresh = 0;
     for (auto _ : state) {
         fresh = 0;
-        // One material per level, as the run loads the hierarchy once per level.
+        // One material per level, as the run loads the hierarchy once per
+        // level, over the one payload cache of a run.
+        SummaryPayloadCache payloads;
         for (const SummaryLadderLevel level : {SummaryLadderLevel::beat, SummaryLadderLevel::stage, SummaryLadderLevel::book}) {
-            const SummaryLadderMaterial material(hierarchy);
+            const SummaryLadderMaterial material(hierarchy, payloads);
             for (const story::RhythmTreeOutlineNode* node : SummaryLadderMaterial::nodesAtLevel(*hierarchy.outline, level)) {
                 if (!shouldVisitSummaryRange(scope, node->startChapter, node->endChapter)) continue;
                 const std::vector<SummaryChildInput> children = material.childrenOf(level, *node);
                 const int target = effectiveSummaryTarget(children, summaryLevelSpecs(level));
                 const QString fingerprint = computeSummaryFingerprint(children, level, target);
                 const SummaryNodeState nodeState =
-                    SummaryLadderMaterial::classify(hierarchy.blocksByNodeId.value(node->id()), fingerprint);
+                    material.classify(hierarchy.blocksByNodeId.value(node->id()), fingerprint);
                 benchmark::DoNotOptimize(material.nodeFactCandidates(level, *node).size());
                 fresh += nodeState == SummaryNodeState::fresh ? 1 : 0;
             }

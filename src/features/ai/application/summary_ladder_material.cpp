@@ -1,10 +1,10 @@
 #include "features/ai/application/summary_ladder_material.h"
 
 #include "core/json.h"
+#include "core/json_members.h"
 #include "core/text.h"
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 #include "features/ai/data/rhythm_summary_composer.h"
-#include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/story/data/chapter_card_store.h"
 
 #include <algorithm>
@@ -22,6 +22,9 @@ using story::RhythmTreeOutlineNode;
 
 constexpr int kSlmMaxChapterFacts = 6;
 constexpr qsizetype kSlmMaxFactStatement = 70;
+constexpr std::string_view kSlmFingerprintKey = "summaryFingerprint";
+constexpr std::string_view kSlmOpenThreadsKey = "arcOpenThreads";
+constexpr std::string_view kSlmFactCandidatesKey = "bookFactCandidates";
 
 RhythmTreeOutlineLevel slmOutlineLevelOf(SummaryLadderLevel level) {
     switch (level) {
@@ -60,7 +63,8 @@ QStringList slmKeyFacts(const story::ChapterFactSnapshot& snapshot) {
 
 }  // namespace
 
-SummaryLadderMaterial::SummaryLadderMaterial(const RhythmHierarchy& hierarchy) : hierarchy_(hierarchy) {
+SummaryLadderMaterial::SummaryLadderMaterial(const RhythmHierarchy& hierarchy, SummaryPayloadCache& payloads)
+    : hierarchy_(hierarchy), payloads_(payloads) {
     chapterAt_.reserve(qsizetype(hierarchy.chapters.size()));
     numberOfChapter_.reserve(qsizetype(hierarchy.chapters.size()));
     for (const StoryChapter& chapter : hierarchy.chapters) {
@@ -83,16 +87,26 @@ std::vector<const RhythmTreeOutlineNode*> SummaryLadderMaterial::nodesAtLevel(co
     return nodes;
 }
 
-const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& node) const {
-    auto found = payloads_.find(node.id());
-    if (found == payloads_.end()) {
-        const auto block = hierarchy_.blocksByNodeId.constFind(node.id());
-        json::Json payload = block == hierarchy_.blocksByNodeId.cend()
-                                 ? json::Json::object()
-                                 : WholeBookAnalysisRepository::decodeJson(block->payloadJson);
-        found = payloads_.emplace(node.id(), std::move(payload)).first;
+const SummaryPayloadCache::Entry& SummaryPayloadCache::of(const StoryBlock& block) {
+    auto found = entries_.find(block.id);
+    if (found != entries_.end() && found->second.text == block.payloadJson) return found->second;
+    std::vector<std::string> names;
+    std::optional<json::Json> members =
+        json::parseMembers(block.payloadJson, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names);
+    Entry entry{.text = block.payloadJson,
+                .members = members ? std::move(*members) : json::Json::object(),
+                .storesFactCandidates = std::find(names.begin(), names.end(), kSlmFactCandidatesKey) != names.end()};
+    if (found != entries_.end()) {
+        found->second = std::move(entry);
+        return found->second;
     }
-    return found->second;
+    return entries_.emplace(block.id, std::move(entry)).first->second;
+}
+
+const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& node) const {
+    static const json::Json kEmpty = json::Json::object();
+    const auto block = hierarchy_.blocksByNodeId.constFind(node.id());
+    return block == hierarchy_.blocksByNodeId.cend() ? kEmpty : payloads_.of(*block).members;
 }
 
 const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSnapshot(
@@ -135,11 +149,11 @@ std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLe
     for (const RhythmTreeOutlineNode& child : node.children) {
         const json::Json& payload = payloadOf(child);
         SummaryChildInput input{.id = child.id(), .summary = child.summary};
-        if (const auto fingerprint = payload.find("summaryFingerprint");
+        if (const auto fingerprint = payload.find(kSlmFingerprintKey);
             fingerprint != payload.end() && fingerprint->is_string()) {
             input.summaryFingerprint = json::toQString(fingerprint->get<std::string>());
         }
-        if (const auto threads = payload.find("arcOpenThreads"); threads != payload.end()) {
+        if (const auto threads = payload.find(kSlmOpenThreadsKey); threads != payload.end()) {
             input.arcOpenThreads = RhythmSummaryComposer::stringList(*threads);
         }
         children.push_back(std::move(input));
@@ -147,11 +161,14 @@ std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLe
     return children;
 }
 
-SummaryNodeState SummaryLadderMaterial::classify(const StoryBlock& block, const QString& fingerprint) {
+SummaryNodeState SummaryLadderMaterial::classify(const StoryBlock& block, const QString& fingerprint,
+                                                bool* storesFactCandidates) const {
     if (text::isBlank(block.summary)) return SummaryNodeState::stale;
     if (block.sourceType == u"manual") return SummaryNodeState::manualLocked;
-    const json::Json payload = WholeBookAnalysisRepository::decodeJson(block.payloadJson);
-    const auto stored = payload.find("summaryFingerprint");
+    const SummaryPayloadCache::Entry& entry = payloads_.of(block);
+    if (storesFactCandidates != nullptr) *storesFactCandidates = entry.storesFactCandidates;
+    const json::Json& payload = entry.members;
+    const auto stored = payload.find(kSlmFingerprintKey);
     if (stored != payload.end() && stored->is_string() && json::toQString(stored->get<std::string>()) == fingerprint) {
         return SummaryNodeState::fresh;
     }
@@ -175,9 +192,13 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
     }
     std::vector<BookFactCandidate> collected;
     for (const RhythmTreeOutlineNode& child : node.children) {
-        if (!hierarchy_.blocksByNodeId.contains(child.id())) continue;
-        const json::Json& payload = payloadOf(child);
-        const auto stored = payload.find("bookFactCandidates");
+        const auto block = hierarchy_.blocksByNodeId.constFind(child.id());
+        if (block == hierarchy_.blocksByNodeId.cend()) continue;
+        // Decoded here alone: candidates are most of a payload and wanted
+        // only for a node that is written or the fresh book.
+        const json::Json payload =
+            json::parseMembers(block->payloadJson, {kSlmFactCandidatesKey}).value_or(json::Json::object());
+        const auto stored = payload.find(kSlmFactCandidatesKey);
         if (stored == payload.end() || !stored->is_array()) continue;
         for (const json::Json& element : *stored) {
             if (std::optional<BookFactCandidate> candidate = bookFactCandidateFromJson(element)) {

@@ -5,7 +5,8 @@
 // memory only: a beat's cards and fact snapshots come from the cards the
 // hierarchy already holds, under the rules of the card store.
 //
-//     const SummaryLadderMaterial material(hierarchy);
+//     SummaryPayloadCache payloads;  // one per run, across its loads
+//     const SummaryLadderMaterial material(hierarchy, payloads);
 //     for (const auto* node : SummaryLadderMaterial::nodesAtLevel(*hierarchy.outline, SummaryLadderLevel::beat)) {
 //         const std::vector<SummaryChildInput> children = material.childrenOf(SummaryLadderLevel::beat, *node);
 //     }
@@ -34,10 +35,28 @@ namespace quillory::ai {
 
 struct RhythmHierarchy;
 
+// The small members the ladder reads of rhythm block payloads (the stored
+// fingerprint and open threads, and whether fact candidates are stored),
+// kept across the hierarchy loads of one run: a block whose payload text is
+// unchanged since it was last read is not decoded again.
+class SummaryPayloadCache {
+public:
+    struct Entry {
+        QString text;
+        json::Json members;
+        bool storesFactCandidates = false;
+    };
+    // The entry stays valid until the same block is read with another text.
+    const Entry& of(const database::StoryBlock& block);
+
+private:
+    std::unordered_map<QString, Entry> entries_;
+};
+
 class SummaryLadderMaterial {
 public:
-    // The hierarchy must outlive the material.
-    explicit SummaryLadderMaterial(const RhythmHierarchy& hierarchy);
+    // The hierarchy and the cache must outlive the material.
+    SummaryLadderMaterial(const RhythmHierarchy& hierarchy, SummaryPayloadCache& payloads);
 
     // The outline's nodes of the matching level, by start chapter, then
     // order, then id.
@@ -46,7 +65,10 @@ public:
     // Beats: the chapters of the range that exist, ascending; stages and the
     // book: their outline children in order.
     std::vector<SummaryChildInput> childrenOf(SummaryLadderLevel level, const story::RhythmTreeOutlineNode& node) const;
-    static SummaryNodeState classify(const database::StoryBlock& block, const QString& fingerprint);
+    // storesFactCandidates, when given, tells whether the payload holds
+    // "bookFactCandidates"; it is set once the stored fingerprint is read.
+    SummaryNodeState classify(const database::StoryBlock& block, const QString& fingerprint,
+                              bool* storesFactCandidates = nullptr) const;
     std::vector<BookFactCandidate> nodeFactCandidates(SummaryLadderLevel level,
                                                       const story::RhythmTreeOutlineNode& node) const;
 
@@ -55,8 +77,8 @@ public:
 
 private:
     const std::optional<story::ChapterFactSnapshot>& freshSnapshot(const database::StoryChapter& chapter) const;
-    // The node's block payload, decoded once: a child's is read for its
-    // material and again for its facts.
+    // The stored fingerprint and open threads of the node's block payload;
+    // empty without a block.
     const json::Json& payloadOf(const story::RhythmTreeOutlineNode& node) const;
 
     const RhythmHierarchy& hierarchy_;
@@ -64,8 +86,7 @@ private:
     QHash<QString, int> numberOfChapter_;
     // Decoded once per chapter; the cards' signals are the costly part.
     mutable QHash<QString, std::optional<story::ChapterFactSnapshot>> snapshots_;
-    // Node-based, so a payload handed out stays put while others are added.
-    mutable std::unordered_map<QString, json::Json> payloads_;
+    SummaryPayloadCache& payloads_;
 };
 
 }  // namespace quillory::ai

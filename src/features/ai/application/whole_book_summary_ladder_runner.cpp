@@ -66,6 +66,7 @@ struct WholeBookSummaryLadderRunner::Pass {
     SummaryLadderProgressListener onProgress;
     SummaryLadderOutcome outcome;
     RhythmHierarchy hierarchy;
+    SummaryPayloadCache payloads;
     std::unique_ptr<SummaryLadderMaterial> material;
     SummaryLadderLevel level = SummaryLadderLevel::beat;
     // Set once the level's stop warning was given.
@@ -132,7 +133,7 @@ QCoro::Task<SummaryLadderOutcome> WholeBookSummaryLadderRunner::run(QSet<int> ch
     for (const SummaryLadderLevel level : kWslLevels) {
         pass.level = level;
         pass.levelStopped = false;
-        pass.material = std::make_unique<SummaryLadderMaterial>(pass.hierarchy);
+        pass.material = std::make_unique<SummaryLadderMaterial>(pass.hierarchy, pass.payloads);
         const std::vector<const RhythmTreeOutlineNode*> nodes =
             SummaryLadderMaterial::nodesAtLevel(*pass.hierarchy.outline, level);
         const int total = int(nodes.size());
@@ -141,6 +142,7 @@ QCoro::Task<SummaryLadderOutcome> WholeBookSummaryLadderRunner::run(QSet<int> ch
         }
         // The next level reads the summaries and payloads just written.
         pass.material.reset();
+        if (level == kWslLevels.back()) break;
         pass.hierarchy = co_await reader_->load(workId);
         if (!pass.hierarchy.outline) break;
     }
@@ -185,9 +187,9 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::visitNode(Pass& pass, const Rhyt
     const SummaryLevelSpec& spec = summaryLevelSpecs(pass.level);
     const int target = effectiveSummaryTarget(children, spec);
     const QString fingerprint = computeSummaryFingerprint(children, pass.level, target);
-    const SummaryNodeState state = SummaryLadderMaterial::classify(*block, fingerprint);
-    if (state == SummaryNodeState::fresh &&
-        WholeBookAnalysisRepository::decodeJson(block->payloadJson).contains("bookFactCandidates")) {
+    bool storesFactCandidates = false;
+    const SummaryNodeState state = pass.material->classify(*block, fingerprint, &storesFactCandidates);
+    if (state == SummaryNodeState::fresh && storesFactCandidates) {
         if (pass.level == SummaryLadderLevel::book) co_await restoreFreshBookCuration(pass, node);
         ++outcome.nodesSkippedUnchanged;
         co_return;

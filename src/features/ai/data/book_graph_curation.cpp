@@ -128,6 +128,7 @@ bool bgcIdentityIsStable(const BookFactCandidate& candidate, const QString& enti
 
 QCoro::Task<std::vector<BookGraphPlanEntry>> bgcPlanWith(const std::vector<BookEntityEvolution>& evolutions,
                                                       BgcCurationReads& reads) {
+    if (evolutions.empty()) co_return std::vector<BookGraphPlanEntry>();
     co_await reads.loadChapters();
     std::vector<BookGraphPlanEntry> entries;
     entries.reserve(evolutions.size());

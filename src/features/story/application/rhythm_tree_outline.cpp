@@ -1,6 +1,7 @@
 #include "features/story/application/rhythm_tree_outline.h"
 
 #include "core/json.h"
+#include "core/json_members.h"
 #include "core/text.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/story_payload_members.h"
@@ -63,6 +64,18 @@ bool rtoRecordBefore(const RtoRecord& a, const RtoRecord& b) {
         return a.startChapter < b.startChapter;
     }
     return a.title < b.title;
+}
+
+// A block payload as decodeRhythmPayload reads it, with only the members
+// that place a node: the summaries' stored facts are never built.
+Json rtoDecodeStructure(const QString& text) {
+    if (text::isBlank(text)) {
+        return Json::object();
+    }
+    std::optional<Json> value =
+        json::parseMembers(text, {kRhythmParentBlockIdKey, kRhythmStartChapterKey, kRhythmEndChapterKey,
+                                  kRhythmOrderKey, kRhythmPlannedWordCountKey, kRhythmContentKey, kRhythmAncillaryKindKey});
+    return value ? std::move(*value) : Json::object();
 }
 
 RtoRecord rtoBookRecordWithoutBlock(const database::StoryGraphNode& row, const Json& nodePayload,
@@ -236,7 +249,7 @@ RhythmTreeOutline RhythmTreeOutline::fromData(const std::vector<database::StoryB
     blockPayloads.reserve(blocks.size());
     for (const database::StoryBlock& block : blocks) {
         blockIndexById.insert(block.id, blockPayloads.size());
-        blockPayloads.push_back(decodeRhythmPayload(block.payloadJson));
+        blockPayloads.push_back(rtoDecodeStructure(block.payloadJson));
     }
     QHash<QString, const database::StoryGraphNode*> nodesById;
     QHash<QString, QString> nodeIdByBlockId;

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/json_members.h"
 #include "core/text.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
@@ -334,7 +335,6 @@ QCoro::Task<void> RhythmRangeMaintenance::rebalanceBeat(QString beatBlockId, int
 QCoro::Task<int> RhythmRangeMaintenance::reconcile(QString workId, Transaction* outer) {
     struct Kept {
         StoryBlock row;
-        json::Json payload;
         QString level;
         RhythmChapterNumberRange stored;
         RhythmChapterNumberRange range;
@@ -354,7 +354,13 @@ QCoro::Task<int> RhythmRangeMaintenance::reconcile(QString workId, Transaction* 
         std::vector<Kept> kept;
         QHash<QString, std::size_t> byId;
         for (const StoryBlock& row : rows) {
-            json::Json payload = decodeStoredObject(row.payloadJson);
+            // Only the range members are read here; a book's stored facts run to megabytes.
+            const std::string utf8 = json::toUtf8(row.payloadJson);
+            std::optional<json::Json> members = json::parseMembers(
+                QByteArrayView(utf8.data(), qsizetype(utf8.size())),
+                {kRhythmStartChapterKey, kRhythmEndChapterKey, kRhythmLevelKey, kRhythmParentBlockIdKey});
+            // Not an object: the whole decoding says how, as it always did.
+            const json::Json payload = members ? std::move(*members) : decodeStoredObject(row.payloadJson);
             if (json::presentMember(payload, kRhythmStartChapterKey) == nullptr ||
                 json::presentMember(payload, kRhythmEndChapterKey) == nullptr) {
                 continue;
@@ -369,7 +375,7 @@ QCoro::Task<int> RhythmRangeMaintenance::reconcile(QString workId, Transaction* 
             const RhythmChapterNumberRange range{*rhythmPayloadInt(payload, kRhythmStartChapterKey),
                                                  *rhythmPayloadInt(payload, kRhythmEndChapterKey)};
             byId.insert(row.id, kept.size());
-            kept.push_back({row, std::move(payload), level, range, range, parent});
+            kept.push_back({row, level, range, range, parent});
         }
         const auto widenParents = [&](const QString& childLevel) {
             for (const Kept& child : kept) {
@@ -388,7 +394,8 @@ QCoro::Task<int> RhythmRangeMaintenance::reconcile(QString workId, Transaction* 
         const qint64 now = clock_.nowMs();
         for (const Kept& block : kept) {
             if (block.level == minor || block.range == block.stored) continue;
-            const StoryBlocksCompanion values{.payloadJson = json::dumpCompactText(rrmWithRange(block.payload, block.range)),
+            const json::Json payload = rrmWithRange(decodeStoredObject(block.row.payloadJson), block.range);
+            const StoryBlocksCompanion values{.payloadJson = json::dumpCompactText(payload),
                                               .revision = block.row.revision + 1,
                                               .updatedAt = now};
             co_await db.update(values, sql::kById, sqlArgs(block.row.id), &tx);

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "data/database/tables.h"
+#include "features/ai/application/summary_ladder_material.h"
 #include "features/ai/domain/summary_ladder.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
 
@@ -172,6 +174,22 @@ private Q_SLOTS:
         QFETCH(QSet<int>, scope);
         QFETCH(bool, visit);
         QCOMPARE(shouldVisitSummaryRange(scope, 3, 7), visit);
+    }
+
+    // A run reads each payload once across its loads, and again once it changed.
+    void thePayloadCacheReadsAChangedPayloadAgain() {
+        SummaryPayloadCache payloads;
+        database::StoryBlock block{.id = u"b"_qs,
+                                   .payloadJson = uR"({"summaryFingerprint":"f1","bookFactCandidates":[{"x":1}]})"_qs};
+        QCOMPARE(payloads.of(block).members["summaryFingerprint"].get<std::string>(), std::string("f1"));
+        QVERIFY(payloads.of(block).storesFactCandidates);
+        QVERIFY(!payloads.of(block).members.contains("bookFactCandidates"));
+        block.payloadJson = uR"({"summaryFingerprint":"f2","arcOpenThreads":["线"]})"_qs;
+        const SummaryPayloadCache::Entry& changed = payloads.of(block);
+        QCOMPARE(json::dumpCompactText(changed.members), uR"({"summaryFingerprint":"f2","arcOpenThreads":["线"]})"_qs);
+        QVERIFY(!changed.storesFactCandidates);
+        block.payloadJson = u"not json"_qs;
+        QCOMPARE(json::dumpCompactText(payloads.of(block).members), u"{}"_qs);
     }
 };
 

@@ -1,0 +1,109 @@
+#include "core/json_members.h"
+
+#include <algorithm>
+
+namespace quillory::json {
+namespace {
+
+// The SAX reader behind parseMembers: builds the kept members as the DOM
+// parser would (a repeated key keeps its first place and its last value) and
+// only counts depth through everything else.
+class MemberFilter {
+public:
+    MemberFilter(std::initializer_list<std::string_view> keys, std::vector<std::string>* names)
+        : keys_(keys), names_(names) {}
+
+    bool null() { return add([] { return Json(nullptr); }); }
+    bool boolean(bool value) { return add([value] { return Json(value); }); }
+    bool number_integer(Json::number_integer_t value) { return add([value] { return Json(value); }); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add([value] { return Json(value); }); }
+    bool number_float(Json::number_float_t value, const std::string&) {
+        return add([value] { return Json(value); });
+    }
+    // Copied, not moved: the lexer keeps its buffer's room for the next text.
+    bool string(std::string& value) { return add([&value] { return Json(value); }); }
+    // JSON text has no binary values.
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& name) {
+        if (depth_ == 1) {
+            keeping_ = std::find(keys_.begin(), keys_.end(), name) != keys_.end();
+            if (names_ != nullptr) names_->push_back(name);
+        }
+        if (depth_ > 1 && open_.empty()) return true;
+        key_.assign(name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    std::optional<Json> take() { return isObject_ ? std::optional(std::move(result_)) : std::nullopt; }
+
+private:
+    bool kept() const { return depth_ == 1 ? keeping_ : !open_.empty(); }
+    // The value's place in the innermost kept container.
+    Json* place(Json value) {
+        Json& parent = open_.empty() ? result_ : *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        Json& slot = parent[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+    // Values are made only where they are kept: skipped text costs no allocation.
+    template <typename Make>
+    bool add(Make make) {
+        if (depth_ == 0) return false;
+        if (kept()) place(make());
+        return true;
+    }
+    bool open(Json::value_t type) {
+        if (depth_ == 0) {
+            isObject_ = type == Json::value_t::object;
+            if (!isObject_) return false;
+        } else if (kept()) {
+            open_.push_back(place(Json(type)));
+        }
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        if (depth_ > 1 && !open_.empty()) open_.pop_back();
+        --depth_;
+        return true;
+    }
+
+    std::initializer_list<std::string_view> keys_;
+    std::vector<std::string>* names_;
+    Json result_ = Json::object();
+    // The kept containers not yet closed, outermost first; each is the last
+    // value of the one before, so adding to it never moves the others.
+    std::vector<Json*> open_;
+    std::string key_;
+    std::size_t depth_ = 0;
+    bool keeping_ = false;
+    bool isObject_ = false;
+};
+
+}  // namespace
+
+std::optional<Json> parseMembers(QByteArrayView utf8, std::initializer_list<std::string_view> keys,
+                                 std::vector<std::string>* memberNames) {
+    MemberFilter filter(keys, memberNames);
+    if (!Json::sax_parse(utf8.begin(), utf8.end(), &filter)) {
+        if (memberNames != nullptr) memberNames->clear();
+        return std::nullopt;
+    }
+    return filter.take();
+}
+
+std::optional<Json> parseMembers(const QString& text, std::initializer_list<std::string_view> keys,
+                                 std::vector<std::string>* memberNames) {
+    return parseMembers(QByteArrayView(text.toUtf8()), keys, memberNames);
+}
+
+}  // namespace quillory::json
