@@ -68,11 +68,16 @@ struct ReviewRig {
         [&] { QTRY_VERIFY(dialog() != nullptr && !dialog()->isLoading()); }();
         return *dialog();
     }
-    void press(const QString& id, const QString& button) {
+    // False once the press could not be made or did not settle; a loaded
+    // machine may take seconds over one apply and its follow-up.
+    bool press(const QString& id, const QString& button) {
         ChapterAnalysisReviewDialog& shownDialog = loaded();
+        ChapterAnalysisReviewCard* card = shownDialog.cardOf(id);
+        QPushButton* pressed = card != nullptr ? card->findChild<QPushButton*>(button) : nullptr;
+        if (pressed == nullptr) return false;
         QSignalSpy settled(&shownDialog, &ChapterAnalysisReviewDialog::settled);
-        shownDialog.cardOf(id)->findChild<QPushButton*>(button)->click();
-        [&] { QVERIFY(settled.wait()); }();
+        pressed->click();
+        return settled.wait(30000);
     }
     void done() {
         loaded().findChild<QPushButton*>(QStringLiteral("chapterAnalysisReviewDone"))->click();
@@ -143,8 +148,8 @@ private Q_SLOTS:
         if (scenario == u"closed while open") delete rig.context;
         const qsizetype acted = scenario == u"three applies" ? ids.size() : scenario == u"closed while open" ? 1 : 0;
         for (qsizetype i = 0; i < acted; ++i) {
-            rig.press(ids[i], QStringLiteral("reviewAccept"));
-            rig.press(ids[i], QStringLiteral("reviewApply"));
+            QVERIFY(rig.press(ids[i], QStringLiteral("reviewAccept")));
+            QVERIFY(rig.press(ids[i], QStringLiteral("reviewApply")));
             QCOMPARE(rig.space.suggestion(ids[i]).status, QStringLiteral("applied"));
         }
         rig.done();
@@ -260,7 +265,7 @@ private Q_SLOTS:
         ReviewRig rig;
         const QString id = rig.propose(meta("林舟雨夜出城。"));
         rig.open({id});
-        rig.press(id, QStringLiteral("reviewAccept"));
+        QVERIFY(rig.press(id, QStringLiteral("reviewAccept")));
         ChapterAnalysisReviewDialog& dialog = rig.loaded();
         QCOMPARE(cardFacts(*dialog.cardOf(id)).filter(u"chip:"_qs).front(), QStringLiteral("chip:已接受"));
         QCOMPARE(cardFacts(*dialog.cardOf(id)).filter(u"button:"_qs), (QStringList{"button:应用", "button:拒绝"}));
@@ -268,7 +273,7 @@ private Q_SLOTS:
 
         // The chapter changed since the analysis: the apply is refused and nothing changes.
         run(rig.space.repository.saveChapterMarkdown(rig.chapterId, QStringLiteral("改过的正文。")));
-        rig.press(id, QStringLiteral("reviewApply"));
+        QVERIFY(rig.press(id, QStringLiteral("reviewApply")));
         // The failure's text form, as a suggestion result carries it.
         QCOMPARE(dialog.errorText().value_or(QString()),
                  QStringLiteral("此建议未变更。Bad state: ") + story::StorySuggestionStore::kStaleMessage);
