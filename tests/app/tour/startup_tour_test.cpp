@@ -8,6 +8,7 @@
 #include "open_panel.h"
 #include "task_runner.h"
 #include "tour_fixture.h"
+#include "tour_outline_page.h"
 #include "tour_ai_review_steps.h"
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
@@ -738,13 +739,8 @@ private Q_SLOTS:
             QAbstractButton* outlineMore = nullptr;
             QTRY_VERIFY((outlineMore = product.find<QAbstractButton>(QStringLiteral("work-outline-more"))) != nullptr);
             QTest::mouseClick(outlineMore, Qt::LeftButton);
-            library::LibraryGraphPage* graphPage = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (graphPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
-                    graphPage->body()->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
-                    graphPage->body()->rhythmWorkspace()->isOutlineStateReady(),
-                30000);
-            QTRY_VERIFY(product.pagesAtRest());
+            library::LibraryGraphPage* graphPage = test::waitForOutlinePage(product);
+            QVERIFY(graphPage != nullptr);
             seen = product.step(window, QStringLiteral("%1-library-graph").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
 

@@ -10,6 +10,7 @@
 #include "open_panel.h"
 #include "task_runner.h"
 #include "tour_fixture.h"
+#include "tour_outline_page.h"
 
 #include "core/json.h"
 #include "features/library/presentation/library_graph_detail_body.h"
@@ -144,13 +145,8 @@ private Q_SLOTS:
         }
         QVERIFY2(!outlineId.isEmpty(), "the sample novel has a story outline");
         product.root().router()->push(QStringLiteral("/library/work/%1/graph/%2").arg(sampleId, outlineId));
-        library::LibraryGraphPage* graphPage = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (graphPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
-                graphPage->body()->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
-                graphPage->body()->rhythmWorkspace()->isOutlineStateReady(),
-            30000);
-        QTRY_VERIFY(product.pagesAtRest());
+        library::LibraryGraphPage* graphPage = test::waitForOutlinePage(product);
+        QVERIFY(graphPage != nullptr);
         QString stageId;
         for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
             if (node.nodeType == u"rhythm_major" && stageId.isEmpty()) stageId = node.id;
