@@ -219,8 +219,7 @@ private Q_SLOTS:
         QTRY_COMPARE(reader.page->controller().annotations().front().body, u"亮处"_qs);
         QCOMPARE(reader.stored().front().type, ReaderAnnotationType::highlight);
         QCOMPARE(reader.page->contentView().pagedView().rawPage(), rawPage);
-        QCOMPARE(reader.page->controller().chromeVisible(), true);
-        Q_UNUSED(chrome);
+        QCOMPARE(reader.page->controller().chromeVisible(), chrome);
 
         QTest::mouseClick(&reader.pageView(), Qt::LeftButton, {}, inside);
         QTRY_VERIFY((composer = reader.composer()) != nullptr);

@@ -395,15 +395,18 @@ QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::
     return built;
 }
 
+// The story graphs' health check over a work's repository, for the workbench and the design graph page.
+std::shared_ptr<story::GraphHealthDiagnosticService> storyGraphHealthCheck(
+    std::shared_ptr<story::StoryRepository> repository) {
+    return std::make_shared<story::StoryGraphHealthCheck>(std::move(repository));
+}
+
 }  // namespace
 
 // The workbench's tabs over the registry's services; their snack bars go through toasts.
 library::LibraryAiWorkbenchServices libraryAiWorkbenchServices(AppServiceRegistry& registry) {
     library::LibraryAiWorkbenchServices services;
-    services.graphHealth = [](std::shared_ptr<story::StoryRepository> repository)
-        -> std::shared_ptr<story::GraphHealthDiagnosticService> {
-        return std::make_shared<story::StoryGraphHealthCheck>(std::move(repository));
-    };
+    services.graphHealth = storyGraphHealthCheck;
     services.graphHealthReport = [](const story::GraphHealthReport& report, QWidget* parent) -> QWidget* {
         return new story::GraphHealthReportContent(report, nullptr, parent);
     };
@@ -708,10 +711,7 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
     inputs.ai.openAnalysisHistory = [](QWidget* context, QString workId) {
         return showAnalysisHistoryPage(context, std::move(workId));
     };
-    inputs.ai.graphHealth = [](std::shared_ptr<story::StoryRepository> repository)
-        -> std::shared_ptr<story::GraphHealthDiagnosticService> {
-        return std::make_shared<story::StoryGraphHealthCheck>(std::move(repository));
-    };
+    inputs.ai.graphHealth = storyGraphHealthCheck;
     inputs.ai.showGraphHealthReport = [](QWidget* context, const story::GraphHealthReport& report) {
         return story::showGraphHealthReportSheet(context, report);
     };

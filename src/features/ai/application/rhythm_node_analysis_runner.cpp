@@ -8,6 +8,7 @@
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 #include "features/ai/application/rhythm_node_analysis_preflight_service.h"
 #include "features/ai/application/rhythm_node_inputs.h"
+#include "features/ai/application/whole_book_summary_ladder_runner.h"
 #include "features/ai/data/rhythm_summary_composer.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/domain/ai_error_codes.h"
@@ -233,12 +234,12 @@ QCoro::Task<void> RhythmNodeAnalysisRunner::summarise(Pass& pass, const RhythmTr
         std::function<void()> countCall = [&outcome] { ++outcome.calls; };
         const SummaryLadderGeneration generation =
             co_await pass.composer->generate(inputs.inputs, level, std::move(countCall), target, node.title);
-        if (text::isBlank(generation.summary)) throw StateError(QStringLiteral("模型未返回可用摘要"));
+        if (text::isBlank(generation.summary)) throw StateError(WholeBookSummaryLadderRunner::kEmptyGenerationMessage);
         summary = trimSummaryToBudget(generation.summary, spec.budgetChars).text;
         length = int(summary.size());
         const story::SummaryTargetSnapshot fresh =
             co_await stories_.readSummaryTarget(pass.preflight.graphId, block.id, pass.preflight.workId);
-        if (fresh.summary != block.summary) throw StateError(QStringLiteral("概要在生成期间被修改，已放弃写入"));
+        if (fresh.summary != block.summary) throw StateError(WholeBookSummaryLadderRunner::kEditedDuringGenerationMessage);
         const Json patch{{"summaryOrigin", "aiDerived"},
                          {"summaryFingerprint", json::toUtf8(fingerprint)},
                          {"summaryRunId", json::toUtf8(pass.runId)},

@@ -53,7 +53,6 @@ int wslCountPlanned(const std::vector<BookGraphPlanEntry>& plan, BookGraphPlanAc
                              [action](const BookGraphPlanEntry& entry) { return entry.action == action; }));
 }
 
-QString wslErrorText(const std::exception_ptr& error) { return summaryFailureMessage(error); }
 
 }  // namespace
 
@@ -332,7 +331,7 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::curateBook(Pass& pass, std::vect
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) pass.outcome.warnings << u"全书图谱建议生成失败，可重新运行："_qs + wslErrorText(failure);
+    if (failure) pass.outcome.warnings << u"全书图谱建议生成失败，可重新运行："_qs + summaryFailureMessage(failure);
 }
 
 QCoro::Task<void> WholeBookSummaryLadderRunner::restoreFreshBookCuration(Pass& pass, const RhythmTreeOutlineNode& node) {
@@ -348,7 +347,7 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::restoreFreshBookCuration(Pass& p
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) pass.outcome.warnings << u"全书图谱建议恢复失败："_qs + wslErrorText(failure);
+    if (failure) pass.outcome.warnings << u"全书图谱建议恢复失败："_qs + summaryFailureMessage(failure);
 }
 
 QCoro::Task<void> WholeBookSummaryLadderRunner::recordSkip(QString reason, QString runId, QString blockId,

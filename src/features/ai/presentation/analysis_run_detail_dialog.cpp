@@ -1,5 +1,6 @@
 #include "features/ai/presentation/analysis_run_detail_dialog.h"
 
+#include "core/app_error.h"
 #include "core/json.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
@@ -13,6 +14,7 @@
 #include "shell/app_surface.h"
 
 #include <QCoroSignal>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -240,7 +242,7 @@ AnalysisRunDetailDialog::AnalysisRunDetailDialog(const AiAnalysisRun& run, ItemL
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
 
-    spawnLogged(this->loadItems(std::move(loadItems)), QStringLiteral("[AnalysisHistory] item load failed: "));
+    spawnLogged(this->loadItems(std::move(loadItems)), QStringLiteral("[AnalysisHistory] item display failed: "));
 }
 
 QCoro::Task<void> AnalysisRunDetailDialog::loaded() {
@@ -259,7 +261,9 @@ QCoro::Task<void> AnalysisRunDetailDialog::loadItems(ItemLoader loader) {
         const std::vector<AiAnalysisRunItem> items = co_await reading;
         tally = history::tallyRunItems(items);
     } catch (...) {
-        // Shown as nothing to roll back.
+        // Shown as nothing to roll back, and said in the log.
+        qWarning().noquote() << QStringLiteral("[AnalysisHistory] item load failed: ") +
+                                    failureText(std::current_exception());
         tally = {};
     }
     if (!self) co_return;

@@ -73,11 +73,12 @@ QCoro::Task<CloudSpaceListing> loadCloudSpaceListing(CloudSpaceSources sources, 
         if (id == nullptr) continue;
         const QString* sourceType = textAt(row, 2);
         const QString type = sourceType != nullptr ? *sourceType : QString();
-        if (type == u"model_essay" || type == u"seed") excluded.insert(*id);
-        if (story::isCloudBackupEligibleSourceType(type)) {
-            const QString* title = textAt(row, 1);
-            local.push_back({*id, title != nullptr ? *title : QString()});
+        if (!story::isCloudBackupEligibleSourceType(type)) {
+            excluded.insert(*id);
+            continue;
         }
+        const QString* title = textAt(row, 1);
+        local.push_back({*id, title != nullptr ? *title : QString()});
     }
     QCoro::Task<bool> cellular = sources.preferences->allowsCellular(accountId);
     const bool allowsCellular = co_await std::move(cellular);

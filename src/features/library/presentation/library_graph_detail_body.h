@@ -123,7 +123,6 @@ public:
 
     // The outline's edits. Each structural change goes through the rhythm
     // mutation service; its refusals show as messages.
-    void refreshRhythmData();
     QCoro::Task<void> createRhythmNode(bool asChild);
     QCoro::Task<void> editRhythmNode(database::StoryGraphNode node);
     QCoro::Task<void> reorderRhythmNode(database::StoryGraphNode node, int index);

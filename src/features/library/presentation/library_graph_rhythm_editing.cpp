@@ -88,7 +88,6 @@ story::RhythmTreeMutationService& LibraryGraphDetailBody::rhythmMutationService(
     return *rhythmMutationService_;
 }
 
-void LibraryGraphDetailBody::refreshRhythmData() { refresh(); }
 
 QString LibraryGraphDetailBody::rhythmCreateTargetKind(bool asChild) const {
     if (!bundle_ || !blocks_ || !selectedNodeId_) return {};
@@ -396,9 +395,6 @@ QCoro::Task<void> LibraryGraphDetailBody::confirmAndSyncSummary(QString targetId
         if (self.isNull()) co_return;
         QCoro::Task<void> showing = showSummarySyncResult(std::move(result));
         co_await showing;
-        if (self.isNull()) co_return;
-        QCoro::Task<story::StoryGraphBundle> reading = inputs_.repository->graphs().getGraphBundle(inputs_.graphId);
-        co_await reading;
     } catch (const std::exception& failure) {
         if (!self.isNull()) {
             showMessage(l10n::textOf(QStringLiteral("rhythmTree.summarySync.failed"),

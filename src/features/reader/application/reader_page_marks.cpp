@@ -7,6 +7,7 @@
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_annotation_visuals.h"
 #include "features/reader/domain/reader_positions.h"
+#include "l10n/text_args.h"
 
 #include <QDebug>
 
@@ -19,11 +20,6 @@ const QString kMarksTag = QStringLiteral("[ReaderPage] ");
 
 QString readerStoredColorOf(ReaderAnnotationType type) {
     return readerAnnotationTypeColor(type).name(QColor::HexRgb).toUpper();
-}
-
-QString readerFailureText(const std::exception& error) {
-    if (const auto* appError = dynamic_cast<const AppError*>(&error)) return appError->message();
-    return QString::fromUtf8(error.what());
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ bool ReaderPageMarks::authoring() const {
 }
 
 void ReaderPageMarks::reportFailure(const QString& what, const std::exception& error) {
-    const QString message = readerFailureText(error);
+    const QString message = l10n::ErrorText(error).text();
     qWarning().noquote() << kMarksTag + what + QStringLiteral(" failed: ") + message;
     controller_.reportFailure(message);
 }

@@ -355,27 +355,6 @@ std::optional<ReaderAnnotationSnapshot> readerAnnotationFromJson(const Json& jso
     }
 }
 
-std::vector<ReaderAnnotationSnapshot> readerAnnotationsFromJson(const Json& json, const QString& workId) {
-    if (!json.is_array()) {
-        return {};
-    }
-    std::vector<ReaderAnnotationSnapshot> annotations;
-    annotations.reserve(json.size());
-    try {
-        for (const Json& element : json) {
-            if (std::optional<ReaderAnnotationSnapshot> annotation = readerStateAnnotation(element, workId)) {
-                annotations.push_back(std::move(*annotation));
-            }
-        }
-    } catch (const ReaderStateDecodeError&) {
-        return {};
-    } catch (const Json::exception&) {
-        return {};
-    }
-    sortReaderAnnotationsNewestFirst(annotations);
-    return annotations;
-}
-
 void sortReaderBookmarksNewestFirst(std::vector<ReaderBookmarkSnapshot>& bookmarks) {
     std::stable_sort(bookmarks.begin(), bookmarks.end(),
                      [](const ReaderBookmarkSnapshot& a, const ReaderBookmarkSnapshot& b) {

@@ -138,9 +138,6 @@ nlohmann::ordered_json readerAnnotationsToJson(const std::vector<ReaderAnnotatio
 // One stored annotation; none when it lacks a required member or does not decode.
 std::optional<ReaderAnnotationSnapshot> readerAnnotationFromJson(const nlohmann::ordered_json& json,
                                                                  const QString& workId);
-// Most recently updated first; skips and failures as for bookmarks.
-std::vector<ReaderAnnotationSnapshot> readerAnnotationsFromJson(const nlohmann::ordered_json& json,
-                                                                const QString& workId);
 
 // Stable: entries with equal times keep their order.
 void sortReaderBookmarksNewestFirst(std::vector<ReaderBookmarkSnapshot>& bookmarks);

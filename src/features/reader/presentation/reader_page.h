@@ -205,7 +205,6 @@ private:
     QWidget* drawerDivider_ = nullptr;
     QPointer<ReaderSlideDrawer> slide_;
     bool drawerDockedFlag_ = false;
-    int drawerTab_ = 0;
     std::shared_ptr<const ReaderBookSnapshot> drawerBook_;
     QString drawerBookSignature_;
     int jumpTarget_ = 0;

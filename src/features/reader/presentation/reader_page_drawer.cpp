@@ -167,7 +167,6 @@ void ReaderPage::layoutDrawer() {
 
 void ReaderPage::openDrawer(ReaderDrawerTab tab) {
     if (controller_->screenState() != ReaderScreenState::reading) return;
-    drawerTab_ = int(tab);
     updateDrawer();
     if (drawer_ == nullptr) return;
     drawer_->showTab(tab);

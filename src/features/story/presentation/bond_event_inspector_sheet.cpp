@@ -210,10 +210,8 @@ QCoro::Task<std::optional<QString>> BondEventInspectorSheet::resolveRhythmGraphI
     if (std::optional<QString> graphs = nonEmptyText(decodeSheetPayload(bond.graph.payloadJson), "rhythmGraphId")) {
         co_return graphs;
     }
-    const std::vector<database::StoryGraph> graphs = co_await repository->graphs().listGraphs(bond.graph.workId);
-    for (const database::StoryGraph& graph : graphs) {
-        if (graph.kind == u"rhythm_tree") co_return graph.id;
-    }
+    const std::optional<database::StoryGraph> rhythm = co_await repository->findRhythmGraph(bond.graph.workId);
+    if (rhythm) co_return rhythm->id;
     co_return std::nullopt;
 }
 

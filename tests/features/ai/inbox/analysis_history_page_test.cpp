@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "inbox_fixture.h"
+#include "open_panel.h"
 #include "product_look.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
@@ -60,13 +61,7 @@ struct HistoryRig {
         window.show();
     }
     ~HistoryRig() {
-        while (app::AppPanelLayer* layer = openLayer()) layer->finish(std::nullopt);
-    }
-    app::AppPanelLayer* openLayer() {
-        for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) {
-            if (!layer->isFinished()) return layer;
-        }
-        return nullptr;
+        while (app::AppPanelLayer* layer = test::openPanel(window)) layer->finish(std::nullopt);
     }
 
     AnalysisHistoryPage& open(bool embedded = false) {
@@ -438,7 +433,7 @@ private Q_SLOTS:
         QTest::mouseClick(rig.tile(finished), Qt::LeftButton);
         rig.waitFor<AnalysisRunDetailDialog>(QStringLiteral("analysis-run-details"));
         rig.shot(QStringLiteral("history_details"));
-        while (app::AppPanelLayer* layer = rig.openLayer()) layer->finish(std::nullopt);
+        while (app::AppPanelLayer* layer = test::openPanel(rig.window)) layer->finish(std::nullopt);
         page.setSelectionMode(true);
         run(page.handleTap(finished));
         rig.shot(QStringLiteral("history_selection"));
