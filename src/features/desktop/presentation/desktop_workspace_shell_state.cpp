@@ -327,7 +327,8 @@ QCoro::Task<void> DesktopWorkspaceShellState::closeRemovedWorks() {
         QCoro::Task<std::optional<library::NouvraWork>> reading = repository->getWork(tab.workId);
         const std::optional<library::NouvraWork> work = co_await reading;
         if (!self) co_return;
-        if (work && !work->trashedAt) continue;
+        // A second notification's pass may have taken the work during the read.
+        if ((work && !work->trashedAt) || removedClosing_.contains(tab.workId)) continue;
         // One close per work while its save runs; a failed save keeps the tab.
         removedClosing_.insert(tab.workId);
         QCoro::Task<void> closing = closeWork(tab.workId);
