@@ -84,7 +84,10 @@ Q_SIGNALS:
 class CountingReaderStore final : public ReaderLocalStateRepository {
 public:
     QCoro::Task<std::optional<ReaderStyleState>> loadStyle() override { return inner.loadStyle(); }
-    QCoro::Task<void> saveStyle(ReaderStyleState style) override { return inner.saveStyle(std::move(style)); }
+    QCoro::Task<void> saveStyle(ReaderStyleState style) override {
+        savedFontSizes.push_back(style.fontSize);
+        return inner.saveStyle(std::move(style));
+    }
     QCoro::Task<std::optional<ReaderProgressSnapshot>> loadProgress(QString workId) override {
         return inner.loadProgress(std::move(workId));
     }
@@ -115,6 +118,7 @@ public:
 
     MemoryReaderLocalStateRepository inner;
     std::vector<ReaderProgressSnapshot> saved;
+    std::vector<double> savedFontSizes;
     Gate* saveGate = nullptr;
 };
 
@@ -291,6 +295,34 @@ private Q_SLOTS:
         QCOMPARE(controller->loadError(), u"Work not found: w"_qs);
         QVERIFY(controller->book().has_value());
         QVERIFY(controller->book()->chapters.empty());
+    }
+
+    void aDraggedStyleIsStoredOnceAtItsRest_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("the drag settles") << u"settle"_qs;
+        QTest::newRow("the page flushes") << u"flush"_qs;
+        QTest::newRow("the page closes") << u"close"_qs;
+    }
+
+    void aDraggedStyleIsStoredOnceAtItsRest() {
+        QFETCH(QString, ending);
+        ControllerFixture fixture;
+        auto controller = fixture.make();
+        QTRY_COMPARE(controller->screenState(), ReaderScreenState::reading);
+        for (int size = 16; size <= 24; ++size) {
+            controller->style().updateFontSize(size);
+            controller->persistReaderStyle();
+            fixture.time.advance(50);
+        }
+        QVERIFY(fixture.store->savedFontSizes.empty());
+        if (ending == u"settle"_qs) fixture.time.advance(ReaderPageController::kStyleDelayMs);
+        if (ending == u"flush"_qs) run(controller->flushPendingReadingSessionState());
+        if (ending == u"close"_qs) controller.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(fixture.store->savedFontSizes, std::vector<double>{24});
+        const std::optional<ReaderStyleState> stored = run(fixture.store->inner.loadStyle());
+        QVERIFY(stored);
+        QCOMPARE(stored->fontSize, 24.0);
     }
 
     void chromeFollowsTheStoredImmersiveFlag_data() {

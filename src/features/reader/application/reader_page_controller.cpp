@@ -36,6 +36,12 @@ QCoro::Task<void> saveCapturedSession(std::shared_ptr<ReaderLocalStateRepository
     }
 }
 
+// Holds the store, so a save handed over as the page closes still runs.
+QCoro::Task<void> saveCapturedStyle(std::shared_ptr<ReaderLocalStateRepository> store, ReaderStyleState style) {
+    QCoro::Task<void> saving = store->saveStyle(std::move(style));
+    co_await saving;
+}
+
 bool sameInputs(const ReaderPageInputs& a, const ReaderPageInputs& b) {
     return a.workId == b.workId && a.chapterId == b.chapterId && a.restoreProgress == b.restoreProgress &&
            a.source == b.source;
@@ -55,12 +61,14 @@ ReaderPageController::ReaderPageController(ReaderPageInputs inputs, ReaderPageSe
     progressTimer_ = services_.timers->create(this, [this] {
         spawnLogged(persistReadingProgress(), kControllerTag + QStringLiteral("saving the position failed: "));
     });
+    styleTimer_ = services_.timers->create(this, [this] { saveStyleNow(); });
     connect(style_.get(), &ReaderStyleController::changed, this, &ReaderPageController::changed);
 }
 
 ReaderPageController::~ReaderPageController() {
     *alive_ = false;
     progressTimer_->stop();
+    if (styleTimer_->isActive()) saveStyleNow();
     spawnLogged(saveCapturedSession(inputs_.store, buildCurrentReadingProgressSnapshot(), services_.readingStats,
                                     readingClock_->consumeElapsedSeconds(), inputs_.workId),
                 kControllerTag + QStringLiteral("the closing save failed: "));
@@ -401,7 +409,14 @@ void ReaderPageController::showChrome() {
 
 void ReaderPageController::persistReaderStyle() {
     if (!inputs_.store) return;
-    spawnLogged(inputs_.store->saveStyle(style_->state()), kControllerTag + QStringLiteral("saving the style failed: "));
+    styleTimer_->start(std::chrono::milliseconds(kStyleDelayMs));
+}
+
+void ReaderPageController::saveStyleNow() {
+    styleTimer_->stop();
+    if (!inputs_.store) return;
+    spawnLogged(saveCapturedStyle(inputs_.store, style_->state()),
+                kControllerTag + QStringLiteral("saving the style failed: "));
 }
 
 bool ReaderPageController::tapsIgnored() const {
@@ -448,6 +463,7 @@ void ReaderPageController::persistReadingStats() {
 
 QCoro::Task<void> ReaderPageController::flushPendingReadingSessionState() {
     progressTimer_->stop();
+    if (styleTimer_->isActive()) saveStyleNow();
     QCoro::Task<void> saving = saveCapturedSession(inputs_.store, buildCurrentReadingProgressSnapshot(),
                                                    services_.readingStats, readingClock_->consumeElapsedSeconds(),
                                                    inputs_.workId);

@@ -72,6 +72,8 @@ class ReaderPageController : public QObject {
 
 public:
     static constexpr int kProgressDelayMs = 180;
+    // A slider drag changes the style many times a second; only its rest is stored.
+    static constexpr int kStyleDelayMs = 300;
     static constexpr int kTapSuppressionMs = 450;
 
     ReaderPageController(ReaderPageInputs inputs, ReaderPageServices services, QObject* parent = nullptr);
@@ -146,8 +148,8 @@ public:
     // The tap that opened an annotation neither turns nor toggles.
     void suppressTaps();
 
-    // Saves the whole style without waiting; of several saves the last one
-    // wins. A failed save is logged and the style stays applied.
+    // Saves the whole style 300 ms after the last call, and at once when the
+    // page flushes or closes. A failed save is logged and the style stays applied.
     void persistReaderStyle();
     // Saves the position 180 ms after the last call.
     void schedulePersistReadingProgress();
@@ -168,6 +170,7 @@ Q_SIGNALS:
     void failed(const QString& message);
 
 private:
+    void saveStyleNow();
     QCoro::Task<void> loadBook(int generation);
     QCoro::Task<void> loadChapterText(QString chapterId);
     void warmChapterContentsAround(int index);
@@ -180,6 +183,7 @@ private:
     ReaderPageServices services_;
     std::unique_ptr<ReaderStyleController> style_;
     std::unique_ptr<RestartableTimer> progressTimer_;
+    std::unique_ptr<RestartableTimer> styleTimer_;
     std::unique_ptr<stats::ReadingSessionClock> readingClock_;
 
     int loadGeneration_ = 0;
