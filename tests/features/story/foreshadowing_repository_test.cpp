@@ -265,6 +265,17 @@ private Q_SLOTS:
         QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 2);
     }
 
+    void aBatchWithABlankDraftCreatesNone() {
+        StoryWorkspace space;
+        space.createWork(kWork);
+        std::vector<ForeshadowingDraft> drafts{
+            {.workId = kWork, .description = QStringLiteral("the key"), .plant = {.chapterId = QStringLiteral("c1")}},
+            {.workId = kWork, .description = QStringLiteral("  "), .plant = {.chapterId = QStringLiteral("c2")}}};
+        QVERIFY_THROWS_EXCEPTION(
+            StateError, run(space.repository.foreshadowings().createMissingForeshadowingBlocks(kWork, drafts)));
+        QCOMPARE(countRows(space, QStringLiteral("story_blocks")), 0);
+    }
+
     void annotationsThatCannotBeLoadedImportNothing() {
         StoryWorkspace space;
         space.createWork(kWork);

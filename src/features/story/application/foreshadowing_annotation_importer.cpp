@@ -7,7 +7,6 @@
 #include "features/story/domain/foreshadowing_annotation_import.h"
 #include "features/story/domain/reader_annotation_store.h"
 
-#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -26,24 +25,15 @@ QCoro::Task<int> ForeshadowingAnnotationImporter::importMissing(QString workId) 
         co_return 0;
     }
     std::vector<ForeshadowingDraft> drafts = foreshadowingDraftsFromAnnotations(workId, annotations);
-    // One listing serves every draft; only a draft not yet planted pays for
-    // the creation's own transaction, which checks again.
+    // A listing outside the write leaves a reload with nothing new without a
+    // transaction; the creation checks again inside its own.
     QCoro::Task<std::vector<database::StoryBlock>> listing = foreshadowings_.listForeshadowingBlocks(workId);
-    std::vector<database::StoryBlock> known = co_await listing;
-    std::vector<StoryBlockRecord> records = toRecords(known);
-    int created = 0;
-    for (ForeshadowingDraft& draft : drafts) {
-        if (planForeshadowingCreation(draft, records, &decodeStoredObject).existing) continue;
-        QCoro::Task<database::StoryBlock> creating = foreshadowings_.createForeshadowingBlock(std::move(draft));
-        const database::StoryBlock block = co_await creating;
-        const bool listed = std::any_of(known.begin(), known.end(),
-                                        [&block](const database::StoryBlock& row) { return row.id == block.id; });
-        if (listed) continue;
-        ++created;
-        known.insert(known.begin(), block);
-        records.insert(records.begin(), toRecord(block));
-    }
-    co_return created;
+    const std::vector<StoryBlockRecord> records = toRecords(co_await listing);
+    std::erase_if(drafts, [&records](const ForeshadowingDraft& draft) {
+        return planForeshadowingCreation(draft, records, &decodeStoredObject).existing.has_value();
+    });
+    QCoro::Task<int> creating = foreshadowings_.createMissingForeshadowingBlocks(std::move(workId), std::move(drafts));
+    co_return co_await creating;
 }
 
 }  // namespace quillory::story

@@ -15,6 +15,18 @@ using database::sqlArgs;
 using database::StoryBlock;
 using database::Transaction;
 
+StoryBlockDraft blockDraftFor(const ForeshadowingCreation& plan) {
+    return StoryBlockDraft{.workId = plan.entry.workId,
+                           .chapterId = std::nullopt,
+                           .kind = kForeshadowingBlockKind.toString(),
+                           .title = plan.entry.title,
+                           .summary = plan.entry.summary,
+                           .payload = plan.entry.toPayload(),
+                           .sourceType = kForeshadowingBlockSourceType.toString(),
+                           .sourceRefs = plan.sourceRefs,
+                           .sourceHash = std::nullopt};
+}
+
 }  // namespace
 
 ForeshadowingStore::ForeshadowingStore(std::shared_ptr<database::AppDatabase> db,
@@ -58,18 +70,27 @@ QCoro::Task<StoryBlock> ForeshadowingStore::createForeshadowingBlock(Foreshadowi
             StoryBlock existing = toRow(*plan.existing);
             co_return existing;
         }
-        StoryBlockDraft block{.workId = plan.entry.workId,
-                              .chapterId = std::nullopt,
-                              .kind = kForeshadowingBlockKind.toString(),
-                              .title = plan.entry.title,
-                              .summary = plan.entry.summary,
-                              .payload = plan.entry.toPayload(),
-                              .sourceType = kForeshadowingBlockSourceType.toString(),
-                              .sourceRefs = plan.sourceRefs,
-                              .sourceHash = std::nullopt};
-        co_return co_await blocks_->createBlock(std::move(block), &tx);
+        co_return co_await blocks_->createBlock(blockDraftFor(plan), &tx);
     };
     co_return co_await db.transaction(create, outer);
+}
+
+QCoro::Task<int> ForeshadowingStore::createMissingForeshadowingBlocks(QString workId,
+                                                                      std::vector<ForeshadowingDraft> drafts) {
+    if (drafts.empty()) co_return 0;
+    auto create = [&](Transaction& tx) -> QCoro::Task<int> {
+        std::vector<StoryBlockRecord> records = toRecords(co_await listForeshadowingBlocks(workId, &tx));
+        int created = 0;
+        for (const ForeshadowingDraft& draft : drafts) {
+            const ForeshadowingCreation plan = planForeshadowingCreation(draft, records, &decodeStoredObject);
+            if (plan.existing) continue;
+            const StoryBlock block = co_await blocks_->createBlock(blockDraftFor(plan), &tx);
+            records.insert(records.begin(), toRecord(block));
+            ++created;
+        }
+        co_return created;
+    };
+    co_return co_await db_->transaction(create);
 }
 
 QCoro::Task<void> ForeshadowingStore::saveForeshadowingEntry(ForeshadowingEntry entry, Transaction* tx) {

@@ -39,6 +39,11 @@ public:
     // StateError; a listed payload that is not JSON: StoryJsonFormatError.
     QCoro::Task<database::StoryBlock> createForeshadowingBlock(ForeshadowingDraft draft,
                                                                database::Transaction* tx = nullptr);
+    // Every draft not yet planted, created in one transaction (one disk sync
+    // for a long import); each is checked against the blocks before it, so
+    // equal drafts make one block. Returns how many were created. Errors as
+    // for one creation; a failure creates none.
+    QCoro::Task<int> createMissingForeshadowingBlocks(QString workId, std::vector<ForeshadowingDraft> drafts);
     // Rewrites the block's payload, title and summary from the entry and
     // raises its revision. A missing block: database::RowNotFoundError.
     QCoro::Task<void> saveForeshadowingEntry(ForeshadowingEntry entry, database::Transaction* tx = nullptr);
