@@ -78,8 +78,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "PowerAndFactionGraphAdd",
                   "the design graph page's add entry on power and faction graphs adds no stage or region"},
     NotBuiltEntry{Implementation, "RhythmTreeChapterPlannerDrawer",
-                  "a beat's chapter planner request on the design graph page opens no drawer, and the outline's AI "
-                  "generation and book analysis actions are not handed to the workspace"},
+                  "a beat's chapter planner request on the design graph page opens no drawer, and the outline's book "
+                  "analysis action is not handed to the workspace"},
     NotBuiltEntry{Implementation, "AiPromptTitleCoverAndSelectionCards",
                   "the AI settings page's title and cover tabs show their overview only, and its editor actions "
                   "offer no selection-window card: the stored title preferences and windows are kept as they are"},

@@ -2,7 +2,8 @@
 // product over the sample novel: one relationship lane of its bond graph,
 // the lane's relationship fields and one of its events, then, signed in, the
 // upward summary of a stage from its outline page up to the check before the
-// run. Every step keeps a picture in "screenshots/tour-design" and checks
+// run, and the AI generation of a stage's children and of a beat's chapter
+// plans up to their first sheet. Every step keeps a picture in "screenshots/tour-design" and checks
 // that each visible button can be read.
 
 #include "test_registry.h"
@@ -168,6 +169,35 @@ private Q_SLOTS:
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QTest::mouseClick(preflight->findChild<QAbstractButton*>(QStringLiteral("rhythm-summary-cancel")), Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // The stage's Generate asks how many children before anything is
+        // sent; a beat's asks how many chapter slots, or says why none can be.
+        generateFromReader(product, QStringLiteral("rhythm-detail-generate"), QStringLiteral("rhythm-outline-count"),
+                           QStringLiteral("rhythm-outline-cancel"), QStringLiteral("15-rhythm-outline-count"));
+        if (QTest::currentTestFailed()) return;
+        QString beatId;
+        for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
+            if (node.nodeType == u"rhythm_minor" && beatId.isEmpty()) beatId = node.id;
+        }
+        QVERIFY2(!beatId.isEmpty(), "the outline has a beat");
+        graphPage->body()->rhythmWorkspace()->openNodeReader(beatId);
+        QWidget* chapterStep = nullptr;
+        QAbstractButton* generate = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (generate = product.find<QAbstractButton>(QStringLiteral("rhythm-detail-generate"))) != nullptr, 15000);
+        QTest::mouseClick(generate, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT((chapterStep = product.find<QWidget>(QStringLiteral("rhythm-chapter-count"))) != nullptr ||
+                                     (chapterStep = product.find<QWidget>(QStringLiteral("rhythm-chapter-blocked"))) != nullptr,
+                                 15000);
+        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr && layer->graphicsEffect() == nullptr &&
+                    layer->card()->graphicsEffect() == nullptr);
+        seen = product.step(window, QStringLiteral("16-rhythm-chapter-generation"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const bool blocked = chapterStep->objectName() == u"rhythm-chapter-blocked";
+        QTest::mouseClick(chapterStep->findChild<QAbstractButton*>(blocked ? QStringLiteral("rhythm-chapter-blocked-close")
+                                                                          : QStringLiteral("rhythm-chapter-count-cancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
     void cleanup() {
@@ -177,6 +207,32 @@ private Q_SLOTS:
     }
 
 private:
+    // Opens the first stage's reader, presses the button and keeps a picture
+    // of the panel that shows the content, then cancels it.
+    void generateFromReader(test::TourProduct& product, const QString& button, const QString& content,
+                            const QString& cancel, const QString& step) {
+        QWidget& window = product.window();
+        library::LibraryGraphPage* graphPage = test::waitForOutlinePage(product);
+        QVERIFY(graphPage != nullptr);
+        QString stageId;
+        for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
+            if (node.nodeType == u"rhythm_major" && stageId.isEmpty()) stageId = node.id;
+        }
+        graphPage->body()->rhythmWorkspace()->openNodeReader(stageId);
+        QAbstractButton* pressed = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((pressed = product.find<QAbstractButton>(button)) != nullptr, 15000);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QWidget* shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = product.find<QWidget>(content)) != nullptr, 15000);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr && layer->findChild<QWidget*>(content) != nullptr);
+        QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
+        const QString seen = product.step(window, step);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(shown->findChild<QAbstractButton*>(cancel), Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
     std::unique_ptr<test::TourProduct> product_;
 };
 

@@ -212,6 +212,34 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AiGatewayException, run(rig.service->fetchCoverImagesByOperation(QStringLiteral("op"))));
         QCOMPARE(rig.token->reads, 0);
     }
+
+    void aBodyBeyondItsLimitIsMalformed_data() {
+        QTest::addColumn<int>("images");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one image, at the limit") << 1 << BackendAiService::kImageReplyBytesPerImage << true;
+        QTest::newRow("one image, past it") << 1 << BackendAiService::kImageReplyBytesPerImage + 1 << false;
+        QTest::newRow("two images, past one's limit") << 2 << BackendAiService::kImageReplyBytesPerImage + 1 << true;
+    }
+    void aBodyBeyondItsLimitIsMalformed() {
+        QFETCH(int, images);
+        QFETCH(qint64, size);
+        QFETCH(bool, taken);
+        GatewayRig rig;
+        // A valid reply padded with spaces to the size.
+        QByteArray body = R"({"ok":true,"requestId":"r1","data":[{"url":"cdn.example/1.png"}]})";
+        body.append(QByteArray(size - body.size(), ' '));
+        rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/images/generate"), FakeQuilloryServer::answer(200, body));
+        json::Json request = gatewayRigJson(R"({"prompt":"a"})");
+        request["imageCount"] = images;
+        try {
+            const json::Json reply = run(rig.service->generateCoverImages(QStringLiteral("standard"), request));
+            QVERIFY(taken);
+            QCOMPARE(reply["images"].size(), std::size_t(1));
+        } catch (const AiGatewayReplyError&) {
+            QVERIFY(!taken);
+        }
+    }
 };
 
 QUILLORY_TEST_CLASS(BackendAiServiceImagesTest)

@@ -6,6 +6,7 @@
 #include "app/modular/modules/library_analysis_history_route.h"
 #include "app/modular/modules/library_bond_routes.h"
 #include "app/modular/modules/library_route_arguments.h"
+#include "app/modular/modules/rhythm_generation_openers.h"
 #include "app/modular/modules/rhythm_node_summary_opener.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
@@ -706,6 +707,9 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
         if (inputs.repository) inputs.ai.runSummarySync = librarySummarySync(db, inputs.repository, toasts);
     }
     inputs.ai.summarizeNode = rhythmNodeSummaryOpener(registry);
+    RhythmGenerationOpeners generation = rhythmGenerationOpeners(registry);
+    inputs.ai.generateChildren = std::move(generation.children);
+    inputs.ai.generateChapters = std::move(generation.chapters);
     // The whole-book analysis flow is not registered yet, so its entry is left out.
     inputs.ai.openAiInbox = [](QWidget* context, QString workId) { return showAiInboxPage(context, std::move(workId)); };
     inputs.ai.openAnalysisHistory = [](QWidget* context, QString workId) {

@@ -10,8 +10,10 @@
 #include "core/secure_endpoint.h"
 #include "core/single_shot_timer.h"
 #include "core/text.h"
+#include "core/thread_pool_future.h"
 #include "core/uncaught_failure.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -186,10 +189,22 @@ struct BackendAiService::Shared {
 
     static QCoro::Task<BackendAiAnswer> send(std::shared_ptr<Shared> self, QByteArray method, QString path,
                                              BackendAiHeaders headers, QByteArray body,
-                                             std::optional<std::chrono::milliseconds> limit) {
+                                             std::optional<std::chrono::milliseconds> limit,
+                                             std::optional<qint64> maxBody = std::nullopt) {
         QNetworkReply* reply = self->start(method, path, headers, body);
         const BackendAiOwnedReply owned(reply);
         const auto timedOut = std::make_shared<bool>(false);
+        const auto oversized = std::make_shared<bool>(false);
+        if (maxBody) {
+            // Counted as it arrives, so a huge body is never held whole.
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                             [guarded = QPointer<QNetworkReply>(reply), oversized, cap = *maxBody](qint64 received, qint64) {
+                                 if (guarded && received > cap && !*oversized) {
+                                     *oversized = true;
+                                     guarded->abort();
+                                 }
+                             });
+        }
         if (limit) {
             self->timers->singleShot(*limit, reply, [guarded = QPointer<QNetworkReply>(reply), timedOut] {
                 if (guarded && !guarded->isFinished()) {
@@ -199,6 +214,9 @@ struct BackendAiService::Shared {
             });
         }
         co_await reply;
+        if (*oversized) {
+            throw AiGatewayReplyError(QStringLiteral("The AI gateway's reply is too large."));
+        }
         if (*timedOut) {
             throw AiTransportError(AiTransportError::Kind::timedOut,
                                    QStringLiteral("The AI gateway did not answer within %1 seconds.")
@@ -325,8 +343,12 @@ struct BackendAiService::Shared {
             body["imageCount"] = *imageCount;
         }
         const std::chrono::milliseconds limit = kImageGenerationLimit;
-        QCoro::Task<BackendAiAnswer> sending = send(self, QByteArrayLiteral("POST"), QStringLiteral("/ai/images/generate"),
-                                                    std::move(headers), json::dumpCompact(body), limit);
+        const qint64 asked = imageCount != nullptr && imageCount->is_number_integer()
+                                  ? std::max<qint64>(1, imageCount->get<qint64>())
+                                  : 1;
+        QCoro::Task<BackendAiAnswer> sending =
+            send(self, QByteArrayLiteral("POST"), QStringLiteral("/ai/images/generate"), std::move(headers),
+                 json::dumpCompact(body), limit, asked * kImageReplyBytesPerImage);
         std::optional<BackendAiAnswer> answer;
         try {
             answer = co_await sending;
@@ -339,7 +361,10 @@ struct BackendAiService::Shared {
         if (answer->status != 200) {
             backendAiThrowForCode(aiResponseErrorCode(answer->body, answer->status));
         }
-        const json::Json envelope = backendAiReplyObject(answer->body);
+        // Tens of megabytes of Base64 are parsed off the event loop.
+        QFuture<json::Json> parsing =
+            runOnThreadPool<json::Json>([replyBody = std::move(answer->body)] { return backendAiReplyObject(replyBody); });
+        const json::Json envelope = co_await parsing;
         if (!backendAiIsOk(envelope)) {
             backendAiThrowRefusal(envelope);
         }
@@ -366,14 +391,16 @@ struct BackendAiService::Shared {
         const std::chrono::milliseconds limit = kImageRecoveryLimit;
         QCoro::Task<BackendAiAnswer> sending =
             send(self, QByteArrayLiteral("GET"), path, std::move(headers), QByteArray(), limit);
-        const BackendAiAnswer answer = co_await sending;
+        BackendAiAnswer answer = co_await sending;
         if (answer.status == 404) {
             co_return std::nullopt;
         }
         if (answer.status != 200) {
             backendAiThrowForCode(aiResponseErrorCode(answer.body, answer.status));
         }
-        const json::Json envelope = backendAiReplyObject(answer.body);
+        QFuture<json::Json> parsing =
+            runOnThreadPool<json::Json>([replyBody = std::move(answer.body)] { return backendAiReplyObject(replyBody); });
+        const json::Json envelope = co_await parsing;
         const json::Json* data = json::presentMember(envelope, "data");
         if (!backendAiIsOk(envelope) || data == nullptr || !data->is_array() || data->empty()) {
             co_return std::nullopt;

@@ -57,6 +57,9 @@ class BackendAiService {
 public:
     static constexpr std::chrono::seconds kImageGenerationLimit{300};
     static constexpr std::chrono::seconds kImageRecoveryLimit{30};
+    // The reply body an image request reads per image it asks for; a bigger
+    // one fails as malformed.
+    static constexpr qint64 kImageReplyBytesPerImage = 32 * 1024 * 1024;
 
     // baseUrl carries no trailing slash; paths are appended as they stand.
     // network, when given, must outlive the service; otherwise the service
@@ -94,8 +97,8 @@ public:
 
     // request: "prompt", "brief" {"prompt"}, "userHint", "size", "imageCount",
     // each optional. Gives {"images": [{"candidateId", "prompt", "assetUri",
-    // "thumbnailUri"}]}. Past kImageGenerationLimit it fails with
-    // AiImageTimeoutException naming the operation id.
+    // "thumbnailUri"}]}, parsed on the thread pool. Past kImageGenerationLimit
+    // it fails with AiImageTimeoutException naming the operation id.
     QCoro::Task<nlohmann::ordered_json> generateCoverImages(QString qualityTier, nlohmann::ordered_json request);
     // The images kept under an operation id, or nothing (blank id, 404, no
     // finished images). Past kImageRecoveryLimit it fails with a timed-out

@@ -45,6 +45,30 @@ QCoro::Task<std::optional<QString>> summarizeAndReload(
     co_return summary;
 }
 
+// The outline changes under the flow; it is read again whatever came of it.
+QCoro::Task<void> generateChildrenAndReload(
+    QPointer<LibraryGraphDetailBody> self,
+    std::function<QCoro::Task<void>(story::RhythmTreeOutlineNode)> generate, story::RhythmTreeOutlineNode node) {
+    QCoro::Task<void> running = generate(std::move(node));
+    co_await running;
+    if (self.isNull()) co_return;
+    QCoro::Task<void> reloading = self->reload();
+    co_await reloading;
+}
+
+QCoro::Task<bool> generateChaptersAndReload(
+    QPointer<LibraryGraphDetailBody> self,
+    std::function<QCoro::Task<bool>(story::RhythmTreeOutlineNode, story::RhythmTreeOutlineNode)> generate,
+    story::RhythmTreeOutlineNode beat, story::RhythmTreeOutlineNode parent) {
+    QCoro::Task<bool> running = generate(std::move(beat), std::move(parent));
+    const bool wrote = co_await running;
+    if (wrote && !self.isNull()) {
+        QCoro::Task<void> reloading = self->reload();
+        co_await reloading;
+    }
+    co_return wrote;
+}
+
 }  // namespace
 
 LibraryGraphDetailBody::LibraryGraphDetailBody(LibraryGraphDetailBodyInputs inputs, QWidget* parent)
@@ -262,6 +286,17 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
     if (inputs_.onSummarizeNode) {
         inputs.onSummarizeNode = [self, summarize = inputs_.onSummarizeNode](story::RhythmTreeOutlineNode node) {
             return summarizeAndReload(self, summarize, std::move(node));
+        };
+    }
+    if (inputs_.onGenerateChildren) {
+        inputs.onGenerateChildren = [self, generate = inputs_.onGenerateChildren](story::RhythmTreeOutlineNode node) {
+            return generateChildrenAndReload(self, generate, std::move(node));
+        };
+    }
+    if (inputs_.onGenerateChapters) {
+        inputs.onGenerateChapters = [self, generate = inputs_.onGenerateChapters](story::RhythmTreeOutlineNode beat,
+                                                                                 story::RhythmTreeOutlineNode parent) {
+            return generateChaptersAndReload(self, generate, std::move(beat), std::move(parent));
         };
     }
     return inputs;

@@ -70,6 +70,11 @@ struct LibraryGraphDetailBodyInputs {
         onRunSummarySync;
     // The upward summary of one outline node: its new summary, or none.
     std::function<QCoro::Task<std::optional<QString>>(story::RhythmTreeOutlineNode node)> onSummarizeNode;
+    // The AI's children of a book or stage node, and the chapter plans of a
+    // beat (true when something was written); the outline reloads after.
+    std::function<QCoro::Task<void>(story::RhythmTreeOutlineNode node)> onGenerateChildren;
+    std::function<QCoro::Task<bool>(story::RhythmTreeOutlineNode beat, story::RhythmTreeOutlineNode parent)>
+        onGenerateChapters;
     // Offers to review the ancestors of an accepted change (a graph node id or a chapter id).
     std::function<QCoro::Task<void>(QString targetId)> onOfferAncestorReview;
     // Where exported pictures go, and the system's share facility.

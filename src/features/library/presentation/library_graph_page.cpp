@@ -126,6 +126,17 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
             return summarize(self.data(), workId, std::move(node));
         };
     }
+    if (const auto generate = inputs_.ai.generateChildren) {
+        body.onGenerateChildren = [self, generate, workId = inputs_.workId](story::RhythmTreeOutlineNode node) {
+            return generate(self.data(), workId, std::move(node));
+        };
+    }
+    if (const auto generate = inputs_.ai.generateChapters) {
+        body.onGenerateChapters = [self, generate, workId = inputs_.workId](story::RhythmTreeOutlineNode beat,
+                                                                           story::RhythmTreeOutlineNode parent) {
+            return generate(self.data(), workId, std::move(beat), std::move(parent));
+        };
+    }
     rebuild();
     body_ = new LibraryGraphDetailBody(std::move(body));
     handOutSummarySync();

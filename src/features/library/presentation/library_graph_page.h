@@ -63,6 +63,14 @@ struct LibraryGraphPageAiServices {
     std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString workId,
                                                       story::RhythmTreeOutlineNode node)>
         summarizeNode;
+    // The AI's children of a book or stage node, and the chapter plans of a
+    // beat over context (true when something was written). Without them the
+    // node reader offers no Generate.
+    std::function<QCoro::Task<void>(QWidget* context, QString workId, story::RhythmTreeOutlineNode node)>
+        generateChildren;
+    std::function<QCoro::Task<bool>(QWidget* context, QString workId, story::RhythmTreeOutlineNode beat,
+                                    story::RhythmTreeOutlineNode parent)>
+        generateChapters;
 };
 
 struct LibraryGraphPageInputs {
