@@ -50,9 +50,9 @@ constexpr std::array kNotBuilt = {
                   "the AI panel runs nothing after a chapter analysis was applied: the outline above the chapter "
                   "keeps its summaries until they are refreshed by hand"},
     NotBuiltEntry{Implementation, "WholeBookAnalysisFlow",
-                  "the plot section's toolbar shows \"Smart Book Analysis\" only once the flow is registered; the "
-                  "desktop book analysis panel keeps its start button disabled; the design graph menu leaves out "
-                  "\"analyze_book\""},
+                  "the whole-book runner is built but nothing starts it: the plot section's toolbar shows \"Smart "
+                  "Book Analysis\" only once the flow is registered; the desktop book analysis panel keeps its start "
+                  "button disabled; the design graph menu leaves out \"analyze_book\""},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
