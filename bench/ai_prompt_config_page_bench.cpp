@@ -1,6 +1,8 @@
 // The AI settings page over a settings table holding all nine stored recipes:
 // from its creation to the first paint of its loaded groups, one source switch
-// applied and drawn, and a Save of the six rows awaited.
+// applied and drawn, one press of a selection-window stepper applied and the
+// editor tab drawn, one drag step of the title-length slider to its repaint,
+// and a Save of the six rows awaited.
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
@@ -9,9 +11,15 @@
 #include "features/ai/domain/ai_assist_context_recipe.h"
 #include "features/ai/presentation/ai_prompt_config_page.h"
 #include "features/ai/presentation/ai_recipe_source_cards.h"
+#include "features/ai/presentation/ai_selection_window_card.h"
+#include "features/ai/presentation/ai_settings_group_view.h"
+#include "features/ai/presentation/ai_title_settings_cards.h"
+#include "shared/controls/app_range_slider.h"
 #include "shared/controls/switch.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -93,6 +101,60 @@ void SourceToggleApplied(benchmark::State& state) {
     delete page;
 }
 BENCHMARK(SourceToggleApplied)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 200);
+});
+
+void WindowStepperApplied(benchmark::State& state) {
+    ConfigPageBench& bench = configPageBench();
+    AiPromptConfigPage* page = bench.openPage();
+    page->selectGroup(2);
+    page->groupView(2)->selectAction(4);
+    while (page->groupView(2)->isFading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench.window.repaint();
+    QWidget* tab = page->groupView(2)->currentContent();
+    auto* card = tab->findChild<quillory::ai::AiSelectionWindowCard*>(QStringLiteral("ai-selection-window-card"));
+    bool up = true;
+    for (auto _ : state) {
+        // Up and down by turns, so the window stays inside its range.
+        quillory::ai::AiCountStepper* stepper = card->beforeRow()->stepper();
+        (up ? stepper->plusButton() : stepper->minusButton())->click();
+        up = !up;
+        tab->repaint();
+    }
+    delete page;
+}
+BENCHMARK(WindowStepperApplied)->Apply([](benchmark::internal::Benchmark* b) {
+    quillory::bench::withPercentiles(b, 200);
+});
+
+void TitleSliderDragRepaint(benchmark::State& state) {
+    ConfigPageBench& bench = configPageBench();
+    AiPromptConfigPage* page = bench.openPage();
+    page->selectGroup(4);
+    bench.window.repaint();
+    quillory::controls::AppRangeSlider* slider =
+        page->findChild<quillory::ai::AiTitlePreferencesCard*>(QStringLiteral("ai-title-prefs-card"))->lengthSlider();
+    const QPointF end = slider->thumbCentre(quillory::controls::AppRangeSlider::Thumb::End);
+    const QPointF start = slider->thumbCentre(quillory::controls::AppRangeSlider::Thumb::Start);
+    // Between the two thumbs' first positions, one stop either way.
+    const double step = (end.x() - start.x()) / slider->steps();
+    QMouseEvent press(QEvent::MouseButtonPress, end, slider->mapToGlobal(end), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &press);
+    bool inward = true;
+    for (auto _ : state) {
+        const QPointF at(end.x() - (inward ? step : 0), end.y());
+        QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(slider, &move);
+        inward = !inward;
+        slider->repaint();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, end, slider->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &release);
+    delete page;
+}
+BENCHMARK(TitleSliderDragRepaint)->Apply([](benchmark::internal::Benchmark* b) {
     quillory::bench::withPercentiles(b, 200);
 });
 

@@ -2,7 +2,8 @@
 // A work of 2,000 chapters over the real database whose rhythm tree holds
 // one book, 20 stages of 100 chapters and 279 beats (300 nodes; stage s5 has
 // 40 beats, s9 15): blocks "book", "s<n>" and "s<n>b<m>", their nodes "n-"
-// and the block id, in graph "g" of work "w".
+// and the block id, in graph "g" of work "w". An RrbShape gives another
+// tree over the same chapters.
 
 #include "bench_support.h"
 #include "core/json.h"
@@ -36,8 +37,18 @@ inline int rrbBeatsOf(int stage) {
 
 inline QString rrbStageId(int stage) { return QStringLiteral("s%1").arg(stage); }
 
+// Another tree over the same chapters: stages of equal size, each with the same number of beats.
+struct RrbShape {
+    int stages = kRrbStages;
+    // 0: the beats of rrbBeatsOf.
+    int beatsPerStage = 0;
+};
+
 struct RrbWork {
-    explicit RrbWork(const QString& folder = QStringLiteral("rhythm-range-bench")) : dir(benchFolder(folder)) { build(); }
+    explicit RrbWork(const QString& folder = QStringLiteral("rhythm-range-bench"), RrbShape shape = {})
+        : dir(benchFolder(folder)), shape(shape) {
+        build();
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<database::AppDatabase> db =
@@ -46,6 +57,7 @@ struct RrbWork {
         [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
     story::StoryRepository repository{db, store, std::make_shared<story::RhythmRangeMaintenance>(db)};
     story::RhythmTreeMutationService tree{db, repository};
+    RrbShape shape;
     int inserted = 0;
 
     std::vector<database::StoryBlocksCompanion> blocks;
@@ -78,14 +90,15 @@ struct RrbWork {
                                                    .updatedAt = 1000};
         quillory::test::run(db->insert(graph));
         addNode(QStringLiteral("book"), QStringLiteral("rhythm_book"), {}, 1, kRrbChapters, 0);
-        for (int s = 0; s < kRrbStages; ++s) {
-            const int first = s * kRrbChaptersPerStage + 1;
+        const int perStage = kRrbChapters / shape.stages;
+        for (int s = 0; s < shape.stages; ++s) {
+            const int first = s * perStage + 1;
             addNode(rrbStageId(s), QStringLiteral("rhythm_major"), QStringLiteral("book"), first,
-                    first + kRrbChaptersPerStage - 1, s);
-            const int beats = rrbBeatsOf(s);
+                    first + perStage - 1, s);
+            const int beats = shape.beatsPerStage > 0 ? shape.beatsPerStage : rrbBeatsOf(s);
             int start = first;
             for (int b = 0; b < beats; ++b) {
-                const int size = (kRrbChaptersPerStage * (b + 1)) / beats - (kRrbChaptersPerStage * b) / beats;
+                const int size = (perStage * (b + 1)) / beats - (perStage * b) / beats;
                 addNode(QStringLiteral("%1b%2").arg(rrbStageId(s)).arg(b), QStringLiteral("rhythm_minor"),
                         rrbStageId(s), start, start + size - 1, b);
                 start += size;

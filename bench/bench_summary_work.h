@@ -43,7 +43,7 @@ inline story::ChapterFactSnapshot sbwSnapshot(int chapter) {
 inline QCoro::Task<std::optional<QString>> sbwToken() { co_return QStringLiteral("jwt"); }
 
 struct SbwWork {
-    explicit SbwWork(const QString& folder) : work(folder) {
+    explicit SbwWork(const QString& folder, RrbShape shape = {}) : work(folder, shape) {
         std::vector<database::StoryChapterCardsCompanion> cards;
         for (int i = 0; i < kRrbChapters; ++i) {
             json::Json signalValues = json::Json::object();

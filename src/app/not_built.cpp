@@ -46,9 +46,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "WritingHandoffRepository",
                   "the cloud-backup module's hand-off client row, between the state store and the remote "
                   "repository"},
-    NotBuiltEntry{Implementation, "ChapterAncestorRefresh",
-                  "the AI panel runs nothing after a chapter analysis was applied: the outline above the chapter "
-                  "keeps its summaries until they are refreshed by hand"},
     NotBuiltEntry{Implementation, "WholeBookAnalysisFlow",
                   "the whole-book runner is built but nothing starts it: the plot section's toolbar shows \"Smart "
                   "Book Analysis\" only once the flow is registered; the desktop book analysis panel keeps its start "

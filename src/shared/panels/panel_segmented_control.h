@@ -1,12 +1,14 @@
 #pragma once
-// A compact row of icon-only segments joined into one stadium shape. It
-// shows the selection its owner gives and only reports presses: a press on
-// the selected segment reports nothing, as the selection may not become empty.
+// A compact row of segments joined into one stadium shape, each an icon or a
+// short text. It shows the selection its owner gives and only reports
+// presses: a press on the selected segment reports nothing, as the selection
+// may not become empty.
 
 #include "shared/controls/shared_panel_colors.h"
 
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +27,9 @@ public:
     // selectedIndex -1: nothing selected.
     PanelSegmentedControl(const controls::SharedPanelColors& colors, QList<QIcon> icons, int selectedIndex,
                           std::function<void(int)> onPressed, QWidget* parent = nullptr);
+    // Text segments, one per label; selectedIndex outside them: nothing selected.
+    PanelSegmentedControl(const controls::SharedPanelColors& colors, const QStringList& labels, int selectedIndex,
+                          std::function<void(int)> onPressed, QWidget* parent = nullptr);
 
     int count() const { return static_cast<int>(segments_.size()); }
     int selectedIndex() const { return selectedIndex_; }
@@ -32,6 +37,7 @@ public:
     QToolButton* segment(int index) const { return segments_.value(index); }
 
 private:
+    void addSegments(int count);
     void restyle();
 
     controls::SharedPanelColors colors_;

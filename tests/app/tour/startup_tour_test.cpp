@@ -645,6 +645,14 @@ private Q_SLOTS:
                          QStringLiteral("ai-whole-book-analysis-tab"));
             showGroup(1, QStringLiteral("ai-prompt-whole-book"));
             if (QTest::currentTestFailed()) return;
+            // The polish tab with its surrounding-text card.
+            QTest::mouseClick(aiPage->findChild<QAbstractButton*>(QStringLiteral("ai-prompt-config-group-tab-2")),
+                              Qt::LeftButton);
+            QTest::mouseClick(aiPage->findChild<QAbstractButton*>(QStringLiteral("ai-prompt-config-action-tab-polish")),
+                              Qt::LeftButton);
+            QTRY_COMPARE(aiPage->groupView(2)->currentContent()->objectName(), QStringLiteral("ai-recipe-tab-polish"));
+            showGroup(2, QStringLiteral("ai-prompt-editor-polish"));
+            if (QTest::currentTestFailed()) return;
         }
         // The photo services' keys, by their route.
         product.root().router()->go(QStringLiteral("/settings/photo-search"));

@@ -44,7 +44,6 @@ struct SheetRig {
         std::make_shared<const app::AppToastService>([this] { return &window; });
     std::optional<QCoro::Task<std::optional<QVariant>>> shown;
     QPointer<AiPanelSheet> sheet;
-    int applied = 0;
     QList<AiPanelInputScope> scopesReported;
 
     SheetRig() {
@@ -63,10 +62,6 @@ struct SheetRig {
         services.toasts = toasts;
         services.accessTokenReader = []() -> QCoro::Task<std::optional<QString>> {
             co_return std::optional<QString>(QStringLiteral("jwt-1"));
-        };
-        services.afterChapterAnalysisApplied = [this](QString, QString) -> QCoro::Task<void> {
-            ++applied;
-            co_return;
         };
         return services;
     }

@@ -266,7 +266,8 @@ private Q_SLOTS:
         QVERIFY(!closed || !closed->isValid());
         // The empty chapter summary is filled at once; the event and the world rule wait for review.
         QCOMPARE(reviewed.size(), review ? 2 : 0);
-        QCOMPARE(rig.applied, review ? 0 : 1);
+        // Applied at once, the analysis refreshes the outline above the chapter, which this work lacks.
+        QCOMPARE(windowShowsText(rig.window, l10n::textOf(u"i18nAiPanelNoOutline"_qs)), !review);
     }
 
     void theErrorBannerReadsTheFailure_data() {

@@ -356,7 +356,8 @@ private Q_SLOTS:
             rig.showGroup(group);
             QVERIFY(rig.find<AiRecipeBudgetCard>(u"ai-recipe-budget-card"_qs) == nullptr);
             auto* tab = qobject_cast<AiRecipeTab*>(rig.page->groupView(group)->currentContent());
-            QCOMPARE(tab->cards().size(), 1);
+            // The overview and the action's own cards.
+            QCOMPARE(tab->cards().size(), 2);
         }
     }
 

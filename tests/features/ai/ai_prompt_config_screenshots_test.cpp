@@ -5,6 +5,7 @@
 #include "test_registry.h"
 
 #include <QFileInfo>
+#include <QScrollArea>
 
 using namespace quillory;
 using namespace quillory::ai;
@@ -40,10 +41,18 @@ private Q_SLOTS:
             shoot(QStringLiteral("group_%1").arg(group));
             if (QTest::currentTestFailed()) return;
         }
+        // The title group's output preferences, scrolled into view.
+        rig.showGroup(4);
+        auto* titleTab = qobject_cast<QScrollArea*>(rig.page->groupView(4)->currentContent());
+        QVERIFY(titleTab != nullptr);
+        titleTab->ensureWidgetVisible(rig.find<QWidget>(QStringLiteral("ai-title-prefs-card")), 0, 0);
+        shoot(QStringLiteral("title_preferences"));
         rig.showGroup(1, QStringLiteral("wholeBookOverview"));
         shoot(QStringLiteral("whole_book"));
         rig.showGroup(2, QStringLiteral("expand"));
         shoot(QStringLiteral("editor_expand"));
+        rig.showGroup(2, QStringLiteral("polish"));
+        shoot(QStringLiteral("editor_polish"));
     }
 };
 

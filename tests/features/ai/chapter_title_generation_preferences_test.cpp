@@ -66,6 +66,24 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AiValueTypeError,
                                  ChapterTitleGenerationPreferences::fromJson(*json::parse(stored)));
     }
+
+    void aCopyReplacesOnlyTheGivenFieldsAndAppliesNoLimits() {
+        const ChapterTitleGenerationPreferences original;
+        const ChapterTitleGenerationPreferences copy =
+            original.copyWith({.maxLength = 40, .spoilerLevel = QStringLiteral("extreme"),
+                               .bodyStrategy = ChapterTitleBodyStrategy::fulltext, .includePreviousTitles = false});
+        QCOMPARE(copy.maxLength, 40);
+        QCOMPARE(copy.spoilerLevel, QStringLiteral("extreme"));
+        QCOMPARE(copy.bodyStrategy, ChapterTitleBodyStrategy::fulltext);
+        QCOMPARE(copy.includePreviousTitles, false);
+        ChapterTitleGenerationPreferences rest = copy;
+        rest.maxLength = original.maxLength;
+        rest.spoilerLevel = original.spoilerLevel;
+        rest.bodyStrategy = original.bodyStrategy;
+        rest.includePreviousTitles = original.includePreviousTitles;
+        QVERIFY(rest == original);
+        QVERIFY(original.copyWith({}) == original);
+    }
 };
 
 QUILLORY_TEST_CLASS(ChapterTitleGenerationPreferencesTest)

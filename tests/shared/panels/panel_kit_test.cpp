@@ -202,6 +202,22 @@ private Q_SLOTS:
         QVERIFY(!segments->segment(1)->property("selected").toBool());
     }
 
+    void textSegmentsCarryTheirLabelsAndMaySelectNothing() {
+        QList<int> pressed;
+        PanelSegmentedControl segments(panelColors(), QStringList{QStringLiteral("Low"), QStringLiteral("High")}, 5,
+                                       [&](int index) { pressed << index; });
+        QCOMPARE(segments.count(), 2);
+        QCOMPARE(segments.selectedIndex(), -1);
+        QCOMPARE(segments.segment(0)->text(), QStringLiteral("Low"));
+        QCOMPARE(segments.segment(1)->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        QVERIFY(segments.segment(0)->icon().isNull());
+        segments.segment(1)->click();
+        segments.setSelectedIndex(1);
+        segments.segment(1)->click();
+        QCOMPARE(pressed, QList<int>{1});
+        QVERIFY(segments.segment(1)->property("selected").toBool());
+    }
+
     void segmentPickerRefusesMismatchedIcons() {
         QVERIFY_THROWS_EXCEPTION(quillory::StateError,
                                  SharedPanelCompactSegmentPicker::create<int>(

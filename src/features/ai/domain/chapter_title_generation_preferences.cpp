@@ -88,4 +88,18 @@ json::Json ChapterTitleGenerationPreferences::toJson() const {
     return object;
 }
 
+ChapterTitleGenerationPreferences ChapterTitleGenerationPreferences::copyWith(
+    const ChapterTitleGenerationPreferenceChanges& changes) const {
+    ChapterTitleGenerationPreferences copy = *this;
+    if (changes.minLength) copy.minLength = *changes.minLength;
+    if (changes.maxLength) copy.maxLength = *changes.maxLength;
+    if (changes.keepOriginalKeywords) copy.keepOriginalKeywords = *changes.keepOriginalKeywords;
+    if (changes.spoilerLevel) copy.spoilerLevel = *changes.spoilerLevel;
+    if (changes.bodyStrategy) copy.bodyStrategy = *changes.bodyStrategy;
+    if (changes.includeThemeSummary) copy.includeThemeSummary = *changes.includeThemeSummary;
+    if (changes.includePreviousTitles) copy.includePreviousTitles = *changes.includePreviousTitles;
+    if (changes.previousTitleCount) copy.previousTitleCount = *changes.previousTitleCount;
+    return copy;
+}
+
 }  // namespace quillory::ai

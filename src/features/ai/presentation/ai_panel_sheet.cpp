@@ -17,6 +17,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
@@ -180,7 +181,10 @@ AiPanelSheet::AiPanelSheet(app::AppPanel& panel, std::shared_ptr<story::StoryRep
         aiBillingSettlementProvider().settle(billing);
         if (self && !self->closed_ && toasts) showAiBillingSettlementFeedback(*toasts, billing);
     };
-    inputs.onChapterAnalysisApplied = services_.afterChapterAnalysisApplied;
+    ancestors_ = std::make_unique<AiChapterAncestorRefresh>(AiChapterAncestorRefresh::productServices(
+        story_, inputs.accessTokenReader, inputs.onBillingSettled, services_.toasts,
+        [self] { return self && !self->closed_; }));
+    inputs.onChapterAnalysisApplied = ancestors_->hook();
     inputs.selectedText = request_.selectedText;
     inputs.selectionLocalContext = request_.localContext;
     inputs.action = request_.action;
@@ -762,7 +766,7 @@ QCoro::Task<void> AiPanelSheet::acceptResult() {
     if (accepted.showReviewDialog && !accepted.suggestionIds.isEmpty()) {
         if (services_.reviewSuggestions) {
             QCoro::Task<void> reviewing = services_.reviewSuggestions(this, request_.repository, accepted.suggestionIds,
-                                                                      services_.afterChapterAnalysisApplied);
+                                                                      ancestors_->hook());
             co_await reviewing;
             if (!self || closed_) co_return;
         }

@@ -12,6 +12,7 @@
 
 #include "features/ai/application/ai_panel_session_controller.h"
 #include "features/ai/application/chapter_analysis_applied_hook.h"
+#include "features/ai/presentation/ai_chapter_ancestor_refresh.h"
 #include "features/ai/presentation/ai_panel_launcher.h"
 #include "features/ai/presentation/ai_streaming_text.h"
 #include "features/ai/presentation/ai_panel_writing_controls.h"
@@ -52,8 +53,6 @@ struct AiPanelSheetServices {
     AiAccessTokenReader accessTokenReader;
     // None: an analysis to be reviewed closes the panel and waits in the AI inbox.
     AiSuggestionReviewEntry reviewSuggestions;
-    // None: nothing runs after an analysis was applied.
-    AiChapterAnalysisAppliedHook afterChapterAnalysisApplied;
 };
 
 // The sheet's height as a share of the screen, before the phone adjustment.
@@ -140,6 +139,8 @@ private:
     std::shared_ptr<story::StoryRepository> story_;
     AiPanelRequest request_;
     AiPanelSheetServices services_;
+    // Runs after an analysis's suggestions were applied, here or in the review.
+    std::unique_ptr<AiChapterAncestorRefresh> ancestors_;
     std::unique_ptr<AiPanelSessionController> controller_;
     std::vector<AiWritingFocus> focuses_;
     QString hintText_;

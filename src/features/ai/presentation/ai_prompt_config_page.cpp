@@ -4,9 +4,12 @@
 #include "core/async_fifo_mutex.h"
 #include "core/spawn_logged.h"
 #include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/presentation/ai_cover_settings_cards.h"
 #include "features/ai/presentation/ai_recipe_tab.h"
+#include "features/ai/presentation/ai_selection_window_card.h"
 #include "features/ai/presentation/ai_settings_cards.h"
 #include "features/ai/presentation/ai_settings_group_view.h"
+#include "features/ai/presentation/ai_title_settings_cards.h"
 #include "features/ai/presentation/ai_writing_preferences_card.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
@@ -34,11 +37,22 @@
 
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 
 namespace quillory::ai {
 namespace {
 
 QString configText(const char* key) { return l10n::textOf(QString::fromLatin1(key)); }
+
+// Cards one above the other, as one section of a tab.
+QWidget* configCardColumn(std::initializer_list<QWidget*> cards) {
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (QWidget* card : cards) column->addWidget(card);
+    return section;
+}
 
 // Without a store nothing is kept: the page shows the defaults and its writes fail aloud.
 void requireConfigStore(const std::shared_ptr<AiPromptConfigStore>& store) {
@@ -272,13 +286,50 @@ QWidget* AiPromptConfigPage::outputPreferencesSection(const QString& actionId) {
             if (changed == actionId) sources->showRecipe(recipeFor(actionId));
         });
     }
-    // The title and cover cards join here once they exist.
-    return sources;
+    if (sources != nullptr) return sources;
+    if (actionId == u"generateChapterTitle") return titleSection();
+    if (actionId == u"generateCover") return configCardColumn({new AiCoverContextCard, new AiCoverParametersCard});
+    return nullptr;
 }
 
-QWidget* AiPromptConfigPage::editorLeadSection(const QString&) {
-    // The selection-window card joins here once it exists.
-    return nullptr;
+QWidget* AiPromptConfigPage::titleSection() {
+    auto* context = new AiTitleContextCard(values_.titlePreferences, [this](const ChapterTitleGenerationPreferences& changed) {
+        updateTitlePreferences(changed);
+    });
+    AiTitlePreferencesCard::Callbacks callbacks;
+    callbacks.onLength = [this](int minLength, int maxLength) {
+        updateTitlePreferences(values_.titlePreferences.copyWith({.minLength = minLength, .maxLength = maxLength}));
+    };
+    callbacks.onKeepKeywords = [this](bool keep) {
+        updateTitlePreferences(values_.titlePreferences.copyWith({.keepOriginalKeywords = keep}));
+    };
+    callbacks.onSpoiler = [this](const QString& level) {
+        updateTitlePreferences(values_.titlePreferences.copyWith({.spoilerLevel = level}));
+    };
+    auto* preferences = new AiTitlePreferencesCard(values_.titlePreferences, std::move(callbacks));
+    connect(this, &AiPromptConfigPage::titlePreferencesChanged, context,
+            [this, context] { context->showPreferences(values_.titlePreferences); });
+    connect(this, &AiPromptConfigPage::titlePreferencesChanged, preferences,
+            [this, preferences] { preferences->showPreferences(values_.titlePreferences); });
+    return configCardColumn({context, preferences});
+}
+
+void AiPromptConfigPage::updateTitlePreferences(const ChapterTitleGenerationPreferences& preferences) {
+    values_.titlePreferences = preferences;
+    Q_EMIT titlePreferencesChanged();
+}
+
+QWidget* AiPromptConfigPage::editorLeadSection(const QString& actionId) {
+    if (!aiIsEditorAction(actionId)) return nullptr;
+    const QPointer<AiPromptConfigPage> self(this);
+    auto* card = new AiSelectionWindowCard(actionId, recipeFor(actionId).effectiveSelectionWindow(),
+                                           [self, actionId](const AiSelectionContextWindow& window) {
+                                               if (self) self->updateSelectionWindow(actionId, window);
+                                           });
+    connect(this, &AiPromptConfigPage::recipeChanged, card, [this, card, actionId](const QString& changed) {
+        if (changed == actionId) card->showWindow(recipeFor(actionId).effectiveSelectionWindow());
+    });
+    return card;
 }
 
 QWidget* AiPromptConfigPage::buildTab(const AiActionTabSpec& tab, const QString& groupSummary) {
@@ -289,23 +340,6 @@ QWidget* AiPromptConfigPage::buildTab(const AiActionTabSpec& tab, const QString&
         if (changed == actionId) recipeTab->showRecipe(recipeFor(actionId));
     });
     return recipeTab;
-}
-
-QWidget* AiPromptConfigPage::switchRow(const QString& title, const QString& subtitle, controls::Switch* toggle) {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 6, 0, 6);
-    line->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(aiSettingsTitleText(title, row));
-    QLabel* hint = aiSettingsSmallText(subtitle, row);
-    hint->setObjectName(toggle->objectName() + QStringLiteral("-subtitle"));
-    texts->addWidget(hint);
-    line->addLayout(texts, 1);
-    toggle->setParent(row);
-    line->addWidget(toggle, 0, Qt::AlignVCenter);
-    return row;
 }
 
 QWidget* AiPromptConfigPage::serviceSection() {
@@ -319,14 +353,14 @@ QWidget* AiPromptConfigPage::serviceSection() {
         values_.aiEnabled = on;
         Q_EMIT serviceValuesChanged();
     });
-    column->addWidget(switchRow(configText("aiPromptEnableAiTitle"), configText("aiPromptEnableAiHint"), aiSwitch_));
+    column->addWidget(aiSettingsSwitchRow(configText("aiPromptEnableAiTitle"), configText("aiPromptEnableAiHint"), aiSwitch_));
     reviewSwitch_ = new controls::Switch;
     reviewSwitch_->setObjectName(QStringLiteral("ai-result-review-switch"));
     connect(reviewSwitch_, &QAbstractButton::clicked, this, [this](bool on) {
         values_.resultReview = on;
         Q_EMIT serviceValuesChanged();
     });
-    column->addWidget(switchRow(configText("aiPromptResultReviewTitle"),
+    column->addWidget(aiSettingsSwitchRow(configText("aiPromptResultReviewTitle"),
                                 configText("aiPromptResultReviewHint") + wholeBookReviewSentence(), reviewSwitch_));
     qualitySwitch_ = new controls::Switch;
     qualitySwitch_->setObjectName(QStringLiteral("ai-quality-tier-switch"));
@@ -334,7 +368,7 @@ QWidget* AiPromptConfigPage::serviceSection() {
         values_.qualityTier = on ? QStringLiteral("advanced") : QStringLiteral("standard");
         Q_EMIT serviceValuesChanged();
     });
-    column->addWidget(switchRow(configText("aiQualityAdvancedTitle"), configText("aiQualityAdvancedHint"), qualitySwitch_));
+    column->addWidget(aiSettingsSwitchRow(configText("aiQualityAdvancedTitle"), configText("aiQualityAdvancedHint"), qualitySwitch_));
     connect(this, &AiPromptConfigPage::serviceValuesChanged, body, [this] { showServiceValues(); });
     showServiceValues();
     auto* card = new AiSettingsCard(configText("aiPromptServiceTitle"), body);

@@ -82,6 +82,7 @@ public:
     AiAssistContextRecipe recipeFor(const QString& actionId) const;
     void updateSource(const QString& actionId, AiSourceGroup group, const QString& key, const ContextBlockConfig& config);
     void updateSelectionWindow(const QString& actionId, const AiSelectionContextWindow& window);
+    void updateTitlePreferences(const ChapterTitleGenerationPreferences& preferences);
 
     // The shown group's position in the top tab bar.
     int currentGroup() const;
@@ -102,12 +103,13 @@ private:
     QWidget* outputPreferencesSection(const QString& actionId);
     // The card above an editor action's sources; null for none.
     QWidget* editorLeadSection(const QString& actionId);
+    // The chapter-title context and output cards.
+    QWidget* titleSection();
     QWidget* serviceSection();
     QWidget* bottomToolbar();
     QWidget* buildTitleBar();
     QWidget* buildLoaded();
     QWidget* buildTab(const AiActionTabSpec& tab, const QString& groupSummary);
-    QWidget* switchRow(const QString& title, const QString& subtitle, controls::Switch* toggle);
     void applyLoaded(AiPromptConfigValues values);
     void showServiceValues();
     AiSourceChange sourceChange();

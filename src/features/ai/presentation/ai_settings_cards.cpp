@@ -6,11 +6,14 @@
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_chips.h"
 #include "shared/controls/shared_panel_colors.h"
+#include "shared/controls/switch.h"
 #include "shared/panels/panel_text.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -152,6 +155,36 @@ QLabel* aiSourceGroupLabel(const QString& text, QWidget* parent) {
     QLabel* label = aiCardText(text, aiCardSmallPixels() + 1, 600, aiCardScheme().onSurface, parent);
     label->setObjectName(QStringLiteral("ai-source-group-label"));
     return label;
+}
+
+QWidget* aiSettingsSwitchRow(const QString& title, const QString& subtitle, controls::Switch* toggle) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 6, 0, 6);
+    line->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(aiSettingsTitleText(title, row));
+    if (!subtitle.isEmpty()) {
+        QLabel* hint = aiSettingsSmallText(subtitle, row);
+        hint->setObjectName(toggle->objectName() + QStringLiteral("-subtitle"));
+        texts->addWidget(hint);
+    }
+    line->addLayout(texts, 1);
+    toggle->setParent(row);
+    line->addWidget(toggle, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* aiSettingsDivider(QWidget* parent) {
+    auto* divider = new QFrame(parent);
+    divider->setObjectName(QStringLiteral("ai-settings-divider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, appearance::withAlpha(aiCardScheme().outlineVariant, 0.72));
+    divider->setPalette(palette);
+    return divider;
 }
 
 }  // namespace quillory::ai

@@ -16,6 +16,10 @@
 class QLabel;
 class QToolButton;
 
+namespace quillory::controls {
+class Switch;
+}
+
 namespace quillory::ai {
 
 // The page's section card: the shared panel card with its title above the body.
@@ -100,5 +104,9 @@ QLabel* aiSettingsHintText(const QString& text, QWidget* parent = nullptr);     
 QLabel* aiSettingsSmallText(const QString& text, QWidget* parent = nullptr);    // small
 // The semi-bold caption above a group of source rows.
 QLabel* aiSourceGroupLabel(const QString& text, QWidget* parent = nullptr);
+// The title, its small subtitle (named after the switch, "-subtitle"; none when empty) and the switch at the end.
+QWidget* aiSettingsSwitchRow(const QString& title, const QString& subtitle, controls::Switch* toggle);
+// A hairline between the parts of a card.
+QWidget* aiSettingsDivider(QWidget* parent = nullptr);
 
 }  // namespace quillory::ai

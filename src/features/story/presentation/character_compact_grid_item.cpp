@@ -3,6 +3,7 @@
 #include "features/story_bible/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_visuals.h"
 #include "features/story_bible/presentation/character_avatar_painting.h"
+#include "shared/appearance/app_color_scheme.h"
 #include "shared/panels/panel_text.h"
 
 #include <QHBoxLayout>
