@@ -21,6 +21,11 @@ AppBusyIndicator::AppBusyIndicator(int side, QWidget* parent)
     });
 }
 
+void AppBusyIndicator::setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+}
+
 bool AppBusyIndicator::isTurning() const { return timer_->isActive(); }
 
 void AppBusyIndicator::showEvent(QShowEvent* event) {

@@ -16,6 +16,8 @@ public:
     explicit AppBusyIndicator(int side, QWidget* parent = nullptr);
 
     bool isTurning() const;
+    // The arc's colour; the theme's primary colour until set (a spinner on a filled button takes its text colour).
+    void setColour(const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

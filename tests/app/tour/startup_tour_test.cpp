@@ -7,6 +7,7 @@
 
 #include "open_panel.h"
 #include "task_runner.h"
+#include "tour_chapter_generation_steps.h"
 #include "tour_fixture.h"
 #include "tour_outline_page.h"
 #include "tour_ai_review_steps.h"
@@ -462,6 +463,8 @@ private Q_SLOTS:
         seen = product.step(window, QStringLiteral("07-chapter-editor"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         showAiPanel(product, *workFrame);
+        if (QTest::currentTestFailed()) return;
+        test::showChapterGenerationSheets(product, *workFrame, *workspace, chapter.id);
         if (QTest::currentTestFailed()) return;
         auto* frame = qobject_cast<desktop::DesktopWorkWorkspaceFrame*>(workFrame);
         QVERIFY(frame != nullptr);

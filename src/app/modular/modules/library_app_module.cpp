@@ -2,6 +2,7 @@
 
 #include "app/modular/app_database_service.h"
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/chapter_generation_sheet_openers.h"
 #include "app/modular/modules/library_ai_inbox_route.h"
 #include "app/modular/modules/library_analysis_history_route.h"
 #include "app/modular/modules/library_bond_routes.h"
@@ -170,6 +171,7 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
         services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(assets->path);
     }
     services.sheets.chapterDetail = openChapterDetailSheet;
+    fillChapterGenerationSheetOpeners(registry, services.sheets);
     auto page = std::make_shared<QPointer<QWidget>>();
     services.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;

@@ -44,6 +44,14 @@ public:
         : AppError(QStringLiteral("prompt_over_budget"), std::move(message)) {}
 };
 
+// A chapter title run that cannot go on: too little material to send, or
+// a reply without one usable candidate.
+class ChapterTitleFormatError : public AppError {
+public:
+    explicit ChapterTitleFormatError(QString message)
+        : AppError(QStringLiteral("chapter_title_format"), std::move(message)) {}
+};
+
 // A chapter analysis document with a section or field of a kind its rules
 // cannot read; it fails the whole mapping.
 class ChapterAnalysisFormatError : public AppError {

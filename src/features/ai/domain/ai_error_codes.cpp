@@ -36,6 +36,20 @@ constexpr std::array kAiErrorMessageRows{
 
 }  // namespace
 
+QString aiGenerationErrorCode(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const AiGatewayException& gateway) {
+        return gateway.code();
+    } catch (const AiInsufficientPointsException&) {
+        return QStringLiteral("insufficient_credits");
+    } catch (const AiAuthRequiredException&) {
+        return QStringLiteral("unauthorized");
+    } catch (...) {
+    }
+    return QStringLiteral("ai_request_failed");
+}
+
 QString describeAnalysisError(const std::exception_ptr& error) {
     if (!error) {
         return describeException(error).text;

@@ -13,6 +13,11 @@ namespace quillory::ai {
 // other failure its message, trimmed.
 QString describeAnalysisError(const std::exception_ptr& error);
 
+// The code a generation sheet shows: the gateway's code,
+// "insufficient_credits", "unauthorized", and "ai_request_failed" for any
+// other failure, its own refusals and storage errors included.
+QString aiGenerationErrorCode(const std::exception_ptr& error);
+
 // The translation of the code's message key; a code without a row gives
 // unknownFallback unchanged when given, else the generic failure text.
 QString aiDisplayErrorMessage(const QString& code, const std::optional<QString>& unknownFallback = std::nullopt);

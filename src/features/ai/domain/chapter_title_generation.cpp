@@ -1,0 +1,101 @@
+#include "features/ai/domain/chapter_title_generation.h"
+
+#include "core/json.h"
+#include "core/text.h"
+
+#include <algorithm>
+
+namespace quillory::ai {
+namespace {
+
+QString ctgSpoilerLine(const QString& level) {
+    if (level == u"low") return QStringLiteral("只暗示氛围或线索，不点名本章的核心冲突与结果。");
+    if (level == u"high") return QStringLiteral("可以直接点出本章的核心冲突或结果，但不要写出最终底牌。");
+    return QStringLiteral("可以点到本章的核心冲突，但不要揭示最终底牌或结局。");
+}
+
+const QStringList& ctgStyleDescriptions() {
+    static const QStringList descriptions{
+        QStringLiteral("均衡：在信息量与感染力之间取中，贴合全书既有的命名习惯。"),
+        QStringLiteral("诗意含蓄：多用意象、通感与留白，以四到六字为主，避免直白动词和口语。"),
+        QStringLiteral("直白清晰：用常用词直接点出本章事件，一眼能懂，不堆砌修饰。"),
+        QStringLiteral("悬念钩子：只露线索不给答案，可用疑问、反常或未完成的信息制造追读欲，但不剧透结局。"),
+    };
+    return descriptions;
+}
+
+json::Json ctgOptionalText(const std::optional<QString>& value) {
+    return value ? json::Json(json::toUtf8(*value)) : json::Json(nullptr);
+}
+
+}  // namespace
+
+const QStringList& chapterTitleStyles() {
+    static const QStringList styles{QStringLiteral("balanced"), QStringLiteral("poetic"), QStringLiteral("plain"),
+                                    QStringLiteral("suspense")};
+    return styles;
+}
+
+nlohmann::ordered_json ChapterTitleCandidate::toJson() const {
+    json::Json object = json::Json::object();
+    object["title"] = json::toUtf8(title);
+    object["reason"] = json::toUtf8(reason);
+    object["style"] = json::toUtf8(style);
+    return object;
+}
+
+nlohmann::ordered_json ChapterTitleGenerationRequest::toPromptJson() const {
+    json::Json object = json::Json::object();
+    object["originalTitle"] = json::toUtf8(originalTitle);
+    object["chapterSummary"] = json::toUtf8(chapterSummary);
+    json::Json titles = json::Json::array();
+    for (const QString& title : previousTitles) titles.push_back(json::toUtf8(title));
+    object["previousTitles"] = std::move(titles);
+    object["rhythmNodeTitle"] = ctgOptionalText(rhythmNodeTitle);
+    object["workTitle"] = ctgOptionalText(workTitle);
+    object["preferences"] = preferences.toJson();
+    return object;
+}
+
+ChapterTitleGenerationRequest ChapterTitleGenerationRequest::copyWith(
+    const ChapterTitleGenerationPreferences& newPreferences) const {
+    ChapterTitleGenerationRequest copy = *this;
+    copy.preferences = newPreferences;
+    return copy;
+}
+
+QList<ChatMessage> buildChapterTitlePrompt(const std::vector<ContextBlock>& blocks,
+                                           const ChapterTitleGenerationPreferences& preferences,
+                                           const QString& userHint) {
+    QString system;
+    const auto systemLine = [&system](const QString& line) { system += line + QLatin1Char('\n'); };
+    systemLine(QStringLiteral("请为中文长篇小说生成章节标题候选。"));
+    systemLine(QStringLiteral("只允许依据给定资料命名，不要新增人物、设定或剧情事实。"));
+    systemLine(QStringLiteral("固定输出 4 个候选，按以下风格各 1 个，顺序不可变："));
+    for (int i = 0; i < chapterTitleStyles().size(); ++i) {
+        systemLine(QStringLiteral("%1. %2：%3").arg(i + 1).arg(chapterTitleStyles().at(i), ctgStyleDescriptions().at(i)));
+    }
+    systemLine(QStringLiteral("每个标题 %1-%2 个字，不得包含章节号、书名号、引号和标点。")
+                   .arg(preferences.minLength)
+                   .arg(preferences.maxLength));
+    systemLine(QStringLiteral("不得与当前标题完全相同，4 个候选之间也不得重复。"));
+    systemLine(QStringLiteral("剧透等级：") + ctgSpoilerLine(preferences.spoilerLevel));
+    systemLine(QStringLiteral("输出必须是 JSON，格式如下："));
+    systemLine(QStringLiteral(
+        R"({"candidates":[{"style":"balanced","title":"标题","reason":"命名理由"},{"style":"poetic","title":"标题","reason":"命名理由"},{"style":"plain","title":"标题","reason":"命名理由"},{"style":"suspense","title":"标题","reason":"命名理由"}]})"));
+    if (preferences.keepOriginalKeywords) systemLine(QStringLiteral("尽量保留原标题里的核心关键词。"));
+    if (std::ranges::any_of(blocks, [](const ContextBlock& block) { return block.key == u"previousChapterTitles"; })) {
+        systemLine(QStringLiteral("参考标题样式仅为风格参考，不要照抄其中的词。"));
+    }
+
+    QString user = QStringLiteral("以下是本次可用资料：\n");
+    for (const ContextBlock& block : blocks) {
+        user += QStringLiteral("\n【") + block.title + QStringLiteral("】\n") + block.content + QLatin1Char('\n');
+    }
+    const QString hint = text::trimmed(userHint);
+    if (!hint.isEmpty()) user += QStringLiteral("\n【用户补充要求】\n") + hint + QLatin1Char('\n');
+    return {ChatMessage{QStringLiteral("system"), text::trimmed(system)},
+            ChatMessage{QStringLiteral("user"), text::trimmed(user)}};
+}
+
+}  // namespace quillory::ai

@@ -1,0 +1,466 @@
+#include "features/ai/presentation/chapter_title_generation_sheet.h"
+
+#include "core/spawn_logged.h"
+#include "core/text.h"
+#include "features/ai/application/ai_billing_settlement_notifier.h"
+#include "features/ai/application/chapter_title_generation_coordinator.h"
+#include "features/ai/application/chapter_title_suggestion_service.h"
+#include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/domain/ai_error_codes.h"
+#include "features/ai/domain/ai_gateway_results.h"
+#include "features/ai/presentation/ai_billing_feedback.h"
+#include "features/ai/presentation/ai_context_preview.h"
+#include "features/ai/presentation/ai_sheet_header.h"
+#include "features/ai/presentation/ai_state_card.h"
+#include "features/ai/presentation/ai_status_banner.h"
+#include "features/ai/presentation/chapter_generation_sheet_parts.h"
+#include "features/story/data/story_repository.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/app_range_slider.h"
+#include "shell/app_panel.h"
+#include "shell/app_toast_service.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillory::ai {
+namespace {
+
+const QString kCtsTag = QStringLiteral("[ChapterTitle] ");
+
+QString ctsText(const char* key, const l10n::TextArgs& args = {}) { return l10n::textOf(QString::fromLatin1(key), args); }
+
+QColor ctsColour(QColor appearance::AppColorScheme::*role) {
+    const appearance::AppTheme* theme = appearance::AppTheme::current();
+    return theme ? theme->scheme().*role : QColor(Qt::black);
+}
+
+QLabel* ctsLabel(const QString& text, const QString& style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setProperty("appText", style);
+    return label;
+}
+
+QLabel* ctsMuted(const QString& text, QWidget* parent) {
+    QLabel* label = ctsLabel(text, QStringLiteral("bodySmall"), parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ctsColour(&appearance::AppColorScheme::onSurfaceVariant));
+    label->setPalette(palette);
+    return label;
+}
+
+QString ctsStyleLabel(const QString& style) {
+    if (style == u"poetic") return ctsText("aiPromptTitleStylePoetic");
+    if (style == u"plain") return ctsText("aiPromptTitleStylePlain");
+    if (style == u"suspense") return ctsText("aiPromptTitleStyleSuspense");
+    return ctsText("aiPromptTitleStyleBalanced");
+}
+
+// One candidate: its style, the title as it would be applied, the reason and the apply button.
+QWidget* ctsCandidateCard(const QString& style, const QString& title, const QString& reason, bool enabled,
+                          std::function<void()> onApply, QWidget* parent) {
+    auto* card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("chapter-title-candidate"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    if (!style.isEmpty()) {
+        QLabel* styleLabel = ctsLabel(ctsStyleLabel(style), QStringLiteral("labelSmall"), card);
+        QFont font = styleLabel->font();
+        font.setBold(true);
+        styleLabel->setFont(font);
+        QPalette palette = styleLabel->palette();
+        palette.setColor(QPalette::WindowText, ctsColour(&appearance::AppColorScheme::primary));
+        styleLabel->setPalette(palette);
+        texts->addWidget(styleLabel);
+    }
+    QLabel* titleLabel = ctsLabel(title, QStringLiteral("titleMedium"), card);
+    titleLabel->setObjectName(QStringLiteral("chapter-title-candidate-title"));
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    texts->addWidget(titleLabel);
+    if (!text::isBlank(reason)) texts->addWidget(ctsMuted(reason, card));
+    row->addLayout(texts, 1);
+    auto* apply = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::check,
+                                                            ctsColour(&appearance::AppColorScheme::primary), 18),
+                                  ctsText("aiChapterTitleApply"), card);
+    apply->setObjectName(QStringLiteral("chapter-title-candidate-apply"));
+    apply->setProperty("appButton", QStringLiteral("outlined"));
+    apply->setEnabled(enabled);
+    QObject::connect(apply, &QPushButton::clicked, card, std::move(onApply));
+    row->addWidget(apply, 0, Qt::AlignVCenter);
+    return new ChapterSheetCard(QString(), card, parent);
+}
+
+}  // namespace
+
+ChapterTitleGenerationSheet::ChapterTitleGenerationSheet(app::AppPanel& panel, QString workId, QString chapterId,
+                                                         std::function<void(QString)> onApplied,
+                                                         ChapterTitleSheetServices services, QWidget* parent)
+    : QWidget(parent),
+      panel_(panel),
+      workId_(std::move(workId)),
+      chapterId_(std::move(chapterId)),
+      onApplied_(std::move(onApplied)),
+      services_(std::move(services)),
+      toolbar_(std::make_unique<ChapterSheetToolbar>()) {
+    setObjectName(QStringLiteral("chapter-title-generation-sheet-content"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new AiSheetHeader(appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome,
+                                                                  ctsColour(&appearance::AppColorScheme::primary), 20),
+                                        ctsText("aiChapterTitleAction"), std::nullopt, {}, this));
+    bodyColumn_ = new QVBoxLayout;
+    bodyColumn_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(bodyColumn_, 1);
+    *toolbar_ = makeChapterSheetToolbar(QStringLiteral("chapter-title-bottom-toolbar"),
+                                        QStringLiteral("chapter-title-toolbar-left"),
+                                        QStringLiteral("chapter-title-toolbar-right"), this);
+    column->addWidget(toolbar_->bar);
+    connect(toolbar_->left, &QPushButton::clicked, this, [this] {
+        if (result_ && draft_) {
+            backToForm();
+        } else {
+            panel_.dismiss();
+        }
+    });
+    connect(toolbar_->right, &QPushButton::clicked, this,
+            [this] { spawnLogged(generate(), kCtsTag + QStringLiteral("run failed: ")); });
+    hint_ = new QPlainTextEdit(this);
+    hint_->setObjectName(QStringLiteral("chapter-title-hint"));
+    hint_->setPlaceholderText(ctsText("aiChapterTitleHintPlaceholder"));
+    const int line = hint_->fontMetrics().lineSpacing();
+    hint_->setMinimumHeight(line * 2 + 16);
+    hint_->setMaximumHeight(line * 4 + 16);
+    hint_->hide();
+    slider_ = new controls::AppRangeSlider(this);
+    slider_->setObjectName(QStringLiteral("chapter-title-length-range"));
+    slider_->setBounds(2, 12);
+    slider_->hide();
+    connect(slider_, &controls::AppRangeSlider::rangeChanged, this, [this](int start, int end) {
+        preferences_.minLength = start;
+        preferences_.maxLength = end;
+        if (auto* value = findChild<QLabel*>(QStringLiteral("chapter-title-length-value"))) {
+            value->setText(ctsText("aiChapterTitleLengthValue", {{QStringLiteral("min"), QString::number(start)},
+                                                                 {QStringLiteral("max"), QString::number(end)}}));
+        }
+    });
+    render();
+    spawnLogged(loadDraft(), kCtsTag + QStringLiteral("load failed: "));
+}
+
+ChapterTitleGenerationSheet::~ChapterTitleGenerationSheet() {
+    if (client_) client_->dispose();
+}
+
+QString ChapterTitleGenerationSheet::displayTitle(const ChapterTitleCandidate& candidate) const {
+    const QString title = text::trimmed(candidate.title);
+    const QString prefix = draft_ ? draft_->numberPrefix : QString();
+    if (prefix.isEmpty() || title.startsWith(prefix)) return title;
+    return prefix + QLatin1Char(' ') + title;
+}
+
+QCoro::Task<void> ChapterTitleGenerationSheet::loadDraft() {
+    const QPointer<ChapterTitleGenerationSheet> self(this);
+    std::shared_ptr<BackendAiService> client;
+    std::optional<ChapterTitleGenerationDraft> draft;
+    std::exception_ptr failure;
+    try {
+        const AiPromptConfigStore store(services_.repository->sharedDatabase());
+        const QString baseUrl = co_await store.loadBackendUrl();
+        const std::shared_ptr<const app::AppToastService> toasts = services_.toasts;
+        AiBillingListener onBilling = [self, toasts](const AiBillingResult& billing) {
+            aiBillingSettlementProvider().settle(billing);
+            if (self && toasts) showAiBillingSettlementFeedback(*toasts, billing);
+        };
+        client = std::make_shared<BackendAiService>(baseUrl, services_.accessTokenReader, std::move(onBilling),
+                                                    services_.network);
+        ChapterTitleSuggestionService suggestions(*services_.repository);
+        ChapterTitleGenerationCoordinator coordinator(*services_.repository, store, *client, suggestions);
+        QCoro::Task<ChapterTitleGenerationDraft> preparing = coordinator.prepare(chapterId_, workId_);
+        draft = co_await preparing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (client) client->dispose();
+        co_return;
+    }
+    if (failure) {
+        if (client) client->dispose();
+        error_ = aiGenerationErrorCode(failure);
+        loading_ = false;
+        render();
+        co_return;
+    }
+    if (client_) client_->dispose();
+    client_ = client;
+    draft_ = std::move(draft);
+    preferences_ = draft_->request.preferences;
+    error_.reset();
+    loading_ = false;
+    render();
+}
+
+QCoro::Task<void> ChapterTitleGenerationSheet::generate() {
+    if (!draft_ || !client_ || !draft_->preflight.canGenerate() || generating_) co_return;
+    const QPointer<ChapterTitleGenerationSheet> self(this);
+    generating_ = true;
+    error_.reset();
+    refreshToolbar();
+    if (slider_) slider_->setEnabled(false);
+    const std::shared_ptr<BackendAiService> client = client_;
+    const std::shared_ptr<story::StoryRepository> repository = services_.repository;
+    std::optional<ChapterTitleGenerationRunResult> outcome;
+    std::exception_ptr failure;
+    try {
+        const AiPromptConfigStore store(repository->sharedDatabase());
+        ChapterTitleSuggestionService suggestions(*repository);
+        ChapterTitleGenerationCoordinator coordinator(*repository, store, *client, suggestions);
+        QCoro::Task<ChapterTitleGenerationRunResult> running =
+            coordinator.generate(*draft_, preferences_, hint_->toPlainText());
+        outcome = co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    generating_ = false;
+    if (failure) {
+        const bool shownBefore = result_.has_value();
+        error_ = aiGenerationErrorCode(failure);
+        if (shownBefore && services_.toasts) services_.toasts->showError(aiDisplayErrorMessage(*error_));
+        render();
+        co_return;
+    }
+    result_ = std::move(outcome);
+    render();
+}
+
+void ChapterTitleGenerationSheet::backToForm() {
+    result_.reset();
+    error_.reset();
+    render();
+}
+
+QCoro::Task<void> ChapterTitleGenerationSheet::applyCandidate(ChapterTitleCandidate candidate) {
+    if (!result_ || !result_->suggestionId || applying_) co_return;
+    const QPointer<ChapterTitleGenerationSheet> self(this);
+    const QString title = displayTitle(candidate);
+    const QString suggestionId = *result_->suggestionId;
+    // The page's callback runs even when the sheet went meanwhile.
+    const std::function<void(QString)> onApplied = onApplied_;
+    applying_ = true;
+    render();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<database::StorySuggestion> applying =
+            services_.repository->suggestions().applyChapterTitleSuggestionCandidate(title, suggestionId,
+                                                                                     candidate.title);
+        co_await applying;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        if (onApplied) onApplied(title);
+        if (!self) co_return;
+        if (services_.toasts) services_.toasts->showSuccess(ctsText("aiChapterTitleApplied"));
+        panel_.close(title);
+        co_return;
+    }
+    if (!self) co_return;
+    error_ = aiGenerationErrorCode(failure);
+    applying_ = false;
+    if (services_.toasts) services_.toasts->showError(aiDisplayErrorMessage(*error_));
+    render();
+}
+
+void ChapterTitleGenerationSheet::render() {
+    hint_->setParent(this);
+    hint_->hide();
+    slider_->setParent(this);
+    slider_->hide();
+    if (body_) {
+        bodyColumn_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+    }
+    if (loading_) {
+        body_ = AiStateCard::loading(ctsText("aiChapterTitleAction"), ctsText("aiChapterTitleLoadingMessage"), this);
+    } else if (result_ && draft_) {
+        body_ = buildResult();
+    } else {
+        body_ = buildForm();
+    }
+    bodyColumn_->addWidget(body_);
+    toolbar_->bar->setVisible(!loading_);
+    refreshToolbar();
+}
+
+QWidget* ChapterTitleGenerationSheet::buildForm() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("chapter-title-form"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(12);
+    if (error_) {
+        auto* banner = new AiStatusBanner(aiDisplayErrorMessage(*error_), AiStatusTone::error, QMargins(), std::nullopt,
+                                          {}, list);
+        banner->setObjectName(QStringLiteral("chapter-title-error"));
+        column->addWidget(banner);
+    }
+    if (!draft_) {
+        AiStateCardParams params;
+        params.icon = appearance::AppIcon::icon(appearance::AppIconRole::title,
+                                                ctsColour(&appearance::AppColorScheme::primary), 40);
+        params.title = ctsText("aiChapterTitleLoadFailedTitle");
+        params.message = error_ ? aiDisplayErrorMessage(*error_) : ctsText("aiChapterTitleLoadFailedMessage");
+        params.actionLabel = ctsText("aiChapterTitleRetry");
+        params.action = [this] { spawnLogged(loadDraft(), kCtsTag + QStringLiteral("retry failed: ")); };
+        auto* card = new AiStateCard(params, list);
+        card->setObjectName(QStringLiteral("chapter-title-load-failed"));
+        column->addWidget(card);
+        column->addStretch(1);
+        scroll->setWidget(list);
+        return scroll;
+    }
+    const ChapterTitleGenerationDraft& draft = *draft_;
+    if (!draft.preflight.canGenerate()) {
+        AiStateCardParams params;
+        params.icon = appearance::AppIcon::icon(appearance::AppIconRole::info,
+                                                ctsColour(&appearance::AppColorScheme::primary), 32);
+        params.title = ctsText("aiChapterTitlePreflightTitle");
+        params.message = ctsText("aiChapterTitlePreflightMessage",
+                                 {{QStringLiteral("summary"), QString::number(draft.preflight.summaryChars)},
+                                  {QStringLiteral("content"), QString::number(draft.preflight.contentChars)},
+                                  {QStringLiteral("minSummary"), QStringLiteral("120")},
+                                  {QStringLiteral("minContent"), QStringLiteral("300")}});
+        auto* card = new AiStateCard(params, list);
+        card->setObjectName(QStringLiteral("chapter-title-preflight"));
+        column->addWidget(card);
+    }
+    auto* current = new QWidget(list);
+    auto* currentColumn = new QVBoxLayout(current);
+    currentColumn->setContentsMargins(0, 0, 0, 0);
+    currentColumn->setSpacing(2);
+    currentColumn->addWidget(ctsMuted(ctsText("aiChapterTitleCurrent"), current));
+    const QString original = text::trimmed(draft.request.originalTitle);
+    QLabel* currentTitle =
+        ctsLabel(original.isEmpty() ? QStringLiteral("—") : original, QStringLiteral("titleMedium"), current);
+    currentTitle->setObjectName(QStringLiteral("chapter-title-current"));
+    currentColumn->addWidget(currentTitle);
+    column->addWidget(new ChapterSheetCard(QString(), current, list));
+    column->addWidget(new AiContextPreview(draft.contextBlocks, std::nullopt, false, list));
+
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->addWidget(ctsLabel(ctsText("aiChapterTitleLengthLabel"), QStringLiteral("labelLarge"), list), 1);
+    QLabel* value = ctsLabel(ctsText("aiChapterTitleLengthValue",
+                                     {{QStringLiteral("min"), QString::number(preferences_.minLength)},
+                                      {QStringLiteral("max"), QString::number(preferences_.maxLength)}}),
+                             QStringLiteral("labelLarge"), list);
+    value->setObjectName(QStringLiteral("chapter-title-length-value"));
+    value->setWordWrap(false);
+    lengthRow->addWidget(value);
+    column->addLayout(lengthRow);
+    slider_->setRange(preferences_.minLength, preferences_.maxLength);
+    slider_->setEnabled(!generating_);
+    slider_->setParent(list);
+    slider_->show();
+    column->addWidget(slider_);
+    column->addWidget(ctsMuted(ctsText("aiChapterTitleOverrideHint"), list));
+    column->addWidget(ctsLabel(ctsText("aiChapterTitleHintLabel"), QStringLiteral("labelMedium"), list));
+    hint_->setParent(list);
+    hint_->show();
+    column->addWidget(hint_);
+    column->addStretch(1);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+QWidget* ChapterTitleGenerationSheet::buildResult() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("chapter-title-result"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(10);
+    auto* heading = new QHBoxLayout;
+    auto* back = new QToolButton(list);
+    back->setObjectName(QStringLiteral("chapter-title-result-back"));
+    back->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::back,
+                                            ctsColour(&appearance::AppColorScheme::onSurface), 20));
+    back->setToolTip(ctsText("aiChapterTitleBackToForm"));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] { backToForm(); });
+    heading->addWidget(back);
+    heading->addWidget(ctsLabel(ctsText("aiChapterTitleResultTitle"), QStringLiteral("titleMedium"), list), 1);
+    column->addLayout(heading);
+    column->addWidget(ctsMuted(ctsText("aiChapterTitleResultHint"), list));
+    if (result_->candidates.empty()) {
+        AiStateCardParams params;
+        params.icon = appearance::AppIcon::icon(appearance::AppIconRole::lightbulb,
+                                                ctsColour(&appearance::AppColorScheme::primary), 32);
+        params.title = ctsText("aiChapterTitleNoCandidatesTitle");
+        params.message = ctsText("aiChapterTitleNoCandidates");
+        column->addWidget(new AiStateCard(params, list));
+    }
+    const bool enabled = !applying_ && !generating_;
+    for (const ChapterTitleCandidate& candidate : result_->candidates) {
+        column->addWidget(ctsCandidateCard(candidate.style, displayTitle(candidate), candidate.reason, enabled,
+                                           [this, candidate] {
+                                               spawnLogged(applyCandidate(candidate),
+                                                           kCtsTag + QStringLiteral("apply failed: "));
+                                           },
+                                           list));
+    }
+    column->addStretch(1);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+void ChapterTitleGenerationSheet::refreshToolbar() {
+    const bool onResult = result_ && draft_;
+    const bool idle = !generating_ && !applying_;
+    toolbar_->left->setText(onResult ? ctsText("aiChapterTitleBackToForm") : ctsText("cancel"));
+    toolbar_->left->setEnabled(idle);
+    QPushButton* right = toolbar_->right;
+    if (generating_) {
+        right->setText(ctsText("aiChapterTitleGenerating"));
+    } else {
+        right->setText(onResult ? ctsText("aiChapterTitleRegenerate") : ctsText("aiChapterTitleGenerate"));
+    }
+    right->setEnabled(idle && draft_ && draft_->preflight.canGenerate());
+    QWidget* ring = toolbar_->bar->findChild<controls::AppBusyIndicator*>(QStringLiteral("chapter-title-run-ring"));
+    if (generating_ && ring == nullptr) {
+        auto* busy = new controls::AppBusyIndicator(16, right);
+        busy->setObjectName(QStringLiteral("chapter-title-run-ring"));
+        busy->setColour(ctsColour(&appearance::AppColorScheme::onPrimary));
+        busy->move(12, (right->height() - 16) / 2);
+        busy->show();
+    } else if (!generating_ && ring != nullptr) {
+        ring->hide();
+        ring->deleteLater();
+    }
+}
+
+}  // namespace quillory::ai
+
+#include "moc_chapter_title_generation_sheet.cpp"

@@ -1,0 +1,103 @@
+#include "test_registry.h"
+
+#include "golden_file.h"
+
+#include "features/ai/domain/chapter_title_candidate_parser.h"
+#include "features/ai/domain/chapter_title_generation.h"
+
+#include <QTest>
+
+namespace quillory::ai::test {
+namespace {
+
+// "title/style" per candidate, in result order.
+QStringList parsed(const QString& raw, int minLength = 2, int maxLength = 12) {
+    ChapterTitleGenerationPreferences preferences;
+    preferences.minLength = minLength;
+    preferences.maxLength = maxLength;
+    QStringList rows;
+    for (const ChapterTitleCandidate& candidate : ChapterTitleCandidateParser::parse(raw, preferences)) {
+        rows.append(candidate.title + u'/' + candidate.style + (candidate.reason.isEmpty() ? QString() : u'/' + candidate.reason));
+    }
+    return rows;
+}
+
+ContextBlock titleBlock(const QString& key, const QString& title, const QString& content) {
+    ContextBlock block;
+    block.key = key;
+    block.title = title;
+    block.content = content;
+    return block;
+}
+
+}  // namespace
+
+class ChapterTitleParserTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheReply_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("minLength");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("titles by position") << uR"({"titles":["甲乙","丙丁"]})"_qs << 2
+                                            << QStringList{u"甲乙/balanced"_qs, u"丙丁/poetic"_qs};
+        QTest::newRow("two poetic")
+            << uR"({"candidates":[{"style":"poetic","title":"风起","reason":"意象"},{"style":"POETIC","title":"夜雨"}]})"_qs
+            << 2 << QStringList{u"夜雨/balanced"_qs, u"风起/poetic/意象"_qs};
+        QTest::newRow("cleaned, repeat dropped") << u"1. 《风起》\n- 第三章 夜雨\r\n“长夜”\n风 起"_qs << 2
+                                                 << QStringList{u"风起/balanced"_qs, u"夜雨/poetic"_qs, u"长夜/plain"_qs};
+        QTest::newRow("min length 3") << uR"(["风起","长夜未央","雨"])"_qs << 3 << QStringList{u"长夜未央/balanced"_qs};
+        QTest::newRow("beyond the basic plane") << uR"(["𠀀𠀁","𠀀"])"_qs << 2 << QStringList{u"𠀀𠀁/balanced"_qs};
+        QTest::newRow("fence with json") << u"```json\n{\"titles\":[\"风起\"]}\n```"_qs << 2
+                                         << QStringList{u"风起/balanced"_qs};
+        QTest::newRow("fence without json") << u"  ```\n[\"风起\"]\n```  "_qs << 2 << QStringList{u"风起/balanced"_qs};
+        QTest::newRow("five give four") << uR"(["一一","二二","三三","四四","五五"])"_qs << 2
+                                        << QStringList{u"一一/balanced"_qs, u"二二/poetic"_qs, u"三三/plain"_qs,
+                                                       u"四四/suspense"_qs};
+        QTest::newRow("non-text title reads as a line") << uR"({"candidates":[{"title":3}]})"_qs << 2 << QStringList{};
+    }
+    void readsTheReply() {
+        QFETCH(QString, raw);
+        QFETCH(int, minLength);
+        QFETCH(QStringList, rows);
+        QCOMPARE(parsed(raw, minLength), rows);
+    }
+
+    void promptGoldens_data() {
+        QTest::addColumn<QString>("spoiler");
+        QTest::addColumn<bool>("keywords");
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("low, keeping keywords") << u"low"_qs << true << false << u"ai/chapter_title/low_keywords.txt"_qs;
+        QTest::newRow("medium with previous titles")
+            << u"medium"_qs << false << true << u"ai/chapter_title/medium_previous.txt"_qs;
+        QTest::newRow("high") << u"high"_qs << false << false << u"ai/chapter_title/high.txt"_qs;
+    }
+    void promptGoldens() {
+        QFETCH(QString, spoiler);
+        QFETCH(bool, keywords);
+        QFETCH(bool, previous);
+        QFETCH(QString, golden);
+        ChapterTitleGenerationPreferences preferences;
+        preferences.minLength = 4;
+        preferences.maxLength = 8;
+        preferences.spoilerLevel = spoiler;
+        preferences.keepOriginalKeywords = keywords;
+        std::vector<ContextBlock> blocks{titleBlock(u"originalTitle"_qs, u"当前标题"_qs, u"第十二回 雨夜"_qs),
+                                         titleBlock(u"chapterSummary"_qs, u"本章概要"_qs, u"林舟出城。"_qs)};
+        if (previous) blocks.push_back(titleBlock(u"previousChapterTitles"_qs, u"参考标题样式"_qs, u"风起 / 夜雨"_qs));
+        const QList<ChatMessage> messages = buildChapterTitlePrompt(blocks, preferences, previous ? u" 要短 "_qs : QString());
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).role, u"system"_qs);
+        QCOMPARE(messages.at(1).role, u"user"_qs);
+        const QString actual = messages.at(0).content + u"\n=====\n"_qs + messages.at(1).content;
+        QCOMPARE(quillory::test::goldenMismatch(quillory::test::readGoldenFile(golden), actual), QString());
+    }
+};
+
+QUILLORY_TEST_CLASS(ChapterTitleParserTest)
+
+}  // namespace quillory::ai::test
+
+#include "chapter_title_parser_test.moc"
