@@ -17,6 +17,7 @@
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/story/data/bond_graph_store.h"
+#include "features/story/data/rhythm_tree_mutation_service.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -172,14 +173,24 @@ private Q_SLOTS:
 
         // The stage's Generate asks how many children before anything is
         // sent; a beat's asks how many chapter slots, or says why none can be.
-        generateFromReader(product, QStringLiteral("rhythm-detail-generate"), QStringLiteral("rhythm-outline-count"),
-                           QStringLiteral("rhythm-outline-cancel"), QStringLiteral("15-rhythm-outline-count"));
+        // The sample's stages all have beats, so a new, summarised one is added to the book.
+        QString bookId;
+        for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
+            if (node.nodeType == u"rhythm_book") bookId = node.id;
+        }
+        QVERIFY2(!bookId.isEmpty(), "the outline has its book");
+        story::RhythmTreeMutationService mutations(workspace->database(), stories);
+        const database::StoryGraphNode added = test::run(mutations.createChildNode(bookId));
+        test::run(mutations.updateNode(added.id, QStringLiteral("尾声"), QStringLiteral("林照回到边城，灯火重燃。")));
+        test::run(graphPage->body()->reload());
+        generateFromReader(product, added.id, QStringLiteral("15-rhythm-outline-count"));
         if (QTest::currentTestFailed()) return;
         QString beatId;
         for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
             if (node.nodeType == u"rhythm_minor" && beatId.isEmpty()) beatId = node.id;
         }
         QVERIFY2(!beatId.isEmpty(), "the outline has a beat");
+        closeReaders(window);
         graphPage->body()->rhythmWorkspace()->openNodeReader(beatId);
         QWidget* chapterStep = nullptr;
         QAbstractButton* generate = nullptr;
@@ -207,29 +218,38 @@ private Q_SLOTS:
     }
 
 private:
-    // Opens the first stage's reader, presses the button and keeps a picture
-    // of the panel that shows the content, then cancels it.
-    void generateFromReader(test::TourProduct& product, const QString& button, const QString& content,
-                            const QString& cancel, const QString& step) {
+    // The node readers left open, so the next one's buttons are the ones found.
+    static void closeReaders(QWidget& window) {
+        while (QPointer<app::AppPanelLayer> layer = test::openPanel(window)) {
+            QTest::keyClick(layer.data(), Qt::Key_Escape);
+            QTRY_VERIFY(test::TourProduct::panelGone(layer));
+        }
+    }
+
+    // Opens the stage's reader, presses Generate and keeps a picture of the
+    // count sheet once its preview is in, then cancels it.
+    void generateFromReader(test::TourProduct& product, const QString& stageId, const QString& step) {
         QWidget& window = product.window();
         library::LibraryGraphPage* graphPage = test::waitForOutlinePage(product);
         QVERIFY(graphPage != nullptr);
-        QString stageId;
-        for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
-            if (node.nodeType == u"rhythm_major" && stageId.isEmpty()) stageId = node.id;
-        }
+        closeReaders(window);
         graphPage->body()->rhythmWorkspace()->openNodeReader(stageId);
         QAbstractButton* pressed = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((pressed = product.find<QAbstractButton>(button)) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((pressed = product.find<QAbstractButton>(QStringLiteral("rhythm-detail-generate"))) != nullptr &&
+                                     pressed->isVisible() && pressed->isEnabled(),
+                                 15000);
         QTest::mouseClick(pressed, Qt::LeftButton);
         QWidget* shown = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((shown = product.find<QWidget>(content)) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((shown = product.find<QWidget>(QStringLiteral("rhythm-outline-count"))) != nullptr, 15000);
+        QAbstractButton* generate = shown->findChild<QAbstractButton*>(QStringLiteral("rhythm-outline-generate"));
+        QTRY_VERIFY_WITH_TIMEOUT(generate->isEnabled(), 15000);
         QPointer<app::AppPanelLayer> layer;
-        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr && layer->findChild<QWidget*>(content) != nullptr);
+        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr &&
+                    layer->findChild<QWidget*>(QStringLiteral("rhythm-outline-count")) != nullptr);
         QTRY_VERIFY(layer->graphicsEffect() == nullptr && layer->card()->graphicsEffect() == nullptr);
         const QString seen = product.step(window, step);
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
-        QTest::mouseClick(shown->findChild<QAbstractButton*>(cancel), Qt::LeftButton);
+        QTest::mouseClick(shown->findChild<QAbstractButton*>(QStringLiteral("rhythm-outline-cancel")), Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 

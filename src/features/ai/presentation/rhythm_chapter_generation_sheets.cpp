@@ -88,6 +88,7 @@ public:
         for (int n = 1; n <= plan_.maxGenerateCount(); ++n) {
             auto* chip = new controls::AppChip(controls::AppChipKind::Choice, QString::number(n));
             chip->setObjectName(u"rhythm-chapter-count-"_qs + QString::number(n));
+            chip->setFont(rhythmCountChipFont(chip->font()));
             chip->setChecked(n == count_);
             group->addButton(chip, n);
             connect(chip, &QAbstractButton::clicked, this, [this, n] {

@@ -282,6 +282,12 @@ QPushButton* rhythmGenerationButton(const QString& text, const QString& name, Rh
     return button;
 }
 
+QFont rhythmCountChipFont(QFont font) {
+    // Full hinting snaps the digit's one stem to whole pixels.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
 QColor rhythmGenerationPrimaryColour() {
     return rgfSchemeColour([](const appearance::AppColorScheme& s) { return s.primary; }, QColor(0x67, 0x50, 0xA4));
 }

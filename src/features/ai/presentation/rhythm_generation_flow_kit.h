@@ -9,6 +9,7 @@
 #include "features/story/domain/summary_ai_prompt.h"
 
 #include <QCoroTask>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -96,5 +97,7 @@ QLabel* rhythmGenerationErrorLabel(QWidget* parent, const QString& name);
 enum class RhythmButtonKind { primary, secondary, text };
 QPushButton* rhythmGenerationButton(const QString& text, const QString& name, RhythmButtonKind kind, QWidget* parent);
 QColor rhythmGenerationPrimaryColour();
+// The font of a chip holding a lone digit, so a thin "1" stays legible.
+QFont rhythmCountChipFont(QFont font);
 
 }  // namespace quillory::ai

@@ -57,6 +57,7 @@ public:
         for (int n = 1; n <= 5; ++n) {
             auto* chip = new controls::AppChip(controls::AppChipKind::Choice, QString::number(n));
             chip->setObjectName(u"rhythm-outline-count-"_qs + QString::number(n));
+            chip->setFont(rhythmCountChipFont(chip->font()));
             chip->setChecked(n == count_);
             group->addButton(chip, n);
             connect(chip, &QAbstractButton::clicked, this, [this, n] { choose(n); });

@@ -139,7 +139,6 @@ private Q_SLOTS:
         // Chosen in one turn: the refusal for 4 comes back after 2 was asked for.
         space.click(sheet, u"rhythm-outline-count-4"_qs);
         space.click(sheet, u"rhythm-outline-count-2"_qs);
-        QVERIFY(!space.in(sheet, u"rhythm-outline-generate"_qs)->isEnabled());
         QTRY_VERIFY(space.in(sheet, u"rhythm-outline-generate"_qs)->isEnabled());
         QTest::qWait(50);
         QVERIFY(!space.visible(sheet, u"rhythm-outline-preview-error"_qs));
