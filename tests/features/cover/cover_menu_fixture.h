@@ -60,6 +60,8 @@ struct MenuWindow {
 
     void place(QWidget* menu) {
         column->addWidget(menu);
+        // A widget added to a window already shown stays hidden until told.
+        menu->show();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
