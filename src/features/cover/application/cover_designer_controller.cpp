@@ -22,6 +22,12 @@ namespace {
 
 constexpr double kSnapTargets[] = {0, 90, 180, 270, 360};
 constexpr double kSnapDistance = 3;
+
+CoverLayerModel withShowFlipped(const CoverLayerModel& layer) {
+    CoverLayerModel next = layer;
+    layerBase(next).layout.show = !layerBase(layer).layout.show;
+    return next;
+}
 constexpr std::array kMenuSlotLayers = {"background", "title", "author", "subtitle", "section", "banner"};
 
 // The number as its decimal text with that many places, read back.
@@ -314,11 +320,11 @@ void CoverDesignerController::updateSelectedRotation(double degrees) {
 
 void CoverDesignerController::toggleSelectedVisibility() {
     if (!selectedLayerId_) return;
-    updateLayer(*selectedLayerId_, [](const CoverLayerModel& layer) {
-        CoverLayerModel next = layer;
-        layerBase(next).layout.show = !layerBase(layer).layout.show;
-        return next;
-    });
+    updateLayer(*selectedLayerId_, withShowFlipped);
+}
+
+void CoverDesignerController::toggleBackgroundVisibility() {
+    updateLayer(QStringLiteral("background"), withShowFlipped);
 }
 
 void CoverDesignerController::updateLayerImage(const QString& path) {

@@ -83,6 +83,8 @@ public:
     void updateSelectedRect(const QRectF& rect);
     void updateSelectedRotation(double degrees);
     void toggleSelectedVisibility();
+    // The background slot's show flag, whatever is selected; selection and menu stay.
+    void toggleBackgroundVisibility();
     void updateLayerImage(const QString& path);
     void clearSelectedImage();
     void updateTextContent(const QString& text);

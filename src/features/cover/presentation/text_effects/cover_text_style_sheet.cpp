@@ -101,7 +101,7 @@ CoverTextValueSlider::CoverTextValueSlider(const controls::SharedPanelColors& co
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     label_ = panels::panelLabel(params_.label, kTextPixelSize, 500, colors.text, this);
-    label_->setFixedWidth(kLabelWidth);
+    label_->setFixedWidth(params_.labelWidth);
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setRange(0, std::max(1, params_.divisions));
     slider_->setPageStep(1);
@@ -109,7 +109,7 @@ CoverTextValueSlider::CoverTextValueSlider(const controls::SharedPanelColors& co
     palette.setColor(QPalette::Highlight, colors.accent);
     slider_->setPalette(palette);
     valueLabel_ = panels::panelLabel(QString(), kTextPixelSize, 500, colors.mutedText, this);
-    valueLabel_->setFixedWidth(kValueWidth);
+    valueLabel_->setFixedWidth(params_.valueWidth);
     valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(label_);
     row->addWidget(slider_, 1);
@@ -201,7 +201,9 @@ CoverTextStyleSheet::CoverTextStyleSheet(QString sampleText, json::Json style, C
                                                   spec.decimals,
                                                   [this, key](double value) {
                                                       if (handlers_.onValue) handlers_.onValue(key, value);
-                                                  }};
+                                                  },
+                                                  CoverTextValueSlider::kLabelWidth,
+                                                  CoverTextValueSlider::kValueWidth};
         auto* slider = new CoverTextValueSlider(colors_, std::move(sliderParams), params);
         slider->setObjectName(QStringLiteral("cover-text-style-slider-") + key);
         paramsColumn->addWidget(slider);

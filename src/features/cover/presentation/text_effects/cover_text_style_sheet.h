@@ -46,11 +46,17 @@ private:
     controls::SharedPanelColors colors_;
 };
 
-// One labelled slider: the label (72 wide), the slider and the value (48 wide, right-aligned).
+// One labelled slider: the label (72 wide unless told), the slider and the
+// value (48 wide unless told, right-aligned). It keeps its own value and
+// takes the start again only when the host passes a different one.
 class CoverTextValueSlider final : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kLabelWidth = 72;
+    static constexpr int kValueWidth = 48;
+    static constexpr int kTextPixelSize = 13;
+
     struct Params {
         QString label;
         double value = 0;
@@ -59,11 +65,9 @@ public:
         int divisions = 1;
         int decimals = 2;
         std::function<void(double)> onChanged;
+        int labelWidth = kLabelWidth;
+        int valueWidth = kValueWidth;
     };
-
-    static constexpr int kLabelWidth = 72;
-    static constexpr int kValueWidth = 48;
-    static constexpr int kTextPixelSize = 13;
 
     CoverTextValueSlider(const controls::SharedPanelColors& colors, Params params, QWidget* parent = nullptr);
 
