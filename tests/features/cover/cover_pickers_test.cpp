@@ -70,6 +70,7 @@ private Q_SLOTS:
         QTest::newRow("three digits are transparent") << "#abc" << QColor(0x0f, 0xfa, 0xbc, 0);
         QTest::newRow("rgba half alpha") << "rgba(255, 0, 0, 0.5)" << QColor(255, 0, 0, 128);
         QTest::newRow("red 300 keeps its low byte") << "rgb(300,0,0)" << QColor(44, 0, 0, 255);
+        QTest::newRow("an ideographic space after a comma") << QString::fromUtf8("rgb(1,\u30002,3)") << QColor(1, 2, 3);
         QTest::newRow("a blank after the bracket") << "rgb( 1,2,3)" << QColor(0x88, 0x88, 0x88);
         QTest::newRow("no hexadecimal after the hash") << "#zz" << QColor(0x88, 0x88, 0x88);
     }

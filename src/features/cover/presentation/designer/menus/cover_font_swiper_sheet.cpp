@@ -19,8 +19,8 @@ const QString kSystemDefault = QStringLiteral("system-default");
 int familyRank(const CoverFontItem& font) {
     static const QStringList leading{kSystemDefault, QStringLiteral("lxgwwenkai"),
                                      QStringLiteral("qingsongshouxietiyi")};
-    // The system font has no family of its own; it is listed by its code.
-    const QString family = font.isSystem ? kSystemDefault : font.fontFamily.value_or(font.code);
+    // The catalogue's family (the code); the system font counts as "system-default" whatever it is called.
+    const QString family = font.isSystem ? kSystemDefault : font.code;
     const qsizetype rank = leading.indexOf(family);
     return rank < 0 ? int(leading.size()) : int(rank);
 }

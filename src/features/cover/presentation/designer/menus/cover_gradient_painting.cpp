@@ -1,5 +1,7 @@
 #include "features/cover/presentation/designer/menus/cover_gradient_painting.h"
 
+#include "core/text.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -30,7 +32,11 @@ QColor coverPickerColor(const QString& text) {
         if (!ok) return QColor::fromRgba(kFallbackGrey);
         return QColor::fromRgba(QRgb(number & 0xFFFFFFFFu));
     }
-    static const QRegularExpression rgba(QStringLiteral(R"(rgba?\((\d+),\s*(\d+),\s*(\d+)(?:,\s*([\d.]+))?\))"));
+    static const QRegularExpression rgba = [] {
+        const QString space = QString::fromUtf16(text::kWhitespaceClass) + u'*';
+        return QRegularExpression(QStringLiteral("rgba?\\(([0-9]+),") + space + QStringLiteral("([0-9]+),") + space +
+                                  QStringLiteral("([0-9]+)(?:,") + space + QStringLiteral("([0-9.]+))?\\)"));
+    }();
     const QRegularExpressionMatch match = rgba.match(text);
     if (!match.hasMatch()) return QColor::fromRgba(kFallbackGrey);
     // Only the lowest eight bits of each channel count, as a byte would keep them.
