@@ -1,5 +1,5 @@
 #include "test_registry.h"
-#include "generation_space.h"
+#include "rhythm_generation_space.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
 
@@ -20,7 +20,7 @@ const QString kThreePlans = u"4｜Chapter｜林照夜巡。\n5｜离城｜林照
 
 // Chapters 1 to `chapters`, all summarised but the last; the rows of the
 // outline; beat "b" and its stage "s" are the flow's.
-struct ChapterSpace : GenerationSpace {
+struct ChapterSpace : RhythmGenerationSpace {
     std::optional<bool> result;
     std::optional<QCoro::Task<void>> flow;
 

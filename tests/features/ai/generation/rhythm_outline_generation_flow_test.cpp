@@ -1,5 +1,5 @@
 #include "test_registry.h"
-#include "generation_space.h"
+#include "rhythm_generation_space.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
 
@@ -16,7 +16,7 @@ namespace {
 const QString kThreeChildren = u"破局｜林照离城。\n暗潮｜旧敌现身。\n归来｜灯火重燃。"_qs;
 
 // A stage over `chapters` summarised chapters, without beats, under the book.
-struct OutlineSpace : GenerationSpace {
+struct OutlineSpace : RhythmGenerationSpace {
     bool done = false;
     std::optional<QCoro::Task<void>> flow;
 

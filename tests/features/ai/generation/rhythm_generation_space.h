@@ -22,14 +22,14 @@
 
 namespace quillory::ai::test {
 
-struct GenerationSpace : LadderSpace {
+struct RhythmGenerationSpace : LadderSpace {
     QWidget window;
     QPointer<QWidget> page = new QWidget(&window);
     QStringList messages;
     int signIns = 0;
     QString base;
 
-    GenerationSpace() {
+    RhythmGenerationSpace() {
         base = gateway.server.apiBaseUrl();
         installApiBaseUrlResolver([this] { return base; });
         auto* layout = new QVBoxLayout(&window);
@@ -39,7 +39,7 @@ struct GenerationSpace : LadderSpace {
         window.show();
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&window);
     }
-    ~GenerationSpace() { installApiBaseUrlResolver({}); }
+    ~RhythmGenerationSpace() { installApiBaseUrlResolver({}); }
 
     RhythmGenerationFlowServices services() {
         RhythmGenerationFlowServices given;
