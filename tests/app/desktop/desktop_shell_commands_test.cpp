@@ -362,7 +362,7 @@ private Q_SLOTS:
             const desktop::WritingHandoffSnapshot start = run(
                 desktop::prepareDesktopWritingHandoff(fakes.services(), QStringLiteral("w1"), QStringLiteral("c1")));
             QCOMPARE(start.revisionToken, QStringLiteral("rev-7"));
-            QCOMPARE(start.anchorJson, QStringLiteral(R"({"workId":"w1","chapterId":"c1","nodePath":[],"cursorOffset":0,"paragraphAnchor":""})"));
+            QCOMPARE(json::dumpCompactText(start.anchor), QStringLiteral(R"({"workId":"w1","chapterId":"c1","nodePath":[],"cursorOffset":0,"paragraphAnchor":""})"));
             auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
             desktop::DesktopWritingHandoffServices services = fakes.services();
             services.sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
@@ -373,7 +373,7 @@ private Q_SLOTS:
             run(services.sessions->write(session));
             const desktop::WritingHandoffSnapshot there =
                 run(desktop::prepareDesktopWritingHandoff(services, QStringLiteral("w1"), QStringLiteral("c1")));
-            QVERIFY(there.anchorJson.contains(QStringLiteral("\"cursorOffset\":42")));
+            QCOMPARE(there.anchor.value("cursorOffset", 0), 42);
         }
     }
 };
