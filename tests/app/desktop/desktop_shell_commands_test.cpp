@@ -16,6 +16,7 @@
 #include "features/library/presentation/library_new_work_page.h"
 #include "shell/app_panel.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -331,6 +332,20 @@ private Q_SLOTS:
 
         // A missing work opens nothing.
         QVERIFY(!run(w.shell->commands().openEditWorkDialog(QStringLiteral("missing"))));
+    }
+
+    // Without the backup engine, its states, the cloud client and the session the bar offers no hand-off.
+    void theHandoffNeedsTheCloudServices() {
+        ShellWindow w;
+        const QString a = w.addWork(QStringLiteral("Alpha"));
+        QVERIFY(w.show(ShellWindow::kept(a)) != nullptr);
+        QVERIFY(!w.shell->commands().builders().handoff.has_value());
+        QAbstractButton* handoff = w.shell->bar()->actionButton(QStringLiteral("handoff"));
+        QVERIFY(handoff != nullptr);
+        QVERIFY(!handoff->isEnabled());
+        // Called anyway, it opens nothing.
+        run(w.shell->commands().openTopBarSync(a, QStringLiteral("c1")));
+        QVERIFY(w.view->findChild<QWidget*>(QStringLiteral("desktop-writing-handoff-dialog")) == nullptr);
     }
 
     void handoffPreparation() {
