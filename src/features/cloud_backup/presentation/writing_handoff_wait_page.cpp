@@ -160,16 +160,6 @@ QString WritingHandoffWaitPage::chapterLocation(const QString& workId, const QSt
     return QStringLiteral("/library/work/") + waitPageEncoded(workId) + QStringLiteral("/chapter/") + waitPageEncoded(chapterId);
 }
 
-void WritingHandoffWaitPage::setToken(QString token) {
-    if (token == token_) return;
-    token_ = std::move(token);
-    ++attempt_;
-    // The overtaken attempt ends unseen; the new one shows its own progress.
-    busy_ = false;
-    render();
-    scheduleBegin();
-}
-
 void WritingHandoffWaitPage::scheduleBegin() {
     // After the first frame: the page is on screen before the first request goes.
     QTimer::singleShot(0, this, [this] { spawnReported(begin(), kWaitFailureTag); });

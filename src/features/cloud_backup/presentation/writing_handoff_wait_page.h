@@ -4,7 +4,8 @@
 // differs (asking first when it may hold unsynced edits), writes the
 // desktop's writing position, consumes the ticket and opens the chapter.
 // Every step that waits checks afterwards that the page is open and its
-// attempt is still the newest; otherwise the attempt ends unseen.
+// attempt is still the newest; otherwise the attempt ends unseen. Another
+// token is another location, so the router builds another page for it.
 
 #include "features/cloud_backup/domain/writing_handoff.h"
 
@@ -68,9 +69,6 @@ public:
     static QString title();
     // The chapter editor's location of the work's chapter.
     static QString chapterLocation(const QString& workId, const QString& chapterId);
-
-    // Another ticket: the running attempt ends and a new one starts after the next frame.
-    void setToken(QString token);
 
     bool isBusy() const { return busy_; }
     bool needsSignIn() const { return needsSignIn_; }
