@@ -43,9 +43,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{Implementation, "WritingHandoffRepository",
-                  "the cloud-backup module's hand-off client row, between the state store and the remote "
-                  "repository"},
     NotBuiltEntry{Implementation, "WholeBookAnalysisFlow",
                   "the whole-book runner is built but nothing starts it: the plot section's toolbar shows \"Smart "
                   "Book Analysis\" only once the flow is registered; the desktop book analysis panel keeps its start "
@@ -57,8 +54,6 @@ constexpr std::array kNotBuilt = {
                   "comment action until a comment source exists"},
     NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
                   "an online-store work reads only once the store's package cache and read surface exist"},
-    NotBuiltEntry{Implementation, "DesktopWritingHandoffDialog",
-                  "the desktop top bar offers no scan-to-phone hand-off; its prepare and link steps are built"},
     NotBuiltEntry{Implementation, "CoverActionCoordinator",
                   "the work page's cover chooser and the desktop rail's cover menu offer AI and upload only with it"},
     NotBuiltEntry{Implementation, "CoverWorkPage",
@@ -88,7 +83,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "mine-calls"},
-    NotBuiltEntry{Page, "writing-handoff-wait", "declared only while a CloudBackupCoordinator is registered"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-migration-center",

@@ -2,11 +2,13 @@
 
 #include "core/json.h"
 #include "features/cloud_backup/domain/portable_backup_object.h"
+#include "shell/product_links.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <map>
@@ -47,6 +49,7 @@ struct FakeCloudSession {
 };
 
 struct FakeCloudAccount {
+    QList<FakeCloudBackupServer::HandoffTicket> tickets;
     QHash<QString, QByteArray> blobs;
     std::map<QString, FakeCloudWork> works;
     QStringList workOrder;
@@ -117,6 +120,8 @@ struct FakeCloudBackupServer::State {
     QSet<QString> sizeless;
     bool extraDeclared = false;
     bool undeclaredMissing = false;
+    QList<Reply> handoffScript;
+    int ticketCounter = 0;
     int sessionCounter = 0;
     int revisionCounter = 0;
 
@@ -330,6 +335,103 @@ struct FakeCloudBackupServer::State {
         return fakeCloudOk(std::move(body));
     }
 
+    Reply handoffCreate(FakeCloudAccount& account, const Request& request) {
+        const std::optional<Json> parsed = json::parse(QByteArrayView(request.body));
+        if (!parsed || !parsed->is_object()) return fakeCloudError(400, QStringLiteral("writing_handoff_body_invalid"));
+        FakeCloudBackupServer::HandoffTicket ticket;
+        ticket.workId = fakeCloudOptionalText(*parsed, "workId").value_or(QString());
+        ticket.chapterId = fakeCloudOptionalText(*parsed, "chapterId").value_or(QString());
+        ticket.revisionToken = fakeCloudOptionalText(*parsed, "revisionToken").value_or(QString());
+        ticket.anchor = parsed->value("anchor", Json::object());
+        const auto found = account.works.find(ticket.workId);
+        if (found == account.works.end() || found->second.stored.deleted) {
+            return fakeCloudError(404, QStringLiteral("cloud_backup_not_found"));
+        }
+        if (found->second.stored.revisionToken != ticket.revisionToken) {
+            return fakeCloudError(409, QStringLiteral("writing_handoff_revision_mismatch"));
+        }
+        ticket.contentHash = found->second.stored.contentHash;
+        ticket.token = FakeCloudBackupServer::handoffTokenFor(++ticketCounter);
+        account.tickets.append(ticket);
+        const QString host = QStringLiteral("www.") + app::ProductLinks::standard().webHost();
+        Json body = Json::object();
+        body["url"] = json::toUtf8(QStringLiteral("https://%1/writing/handoff/%2").arg(host, ticket.token));
+        body["expiresAt"] = json::toUtf8(QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODateWithMs));
+        body["token"] = json::toUtf8(ticket.token);
+        return fakeCloudOk(std::move(body));
+    }
+
+    static FakeCloudBackupServer::HandoffTicket* ticketOf(FakeCloudAccount& account, const QString& token) {
+        for (FakeCloudBackupServer::HandoffTicket& ticket : account.tickets) {
+            if (ticket.token == token) return &ticket;
+        }
+        return nullptr;
+    }
+
+    static std::optional<Reply> refuseTicket(const FakeCloudBackupServer::HandoffTicket* ticket) {
+        if (ticket == nullptr) return fakeCloudError(404, QStringLiteral("writing_handoff_not_found"));
+        if (ticket->expired) return fakeCloudError(410, QStringLiteral("writing_handoff_expired"));
+        if (ticket->consumed) return fakeCloudError(409, QStringLiteral("writing_handoff_consumed"));
+        return std::nullopt;
+    }
+
+    static Reply handoffInspect(FakeCloudAccount& account, const QString& token) {
+        const FakeCloudBackupServer::HandoffTicket* ticket = ticketOf(account, token);
+        if (std::optional<Reply> refused = refuseTicket(ticket)) return *refused;
+        Json body = Json::object();
+        body["workId"] = json::toUtf8(ticket->workId);
+        body["chapterId"] = json::toUtf8(ticket->chapterId);
+        body["revisionToken"] = json::toUtf8(ticket->revisionToken);
+        body["contentHash"] = fakeCloudText(ticket->contentHash);
+        body["anchor"] = ticket->anchor;
+        return fakeCloudOk(std::move(body));
+    }
+
+    static Reply handoffConsume(FakeCloudAccount& account, const QString& token) {
+        FakeCloudBackupServer::HandoffTicket* ticket = ticketOf(account, token);
+        if (std::optional<Reply> refused = refuseTicket(ticket)) return *refused;
+        ticket->consumed = true;
+        return fakeCloudOk(Json::object());
+    }
+
+    Reply handleHandoff(const Request& request) {
+        QMutexLocker lock(&mutex);
+        LoggedRequest logged;
+        logged.method = request.method;
+        logged.path = request.path;
+        const QStringList parts =
+            request.path.mid(QStringLiteral("/quillory/writing-handoff").size()).split(u'/', Qt::SkipEmptyParts);
+        QString token;
+        if (request.method == u"POST" && parts.isEmpty()) {
+            logged.operation = Operation::handoffCreate;
+        } else if (request.method == u"GET" && parts.size() == 1) {
+            logged.operation = Operation::handoffInspect;
+            token = QUrl::fromPercentEncoding(parts[0].toUtf8());
+        } else if (request.method == u"POST" && parts.size() == 2 && parts[1] == u"consume") {
+            logged.operation = Operation::handoffConsume;
+            token = QUrl::fromPercentEncoding(parts[0].toUtf8());
+        }
+        const QString authorization = request.headers.value(QStringLiteral("authorization"));
+        const QString bearer = authorization.startsWith(QStringLiteral("Bearer ")) ? authorization.mid(7) : QString();
+        Reply reply;
+        if (!handoffScript.isEmpty()) {
+            reply = handoffScript.takeFirst();
+        } else if (!accounts.contains(bearer)) {
+            reply = fakeCloudError(401, QStringLiteral("auth_required"));
+        } else if (logged.operation == Operation::handoffCreate) {
+            reply = handoffCreate(accounts[bearer], request);
+        } else if (logged.operation == Operation::handoffInspect) {
+            reply = handoffInspect(accounts[bearer], token);
+        } else if (logged.operation == Operation::handoffConsume) {
+            reply = handoffConsume(accounts[bearer], token);
+        } else {
+            reply = fakeCloudError(404, QStringLiteral("not_found"));
+        }
+        logged.status = reply.status;
+        log.append(logged);
+        return reply;
+    }
+
     std::optional<Fault> faultFor(Operation operation, int count) const {
         for (const Fault& fault : faults) {
             if (fault.operation == operation && count >= fault.nth && count < fault.nth + fault.times) return fault;
@@ -412,6 +514,9 @@ struct FakeCloudBackupServer::State {
             case Operation::remove:
                 reply = remove(account, logged.workId);
                 break;
+            case Operation::handoffCreate:
+            case Operation::handoffInspect:
+            case Operation::handoffConsume:
             case Operation::unknown:
                 reply = fakeCloudError(404, QStringLiteral("not_found"));
                 break;
@@ -449,6 +554,40 @@ void FakeCloudBackupServer::mount() {
         host_->servePrefix(method, QStringLiteral("/quillory/cloud-backups"),
                            [state = state_](const FakeQuilloryServer::Request& request) { return state->handle(request); });
     }
+    for (const QString& method : {QStringLiteral("GET"), QStringLiteral("POST")}) {
+        host_->servePrefix(method, QStringLiteral("/quillory/writing-handoff"),
+                           [state = state_](const FakeQuilloryServer::Request& request) {
+                               return state->handleHandoff(request);
+                           });
+    }
+}
+
+void FakeCloudBackupServer::answerNextHandoff(FakeQuilloryServer::Reply reply) {
+    QMutexLocker lock(&state_->mutex);
+    state_->handoffScript.append(std::move(reply));
+}
+
+void FakeCloudBackupServer::expireHandoffTickets() {
+    QMutexLocker lock(&state_->mutex);
+    for (FakeCloudAccount& account : state_->accounts) {
+        for (HandoffTicket& ticket : account.tickets) ticket.expired = true;
+    }
+}
+
+QString FakeCloudBackupServer::handoffTokenFor(int n) {
+    return QStringLiteral("handoff-ticket-%1").arg(n, 17, 10, QLatin1Char('0'));
+}
+
+std::optional<FakeCloudBackupServer::HandoffTicket> FakeCloudBackupServer::handoffTicket(const QString& token) const {
+    for (const HandoffTicket& ticket : handoffTickets()) {
+        if (ticket.token == token) return ticket;
+    }
+    return std::nullopt;
+}
+
+QList<FakeCloudBackupServer::HandoffTicket> FakeCloudBackupServer::handoffTickets() const {
+    QMutexLocker lock(&state_->mutex);
+    return state_->primary().tickets;
 }
 
 void FakeCloudBackupServer::addAccount(const QString& token) {
@@ -614,6 +753,12 @@ QString FakeCloudBackupServer::operationName(Operation operation) {
         return QStringLiteral("download");
     case Operation::remove:
         return QStringLiteral("remove");
+    case Operation::handoffCreate:
+        return QStringLiteral("handoff-create");
+    case Operation::handoffInspect:
+        return QStringLiteral("handoff-inspect");
+    case Operation::handoffConsume:
+        return QStringLiteral("handoff-consume");
     case Operation::unknown:
         break;
     }

@@ -16,6 +16,14 @@
 // of bytes with another SHA-256 gets 400; commit needs every declared object
 // and makes a new revision token; delete leaves a tombstone with the
 // generation + 1.
+//
+// Hand-off tickets under "/quillory/writing-handoff": create binds a ticket
+// to the work's committed revision and content hash (409
+// "writing_handoff_revision_mismatch" for another revision, 404 without a
+// backup) and answers an https link on the product's web host; inspect
+// names what the ticket was bound to; consume takes a ticket once (then 409
+// "writing_handoff_consumed"); an expired ticket answers 410
+// "writing_handoff_expired".
 
 #include "fake_quillory_server.h"
 
@@ -34,7 +42,20 @@ namespace quillory::test {
 
 class FakeCloudBackupServer {
 public:
-    enum class Operation { prepare, upload, commit, list, get, read, download, remove, unknown };
+    enum class Operation {
+        prepare,
+        upload,
+        commit,
+        list,
+        get,
+        read,
+        download,
+        remove,
+        handoffCreate,
+        handoffInspect,
+        handoffConsume,
+        unknown
+    };
 
     struct LoggedRequest {
         Operation operation = Operation::unknown;
@@ -62,6 +83,17 @@ public:
 
     // Eight MiB more run past the cap on any reply of the client's.
     enum class Corruption { flipFirstByte, dropLastByte, appendOneByte, appendEightMebibytes };
+
+    struct HandoffTicket {
+        QString token;
+        QString workId;
+        QString chapterId;
+        QString revisionToken;
+        std::optional<QString> contentHash;
+        json::Json anchor;
+        bool expired = false;
+        bool consumed = false;
+    };
 
     struct StoredWork {
         QString workId;
@@ -118,6 +150,13 @@ public:
     // The commit time its records give from now on.
     void setCommittedAt(const QString& workId, const QDateTime& at);
 
+    // The next hand-off requests get these replies, in order, instead of the model's.
+    void answerNextHandoff(FakeQuilloryServer::Reply reply);
+    // Every ticket made so far answers 410 from now on.
+    void expireHandoffTickets();
+    // The 32-character token the next created ticket gets.
+    static QString handoffTokenFor(int n);
+
     // ---- what it holds and saw (the primary account unless told) ----
     QList<LoggedRequest> log() const;
     QList<LoggedRequest> logOf(Operation operation) const;
@@ -125,6 +164,8 @@ public:
     int blobCount() const;
     qint64 bytesUsed() const;
     std::optional<StoredWork> work(const QString& workId) const;
+    std::optional<HandoffTicket> handoffTicket(const QString& token) const;
+    QList<HandoffTicket> handoffTickets() const;
 
     static QString operationName(Operation operation);
 

@@ -1,5 +1,6 @@
 #include "app/shell/app_desktop_shell.h"
 
+#include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/reader_app_module.h"
@@ -11,7 +12,11 @@
 #include "app/shell/app_utility_navigator.h"
 #include "app/shell/shell_services.h"
 #include "features/chapter_page/data/writing_session_store.h"
+#include "features/cloud_backup/application/cloud_backup_coordinator.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/cloud_backup/data/cloud_backup_remote_repository.h"
+#include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/cloud_backup/data/writing_handoff_repository.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_graph_panel.h"
@@ -78,10 +83,53 @@ private:
     AppRouter& router_;
 };
 
+QCoro::Task<std::optional<QString>> handoffBackup(std::shared_ptr<cloud_backup::CloudBackupCoordinator> coordinator,
+                                                  QString workId) {
+    QCoro::Task<cloud_backup::CloudBackupRemoteWork> backingUp = coordinator->backupForHandoff(workId);
+    const cloud_backup::CloudBackupRemoteWork record = co_await std::move(backingUp);
+    co_return record.revisionToken;
+}
+
+QCoro::Task<QString> handoffTicket(std::shared_ptr<cloud_backup::WritingHandoffRepository> tickets,
+                                   cloud_backup::WritingHandoffSnapshot snapshot) {
+    QCoro::Task<cloud_backup::WritingHandoffTicket> creating =
+        tickets->create(snapshot.anchor, snapshot.chapterId, snapshot.revisionToken, snapshot.workId);
+    const cloud_backup::WritingHandoffTicket ticket = co_await std::move(creating);
+    co_return ticket.link.toString(QUrl::FullyEncoded);
+}
+
+// The top bar's hand-off needs the backup engine, its states, the cloud client and the session.
+std::optional<desktop::DesktopWritingHandoffServices> desktopHandoffServices(AppServiceRegistry& registry) {
+    if (!registry.contains<cloud_backup::CloudBackupCoordinator>() ||
+        !registry.contains<cloud_backup::CloudBackupStateStore>() ||
+        !registry.contains<cloud_backup::CloudBackupRemoteRepository>() ||
+        !registry.contains<user::UserSessionController>()) {
+        return std::nullopt;
+    }
+    desktop::DesktopWritingHandoffServices services;
+    services.identityId = [session = std::weak_ptr(registry.get<user::UserSessionController>())]() {
+        const std::shared_ptr<user::UserSessionController> held = session.lock();
+        if (!held || !held->isAuthenticated() || !held->state().identity) return std::optional<QString>();
+        return std::optional<QString>(held->state().identity->id);
+    };
+    services.backupForHandoff = [coordinator = registry.get<cloud_backup::CloudBackupCoordinator>()](QString workId) {
+        return handoffBackup(coordinator, std::move(workId));
+    };
+    services.sessions = registry.find<chapter_page::WritingSessionStore>();
+    if (const auto tickets = registry.find<cloud_backup::WritingHandoffRepository>()) {
+        services.createTicket = [tickets](cloud_backup::WritingHandoffSnapshot snapshot) {
+            return handoffTicket(tickets, std::move(snapshot));
+        };
+    }
+    services.logFlow = &AppDiagnostics::logFlow;
+    return services;
+}
+
 desktop::DesktopShellContentBuilders desktopShellContentBuilders(const std::shared_ptr<AppServiceRegistry>& registry,
                                                                  std::shared_ptr<const AppRegistry> modules,
                                                                  const AppRouterTexts& texts) {
     desktop::DesktopShellContentBuilders builders;
+    builders.handoff = desktopHandoffServices(*registry);
     if (registry->contains<story::StoryWorkspaceRepository>()) {
         builders.createWork = [registry](library::NouvraGenre genre, std::function<void(const QString&)> onCompleted,
                                          QWidget* parent) {

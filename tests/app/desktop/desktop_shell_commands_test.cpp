@@ -16,6 +16,7 @@
 #include "features/library/presentation/library_new_work_page.h"
 #include "shell/app_panel.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -333,6 +334,20 @@ private Q_SLOTS:
         QVERIFY(!run(w.shell->commands().openEditWorkDialog(QStringLiteral("missing"))));
     }
 
+    // Without the backup engine, its states, the cloud client and the session the bar offers no hand-off.
+    void theHandoffNeedsTheCloudServices() {
+        ShellWindow w;
+        const QString a = w.addWork(QStringLiteral("Alpha"));
+        QVERIFY(w.show(ShellWindow::kept(a)) != nullptr);
+        QVERIFY(!w.shell->commands().builders().handoff.has_value());
+        QAbstractButton* handoff = w.shell->bar()->actionButton(QStringLiteral("handoff"));
+        QVERIFY(handoff != nullptr);
+        QVERIFY(!handoff->isEnabled());
+        // Called anyway, it opens nothing.
+        run(w.shell->commands().openTopBarSync(a, QStringLiteral("c1")));
+        QVERIFY(w.view->findChild<QWidget*>(QStringLiteral("desktop-writing-handoff-dialog")) == nullptr);
+    }
+
     void handoffPreparation() {
         {
             HandoffFakes fakes;
@@ -362,7 +377,7 @@ private Q_SLOTS:
             const desktop::WritingHandoffSnapshot start = run(
                 desktop::prepareDesktopWritingHandoff(fakes.services(), QStringLiteral("w1"), QStringLiteral("c1")));
             QCOMPARE(start.revisionToken, QStringLiteral("rev-7"));
-            QCOMPARE(start.anchorJson, QStringLiteral(R"({"workId":"w1","chapterId":"c1","nodePath":[],"cursorOffset":0,"paragraphAnchor":""})"));
+            QCOMPARE(json::dumpCompactText(start.anchor), QStringLiteral(R"({"workId":"w1","chapterId":"c1","nodePath":[],"cursorOffset":0,"paragraphAnchor":""})"));
             auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
             desktop::DesktopWritingHandoffServices services = fakes.services();
             services.sessions = std::make_shared<chapter_page::WritingSessionStore>(preferences);
@@ -373,7 +388,7 @@ private Q_SLOTS:
             run(services.sessions->write(session));
             const desktop::WritingHandoffSnapshot there =
                 run(desktop::prepareDesktopWritingHandoff(services, QStringLiteral("w1"), QStringLiteral("c1")));
-            QVERIFY(there.anchorJson.contains(QStringLiteral("\"cursorOffset\":42")));
+            QCOMPARE(there.anchor.value("cursorOffset", 0), 42);
         }
     }
 };

@@ -18,7 +18,9 @@
 #include "features/cloud_backup/data/cloud_backup_network_preferences.h"
 #include "features/cloud_backup/data/cloud_backup_remote_repository.h"
 #include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/cloud_backup/data/writing_handoff_repository.h"
 #include "features/cloud_backup/presentation/cloud_space_page.h"
+#include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
 #include "features/cover/data/cover_file_storage.h"
 #include "features/library/presentation/library_work_cloud_badge.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -50,6 +52,12 @@ private Q_SLOTS:
                 names.indexOf(QStringLiteral("CloudBackupNetworkPreferences")));
         QVERIFY(names.indexOf(QStringLiteral("CloudBackupStateStore")) <
                 names.indexOf(QStringLiteral("CloudBackupRemoteRepository")));
+        // The hand-off client's row lies between the state store and the backup client.
+        QVERIFY(services->contains<cloud_backup::WritingHandoffRepository>());
+        QVERIFY(names.indexOf(QStringLiteral("CloudBackupStateStore")) <
+                names.indexOf(QStringLiteral("WritingHandoffRepository")));
+        QVERIFY(names.indexOf(QStringLiteral("WritingHandoffRepository")) <
+                names.indexOf(QStringLiteral("CloudBackupRemoteRepository")));
         // The registry disposes in reverse: the runtime, then the coordinator, then the client.
         QVERIFY(names.indexOf(QStringLiteral("CloudBackupRemoteRepository")) <
                 names.indexOf(QStringLiteral("CloudBackupCoordinator")));
@@ -77,9 +85,25 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<cloud_backup::CloudSpacePage*>(page) != nullptr);
             QCOMPARE(page->parent(), &parent);
         }
-        // Without the engine there is no such route.
+        // The hand-off wait page at its token's route.
+        const auto wait = std::find_if(routes.cbegin(), routes.cend(), [](const AppRouteSpec& route) {
+            return route.name == u"writing-handoff-wait";
+        });
+        QVERIFY(wait != routes.cend());
+        QVERIFY(wait->available);
+        QCOMPARE(wait->path, QStringLiteral("/writing-handoff/:token"));
+        {
+            const AppRouteState state{QStringLiteral("/writing-handoff/t"), QStringLiteral("/writing-handoff/t"),
+                                      QStringLiteral("writing-handoff-wait"), {{QStringLiteral("token"), QStringLiteral("t")}}, {}};
+            QWidget parent;
+            QWidget* page = wait->builder(AppRouteBuildContext{&parent, *services, state});
+            QVERIFY(qobject_cast<cloud_backup::WritingHandoffWaitPage*>(page) != nullptr);
+        }
+        // Without the engine there is neither route.
         AppServiceRegistry bare;
-        for (const AppRouteSpec& route : module.buildRoutes(bare)) QVERIFY(route.name != u"cloud-space");
+        for (const AppRouteSpec& route : module.buildRoutes(bare)) {
+            QVERIFY(route.name != u"cloud-space" && route.name != u"writing-handoff-wait");
+        }
         // Signed out, the coordinator refuses the screens' operations.
         try {
             quillory::test::run(services->get<cloud_backup::CloudBackupCoordinator>()->enable(QStringLiteral("w")));

@@ -14,12 +14,14 @@
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
 
+#include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
 #include "features/cover/presentation/collection/cover_collection_page.h"
 #include "features/cover/presentation/collection/cover_collection_tiles.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "app/router/app_auth_modal_layer.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
@@ -263,6 +265,32 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
+    // The bar's hand-off as a guest: the backup refuses and the dialog says why; Close leaves the chapter.
+    void showHandoffDialog(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QAbstractButton* handoff = bar->actionButton(QStringLiteral("handoff"));
+        QVERIFY(handoff != nullptr);
+        QTRY_VERIFY(handoff->isEnabled());
+        QTest::mouseClick(handoff, Qt::LeftButton);
+        desktop::DesktopWritingHandoffDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = product.find<desktop::DesktopWritingHandoffDialog>(
+                         QStringLiteral("desktop-writing-handoff-dialog"))) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 15000);
+        auto* message = dialog->findChild<QLabel*>(QStringLiteral("handoff-message"));
+        QVERIFY(message != nullptr);
+        QCOMPARE(message->text(), QStringLiteral("请先登录后再同步。"));
+        const QPointer<app::AppPanelLayer> layer = test::openPanel(product.window());
+        QVERIFY(layer != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), QStringLiteral("07e-handoff-dialog"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("handoff-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
     // The AI panel from the chapter's AI menu, in its ready phase; its close button leaves the chapter as it was.
     void showAiPanel(test::TourProduct& product, QWidget& workFrame) {
         chapter_page::LibraryChapterEditorPage* page = nullptr;
@@ -470,6 +498,8 @@ private Q_SLOTS:
         QVERIFY(frame != nullptr);
         showWorkDialogs(product, *frame, work.title);
         if (QTest::currentTestFailed()) return;
+        showHandoffDialog(product);
+        if (QTest::currentTestFailed()) return;
 
         // Its versions, reached through the chapter's more-actions menu.
         test::run(workspace->saveChapterSnapshot(chapter.id, QStringLiteral("他推开门。"),
@@ -608,6 +638,17 @@ private Q_SLOTS:
                                  15000);
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(window, QStringLiteral("%1-cover-settings").arg(number++));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        // The hand-off wait page a scanned link opens, signed out: it asks for the sign-in first.
+        product.root().router()->go(QStringLiteral("/writing-handoff/") + QStringLiteral("Zx9fQ2bL7mTn4Rv8Kd1Hs6Wj3Yp0Ac5E"));
+        cloud_backup::WritingHandoffWaitPage* handoffWait = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((handoffWait = product.find<cloud_backup::WritingHandoffWaitPage>(
+                                      QStringLiteral("writing-handoff-wait-page"))) != nullptr &&
+                                     handoffWait->needsSignIn(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("%1-writing-handoff-wait").arg(number++));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
         // The AI settings from their item on the settings page: each group, then the whole-book tab.

@@ -12,7 +12,10 @@
 #include "features/cloud_backup/data/cloud_backup_network_preferences.h"
 #include "features/cloud_backup/data/cloud_backup_remote_repository.h"
 #include "features/cloud_backup/data/cloud_backup_state_store.h"
+#include "features/cloud_backup/data/writing_handoff_repository.h"
 #include "features/cloud_backup/presentation/cloud_space_page.h"
+#include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
+#include "features/chapter_page/data/writing_session_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "shell/app_toast_service.h"
@@ -64,6 +67,43 @@ QWidget* buildCloudSpacePage(const AppRouteBuildContext& context) {
     return built;
 }
 
+// Reached by a scanned hand-off link (the deep-link resolver maps it here) or by the route itself.
+QWidget* buildWritingHandoffWaitPage(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const auto navigate = [page](const std::function<void(AppRouter&)>& move) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            move(*router);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("writing-handoff-wait"));
+        }
+    };
+    cloud_backup::WritingHandoffWaitPageServices services;
+    services.tickets = registry.get<cloud_backup::WritingHandoffRepository>();
+    services.coordinator = registry.get<cloud_backup::CloudBackupCoordinator>();
+    services.states = registry.get<cloud_backup::CloudBackupStateStore>();
+    services.remote = registry.get<cloud_backup::CloudBackupRemoteRepository>();
+    services.workspace = registry.get<story::StoryWorkspaceRepository>();
+    services.session = registry.get<user::UserSessionController>();
+    services.sessions = registry.find<chapter_page::WritingSessionStore>();
+    services.replace = [navigate](const QString& location) {
+        navigate([location](AppRouter& router) { router.replace(location); });
+    };
+    services.push = [navigate](const QString& location) {
+        navigate([location](AppRouter& router) { router.push(location); });
+    };
+    services.go = [navigate](const QString& location) {
+        navigate([location](AppRouter& router) { router.go(location); });
+    };
+    auto* built = new cloud_backup::WritingHandoffWaitPage(std::move(services),
+                                                           context.state.pathParameter(QStringLiteral("token")),
+                                                           context.parent);
+    *page = built;
+    return built;
+}
+
 }  // namespace
 
 AppSettingsContribution cloudBackupSettings() {
@@ -81,8 +121,7 @@ CloudBackupAppModule::CloudBackupAppModule(CloudBackupServices services)
     : DeclaredAppModule(
           AppManifest{QStringLiteral("cloud-backup"), QStringLiteral("Cloud Backup"), QStringLiteral("/home"),
                       QStringLiteral("Private authenticated work backup services without UI routes.")},
-          4,
-          {{QStringLiteral("writing-handoff-wait"), QStringLiteral("/writing-handoff/:token")}}),
+          4, {}),
       services_(std::move(services)) {}
 
 QCoro::Task<void> CloudBackupAppModule::registerServices(AppServiceRegistry& registry) {
@@ -109,6 +148,8 @@ std::vector<AppRouteSpec> CloudBackupAppModule::buildRoutes(AppServiceRegistry& 
     // Declared only with the backup engine: without it there is nothing to show.
     if (services_.hasCoordinator && services_.hasCoordinator(registry)) {
         routes.push_back(AppRouteSpec{QStringLiteral("cloud-space"), QStringLiteral("/cloud-space"), buildCloudSpacePage});
+        routes.push_back(AppRouteSpec{QStringLiteral("writing-handoff-wait"), QStringLiteral("/writing-handoff/:token"),
+                                      buildWritingHandoffWaitPage});
     }
     return routes;
 }

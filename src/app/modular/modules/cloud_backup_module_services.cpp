@@ -11,12 +11,14 @@
 #include "features/cloud_backup/data/cloud_backup_state_store.h"
 #include "features/cloud_backup/data/portable_work_backup_repository.h"
 #include "features/cloud_backup/data/quillory_cloud_backup_repository.h"
+#include "features/cloud_backup/data/writing_handoff_repository.h"
 #include "features/cover/data/cover_file_storage.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/user_auth_feature_config.h"
 #include "platform/network/app_lifecycle_source.h"
 #include "platform/network/network_status_source.h"
+#include "shell/product_links.h"
 
 namespace quillory::app {
 namespace {
@@ -28,6 +30,7 @@ struct CloudBackupInputs {
     std::shared_ptr<cover::CoverFileStorage> covers;
     std::shared_ptr<user::UserAuthFeatureConfig> config;
     std::shared_ptr<user::UserSessionController> session;
+    QUrl webSite;
 };
 
 CloudBackupInputs lookUpCloudBackupInputs(AppServiceRegistry& registry) {
@@ -40,7 +43,17 @@ CloudBackupInputs lookUpCloudBackupInputs(AppServiceRegistry& registry) {
     inputs.covers = registry.get<cover::CoverFileStorage>();
     inputs.config = registry.get<user::UserAuthFeatureConfig>();
     inputs.session = registry.get<user::UserSessionController>();
+    const std::shared_ptr<ProductLinks> links = registry.find<ProductLinks>();
+    inputs.webSite = links ? links->webSite : ProductLinks::standard().webSite;
     return inputs;
+}
+
+std::function<std::optional<QString>()> sessionToken(const std::shared_ptr<user::UserSessionController>& session) {
+    return [held = std::weak_ptr<user::UserSessionController>(session)]() {
+        const std::shared_ptr<user::UserSessionController> controller = held.lock();
+        if (!controller || !controller->isAuthenticated()) return std::optional<QString>();
+        return controller->state().jwt;
+    };
 }
 
 template <typename T>
@@ -61,13 +74,15 @@ void registerCloudBackupRows(AppServiceRegistry& registry) {
     auto states = std::make_shared<cloud_backup::CloudBackupStateStore>(inputs.db);
     registry.registerSingleton(states);
 
+    cloud_backup::WritingHandoffRepositoryServices handoff;
+    handoff.apiBaseUrl = [config = inputs.config] { return config->apiBaseUrl(); };
+    handoff.accessToken = sessionToken(inputs.session);
+    handoff.webSite = inputs.webSite;
+    registerDisposed(registry, std::make_shared<cloud_backup::WritingHandoffRepository>(std::move(handoff)));
+
     cloud_backup::QuilloryCloudBackupRepositoryServices client;
     client.apiBaseUrl = [config = inputs.config] { return config->apiBaseUrl(); };
-    client.accessToken = [session = std::weak_ptr<user::UserSessionController>(inputs.session)]() {
-        const std::shared_ptr<user::UserSessionController> held = session.lock();
-        if (!held || !held->isAuthenticated()) return std::optional<QString>();
-        return held->state().jwt;
-    };
+    client.accessToken = sessionToken(inputs.session);
     std::shared_ptr<cloud_backup::CloudBackupRemoteRepository> remote =
         std::make_shared<cloud_backup::QuilloryCloudBackupRepository>(std::move(client));
     registry.registerSingleton<cloud_backup::CloudBackupRemoteRepository>(

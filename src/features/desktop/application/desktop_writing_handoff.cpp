@@ -36,13 +36,15 @@ QCoro::Task<WritingHandoffSnapshot> prepareDesktopWritingHandoff(DesktopWritingH
         session = co_await reading;
     }
     if (session && session->chapterId == chapterId) {
-        snapshot.anchorJson = session->toJsonText();
+        snapshot.anchor = session->toJson();
     } else {
-        snapshot.anchorJson = json::dumpCompactText(json::Json{{"workId", workId.toStdString()},
-                                                 {"chapterId", chapterId.toStdString()},
-                                                 {"nodePath", json::Json::array()},
-                                                 {"cursorOffset", 0},
-                                                 {"paragraphAnchor", ""}});
+        json::Json start = json::Json::object();
+        start["workId"] = json::toUtf8(workId);
+        start["chapterId"] = json::toUtf8(chapterId);
+        start["nodePath"] = json::Json::array();
+        start["cursorOffset"] = 0;
+        start["paragraphAnchor"] = "";
+        snapshot.anchor = std::move(start);
     }
     co_return snapshot;
 }

@@ -4,6 +4,8 @@
 // turns that into a ticket URL for the phone. The shell hands in what it
 // knows; the cloud services come in as functions.
 
+#include "features/cloud_backup/domain/writing_handoff.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -17,13 +19,7 @@ class WritingSessionStore;
 
 namespace quillory::desktop {
 
-struct WritingHandoffSnapshot {
-    QString workId;
-    QString chapterId;
-    QString revisionToken;
-    // Where the phone opens: compact JSON text of the writing session, or of the chapter's start.
-    QString anchorJson;
-};
+using cloud_backup::WritingHandoffSnapshot;
 
 struct DesktopWritingHandoffServices {
     // The signed-in identity's id; none or empty while signed out.
@@ -36,8 +32,10 @@ struct DesktopWritingHandoffServices {
     std::function<QCoro::Task<std::optional<QString>>(QString workId)> backupForHandoff;
     // Where the author last wrote; none: the chapter's start.
     std::shared_ptr<chapter_page::WritingSessionStore> sessions;
-    // Creates the phone's ticket and answers its URL.
+    // Creates the phone's ticket and answers its URL; none: no ticket client, no QR code.
     std::function<QCoro::Task<QString>(WritingHandoffSnapshot snapshot)> createTicket;
+    // The diagnostics flow log, by tag; none: nothing is written.
+    std::function<void(const QString& tag, const QString& text)> logFlow;
 };
 
 // Fails with a StateError whose message the dialog shows.

@@ -1,4 +1,6 @@
 #include "features/desktop/presentation/desktop_shell_commands.h"
+
+#include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "shared/appearance/app_icon.h"
 
 #include "core/uncaught_failure.h"
@@ -294,6 +296,49 @@ QCoro::Task<void> DesktopShellCommands::openTopBarPublish(QString workId) {
     const auto builder = builders_.submitWork;
     QCoro::Task<void> showing =
         desktop::showDesktopSubmitWorkDialog(shell_, [builder, workId] { return builder(workId, nullptr); });
+    co_await showing;
+}
+
+QCoro::Task<void> DesktopShellCommands::openTopBarSync(QString workId, QString chapterId) {
+    if (workId.isEmpty() || chapterId.isEmpty() || !builders_.handoff) co_return;
+    QPointer<DesktopShellCommands> self(this);
+    DesktopWritingHandoffServices services = *builders_.handoff;
+    services.flush = [self]() -> QCoro::Task<bool> {
+        if (!self) return []() -> QCoro::Task<bool> { co_return false; }();
+        return self->state_.flushCurrentWork();
+    };
+    services.isActiveWork = [self](const QString& id) {
+        return self && self->shell_ && self->state_.tabs().activeWorkId() == id;
+    };
+    std::optional<QString> workTitle;
+    for (const DesktopWorkTab& tab : state_.tabs().tabs()) {
+        if (tab.workId == workId) workTitle = tab.title;
+    }
+    std::optional<QString> chapterTitle;
+    if (const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository) {
+        // Quietly: a chapter that cannot be read leaves the dialog without its title.
+        try {
+            QCoro::Task<std::optional<library::NouvraChapter>> reading = repository->getChapter(chapterId);
+            const std::optional<library::NouvraChapter> chapter = co_await std::move(reading);
+            if (chapter) chapterTitle = chapter->title;
+        } catch (const std::exception&) {
+        }
+        if (!self || !shell_) co_return;
+    }
+    state_.writingModes().onPeripheralAction();
+    DesktopWritingHandoffDialogInputs inputs;
+    inputs.backup = [services, workId, chapterId] {
+        return prepareDesktopWritingHandoff(services, workId, chapterId);
+    };
+    if (services.createTicket) {
+        inputs.ticket = [services](WritingHandoffSnapshot snapshot) {
+            return linkDesktopWritingHandoff(services, std::move(snapshot));
+        };
+    }
+    inputs.workTitle = workTitle;
+    inputs.chapterTitle = chapterTitle;
+    inputs.logFlow = services.logFlow;
+    QCoro::Task<void> showing = DesktopWritingHandoffDialog::showOver(shell_, std::move(inputs));
     co_await showing;
 }
 

@@ -10,6 +10,7 @@
 
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/application/desktop_palette_entry.h"
+#include "features/desktop/application/desktop_writing_handoff.h"
 #include "features/desktop/domain/desktop_shortcut_binding.h"
 #include "features/library/domain/nouvra_genre.h"
 
@@ -52,6 +53,9 @@ struct DesktopShellContentBuilders {
     std::function<QWidget*(const QString& workId, const QString& chapterId, std::function<void()> exit,
                            QWidget* parent)>
         readerPreview;
+    // The hand-off's services without the shell's own steps (flush, active
+    // work), which the commands add; none: the bar's hand-off is disabled.
+    std::optional<DesktopWritingHandoffServices> handoff;
 };
 
 class DesktopShellCommands final : public QObject {
@@ -84,6 +88,8 @@ public:
     QCoro::Task<void> openUtility(DesktopUtilityPanel panel);
     QCoro::Task<void> openTopBarReader(QPointer<QWidget> button, QString workId, QString chapterId);
     QCoro::Task<void> openTopBarPublish(QString workId);
+    // The scan-to-phone dialog for the work's chapter.
+    QCoro::Task<void> openTopBarSync(QString workId, QString chapterId);
     QCoro::Task<void> openNewWorkDialog(library::NouvraGenre genre = library::NouvraGenre::LongNovel);
     // True when the work was saved in the dialog.
     QCoro::Task<bool> openEditWorkDialog(QString workId);

@@ -332,6 +332,11 @@ void DesktopWorkspaceShell::refreshBar() {
             spawnReported(commands_->openTopBarPublish(workId), kWorkspaceShellFailureTag);
         };
     }
+    if (inputs.hasChapter && builders.handoff) {
+        inputs.onHandOff = [this, workId = route.workId, chapterId = route.chapterId] {
+            spawnReported(commands_->openTopBarSync(workId, chapterId), kWorkspaceShellFailureTag);
+        };
+    }
     inputs.onMinimize = [this] {
         if (lifecycle_ != nullptr) lifecycle_->minimizeWindow();
     };

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 namespace quillory::cover {
 
 class CoverSettingsPreview : public QWidget {
@@ -26,7 +28,7 @@ private:
     class Card;
 
     Card* card_ = nullptr;
-    class QLabel* caption_ = nullptr;
+    QLabel* caption_ = nullptr;
     QString spineMode_;
 };
 
