@@ -183,7 +183,8 @@ QCoro::Task<std::vector<CoverImageCandidate>> DirectCoverImageGenerator::generat
     request["imageCount"] = 1;
     request["size"] = "1024x1536";
     QCoro::Task<json::Json> asking = ai_.generateCoverImages(std::move(qualityTier), std::move(request));
-    auto reply = std::make_shared<const json::Json>(co_await asking);
+    json::Json answer = co_await asking;
+    auto reply = std::make_shared<const json::Json>(std::move(answer));
     // Reading tens of megabytes of data URIs stays off the event loop.
     QFuture<std::vector<CoverImageCandidate>> parsing =
         runOnThreadPool<std::vector<CoverImageCandidate>>([reply] { return CoverImageCandidateParser::parse(*reply); });

@@ -104,17 +104,17 @@ QString backendAiTextOrEmpty(const json::Json& object, std::string_view key) {
     return json::readString(object, key).value_or(QString());
 }
 
-json::Json backendAiCandidates(const json::Json& data, const QString& idPrefix, const QString& prompt) {
+json::Json backendAiCandidates(json::Json data, const QString& idPrefix, const QString& prompt) {
     json::Json images = json::Json::array();
     for (std::size_t i = 0; i < data.size(); ++i) {
-        // Copied as it stands: a data URI runs to tens of megabytes.
-        const json::Json* given = data[i].is_object() ? json::presentMember(data[i], "url") : nullptr;
-        const json::Json url = given != nullptr && given->is_string() ? *given : json::Json("");
+        // Moved, not copied: a data URI runs to tens of megabytes.
+        json::Json* given = data[i].is_object() && json::presentMember(data[i], "url") != nullptr ? &data[i]["url"] : nullptr;
+        json::Json url = given != nullptr && given->is_string() ? std::move(*given) : json::Json("");
         json::Json candidate = json::Json::object();
         candidate["candidateId"] = json::toUtf8(idPrefix + u'-' + QString::number(i));
         candidate["prompt"] = json::toUtf8(prompt);
         candidate["assetUri"] = url;
-        candidate["thumbnailUri"] = url;
+        candidate["thumbnailUri"] = std::move(url);
         images.push_back(std::move(candidate));
     }
     json::Json result = json::Json::object();
@@ -139,11 +139,11 @@ BackendAiImageReply backendAiReadImageReply(QByteArray body, std::string_view id
         return reply;
     }
     reply.dataPresent = true;
-    const json::Json data = std::move(reply.envelope["data"]);
+    json::Json data = std::move(reply.envelope["data"]);
     reply.envelope.erase("data");
     if (data.is_array()) {
         const QString id = json::readString(reply.envelope, idKey).value_or(fallbackId);
-        reply.images = backendAiCandidates(data, id, prompt);
+        reply.images = backendAiCandidates(std::move(data), id, prompt);
     }
     return reply;
 }
@@ -390,11 +390,14 @@ struct BackendAiService::Shared {
             backendAiThrowForCode(aiResponseErrorCode(answer->body, answer->status));
         }
         // Tens of megabytes of Base64 are parsed and copied off the event loop.
-        QFuture<BackendAiImageReply> parsing = runOnThreadPool<BackendAiImageReply>(
+        // Handed over by pointer: a future's result is a copy.
+        QFuture<std::shared_ptr<BackendAiImageReply>> parsing = runOnThreadPool<std::shared_ptr<BackendAiImageReply>>(
             [replyBody = std::move(answer->body), prompt]() mutable {
-                return backendAiReadImageReply(std::move(replyBody), "requestId", QStringLiteral("image"), prompt);
+                return std::make_shared<BackendAiImageReply>(
+                    backendAiReadImageReply(std::move(replyBody), "requestId", QStringLiteral("image"), prompt));
             });
-        BackendAiImageReply reply = co_await parsing;
+        const std::shared_ptr<BackendAiImageReply> read = co_await parsing;
+        BackendAiImageReply& reply = *read;
         if (!backendAiIsOk(reply.envelope)) {
             backendAiThrowRefusal(reply.envelope);
         }
@@ -426,11 +429,13 @@ struct BackendAiService::Shared {
         if (answer.status != 200) {
             backendAiThrowForCode(aiResponseErrorCode(answer.body, answer.status));
         }
-        QFuture<BackendAiImageReply> parsing =
-            runOnThreadPool<BackendAiImageReply>([replyBody = std::move(answer.body)]() mutable {
-                return backendAiReadImageReply(std::move(replyBody), "operationId", QStringLiteral("recovered"), QString());
+        QFuture<std::shared_ptr<BackendAiImageReply>> parsing =
+            runOnThreadPool<std::shared_ptr<BackendAiImageReply>>([replyBody = std::move(answer.body)]() mutable {
+                return std::make_shared<BackendAiImageReply>(backendAiReadImageReply(
+                    std::move(replyBody), "operationId", QStringLiteral("recovered"), QString()));
             });
-        BackendAiImageReply reply = co_await parsing;
+        const std::shared_ptr<BackendAiImageReply> read = co_await parsing;
+        BackendAiImageReply& reply = *read;
         if (!backendAiIsOk(reply.envelope) || !reply.images || (*reply.images)["images"].empty()) {
             co_return std::nullopt;
         }
