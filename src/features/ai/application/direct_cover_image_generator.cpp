@@ -233,6 +233,7 @@ QCoro::Task<CoverImageGeneration> DirectCoverImageGenerator::generate(int count,
         } catch (const AiImageTimeoutException& timeout) {
             generation.timedOutOperationIds << timeout.operationId();
         } catch (...) {
+            // Other failures leave nothing to fetch later.
         }
     }
     if (!generation.candidates.empty()) co_return generation;
