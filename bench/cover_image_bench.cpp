@@ -5,6 +5,7 @@
 // the time from the last byte to the decoded pictures as counters; and the
 // prompt of one variant (BuildPrompt).
 
+#include "bench_support.h"
 #include "fake_quillory_server.h"
 #include "fake_single_shot_timer.h"
 #include "task_runner.h"
@@ -83,6 +84,7 @@ QCoro::Task<qsizetype> cibGenerateAndDecode(DirectCoverImageGenerator* generator
 }
 
 void ThreeTwentyMiBCovers(benchmark::State& state) {
+    quillory::bench::application();
     std::vector<QByteArray> bodies;
     for (int variant = 0; variant < 3; ++variant) bodies.push_back(cibReplyBody(variant));
     double worstStall = 0;

@@ -2,13 +2,16 @@
 
 #include "core/app_error.h"
 #include "core/text.h"
+#include "core/thread_pool_future.h"
 #include "features/ai/data/backend_ai_service.h"
 #include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
 
+#include <QCoroFuture>
 #include <QRegularExpression>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -180,8 +183,12 @@ QCoro::Task<std::vector<CoverImageCandidate>> DirectCoverImageGenerator::generat
     request["imageCount"] = 1;
     request["size"] = "1024x1536";
     QCoro::Task<json::Json> asking = ai_.generateCoverImages(std::move(qualityTier), std::move(request));
-    const json::Json reply = co_await asking;
-    std::vector<CoverImageCandidate> candidates = CoverImageCandidateParser::parse(reply);
+    json::Json answer = co_await asking;
+    auto reply = std::make_shared<const json::Json>(std::move(answer));
+    // Reading tens of megabytes of data URIs stays off the event loop.
+    QFuture<std::vector<CoverImageCandidate>> parsing =
+        runOnThreadPool<std::vector<CoverImageCandidate>>([reply] { return CoverImageCandidateParser::parse(*reply); });
+    std::vector<CoverImageCandidate> candidates = co_await parsing;
     if (candidates.empty()) throw StateError(kNoImagesMessage);
     co_return candidates;
 }
@@ -226,6 +233,7 @@ QCoro::Task<CoverImageGeneration> DirectCoverImageGenerator::generate(int count,
         } catch (const AiImageTimeoutException& timeout) {
             generation.timedOutOperationIds << timeout.operationId();
         } catch (...) {
+            // Other failures leave nothing to fetch later.
         }
     }
     if (!generation.candidates.empty()) co_return generation;

@@ -104,20 +104,48 @@ QString backendAiTextOrEmpty(const json::Json& object, std::string_view key) {
     return json::readString(object, key).value_or(QString());
 }
 
-json::Json backendAiCandidates(const json::Json& data, const QString& idPrefix, const QString& prompt) {
+json::Json backendAiCandidates(json::Json data, const QString& idPrefix, const QString& prompt) {
     json::Json images = json::Json::array();
     for (std::size_t i = 0; i < data.size(); ++i) {
-        const QString url = backendAiTextOrEmpty(data[i], "url");
+        // Moved, not copied: a data URI runs to tens of megabytes.
+        json::Json* given = data[i].is_object() && json::presentMember(data[i], "url") != nullptr ? &data[i]["url"] : nullptr;
+        json::Json url = given != nullptr && given->is_string() ? std::move(*given) : json::Json("");
         json::Json candidate = json::Json::object();
         candidate["candidateId"] = json::toUtf8(idPrefix + u'-' + QString::number(i));
         candidate["prompt"] = json::toUtf8(prompt);
-        candidate["assetUri"] = json::toUtf8(url);
-        candidate["thumbnailUri"] = json::toUtf8(url);
+        candidate["assetUri"] = url;
+        candidate["thumbnailUri"] = std::move(url);
         images.push_back(std::move(candidate));
     }
     json::Json result = json::Json::object();
     result["images"] = std::move(images);
     return result;
+}
+
+// An image reply read off the event loop: its envelope without the bulky
+// "data", and the candidates made of a "data" list.
+struct BackendAiImageReply {
+    json::Json envelope;
+    bool dataPresent = false;
+    std::optional<json::Json> images;
+};
+
+BackendAiImageReply backendAiReadImageReply(QByteArray body, std::string_view idKey, const QString& fallbackId,
+                                            const QString& prompt) {
+    BackendAiImageReply reply;
+    reply.envelope = backendAiReplyObject(body);
+    body = QByteArray();
+    if (json::presentMember(reply.envelope, "data") == nullptr) {
+        return reply;
+    }
+    reply.dataPresent = true;
+    json::Json data = std::move(reply.envelope["data"]);
+    reply.envelope.erase("data");
+    if (data.is_array()) {
+        const QString id = json::readString(reply.envelope, idKey).value_or(fallbackId);
+        reply.images = backendAiCandidates(std::move(data), id, prompt);
+    }
+    return reply;
 }
 
 // The trimmed member when it is text.
@@ -361,20 +389,23 @@ struct BackendAiService::Shared {
         if (answer->status != 200) {
             backendAiThrowForCode(aiResponseErrorCode(answer->body, answer->status));
         }
-        // Tens of megabytes of Base64 are parsed off the event loop.
-        QFuture<json::Json> parsing =
-            runOnThreadPool<json::Json>([replyBody = std::move(answer->body)] { return backendAiReplyObject(replyBody); });
-        const json::Json envelope = co_await parsing;
-        if (!backendAiIsOk(envelope)) {
-            backendAiThrowRefusal(envelope);
+        // Tens of megabytes of Base64 are parsed and copied off the event loop.
+        // Handed over by pointer: a future's result is a copy.
+        QFuture<std::shared_ptr<BackendAiImageReply>> parsing = runOnThreadPool<std::shared_ptr<BackendAiImageReply>>(
+            [replyBody = std::move(answer->body), prompt]() mutable {
+                return std::make_shared<BackendAiImageReply>(
+                    backendAiReadImageReply(std::move(replyBody), "requestId", QStringLiteral("image"), prompt));
+            });
+        const std::shared_ptr<BackendAiImageReply> read = co_await parsing;
+        BackendAiImageReply& reply = *read;
+        if (!backendAiIsOk(reply.envelope)) {
+            backendAiThrowRefusal(reply.envelope);
         }
-        self->notifyBilling(json::presentMember(envelope, "billing"));
-        const json::Json* data = json::presentMember(envelope, "data");
-        if (data != nullptr && !data->is_array()) {
+        self->notifyBilling(json::presentMember(reply.envelope, "billing"));
+        if (reply.dataPresent && !reply.images) {
             throw AiGatewayReplyError(QStringLiteral("The AI gateway's \"data\" is not a list."));
         }
-        const QString requestId = json::readString(envelope, "requestId").value_or(QStringLiteral("image"));
-        json::Json images = backendAiCandidates(data != nullptr ? *data : json::Json::array(), requestId, prompt);
+        json::Json images = reply.images ? std::move(*reply.images) : json::Json{{"images", json::Json::array()}};
         co_return images;
     }
 
@@ -398,16 +429,18 @@ struct BackendAiService::Shared {
         if (answer.status != 200) {
             backendAiThrowForCode(aiResponseErrorCode(answer.body, answer.status));
         }
-        QFuture<json::Json> parsing =
-            runOnThreadPool<json::Json>([replyBody = std::move(answer.body)] { return backendAiReplyObject(replyBody); });
-        const json::Json envelope = co_await parsing;
-        const json::Json* data = json::presentMember(envelope, "data");
-        if (!backendAiIsOk(envelope) || data == nullptr || !data->is_array() || data->empty()) {
+        QFuture<std::shared_ptr<BackendAiImageReply>> parsing =
+            runOnThreadPool<std::shared_ptr<BackendAiImageReply>>([replyBody = std::move(answer.body)]() mutable {
+                return std::make_shared<BackendAiImageReply>(backendAiReadImageReply(
+                    std::move(replyBody), "operationId", QStringLiteral("recovered"), QString()));
+            });
+        const std::shared_ptr<BackendAiImageReply> read = co_await parsing;
+        BackendAiImageReply& reply = *read;
+        if (!backendAiIsOk(reply.envelope) || !reply.images || (*reply.images)["images"].empty()) {
             co_return std::nullopt;
         }
-        self->notifyBilling(json::presentMember(envelope, "billing"));
-        const QString recoveredId = json::readString(envelope, "operationId").value_or(QStringLiteral("recovered"));
-        std::optional<json::Json> images = backendAiCandidates(*data, recoveredId, QString());
+        self->notifyBilling(json::presentMember(reply.envelope, "billing"));
+        std::optional<json::Json> images = std::move(reply.images);
         co_return images;
     }
 };

@@ -43,7 +43,12 @@ CoverImageCandidate CoverImageCandidate::fromJson(const json::Json& object) {
     candidate.prompt = coverText(object, "prompt");
     candidate.revisedPrompt = coverText(object, "revisedPrompt");
     candidate.assetUri = coverText(object, "assetUri");
-    candidate.thumbnailUri = coverText(object, "thumbnailUri");
+    // The gateway sends the same data URI twice; one copy is shared.
+    const json::Json* asset = json::presentMember(object, "assetUri");
+    const json::Json* thumbnail = json::presentMember(object, "thumbnailUri");
+    candidate.thumbnailUri = asset != nullptr && thumbnail != nullptr && *asset == *thumbnail
+                                 ? candidate.assetUri
+                                 : coverText(object, "thumbnailUri");
     candidate.mimeType = coverText(object, "mimeType", candidate.mimeType);
     candidate.width = coverPixels(object, "width");
     candidate.height = coverPixels(object, "height");

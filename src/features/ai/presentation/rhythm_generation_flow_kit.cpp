@@ -190,6 +190,7 @@ QCoro::Task<bool> runRhythmGenerationAiStep(QPointer<QWidget> screen, RhythmGene
     } catch (const AiGatewayReplyError&) {
         formatError = true;
     } catch (...) {
+        // Any other failure goes to the error dialog.
     }
     if (formatError) {
         if (services.showMessage) {
