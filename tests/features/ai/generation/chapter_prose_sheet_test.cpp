@@ -10,6 +10,9 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "shared/controls/app_chips.h"
 
+#include "latch.h"
+
+#include <QCoreApplication>
 #include <QTest>
 
 namespace quillory::ai::test {
@@ -147,6 +150,37 @@ private Q_SLOTS:
         QVERIFY(!sheet->checks());
         QCOMPARE(rig.button(u"chapter-prose-toolbar-right"_qs)->text(), keyText("chapterDetail.draftWrite"));
         QVERIFY(rig.button(u"chapter-prose-toolbar-right"_qs)->isEnabled());
+    }
+
+    void noRegroupingWhileStreamingButAPovChangeDuringOne() {
+        SheetWindow rig;
+        const QString id = rig.space.chapter(u"第一章"_qs, repeated(60));
+        streamReply(rig, {proseText()}, false, true);
+        ChapterProseGenerationSheet* sheet = loaded(rig, id);
+        sheet->generate();
+        QTRY_COMPARE(sheet->output(), proseText());
+        run(sheet->regroup(sheet->preferences().copyWith(std::nullopt, std::nullopt, 5000)));
+        QCOMPARE(sheet->draft()->preferences.targetChars, 2000);
+        sheet->stop();
+        sheet->backToForm();
+
+        // The new draft waits for the database while this transaction holds it.
+        quillory::test::Latch hold;
+        auto holding = rig.space.db->transaction([&hold](database::Transaction&) -> QCoro::Task<void> {
+            co_await hold.wait();
+        });
+        QCoro::Task<void> regrouping = sheet->regroup(sheet->preferences().copyWith(std::nullopt, std::nullopt, 5000));
+        QVERIFY(sheet->isRegrouping());
+        // The form drawn before the regrouping goes once its deletion runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rig.find<controls::AppChip>(u"chapter-prose-pov-1"_qs)->isEnabled());
+        QVERIFY(!rig.find<controls::AppChip>(u"chapter-prose-target-3000"_qs)->isEnabled());
+        QTest::mouseClick(rig.find<controls::AppChip>(u"chapter-prose-pov-1"_qs), Qt::LeftButton);
+        hold.release();
+        run(std::move(holding));
+        run(std::move(regrouping));
+        QCOMPARE(sheet->draft()->preferences.targetChars, 5000);
+        QCOMPARE(sheet->draft()->preferences.pov, ChapterProsePov::thirdPerson);
     }
 
     void aFailedStreamKeepsItsTextChecksAndError() {

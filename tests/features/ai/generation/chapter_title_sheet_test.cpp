@@ -63,6 +63,13 @@ private Q_SLOTS:
         QVERIFY(!rig.button(u"chapter-title-toolbar-right"_qs)->isEnabled());
     }
 
+    void anUntitledChapterShowsADash() {
+        SheetWindow rig;
+        const QString id = rig.space.chapter(QString(), repeated(120));
+        loadedTitle(rig, id);
+        QCOMPARE(rig.find<QLabel>(u"chapter-title-current"_qs)->text(), u"—"_qs);
+    }
+
     void appliesWithTheChaptersNumberPrefix() {
         SheetWindow rig;
         const QString id = rig.space.chapter(u"第十二回 雨夜"_qs, repeated(120));
@@ -70,6 +77,7 @@ private Q_SLOTS:
         QStringList applied;
         ChapterTitleGenerationSheet* sheet = loadedTitle(rig, id, [&](QString title) { applied.append(title); });
         QCOMPARE(sheet->draft()->numberPrefix, u"第十二回"_qs);
+        QCOMPARE(sheet->displayTitle(ChapterTitleCandidate{u" 第十二回 秋声 "_qs, {}, {}}), u"第十二回 秋声"_qs);
         rig.grab(u"title_form"_qs);
         QTest::mouseClick(rig.button(u"chapter-title-toolbar-right"_qs), Qt::LeftButton);
         QTRY_VERIFY(sheet->result().has_value());
