@@ -176,6 +176,7 @@ private Q_SLOTS:
         QCOMPARE(inputs.repository != nullptr, documentStore);
         QCOMPARE(bool(inputs.ai.summarizeNode), documentStore);
         QCOMPARE(bool(inputs.ai.runSummarySync), documentStore);
+        QCOMPARE(bool(inputs.ai.openProseGeneration), documentStore);
         quillory::test::run(registry->dispose());
     }
 

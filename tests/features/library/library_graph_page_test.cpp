@@ -394,6 +394,26 @@ private Q_SLOTS:
         if (summarised) QCOMPARE(reader->node().summary, QStringLiteral("灯塔看守人第一次点亮了灯。"));
     }
 
+    // The chapter detail sheet's draft button reaches the page's prose sheet
+    // over the page, for the page's work.
+    void theOutlinesProseDraftOpensOverThePage() {
+        GraphSpace space;
+        QStringList asked;
+        QWidget* shownOver = nullptr;
+        auto page = space.shownOutline([&asked, &shownOver](LibraryGraphPageInputs& inputs) {
+            inputs.ai.openProseGeneration = [&asked, &shownOver](QWidget* context, QString chapterId,
+                                                                 QString workId) -> QCoro::Task<void> {
+                asked << workId + QStringLiteral(":") + chapterId;
+                shownOver = context;
+                co_return;
+            };
+        });
+        QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
+        page->body()->rhythmWorkspace()->openProseGeneration(QStringLiteral("c-7"));
+        QTRY_COMPARE(asked, QStringList{space.workId + QStringLiteral(":c-7")});
+        QCOMPARE(shownOver, page.get());
+    }
+
     void theAncestorOffer_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("aiOn");

@@ -712,6 +712,9 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
     RhythmGenerationOpeners generation = rhythmGenerationOpeners(registry);
     inputs.ai.generateChildren = std::move(generation.children);
     inputs.ai.generateChapters = std::move(generation.chapters);
+    chapter_page::ChapterEditorSheetOpeners sheets;
+    fillChapterGenerationSheetOpeners(registry, sheets);
+    inputs.ai.openProseGeneration = std::move(sheets.chapterProse);
     // The whole-book analysis flow is not registered yet, so its entry is left out.
     inputs.ai.openAiInbox = [](QWidget* context, QString workId) { return showAiInboxPage(context, std::move(workId)); };
     inputs.ai.openAnalysisHistory = [](QWidget* context, QString workId) {

@@ -160,8 +160,11 @@ QCoro::Task<void> ChapterProseGenerationSheet::load() {
     std::shared_ptr<ChapterProseGenerationCoordinator> coordinator;
     std::optional<ChapterProseGenerationDraft> draft;
     std::exception_ptr failure;
+    // The coordinator refers to the workspace's repository: held here, it
+    // outlives a sheet that closes while preparing.
+    const std::shared_ptr<story::StoryWorkspaceRepository> workspace = services_.workspace;
     try {
-        store = std::make_shared<AiPromptConfigStore>(services_.workspace->database());
+        store = std::make_shared<AiPromptConfigStore>(workspace->database());
         const QString baseUrl = co_await store->loadBackendUrl();
         const QString tier = co_await store->loadQualityTier();
         if (!self) co_return;
@@ -173,7 +176,7 @@ QCoro::Task<void> ChapterProseGenerationSheet::load() {
         runner = std::make_shared<BackendChapterProseDraftRunner>(baseUrl, services_.accessTokenReader,
                                                                   std::move(onBilling), tier, services_.network);
         coordinator = std::make_shared<ChapterProseGenerationCoordinator>(
-            *services_.workspace->storyRepository(), *store, *runner, bodyKeeper());
+            *workspace->storyRepository(), *store, *runner, bodyKeeper());
         QCoro::Task<ChapterProseGenerationDraft> preparing = coordinator->prepare(chapterId_, workId_);
         draft = co_await preparing;
     } catch (...) {

@@ -177,19 +177,23 @@ QCoro::Task<void> ChapterTitleGenerationSheet::loadDraft() {
     std::shared_ptr<BackendAiService> client;
     std::optional<ChapterTitleGenerationDraft> draft;
     std::exception_ptr failure;
+    // The sheet may close during any wait: the load holds what it uses.
+    const ChapterTitleSheetServices services = services_;
+    const QString chapterId = chapterId_;
+    const QString workId = workId_;
     try {
-        const AiPromptConfigStore store(services_.repository->sharedDatabase());
+        const AiPromptConfigStore store(services.repository->sharedDatabase());
         const QString baseUrl = co_await store.loadBackendUrl();
-        const std::shared_ptr<const app::AppToastService> toasts = services_.toasts;
+        const std::shared_ptr<const app::AppToastService> toasts = services.toasts;
         AiBillingListener onBilling = [self, toasts](const AiBillingResult& billing) {
             aiBillingSettlementProvider().settle(billing);
             if (self && toasts) showAiBillingSettlementFeedback(*toasts, billing);
         };
-        client = std::make_shared<BackendAiService>(baseUrl, services_.accessTokenReader, std::move(onBilling),
-                                                    services_.network);
-        ChapterTitleSuggestionService suggestions(*services_.repository);
-        ChapterTitleGenerationCoordinator coordinator(*services_.repository, store, *client, suggestions);
-        QCoro::Task<ChapterTitleGenerationDraft> preparing = coordinator.prepare(chapterId_, workId_);
+        client = std::make_shared<BackendAiService>(baseUrl, services.accessTokenReader, std::move(onBilling),
+                                                    services.network);
+        ChapterTitleSuggestionService suggestions(*services.repository);
+        ChapterTitleGenerationCoordinator coordinator(*services.repository, store, *client, suggestions);
+        QCoro::Task<ChapterTitleGenerationDraft> preparing = coordinator.prepare(chapterId, workId);
         draft = co_await preparing;
     } catch (...) {
         failure = std::current_exception();

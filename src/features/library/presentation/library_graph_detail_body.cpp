@@ -233,6 +233,7 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
     inputs.onOpenChapter = inputs_.onOpenChapter;
     inputs.showMessage = inputs_.showMessage;
     inputs.openAiPanel = inputs_.openAiPanel;
+    inputs.openProseGeneration = inputs_.openProseGeneration;
     QPointer<LibraryGraphDetailBody> self(this);
     inputs.onSaveBeatRange = [self](database::StoryGraphNode node, int start,
                                     int end) -> QCoro::Task<std::optional<QString>> {

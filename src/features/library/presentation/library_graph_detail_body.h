@@ -75,6 +75,8 @@ struct LibraryGraphDetailBodyInputs {
     std::function<QCoro::Task<void>(story::RhythmTreeOutlineNode node)> onGenerateChildren;
     std::function<QCoro::Task<bool>(story::RhythmTreeOutlineNode beat, story::RhythmTreeOutlineNode parent)>
         onGenerateChapters;
+    // The chapter prose draft sheet; the outline's chapters reload after it closes.
+    std::function<QCoro::Task<void>(QString chapterId)> openProseGeneration;
     // Offers to review the ancestors of an accepted change (a graph node id or a chapter id).
     std::function<QCoro::Task<void>(QString targetId)> onOfferAncestorReview;
     // Where exported pictures go, and the system's share facility.

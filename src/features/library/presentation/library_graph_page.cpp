@@ -137,6 +137,11 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
             return generate(self.data(), workId, std::move(beat), std::move(parent));
         };
     }
+    if (const auto open = inputs_.ai.openProseGeneration) {
+        body.openProseGeneration = [self, open, workId = inputs_.workId](QString chapterId) {
+            return open(self.data(), std::move(chapterId), workId);
+        };
+    }
     rebuild();
     body_ = new LibraryGraphDetailBody(std::move(body));
     handOutSummarySync();

@@ -71,6 +71,9 @@ struct LibraryGraphPageAiServices {
     std::function<QCoro::Task<bool>(QWidget* context, QString workId, story::RhythmTreeOutlineNode beat,
                                     story::RhythmTreeOutlineNode parent)>
         generateChapters;
+    // The chapter prose draft sheet over context; completes when it closes.
+    // Without it the chapter detail sheet's draft button does nothing.
+    std::function<QCoro::Task<void>(QWidget* context, QString chapterId, QString workId)> openProseGeneration;
 };
 
 struct LibraryGraphPageInputs {
