@@ -72,9 +72,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "RhythmTreeChapterPlannerDrawer",
                   "a beat's chapter planner request on the design graph page opens no drawer, and the outline's book "
                   "analysis action is not handed to the workspace"},
-    NotBuiltEntry{Implementation, "AiPromptTitleCoverAndSelectionCards",
-                  "the AI settings page's title and cover tabs show their overview only, and its editor actions "
-                  "offer no selection-window card: the stored title preferences and windows are kept as they are"},
     NotBuiltEntry{Page, "library-character-library"},
     NotBuiltEntry{Page, "cover-home", "without a work id it shows CoverPlaceholderPage"},
     NotBuiltEntry{Page, "cover-designer"},
