@@ -71,11 +71,19 @@ QStringList ChapterProseChecks::findNextChapterLeaks(const QString& output, cons
     const QString next = text::trimmed(nextChapterSummary);
     if (next.isEmpty() || output.isEmpty()) return leaks;
     const QString current = text::trimmed(summary);
+    // The output's windows are gathered once: a search of the whole output
+    // for each window of the next summary was most of the check's time.
+    QSet<QStringView> outputWindows;
+    outputWindows.reserve(output.size());
+    for (qsizetype i = 0; i + 3 <= output.size(); ++i) {
+        const QStringView window = QStringView(output).mid(i, 3);
+        if (cpcIsCjkWindow(window)) outputWindows.insert(window);
+    }
     for (qsizetype i = 0; i + 3 <= next.size() && leaks.size() < kCpcMaxEntries; ++i) {
         const QStringView window = QStringView(next).mid(i, 3);
         if (!cpcIsCjkWindow(window)) continue;
         if (current.contains(window)) continue;
-        if (output.contains(window) && !leaks.contains(window)) leaks.append(window.toString());
+        if (outputWindows.contains(window) && !leaks.contains(window)) leaks.append(window.toString());
     }
     return leaks;
 }
