@@ -34,17 +34,37 @@
 #include "shell/product_links.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
-#include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 using namespace quillory;
 using namespace quillory::cloud_backup;
+
+// Turns the event loop until done holds. QTest::qWaitFor sleeps 10 ms between
+// its checks, which a restore of thousands of requests to the in-process fake
+// server would pay on every round trip; the product's loop never sleeps so.
+bool turnUntil(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(1);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || elapsed.hasExpired(timeoutMs)) loop.quit();
+    });
+    if (done()) return true;
+    check.start();
+    loop.exec();
+    return done();
+}
 
 void BM_EncodeAndPaintTicketQr(benchmark::State& state) {
     bench::widgetApplication();
@@ -115,7 +135,7 @@ struct HandoffBenchDevice {
             std::make_shared<stats::StatsRepository>(std::make_shared<platform::MemoryPreferenceStore>()));
         workspace = std::make_shared<story::StoryWorkspaceRepository>(book.db, book.covers, book.stories, book.files,
                                                                       std::move(statistics));
-        [[maybe_unused]] const bool pruned = QTest::qWaitFor([this] { return !workspace->startupPruneRunning(); }, 20000);
+        [[maybe_unused]] const bool pruned = turnUntil([this] { return !workspace->startupPruneRunning(); }, 20000);
     }
     ~HandoffBenchDevice() {
         test::run(coordinator->dispose());
@@ -166,7 +186,7 @@ void BM_PhoneRestoresAndOpensTheBook(benchmark::State& state) {
         services.replace = [&moves](const QString& location) { moves << location; };
         state.ResumeTiming();
         WritingHandoffWaitPage page(std::move(services), ticket.link.path().split(u'/').last());
-        const bool opened = QTest::qWaitFor([&] { return !moves.isEmpty() || (!page.isBusy() && page.message()); }, 120000);
+        const bool opened = turnUntil([&] { return !moves.isEmpty() || (!page.isBusy() && page.message()); }, 120000);
         state.PauseTiming();
         if (!opened || moves.isEmpty()) {
             state.SkipWithError(qPrintable(QStringLiteral("the chapter did not open: ") + page.message().value_or(QString())));
