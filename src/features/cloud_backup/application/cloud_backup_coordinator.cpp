@@ -83,7 +83,7 @@ CloudBackupCoordinator::CloudBackupCoordinator(CloudBackupCoordinatorServices se
     });
 }
 
-CloudBackupCoordinator::~CloudBackupCoordinator() = default;
+CloudBackupCoordinator::~CloudBackupCoordinator() { *alive_ = false; }
 
 // ---- session, generations and the queue ----
 
@@ -111,8 +111,10 @@ QCoro::Task<void> CloudBackupCoordinator::serial(std::function<QCoro::Task<void>
     const std::optional<QString> account = accountId();
     const quint64 generation = sessionGeneration_;
     const std::shared_ptr<AsyncFifoMutex> queue = queue_;
+    const std::shared_ptr<bool> alive = alive_;
     co_await queue->lock();
     const CloudBackupQueueTurn turn(queue);
+    if (!*alive) co_return;
     if (account && !isCurrent(*account, generation)) co_return;
     try {
         QCoro::Task<void> running = action();
@@ -232,8 +234,10 @@ QCoro::Task<void> CloudBackupCoordinator::recheckDueWork(std::optional<QStringLi
         works = *workIds;
     } else {
         const std::shared_ptr<CloudBackupStateStore> states = services_.states;
+        const std::shared_ptr<bool> alive = alive_;
         QCoro::Task<std::vector<CloudBackupWorkState>> listing = states->listForAccount(*account);
         const std::vector<CloudBackupWorkState> listed = co_await std::move(listing);
+        if (!*alive) co_return;
         for (const CloudBackupWorkState& state : listed) remember(*account, state.workId);
         works = knownWorks_.value(*account).values();
         std::sort(works.begin(), works.end());
@@ -258,14 +262,17 @@ QCoro::Task<void> CloudBackupCoordinator::recheckOne(QString workId) {
     const std::optional<QString> account = accountId();
     if (!account) co_return;
     const std::shared_ptr<CloudBackupStateStore> states = services_.states;
+    const std::shared_ptr<bool> alive = alive_;
     QCoro::Task<std::optional<CloudBackupWorkState>> reading = states->read(*account, workId);
     std::optional<CloudBackupWorkState> state = co_await std::move(reading);
+    if (!*alive) co_return;
     if (state && state->enabled && state->pausedReason && isTransientPause(*state->pausedReason) &&
         services_.platform->isForeground() &&
         services_.platform->networkAccess() == CloudBackupNetworkAccess::unmetered) {
         state->pausedReason.reset();
         QCoro::Task<void> writing = states->write(*state);
         co_await std::move(writing);
+        if (!*alive) co_return;
     }
     QCoro::Task<void> running = runBackup(*account, false, workId);
     co_await std::move(running);
@@ -295,9 +302,10 @@ QCoro::Task<void> CloudBackupCoordinator::markEditBody(QString workId) {
 QCoro::Task<void> CloudBackupCoordinator::runBackup(QString accountId, bool manual, QString workId,
                                                     bool allowMetered) {
     const std::shared_ptr<CloudBackupStateStore> states = services_.states;
+    const std::shared_ptr<bool> alive = alive_;
     QCoro::Task<std::optional<CloudBackupWorkState>> reading = states->read(accountId, workId);
     const std::optional<CloudBackupWorkState> state = co_await std::move(reading);
-    if (!state || !state->enabled) co_return;
+    if (!*alive || !state || !state->enabled) co_return;
     if (state->pausedReason && !manual) co_return;
     if (!services_.platform->isForeground()) co_return;
     bool permission = allowMetered;

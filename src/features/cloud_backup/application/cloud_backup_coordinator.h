@@ -176,6 +176,8 @@ private:
     std::optional<QString> currentAccountId_;
     quint64 sessionGeneration_ = 0;
     bool disposed_ = false;
+    // False once destroyed: a check spawned on a platform change may resume after.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillory::cloud_backup
