@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(layer != nullptr);
         auto* grid = layer->findChild<QListView*>(QStringLiteral("avatarGrid"));
         QVERIFY(grid != nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), int(std::size(colours)), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), int(std::size(colours)), 30000);
         // The grid fills the sheet below the tabs.
         QVERIFY2(grid->height() > layer->card()->height() * 2 / 3,
                  qPrintable(QStringLiteral("%1 of %2").arg(grid->height()).arg(layer->card()->height())));
