@@ -80,23 +80,6 @@ private:
     std::optional<QCoro::Task<std::optional<QVariant>>> shown_;
 };
 
-struct RhythmGateReading {
-    QString backendUrl;
-    bool aiEnabled = true;
-    std::optional<QString> token;
-};
-
-QCoro::Task<RhythmGateReading> rgfReadGate(std::shared_ptr<database::AppDatabase> db, AiAccessTokenReader tokenReader) {
-    const AiPromptConfigStore store(std::move(db));
-    RhythmGateReading reading;
-    reading.backendUrl = co_await store.loadBackendUrl();
-    reading.aiEnabled = co_await store.loadAiEnabled();
-    std::optional<QString> token = co_await tokenReader();
-    if (token) token = text::trimmed(*token);
-    if (token && token->isEmpty()) token.reset();
-    reading.token = token;
-    co_return reading;
-}
 
 QCoro::Task<QString> rgfRelay(BackendAiService* ai, story::SummaryAiPrompt prompt) {
     SummaryAiRelay relay(*ai);
@@ -106,15 +89,27 @@ QCoro::Task<QString> rgfRelay(BackendAiService* ai, story::SummaryAiPrompt promp
 
 }  // namespace
 
+QCoro::Task<AiFlowGateReading> readAiFlowGate(std::shared_ptr<database::AppDatabase> db, AiAccessTokenReader tokenReader) {
+    const AiPromptConfigStore store(std::move(db));
+    AiFlowGateReading reading;
+    reading.backendUrl = co_await store.loadBackendUrl();
+    reading.aiEnabled = co_await store.loadAiEnabled();
+    std::optional<QString> token = co_await tokenReader();
+    if (token) token = text::trimmed(*token);
+    if (token && token->isEmpty()) token.reset();
+    reading.token = token;
+    co_return reading;
+}
+
 QCoro::Task<std::optional<RhythmGenerationSettings>> passRhythmGenerationGate(
     QPointer<QWidget> screen, AiAccessTokenReader tokenReader, const RhythmGenerationFlowServices& services) {
     const auto message = [&services, screen](const QString& text) {
         if (!screen.isNull() && services.showMessage) services.showMessage(text);
     };
-    RhythmGateReading reading;
+    AiFlowGateReading reading;
     std::exception_ptr unreadable;
     try {
-        reading = co_await rgfReadGate(services.db, std::move(tokenReader));
+        reading = co_await readAiFlowGate(services.db, std::move(tokenReader));
     } catch (...) {
         unreadable = std::current_exception();
     }

@@ -39,6 +39,16 @@ class AppPanel;
 namespace quillory::ai {
 
 // What the flows cannot reach themselves; the caller hands it in.
+// What an AI flow checks before it starts: the backend address, the AI
+// switch and the trimmed access token (none when blank).
+struct AiFlowGateReading {
+    QString backendUrl;
+    bool aiEnabled = true;
+    std::optional<QString> token;
+};
+QCoro::Task<AiFlowGateReading> readAiFlowGate(std::shared_ptr<database::AppDatabase> db,
+                                              AiAccessTokenReader tokenReader);
+
 struct RhythmGenerationFlowServices {
     // The database behind the repository, where the AI settings live.
     std::shared_ptr<database::AppDatabase> db;

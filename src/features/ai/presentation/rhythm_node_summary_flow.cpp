@@ -10,6 +10,7 @@
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
+#include "features/ai/presentation/rhythm_generation_flow_kit.h"
 #include "features/ai/presentation/rhythm_node_summary_dialogs.h"
 #include "features/story/data/story_repository.h"
 
@@ -17,28 +18,6 @@
 #include <QUrl>
 
 namespace quillory::ai {
-
-namespace {
-
-struct RhythmSummaryFlowSettings {
-    QString backendUrl;
-    bool aiEnabled = true;
-    std::optional<QString> token;
-};
-
-QCoro::Task<RhythmSummaryFlowSettings> rnsfReadSettings(std::shared_ptr<database::AppDatabase> db, AiAccessTokenReader tokenReader) {
-    const AiPromptConfigStore store(std::move(db));
-    RhythmSummaryFlowSettings settings;
-    settings.backendUrl = co_await store.loadBackendUrl();
-    settings.aiEnabled = co_await store.loadAiEnabled();
-    std::optional<QString> token = co_await tokenReader();
-    if (token) token = text::trimmed(*token);
-    if (token && token->isEmpty()) token.reset();
-    settings.token = token;
-    co_return settings;
-}
-
-}  // namespace
 
 QCoro::Task<std::optional<QString>> showRhythmNodeSummaryFlow(AiAccessTokenReader tokenReader, QWidget* context,
                                                               story::RhythmTreeOutlineNode node,
@@ -49,10 +28,10 @@ QCoro::Task<std::optional<QString>> showRhythmNodeSummaryFlow(AiAccessTokenReade
     const auto message = [&services](const QString& text) {
         if (services.showMessage) services.showMessage(text);
     };
-    RhythmSummaryFlowSettings settings;
+    AiFlowGateReading settings;
     std::exception_ptr unreadable;
     try {
-        settings = co_await rnsfReadSettings(services.db, tokenReader);
+        settings = co_await readAiFlowGate(services.db, tokenReader);
     } catch (...) {
         unreadable = std::current_exception();
     }
