@@ -9,6 +9,7 @@
 #include "core/text.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace quillory::cards {
 
@@ -187,17 +190,67 @@ private:
     int coverHeight_ = 0;
 };
 
+// A card with the key and the record it was built from.
+template <typename Card>
+struct KeyedCard {
+    QString key;
+    WorkCardData data;
+    Card* widget = nullptr;
+};
+
+// The cards of items in order: a previous card of the same key and record is
+// taken over, any other built; the previous cards left over are deleted.
+template <typename Card, typename Build>
+QList<KeyedCard<Card>> keepOrBuildCards(QList<KeyedCard<Card>> previous, const QList<WorkCardData>& items,
+                                        const WorkListOptions& options, const QString& prefix, const Build& build) {
+    QHash<QString, qsizetype> byKey;
+    byKey.reserve(previous.size());
+    for (qsizetype index = 0; index < previous.size(); ++index) {
+        byKey.insert(previous[index].key, index);
+    }
+    QList<KeyedCard<Card>> next;
+    next.reserve(items.size());
+    for (const WorkCardData& data : items) {
+        QString key = cardKey(options, data, prefix);
+        Card* widget = nullptr;
+        if (const auto found = byKey.constFind(key); found != byKey.cend()) {
+            KeyedCard<Card>& old = previous[*found];
+            if (old.widget != nullptr && old.data == data) {
+                widget = std::exchange(old.widget, nullptr);
+            }
+        }
+        if (widget == nullptr) {
+            widget = build(data);
+        }
+        next.append({std::move(key), data, widget});
+    }
+    for (const KeyedCard<Card>& old : previous) {
+        delete old.widget;
+    }
+    return next;
+}
+
 // Cards in columns 14 apart and rows 16 apart; as tall as its rows.
 class WorkGridBody : public QWidget {
 public:
     WorkGridBody(const WorkListOptions& options, const QList<WorkCardData>& items, QWidget* parent)
         : QWidget(parent), options_(options) {
-        for (const WorkCardData& data : items) {
-            cards_ << new WorkGridCard(options, data, true, this);
-        }
+        setItems(items);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+    }
+
+    void setItems(const QList<WorkCardData>& items) {
+        cards_ = keepOrBuildCards(std::move(cards_), items, options_, QStringLiteral("shared-work-grid-"),
+                                  [this](const WorkCardData& data) { return new WorkGridCard(options_, data, true, this); });
+        if (isVisible()) {
+            for (const KeyedCard<WorkGridCard>& card : std::as_const(cards_)) {
+                card.widget->show();
+            }
+        }
+        layoutCards();
+        updateGeometry();
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -207,16 +260,18 @@ public:
     QSize sizeHint() const override { return {360, heightForWidth(360)}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
+    void resizeEvent(QResizeEvent*) override { layoutCards(); }
+
+private:
+    void layoutCards() {
         const CardGridMetrics metrics = metricsFor(width());
         for (int index = 0; index < cards_.size(); ++index) {
-            const QRectF cell = metrics.cell(index);
-            cards_[index]->setGeometry(cell.toRect());
-            cards_[index]->place(metrics.coverHeight);
+            WorkGridCard* card = cards_[index].widget;
+            card->setGeometry(metrics.cell(index).toRect());
+            card->place(metrics.coverHeight);
         }
     }
 
-private:
     CardGridMetrics metricsFor(int width) const {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const double screenWidth = screen ? screen->availableGeometry().width() : 0;
@@ -225,7 +280,7 @@ private:
     }
 
     const WorkListOptions& options_;
-    QList<WorkGridCard*> cards_;
+    QList<KeyedCard<WorkGridCard>> cards_;
 };
 
 QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QColor& colour, QWidget* parent) {
@@ -375,6 +430,36 @@ private:
     bool bordered_;
 };
 
+// Tiles one under another, 12 apart.
+class WorkListColumn : public QWidget {
+public:
+    WorkListColumn(const WorkListOptions& options, const QList<WorkCardData>& items, QWidget* parent)
+        : QWidget(parent), options_(options), column_(new QVBoxLayout(this)) {
+        column_->setContentsMargins(0, 0, 0, 0);
+        column_->setSpacing(12);
+        setItems(items);
+    }
+
+    void setItems(const QList<WorkCardData>& items) {
+        // The layout is filled again in the new order; its items own no tile.
+        while (QLayoutItem* item = column_->takeAt(0)) {
+            delete item;
+        }
+        tiles_ = keepOrBuildCards(std::move(tiles_), items, options_, QStringLiteral("shared-work-list-"),
+                                  [this](const WorkCardData& data) {
+                                      return new WorkListTile(options_, data, options_.bordered, this);
+                                  });
+        for (const KeyedCard<WorkListTile>& tile : std::as_const(tiles_)) {
+            column_->addWidget(tile.widget);
+        }
+    }
+
+private:
+    const WorkListOptions& options_;
+    QVBoxLayout* column_;
+    QList<KeyedCard<WorkListTile>> tiles_;
+};
+
 // One page a card; the page is remembered while the list lives.
 class WorkSwiperBody : public QWidget {
 public:
@@ -446,7 +531,24 @@ SharedWorkCardList::SharedWorkCardList(SharedWorkCardListOptions options, QWidge
 
 void SharedWorkCardList::setItems(QList<WorkCardData> items) {
     items_ = std::move(items);
-    rebuild();
+    if (!updateInPlace()) {
+        rebuild();
+    }
+}
+
+bool SharedWorkCardList::updateInPlace() {
+    if (items_.isEmpty()) {
+        return false;
+    }
+    if (auto* grid = dynamic_cast<WorkGridBody*>(body_)) {
+        grid->setItems(items_);
+        return true;
+    }
+    if (auto* column = dynamic_cast<WorkListColumn*>(body_)) {
+        column->setItems(items_);
+        return true;
+    }
+    return false;
 }
 
 void SharedWorkCardList::rebuild() {
@@ -464,13 +566,7 @@ void SharedWorkCardList::rebuild() {
     } else if (options_.mode == WorkCardMode::Swiper) {
         body_ = new WorkSwiperBody(options_, items_, this);
     } else {
-        body_ = new QWidget(this);
-        auto* column = new QVBoxLayout(body_);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        for (const WorkCardData& data : items_) {
-            column->addWidget(new WorkListTile(options_, data, options_.bordered, body_));
-        }
+        body_ = new WorkListColumn(options_, items_, this);
     }
     body_->setObjectName(body_->objectName().isEmpty() ? QStringLiteral("cardsBody") : body_->objectName());
     layout->addWidget(body_);

@@ -53,13 +53,15 @@ class SharedWorkCardList : public QWidget {
 public:
     explicit SharedWorkCardList(SharedWorkCardListOptions options, QWidget* parent = nullptr);
 
-    // Replaces the cards; the screen passes changed records to show a change.
+    // Shows these records: cards whose key and record are unchanged are kept,
+    // the others built again, so a change touches only the cards it changes.
     void setItems(QList<WorkCardData> items);
     const QList<WorkCardData>& items() const { return items_; }
     const SharedWorkCardListOptions& options() const { return options_; }
 
 private:
     void rebuild();
+    bool updateInPlace();
 
     SharedWorkCardListOptions options_;
     QList<WorkCardData> items_;

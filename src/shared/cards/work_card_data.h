@@ -21,6 +21,9 @@ struct WorkCardData {
     std::optional<qint64> viewCount;
     bool isCollected = false;
     bool isAuthorFollowed = false;
+    // Changes whenever something else the list's builders read for this card
+    // changes; a list keeps a card whose record is unchanged as it stands.
+    quint64 revision = 0;
 
     bool operator==(const WorkCardData&) const = default;
 };

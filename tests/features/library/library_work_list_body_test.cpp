@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -115,12 +116,20 @@ private Q_SLOTS:
         auto archive = lists.list(LibraryWorkListMode::archive);
         QCOMPARE(shownIds(*genre), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(shownIds(*archive), QStringList{QStringLiteral("old")});
+        // The change touches only the card it moves: the others stay as built.
+        const QPointer<QWidget> untouchedActive = genre->findChild<QWidget*>(QStringLiteral("work-card-b"));
+        const QPointer<QWidget> untouchedArchived = archive->findChild<QWidget*>(QStringLiteral("work-card-old"));
+        QVERIFY(untouchedActive && untouchedArchived);
 
         lists.later();
         QVERIFY(choose(*genre, QStringLiteral("a"), QStringLiteral("work-action-archive")));
         QTRY_COMPARE(shownIds(*genre), QStringList{QStringLiteral("b")});
         QTRY_COMPARE(shownIds(*archive), (QStringList{QStringLiteral("a"), QStringLiteral("old")}));
         QCOMPARE(lists.status(QStringLiteral("a")), QStringLiteral("archived"));
+        QCOMPARE(genre->findChild<QWidget*>(QStringLiteral("work-card-b")), untouchedActive.data());
+        QCOMPARE(archive->findChild<QWidget*>(QStringLiteral("work-card-old")), untouchedArchived.data());
+        QVERIFY(genre->findChild<QWidget*>(QStringLiteral("work-card-a")) == nullptr);
+        QVERIFY(archive->findChild<QWidget*>(QStringLiteral("work-card-a")) != nullptr);
 
         lists.later();
         QVERIFY(choose(*archive, QStringLiteral("a"), QStringLiteral("work-action-restore")));

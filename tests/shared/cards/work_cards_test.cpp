@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -175,6 +176,58 @@ private Q_SLOTS:
         QCOMPARE(authors, QStringList{"w0"});
         QCOMPARE(tapped.size(), 1);
         QCOMPARE(first->findChild<QLabel*>(QStringLiteral("metaText"))->text(), QStringLiteral("0章"));
+    }
+
+    // A new list keeps the cards of unchanged records, builds the changed
+    // ones and drops the removed ones, in the new order.
+    void setItemsKeepsUnchangedCards_data() {
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("grid") << true << QStringLiteral("shared-work-grid-");
+        QTest::newRow("list") << false << QStringLiteral("shared-work-list-");
+    }
+
+    void setItemsKeepsUnchangedCards() {
+        QFETCH(bool, grid);
+        QFETCH(QString, prefix);
+        SharedWorkCardListOptions options;
+        options.mode = grid ? WorkCardMode::Grid : WorkCardMode::List;
+        int built = 0;
+        options.coverBuilder = [&built](const WorkCardData&) {
+            ++built;
+            return new QWidget;
+        };
+        SharedWorkCardList list(options);
+        list.resize(388, 800);
+        list.show();
+        QList<WorkCardData> works = sampleWorks(5);
+        list.setItems(works);
+        QCOMPARE(built, 5);
+        const auto card = [&](const QString& id) { return list.findChild<QWidget*>(prefix + id); };
+        QPointer<QWidget> first = card(QStringLiteral("w0"));
+        QPointer<QWidget> second = card(QStringLiteral("w1"));
+        QPointer<QWidget> third = card(QStringLiteral("w2"));
+        QPointer<QWidget> removed = card(QStringLiteral("w4"));
+
+        // w2 changes, w4 goes, w1 moves to the end.
+        works[2].revision = 1;
+        const WorkCardData moved = works.takeAt(1);
+        works.removeLast();
+        works.append(moved);
+        list.setItems(works);
+
+        QCOMPARE(built, 6);
+        QCOMPARE(card(QStringLiteral("w0")), first.data());
+        QCOMPARE(card(QStringLiteral("w1")), second.data());
+        QVERIFY(third.isNull());
+        QVERIFY(removed.isNull());
+        QTRY_VERIFY(card(QStringLiteral("w2"))->isVisible());
+        QTRY_VERIFY(second->y() > card(QStringLiteral("w3"))->y() || second->x() > card(QStringLiteral("w3"))->x());
+        QCOMPARE(list.findChildren<CardTapSurface*>().size(), 4);
+
+        list.setItems({});
+        QVERIFY(first.isNull());
+        QVERIFY(list.findChild<QLabel*>(QStringLiteral("emptyText")));
     }
 
     void communityTileButtonsFollowRecord() {

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillory::library {
 namespace {
 
@@ -104,10 +106,20 @@ QString workListEmptyMessage(const LibraryWorkListBodyInputs& inputs, const l10n
 struct WorkListCards {
     QList<cards::WorkCardData> items;
     QHash<QString, NouvraWork> works;
+    quint64 lastRevision = 0;
 };
 
-WorkListCards mapLibraryWorks(const std::vector<NouvraWork>& works, const l10n::AppLocalizations& texts) {
+// A work unchanged since the previous cards keeps its card's revision, so the
+// list keeps its card; any other change gives a new one.
+WorkListCards mapLibraryWorks(const std::vector<NouvraWork>& works, const l10n::AppLocalizations& texts,
+                              const WorkListCards& previous) {
+    QHash<QString, quint64> previousRevisions;
+    previousRevisions.reserve(previous.items.size());
+    for (const cards::WorkCardData& data : previous.items) {
+        previousRevisions.insert(data.id, data.revision);
+    }
     WorkListCards mapped;
+    mapped.lastRevision = previous.lastRevision;
     mapped.items.reserve(qsizetype(works.size()));
     mapped.works.reserve(qsizetype(works.size()));
     for (const NouvraWork& work : works) {
@@ -119,6 +131,9 @@ WorkListCards mapLibraryWorks(const std::vector<NouvraWork>& works, const l10n::
             data.summary = work.summary.isEmpty() ? texts.noIntro() : work.summary;
         }
         data.chapterCount = int(work.chapterCount);
+        const auto before = previous.works.constFind(work.id);
+        data.revision = before != previous.works.cend() && *before == work ? previousRevisions.value(work.id)
+                                                                           : ++mapped.lastRevision;
         mapped.items.append(data);
         mapped.works.insert(work.id, work);
     }
@@ -311,7 +326,10 @@ bool LibraryWorkListBody::gridView() const { return state_->inputs.gridView; }
 void LibraryWorkListBody::setGridView(bool gridView) {
     if (state_->inputs.gridView == gridView) return;
     state_->inputs.gridView = gridView;
-    if (state_->inputs.mode != LibraryWorkListMode::staticList) state_->redraw(this);
+    if (state_->inputs.mode == LibraryWorkListMode::staticList) return;
+    // The cards are built again in the other look.
+    delete std::exchange(state_->content, nullptr);
+    state_->redraw(this);
 }
 
 void LibraryWorkListBody::setWorks(std::vector<NouvraWork> works) {
@@ -326,7 +344,11 @@ const std::vector<NouvraWork>& LibraryWorkListBody::shownWorks() const { return 
 void LibraryWorkListBody::State::redraw(QWidget* owner) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     count->setText(texts.libraryWorkCountSummary(qint64(shown.size())));
-    cards = mapLibraryWorks(shown, texts);
+    cards = mapLibraryWorks(shown, texts, cards);
+    if (auto* list = qobject_cast<cards::SharedWorkCardList*>(content); list != nullptr && !shown.empty()) {
+        list->setItems(cards.items);
+        return;
+    }
     delete content;
     if (shown.empty()) {
         content = new LibraryEmptyState(workListEmptyMessage(inputs, texts), owner);
