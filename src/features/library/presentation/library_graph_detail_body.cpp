@@ -15,8 +15,8 @@
 #include "features/story/domain/story_graph_view_registry.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/images/png_strip_encoder.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QImage>
 #include <QLabel>
@@ -335,14 +335,9 @@ QImage LibraryGraphDetailBody::renderPicture() const {
 }
 
 QByteArray LibraryGraphDetailBody::encodePng(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Deflate level 1, the fastest that still compresses: a picture of flat
-    // cards gains little from the slow levels, and level 0 writes 18 MB.
-    constexpr int kPngQuality = 80;
-    picture.save(&buffer, "PNG", kPngQuality);
-    return bytes;
+    // Deflate level 1 on several cores: a picture of flat cards gains little
+    // from the slow levels, and one core takes about 140 ms for 3200 x 2000.
+    return images::encodePngInStrips(picture);
 }
 
 QCoro::Task<QByteArray> LibraryGraphDetailBody::capturePng() const {
