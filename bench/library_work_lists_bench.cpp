@@ -1,5 +1,5 @@
 // Library work lists over the real database and its streams: the genre list
-// of 1,000 works from creation to its cards laid out, and an archive made
+// of 1,000 works in a window on screen from creation to its first frame drawn, and an archive made
 // from a card's menu of that list until the archive list, open beside it,
 // shows the work first.
 
@@ -85,6 +85,7 @@ struct WorkListBenchView {
         view.setWidgetResizable(true);
         view.setWidget(body);
         view.resize(1280, 800);
+        view.show();
     }
 };
 
@@ -98,8 +99,10 @@ void BM_GenreListOf1000Works(benchmark::State& state) {
     for (auto _ : state) {
         auto list = std::make_unique<WorkListBenchView>(space, library::LibraryWorkListMode::active);
         waitUntil([&list] { return list->body->shownWorks().size() == 1000; });
-        list->body->layout()->activate();
-        benchmark::DoNotOptimize(list->body->sizeHint());
+        // The queued show and layout of the cards, then the first frame.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(list->view.grab());
         state.PauseTiming();
         list.reset();
         QCoreApplication::processEvents();
@@ -118,7 +121,9 @@ void BM_ArchiveFromTheListToTheArchiveList(benchmark::State& state) {
     waitUntil([&] { return genre.body->shownWorks().size() == 1000 && archive.body->shownWorks().size() == 200; });
     for (auto _ : state) {
         const QString id = genre.body->shownWorks().front().id;
-        auto* card = genre.body->findChild<QWidget*>(QStringLiteral("work-card-") + id);
+        // Cards are built as they come on screen.
+        QWidget* card = nullptr;
+        waitUntil([&] { return (card = genre.body->findChild<QWidget*>(QStringLiteral("work-card-") + id)) != nullptr; });
         auto* menu = card->findChild<QToolButton*>(QStringLiteral("library-work-actions"))->findChild<QMenu*>();
         QAction* entry = menu->findChild<QAction*>(QStringLiteral("work-action-archive"));
         QElapsedTimer clock;

@@ -14,11 +14,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace quillory::cards {
@@ -230,23 +232,83 @@ QList<KeyedCard<Card>> keepOrBuildCards(QList<KeyedCard<Card>> previous, const Q
     return next;
 }
 
+// A body of cards that, in a window on screen, builds a card only once its
+// place comes within a screen of the visible part, so a long list costs what
+// it shows. A body off screen (being made, or grabbed as it stands) has no
+// visible part to go by and builds every card.
+class LazyCardBody : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    // Builds the cards whose places meet the rectangle, in this body's coordinates.
+    virtual void buildCardsIn(const QRect& wanted) = 0;
+    virtual bool hasUnbuiltCards() const = 0;
+
+    bool buildsLazily() const { return window()->isVisible(); }
+
+    void buildCardsInView() {
+        if (!hasUnbuiltCards() || !isVisible()) return;
+        const QRect visible = visibleRegion().boundingRect();
+        if (visible.isEmpty()) return;
+        buildCardsIn(visible.adjusted(0, -visible.height(), 0, visible.height()));
+    }
+
+    void showEvent(QShowEvent*) override {
+        watchAncestors();
+        buildCardsInView();
+    }
+
+    // A scroll moves an ancestor, a window resizes one: either can bring places into view.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && hasUnbuiltCards()) {
+            buildCardsInView();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void watchAncestors() {
+        for (const QPointer<QWidget>& ancestor : std::as_const(watched_)) {
+            if (ancestor) ancestor->removeEventFilter(this);
+        }
+        watched_.clear();
+        for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+            ancestor->installEventFilter(this);
+            watched_ << ancestor;
+        }
+    }
+
+    QList<QPointer<QWidget>> watched_;
+};
+
+template <typename Card>
+qsizetype unbuiltCount(const QList<KeyedCard<Card>>& cards) {
+    return std::count_if(cards.cbegin(), cards.cend(), [](const KeyedCard<Card>& card) { return card.widget == nullptr; });
+}
+
 // Cards in columns 14 apart and rows 16 apart; as tall as its rows.
-class WorkGridBody : public QWidget {
+class WorkGridBody : public LazyCardBody {
 public:
     WorkGridBody(const WorkListOptions& options, const QList<WorkCardData>& items, QWidget* parent)
-        : QWidget(parent), options_(options) {
-        setItems(items);
+        : LazyCardBody(parent), options_(options) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        setItems(items);
     }
 
     void setItems(const QList<WorkCardData>& items) {
+        const bool lazily = buildsLazily();
         cards_ = keepOrBuildCards(std::move(cards_), items, options_, QStringLiteral("shared-work-grid-"),
-                                  [this](const WorkCardData& data) { return new WorkGridCard(options_, data, true, this); });
+                                  [this, lazily](const WorkCardData& data) -> WorkGridCard* {
+                                      return lazily ? nullptr : buildCard(data);
+                                  });
+        unbuilt_ = unbuiltCount(cards_);
         if (isVisible()) {
             for (const KeyedCard<WorkGridCard>& card : std::as_const(cards_)) {
-                card.widget->show();
+                if (card.widget != nullptr) card.widget->show();
             }
         }
         layoutCards();
@@ -262,14 +324,34 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override { layoutCards(); }
 
+    bool hasUnbuiltCards() const override { return unbuilt_ > 0; }
+
+    void buildCardsIn(const QRect& wanted) override {
+        const CardGridMetrics metrics = metricsFor(width());
+        for (int index = 0; index < cards_.size() && unbuilt_ > 0; ++index) {
+            KeyedCard<WorkGridCard>& card = cards_[index];
+            if (card.widget != nullptr || !metrics.cell(index).toRect().intersects(wanted)) continue;
+            card.widget = buildCard(card.data);
+            --unbuilt_;
+            place(card.widget, metrics, index);
+            card.widget->show();
+        }
+    }
+
 private:
+    WorkGridCard* buildCard(const WorkCardData& data) { return new WorkGridCard(options_, data, true, this); }
+
     void layoutCards() {
         const CardGridMetrics metrics = metricsFor(width());
         for (int index = 0; index < cards_.size(); ++index) {
-            WorkGridCard* card = cards_[index].widget;
-            card->setGeometry(metrics.cell(index).toRect());
-            card->place(metrics.coverHeight);
+            if (WorkGridCard* card = cards_[index].widget) place(card, metrics, index);
         }
+        buildCardsInView();
+    }
+
+    static void place(WorkGridCard* card, const CardGridMetrics& metrics, int index) {
+        card->setGeometry(metrics.cell(index).toRect());
+        card->place(metrics.coverHeight);
     }
 
     CardGridMetrics metricsFor(int width) const {
@@ -281,6 +363,7 @@ private:
 
     const WorkListOptions& options_;
     QList<KeyedCard<WorkGridCard>> cards_;
+    qsizetype unbuilt_ = 0;
 };
 
 QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QColor& colour, QWidget* parent) {
@@ -430,34 +513,99 @@ private:
     bool bordered_;
 };
 
-// Tiles one under another, 12 apart.
-class WorkListColumn : public QWidget {
+// Tiles one under another, 12 apart. A tile not built yet is counted as
+// tall as the first built one; its own height takes over once it is built.
+class WorkListColumn : public LazyCardBody {
 public:
     WorkListColumn(const WorkListOptions& options, const QList<WorkCardData>& items, QWidget* parent)
-        : QWidget(parent), options_(options), column_(new QVBoxLayout(this)) {
-        column_->setContentsMargins(0, 0, 0, 0);
-        column_->setSpacing(12);
+        : LazyCardBody(parent), options_(options) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         setItems(items);
     }
 
     void setItems(const QList<WorkCardData>& items) {
-        // The layout is filled again in the new order; its items own no tile.
-        while (QLayoutItem* item = column_->takeAt(0)) {
-            delete item;
-        }
+        const bool lazily = buildsLazily();
         tiles_ = keepOrBuildCards(std::move(tiles_), items, options_, QStringLiteral("shared-work-list-"),
-                                  [this](const WorkCardData& data) {
-                                      return new WorkListTile(options_, data, options_.bordered, this);
+                                  [this, lazily](const WorkCardData& data) -> WorkListTile* {
+                                      return lazily ? nullptr : buildTile(data);
                                   });
-        for (const KeyedCard<WorkListTile>& tile : std::as_const(tiles_)) {
-            column_->addWidget(tile.widget);
+        unbuilt_ = unbuiltCount(tiles_);
+        if (isVisible()) {
+            for (const KeyedCard<WorkListTile>& tile : std::as_const(tiles_)) {
+                if (tile.widget != nullptr) tile.widget->show();
+            }
         }
+        layoutTiles();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        int height = 0;
+        for (const KeyedCard<WorkListTile>& tile : tiles_) height += tileHeight(tile.widget, width) + kSpacing;
+        return std::max(0, height - kSpacing);
+    }
+    QSize sizeHint() const override { return {360, heightForWidth(360)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutTiles(); }
+
+    bool hasUnbuiltCards() const override { return unbuilt_ > 0; }
+
+    void buildCardsIn(const QRect& wanted) override {
+        bool built = false;
+        int y = 0;
+        for (KeyedCard<WorkListTile>& tile : tiles_) {
+            const int height = tileHeight(tile.widget, width());
+            if (tile.widget == nullptr && y <= wanted.bottom() && y + height >= wanted.top()) {
+                tile.widget = buildTile(tile.data);
+                --unbuilt_;
+                built = true;
+            }
+            if (y > wanted.bottom()) break;
+            y += tileHeight(tile.widget, width()) + kSpacing;
+        }
+        if (built) layoutTiles();
     }
 
 private:
+    static constexpr int kSpacing = 12;
+    static constexpr int kUnmeasuredTileHeight = 98;
+
+    WorkListTile* buildTile(const WorkCardData& data) {
+        auto* tile = new WorkListTile(options_, data, options_.bordered, this);
+        if (!measured_) measured_ = tileHeight(tile, 360);
+        return tile;
+    }
+
+    int tileHeight(const WorkListTile* tile, int width) const {
+        if (tile == nullptr) return measured_.value_or(kUnmeasuredTileHeight);
+        return tile->hasHeightForWidth() ? tile->heightForWidth(width) : tile->sizeHint().height();
+    }
+
+    void layoutTiles() {
+        int y = 0;
+        for (const KeyedCard<WorkListTile>& tile : std::as_const(tiles_)) {
+            const int height = tileHeight(tile.widget, width());
+            if (tile.widget != nullptr) {
+                tile.widget->setGeometry(0, y, width(), height);
+                if (isVisible()) tile.widget->show();
+            }
+            y += height + kSpacing;
+        }
+        if (y != laidOutHeight_) {
+            laidOutHeight_ = y;
+            updateGeometry();
+        }
+        buildCardsInView();
+    }
+
     const WorkListOptions& options_;
-    QVBoxLayout* column_;
     QList<KeyedCard<WorkListTile>> tiles_;
+    qsizetype unbuilt_ = 0;
+    std::optional<int> measured_;
+    int laidOutHeight_ = -1;
 };
 
 // One page a card; the page is remembered while the list lives.

@@ -187,8 +187,10 @@ private Q_SLOTS:
 
         field->clear();
         QTest::keyClicks(field, QStringLiteral("Salt "));
-        QWidget* card = page->findChild<QWidget*>(QStringLiteral("work-card-") + page->shownWorks().front().id);
-        QVERIFY(card != nullptr);
+        // Cards are built as the list comes on screen.
+        QWidget* card = nullptr;
+        QTRY_VERIFY((card = page->findChild<QWidget*>(QStringLiteral("work-card-") + page->shownWorks().front().id)) !=
+                    nullptr);
         clickCentre(card);
         QCOMPARE(search.opened, QStringList{page->shownWorks().front().id});
         QTRY_COMPARE(page->history(), (QStringList{"Salt", "night"}));
@@ -197,7 +199,10 @@ private Q_SLOTS:
         field->clear();
         QTRY_COMPARE(chipTexts(*page), (QStringList{"Salt", "night"}));
         const int writes = search.preferences->writes;
-        clickCentre(page->findChild<QWidget*>(QStringLiteral("work-card-") + page->shownWorks().back().id));
+        QWidget* last = nullptr;
+        QTRY_VERIFY((last = page->findChild<QWidget*>(QStringLiteral("work-card-") + page->shownWorks().back().id)) !=
+                    nullptr);
+        clickCentre(last);
         QCOMPARE(search.opened.size(), 2);
         QCOMPARE(search.preferences->writes, writes);
     }

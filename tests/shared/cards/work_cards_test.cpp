@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -199,10 +201,10 @@ private Q_SLOTS:
         };
         SharedWorkCardList list(options);
         list.resize(388, 800);
-        list.show();
         QList<WorkCardData> works = sampleWorks(5);
         list.setItems(works);
         QCOMPARE(built, 5);
+        list.show();
         const auto card = [&](const QString& id) { return list.findChild<QWidget*>(prefix + id); };
         QPointer<QWidget> first = card(QStringLiteral("w0"));
         QPointer<QWidget> second = card(QStringLiteral("w1"));
@@ -228,6 +230,31 @@ private Q_SLOTS:
         list.setItems({});
         QVERIFY(first.isNull());
         QVERIFY(list.findChild<QLabel*>(QStringLiteral("emptyText")));
+    }
+
+    // On screen a long grid builds the cards near the visible part; a scroll
+    // builds the ones it brings into view.
+    void aLongGridOnScreenBuildsWhatComesIntoView() {
+        QScrollArea view;
+        view.setWidgetResizable(true);
+        auto* list = new SharedWorkCardList(SharedWorkCardListOptions{});
+        view.setWidget(list);
+        view.resize(400, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        list->setItems(sampleWorks(300));
+        const auto built = [list] { return list->findChildren<CardTapSurface*>().size(); };
+        QTRY_VERIFY(built() > 0);
+        QTRY_VERIFY(view.verticalScrollBar()->maximum() > 10000);
+        QVERIFY2(built() < 60, qPrintable(QString::number(built())));
+        QVERIFY(list->findChild<QWidget*>(QStringLiteral("shared-work-grid-w299")) == nullptr);
+
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QWidget* last = list->findChild<QWidget*>(QStringLiteral("shared-work-grid-w299"));
+        QVERIFY(last != nullptr);
+        QVERIFY(last->isVisible());
+        QVERIFY(!last->visibleRegion().isEmpty());
+        QVERIFY(built() < 120);
     }
 
     void communityTileButtonsFollowRecord() {
