@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace quillory::ai {
 
@@ -16,7 +17,11 @@ QString coverText(const json::Json& object, const char* key, const QString& fall
     const json::Json* value = json::presentMember(object, key);
     if (value == nullptr) return fallback;
     if (!value->is_string()) throw AiValueTypeError(QString::fromLatin1(key));
-    return text::trimmed(json::toQString(value->get<std::string>()));
+    // Read in place and kept whole when there is nothing to trim: a data URI
+    // is tens of megabytes.
+    QString text = json::toQString(value->get_ref<const std::string&>());
+    const QStringView trimmed = text::trimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 int coverPixels(const json::Json& object, const char* key) {
@@ -98,14 +103,15 @@ std::vector<CoverImageCandidate> CoverImageCandidateParser::parse(const json::Js
     std::vector<CoverImageCandidate> candidates;
     const json::Json* images = reply.is_object() ? json::presentMember(reply, "images") : nullptr;
     if (images == nullptr || !images->is_array()) return candidates;
-    QSet<QString> seen;
+    // The texts are shared, not joined: an asset URI is tens of megabytes.
+    QSet<std::pair<QString, QString>> seen;
     for (const json::Json& element : *images) {
         if (!element.is_object()) continue;
         CoverImageCandidate candidate = CoverImageCandidate::fromJson(element);
         if (candidate.candidateId.isEmpty() || candidate.assetUri.isEmpty()) continue;
-        const QString key = candidate.candidateId + u'|' + candidate.assetUri;
+        std::pair<QString, QString> key{candidate.candidateId, candidate.assetUri};
         if (seen.contains(key)) continue;
-        seen.insert(key);
+        seen.insert(std::move(key));
         candidates.push_back(std::move(candidate));
     }
     return candidates;
