@@ -59,8 +59,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "CoverWorkPage",
                   "the desktop rail's cover menu offers the manual cover, hosted in the workspace, only with it; its "
                   "settings action opens CoverSettingsPage in the frame's dialog"},
-    NotBuiltEntry{Implementation, "LibraryCharacterLibraryPage",
-                  "the desktop character library panel says it is not available"},
     NotBuiltEntry{Implementation, "DesignWorldGraphView",
                   "world graphs on the design graph page show its placeholder, without the Structure button; its "
                   "display settings entry does nothing"},
@@ -72,7 +70,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "RhythmTreeChapterPlannerDrawer",
                   "a beat's chapter planner request on the design graph page opens no drawer, and the outline's book "
                   "analysis action is not handed to the workspace"},
-    NotBuiltEntry{Page, "library-character-library"},
     NotBuiltEntry{Page, "cover-home", "without a work id it shows CoverPlaceholderPage"},
     NotBuiltEntry{Page, "cover-designer"},
     NotBuiltEntry{Page, "reader-online-revision",

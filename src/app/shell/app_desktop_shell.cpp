@@ -20,6 +20,7 @@
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_graph_panel.h"
+#include "features/library/presentation/library_character_library_page.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "features/desktop/presentation/desktop_workspace_shell.h"
@@ -30,6 +31,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/story_graph_view_registry.h"
 #include "features/story/presentation/chapter_detail_sheet.h"
+#include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story_bible/presentation/foreshadowing_board_page.h"
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/user/application/user_session_controller.h"
@@ -254,6 +256,12 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
             story_bible::ForeshadowingBoardPageInputs board = foreshadowingBoardInputs(*registry, std::move(workId));
             board.embedded = true;
             return new story_bible::ForeshadowingBoardPage(std::move(board), parent);
+        };
+        inputs.services.characterLibrary = [registry](QString workId, QWidget* parent) -> QWidget* {
+            library::LibraryCharacterLibraryPageInputs library = characterLibraryInputs(*registry, std::move(workId));
+            library.embedded = true;
+            library.avatars = registry->find<story_bible::CharacterAvatarRepository>();
+            return new library::LibraryCharacterLibraryPage(std::move(library), parent);
         };
     }
     inputs.content = desktopShellContentBuilders(registry, std::move(modules), texts);

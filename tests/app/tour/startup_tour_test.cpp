@@ -11,6 +11,7 @@
 #include "tour_fixture.h"
 #include "tour_outline_page.h"
 #include "tour_ai_review_steps.h"
+#include "tour_character_library.h"
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
 
@@ -424,6 +425,9 @@ private Q_SLOTS:
             seen = product.step(window, QStringLiteral("06c-sample-foreshadowing-panel"));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             frame->closePanel();
+            QTRY_VERIFY(!frame->activePanel().has_value());
+            seen = test::tourTheCharacterLibraryPanel(product, window, *frame);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
             QTRY_VERIFY(!frame->activePanel().has_value());
 
             QCoro::Task<void> workbench = frame->openPanel(desktop::DesktopWorkPanel::aiWorkbench);
@@ -915,6 +919,12 @@ private Q_SLOTS:
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             layer->dismiss();
             QTRY_VERIFY(test::TourProduct::panelGone(layer));
+            // The section's library entry: the library in both modes, a preview, the quick insert menu.
+            seen = test::tourTheCharacterLibraryPage(product, window, number);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            seen = test::tourTheQuickInsertMenu(
+                product, *product.root().registry()->get<story::StoryWorkspaceRepository>(), sampleId, number);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
         // A character of the sample novel in its edit form, by its route.

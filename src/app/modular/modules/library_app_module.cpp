@@ -37,6 +37,7 @@
 #include "features/library/presentation/library_character_batch_create_page.h"
 #include "features/library/presentation/library_character_create_page.h"
 #include "features/library/presentation/library_character_edit_page.h"
+#include "features/library/presentation/library_character_library_page.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
 #include "features/library/presentation/library_model_essay_list_page.h"
@@ -439,6 +440,16 @@ QCoro::Task<void> pushWorkRouteAndWait(std::shared_ptr<QPointer<QWidget>> page, 
     co_await waiting;
 }
 
+// A free coroutine, not a lambda: the caller's lambda may go while it waits.
+QCoro::Task<QVariant> pushRouteForResult(std::shared_ptr<QPointer<QWidget>> page, QString name,
+                                         QHash<QString, QString> pathParameters) {
+    AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    if (router == nullptr) co_return QVariant();
+    QCoro::Task<QVariant> waiting = router->pushNamedForResult(std::move(name), std::move(pathParameters));
+    QVariant result = co_await waiting;
+    co_return result;
+}
+
 QWidget* buildLibraryGraphRoutePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     auto page = std::make_shared<QPointer<QWidget>>();
@@ -550,6 +561,19 @@ story_bible::ForeshadowingBoardPageInputs foreshadowingBoardInputs(AppServiceReg
     return inputs;
 }
 
+library::LibraryCharacterLibraryPageInputs characterLibraryInputs(AppServiceRegistry& registry, QString workId) {
+    library::LibraryCharacterLibraryPageInputs inputs;
+    inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
+    inputs.workId = std::move(workId);
+    inputs.preferences = registry.find<platform::PreferenceStore>();
+    inputs.filePicker = registry.find<AppFilePicker>();
+    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
+        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
+        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
+    }
+    return inputs;
+}
+
 namespace {
 
 QWidget* buildForeshadowingBoardRoutePage(const AppRouteBuildContext& context) {
@@ -561,6 +585,31 @@ QWidget* buildForeshadowingBoardRoutePage(const AppRouteBuildContext& context) {
         if (router != nullptr && router->canPop()) router->pop();
     };
     auto* built = new story_bible::ForeshadowingBoardPage(std::move(inputs), context.parent);
+    *page = built;
+    return built;
+}
+
+// A work's character library as a page of its own: no avatar repository, back through the router.
+QWidget* buildLibraryCharacterLibraryPage(const AppRouteBuildContext& context) {
+    library::LibraryCharacterLibraryPageInputs inputs =
+        characterLibraryInputs(context.registry, context.state.pathParameter(QStringLiteral("workId")));
+    auto page = std::make_shared<QPointer<QWidget>>();
+    inputs.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    inputs.pushForResult = [page](QString name, QHash<QString, QString> pathParameters) {
+        return pushRouteForResult(page, std::move(name), std::move(pathParameters));
+    };
+    inputs.go = [page](QString name, QHash<QString, QString> pathParameters, AppQueryParameters query) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->goNamed(name, pathParameters, query);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("library-character-library"));
+        }
+    };
+    auto* built = new library::LibraryCharacterLibraryPage(std::move(inputs), context.parent);
     *page = built;
     return built;
 }
@@ -866,6 +915,9 @@ std::vector<AppRouteSpec> LibraryAppModule::buildRoutes(AppServiceRegistry& regi
             route.available = true;
         } else if (route.name == QStringLiteral("library-archive")) {
             route.builder = buildLibraryArchiveRoutePage;
+            route.available = true;
+        } else if (route.name == QStringLiteral("library-character-library")) {
+            route.builder = buildLibraryCharacterLibraryPage;
             route.available = true;
         } else if (route.name == QStringLiteral("library-character-edit")) {
             route.builder = buildLibraryCharacterEditPage;

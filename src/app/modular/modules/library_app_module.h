@@ -17,6 +17,7 @@ class QWidget;
 namespace quillory::library {
 class LibraryNewWorkPage;
 struct LibraryAiWorkbenchServices;
+struct LibraryCharacterLibraryPageInputs;
 struct LibraryGraphPageInputs;
 }
 namespace quillory::story {
@@ -59,6 +60,11 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
 // registered reader annotations (a memory store without one), preferences
 // and the error toast. Back and embedding are the caller's.
 story_bible::ForeshadowingBoardPageInputs foreshadowingBoardInputs(AppServiceRegistry& registry, QString workId);
+
+// The character library's services for a work: the workspace repository,
+// preferences, file picker, snack bars and toasts. Embedding, the avatar
+// repository and the navigation are the caller's.
+library::LibraryCharacterLibraryPageInputs characterLibraryInputs(AppServiceRegistry& registry, QString workId);
 
 // The AI workbench's tab pages and graph check, for the work page and the desktop work frame.
 library::LibraryAiWorkbenchServices libraryAiWorkbenchServices(AppServiceRegistry& registry);

@@ -433,6 +433,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             inputs.panels.covers.settings = services.coverSettings;
             inputs.panels.graphPages = services.graphPages;
             inputs.panels.foreshadowingBoard = services.foreshadowingBoard;
+            inputs.panels.characterLibrary = services.characterLibrary;
             inputs.panels.aiWorkbench = services.aiWorkbench;
             space.frame = new DesktopWorkWorkspaceFrame(std::move(inputs), space.navigator, space.scope);
             space.layout->addWidget(space.frame);
@@ -502,6 +503,7 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         inputs.panels.covers.settings = state_->services().coverSettings;
         inputs.panels.graphPages = state_->services().graphPages;
         inputs.panels.foreshadowingBoard = state_->services().foreshadowingBoard;
+        inputs.panels.characterLibrary = state_->services().characterLibrary;
         inputs.panels.aiWorkbench = state_->services().aiWorkbench;
         legacyFrame_ = new DesktopWorkWorkspaceFrame(std::move(inputs), branchArea_, current->scope);
         current->layout->addWidget(legacyFrame_);

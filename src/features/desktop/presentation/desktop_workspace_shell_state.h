@@ -71,8 +71,9 @@ struct DesktopWorkspaceShellServices {
     std::function<QWidget*(QString workId, QWidget* parent)> coverSettings;
     // The design graph pages of the work frames' graph panels; none: those panels say they are not available.
     DesktopGraphPageBuilder graphPages;
-    // The work frames' foreshadowing panel; none: it says it is not available.
+    // The work frames' foreshadowing and characters panels; none: they say they are not available.
     std::function<QWidget*(QString workId, QWidget* parent)> foreshadowingBoard;
+    std::function<QWidget*(QString workId, QWidget* parent)> characterLibrary;
     // The work frames' AI workbench tabs.
     library::LibraryAiWorkbenchServices aiWorkbench;
 };

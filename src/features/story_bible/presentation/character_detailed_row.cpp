@@ -7,13 +7,19 @@
 #include "features/story_bible/presentation/story_character_strings.h"
 #include "features/story_bible/presentation/story_character_visuals.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextLayout>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillory::story_bible {
@@ -125,6 +131,11 @@ CharacterDetailedRowDelegate::CharacterDetailedRowDelegate(const CharacterProfil
                                                            QObject* parent)
     : QStyledItemDelegate(parent), model_(model), avatarSize_(avatarSize) {}
 
+QRect CharacterDetailedRowDelegate::menuButtonRect(const QRect& row) {
+    return {row.right() - kCharacterRowPadding - kCharacterRowMenuSide + 1, row.top() + kCharacterRowPadding,
+            kCharacterRowMenuSide, kCharacterRowMenuSide};
+}
+
 void CharacterDetailedRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
     const appearance::AppColorScheme& scheme = currentCharacterScheme();
@@ -132,33 +143,127 @@ void CharacterDetailedRowDelegate::paint(QPainter* painter, const QStyleOptionVi
     const QImage picture = index.data(CharacterProfileListModel::AvatarPictureRole).value<QImage>();
     const bool divider = index.row() + 1 < model_.rowCount();
     paintCharacterDetailedRow(*painter, option.rect, model_.profileAt(index.row()), picture, avatarSize_, scheme,
-                              option.font, divider);
+                              option.font, divider, trailingWidth());
+    if (menuButton_) {
+        const QRect button = menuButtonRect(option.rect);
+        constexpr int kGlyph = 20;
+        appearance::AppIcon::icon(appearance::AppIconRole::more, scheme.onSurfaceVariant, kGlyph)
+            .paint(painter, QRect(button.center() - QPoint(kGlyph / 2, kGlyph / 2), QSize(kGlyph, kGlyph)));
+    }
 }
 
 QSize CharacterDetailedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = option.rect.width() > 0 ? option.rect.width() : 480;
-    return {width, characterDetailedRowHeight(model_.profileAt(index.row()), width, avatarSize_, option.font)};
+    return {width, characterDetailedRowHeight(model_.profileAt(index.row()), width, avatarSize_, option.font,
+                                              trailingWidth())};
 }
 
 CharacterDetailedListView::CharacterDetailedListView(std::vector<story::StoryCharacterProfile> profiles,
-                                                     int avatarSize,
-                                                     std::function<void(const story::StoryCharacterProfile&)> onTap,
-                                                     QWidget* parent)
-    : QListView(parent), onTap_(std::move(onTap)) {
+                                                     int avatarSize, ProfileAction onTap, QWidget* parent)
+    : QListView(parent), avatarSize_(avatarSize), onTap_(std::move(onTap)) {
     setObjectName(QStringLiteral("character-detailed-list"));
     model_ = new CharacterProfileListModel(this);
     model_->setProfiles(std::move(profiles));
     model_->setPictureSide(static_cast<int>(std::ceil(avatarSize * devicePixelRatioF())));
     setModel(model_);
-    setItemDelegate(new CharacterDetailedRowDelegate(*model_, avatarSize, this));
+    delegate_ = new CharacterDetailedRowDelegate(*model_, avatarSize, this);
+    setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
+    // The card around the list shows through.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    const auto remeasure = [this] {
+        measuredWidth_ = -1;
+        updateGeometry();
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, remeasure);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, remeasure);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, remeasure);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (onTap_ && index.isValid()) onTap_(model_->profileAt(index.row()));
     });
+}
+
+void CharacterDetailedListView::setEditAction(ProfileAction onEdit) {
+    onEdit_ = std::move(onEdit);
+    actionsChanged();
+}
+
+void CharacterDetailedListView::setDeleteAction(ProfileAction onDelete) {
+    onDelete_ = std::move(onDelete);
+    actionsChanged();
+}
+
+void CharacterDetailedListView::actionsChanged() {
+    delegate_->setMenuButton(onEdit_ || onDelete_);
+    measuredWidth_ = -1;
+    updateGeometry();
+    scheduleDelayedItemsLayout();
+}
+
+int CharacterDetailedListView::heightForWidth(int width) const {
+    if (width != measuredWidth_) {
+        int total = 0;
+        for (const story::StoryCharacterProfile& profile : model_->profiles()) {
+            total += characterDetailedRowHeight(profile, width, avatarSize_, font(), delegate_->trailingWidth());
+        }
+        measuredWidth_ = width;
+        measuredHeight_ = total;
+    }
+    return measuredHeight_;
+}
+
+QSize CharacterDetailedListView::sizeHint() const {
+    const int width = std::max(this->width(), 360);
+    return {width, heightForWidth(width)};
+}
+
+QSize CharacterDetailedListView::minimumSizeHint() const { return {avatarSize_ * 3, heightForWidth(width())}; }
+
+QRect CharacterDetailedListView::menuButtonRect(int row) const {
+    if (!delegate_->trailingWidth() || row < 0 || row >= model_->rowCount()) return {};
+    return CharacterDetailedRowDelegate::menuButtonRect(visualRect(model_->index(row)));
+}
+
+QMenu* CharacterDetailedListView::openRowMenu(int row) {
+    if ((!onEdit_ && !onDelete_) || row < 0 || row >= model_->rowCount()) return nullptr;
+    const StoryCharacterStrings strings = StoryCharacterStrings::of();
+    const story::StoryCharacterProfile profile = model_->profileAt(row);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("character-detailed-row-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (onEdit_) {
+        connect(menu->addAction(strings.editCharacter()), &QAction::triggered, this,
+                [this, profile] { if (onEdit_) onEdit_(profile); });
+    }
+    if (onDelete_) {
+        connect(menu->addAction(strings.deleteCharacter()), &QAction::triggered, this,
+                [this, profile] { if (onDelete_) onDelete_(profile); });
+    }
+    menu->popup(viewport()->mapToGlobal(menuButtonRect(row).bottomLeft()));
+    return menu;
+}
+
+void CharacterDetailedListView::mouseReleaseEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() &&
+        menuButtonRect(index.row()).contains(event->position().toPoint())) {
+        // The button's press opens its menu instead of the preview.
+        openRowMenu(index.row());
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void CharacterDetailedListView::keyPressEvent(QKeyEvent* event) {
@@ -167,13 +272,25 @@ void CharacterDetailedListView::keyPressEvent(QKeyEvent* event) {
         if (onTap_) onTap_(model_->profileAt(current.row()));
         return;
     }
+    if (current.isValid() && event->key() == Qt::Key_Menu) {
+        openRowMenu(current.row());
+        return;
+    }
     QListView::keyPressEvent(event);
 }
 
 void CharacterDetailedListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     // Row heights follow the width (summary and chips wrap).
-    scheduleDelayedItemsLayout();
+    if (event->size().width() != event->oldSize().width()) {
+        updateGeometry();
+        scheduleDelayedItemsLayout();
+    }
+}
+
+void CharacterDetailedListView::wheelEvent(QWheelEvent* event) {
+    // The page around the list scrolls.
+    event->ignore();
 }
 
 }  // namespace quillory::story_bible

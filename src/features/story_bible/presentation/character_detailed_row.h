@@ -3,7 +3,8 @@
 // chips (tier, the first tags, the power stage) and up to three lines of
 // summary beside it. One painter for the single-row widget and the long
 // list's delegate, so both look the same; and the long list itself, a list
-// view over the profile model.
+// view over the profile model that grows to show every row and leaves
+// scrolling to the page around it.
 
 #include "features/story/data/story_character_profile.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QFont;
+class QMenu;
 class QPainter;
 
 namespace quillory::appearance {
@@ -38,6 +40,9 @@ void paintCharacterDetailedRow(QPainter& painter, const QRect& box, const story:
                                const QImage& picture, int avatarSize, const appearance::AppColorScheme& scheme,
                                const QFont& base, bool divider, int trailingWidth = 0);
 
+// The square of a row's three-dot menu button, at the row's right edge.
+inline constexpr int kCharacterRowMenuSide = 36;
+
 class CharacterDetailedRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -46,31 +51,60 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Rows keep room for, and paint, the three-dot button.
+    void setMenuButton(bool shown) { menuButton_ = shown; }
+    int trailingWidth() const { return menuButton_ ? kCharacterRowMenuSide + kCharacterRowGap : 0; }
+    // The button's square in a row's rectangle.
+    static QRect menuButtonRect(const QRect& row);
 
 private:
     const CharacterProfileListModel& model_;
     int avatarSize_;
+    bool menuButton_ = false;
 };
 
 // Long lists of characters (the character library): rows with dividers; a
-// click or Enter reports the row's profile.
+// click or Enter reports the row's profile. With an edit or delete action,
+// each row ends in a three-dot button whose menu offers them.
 class CharacterDetailedListView final : public QListView {
     Q_OBJECT
 
 public:
-    CharacterDetailedListView(std::vector<story::StoryCharacterProfile> profiles, int avatarSize,
-                              std::function<void(const story::StoryCharacterProfile&)> onTap,
-                              QWidget* parent = nullptr);
+    using ProfileAction = std::function<void(const story::StoryCharacterProfile&)>;
 
+    CharacterDetailedListView(std::vector<story::StoryCharacterProfile> profiles, int avatarSize,
+                              ProfileAction onTap, QWidget* parent = nullptr);
+
+    void setEditAction(ProfileAction onEdit);
+    void setDeleteAction(ProfileAction onDelete);
     CharacterProfileListModel* profileModel() const { return model_; }
+    // Opens the row's menu under its button; null when there is nothing to offer.
+    QMenu* openRowMenu(int row);
+    QRect menuButtonRect(int row) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void actionsChanged();
+
     CharacterProfileListModel* model_ = nullptr;
-    std::function<void(const story::StoryCharacterProfile&)> onTap_;
+    CharacterDetailedRowDelegate* delegate_ = nullptr;
+    int avatarSize_;
+    ProfileAction onTap_;
+    ProfileAction onEdit_;
+    ProfileAction onDelete_;
+    // Row heights at the last measured width.
+    mutable int measuredWidth_ = -1;
+    mutable int measuredHeight_ = 0;
 };
 
 }  // namespace quillory::story_bible

@@ -21,15 +21,12 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace quillory::story_bible {
 namespace {
@@ -158,7 +155,10 @@ QWidget* ForeshadowingBoardPage::buildList() {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->installEventFilter(this);
+    auto* pull = new controls::PullToRefreshWatcher(scroll_);
+    connect(pull, &controls::PullToRefreshWatcher::pulled, this, [this] {
+        if (!state_.loading) spawnReported(refresh(), kBoardFailureTag);
+    });
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
@@ -436,53 +436,6 @@ QCoro::Task<void> ForeshadowingBoardPage::saveAndRefresh(story::ForeshadowingEnt
     // Either way the board shows what is stored.
     QCoro::Task<void> loading = refresh();
     co_await loading;
-}
-
-bool ForeshadowingBoardPage::eventFilter(QObject* watched, QEvent* event) {
-    if (scroll_ == nullptr || watched != scroll_->viewport()) return QWidget::eventFilter(watched, event);
-    const bool atTop = scroll_->verticalScrollBar()->value() == scroll_->verticalScrollBar()->minimum();
-    switch (event->type()) {
-    case QEvent::Wheel: {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const int distance = controls::SharedHorizontalScroll::scrollDistance({0, wheel->pixelDelta().y()},
-                                                                              {0, wheel->angleDelta().y()});
-        // A turn towards the top while already there pulls.
-        if (atTop && distance < 0) {
-            pulled(-distance);
-            return true;
-        }
-        pull_ = 0;
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        if (atTop && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            dragStartY_ = int(static_cast<QMouseEvent*>(event)->position().y());
-        }
-        break;
-    case QEvent::MouseMove:
-        if (dragStartY_) {
-            const int distance = int(static_cast<QMouseEvent*>(event)->position().y()) - *dragStartY_;
-            if (distance >= kPullToRefreshDistance) {
-                dragStartY_.reset();
-                pull_ = 0;
-                pulled(kPullToRefreshDistance);
-            }
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        dragStartY_.reset();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ForeshadowingBoardPage::pulled(int distance) {
-    pull_ += distance;
-    if (pull_ < kPullToRefreshDistance || state_.loading) return;
-    pull_ = 0;
-    spawnReported(refresh(), kBoardFailureTag);
 }
 
 QCoro::Task<void> showForeshadowingBoardPage(

@@ -8,6 +8,7 @@
 
 #include "features/story_bible/application/foreshadowing_board_loader.h"
 #include "features/story_bible/presentation/foreshadowing_thread_list_model.h"
+#include "shared/controls/pull_to_refresh_watcher.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -65,7 +66,7 @@ class ForeshadowingBoardPage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPullToRefreshDistance = 64;
+    static constexpr int kPullToRefreshDistance = controls::PullToRefreshWatcher::kPullDistance;
 
     explicit ForeshadowingBoardPage(ForeshadowingBoardPageInputs inputs, QWidget* parent = nullptr);
     ~ForeshadowingBoardPage() override;
@@ -81,9 +82,6 @@ public:
 Q_SIGNALS:
     // After each load, whether it failed or not.
     void loaded();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildTitleBar();
@@ -103,14 +101,11 @@ private:
     QCoro::Task<void> reopen(story::ForeshadowingEntry entry);
     // Saves and loads again; a failed save shows the error toast first.
     QCoro::Task<void> saveAndRefresh(story::ForeshadowingEntry entry);
-    void pulled(int distance);
 
     ForeshadowingBoardPageInputs inputs_;
     ForeshadowingBoardPageState state_;
     // Only the newest load shows its result.
     int generation_ = 0;
-    int pull_ = 0;
-    std::optional<int> dragStartY_;
 
     QStackedWidget* body_ = nullptr;
     QWidget* progress_ = nullptr;

@@ -3,6 +3,7 @@
 // app's language: Chinese exactly when its code is "zh".
 
 #include <QString>
+#include <QStringList>
 
 namespace quillory::story_bible {
 
@@ -17,6 +18,15 @@ struct StoryCharacterLibraryStrings {
     QString heading() const;
     QString leadLabel() const;
     QString secondaryLeadLabel() const;
+    QString supportingLabel() const;
+    QString noticeTitle() const;
+    QString noticeBody() const;
+    QStringList noticePoints() const;
+    QString noFormalCharacters() const;
+    QString noFormalCharactersHint() const;
+    // The view-mode button's tooltips.
+    QString listView() const;
+    QString gridView() const;
 };
 
 }  // namespace quillory::story_bible
