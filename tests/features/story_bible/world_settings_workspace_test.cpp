@@ -18,6 +18,8 @@
 #include "test_registry.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -456,6 +458,28 @@ private Q_SLOTS:
         QCOMPARE(canvas->generation(), replaced ? generation + 1 : generation);
         QCOMPARE(canvas->objectName(), QStringLiteral("world-settings-canvas-") + QString::number(canvas->generation()));
         if (!replaced) QCOMPARE(canvas->scale(), zoomed);
+    }
+
+    void aTapSelectsAndATapOnTheFocusedCardOpensItsReader() {
+        const test::ScopedLanguage english(QStringLiteral("en"));
+        WorldWork work;
+        WorldHost host(work);
+        WorldSettingsWorkspace& workspace = host.start();
+        tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+        const QPoint at = canvas->sceneToCanvasLocal(canvas->graph()->node(work.sword)->rect().center()).toPoint();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(workspace.focusedId(), std::optional<QString>(work.sword));
+        QCOMPARE(workspace.toolbarNodeId(), std::optional<QString>(work.sword));
+        QCOMPARE(host.selected, QStringList{QStringLiteral("Sword")});
+        QVERIFY(test::openPanel(workspace) == nullptr);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        app::AppPanelLayer* reader = test::waitForOpenPanel(workspace);
+        QVERIFY(reader != nullptr);
+        QCOMPARE(reader->options().contentKey, QStringLiteral("world-outline-reader-sheet"));
+        QVERIFY(reader->findChild<QWidget*>(QStringLiteral("world-reader-content")) != nullptr);
+        reader->dismiss();
+        QTRY_VERIFY(test::openPanel(workspace) == nullptr);
     }
 
     void theControllerFollowsTheWorkspace() {
