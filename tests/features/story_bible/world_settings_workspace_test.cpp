@@ -392,6 +392,8 @@ private Q_SLOTS:
 
         workspace.map()->startNodeDrag(work.sectB, cardCentre(workspace, work.sectB));
         drag.update(cardCentre(workspace, work.sectA) - QPointF(0, 30));
+        QVERIFY(drag.session()->dropIndex.has_value());
+        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(workspace, QStringLiteral("story_bible/world-workspace-drag"))));
         workspace.map()->endNodeDrag();
         QCOMPARE(host.reorders, QStringList{QStringLiteral("Sect B@0")});
         host.settle();
