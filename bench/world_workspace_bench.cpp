@@ -2,9 +2,22 @@
 // regions (some in two), every other category filled, built afresh from the
 // rows as the workspace does on every build (`TreeBuild`), with the data
 // signature that decides whether the map is laid out again (`Signature`).
+// Then the workspace's map over the same rows at 1280 x 800: new rows whose
+// shape changed, laid out afresh and fitted (`RelayoutWithFit`); new rows
+// where only an entry's text changed, the cards rebuilt in place
+// (`RebuildAfterTextChange`); a region collapsed or expanded with its settle
+// (`CollapseWithSettle`); one move of a running drag (`DragUpdate`).
+
+#include "bench_support.h"
 
 #include "data/database/tables.h"
 #include "features/story_bible/application/world_tree.h"
+#include "features/story_bible/presentation/world_map_pane.h"
+#include "features/story_bible/presentation/world_settings_workspace.h"
+#include "shared/tree_canvas/tree_canvas_view.h"
+#include "shared/tree_canvas/tree_drag_reorder_controller.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -75,5 +88,97 @@ void BM_Signature(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(story_bible::worldSignatureOf(rows));
 }
 BENCHMARK(BM_Signature)->Unit(benchmark::kMillisecond);
+
+// The zero-delay steps after a build: the restart of the canvas and its fit.
+void settle() {
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
+struct ShownWorkspace {
+    explicit ShownWorkspace(const story_bible::WorldTreeRows& rows) : workspace(inputsOf(rows)) {
+        workspace.resize(1280, 800);
+        workspace.map()->canvas()->setMoveDuration(0);
+        workspace.show();
+        settle();
+    }
+    static story_bible::WorldSettingsWorkspaceInputs inputsOf(const story_bible::WorldTreeRows& rows) {
+        story_bible::WorldSettingsWorkspaceInputs inputs;
+        inputs.nodes = rows.nodes;
+        inputs.edges = rows.edges;
+        return inputs;
+    }
+    story_bible::WorldSettingsWorkspace workspace;
+};
+
+QPointF cardCentre(story_bible::WorldSettingsWorkspace& workspace, const QString& id) {
+    tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+    return canvas->canvasLocalToGlobal(canvas->sceneToCanvasLocal(canvas->graph()->node(id)->rect().center()));
+}
+
+void BM_RelayoutWithFit(benchmark::State& state) {
+    bench::widgetApplication();
+    const story_bible::WorldTreeRows rows = worldBenchRows();
+    story_bible::WorldTreeRows renamed = rows;
+    renamed.nodes.back().label += QStringLiteral("·");
+    ShownWorkspace shown(rows);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        shown.workspace.setInputs(ShownWorkspace::inputsOf(flip ? renamed : rows));
+        settle();
+    }
+    state.counters["cards"] = double(shown.workspace.map()->canvas()->graph()->nodeCount());
+    state.counters["generation"] = double(shown.workspace.map()->canvas()->generation());
+}
+BENCHMARK(BM_RelayoutWithFit)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildAfterTextChange(benchmark::State& state) {
+    bench::widgetApplication();
+    const story_bible::WorldTreeRows rows = worldBenchRows();
+    story_bible::WorldTreeRows edited = rows;
+    edited.nodes.back().payloadJson = QStringLiteral(R"({"category":"growth","content":"改过的设定"})");
+    ShownWorkspace shown(rows);
+    const int generation = shown.workspace.map()->canvas()->generation();
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        shown.workspace.setInputs(ShownWorkspace::inputsOf(flip ? edited : rows));
+        QCoreApplication::processEvents();
+    }
+    state.counters["relayouts"] = double(shown.workspace.map()->canvas()->generation() - generation);
+}
+BENCHMARK(BM_RebuildAfterTextChange)->Unit(benchmark::kMillisecond);
+
+void BM_CollapseWithSettle(benchmark::State& state) {
+    bench::widgetApplication();
+    ShownWorkspace shown(worldBenchRows());
+    for (auto _ : state) {
+        shown.workspace.map()->toggleCollapse(QStringLiteral("region-7"));
+        QCoreApplication::processEvents();
+    }
+    state.counters["cards"] = double(shown.workspace.map()->canvas()->graph()->nodeCount());
+}
+BENCHMARK(BM_CollapseWithSettle)->Unit(benchmark::kMillisecond);
+
+void BM_DragUpdate(benchmark::State& state) {
+    bench::widgetApplication();
+    ShownWorkspace shown(worldBenchRows());
+    story_bible::WorldSettingsWorkspace& workspace = shown.workspace;
+    // The rules: the largest sibling list on the map.
+    const QString dragged = QStringLiteral("entry-0");
+    const QPointF first = cardCentre(workspace, QStringLiteral("entry-4"));
+    const QPointF last = cardCentre(workspace, QStringLiteral("entry-360"));
+    workspace.map()->startNodeDrag(dragged, cardCentre(workspace, dragged));
+    tree_canvas::TreeDragReorderController* drag = workspace.map()->dragController();
+    if (!drag->isDragging()) state.SkipWithError("the drag did not start");
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        drag->update(flip ? first : last);
+        benchmark::DoNotOptimize(drag->session());
+    }
+    drag->end();
+}
+BENCHMARK(BM_DragUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,10 @@
 // the lane's relationship fields and one of its events, then, signed in, the
 // upward summary of a stage from its outline page up to the check before the
 // run, and the AI generation of a stage's children and of a beat's chapter
-// plans up to their first sheet. Every step keeps a picture in "screenshots/tour-design" and checks
-// that each visible button can be read.
+// plans up to their first sheet, and the sample's world settings in the
+// workspace as its host shows it, with the display settings sheet. Every
+// step keeps a picture in "screenshots/tour-design" and checks that each
+// visible button can be read.
 
 #include "test_registry.h"
 
@@ -21,12 +23,18 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/data/world_graph_store.h"
 #include "features/story/presentation/bond_event_inspector_sheet.h"
+#include "features/story_bible/data/world_settings_view_preferences_store.h"
 #include "features/story_bible/presentation/library_bond_event_edit_page.h"
 #include "features/story_bible/presentation/library_bond_event_list.h"
 #include "features/story_bible/presentation/library_bond_events_page.h"
 #include "features/story_bible/presentation/library_bond_relationship_edit_page.h"
+#include "features/story_bible/presentation/world_map_pane.h"
+#include "features/story_bible/presentation/world_settings_workspace.h"
 #include "features/user/application/user_session_controller.h"
+#include "platform/preferences/preference_store.h"
+#include "shared/tree_canvas/tree_canvas_view.h"
 #include "shell/app_panel.h"
 
 #include <QAbstractButton>
@@ -209,6 +217,8 @@ private Q_SLOTS:
                                                                           : QStringLiteral("rhythm-chapter-count-cancel")),
                           Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        walkWorldWorkspace(product, *workspace, sampleId);
     }
 
     void cleanup() {
@@ -250,6 +260,79 @@ private:
         const QString seen = product.step(window, step);
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QTest::mouseClick(shown->findChild<QAbstractButton*>(QStringLiteral("rhythm-outline-cancel")), Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
+    // The sample's world graph with regions and organisations, in the world
+    // workspace hosted in a window of its own as the design graph page will
+    // host it: the map with its cards, a focused region and the outline, then
+    // the display settings sheet the page's menu opens.
+    void walkWorldWorkspace(test::TourProduct& product, story::StoryWorkspaceRepository& workspace,
+                            const QString& workId) {
+        story::StoryRepository& stories = *workspace.storyRepository();
+        std::optional<database::StoryGraph> graph = test::run(stories.worlds().findWorldGraph(workId));
+        if (!graph) graph = test::run(stories.worlds().createWorldGraphSeed(workId, QStringLiteral("zh")));
+        const auto add = [&](const char* category, const char* title, const char* content, qint64 order) {
+            json::Json payload = json::Json::object();
+            payload["category"] = category;
+            payload["enabled"] = true;
+            payload["content"] = content;
+            payload["summary"] = content;
+            payload["sourceType"] = "user";
+            story::WorldEntryDraft draft{.workId = workId,
+                                         .graphId = graph->id,
+                                         .title = QString::fromUtf8(title),
+                                         .content = QString::fromUtf8(content),
+                                         .payload = std::move(payload),
+                                         .sourceType = QStringLiteral("user"),
+                                         .sortOrder = order};
+            return test::run(workspace.database()->transaction([&](database::Transaction& tx) {
+                                 return stories.worlds().createWorldEntry(draft, tx);
+                             })).id;
+        };
+        const QString border = add("region", "边城", "雾气常年不散的驿站小城，灯塔守着唯一的山道。", 100);
+        const QString coast = add("region", "盐海", "盐田连着旧港，潮水退去时露出沉船。", 101);
+        const QString keepers = add("faction", "守灯人", "世代守着云栈灯的人，只认灯火不认官府。", 100);
+        const QString guild = add("faction", "盐商会", "握着盐引与船契的商会。", 101);
+        add("faction", "游方僧", "不属任何地域的行脚僧人。", 102);
+        add("item", "名册", "记着守灯人姓名的旧册，缺了一页。", 100);
+        add("growth", "引灯", "能点燃寻常灯火。", 100);
+        add("growth", "照夜", "灯火可照穿浓雾。", 101);
+        test::run(stories.graphs().setWorldFactionRegion(keepers, graph->id, border));
+        test::run(stories.graphs().setWorldFactionRegion(guild, graph->id, coast));
+        const story::StoryGraphBundle bundle = test::run(stories.graphs().getGraphBundle(graph->id));
+
+        auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        preferences->writeBool(story_bible::WorldSettingsViewPreferencesStore::kShowSummaryKey, true);
+        story_bible::WorldWorkspaceController controller;
+        QWidget host;
+        host.setObjectName(QStringLiteral("world-workspace-host"));
+        host.resize(1280, 720);
+        story_bible::WorldSettingsWorkspaceInputs inputs;
+        inputs.nodes = bundle.nodes;
+        inputs.edges = bundle.edges;
+        inputs.controller = &controller;
+        inputs.preferencesStore = std::make_shared<const story_bible::WorldSettingsViewPreferencesStore>(preferences);
+        auto* world = new story_bible::WorldSettingsWorkspace(std::move(inputs), &host);
+        world->map()->canvas()->setMoveDuration(0);
+        world->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(world->preferences().showSummary && world->map()->canvas()->graph() != nullptr &&
+                    world->map()->canvas()->generation() > 0);
+        world->selectNode(border);
+        QTest::qWait(50);
+        QString seen = product.step(host, QStringLiteral("17-world-workspace"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        controller.showDisplaySettings();
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = test::openPanel(host)) != nullptr && layer->graphicsEffect() == nullptr &&
+                    layer->card()->graphicsEffect() == nullptr);
+        QCOMPARE(layer->options().contentKey, QStringLiteral("world-display-settings-sheet"));
+        seen = product.step(host, QStringLiteral("18-world-display-settings"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        layer->dismiss();
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 

@@ -150,6 +150,12 @@ void WorldOutlinePanel::setTree(WorldOutlineNode root, int totalEntries, const Q
     applying_ = false;
 }
 
+void WorldOutlinePanel::setCollapsedIds(const QSet<QString>& collapsedIds) {
+    applying_ = true;
+    applyExpansion(collapsedIds);
+    applying_ = false;
+}
+
 void WorldOutlinePanel::applyExpansion(const QSet<QString>& collapsedIds) {
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int row = 0; row < model_->rowCount(parent); ++row) {

@@ -33,6 +33,8 @@ public:
 
     // The tree with the ids whose children are hidden (the root always shows its children).
     void setTree(WorldOutlineNode root, int totalEntries, const QSet<QString>& collapsedIds);
+    // The expansion alone, when only the collapsed ids changed (the rows and their scroll stay).
+    void setCollapsedIds(const QSet<QString>& collapsedIds);
     void setFocusedId(const std::optional<QString>& id);
 
     QTreeView* tree() const { return tree_; }

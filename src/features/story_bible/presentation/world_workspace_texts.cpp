@@ -116,6 +116,24 @@ QString worldToolbarEditText() { return worldText("worldWorkspaceEditEntry", "Ed
 
 QString worldToolbarDeleteText() { return worldText("worldWorkspaceDeleteEntry", "Delete", "删除"); }
 
+QString worldEmptyHintText() {
+    return worldText("worldWorkspaceEmptyHint", "No entries yet. Select a category node to add one.",
+                     "还没有世界设定，选中分类节点即可新增");
+}
+
+QString worldZoomInText() { return worldText("worldWorkspaceZoomIn", "Zoom in", "放大"); }
+
+QString worldZoomOutText() { return worldText("worldWorkspaceZoomOut", "Zoom out", "缩小"); }
+
+QString worldResetViewText() { return worldText("worldWorkspaceResetView", "Reset view", "归位"); }
+
+QString worldDropHereText() { return worldText("rhythmTree.view.dropHere", "Drop here", "可放置"); }
+
+QString worldToggleTooltip(bool collapsed) {
+    return collapsed ? worldText("rhythmTree.view.expandNode", "Expand", "展开下级")
+                     : worldText("rhythmTree.view.collapseNode", "Collapse", "收起下级");
+}
+
 WorldTreeTitles worldTreeTitles() {
     WorldTreeTitles titles;
     titles.root = worldText("creativeWorld", "World settings", "世界设定");

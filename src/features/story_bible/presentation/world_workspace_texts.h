@@ -35,6 +35,15 @@ QString worldToolbarAddTooltip(const WorldToolbarAdd& add);
 QString worldToolbarEditText();
 QString worldToolbarDeleteText();
 
+// The map's texts: the empty hint, the canvas controls, the drop label and
+// a collapse toggle's tooltip.
+QString worldEmptyHintText();
+QString worldZoomInText();
+QString worldZoomOutText();
+QString worldResetViewText();
+QString worldDropHereText();
+QString worldToggleTooltip(bool collapsed);
+
 // The titles of the root, the group and the categories in the UI's language.
 WorldTreeTitles worldTreeTitles();
 

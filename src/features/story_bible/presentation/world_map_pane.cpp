@@ -1,0 +1,225 @@
+#include "features/story_bible/presentation/world_map_pane.h"
+
+#include "features/story_bible/presentation/world_map_node_card.h"
+#include "features/story_bible/presentation/world_workspace_texts.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/tree_canvas/right_down_tree_algorithm.h"
+#include "shared/tree_canvas/tidy_tree_layout.h"
+#include "shared/tree_canvas/tree_canvas_controls.h"
+#include "shared/tree_canvas/tree_canvas_view.h"
+#include "shared/tree_canvas/tree_drag_overlay.h"
+#include "shared/tree_canvas/tree_drag_reorder_controller.h"
+#include "shared/tree_canvas/tree_edge_renderer.h"
+#include "shared/tree_canvas/tree_selection.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QResizeEvent>
+
+namespace quillory::story_bible {
+namespace {
+
+constexpr int kControlsRight = 12;
+constexpr int kControlsBottom = 16;
+constexpr int kControlsBottomOverToolbar = 72;
+
+}  // namespace
+
+// What one build shows; the cards are made from it, also when the canvas
+// restarts on its own after this frame.
+struct WorldMapPane::Build {
+    std::shared_ptr<const WorldOutlineNode> tree;
+    // The shown nodes by id (the first of an id, depth first), so a card is found without a search.
+    QHash<QString, const WorldOutlineNode*> shown;
+    QSet<QString> collapsed;
+    bool showSummary = false;
+    tree_canvas::TreeEdgeAxis axis = tree_canvas::TreeEdgeAxis::Horizontal;
+    double textScale = 1;
+};
+
+WorldMapPane::WorldMapPane(WorldMapCallbacks callbacks, QWidget* parent)
+    : QWidget(parent), callbacks_(std::move(callbacks)) {
+    setObjectName(QStringLiteral("world-map"));
+    view_ = new tree_canvas::TreeCanvasView(this);
+    view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation()));
+    view_->setEdgePen(tree_canvas::TreeCanvasView::edgePenFor(cards::cardTheme().scheme()));
+    // A restart of the canvas is a fresh canvas: its key follows the generation.
+    connect(view_, &tree_canvas::TreeCanvasView::contentBuilt, this,
+            [this] { view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation())); });
+    focus_ = new tree_canvas::TreeSelection(this);
+
+    const QPointer<WorldMapPane> self(this);
+    drag_ = new tree_canvas::TreeDragReorderController(
+        tree_canvas::treeDragInputsOver(
+            view_, [self](const QString& id) { return self && self->canReorderNode(id); },
+            [self](const QString& id, int index) {
+                if (self) self->handleReorder(id, index);
+            }),
+        this);
+    overlay_ = new tree_canvas::TreeDragOverlay(
+        view_, drag_,
+        [self](const QString& id, tree_canvas::TreeEdgeAxis axis) -> std::unique_ptr<tree_canvas::TreeCanvasCardItem> {
+            const WorldOutlineNode* node = self && self->tree_ ? findWorldNode(*self->tree_, id) : nullptr;
+            if (!node) return nullptr;
+            WorldMapCardLook look;
+            look.showSummary = self->preferences_.showSummary;
+            look.axis = axis;
+            look.textScale = cards::cardTheme().textScale();
+            return std::make_unique<WorldMapNodeCard>(*node, look, WorldMapCardActions{}, self->focus_, nullptr);
+        },
+        worldDropHereText());
+    controls_ = new tree_canvas::TreeCanvasControls(view_,
+                                                    {.zoomInTooltip = worldZoomInText(),
+                                                     .zoomOutTooltip = worldZoomOutText(),
+                                                     .recenterTooltip = worldResetViewText(),
+                                                     .zoomInObjectName = QStringLiteral("world-canvas-zoom-in"),
+                                                     .zoomOutObjectName = QStringLiteral("world-canvas-zoom-out"),
+                                                     .recenterObjectName = QStringLiteral("world-canvas-reset")},
+                                                    this);
+    controls_->setObjectName(QStringLiteral("world-canvas-controls"));
+}
+
+WorldMapPane::~WorldMapPane() = default;
+
+void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const QSet<QString>& collapsedIds,
+                           const WorldSettingsViewPreferences& preferences, const QString& dataSignature) {
+    tree_ = std::move(tree);
+    collapsed_ = collapsedIds;
+    preferences_ = preferences;
+    if (!tree_) return;
+    view_->setLayoutSignature(preferences_.layoutSignature() + u'#' + dataSignature);
+    const tree_canvas::TreeOrientation orientation = preferences_.effectiveOrientation();
+    axis_ = tree_canvas::edgeAxisOf(orientation);
+
+    auto build = std::make_shared<Build>();
+    build->tree = tree_;
+    build->collapsed = collapsed_;
+    build->showSummary = preferences_.showSummary;
+    build->axis = axis_;
+    build->textScale = cards::cardTheme().textScale();
+
+    tree_canvas::TreeCanvasContent content;
+    auto withChildren = std::make_shared<QSet<QString>>();
+    const std::vector<WorldVisibleNode> visible = visibleWorldNodes(*tree_, collapsed_);
+    build->shown.reserve(qsizetype(visible.size()));
+    for (const WorldVisibleNode& shown : visible) {
+        content.graph.addNode(shown.node->id);
+        if (!build->shown.contains(shown.node->id)) build->shown.insert(shown.node->id, shown.node);
+        if (!shown.node->children.empty()) withChildren->insert(shown.node->id);
+    }
+    for (const WorldVisibleNode& shown : visible) {
+        if (!shown.parentId.isEmpty()) content.graph.addEdge(shown.parentId, shown.node->id);
+    }
+    content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, withChildren);
+    if (orientation == tree_canvas::TreeOrientation::RightDown) {
+        content.layout = std::make_shared<tree_canvas::RightDownTreeAlgorithm>(
+            tree_canvas::RightDownTreeAlgorithm::kColumnGap, tree_canvas::RightDownTreeAlgorithm::kRowGap);
+    } else {
+        content.layout =
+            std::make_shared<tree_canvas::TidyTreeLayout>(tree_canvas::TidyTreeConfiguration::forOrientation(orientation));
+    }
+    content.generationKey = kCanvasKeyPrefix + QString::number(view_->generation());
+
+    const QPointer<WorldMapPane> self(this);
+    tree_canvas::TreeSelection* focus = focus_;
+    tree_canvas::TreeCanvasView* view = view_;
+    content.cardFactory = [self, build, focus, view](const QString& id) -> tree_canvas::TreeCanvasCardItem* {
+        const WorldOutlineNode* node = self ? build->shown.value(id, nullptr) : nullptr;
+        if (!node) return nullptr;
+        WorldMapCardLook look;
+        look.showSummary = build->showSummary;
+        look.collapsed = build->collapsed.contains(id);
+        look.hasChildren = !node->children.empty();
+        look.axis = build->axis;
+        look.textScale = build->textScale;
+        WorldMapCardActions actions;
+        actions.onSelect = [self, id] {
+            if (self && self->callbacks_.select) self->callbacks_.select(id);
+        };
+        actions.onOpen = [self, id] {
+            if (self && self->callbacks_.open) self->callbacks_.open(id);
+        };
+        actions.onToggle = [self, id] {
+            if (self) self->toggleCollapse(id);
+        };
+        actions.onDragStart = [self, id](QPointF global) {
+            if (self) self->startNodeDrag(id, global);
+        };
+        actions.onDragMove = [self](QPointF global) {
+            if (self) self->drag_->update(global);
+        };
+        actions.onDragEnd = [self] {
+            if (self) self->endNodeDrag();
+        };
+        return new WorldMapNodeCard(*node, look, std::move(actions), focus, view);
+    };
+    view_->setContent(std::move(content));
+}
+
+void WorldMapPane::setFocusedId(const std::optional<QString>& id) { focus_->setValue(id); }
+
+void WorldMapPane::setToolbarShown(bool shown) {
+    toolbarShown_ = shown;
+    placeControls();
+}
+
+std::optional<QPointF> WorldMapPane::positionOf(const QString& nodeId) const {
+    const tree_canvas::TreeCanvasGraph* graph = view_->graph();
+    const tree_canvas::TreeCanvasNode* node = graph ? graph->node(nodeId) : nullptr;
+    return node ? std::optional<QPointF>(node->position) : std::nullopt;
+}
+
+void WorldMapPane::toggleCollapse(const QString& nodeId) {
+    const std::optional<QPointF> old = positionOf(nodeId);
+    const bool expanding = collapsed_.contains(nodeId);
+    if (callbacks_.flipCollapsed) callbacks_.flipCollapsed(nodeId);
+    // Keeps the toggled card in place and pulls newly shown children 24 inside the view.
+    view_->settleAfterToggle(old, expanding, nodeId);
+}
+
+bool WorldMapPane::canReorderNode(const QString& nodeId) const {
+    const WorldOutlineNode* node = tree_ ? findWorldNode(*tree_, nodeId) : nullptr;
+    // Progression stages keep their ladder's order; the group is no entry.
+    return node && node->entry && !node->isGroup && node->category != story::WorldEntryCategory::growth;
+}
+
+void WorldMapPane::startNodeDrag(const QString& nodeId, QPointF global) {
+    if (callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(std::nullopt);
+    // A long press that cannot drag shows the node's toolbar instead.
+    if (!drag_->begin(nodeId, global) && callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(nodeId);
+}
+
+void WorldMapPane::endNodeDrag() {
+    std::optional<QString> id;
+    if (drag_->session()) {
+        id = drag_->session()->nodeId;
+    } else if (callbacks_.toolbarNodeId) {
+        id = callbacks_.toolbarNodeId();
+    }
+    drag_->end();
+    if (id && callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(id);
+}
+
+void WorldMapPane::handleReorder(const QString& nodeId, int index) {
+    const WorldOutlineNode* node = tree_ ? findWorldNode(*tree_, nodeId) : nullptr;
+    if (!node || !node->entry || !callbacks_.reorder) return;
+    callbacks_.reorder(*node->entry, index);
+}
+
+void WorldMapPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect());
+    placeControls();
+}
+
+void WorldMapPane::placeControls() {
+    controls_->adjustSize();
+    const int bottom = toolbarShown_ ? kControlsBottomOverToolbar : kControlsBottom;
+    controls_->move(width() - kControlsRight - controls_->width(), height() - bottom - controls_->height());
+    controls_->raise();
+}
+
+}  // namespace quillory::story_bible
+
+#include "moc_world_map_pane.cpp"
