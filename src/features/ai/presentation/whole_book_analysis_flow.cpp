@@ -206,6 +206,8 @@ QCoro::Task<bool> offerAndRun(const WbfCall& call, const QString& baseUrl, Whole
                 });
             co_return co_await resuming;
         }
+        // A sheet gone with its screen (the application ending) is no answer: the run stays to be offered again.
+        if (!call.shown()) co_return false;
         // Discarded, or closed without an answer.
         QCoro::Task<void> discarding =
             runs.markStatus(unfinished->id, WholeBookAnalysisRunStatus::cancelled, kDiscardedRunError);

@@ -193,8 +193,6 @@ WholeBookAnalysisPreflightSheet::WholeBookAnalysisPreflightSheet(WholeBookAnalys
                                                                  WholeBookAnalysisOptions options, app::AppPanel& panel,
                                                                  QWidget* parent)
     : QWidget(parent) {
-    // The run always uses the standard options; the caps are shown from them.
-    Q_UNUSED(options);
     setObjectName(u"whole-book-preflight"_qs);
     const WholeBookStrings strings{chinese};
     const WbsFrame frame = wbsFrame(this, strings.pick("本次分析说明", "Run Preview"));
@@ -221,7 +219,7 @@ WholeBookAnalysisPreflightSheet::WholeBookAnalysisPreflightSheet(WholeBookAnalys
         preflight.estimatedCost ? strings.costValue(*preflight.estimatedCost)
                                 : strings.pick("暂无历史数据", "No history yet"),
         u"cost"_qs);
-    row(strings.pick("每章事实上限（按字数自适应）", "Per-chapter caps (by length)"), wholeBookQuotaRange(chinese),
+    row(strings.pick("每章事实上限（按字数自适应）", "Per-chapter caps (by length)"), wholeBookQuotaRange(options, chinese),
         u"caps"_qs);
     if (preflight.rhythmBeatCount + preflight.rhythmStageCount > 0) {
         row(strings.pick("逐级摘要范围", "Ladder summary scope"),

@@ -132,8 +132,7 @@ QString wholeBookDuration(std::chrono::milliseconds duration, bool chinese) {
     return wbsNumber(seconds) + (chinese ? u"秒"_qs : u"s"_qs);
 }
 
-QString wholeBookQuotaRange(bool chinese) {
-    const WholeBookAnalysisOptions& options = WholeBookAnalysisOptions::standard();
+QString wholeBookQuotaRange(const WholeBookAnalysisOptions& options, bool chinese) {
     // One probe in each of the three length bands.
     const std::array<ChapterAnalysisQuota, 3> probes{options.quotaForWordCount(1499), options.quotaForWordCount(1501),
                                                      options.quotaForWordCount(3001)};

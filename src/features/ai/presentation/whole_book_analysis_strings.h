@@ -11,6 +11,8 @@
 
 namespace quillory::ai {
 
+struct WholeBookAnalysisOptions;
+
 struct WholeBookStrings {
     bool chinese = false;
 
@@ -36,7 +38,7 @@ struct WholeBookStrings {
 
 // "59秒" / "59s"; "3分05秒" / "3m 05s".
 QString wholeBookDuration(std::chrono::milliseconds duration, bool chinese);
-// The per-chapter caps of the standard options over the three length bands.
-QString wholeBookQuotaRange(bool chinese);
+// The per-chapter caps of the options over the three length bands.
+QString wholeBookQuotaRange(const WholeBookAnalysisOptions& options, bool chinese);
 
 }  // namespace quillory::ai

@@ -137,8 +137,8 @@ private Q_SLOTS:
     }
 
     void lineBuilders() {
-        QCOMPARE(wholeBookQuotaRange(true), u"角色 3–8 · 事件 2–5 · 关系 1–3 · 世界 1–3"_qs);
-        QCOMPARE(wholeBookQuotaRange(false), u"cast 3–8 · events 2–5 · relations 1–3 · lore 1–3"_qs);
+        QCOMPARE(wholeBookQuotaRange(WholeBookAnalysisOptions::standard(), true), u"角色 3–8 · 事件 2–5 · 关系 1–3 · 世界 1–3"_qs);
+        QCOMPARE(wholeBookQuotaRange(WholeBookAnalysisOptions::standard(), false), u"cast 3–8 · events 2–5 · relations 1–3 · lore 1–3"_qs);
         QCOMPARE(WholeBookStrings{true}.costValue(0.5), u"约 0.50"_qs);
         QCOMPARE(WholeBookStrings{false}.costValue(0.5), u"~0.50"_qs);
         WholeBookAnalysisMetrics metrics;

@@ -292,6 +292,8 @@ private Q_SLOTS:
         quillory::test::openPanel(space.window)->finish(std::nullopt);
         space.gateway.timers->fireAll();
         QVERIFY(space.finished(2));
+        // Unanswered because its screen went, the offer discarded nothing.
+        QVERIFY(statuses(space) != QStringList{u"cancelled"_qs});
     }
 };
 
