@@ -40,7 +40,11 @@ QLabel* wbsLabel(const QString& text, const QString& style, QWidget* parent, con
 
 QLabel* wbsMuted(const QString& text, QWidget* parent, const QString& name = {}) {
     QLabel* label = wbsLabel(text, u"bodySmall"_qs, parent, name);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    // The theme's secondary text: the placeholder tone is too faint for figures the author reads.
+    QPalette tone = label->palette();
+    tone.setColor(QPalette::WindowText, wbsSchemeColour([](const appearance::AppColorScheme& s) { return s.onSurfaceVariant; },
+                                                        QColor(0x49, 0x45, 0x4F)));
+    label->setPalette(tone);
     return label;
 }
 

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <stdexcept>
@@ -335,6 +337,9 @@ private Q_SLOTS:
         QCOMPARE(textsOf(sheet->findChild<QWidget*>(u"whole-book-preflight-cost"_qs), u"whole-book-row-value"_qs),
                  QStringList{chinese ? u"约 0.50"_qs : u"~0.50"_qs});
         host.shoot(u"preflight_"_qs + language);
+        // The rest of the preview: cost, caps, ladder scope, what is written and the warnings.
+        if (auto* scroll = sheet->findChild<QScrollArea*>()) scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        host.shoot(u"preflight_end_"_qs + language);
         sheet->findChild<QAbstractButton*>(u"whole-book-preflight-start"_qs)->click();
         QVERIFY(host.closed());
         const std::optional<QVariant> answer = quillory::test::run(std::move(*host.shown));
