@@ -43,10 +43,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{Implementation, "WholeBookAnalysisFlow",
-                  "the whole-book runner is built but nothing starts it: the plot section's toolbar shows \"Smart "
-                  "Book Analysis\" only once the flow is registered; the desktop book analysis panel keeps its start "
-                  "button disabled; the design graph menu leaves out \"analyze_book\""},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",

@@ -5,12 +5,14 @@
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/stats_app_module.h"
+#include "app/modular/modules/whole_book_analysis_opener.h"
 #include "app/router/app_route_observer.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_texts.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_utility_navigator.h"
 #include "app/shell/shell_services.h"
+#include "core/uncaught_failure.h"
 #include "features/chapter_page/data/writing_session_store.h"
 #include "features/cloud_backup/application/cloud_backup_coordinator.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -251,6 +253,13 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     }
     inputs.services.graphPages = desktopGraphPageBuilder(registry);
     inputs.services.aiWorkbench = libraryAiWorkbenchServices(*registry);
+    if (app::WholeBookAnalysisStarter start = wholeBookAnalysisStarter(*registry)) {
+        inputs.services.wholeBookAnalysis = [start](QWidget* context,
+                                                    std::shared_ptr<story::StoryWorkspaceRepository> workspace,
+                                                    QString workId) {
+            spawnReported(start(context, std::move(workspace), std::move(workId)), QStringLiteral("desktop-book-analysis"));
+        };
+    }
     if (registry->contains<story::StoryWorkspaceRepository>()) {
         inputs.services.foreshadowingBoard = [registry](QString workId, QWidget* parent) -> QWidget* {
             story_bible::ForeshadowingBoardPageInputs board = foreshadowingBoardInputs(*registry, std::move(workId));
@@ -269,6 +278,7 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     inputs.settings = registry->find<settings::AppSettingsNotifier>();
     inputs.updateInstaller = registry->find<settings::AppUpdateInstaller>();
     inputs.exitCloseProperty = kQuilloryExitCloseProperty;
+    inputs.beforeExit = pauseWholeBookRunsBeforeExit(*registry);
     return new desktop::DesktopWorkspaceShell(std::make_unique<AppDesktopShellRouter>(view), branchArea,
                                               std::move(inputs), &view);
 }

@@ -99,7 +99,8 @@ public:
 
 // The shell's state over a real workspace with one open work, a window and a tray that record.
 struct LifecycleSpace {
-    explicit LifecycleSpace(bool trayAvailable = true, bool closeToTray = false) {
+    explicit LifecycleSpace(bool trayAvailable = true, bool closeToTray = false,
+                            std::function<QCoro::Task<void>()> beforeExit = {}) {
         screen.resize(900, 640);
         screen.show();
         preferences->writeBool(DesktopShellLifecycle::kCloseToTrayKey, closeToTray);
@@ -128,6 +129,7 @@ struct LifecycleSpace {
         inputs.saveWaitTimer = &recovery.timer;
         inputs.windowStateQuiet = std::chrono::milliseconds(20);
         inputs.activeWorks = [gate = worksGate]() { return heldWorks(gate); };
+        inputs.beforeExit = std::move(beforeExit);
         lifecycle = std::make_unique<DesktopShellLifecycle>(std::move(inputs));
         lifecycle->start();
     }
@@ -138,6 +140,12 @@ struct LifecycleSpace {
     }
 
     void close() { run(lifecycle->handleNativeWindowClose()); }
+
+    // Work that must stop first: it ends when the test opens the gate.
+    static QCoro::Task<void> heldExit(std::shared_ptr<SharedCompletion> gate, int* asked) {
+        ++*asked;
+        if (!gate->isDone()) co_await gate->wait();
+    }
 
     // The tray's works arrive when the test opens the gate.
     static QCoro::Task<std::vector<library::NouvraWork>> heldWorks(std::shared_ptr<SharedCompletion> gate) {
@@ -225,6 +233,21 @@ private Q_SLOTS:
         platform::QtTrayService real;
         QVERIFY(!real.install(QIcon(), QStringLiteral("Quillory"), {}));
         QVERIFY(!real.isInstalled());
+    }
+
+    void theEndWaitsForWhatMustStopButTheTrayDoesNot() {
+        auto gate = std::make_shared<SharedCompletion>();
+        int asked = 0;
+        LifecycleSpace s(true, true, [gate, &asked] { return LifecycleSpace::heldExit(gate, &asked); });
+        s.close();
+        QCOMPARE(s.log, QStringList{QStringLiteral("hide")});
+        QCOMPARE(asked, 0);
+        QCoro::Task<void> quitting = s.lifecycle->exitApplication();
+        QTRY_COMPARE(asked, 1);
+        QCOMPARE(s.log, QStringList{QStringLiteral("hide")});
+        gate->finish();
+        run(std::move(quitting));
+        QCOMPARE(s.log, (QStringList{"hide", "remove-tray", "hide", "destroy"}));
     }
 
     void aRefusedSaveKeepsTheWindow() {

@@ -114,7 +114,7 @@ private Q_SLOTS:
         const QStringList names = registry->singletonTypeNames();
         const qsizetype shell = names.indexOf(QStringLiteral("ProductLinks"));
         QCOMPARE(names.mid(shell + 1),
-                 QStringList({"AppDatabase", "WritingSessionStore", "StatsRepository", "ReadingStatProvider",
+                 QStringList({"AppDatabase", "WritingSessionStore", "StatsRepository", "ReadingStatProvider", "WholeBookAnalysisRunTracker",
                               "LibraryWorkspaceCapability", "StoryGraphViewRegistry", "CoverFileStorage", "ImageLoader", "CoverImageResolver",
                               "StoryWorkspaceRepository", "AiPanelService"}));
         QVERIFY(registry->get<LibraryWorkspaceCapability>()->supported);

@@ -11,6 +11,7 @@
 #include "tour_fixture.h"
 #include "tour_outline_page.h"
 #include "tour_ai_review_steps.h"
+#include "tour_book_analysis_steps.h"
 #include "tour_character_library.h"
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
@@ -457,6 +458,9 @@ private Q_SLOTS:
             if (QTest::currentTestFailed()) return;
             frame->closePanel();
             QTRY_VERIFY(!frame->activePanel().has_value());
+            // The whole-book analysis starts from the book-analysis panel; a guest is sent to sign in.
+            test::showBookAnalysisStart(product, window, *frame);
+            if (QTest::currentTestFailed()) return;
         }
         // The author's caret in the chapter, where the chords are pressed.
         product.find<editor::EditorShell>(QStringLiteral("chapterEditorShell"))

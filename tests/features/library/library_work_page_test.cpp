@@ -34,6 +34,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "core/shared_completion.h"
+
 #include <QTest>
 #include <QToolButton>
 
@@ -225,6 +227,34 @@ private Q_SLOTS:
         QCOMPARE(page.currentSection(), LibraryWorkSection::read);
         QCOMPARE(page.content()->section(), LibraryWorkSection::read);
         QCOMPARE(space.routes.log.size(), 2);
+    }
+
+    void theBookAnalysisButtonStartsTheFlowAndReloads() {
+        WorkPageSpace space;
+        const QString workId = space.createWork(NouvraGenre::LongNovel);
+        LibraryWorkPageInputs given = space.inputs(workId);
+        QStringList started;
+        auto ending = std::make_shared<SharedCompletion>();
+        given.analyzeBook = [&started, ending](QWidget* context, QString id) -> QCoro::Task<void> {
+            started << context->objectName() + QStringLiteral(" ") + id;
+            co_await ending->wait();
+        };
+        LibraryWorkPage page(std::move(given));
+        page.setObjectName(QStringLiteral("page"));
+        settle(page);
+        QTest::mouseClick(page.titleSwitch()->segment(1), Qt::LeftButton);
+        auto* analyze = page.aiToolbar()->findChild<QToolButton*>(QStringLiteral("library-work-analyze-book"));
+        QVERIFY(analyze != nullptr);
+        QVERIFY(analyze->text() == QStringLiteral("Smart Book Analysis") || analyze->text() == QStringLiteral("智能全书分析"));
+        const int before = page.reloadCount();
+        QTest::mouseClick(analyze, Qt::LeftButton);
+        QCOMPARE(started, QStringList{QStringLiteral("page ") + workId});
+        QCOMPARE(page.reloadCount(), before);
+        ending->finish();
+        QTRY_COMPARE(page.reloadCount(), before + 1);
+        // Without the flow the toolbar offers none.
+        LibraryWorkPage bare(space.inputs(workId));
+        QVERIFY(bare.aiToolbar()->findChild<QToolButton*>(QStringLiteral("library-work-analyze-book")) == nullptr);
     }
 
     void aSingleBodyWorkLosesTheButtonWithItsChapter() {

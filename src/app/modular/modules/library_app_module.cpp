@@ -9,6 +9,7 @@
 #include "app/modular/modules/library_route_arguments.h"
 #include "app/modular/modules/rhythm_generation_openers.h"
 #include "app/modular/modules/rhythm_node_summary_opener.h"
+#include "app/modular/modules/whole_book_analysis_opener.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
@@ -17,6 +18,7 @@
 #include "data/database/app_database.h"
 #include "features/ai/application/ai_access_token_reader_provider.h"
 #include "features/ai/application/ai_billing_settlement_notifier.h"
+#include "features/ai/application/whole_book_analysis_run_tracker.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/data/backend_ai_service.h"
 #include "features/ai/data/summary_ai_relay.h"
@@ -494,6 +496,7 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     inputs.filePicker = registry.find<AppFilePicker>();
     inputs.clipboard = registry.find<AppClipboardService>();
     inputs.aiWorkbench = libraryAiWorkbenchServices(registry);
+    inputs.analyzeBook = wholeBookAnalysisOpener(registry);
     library::LibraryWorkPageRoutes& routes = inputs.routes;
     routes.navigator = list.navigator;
     routes.pushAndWait = [page](QString name, QHash<QString, QString> pathParameters, library::LibraryWorkRouteQuery query) {
@@ -764,7 +767,7 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
     chapter_page::ChapterEditorSheetOpeners sheets;
     fillChapterGenerationSheetOpeners(registry, sheets);
     inputs.ai.openProseGeneration = std::move(sheets.chapterProse);
-    // The whole-book analysis flow is not registered yet, so its entry is left out.
+    inputs.ai.analyzeBook = wholeBookAnalysisOpener(registry);
     inputs.ai.openAiInbox = [](QWidget* context, QString workId) { return showAiInboxPage(context, std::move(workId)); };
     inputs.ai.openAnalysisHistory = [](QWidget* context, QString workId) {
         return showAnalysisHistoryPage(context, std::move(workId));
@@ -801,6 +804,8 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     auto statsRepository = std::make_shared<stats::StatsRepository>(registry.get<platform::PreferenceStore>());
     registry.registerSingleton(statsRepository);
     registry.registerSingleton(std::make_shared<stats::ReadingStatProvider>(statsRepository));
+    // The whole-book runs live in this process: one per work, paused before the application ends.
+    registry.registerSingleton(std::make_shared<ai::WholeBookAnalysisRunTracker>());
 
     std::shared_ptr<story::ChapterDocumentStore> documents =
         documentStores_ ? documentStores_() : story::createPlatformChapterDocumentStore();

@@ -145,6 +145,12 @@ QCoro::Task<void> DesktopShellLifecycle::performNativeExit() {
             // A Quit during the hide goes on to the end.
             if (!self || !coordinator_.exitRequested()) co_return;
         }
+        if (inputs_.beforeExit) {
+            QCoro::Task<void> settling = inputs_.beforeExit();
+            co_await settling;
+            if (!self) co_return;
+            window = inputs_.window;
+        }
         writeWindowState();
         if (trayReady_) {
             if (inputs_.tray) inputs_.tray->remove();

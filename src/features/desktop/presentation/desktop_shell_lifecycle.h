@@ -60,6 +60,9 @@ struct DesktopShellLifecycleInputs {
     std::function<QCoro::Task<std::vector<library::NouvraWork>>()> activeWorks;
     // Window-state writes wait for this much quiet.
     std::chrono::milliseconds windowStateQuiet{300};
+    // Work that must stop before the application ends (the live book
+    // analyses pause); awaited once the end is decided, never for the tray.
+    std::function<QCoro::Task<void>()> beforeExit;
 };
 
 class DesktopShellLifecycle final : public QObject {

@@ -79,7 +79,8 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(std::unique_ptr<app::DesktopShellRo
       branchArea_(branchArea),
       settings_(std::move(inputs.settings)),
       installer_(std::move(inputs.updateInstaller)),
-      exitCloseProperty_(std::move(inputs.exitCloseProperty)) {
+      exitCloseProperty_(std::move(inputs.exitCloseProperty)),
+      beforeExit_(std::move(inputs.beforeExit)) {
     setObjectName(QStringLiteral("desktopWorkspaceShell"));
     setFrameShape(QFrame::NoFrame);
     scope_ = new app::ShellChromeScope(this, 0);
@@ -192,6 +193,7 @@ void DesktopWorkspaceShell::startLifecycle() {
     }
     inputs.trayIcon = workspaceShellTrayIcon(palette().color(QPalette::Highlight));
     inputs.trayTooltip = QStringLiteral("Quillory");
+    inputs.beforeExit = beforeExit_;
     lifecycle_ = new DesktopShellLifecycle(std::move(inputs), this);
     connect(lifecycle_, &DesktopShellLifecycle::changed, this, &DesktopWorkspaceShell::refreshBar);
     if (settings_) {
@@ -477,6 +479,7 @@ void DesktopWorkspaceShell::updateFrame(DesktopWorkWorkspaceFrame& frame, const 
     inputs.settings = settings_.get();
     inputs.saveRecovery = services.saveRecovery;
     inputs.onOpenWorkSettings = [this, workId = inputs.workId] { return commands_->openEditWorkDialog(workId); };
+    inputs.panels.wholeBookAnalysis = services.wholeBookAnalysis;
     inputs.clipboard = services.saveRecovery.clipboard;
     if (const std::shared_ptr<const app::AppToastService> toast = services.saveRecovery.toast) {
         inputs.showMessage = [toast](const QString& message) { toast->showInfo(message); };

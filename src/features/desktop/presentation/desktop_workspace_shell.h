@@ -56,6 +56,8 @@ struct DesktopWorkspaceShellInputs {
     std::shared_ptr<settings::AppUpdateInstaller> updateInstaller;
     // The window property by which the host's own close means exit.
     QByteArray exitCloseProperty;
+    // Awaited before the application ends (not when it hides to the tray).
+    std::function<QCoro::Task<void>()> beforeExit;
 };
 
 class DesktopWorkspaceShell final : public QFrame {
@@ -111,6 +113,7 @@ private:
     std::shared_ptr<settings::AppSettingsNotifier> settings_;
     std::shared_ptr<settings::AppUpdateInstaller> installer_;
     QByteArray exitCloseProperty_;
+    std::function<QCoro::Task<void>()> beforeExit_;
     std::unique_ptr<DesktopWorkspaceShellState> state_;
     DesktopShellCommands* commands_ = nullptr;
     DesktopShellLifecycle* lifecycle_ = nullptr;

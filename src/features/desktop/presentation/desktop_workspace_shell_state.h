@@ -76,6 +76,9 @@ struct DesktopWorkspaceShellServices {
     std::function<QWidget*(QString workId, QWidget* parent)> characterLibrary;
     // The work frames' AI workbench tabs.
     library::LibraryAiWorkbenchServices aiWorkbench;
+    // The book-analysis panel's start; none: its button stays disabled.
+    std::function<void(QWidget* context, std::shared_ptr<story::StoryWorkspaceRepository>, QString workId)>
+        wholeBookAnalysis;
 };
 
 struct DesktopWorkspaceShellHooks {

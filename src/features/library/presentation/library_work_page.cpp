@@ -349,10 +349,28 @@ QWidget* LibraryWorkPage::buildAiToolbar() {
                       kWorkPageTag);
     });
     row->addWidget(workbench);
-    // The whole-book analysis comes with its AI flow; until it is registered the button stays out.
     row->addStretch();
+    if (inputs_.analyzeBook) {
+        auto* analyze = new QToolButton(bar);
+        analyze->setObjectName(QStringLiteral("library-work-analyze-book"));
+        analyze->setText(chinese ? QStringLiteral("智能全书分析") : QStringLiteral("Smart Book Analysis"));
+        analyze->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome, scheme.primary, 18));
+        analyze->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        analyze->setAutoRaise(true);
+        analyze->setCursor(Qt::PointingHandCursor);
+        connect(analyze, &QToolButton::clicked, this, [this] { spawnReported(analyzeBook(), kWorkPageTag); });
+        row->addWidget(analyze);
+    }
     bar->setVisible(false);
     return bar;
+}
+
+QCoro::Task<void> LibraryWorkPage::analyzeBook() {
+    QPointer<LibraryWorkPage> self(this);
+    QCoro::Task<void> analysing = inputs_.analyzeBook(this, inputs_.workId);
+    co_await analysing;
+    // The run may have rewritten summaries and facts the page shows.
+    if (self) refresh();
 }
 
 QWidget* LibraryWorkPage::buildCloudBackupBadge() {

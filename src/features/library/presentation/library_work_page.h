@@ -84,6 +84,9 @@ struct LibraryWorkPageInputs {
     // The chooser's AI and upload entries need the cover workbench's coordinator.
     bool coverAiAndUpload = false;
     LibraryAiWorkbenchServices aiWorkbench;
+    // The whole-book analysis of the work over the page; completes when it ends.
+    // Without it the AI toolbar offers none.
+    std::function<QCoro::Task<void>(QWidget* context, QString workId)> analyzeBook;
     LibraryWorkPageRoutes routes;
     // A short message at the bottom of the window, in place of the one shown.
     std::function<void(const QString& message)> showMessage;
@@ -121,6 +124,7 @@ public:
     QCoro::Task<void> handleMenuAction(QString value);
     QCoro::Task<void> importDraft();
     QCoro::Task<void> openCover();
+    QCoro::Task<void> analyzeBook();
     void goBack();
 
 Q_SIGNALS:
