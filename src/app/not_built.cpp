@@ -56,9 +56,6 @@ constexpr std::array kNotBuilt = {
                   "an online-store work reads only once the store's package cache and read surface exist"},
     NotBuiltEntry{Implementation, "CoverActionCoordinator",
                   "the work page's cover chooser and the desktop rail's cover menu offer AI and upload only with it"},
-    NotBuiltEntry{Implementation, "CoverWorkPage",
-                  "the desktop rail's cover menu offers the manual cover, hosted in the workspace, only with it; its "
-                  "settings action opens CoverSettingsPage in the frame's dialog"},
     NotBuiltEntry{Implementation, "LibraryCharacterLibraryPage",
                   "the desktop character library panel says it is not available"},
     NotBuiltEntry{Implementation, "DesignWorldGraphView",
@@ -73,8 +70,6 @@ constexpr std::array kNotBuilt = {
                   "a beat's chapter planner request on the design graph page opens no drawer, and the outline's book "
                   "analysis action is not handed to the workspace"},
     NotBuiltEntry{Page, "library-character-library"},
-    NotBuiltEntry{Page, "cover-home", "without a work id it shows CoverPlaceholderPage"},
-    NotBuiltEntry{Page, "cover-designer"},
     NotBuiltEntry{Page, "reader-online-revision",
                   "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},

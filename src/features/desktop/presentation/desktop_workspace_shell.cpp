@@ -431,6 +431,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             inputs.workId = workId;
             inputs.panels.chapterDetail = services.chapterDetail;
             inputs.panels.covers.settings = services.coverSettings;
+            inputs.panels.covers.workbench = services.coverWorkbench;
             inputs.panels.graphPages = services.graphPages;
             inputs.panels.foreshadowingBoard = services.foreshadowingBoard;
             inputs.panels.aiWorkbench = services.aiWorkbench;
@@ -500,6 +501,7 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         inputs.workId = route.workId;
         inputs.panels.chapterDetail = state_->services().chapterDetail;
         inputs.panels.covers.settings = state_->services().coverSettings;
+        inputs.panels.covers.workbench = state_->services().coverWorkbench;
         inputs.panels.graphPages = state_->services().graphPages;
         inputs.panels.foreshadowingBoard = state_->services().foreshadowingBoard;
         inputs.panels.aiWorkbench = state_->services().aiWorkbench;
