@@ -1,8 +1,8 @@
 #pragma once
 // The tour's steps through a work's cover: the work page's cover chooser
 // opens the workbench by its manual entry; refine mode with the title's
-// menu and one of its sheets, a layer's context menu and the add sheet; then
-// quick mode and the novel template sheet; back to the work page.
+// menu and one of its sheets, the add sheet and the context menu of the text
+// it adds; then quick mode and the novel template sheet; back to the work page.
 
 #include "open_panel.h"
 #include "tour_fixture.h"
@@ -55,13 +55,19 @@ inline void walkCoverWorkbench(TourProduct& product, int& number) {
     closeOpenPanel();
     if (QTest::currentTestFailed()) return;
 
-    QTest::mousePress(product.find<QAbstractButton>(QStringLiteral("cover-toolbar-title")), Qt::RightButton);
-    QTRY_VERIFY(product.find<QWidget>(QStringLiteral("cover-layer-context-menu")) != nullptr);
-    step("cover-work-layer-context-menu");
-    closeOpenPanel();
+    // The add sheet, then the text it adds: a free layer with its context menu.
     QTest::mouseClick(product.find<QAbstractButton>(QStringLiteral("cover-toolbar-add")), Qt::LeftButton);
     QTRY_VERIFY(product.find<QWidget>(QStringLiteral("cover-add-sheet")) != nullptr);
     step("cover-work-add-sheet");
+    if (QTest::currentTestFailed()) return;
+    const QPointer<app::AppPanelLayer> adding = openPanel(window);
+    QTest::mouseClick(product.find<QAbstractButton>(QStringLiteral("cover-add-text")), Qt::LeftButton);
+    QTRY_VERIFY(TourProduct::panelGone(adding));
+    QAbstractButton* added = nullptr;
+    QTRY_VERIFY((added = product.find<QAbstractButton>(QStringLiteral("cover-toolbar-bgItem:0"))) != nullptr);
+    QTest::mousePress(added, Qt::RightButton);
+    QTRY_VERIFY(product.find<QWidget>(QStringLiteral("cover-layer-context-menu")) != nullptr);
+    step("cover-work-layer-context-menu");
     closeOpenPanel();
     if (QTest::currentTestFailed()) return;
 

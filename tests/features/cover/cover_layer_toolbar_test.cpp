@@ -129,14 +129,19 @@ private Q_SLOTS:
 
     void fixedAndLockedLayersOfferLess_data() {
         QTest::addColumn<QString>("layer");
+        QTest::addColumn<bool>("lockedSelection");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("background") << "background" << QStringList{"clear-image"};
-        QTest::newRow("a free layer") << "bgItem:1" << QStringList{"rename", "move-up", "move-down", "delete"};
+        QTest::newRow("background") << "background" << false << QStringList{"clear-image"};
+        QTest::newRow("a free layer") << "bgItem:1" << false << QStringList{"rename", "move-up", "move-down", "delete"};
+        QTest::newRow("locked: the background") << "background" << true << QStringList{"clear-image"};
+        QTest::newRow("locked: a free layer") << "bgItem:1" << true << QStringList{};
     }
     void fixedAndLockedLayersOfferLess() {
         QFETCH(QString, layer);
+        QFETCH(bool, lockedSelection);
         QFETCH(QStringList, entries);
-        ToolbarWindow w;
+        ToolbarWindow w(menuDraft(QStringLiteral(R"({"shape":"text","locked":true})")));
+        if (lockedSelection) w.controller.selectLayer(u"bgItem:0"_qs);
         QCOMPARE(w.menuEntries(layer), entries);
     }
 

@@ -301,6 +301,7 @@ private Q_SLOTS:
 
     void theModesSwapTheToolAreaAndTheDock() {
         const test::ScopedProductLook look;
+        const test::ScopedLanguage english(u"en"_qs);
         CoverWorkPageSpace s;
         s.shown.window.resize(1100, 760);
         s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));

@@ -21,6 +21,8 @@
 #include <QStyleHints>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillory::cover {
 namespace {
 
@@ -33,6 +35,7 @@ constexpr int kToolbarAddSheetInset = 12;
 constexpr int kToolbarShapeColumns = 5;
 constexpr int kToolbarShapeSpacing = 8;
 constexpr int kToolbarShapeIconSize = 24;
+constexpr int kToolbarShapeMaxSide = 88;
 constexpr int kToolbarShapeLabelSize = 10;
 constexpr int kToolbarTileIconSize = 28;
 constexpr int kToolbarTileLabelSize = 11;
@@ -81,7 +84,11 @@ protected:
     }
 
 private:
-    static int cellSide(int width) { return std::max(1, (width - (kToolbarShapeColumns - 1) * kToolbarShapeSpacing) / kToolbarShapeColumns); }
+    // Square, and small enough that both rows fit the sheet's height.
+    static int cellSide(int width) {
+        return std::clamp((width - (kToolbarShapeColumns - 1) * kToolbarShapeSpacing) / kToolbarShapeColumns, 1,
+                          kToolbarShapeMaxSide);
+    }
 
     QList<QWidget*> cells_;
 };
@@ -188,6 +195,8 @@ QCoro::Task<void> runToolbarContextMenu(QPointer<QWidget> anchor, QPointer<Cover
     if (!anchor || !owner) co_return;
     const bool fixed = layerId == u"background" || layerId == u"banner";
     const bool locked = owner->selectedLocked();
+    // A locked selection leaves a layer that is not fixed nothing to offer.
+    if (!fixed && locked) co_return;
     app::AppSheetConfig config;
     config.showHeader = false;
     config.showDragHandle = false;
@@ -392,12 +401,17 @@ CoverBottomToolbar::CoverBottomToolbar(CoverDesignerController& controller, QWid
     outer->setContentsMargins(kToolbarInset, kToolbarInset, kToolbarInset, kToolbarInset);
     outer->setSpacing(4);
     auto* scroll = new controls::SharedHorizontalScroll(this);
+    // The row is too low for a scroll bar; the wheel and a drag move it.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The band behind shows through.
+    scroll->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget(scroll);
     row_ = new QHBoxLayout(strip);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(2);
     row_->addStretch(1);
     row_->addStretch(1);
+    strip->setAutoFillBackground(false);
     scroll->setWidget(strip);
     scroll->setWidgetResizable(true);
     outer->addWidget(scroll, 1);

@@ -244,7 +244,6 @@ QWidget* CoverWorkPage::buildTitleBar() {
     more->setIconSize(QSize(22, 22));
     more->setToolTip(l10n::textOf(QStringLiteral("coverWorkMoreMenu")));
     more->setAutoRaise(true);
-    more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("cover-more-menu-popup"));
     QAction* settings = menu->addAction(l10n::textOf(QStringLiteral("coverSettingsSectionTitle")));
@@ -253,7 +252,8 @@ QWidget* CoverWorkPage::buildTitleBar() {
     exportAction_ = menu->addAction(l10n::textOf(QStringLiteral("coverPageExport")));
     exportAction_->setObjectName(QStringLiteral("cover-export-btn"));
     connect(exportAction_, &QAction::triggered, this, [this] { spawnReported(exportPreview(), kWorkPageFailureTag); });
-    more->setMenu(menu);
+    // Opened by hand: a tool button's own menu draws an arrow beside the icon.
+    connect(more, &QToolButton::clicked, menu, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
     layout->addWidget(more, 0, Qt::AlignVCenter);
     layout->addSpacing(4);
     return workPageTitleBar(row);

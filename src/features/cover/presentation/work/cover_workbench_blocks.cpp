@@ -105,6 +105,10 @@ CoverQuickActionBar::CoverQuickActionBar(std::function<void()> onTemplate, std::
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new controls::SharedHorizontalScroll(this);
+    // The row is too low for a scroll bar; the wheel and a drag move it.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The band behind shows through.
+    scroll->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget(scroll);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
@@ -123,6 +127,7 @@ CoverQuickActionBar::CoverQuickActionBar(std::function<void()> onTemplate, std::
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
+    strip->setAutoFillBackground(false);
     scroll->setWidget(strip);
     scroll->setWidgetResizable(true);
     outer->addWidget(scroll);
