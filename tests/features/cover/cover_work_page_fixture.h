@@ -6,7 +6,11 @@
 #include "cover_menu_fixture.h"
 #include "fake_picture_gallery_saver.h"
 
+#include "test_locations.h"
+
 #include "features/cover/application/cover_designer_controller.h"
+#include "features/cover/data/cover_legacy_catalog.h"
+#include "shared/assets/app_asset_store.h"
 #include "features/cover/presentation/work/cover_work_page.h"
 
 #include <QSignalSpy>
@@ -22,6 +26,7 @@ struct CoverWorkPageSpace {
     cover_menu_fixture::MenuWindow shown;
     std::shared_ptr<test::FakePictureGallerySaver> gallery =
         std::make_shared<test::FakePictureGallerySaver>(QVariantMap{{QStringLiteral("isSuccess"), true}});
+    assets::FolderAppAssetStore shipped{test::builtAssetFolder()};
     QString accountName;
     int settingsOpened = 0;
     QPointer<cover::CoverWorkPage> page;
@@ -30,6 +35,7 @@ struct CoverWorkPageSpace {
         cover::CoverWorkPageServices services;
         services.menus.toast = shown.toasts;
         services.menus.colors = cover_menu_fixture::panelColors();
+        services.menus.catalog = std::make_shared<cover::CoverLegacyCatalog>(shipped);
         services.accountName = [this] { return accountName; };
         services.gallery = gallery;
         services.exportFolder = covers.space.dir.filePath(QStringLiteral("export"));

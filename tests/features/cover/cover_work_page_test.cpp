@@ -10,10 +10,12 @@
 #include "features/cover/domain/cover_draft_workflow.h"
 #include "features/cover/presentation/cover_session_image_cache.h"
 #include "features/cover/presentation/designer/cover_designer_canvas.h"
+#include "features/cover/presentation/work/cover_novel_template_sheet.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/localized_text.h"
 #include "shell/png_device_export.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFile>
 #include <QImage>
@@ -297,6 +299,46 @@ private Q_SLOTS:
         QTRY_VERIFY(old.isNull());
         QCOMPARE(s.controller().draft(), before);
         QCOMPARE(s.controller().undoCount(), 1);
+    }
+
+    void theEffectsSheetWorksOnTheTitleAndGivesTheMenuBack_data() {
+        QTest::addColumn<bool>("byClose");
+        QTest::newRow("its close button") << true;
+        QTest::newRow("a dismissal") << false;
+    }
+    void theEffectsSheetWorksOnTheTitleAndGivesTheMenuBack() {
+        QFETCH(bool, byClose);
+        CoverWorkPageSpace s;
+        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kWork));
+        s.controller().setCurrentMenu(u"author"_qs);
+        s.page->showQuickTextStyleSheet();
+        QCOMPARE(s.controller().currentMenu(), QStringLiteral("title"));
+        const QPointer<app::AppPanelLayer> sheet = s.shown.sheet();
+        QVERIFY(sheet != nullptr);
+        if (byClose) {
+            sheet->finish(std::nullopt);
+        } else {
+            QVERIFY(sheet->dismiss());
+        }
+        QTRY_COMPARE(s.controller().currentMenu(), QStringLiteral("author"));
+    }
+
+    void aTemplateFromTheQuickBarIsOneStepAndClosesTheSheet() {
+        CoverWorkPageSpace s;
+        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kWork));
+        s.page->setMode(u"quick"_qs);
+        QTest::mouseClick(s.shown.window.findChild<QAbstractButton*>(u"cover-quick-template"_qs), Qt::LeftButton);
+        const QPointer<app::AppPanelLayer> sheet = s.shown.sheet();
+        QVERIFY(sheet != nullptr);
+        CoverNovelTemplateSheet* templates = sheet->findChild<CoverNovelTemplateSheet*>();
+        QVERIFY(templates != nullptr);
+        QCOMPARE(templates->parentWidget()->height(), CoverWorkPage::kTemplateSheetHeight);
+        QTRY_VERIFY_WITH_TIMEOUT(!templates->isLoading(), 20000);
+        templates->choose(0);
+        QCOMPARE(s.controller().undoCount(), 1);
+        QTRY_VERIFY(sheet.isNull() || sheet->isFinished());
     }
 
     void theModesSwapTheToolAreaAndTheDock() {
