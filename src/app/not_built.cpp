@@ -52,9 +52,6 @@ constexpr std::array kNotBuilt = {
                   "an online-store work reads only once the store's package cache and read surface exist"},
     NotBuiltEntry{Implementation, "CoverActionCoordinator",
                   "the work page's cover chooser and the desktop rail's cover menu offer AI and upload only with it"},
-    NotBuiltEntry{Implementation, "CoverWorkPage",
-                  "the desktop rail's cover menu offers the manual cover, hosted in the workspace, only with it; its "
-                  "settings action opens CoverSettingsPage in the frame's dialog"},
     NotBuiltEntry{Implementation, "DesignWorldGraphView",
                   "world graphs on the design graph page show its placeholder, without the Structure button; its "
                   "display settings entry does nothing"},
@@ -66,8 +63,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "RhythmTreeChapterPlannerDrawer",
                   "a beat's chapter planner request on the design graph page opens no drawer, and the outline's book "
                   "analysis action is not handed to the workspace"},
-    NotBuiltEntry{Page, "cover-home", "without a work id it shows CoverPlaceholderPage"},
-    NotBuiltEntry{Page, "cover-designer"},
     NotBuiltEntry{Page, "reader-online-revision",
                   "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},

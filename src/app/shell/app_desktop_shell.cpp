@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/cover_work_page_services.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/stats_app_module.h"
@@ -249,6 +250,14 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     if (const std::shared_ptr<platform::PreferenceStore> preferences = inputs.services.preferences) {
         inputs.services.coverSettings = [preferences](const QString&, QWidget* parent) -> QWidget* {
             return new cover::CoverSettingsPage(preferences, nullptr, parent);
+        };
+    }
+    if (registry->contains<story::StoryWorkspaceRepository>()) {
+        inputs.services.coverWorkbench = [registry](QString workId, std::function<QCoro::Task<void>()> openSettings,
+                                                    QWidget* parent) {
+            return buildCoverWorkPage(*registry, workId,
+                                      [openSettings = std::move(openSettings)](QWidget*) { return openSettings(); },
+                                      parent, true);
         };
     }
     inputs.services.graphPages = desktopGraphPageBuilder(registry);

@@ -503,7 +503,7 @@ private Q_SLOTS:
     void manualCoverRefreshesTheTreeAfterItsPanelCloses() {
         FrameSpace s;
         DesktopWorkWorkspaceFrameInputs inputs = s.inputs(s.addChapter(QStringLiteral("第一章")));
-        inputs.panels.covers.workbench = [](QString, std::function<void()>, QWidget* parent) {
+        inputs.panels.covers.workbench = [](QString, std::function<QCoro::Task<void>()>, QWidget* parent) {
             return new QLabel(QStringLiteral("cover workbench"), parent);
         };
         DesktopWorkWorkspaceFrame* frame = s.open(std::move(inputs));

@@ -8,6 +8,7 @@
 #include "open_panel.h"
 #include "task_runner.h"
 #include "tour_chapter_generation_steps.h"
+#include "tour_cover_work_steps.h"
 #include "tour_fixture.h"
 #include "tour_outline_page.h"
 #include "tour_ai_review_steps.h"
@@ -756,6 +757,13 @@ private Q_SLOTS:
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
+
+        // The work's cover workbench, from the work page's cover chooser.
+        product.root().router()->go(QStringLiteral("/library/work/%1").arg(work.id));
+        QTRY_VERIFY_WITH_TIMEOUT(product.find<QWidget>(QStringLiteral("chapter-tile-") + chapter.id) != nullptr, 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        test::walkCoverWorkbench(product, number);
+        if (QTest::currentTestFailed()) return;
 
         // The work's AI inbox with one pending suggestion, on its own route.
         {

@@ -7,6 +7,7 @@
 #include "features/cover/presentation/designer/cover_property_panel.h"
 #include "features/cover/presentation/designer/menus/cover_layer_menus.h"
 #include "features/cover/presentation/designer/menus/cover_text_menu_sheets.h"
+#include "l10n/localized_text.h"
 
 #include <QLabel>
 #include <QToolButton>

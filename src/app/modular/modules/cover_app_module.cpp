@@ -3,6 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/modular/modules/cover_route_arguments.h"
+#include "app/modular/modules/cover_work_page_services.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "features/cover/data/cover_legacy_catalog.h"
@@ -46,14 +47,6 @@ std::optional<cover::CoverCollectionKind> coverCollectionKindOf(const QString& r
     return found == kinds.cend() ? std::nullopt : std::optional<CoverCollectionKind>(*found);
 }
 
-// The catalogue reads through the asset store, which it keeps.
-std::shared_ptr<const cover::CoverLegacyCatalog> coverCatalogOf(const AppServiceRegistry& registry) {
-    std::shared_ptr<assets::AppAssetStore> store = registry.find<assets::AppAssetStore>();
-    if (!store) return nullptr;
-    return std::shared_ptr<const cover::CoverLegacyCatalog>(
-        new cover::CoverLegacyCatalog(*store), [store](const cover::CoverLegacyCatalog* held) { delete held; });
-}
-
 // Without a work there is nothing to edit.
 AppRouteBuilder coverCollectionRouteBuilder(cover::CoverCollectionKind kind) {
     return [kind](const AppRouteBuildContext& context) -> QWidget* {
@@ -74,15 +67,14 @@ AppRouteBuilder coverCollectionRouteBuilder(cover::CoverCollectionKind kind) {
     };
 }
 
-AppRouteBuilder coverHomeRouteBuilder(const AppRouteSpec& route) {
-    const AppRouteBuilder notAvailable = notAvailableRoute(route.name, route.path).builder;
-    return [notAvailable](const AppRouteBuildContext& context) -> QWidget* {
-        if (context.state.pathParameter(QStringLiteral("workId")).isEmpty()) {
-            return new cover::CoverPlaceholderPage(l10n::textOf(QStringLiteral("coverRouteHomeTitle")),
-                                                   context.state.path, context.parent);
-        }
-        return notAvailable(context);
-    };
+// Without a work id the home route shows its placeholder; the designer route always opens the work.
+QWidget* buildCoverWorkRoutePage(const AppRouteBuildContext& context, bool placeholderWithoutWork) {
+    const QString workId = context.state.pathParameter(QStringLiteral("workId"));
+    if (placeholderWithoutWork && workId.isEmpty()) {
+        return new cover::CoverPlaceholderPage(l10n::textOf(QStringLiteral("coverRouteHomeTitle")),
+                                               context.state.path, context.parent);
+    }
+    return buildCoverWorkPage(context.registry, workId, {}, context.parent);
 }
 
 }  // namespace
@@ -108,8 +100,12 @@ std::vector<AppRouteSpec> CoverAppModule::buildRoutes(AppServiceRegistry& regist
         if (route.name == u"cover-settings" || route.name == u"cover-settings-simple") {
             route.builder = buildCoverSettingsRoutePage;
             route.available = true;
-        } else if (route.name == u"cover-home") {
-            route.builder = coverHomeRouteBuilder(route);
+        } else if (route.name == u"cover-home" || route.name == u"cover-designer") {
+            const bool placeholderWithoutWork = route.name == u"cover-home";
+            route.builder = [placeholderWithoutWork](const AppRouteBuildContext& context) {
+                return buildCoverWorkRoutePage(context, placeholderWithoutWork);
+            };
+            route.available = true;
         } else if (const std::optional<cover::CoverCollectionKind> kind = coverCollectionKindOf(route.name)) {
             route.builder = coverCollectionRouteBuilder(*kind);
             route.available = true;

@@ -90,8 +90,9 @@ struct DesktopCoverSources {
     // The AI cover dialog and the image import, shown inside the workspace through host.
     std::function<QCoro::Task<void>(QWidget* context, QString workId, DesktopCoverPanelHost host)> generateWithAi;
     std::function<QCoro::Task<void>(QWidget* context, QString workId, DesktopCoverPanelHost host)> importImage;
-    // The cover workbench of the work; openSettings shows the cover settings dialog.
-    std::function<QWidget*(QString workId, std::function<void()> openSettings, QWidget* parent)> workbench;
+    // The cover workbench of the work; openSettings shows the cover settings dialog and ends when it closes.
+    std::function<QWidget*(QString workId, std::function<QCoro::Task<void>()> openSettings, QWidget* parent)>
+        workbench;
     std::function<QWidget*(QString workId, QWidget* parent)> settings;
 };
 
@@ -193,7 +194,8 @@ public:
     // button was pressed, in global coordinates.
     void showCoverSourceMenu(std::optional<QPoint> pointer);
     QCoro::Task<void> openCoverSource(QString value);
-    void showCoverSettingsDialog();
+    // Ends when the dialog closes.
+    QCoro::Task<void> showCoverSettingsDialog();
     void openChapterTool(DesktopWritingModeController::ChapterTool tool);
     void runMoreActions();
     // The cover source menu while it is open.

@@ -29,6 +29,13 @@ QCoro::Task<void> openWorkFrameDialog(QPointer<QWidget> anchor, app::AppPanelOpt
     co_await opening;
 }
 
+// Takes the frame by value: the caller's closure may be gone when the dialog closes.
+QCoro::Task<void> showFrameCoverSettings(QPointer<DesktopWorkWorkspaceFrame> frame) {
+    if (!frame) co_return;
+    QCoro::Task<void> showing = frame->showCoverSettingsDialog();
+    co_await showing;
+}
+
 QCoro::Task<std::optional<bool>> workFrameGoneHost(QWidget* child) {
     delete child;
     co_return std::nullopt;
@@ -122,9 +129,10 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::openCoverSource(QString value) {
             QCoro::Task<void> importing = covers.importImage(this, workId, host);
             co_await importing;
         } else if (value == u"manual" && covers.workbench) {
-            QWidget* workbench = covers.workbench(workId, [self] {
-                if (self) self->showCoverSettingsDialog();
-            }, nullptr);
+            QWidget* workbench = covers.workbench(
+                workId,
+                [self] { return showFrameCoverSettings(self); },
+                nullptr);
             QCoro::Task<std::optional<bool>> hosted = hostCoverPanel(
                 l10n::textOf(QStringLiteral("i18nCoverSourceManual")), workbench,
                 QStringLiteral("desktop-cover-manual-dialog"));
@@ -143,25 +151,24 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::openCoverSource(QString value) {
     if (failure) std::rethrow_exception(failure);
 }
 
-void DesktopWorkWorkspaceFrame::showCoverSettingsDialog() {
+QCoro::Task<void> DesktopWorkWorkspaceFrame::showCoverSettingsDialog() {
     const std::function<QWidget*(QString, QWidget*)> build = inputs_.panels.covers.settings;
-    if (!build) return;
+    if (!build) co_return;
     const QSize window = this->window()->size();
     const QSize box(std::clamp(window.width() - 32, 320, 640), std::clamp(window.height() - 32, 360, 640));
     app::AppPanelOptions options;
     options.name = QStringLiteral("desktop-cover-settings-dialog");
     options.maxWidth = box.width();
     const QString workId = inputs_.workId;
-    spawnReported(openWorkFrameDialog(this, std::move(options),
-                                      [build, workId, box](app::AppPanel&) {
-                                          auto* clip = new QWidget;
-                                          clip->setFixedSize(box);
-                                          auto* layout = new QVBoxLayout(clip);
-                                          layout->setContentsMargins(0, 0, 0, 0);
-                                          layout->addWidget(build(workId, clip));
-                                          return clip;
-                                      }),
-                  kWorkFrameCoverFailureTag);
+    QCoro::Task<void> showing = openWorkFrameDialog(this, std::move(options), [build, workId, box](app::AppPanel&) {
+        auto* clip = new QWidget;
+        clip->setFixedSize(box);
+        auto* layout = new QVBoxLayout(clip);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(build(workId, clip));
+        return clip;
+    });
+    co_await showing;
 }
 
 }  // namespace quillory::desktop

@@ -433,6 +433,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             inputs.workId = workId;
             inputs.panels.chapterDetail = services.chapterDetail;
             inputs.panels.covers.settings = services.coverSettings;
+            inputs.panels.covers.workbench = services.coverWorkbench;
             inputs.panels.graphPages = services.graphPages;
             inputs.panels.foreshadowingBoard = services.foreshadowingBoard;
             inputs.panels.characterLibrary = services.characterLibrary;
@@ -504,6 +505,7 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         inputs.workId = route.workId;
         inputs.panels.chapterDetail = state_->services().chapterDetail;
         inputs.panels.covers.settings = state_->services().coverSettings;
+        inputs.panels.covers.workbench = state_->services().coverWorkbench;
         inputs.panels.graphPages = state_->services().graphPages;
         inputs.panels.foreshadowingBoard = state_->services().foreshadowingBoard;
         inputs.panels.characterLibrary = state_->services().characterLibrary;

@@ -69,6 +69,9 @@ struct DesktopWorkspaceShellServices {
         chapterDetail;
     // The cover settings page shown in the workspace's cover settings dialog; none: not available.
     std::function<QWidget*(QString workId, QWidget* parent)> coverSettings;
+    // The manual cover panel's workbench; none: its entry is disabled.
+    std::function<QWidget*(QString workId, std::function<QCoro::Task<void>()> openSettings, QWidget* parent)>
+        coverWorkbench;
     // The design graph pages of the work frames' graph panels; none: those panels say they are not available.
     DesktopGraphPageBuilder graphPages;
     // The work frames' foreshadowing and characters panels; none: they say they are not available.

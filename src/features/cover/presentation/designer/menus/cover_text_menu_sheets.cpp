@@ -218,32 +218,36 @@ void showCoverTextColorPicker(QWidget* anchor, const CoverMenuServices& services
                        });
 }
 
+QWidget* buildCoverTextStyleStudioSheet(QPointer<CoverDesignerController> owner, double usableHeight,
+                                        const controls::SharedPanelColors& colors) {
+    if (!owner) return new QWidget;
+    const auto sampleText = [owner] {
+        const std::optional<QString> text = owner->selectedText();
+        return text ? *text : l10n::textOf(QStringLiteral("textEffectDemoDefaultTitle"));
+    };
+    auto* sheet = new CoverTextStyleSheet(sampleText(), coverTextStyleStudioStyle(*owner),
+                                          {owner->textLayoutPresetCallback(), owner->textEffectPresetCallback(),
+                                           owner->textShapePresetCallback(), owner->textStyleValueCallback()},
+                                          usableHeight, colors);
+    for (const char* key : {"effectStrength", "shapeStrength", "arcDegrees", "waveCycles"}) {
+        if (CoverTextValueSlider* row = sheet->slider(QString::fromLatin1(key))) {
+            bindCoverSliderGesture(row->slider(), *owner);
+        }
+    }
+    QObject::connect(owner.data(), &CoverDesignerController::changed, sheet, [sheet, owner, sampleText] {
+        if (owner) sheet->rebuild(sampleText(), coverTextStyleStudioStyle(*owner));
+    });
+    return sheet;
+}
+
 void showCoverTextStyleStudioSheet(QWidget* anchor, const CoverMenuServices& services) {
     if (services.controller == nullptr) return;
     const QPointer<CoverDesignerController> owner(services.controller);
     const double usableHeight = app::AppSurfaceContext::of(anchor).screenSize().height();
-    openCoverMenuSheet(
-        anchor, QStringLiteral("coverWorkEffectsAction"), [owner, usableHeight, colors = services.colors](app::AppPanel&) {
-            if (!owner) return new QWidget;
-            const auto sampleText = [owner] {
-                const std::optional<QString> text = owner->selectedText();
-                return text ? *text : l10n::textOf(QStringLiteral("textEffectDemoDefaultTitle"));
-            };
-            auto* sheet = new CoverTextStyleSheet(
-                sampleText(), coverTextStyleStudioStyle(*owner),
-                {owner->textLayoutPresetCallback(), owner->textEffectPresetCallback(),
-                 owner->textShapePresetCallback(), owner->textStyleValueCallback()},
-                usableHeight, colors);
-            for (const char* key : {"effectStrength", "shapeStrength", "arcDegrees", "waveCycles"}) {
-                if (CoverTextValueSlider* row = sheet->slider(QString::fromLatin1(key))) {
-                    bindCoverSliderGesture(row->slider(), *owner);
-                }
-            }
-            QObject::connect(owner.data(), &CoverDesignerController::changed, sheet, [sheet, owner, sampleText] {
-                if (owner) sheet->rebuild(sampleText(), coverTextStyleStudioStyle(*owner));
-            });
-            return static_cast<QWidget*>(sheet);
-        });
+    openCoverMenuSheet(anchor, QStringLiteral("coverWorkEffectsAction"),
+                       [owner, usableHeight, colors = services.colors](app::AppPanel&) {
+                           return buildCoverTextStyleStudioSheet(owner, usableHeight, colors);
+                       });
 }
 
 void addCoverTextMenuChips(CoverMenuRow& row, const CoverMenuServices& services) {

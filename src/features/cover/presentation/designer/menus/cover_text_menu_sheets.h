@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "features/cover/presentation/designer/menus/cover_menu_controls.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace quillory::panels {
@@ -54,6 +55,9 @@ void showCoverFontSheet(QWidget* anchor, const CoverMenuServices& services);
 void showCoverSizeSheet(QWidget* anchor, const CoverMenuServices& services);
 void showCoverTextColorPicker(QWidget* anchor, const CoverMenuServices& services);
 void showCoverTextStyleStudioSheet(QWidget* anchor, const CoverMenuServices& services);
+// The effects sheet's body over the controller, rebuilt on its every change.
+QWidget* buildCoverTextStyleStudioSheet(QPointer<CoverDesignerController> owner, double usableHeight,
+                                        const controls::SharedPanelColors& colors);
 
 // Font, size, colour and effects chips, opening those sheets.
 void addCoverTextMenuChips(CoverMenuRow& row, const CoverMenuServices& services);
