@@ -54,8 +54,6 @@ constexpr std::array kNotBuilt = {
                   "comment action until a comment source exists"},
     NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
                   "an online-store work reads only once the store's package cache and read surface exist"},
-    NotBuiltEntry{Implementation, "CoverActionCoordinator",
-                  "the work page's cover chooser and the desktop rail's cover menu offer AI and upload only with it"},
     NotBuiltEntry{Implementation, "CoverWorkPage",
                   "the desktop rail's cover menu offers the manual cover, hosted in the workspace, only with it; its "
                   "settings action opens CoverSettingsPage in the frame's dialog"},

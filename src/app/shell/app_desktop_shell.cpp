@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/cover_action_bindings.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/reader_app_module.h"
 #include "app/modular/modules/stats_app_module.h"
@@ -247,6 +248,9 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
             return new cover::CoverSettingsPage(preferences, nullptr, parent);
         };
     }
+    const desktop::DesktopCoverSources outsideCovers = desktopOutsideCoverSources(*registry);
+    inputs.services.coverAi = outsideCovers.generateWithAi;
+    inputs.services.coverImport = outsideCovers.importImage;
     inputs.services.graphPages = desktopGraphPageBuilder(registry);
     inputs.services.aiWorkbench = libraryAiWorkbenchServices(*registry);
     if (registry->contains<story::StoryWorkspaceRepository>()) {

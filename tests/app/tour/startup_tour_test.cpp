@@ -11,6 +11,7 @@
 #include "tour_fixture.h"
 #include "tour_outline_page.h"
 #include "tour_ai_review_steps.h"
+#include "tour_cover_steps.h"
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
 
@@ -748,6 +749,12 @@ private Q_SLOTS:
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
+
+        // The cover chooser of a work with a story to draw from, and its AI sheet.
+        test::showCoverChooserAndAiSheet(product, window, *workspace, number);
+        if (QTest::currentTestFailed()) return;
+        test::showCoverPickerEntry(product, window, number);
+        if (QTest::currentTestFailed()) return;
 
         // The work's AI inbox with one pending suggestion, on its own route.
         {

@@ -431,6 +431,8 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             inputs.workId = workId;
             inputs.panels.chapterDetail = services.chapterDetail;
             inputs.panels.covers.settings = services.coverSettings;
+            inputs.panels.covers.generateWithAi = services.coverAi;
+            inputs.panels.covers.importImage = services.coverImport;
             inputs.panels.graphPages = services.graphPages;
             inputs.panels.foreshadowingBoard = services.foreshadowingBoard;
             inputs.panels.aiWorkbench = services.aiWorkbench;
@@ -500,6 +502,8 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         inputs.workId = route.workId;
         inputs.panels.chapterDetail = state_->services().chapterDetail;
         inputs.panels.covers.settings = state_->services().coverSettings;
+        inputs.panels.covers.generateWithAi = state_->services().coverAi;
+        inputs.panels.covers.importImage = state_->services().coverImport;
         inputs.panels.graphPages = state_->services().graphPages;
         inputs.panels.foreshadowingBoard = state_->services().foreshadowingBoard;
         inputs.panels.aiWorkbench = state_->services().aiWorkbench;

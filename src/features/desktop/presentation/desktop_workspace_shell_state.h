@@ -10,6 +10,7 @@
 //     state->setLocation(router.location());  // on every change of the router
 
 #include "data/database/tables.h"
+#include "features/desktop/presentation/desktop_cover_sources.h"
 #include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "features/desktop/presentation/desktop_work_graph_panel.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
@@ -69,6 +70,9 @@ struct DesktopWorkspaceShellServices {
         chapterDetail;
     // The cover settings page shown in the workspace's cover settings dialog; none: not available.
     std::function<QWidget*(QString workId, QWidget* parent)> coverSettings;
+    // The work frames' AI cover flow and picture import; none: their menu entries are disabled.
+    decltype(DesktopCoverSources::generateWithAi) coverAi;
+    decltype(DesktopCoverSources::importImage) coverImport;
     // The design graph pages of the work frames' graph panels; none: those panels say they are not available.
     DesktopGraphPageBuilder graphPages;
     // The work frames' foreshadowing panel; none: it says it is not available.
