@@ -1,7 +1,8 @@
 // The covers from outside at their largest: a 4000 x 6000 JPEG saved as the
-// flat cover of a work (SaveFlatCoverLargeJpeg, with the longest event-loop
-// stall seen by a 1 ms heartbeat as a counter), and a 20 MiB photo prepared
-// as a submission cover (PrepareSubmissionCover).
+// flat cover of a work (SaveFlatCoverLargeJpeg) and only rendered
+// (RenderFlatCoverLargeJpeg), each with the longest event-loop stall seen by
+// a 1 ms heartbeat as a counter, and a 20 MiB photo prepared as a submission
+// cover (PrepareSubmissionCover).
 
 #include "bench_support.h"
 #include "task_runner.h"
@@ -12,6 +13,7 @@
 #include "features/cover/data/cover_image_preprocessor.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
@@ -82,6 +84,36 @@ void SaveFlatCoverLargeJpeg(benchmark::State& state) {
     state.counters["stall_ms"] = worstStall;
 }
 BENCHMARK(SaveFlatCoverLargeJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The pictures alone, without the repository's save: how much of the above is the rendering.
+void RenderFlatCoverLargeJpeg(benchmark::State& state) {
+    quillory::bench::application();
+    const QByteArray jpeg = cpbEncoded(cpbPhoto(4000, 6000), "jpeg", 85);
+    double worstStall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        qint64 stall = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            stall = std::max(stall, now - lastTick);
+            lastTick = now;
+        });
+        heartbeat.start();
+        const auto render = [&jpeg]() -> QCoro::Task<void> {
+            QFuture<cover::FlatCoverPictures> rendering = cover::renderFlatCoverPictures(jpeg);
+            co_await rendering;
+        };
+        test::run(render());
+        heartbeat.stop();
+        worstStall = std::max(worstStall, double(stall));
+    }
+    state.counters["stall_ms"] = worstStall;
+}
+BENCHMARK(RenderFlatCoverLargeJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrepareSubmissionCover(benchmark::State& state) {
     quillory::bench::application();
