@@ -33,6 +33,8 @@ inline void showCoverChooserAndAiSheet(TourProduct& product, QWidget& window, st
                                      nullptr &&
                                  page->flagsLoaded(),
                              15000);
+    // The frame has loaded the work: its chapter tree says it has no chapters yet.
+    QTRY_VERIFY_WITH_TIMEOUT(product.find<QWidget>(QStringLiteral("desktop-chapter-tree-message")) != nullptr, 15000);
     QTRY_VERIFY(product.pagesAtRest());
     spawnReported(page->openCover(), QStringLiteral("tour-cover"));
     QAbstractButton* aiEntry = nullptr;

@@ -132,6 +132,16 @@ private Q_SLOTS:
         QCOMPARE(failureOf(cover::kAcademyCoverPreprocessor, limit), QStringLiteral("Cover image exceeds 20 MB."));
     }
 
+    void aPictureClaimingAHugeCanvasIsNotDecoded() {
+        // 60000 x 60000 RGBA in 69 bytes: past the decoder's allocation limit.
+        static const char bomb[] =
+            "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\xea\x60\x00\x00\xea\x60"
+            "\x08\x06\x00\x00\x00\x80\xd2\x75\x42\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\x60\xa0\x0c\x00"
+            "\x00\x00\x40\x00\x01\xb7\x34\x7c\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+        const QByteArray bytes(bomb, sizeof(bomb) - 1);
+        QCOMPARE(failureOf(cover::kAcademyCoverPreprocessor, bytes), QStringLiteral("Cover image could not be decoded."));
+    }
+
     void exceptionTextNamesItsType() {
         QCOMPARE(CoverImageProcessingException(QStringLiteral("m")).text(), QStringLiteral("CoverImageProcessingException: m"));
     }

@@ -432,7 +432,10 @@ void CoverAiOptionsSheet::refresh() {
                                               {{QStringLiteral("count"), QString::number(state_.count)}}));
     }
     generateButton_->setEnabled(!locked);
-    generateButton_->setIcon(state_.generating ? QIcon() : appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome));
+    // The default button is filled with the primary colour.
+    generateButton_->setIcon(state_.generating ? QIcon()
+                                               : appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome,
+                                                                           cards::cardTheme().scheme().onPrimary, 18));
     generateRing_->setVisible(state_.generating);
     waitingHint_->setVisible(state_.generating);
     waitingHint_->setText(l10n::textOf(QStringLiteral("coverAiWaitingHint"),

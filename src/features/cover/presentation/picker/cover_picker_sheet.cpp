@@ -14,6 +14,7 @@
 #include "shell/app_sheet.h"
 
 #include <QAbstractButton>
+#include <QBitmap>
 #include <QFrame>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -98,6 +99,7 @@ public:
             if (QWidget* shown = item.preview(this)) {
                 shown->setAttribute(Qt::WA_TransparentForMouseEvents);
                 layout->addWidget(shown);
+                preview_ = shown;
             }
         }
         ring_ = new controls::AppBusyIndicator(20, this);
@@ -135,9 +137,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QAbstractButton::resizeEvent(event);
         ring_->move((width() - ring_->width()) / 2, (height() - ring_->height()) / 2);
+        // The caller's preview takes the tile's shape.
+        if (preview_ != nullptr && !preview_->size().isEmpty()) {
+            QBitmap shape(preview_->size());
+            shape.fill(Qt::color0);
+            QPainter painter(&shape);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::color1);
+            const double radius = round_ ? preview_->width() / 2.0 : kPickerTileRadius - 2;
+            painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(preview_->size())), radius, radius);
+            painter.end();
+            preview_->setMask(shape);
+        }
     }
 
 private:
+    QPointer<QWidget> preview_;
     bool round_;
     bool selected_;
     bool uploading_ = false;
