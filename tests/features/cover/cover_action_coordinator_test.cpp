@@ -8,8 +8,12 @@
 #include "local_http_server.h"
 
 #include "core/api_base_url_resolver.h"
+#include "core/json.h"
 #include "core/time_limit.h"
 #include "features/cover/application/cover_flat_cover.h"
+#include "features/cover/application/cover_prompt_inputs_collector.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_repository.h"
 #include "features/cover/data/cover_candidate_download.h"
 #include "features/cover/presentation/cover_action_coordinator.h"
 #include "features/cover/presentation/cover_ai_options_sheet.h"
@@ -214,6 +218,66 @@ private Q_SLOTS:
         QVERIFY(layer->dismiss());
         QTRY_VERIFY(finished);
         QVERIFY(coordinator.openGateway() == nullptr);
+    }
+
+    void promptInputsTakeTheLabelsAndTheFirstLead() {
+        Space space;
+        space.space.sql(QStringLiteral("UPDATE story_works SET summary = ?, word_count = ?, author = ? WHERE id = ?"),
+                  {QStringLiteral("  海上的灯塔  "), qint64(1200), QStringLiteral("林"), kWork});
+        story::StoryCharacterStore& characters = space.workspace->storyRepository()->characters();
+        story::StoryCharacterDraft side;
+        side.name = QStringLiteral("配角");
+        run(characters.saveCharacter(side, kWork));
+        story::StoryCharacterDraft lead;
+        lead.name = QStringLiteral("  守夜人 ");
+        lead.roleTier = story::StoryCharacterRoleTier::lead;
+        lead.gender = QStringLiteral("female");
+        lead.tags = {QStringLiteral("沉默"), QStringLiteral("固执"), QStringLiteral("善良"), QStringLiteral("孤独")};
+        lead.powerStageName = QStringLiteral(" 初醒 ");
+        lead.summary = QStringLiteral(" 守着灯的人 ");
+        run(characters.saveCharacter(lead, kWork));
+        library::NouvraWork work = run(space.workspace->getWork(kWork)).value();
+        work.typeTag = QStringLiteral(" fantasy ");
+        cover::CoverWorkLabels labels;
+        labels.typeTag = [](const QString& tag) { return QStringLiteral("label of ") + tag; };
+        labels.genre = [](const QString& genre) { return QStringLiteral("genre ") + genre; };
+        const ai::CoverPromptInputs inputs = run(cover::collectCoverPromptInputs(*space.workspace, work, labels));
+        QCOMPARE(inputs.workTitle, work.title);
+        QCOMPARE(inputs.intro, work.summary);
+        QCOMPARE(inputs.typeLabel, QStringLiteral("label of fantasy"));
+        QCOMPARE(inputs.genreLabel, QStringLiteral("genre ") + work.genre);
+        QCOMPARE(inputs.protagonistName, QStringLiteral("守夜人"));
+        QCOMPARE(inputs.protagonistGender, QStringLiteral("女"));
+        QCOMPARE(inputs.protagonistTags, (QStringList{QStringLiteral("沉默"), QStringLiteral("固执"), QStringLiteral("善良")}));
+        QCOMPARE(inputs.protagonistStage, QStringLiteral("初醒"));
+        QCOMPARE(inputs.protagonistSummary, QStringLiteral("守着灯的人"));
+        QVERIFY(inputs.worldSettings.isEmpty());
+        QCOMPARE(inputs.wordCount, 1200);
+    }
+
+    void generateAndRecoverGoThroughTheGateway() {
+        Space space;
+        const QString uri = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(20, 30).toBase64());
+        space.gateway.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/images/generate"),
+                              test::FakeQuilloryServer::answerJson(
+                                  200, {{"ok", true}, {"requestId", "r1"}, {"data", json::Json::array({{{"url", json::toUtf8(uri)}}})}}));
+        space.gateway.keepGeneratedImages(json::Json::array({{{"url", json::toUtf8(uri)}}}));
+        cover::CoverActionCoordinator coordinator = space.coordinator();
+        ai::BackendAiService gateway(space.gateway.apiBaseUrl(), [] {
+            return [] () -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); }();
+        });
+        ai::CoverPromptInputs inputs;
+        inputs.workTitle = QStringLiteral("灯塔");
+        inputs.intro = QString(60, u'海');
+        const cover::CoverAiSheetOperations operations = coordinator.sheetOperations(gateway, inputs);
+        const ai::CoverImageGeneration made = run(operations.onGenerate(1, false, true, QStringLiteral("冷色")));
+        QCOMPARE(made.candidates.size(), 1u);
+        QCOMPARE(made.candidates.front().candidateId, QStringLiteral("v1-r1-0"));
+        const QString operation =
+            space.gateway.requestsTo(QStringLiteral("POST"), QStringLiteral("/ai/images/generate")).front().headers.value(
+                QStringLiteral("idempotency-key"));
+        QCOMPARE(run(operations.onRecover(operation)).size(), 1u);
+        QVERIFY(run(operations.onRecover(QStringLiteral("unknown"))).empty());
     }
 
     void coverIdsComeFromTheRowOrTheWorkAndTheTime() {
