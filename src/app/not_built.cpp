@@ -50,8 +50,6 @@ constexpr std::array kNotBuilt = {
                   "comment action until a comment source exists"},
     NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
                   "an online-store work reads only once the store's package cache and read surface exist"},
-    NotBuiltEntry{Implementation, "CoverActionCoordinator",
-                  "the work page's cover chooser and the desktop rail's cover menu offer AI and upload only with it"},
     NotBuiltEntry{Implementation, "DesignWorldGraphView",
                   "world graphs on the design graph page show its placeholder, without the Structure button; its "
                   "display settings entry does nothing"},

@@ -60,7 +60,10 @@ public:
     };
     using Handler = std::function<Response(const Request&)>;
 
-    LocalHttpServer();
+    // tls: HTTPS with a certificate for 127.0.0.1 made for this process,
+    // which the process's default TLS configuration trusts from then on.
+    enum class Transport { plain, tls };
+    explicit LocalHttpServer(Transport transport = Transport::plain);
     // Releases held and delayed replies first, so it never waits for them.
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;

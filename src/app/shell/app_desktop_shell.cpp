@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/cover_action_bindings.h"
 #include "app/modular/modules/cover_work_page_services.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/modular/modules/reader_app_module.h"
@@ -260,6 +261,9 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
                                       parent, true);
         };
     }
+    const desktop::DesktopCoverSources outsideCovers = desktopOutsideCoverSources(*registry);
+    inputs.services.coverAi = outsideCovers.generateWithAi;
+    inputs.services.coverImport = outsideCovers.importImage;
     inputs.services.graphPages = desktopGraphPageBuilder(registry);
     inputs.services.aiWorkbench = libraryAiWorkbenchServices(*registry);
     if (app::WholeBookAnalysisStarter start = wholeBookAnalysisStarter(*registry)) {

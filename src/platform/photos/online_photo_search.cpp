@@ -301,6 +301,12 @@ QCoro::Task<QList<EditorPhotoResult>> OnlinePhotoSearchClient::searchEditorPhoto
 }
 
 QCoro::Task<QByteArray> OnlinePhotoSearchClient::downloadPicture(QString imageUrl) {
+    QCoro::Task<TypedPicture> downloading = downloadTypedPicture(std::move(imageUrl));
+    TypedPicture picture = co_await downloading;
+    co_return picture.bytes;
+}
+
+QCoro::Task<OnlinePhotoSearchClient::TypedPicture> OnlinePhotoSearchClient::downloadTypedPicture(QString imageUrl) {
     const QUrl url(imageUrl, QUrl::StrictMode);
     if (!isWebAddress(url)) {
         throw PhotoSearchError(PhotoSearchError::Kind::Download, QStringLiteral("not a web address: ") + imageUrl);
@@ -330,7 +336,10 @@ QCoro::Task<QByteArray> OnlinePhotoSearchClient::downloadPicture(QString imageUr
     if (reader.read().isNull()) {
         throw PhotoSearchError(PhotoSearchError::Kind::Download, QStringLiteral("the download is not a picture"));
     }
-    co_return bytes;
+    const QString declared = QString::fromLatin1(reply->rawHeader("content-type"));
+    QString mediaType = text::trimmed(declared.section(u';', 0, 0));
+    if (mediaType.isEmpty()) mediaType = QStringLiteral("image/jpeg");
+    co_return TypedPicture{bytes, mediaType};
 }
 
 }  // namespace quillory::platform

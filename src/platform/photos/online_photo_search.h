@@ -52,6 +52,15 @@ struct EditorPhotoResult {
     friend bool operator==(const EditorPhotoResult&, const EditorPhotoResult&) = default;
 };
 
+// One photo of the cover chooser's online search.
+struct CoverPhotoHit {
+    QString fullUrl;   // never empty; the photo that is downloaded
+    QString thumbUrl;  // may be empty
+    QString credit;    // "Unsplash · <name>", "Pixabay · <user>" or the service alone
+
+    friend bool operator==(const CoverPhotoHit&, const CoverPhotoHit&) = default;
+};
+
 struct OnlinePhotoPage {
     QList<OnlinePhotoHit> hits;  // entries without a usable picture address dropped
     qint64 total = 0;
@@ -101,9 +110,25 @@ public:
     // failures and replies of another shape.
     QCoro::Task<QList<EditorPhotoResult>> searchEditorPhotos(QString accessKey, QString query);
 
+    // The cover chooser's one page of 18 landscape photos: with a query the
+    // service's popular hits for it; without one the first service's random
+    // photos, the second's popular ones.
+    QUrl coverPhotoUrl(PhotoProvider provider, const QString& query) const;
+    // Throws PhotoSearchError: NotConfigured without a key or a secure
+    // endpoint (nothing is sent), ProviderRefused with "Unsplash <status>" or
+    // "Pixabay <status>", Network for transport failures and other shapes.
+    QCoro::Task<QList<CoverPhotoHit>> searchCoverPhotos(PhotoProvider provider, QString query);
+
     // The bytes of a picture that decodes as an image and is at most
     // kMaxPictureBytes long; PhotoSearchError (Download) otherwise.
     QCoro::Task<QByteArray> downloadPicture(QString imageUrl);
+    // The same with the reply's media type: its "content-type" up to the
+    // first ";", trimmed, or "image/jpeg" when that is missing or empty.
+    struct TypedPicture {
+        QByteArray bytes;
+        QString mediaType;
+    };
+    QCoro::Task<TypedPicture> downloadTypedPicture(QString imageUrl);
 
 private:
     QNetworkAccessManager& network_;

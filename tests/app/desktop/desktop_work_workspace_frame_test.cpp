@@ -517,6 +517,36 @@ private Q_SLOTS:
         QCOMPARE(frame->chapterTree()->inputs().workRevision, 1);
     }
 
+    void aiCoverSourceIsHostedWithItsCloseGuardAndValue() {
+        FrameSpace s;
+        DesktopWorkWorkspaceFrameInputs inputs = s.inputs(s.addChapter(QStringLiteral("第一章")));
+        bool busy = true;
+        std::optional<bool> answered;
+        std::function<void(bool)> closeWith;
+        inputs.panels.covers.generateWithAi = [&](QWidget*, QString, DesktopCoverPanelHost host) -> QCoro::Task<void> {
+            QCoro::Task<std::optional<bool>> hosting = host(
+                QStringLiteral("AI"),
+                [&closeWith](std::function<void(bool)> close) {
+                    closeWith = std::move(close);
+                    return new QLabel(QStringLiteral("sheet"));
+                },
+                QStringLiteral("desktop-cover-ai-dialog"), [&busy] { return !busy; });
+            answered = co_await hosting;
+        };
+        DesktopWorkWorkspaceFrame* frame = s.open(std::move(inputs));
+        QCoro::Task<void> ai = frame->openCoverSource(QStringLiteral("ai"));
+        QTRY_VERIFY(frame->coverPanelShell() != nullptr);
+        QCOMPARE(frame->coverPanelKey(), QStringLiteral("desktop-cover-ai-dialog"));
+        // Busy content refuses the close button.
+        frame->coverPanelShell()->findChild<QToolButton*>(QStringLiteral("desktop-work-panel-close"))->click();
+        QVERIFY(frame->coverPanelShell() != nullptr);
+        busy = false;
+        closeWith(true);
+        QTRY_VERIFY(ai.isReady());
+        QCOMPARE(answered, std::optional<bool>(true));
+        QCOMPARE(frame->treeRevision(), 1);
+    }
+
     void workSettingsRefreshTheTreeWhenSaved_data() {
         QTest::addColumn<bool>("saved");
         QTest::newRow("saved") << true;

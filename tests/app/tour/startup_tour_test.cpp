@@ -14,6 +14,7 @@
 #include "tour_ai_review_steps.h"
 #include "tour_book_analysis_steps.h"
 #include "tour_character_library.h"
+#include "tour_cover_steps.h"
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
 
@@ -763,6 +764,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(product.find<QWidget>(QStringLiteral("chapter-tile-") + chapter.id) != nullptr, 15000);
         QTRY_VERIFY(product.pagesAtRest());
         test::walkCoverWorkbench(product, number);
+        // The cover chooser of a work with a story to draw from, and its AI sheet.
+        test::showCoverChooserAndAiSheet(product, window, *workspace, number);
+        if (QTest::currentTestFailed()) return;
+        test::showCoverPickerEntry(product, window, number);
         if (QTest::currentTestFailed()) return;
 
         // The work's AI inbox with one pending suggestion, on its own route.

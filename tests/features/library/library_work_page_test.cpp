@@ -206,6 +206,33 @@ private Q_SLOTS:
         QCOMPARE(page.floatingButton()->isVisible(), button);
     }
 
+    void chooserHandsAiAndUploadToTheCoverActions_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("ai") << "ai";
+        QTest::newRow("upload") << "upload";
+    }
+    void chooserHandsAiAndUploadToTheCoverActions() {
+        QFETCH(QString, source);
+        WorkPageSpace space;
+        const QString workId = space.createWork(NouvraGenre::LongNovel);
+        LibraryWorkPageInputs inputs = space.inputs(workId);
+        QStringList ran;
+        inputs.coverAiAndUpload = true;
+        inputs.coverFromOutside = [&ran](QWidget*, QString id, QString chosen) -> QCoro::Task<void> {
+            ran << id + u':' + chosen;
+            co_return;
+        };
+        LibraryWorkPage page(std::move(inputs));
+        page.resize(800, 700);
+        settle(page);
+        QCoro::Task<void> opening = page.openCover();
+        QAbstractButton* entry = nullptr;
+        QTRY_VERIFY((entry = page.findChild<QAbstractButton*>(QStringLiteral("cover-source-") + source)) != nullptr);
+        entry->click();
+        QTRY_VERIFY(opening.isReady());
+        QCOMPARE(ran, QStringList{workId + u':' + source});
+    }
+
     void switchingSectionsRewritesTheLocation() {
         WorkPageSpace space;
         const QString workId = space.createWork(NouvraGenre::LongNovel);

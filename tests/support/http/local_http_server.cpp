@@ -1,5 +1,7 @@
 #include "../local_http_server.h"
 
+#include "local_tls_identity.h"
+
 #include <httplib.h>
 
 #include <QMutex>
@@ -18,7 +20,8 @@
 namespace quillory::test {
 
 struct LocalHttpServer::State {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
+    bool tls = false;
     std::thread thread;
     int port = 0;
     mutable QMutex mutex;
@@ -170,7 +173,14 @@ void localHttpDropConnection(httplib::Response& out) {
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
+LocalHttpServer::LocalHttpServer(Transport transport) : state_(std::make_unique<State>()) {
+    if (transport == Transport::tls) {
+        const LocalTlsIdentity& identity = localTlsIdentity();
+        state_->server = std::make_unique<httplib::SSLServer>(identity.certificate, identity.key);
+        state_->tls = true;
+    } else {
+        state_->server = std::make_unique<httplib::Server>();
+    }
     // Catch-all routes rather than a pre-routing hook: the hook runs before
     // the server reads a request's body, so bodies would arrive empty.
     const auto serve = [state = state_.get()](const httplib::Request& raw, httplib::Response& out) {
@@ -233,27 +243,27 @@ LocalHttpServer::LocalHttpServer() : state_(std::make_unique<State>()) {
                                  });
     };
     const std::string anyPath = ".*";
-    state_->server.Get(anyPath, serve);
-    state_->server.Post(anyPath, serve);
-    state_->server.Put(anyPath, serve);
-    state_->server.Patch(anyPath, serve);
-    state_->server.Delete(anyPath, serve);
-    state_->server.Options(anyPath, serve);
+    state_->server->Get(anyPath, serve);
+    state_->server->Post(anyPath, serve);
+    state_->server->Put(anyPath, serve);
+    state_->server->Patch(anyPath, serve);
+    state_->server->Delete(anyPath, serve);
+    state_->server->Options(anyPath, serve);
     // Headers and body go out as separate writes: with Nagle's rule the body
     // waits for the client's delayed acknowledgement, about 40 ms a reply.
-    state_->server.set_tcp_nodelay(true);
+    state_->server->set_tcp_nodelay(true);
     // Each of a test's network managers keeps up to six connections open; with
     // fewer threads than open connections a request waits for an idle one's
     // keep-alive to run out (5 s).
-    state_->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    state_->port = state_->server.bind_to_any_port("127.0.0.1");
+    state_->server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    state_->port = state_->server->bind_to_any_port("127.0.0.1");
     if (state_->port <= 0) {
         throw std::runtime_error("local test server: no free port on 127.0.0.1");
     }
-    state_->thread = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
+    state_->thread = std::thread([state = state_.get()] { state->server->listen_after_bind(); });
     // stop() only ends a loop that already runs, so wait for it to start.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!state_->server.is_running()) {
+    while (!state_->server->is_running()) {
         if (std::chrono::steady_clock::now() > deadline) {
             throw std::runtime_error("local test server: the accept loop did not start");
         }
@@ -267,7 +277,7 @@ LocalHttpServer::~LocalHttpServer() {
         state_->stopping = true;
     }
     state_->released.notify_all();
-    state_->server.stop();
+    state_->server->stop();
     if (state_->thread.joinable()) {
         state_->thread.join();
     }
@@ -284,7 +294,8 @@ void LocalHttpServer::routePrefix(const QString& method, const QString& prefix, 
 }
 
 QUrl LocalHttpServer::baseUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(state_->port));
+    const QString scheme = state_->tls ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(state_->port));
 }
 
 void LocalHttpServer::releaseHeld() {

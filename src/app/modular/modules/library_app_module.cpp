@@ -3,6 +3,7 @@
 #include "app/modular/app_database_service.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/chapter_generation_sheet_openers.h"
+#include "app/modular/modules/cover_action_bindings.h"
 #include "app/modular/modules/library_ai_inbox_route.h"
 #include "app/modular/modules/library_analysis_history_route.h"
 #include "app/modular/modules/library_bond_routes.h"
@@ -497,6 +498,8 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     inputs.clipboard = registry.find<AppClipboardService>();
     inputs.aiWorkbench = libraryAiWorkbenchServices(registry);
     inputs.analyzeBook = wholeBookAnalysisOpener(registry);
+    inputs.coverFromOutside = coverFromOutside(registry);
+    inputs.coverAiAndUpload = bool(inputs.coverFromOutside);
     library::LibraryWorkPageRoutes& routes = inputs.routes;
     routes.navigator = list.navigator;
     routes.pushAndWait = [page](QString name, QHash<QString, QString> pathParameters, library::LibraryWorkRouteQuery query) {

@@ -286,7 +286,8 @@ QCoro::Task<void> showDesktopSubmitWorkDialog(QWidget* context, std::function<QW
 }
 
 QCoro::Task<std::optional<QVariant>> showRailPopup(QWidget* context, QString title,
-                                                  std::function<QWidget*(std::function<void(QVariant)> close)> builder) {
+                                                  std::function<QWidget*(std::function<void(QVariant)> close)> builder,
+                                                  std::function<bool()> closeGuard) {
     const QPointer<QWidget> owner(context);
     if (owner.isNull()) co_return std::nullopt;
     app::AppPanelOptions options = desktopOverlayOptions(owner.data(), kRailPopupKey, kRailPopupBarrier);
@@ -303,7 +304,9 @@ QCoro::Task<std::optional<QVariant>> showRailPopup(QWidget* context, QString tit
         return desktopRailPopupRect(layer, contentHeight).marginsAdded(room);
     };
     auto built = std::make_shared<QPointer<QWidget>>();
-    const std::function<QWidget*(app::AppPanel&)> build = [title, builder, built](app::AppPanel& panel) -> QWidget* {
+    const std::function<QWidget*(app::AppPanel&)> build = [title, builder, built,
+                                                           closeGuard](app::AppPanel& panel) -> QWidget* {
+        if (closeGuard) panel.setCloseGuard(closeGuard);
         const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
         const QColor surface = scheme.surfaceTint.isValid()
                                    ? appearance::blendOver(scheme.surfaceTint, kRailPopupElevationTint, scheme.surface)

@@ -32,8 +32,10 @@ QCoro::Task<void> showDesktopSubmitWorkDialog(QWidget* context, std::function<QW
 
 // The popup ("desktop-cover-ai-dialog") at the window's top right. It answers
 // the value the body closes it with through close; nothing when Escape or its
-// close button closes it. Presses on the dimmed window leave it open.
+// close button closes it, which closeGuard, when given, may refuse. Presses
+// on the dimmed window leave it open.
 QCoro::Task<std::optional<QVariant>> showRailPopup(QWidget* context, QString title,
-                                                  std::function<QWidget*(std::function<void(QVariant)> close)> builder);
+                                                  std::function<QWidget*(std::function<void(QVariant)> close)> builder,
+                                                  std::function<bool()> closeGuard = {});
 
 }  // namespace quillory::desktop

@@ -12,6 +12,7 @@
 #include "features/desktop/application/desktop_workspace_store.h"
 #include "features/desktop/application/desktop_work_frame_geometry.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/desktop/presentation/desktop_cover_sources.h"
 #include "features/desktop/presentation/desktop_work_rail.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 #include "features/library/presentation/library_ai_workbench.h"
@@ -78,23 +79,6 @@ using desktop::DesktopWritingModeController;
 
 struct DesktopFrameLayoutSlot;
 struct DesktopCoverPanelCompletion;
-
-// Shows content as the cover panel of the frame; completes when the panel
-// closes: false from its close button, no value when another replaced it.
-using DesktopCoverPanelHost =
-    std::function<QCoro::Task<std::optional<bool>>(QString title, QWidget* child, QString panelKey)>;
-
-// What the cover sources of the rail run. Each is empty until the part it
-// needs exists; its menu entry is then disabled.
-struct DesktopCoverSources {
-    // The AI cover dialog and the image import, shown inside the workspace through host.
-    std::function<QCoro::Task<void>(QWidget* context, QString workId, DesktopCoverPanelHost host)> generateWithAi;
-    std::function<QCoro::Task<void>(QWidget* context, QString workId, DesktopCoverPanelHost host)> importImage;
-    // The cover workbench of the work; openSettings shows the cover settings dialog and ends when it closes.
-    std::function<QWidget*(QString workId, std::function<QCoro::Task<void>()> openSettings, QWidget* parent)>
-        workbench;
-    std::function<QWidget*(QString workId, QWidget* parent)> settings;
-};
 
 // Contents of side panels that other parts of the product provide. Each is
 // empty until that part exists; its panel then says it is not available.
@@ -186,7 +170,8 @@ public:
     QCoro::Task<void> openPanel(DesktopWorkPanel panel);
     void closePanel();
     void dismissPanel(bool restoreFocus);
-    QCoro::Task<std::optional<bool>> hostCoverPanel(QString title, QWidget* child, QString panelKey);
+    QCoro::Task<std::optional<bool>> hostCoverPanel(QString title, QWidget* child, QString panelKey,
+                                                    std::function<bool()> closeGuard = {});
     void closeCoverPanel(std::optional<bool> result);
     QCoro::Task<void> openWorkSettings();
     QCoro::Task<void> saveLayoutAsDefault();

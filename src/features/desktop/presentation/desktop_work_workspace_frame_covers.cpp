@@ -36,21 +36,21 @@ QCoro::Task<void> showFrameCoverSettings(QPointer<DesktopWorkWorkspaceFrame> fra
     co_await showing;
 }
 
-QCoro::Task<std::optional<bool>> workFrameGoneHost(QWidget* child) {
-    delete child;
-    co_return std::nullopt;
-}
+QCoro::Task<std::optional<bool>> workFrameGoneHost() { co_return std::nullopt; }
 
 }  // namespace
 
 QCoro::Task<std::optional<bool>> DesktopWorkWorkspaceFrame::hostCoverPanel(QString title, QWidget* child,
-                                                                           QString panelKey) {
+                                                                           QString panelKey,
+                                                                           std::function<bool()> closeGuard) {
     closeCoverPanel(std::nullopt);
     const std::shared_ptr<DesktopCoverPanelCompletion> completion = std::make_shared<DesktopCoverPanelCompletion>();
     coverCompletion_ = completion;
     coverPanelKey_ = panelKey;
     coverPanelTitle_ = title;
-    coverShell_ = new DesktopPanelShell(panelKey, title, [this] { closeCoverPanel(false); }, child, stack_);
+    coverShell_ = new DesktopPanelShell(panelKey, title, [this, closeGuard] {
+        if (!closeGuard || closeGuard()) closeCoverPanel(false);
+    }, child, stack_);
     relayout();
     co_await completion->done.wait();
     co_return completion->result;
@@ -116,9 +116,13 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::openCoverSource(QString value) {
     dismissPanel(false);
     const DesktopCoverSources covers = inputs_.panels.covers;
     const QString workId = inputs_.workId;
-    const DesktopCoverPanelHost host = [self](QString title, QWidget* child, QString panelKey) {
-        if (!self) return workFrameGoneHost(child);
-        return self->hostCoverPanel(std::move(title), child, std::move(panelKey));
+    const DesktopCoverPanelHost host = [self](QString title, std::function<QWidget*(std::function<void(bool)>)> builder,
+                                              QString panelKey, std::function<bool()> closeGuard) {
+        if (!self) return workFrameGoneHost();
+        QWidget* child = builder([self](bool result) {
+            if (self) self->closeCoverPanel(result);
+        });
+        return self->hostCoverPanel(std::move(title), child, std::move(panelKey), std::move(closeGuard));
     };
     std::exception_ptr failure;
     try {

@@ -434,6 +434,8 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             inputs.panels.chapterDetail = services.chapterDetail;
             inputs.panels.covers.settings = services.coverSettings;
             inputs.panels.covers.workbench = services.coverWorkbench;
+            inputs.panels.covers.generateWithAi = services.coverAi;
+            inputs.panels.covers.importImage = services.coverImport;
             inputs.panels.graphPages = services.graphPages;
             inputs.panels.foreshadowingBoard = services.foreshadowingBoard;
             inputs.panels.characterLibrary = services.characterLibrary;
@@ -506,6 +508,8 @@ void DesktopWorkspaceShell::hostLegacyWorkspace(WorkSpace* current, const Deskto
         inputs.panels.chapterDetail = state_->services().chapterDetail;
         inputs.panels.covers.settings = state_->services().coverSettings;
         inputs.panels.covers.workbench = state_->services().coverWorkbench;
+        inputs.panels.covers.generateWithAi = state_->services().coverAi;
+        inputs.panels.covers.importImage = state_->services().coverImport;
         inputs.panels.graphPages = state_->services().graphPages;
         inputs.panels.foreshadowingBoard = state_->services().foreshadowingBoard;
         inputs.panels.characterLibrary = state_->services().characterLibrary;

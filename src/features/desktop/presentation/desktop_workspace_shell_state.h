@@ -10,6 +10,7 @@
 //     state->setLocation(router.location());  // on every change of the router
 
 #include "data/database/tables.h"
+#include "features/desktop/presentation/desktop_cover_sources.h"
 #include "features/desktop/presentation/desktop_tabs_controller.h"
 #include "features/desktop/presentation/desktop_work_graph_panel.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
@@ -72,6 +73,9 @@ struct DesktopWorkspaceShellServices {
     // The manual cover panel's workbench; none: its entry is disabled.
     std::function<QWidget*(QString workId, std::function<QCoro::Task<void>()> openSettings, QWidget* parent)>
         coverWorkbench;
+    // The work frames' AI cover flow and picture import; none: their menu entries are disabled.
+    decltype(DesktopCoverSources::generateWithAi) coverAi;
+    decltype(DesktopCoverSources::importImage) coverImport;
     // The design graph pages of the work frames' graph panels; none: those panels say they are not available.
     DesktopGraphPageBuilder graphPages;
     // The work frames' foreshadowing and characters panels; none: they say they are not available.

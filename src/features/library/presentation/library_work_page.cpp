@@ -494,8 +494,10 @@ QCoro::Task<void> LibraryWorkPage::openCover() {
         QCoro::Task<void> designing =
             inputs_.routes.pushAndWait(QStringLiteral("cover-home"), {{QStringLiteral("workId"), inputs_.workId}}, {});
         co_await designing;
+    } else if ((*source == u"ai" || *source == u"upload") && inputs_.coverFromOutside) {
+        QCoro::Task<void> covering = inputs_.coverFromOutside(this, inputs_.workId, *source);
+        co_await covering;
     }
-    // The AI and upload entries are offered only with the cover workbench's coordinator.
     if (!self.isNull()) refresh();
 }
 

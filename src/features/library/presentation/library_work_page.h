@@ -83,6 +83,8 @@ struct LibraryWorkPageInputs {
     std::shared_ptr<app::AppClipboardService> clipboard;
     // The chooser's AI and upload entries need the cover workbench's coordinator.
     bool coverAiAndUpload = false;
+    // Runs the chooser's "ai" or "upload" for the work; completes when that is done.
+    std::function<QCoro::Task<void>(QWidget* context, QString workId, QString source)> coverFromOutside;
     LibraryAiWorkbenchServices aiWorkbench;
     // The whole-book analysis of the work over the page; completes when it ends.
     // Without it the AI toolbar offers none.
