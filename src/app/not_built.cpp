@@ -46,7 +46,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "WholeBookAnalysisFlow",
                   "the whole-book runner is built but nothing starts it: the plot section's toolbar shows \"Smart "
                   "Book Analysis\" only once the flow is registered; the desktop book analysis panel keeps its start "
-                  "button disabled; the design graph menu leaves out \"analyze_book\""},
+                  "button disabled; the design graph menu leaves out \"analyze_book\" and the outline's book toolbar "
+                  "its book analysis"},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
@@ -69,9 +70,6 @@ constexpr std::array kNotBuilt = {
                   "display settings entry does nothing"},
     NotBuiltEntry{Implementation, "PowerAndFactionGraphAdd",
                   "the design graph page's add entry on power and faction graphs adds no stage or region"},
-    NotBuiltEntry{Implementation, "RhythmTreeChapterPlannerDrawer",
-                  "a beat's chapter planner request on the design graph page opens no drawer, and the outline's book "
-                  "analysis action is not handed to the workspace"},
     NotBuiltEntry{Page, "library-character-library"},
     NotBuiltEntry{Page, "cover-home", "without a work id it shows CoverPlaceholderPage"},
     NotBuiltEntry{Page, "cover-designer"},

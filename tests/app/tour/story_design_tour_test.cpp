@@ -3,8 +3,9 @@
 // the lane's relationship fields and one of its events, then, signed in, the
 // upward summary of a stage from its outline page up to the check before the
 // run, and the AI generation of a stage's children and of a beat's chapter
-// plans up to their first sheet. Every step keeps a picture in "screenshots/tour-design" and checks
-// that each visible button can be read.
+// plans up to their first sheet, then a beat's chapter planner and the offer
+// to review the beats above a changed chapter. Every step keeps a picture in
+// "screenshots/tour-design" and checks that each visible button can be read.
 
 #include "test_registry.h"
 
@@ -16,6 +17,7 @@
 #include "core/json.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
+#include "features/library/presentation/rhythm_tree_chapter_planner_drawer.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/rhythm_tree_mutation_service.h"
 #include "features/story/data/story_graph_store.h"
@@ -209,6 +211,41 @@ private Q_SLOTS:
                                                                           : QStringLiteral("rhythm-chapter-count-cancel")),
                           Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // The beat's chapter planner slides in from its toolbar button and
+        // closes with its own close button.
+        closeReaders(window);
+        graphPage->body()->rhythmWorkspace()->selectNode(beatId);
+        QAbstractButton* plan = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (plan = product.find<QAbstractButton>(QStringLiteral("rhythm-toolbar-chapters"))) != nullptr &&
+                plan->isVisible(),
+            15000);
+        QTest::mouseClick(plan, Qt::LeftButton);
+        library::RhythmTreeChapterPlannerDrawer* drawer = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((drawer = graphPage->plannerDrawer()) != nullptr && !drawer->isLoading() &&
+                                     drawer->width() == int(library::LibraryGraphPage::plannerDrawerWidth(
+                                                            drawer->parentWidget()->width())),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("17-rhythm-chapter-planner"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // A chapter summary accepted there offers to review the beats above
+        // it, in a notice that stays until answered or closed.
+        const QString firstChapter = test::run(workspace->listChapters(sampleId)).front().id;
+        test::run(graphPage->offerChapterAncestorReview(firstChapter));
+        QAbstractButton* review = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((review = product.find<QAbstractButton>(QStringLiteral("toastAction"))) != nullptr &&
+                                     review->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("18-rhythm-ancestor-review-notice"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(product.find<QAbstractButton>(QStringLiteral("toastClose")), Qt::LeftButton);
+        QTest::mouseClick(drawer->findChild<QAbstractButton*>(QStringLiteral("rhythm-drawer-close")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(graphPage->plannerDrawer() == nullptr);
+        QVERIFY(!graphPage->minorBeat());
     }
 
     void cleanup() {
