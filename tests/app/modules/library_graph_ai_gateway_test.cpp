@@ -8,7 +8,10 @@
 #include "data/database/app_database.h"
 #include "features/ai/application/ai_billing_settlement_notifier.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
+#include "features/ai/presentation/ai_billing_feedback.h"
+#include "shell/app_toast_service.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,14 +29,26 @@ struct GatewaySpace {
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     int tokenReads = 0;
+    // Where the billing feedback shows.
+    QWidget window;
+    std::shared_ptr<app::AppToastService> toasts =
+        std::make_shared<app::AppToastService>([this]() -> QWidget* { return &window; });
 
     GatewaySpace() {
         installApiBaseUrlResolver([this] { return server.apiBaseUrl(); });
+        window.resize(800, 600);
+        window.show();
+    }
+    QStringList shownNotices() const {
+        QStringList texts;
+        for (const QLabel* title : window.findChildren<QLabel*>(QStringLiteral("toastTitle")))
+            texts << title->text();
+        return texts;
     }
     ~GatewaySpace() { installApiBaseUrlResolver({}); }
 
     decltype(library::LibraryGraphPageAiServices::generateOutlines) generation() {
-        return app::libraryGraphOutlineGeneration(db, nullptr,
+        return app::libraryGraphOutlineGeneration(db, toasts,
                                                   [this]() -> QCoro::Task<std::optional<QString>> {
                                                       ++tokenReads;
                                                       co_return QStringLiteral("jwt-1");
@@ -55,9 +70,9 @@ class LibraryGraphAiGatewayTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The planner's request comes back with the answer's summary and books
-    // its billing while the page is shown; once the page is gone the
-    // answer still comes back, but nothing is booked.
+    // The planner's request comes back with the answer's summary, and books
+    // its billing and shows the feedback while the page is shown; once the
+    // page is gone the answer still comes back, but nothing is booked or shown.
     void theBillingFollowsThePage_data() {
         QTest::addColumn<bool>("closed");
         QTest::newRow("page shown") << false;
@@ -80,6 +95,11 @@ private Q_SLOTS:
         QCOMPARE(space.tokenReads, 1);
         QCOMPARE(booked.count(), closed ? 0 : 1);
         if (!closed) QCOMPARE(ai::aiBillingSettlementProvider().state()->billedUnits, 3.0);
+        ai::AiBillingResult settled;
+        settled.billedUnits = 3;
+        settled.balance = 40;
+        QTRY_COMPARE(space.shownNotices(),
+                     closed ? QStringList() : QStringList{ai::aiBillingSettlementText(settled)});
         const auto requests =
             space.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/ai/text/json"));
         QCOMPARE(requests.size(), 1);

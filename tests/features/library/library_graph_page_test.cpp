@@ -625,6 +625,52 @@ private Q_SLOTS:
         if (!aiOn) QCOMPARE(refused, LibraryGraphPage::kAiDisabledMessage);
     }
 
+    // What the node reader's flows reach through the page: a new summary
+    // reloads the outline, generated children always, generated chapters
+    // only when something was written.
+    void theFlowsRefreshByTheirRule_data() {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("a node summary with a text") << "summary" << true << true;
+        QTest::newRow("a node summary without") << "summary" << false << false;
+        QTest::newRow("children, whatever came of it") << "children" << false << true;
+        QTest::newRow("chapters written") << "chapters" << true << true;
+        QTest::newRow("chapters not written") << "chapters" << false << false;
+    }
+    void theFlowsRefreshByTheirRule() {
+        QFETCH(QString, flow);
+        QFETCH(bool, answer);
+        QFETCH(bool, reloads);
+        GraphSpace space;
+        auto page = space.shownOutline([answer](LibraryGraphPageInputs& inputs) {
+            inputs.ai.summarizeNode =
+                [answer](QWidget*, QString,
+                         story::RhythmTreeOutlineNode) -> QCoro::Task<std::optional<QString>> {
+                std::optional<QString> summary;
+                if (answer) summary = QStringLiteral("灯又亮了。");
+                co_return summary;
+            };
+            inputs.ai.generateChildren = [](QWidget*, QString,
+                                            story::RhythmTreeOutlineNode) -> QCoro::Task<void> { co_return; };
+            inputs.ai.generateChapters = [answer](QWidget*, QString, story::RhythmTreeOutlineNode,
+                                                  story::RhythmTreeOutlineNode) -> QCoro::Task<bool> {
+                co_return answer;
+            };
+        });
+        QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
+        const story::RhythmTreeWorkspaceInputs& reader = page->body()->rhythmWorkspace()->inputs();
+        const std::shared_ptr<const story::StoryGraphBundle> before = page->body()->bundle();
+        if (flow == QStringLiteral("summary")) {
+            run(reader.onSummarizeNode(story::RhythmTreeOutlineNode{}));
+        } else if (flow == QStringLiteral("children")) {
+            run(reader.onGenerateChildren(story::RhythmTreeOutlineNode{}));
+        } else {
+            run(reader.onGenerateChapters(story::RhythmTreeOutlineNode{}, story::RhythmTreeOutlineNode{}));
+        }
+        QCOMPARE(page->body()->bundle() != before, reloads);
+    }
+
     void aFailedHealthCheckSaysSo() {
         GraphSpace space;
         bool shown = false;
