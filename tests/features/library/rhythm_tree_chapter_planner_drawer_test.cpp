@@ -423,11 +423,19 @@ private Q_SLOTS:
         PlannerSpace space;
         space.addChapters({"", "", ""});
         auto drawer = space.drawer(space.beat(1, 2));
+        QAbstractItemModelTester tester(const_cast<PlannerSlotModel*>(&drawer->slotModel()),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(drawer->reloadCount(), 1);
         drawer->setSelection(space.beat(2, 4));
         QCOMPARE(drawer->slotModel().rowCount(), 3);
         QCOMPARE(drawer->slotModel().index(0).data(PlannerSlotModel::NumberRole).toInt(), 2);
         QCOMPARE(drawer->counts().missing, 1);
+        // The ends move both ways, and a range apart replaces every row.
+        drawer->setSelection(space.beat(1, 3));
+        QCOMPARE(drawer->slotModel().index(0).data(PlannerSlotModel::NumberRole).toInt(), 1);
+        QCOMPARE(drawer->slotModel().rowCount(), 3);
+        drawer->setSelection(space.beat(7, 8));
+        QCOMPARE(drawer->slotModel().index(1).data(PlannerSlotModel::NumberRole).toInt(), 8);
         QCOMPARE(drawer->reloadCount(), 1);
         drawer->setSelection(space.beat(1, 1, QStringLiteral("beat-2")));
         QTRY_COMPARE(drawer->reloadCount(), 2);

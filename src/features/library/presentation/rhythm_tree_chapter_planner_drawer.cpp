@@ -176,6 +176,11 @@ void RhythmTreeChapterPlannerDrawer::paintEvent(QPaintEvent* event) {
     painter.drawLine(0, 0, 0, height());
 }
 
+void RhythmTreeChapterPlannerDrawer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    showBeat();
+}
+
 void RhythmTreeChapterPlannerDrawer::setSelection(const RhythmTreeMinorBeatSelection& selection) {
     const bool anotherBeat = selection.nodeId != inputs_.selection.nodeId;
     inputs_.selection = selection;

@@ -92,6 +92,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The title is cut to the width it has.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCoro::Task<void> loadAiEnabled();
