@@ -58,9 +58,6 @@ constexpr std::array kNotBuilt = {
                   "display settings entry does nothing"},
     NotBuiltEntry{Implementation, "PowerAndFactionGraphAdd",
                   "the design graph page's add entry on power and faction graphs adds no stage or region"},
-    NotBuiltEntry{Implementation, "RhythmTreeChapterPlannerDrawer",
-                  "a beat's chapter planner request on the design graph page opens no drawer, and the outline's book "
-                  "analysis action is not handed to the workspace"},
     NotBuiltEntry{Page, "reader-online-revision",
                   "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},

@@ -3,10 +3,11 @@
 // the lane's relationship fields and one of its events, then, signed in, the
 // upward summary of a stage from its outline page up to the check before the
 // run, and the AI generation of a stage's children and of a beat's chapter
-// plans up to their first sheet, and the sample's world settings in the
-// workspace as its host shows it, with the display settings sheet. Every
-// step keeps a picture in "screenshots/tour-design" and checks that each
-// visible button can be read.
+// plans up to their first sheet, then a beat's chapter planner and the offer
+// to review the beats above a changed chapter, and the sample's world
+// settings in the workspace as its host shows it, with the display settings
+// sheet. Every step keeps a picture in "screenshots/tour-design" and checks
+// that each visible button can be read.
 
 #include "test_registry.h"
 
@@ -18,6 +19,7 @@
 #include "core/json.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
+#include "features/library/presentation/rhythm_tree_chapter_planner_drawer.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/rhythm_tree_mutation_service.h"
 #include "features/story/data/story_graph_store.h"
@@ -218,6 +220,40 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
 
+        // The beat's chapter planner slides in from its toolbar button and
+        // closes with its own close button.
+        closeReaders(window);
+        graphPage->body()->rhythmWorkspace()->selectNode(beatId);
+        QAbstractButton* plan = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (plan = product.find<QAbstractButton>(QStringLiteral("rhythm-toolbar-chapters"))) != nullptr &&
+                plan->isVisible(),
+            15000);
+        QTest::mouseClick(plan, Qt::LeftButton);
+        library::RhythmTreeChapterPlannerDrawer* drawer = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((drawer = graphPage->plannerDrawer()) != nullptr && !drawer->isLoading() &&
+                                     drawer->width() == int(library::LibraryGraphPage::plannerDrawerWidth(
+                                                            drawer->parentWidget()->width())),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("17-rhythm-chapter-planner"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // A chapter summary accepted there offers to review the beats above
+        // it, in a notice that stays until answered or closed.
+        const QString firstChapter = test::run(workspace->listChapters(sampleId)).front().id;
+        test::run(graphPage->offerChapterAncestorReview(firstChapter));
+        QAbstractButton* review = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((review = product.find<QAbstractButton>(QStringLiteral("toastAction"))) != nullptr &&
+                                     review->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("18-rhythm-ancestor-review-notice"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(product.find<QAbstractButton>(QStringLiteral("toastClose")), Qt::LeftButton);
+        QTest::mouseClick(drawer->findChild<QAbstractButton*>(QStringLiteral("rhythm-drawer-close")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(graphPage->plannerDrawer() == nullptr);
+        QVERIFY(!graphPage->minorBeat());
         walkWorldWorkspace(product, *workspace, sampleId);
     }
 
@@ -322,7 +358,7 @@ private:
                     world->map()->canvas()->generation() > 0);
         world->selectNode(border);
         QTest::qWait(50);
-        QString seen = product.step(host, QStringLiteral("17-world-workspace"));
+        QString seen = product.step(host, QStringLiteral("19-world-workspace"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
         controller.showDisplaySettings();
@@ -330,7 +366,7 @@ private:
         QTRY_VERIFY((layer = test::openPanel(host)) != nullptr && layer->graphicsEffect() == nullptr &&
                     layer->card()->graphicsEffect() == nullptr);
         QCOMPARE(layer->options().contentKey, QStringLiteral("world-display-settings-sheet"));
-        seen = product.step(host, QStringLiteral("18-world-display-settings"));
+        seen = product.step(host, QStringLiteral("20-world-display-settings"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         layer->dismiss();
         QTRY_VERIFY(test::TourProduct::panelGone(layer));

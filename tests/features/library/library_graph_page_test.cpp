@@ -13,6 +13,7 @@
 #include "features/library/presentation/library_graph_page.h"
 #include "features/library/presentation/library_graph_page_parts.h"
 #include "features/library/presentation/library_work_badge.h"
+#include "features/library/presentation/rhythm_tree_chapter_planner_drawer.h"
 #include "features/story/application/story_graph_health_check.h"
 #include "features/story/data/story_design_graph_seeds.h"
 #include "features/story/data/story_graph_store.h"
@@ -486,6 +487,188 @@ private Q_SLOTS:
                     test::openPanel(*page)->options().contentKey == QStringLiteral("summary-sync-results-sheet"));
         QTest::mouseClick(test::openPanel(*page)->findChild<QPushButton*>(QStringLiteral("summary-sync-close")), Qt::LeftButton);
         QTRY_VERIFY(test::openPanel(*page) == nullptr);
+    }
+
+    void theDrawerWidth_data() {
+        QTest::addColumn<double>("area");
+        QTest::addColumn<double>("width");
+        QTest::newRow("narrow: all of it") << 519.0 << 519.0;
+        QTest::newRow("520: 0.88 of it") << 520.0 << 457.6;
+        QTest::newRow("899") << 899.0 << 0.88 * 899.0;
+        QTest::newRow("900 and over: 372") << 900.0 << 372.0;
+    }
+    void theDrawerWidth() {
+        QFETCH(double, area);
+        QFETCH(double, width);
+        QVERIFY(qFuzzyCompare(LibraryGraphPage::plannerDrawerWidth(area), width));
+    }
+
+    // A beat's planner request slides the drawer in at the right edge; its
+    // close clears the beat and the drawer goes.
+    void thePlannerDrawerFollowsTheBeat() {
+        GraphSpace space;
+        auto page = space.shownOutline();
+        QString beat;
+        for (const database::StoryGraphNode& node : page->body()->bundle()->nodes) {
+            if (node.nodeType == QStringLiteral("rhythm_minor") && beat.isEmpty()) beat = node.id;
+        }
+        page->body()->openRhythmMinorPlanner(beat);
+        QVERIFY(page->minorBeat().has_value());
+        QCOMPARE(page->minorBeat()->nodeId, beat);
+        RhythmTreeChapterPlannerDrawer* drawer = page->plannerDrawer();
+        QVERIFY(drawer != nullptr);
+        QWidget* area = drawer->parentWidget();
+        QTRY_COMPARE(drawer->width(), int(LibraryGraphPage::plannerDrawerWidth(area->width())));
+        QCOMPARE(drawer->geometry().right(), area->rect().right());
+        QTRY_VERIFY(!drawer->isLoading());
+        QCOMPARE(drawer->selection().nodeId, beat);
+        QTest::mouseClick(drawer->findChild<QToolButton*>(QStringLiteral("rhythm-drawer-close")),
+                          Qt::LeftButton);
+        QVERIFY(!page->minorBeat());
+        QVERIFY(!page->body()->selectedRhythmMinorBeat());
+        QTRY_VERIFY(page->plannerDrawer() == nullptr);
+    }
+
+    // With AI off nothing but the ancestor offer is handed to the body and
+    // the drawer; a missing service hands out only its own callback's absence.
+    void theAiCallbacksFollowTheSwitchAndTheServices_data() {
+        QTest::addColumn<bool>("aiOn");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("AI on, everything") << true << "";
+        QTest::newRow("AI off") << false << "";
+        QTest::newRow("no node summary flow") << true << "summary";
+        QTest::newRow("no outline generation flow") << true << "children";
+        QTest::newRow("no chapter generation flow") << true << "chapters";
+        QTest::newRow("no summary relay") << true << "relay";
+        QTest::newRow("no AI panel") << true << "panel";
+        QTest::newRow("no status badge") << true << "status";
+        QTest::newRow("no whole-book analysis") << true << "book";
+    }
+    void theAiCallbacksFollowTheSwitchAndTheServices() {
+        QFETCH(bool, aiOn);
+        QFETCH(QString, missing);
+        GraphSpace space;
+        // The outline's first beat starts at the work's first chapter.
+        story::StoryChapterDraft draft;
+        draft.title = QStringLiteral("The first lamp");
+        run(space.story().addChapter(draft, space.workId));
+        auto page = space.shownOutline([&](LibraryGraphPageInputs& inputs) {
+            inputs.loadAiEnabled = [aiOn]() -> QCoro::Task<bool> { co_return aiOn; };
+            inputs.ai.runSummarySync = [](QWidget*, QString, QString, story::SummaryPropagationIntent,
+                                          QString) -> QCoro::Task<story::SummaryBatchResult> {
+                co_return {};
+            };
+            inputs.ai.summarizeNode =
+                [](QWidget*, QString, story::RhythmTreeOutlineNode) -> QCoro::Task<std::optional<QString>> {
+                co_return std::nullopt;
+            };
+            inputs.ai.generateChildren = [](QWidget*, QString,
+                                            story::RhythmTreeOutlineNode) -> QCoro::Task<void> { co_return; };
+            inputs.ai.generateChapters = [](QWidget*, QString, story::RhythmTreeOutlineNode,
+                                            story::RhythmTreeOutlineNode) -> QCoro::Task<bool> {
+                co_return false;
+            };
+            inputs.ai.generateOutlines = [](QWidget*, story::SummaryAiPrompt) -> QCoro::Task<QString> {
+                co_return {};
+            };
+            inputs.openAiPanel = [](QString) -> QCoro::Task<void> { co_return; };
+            inputs.ai.statusLook = [](const story::ChapterAnalysisStatusSnapshot&) {
+                return PlannerStatusLook{QStringLiteral("Too short"), QString(), Qt::white, Qt::gray,
+                                         Qt::black};
+            };
+            if (missing == QStringLiteral("summary")) inputs.ai.summarizeNode = {};
+            if (missing == QStringLiteral("children")) inputs.ai.generateChildren = {};
+            if (missing == QStringLiteral("chapters")) inputs.ai.generateChapters = {};
+            if (missing == QStringLiteral("relay")) inputs.ai.generateOutlines = {};
+            if (missing == QStringLiteral("panel")) inputs.openAiPanel = {};
+            inputs.ai.analyzeBook = [](QWidget*, QString) -> QCoro::Task<void> { co_return; };
+            if (missing == QStringLiteral("status")) inputs.ai.statusLook = {};
+            if (missing == QStringLiteral("book")) inputs.ai.analyzeBook = {};
+        });
+        QTRY_COMPARE(page->aiEnabled(), aiOn);
+        QString beat;
+        for (const database::StoryGraphNode& node : page->body()->bundle()->nodes) {
+            if (node.nodeType == QStringLiteral("rhythm_minor") && beat.isEmpty()) beat = node.id;
+        }
+        page->body()->openRhythmMinorPlanner(beat);
+        RhythmTreeChapterPlannerDrawer* drawer = page->plannerDrawer();
+        QVERIFY(drawer != nullptr);
+        QTRY_VERIFY(!drawer->isLoading() && drawer->aiEnabled() == aiOn);
+        const LibraryGraphDetailBody::AiCallbacks given = page->body()->aiCallbacks();
+        QCOMPARE(bool(given.runSummarySync), aiOn);
+        QCOMPARE(bool(given.summarizeNode), aiOn && missing != QStringLiteral("summary"));
+        QCOMPARE(bool(given.generateChildren), aiOn && missing != QStringLiteral("children"));
+        QCOMPARE(bool(given.generateChapters), aiOn && missing != QStringLiteral("chapters"));
+        QCOMPARE(bool(given.analyzeBook), aiOn && missing != QStringLiteral("book"));
+        const int first = drawer->buildSlots().front().chapter ? 0 : -1;
+        QCOMPARE(first, 0);
+        bool prose = false;
+        bool analyse = false;
+        for (const auto& [action, enabled] : drawer->slotModel().actions(0)) {
+            if (action == PlannerSlotAction::proseReview) prose = true;
+            if (action == PlannerSlotAction::analyze) analyse = enabled;
+        }
+        QCOMPARE(prose, aiOn && missing != QStringLiteral("relay"));
+        QCOMPARE(analyse, aiOn && missing != QStringLiteral("panel"));
+        if (aiOn) {
+            QTRY_COMPARE(drawer->slotModel().index(0).data(PlannerSlotModel::StatusLabelRole).isValid(),
+                         missing != QStringLiteral("status"));
+        }
+        // Called anyway, a flow refuses while AI is off.
+        QString refused;
+        try {
+            run(page->generateChapterOutlines({QStringLiteral("s"), QStringLiteral("u")}));
+        } catch (const StateError& error) {
+            refused = error.message();
+        }
+        QCOMPARE(refused.isEmpty(), aiOn && missing != QStringLiteral("relay"));
+        if (!aiOn) QCOMPARE(refused, LibraryGraphPage::kAiDisabledMessage);
+    }
+
+    // What the node reader's flows reach through the page: a new summary
+    // reloads the outline, generated children always, generated chapters
+    // only when something was written.
+    void theFlowsRefreshByTheirRule_data() {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("a node summary with a text") << "summary" << true << true;
+        QTest::newRow("a node summary without") << "summary" << false << false;
+        QTest::newRow("children, whatever came of it") << "children" << false << true;
+        QTest::newRow("chapters written") << "chapters" << true << true;
+        QTest::newRow("chapters not written") << "chapters" << false << false;
+    }
+    void theFlowsRefreshByTheirRule() {
+        QFETCH(QString, flow);
+        QFETCH(bool, answer);
+        QFETCH(bool, reloads);
+        GraphSpace space;
+        auto page = space.shownOutline([answer](LibraryGraphPageInputs& inputs) {
+            inputs.ai.summarizeNode =
+                [answer](QWidget*, QString,
+                         story::RhythmTreeOutlineNode) -> QCoro::Task<std::optional<QString>> {
+                std::optional<QString> summary;
+                if (answer) summary = QStringLiteral("灯又亮了。");
+                co_return summary;
+            };
+            inputs.ai.generateChildren = [](QWidget*, QString,
+                                            story::RhythmTreeOutlineNode) -> QCoro::Task<void> { co_return; };
+            inputs.ai.generateChapters = [answer](QWidget*, QString, story::RhythmTreeOutlineNode,
+                                                  story::RhythmTreeOutlineNode) -> QCoro::Task<bool> {
+                co_return answer;
+            };
+        });
+        QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
+        const story::RhythmTreeWorkspaceInputs& reader = page->body()->rhythmWorkspace()->inputs();
+        const std::shared_ptr<const story::StoryGraphBundle> before = page->body()->bundle();
+        if (flow == QStringLiteral("summary")) {
+            run(reader.onSummarizeNode(story::RhythmTreeOutlineNode{}));
+        } else if (flow == QStringLiteral("children")) {
+            run(reader.onGenerateChildren(story::RhythmTreeOutlineNode{}));
+        } else {
+            run(reader.onGenerateChapters(story::RhythmTreeOutlineNode{}, story::RhythmTreeOutlineNode{}));
+        }
+        QCOMPARE(page->body()->bundle() != before, reloads);
     }
 
     void aFailedHealthCheckSaysSo() {

@@ -7,6 +7,7 @@
 #include "app/modular/modules/library_ai_inbox_route.h"
 #include "app/modular/modules/library_analysis_history_route.h"
 #include "app/modular/modules/library_bond_routes.h"
+#include "app/modular/modules/library_graph_ai_gateway.h"
 #include "app/modular/modules/library_route_arguments.h"
 #include "app/modular/modules/rhythm_generation_openers.h"
 #include "app/modular/modules/rhythm_node_summary_opener.h"
@@ -21,9 +22,6 @@
 #include "features/ai/application/ai_billing_settlement_notifier.h"
 #include "features/ai/application/whole_book_analysis_run_tracker.h"
 #include "features/ai/data/ai_prompt_config_store.h"
-#include "features/ai/data/backend_ai_service.h"
-#include "features/ai/data/summary_ai_relay.h"
-#include "features/ai/presentation/ai_billing_feedback.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/ai/presentation/chapter_analysis_review_dialog.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -67,7 +65,6 @@
 #include "features/story/data/rhythm_range_maintenance.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "features/story/data/summary_synchronisation.h"
 #include "features/story/presentation/chapter_detail_sheet.h"
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story_bible/presentation/character_avatar_pictures.h"
@@ -714,35 +711,6 @@ LibraryAppModule::LibraryAppModule(DocumentStoreFactory documentStores)
           }),
       documentStores_(std::move(documentStores)) {}
 
-namespace {
-
-// A gateway service for the one request, disposed when it ends, either way;
-// billing reaches the app-wide state and its feedback while the page is shown.
-decltype(library::LibraryGraphPageAiServices::runSummarySync) librarySummarySync(
-    std::shared_ptr<database::AppDatabase> db, std::shared_ptr<story::StoryRepository> repository,
-    std::shared_ptr<AppToastService> toasts) {
-    return [db, repository, toasts](QWidget* context, QString sourceId, QString graphId,
-                                    story::SummaryPropagationIntent intent,
-                                    QString workId) -> QCoro::Task<story::SummaryBatchResult> {
-        const QPointer<QWidget> page(context);
-        const ai::AiPromptConfigStore store(db);
-        QCoro::Task<QString> reading = store.loadBackendUrl();
-        const QString baseUrl = co_await reading;
-        const ai::AiBillingListener billing = [page, toasts](const ai::AiBillingResult& settled) {
-            if (page.isNull()) return;
-            ai::aiBillingSettlementProvider().settle(settled);
-            if (toasts) ai::showAiBillingSettlementFeedback(*toasts, settled);
-        };
-        ai::BackendAiService service(baseUrl, ai::aiAccessTokenReaderProvider(), billing);
-        ai::SummaryAiRelay relay(service);
-        QCoro::Task<story::SummaryBatchResult> syncing =
-            story::synchronizeSummariesViaRelay(*repository, sourceId, graphId, intent, relay, workId);
-        co_return co_await syncing;
-    };
-}
-
-}  // namespace
-
 void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::LibraryGraphPageInputs& inputs) {
     if (std::shared_ptr<story::StoryWorkspaceRepository> workspace = registry.find<story::StoryWorkspaceRepository>()) {
         inputs.repository = workspace->storyRepository();
@@ -761,7 +729,12 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
     }
     if (std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>()) {
         inputs.loadAiEnabled = [db] { return ai::AiPromptConfigStore(db).loadAiEnabled(); };
-        if (inputs.repository) inputs.ai.runSummarySync = librarySummarySync(db, inputs.repository, toasts);
+        if (inputs.repository) {
+            inputs.ai.runSummarySync =
+                libraryGraphSummarySync(db, inputs.repository, toasts, ai::aiAccessTokenReaderProvider());
+        }
+        inputs.ai.generateOutlines =
+            libraryGraphOutlineGeneration(db, toasts, ai::aiAccessTokenReaderProvider());
     }
     inputs.ai.summarizeNode = rhythmNodeSummaryOpener(registry);
     RhythmGenerationOpeners generation = rhythmGenerationOpeners(registry);
@@ -775,6 +748,7 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
     inputs.ai.openAnalysisHistory = [](QWidget* context, QString workId) {
         return showAnalysisHistoryPage(context, std::move(workId));
     };
+    inputs.ai.statusLook = plannerStatusLook;
     inputs.ai.graphHealth = storyGraphHealthCheck;
     inputs.ai.showGraphHealthReport = [](QWidget* context, const story::GraphHealthReport& report) {
         return story::showGraphHealthReportSheet(context, report);

@@ -217,6 +217,16 @@ void LibraryGraphDetailBody::showRhythmOutline(RhythmTreeDetailSnapshot snapshot
     workspace_ = workspace;
 }
 
+void LibraryGraphDetailBody::setAiCallbacks(AiCallbacks callbacks) {
+    inputs_.onRunSummarySync = std::move(callbacks.runSummarySync);
+    inputs_.onSummarizeNode = std::move(callbacks.summarizeNode);
+    inputs_.onGenerateChildren = std::move(callbacks.generateChildren);
+    inputs_.onGenerateChapters = std::move(callbacks.generateChapters);
+    inputs_.onAnalyzeBook = std::move(callbacks.analyzeBook);
+    if (workspace_ != nullptr && shown_ == Shown::rhythmOutline && bundle_ && work_)
+        workspace_->setInputs(rhythmInputs());
+}
+
 story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
     story::RhythmTreeWorkspaceInputs inputs;
     inputs.controller = &controller_;
@@ -229,6 +239,7 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
     const std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
     const QString workId = inputs_.workId;
     inputs.loadChapters = [repository, workId] { return repository->listChapters(workId); };
+    inputs.onAnalyzeBook = inputs_.onAnalyzeBook;
     inputs.onSelectNode = [this](const database::StoryGraphNode& node) { setSelectedNodeId(node.id); };
     inputs.onOpenChapter = inputs_.onOpenChapter;
     inputs.showMessage = inputs_.showMessage;

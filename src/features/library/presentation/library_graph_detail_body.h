@@ -75,6 +75,8 @@ struct LibraryGraphDetailBodyInputs {
     std::function<QCoro::Task<void>(story::RhythmTreeOutlineNode node)> onGenerateChildren;
     std::function<QCoro::Task<bool>(story::RhythmTreeOutlineNode beat, story::RhythmTreeOutlineNode parent)>
         onGenerateChapters;
+    // The whole-book analysis, from the outline's book toolbar; given only while AI is on.
+    std::function<void()> onAnalyzeBook;
     // The chapter prose draft sheet; the outline's chapters reload after it closes.
     std::function<QCoro::Task<void>(QString chapterId)> openProseGeneration;
     // Offers to review the ancestors of an accepted change (a graph node id or a chapter id).
@@ -108,9 +110,19 @@ public:
     story::RhythmTreeWorkspace* rhythmWorkspace() const { return workspace_; }
     const std::optional<QString>& selectedNodeId() const { return selectedNodeId_; }
 
-    // The page hands the synchronisation out only while AI is on.
-    void setRunSummarySync(decltype(LibraryGraphDetailBodyInputs::onRunSummarySync) run) {
-        inputs_.onRunSummarySync = std::move(run);
+    // The page hands its AI callbacks out only while AI is on; the node
+    // reader offers what it is given from its next opening.
+    struct AiCallbacks {
+        decltype(LibraryGraphDetailBodyInputs::onRunSummarySync) runSummarySync;
+        decltype(LibraryGraphDetailBodyInputs::onSummarizeNode) summarizeNode;
+        decltype(LibraryGraphDetailBodyInputs::onGenerateChildren) generateChildren;
+        decltype(LibraryGraphDetailBodyInputs::onGenerateChapters) generateChapters;
+        std::function<void()> analyzeBook;
+    };
+    void setAiCallbacks(AiCallbacks callbacks);
+    AiCallbacks aiCallbacks() const {
+        return {inputs_.onRunSummarySync, inputs_.onSummarizeNode, inputs_.onGenerateChildren,
+                inputs_.onGenerateChapters, inputs_.onAnalyzeBook};
     }
     // Shows another graph: the loads start again.
     void setGraphId(const QString& graphId);

@@ -5,6 +5,7 @@
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page_parts.h"
 #include "features/library/presentation/library_localized_text.h"
+#include "features/library/presentation/rhythm_tree_chapter_planner_drawer.h"
 #include "features/story/application/graph_health_diagnostic_service.h"
 #include "features/story/data/story_graph_guide_store.h"
 #include "features/story/data/story_graph_store.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quillory::library {
 
@@ -120,23 +122,9 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
         QCoro::Task<void> offering = self->offerChapterAncestorReview(std::move(targetId));
         co_await offering;
     };
-    if (const auto summarize = inputs_.ai.summarizeNode) {
-        // The flow reads the AI switch and the sign-in itself.
-        body.onSummarizeNode = [self, summarize, workId = inputs_.workId](story::RhythmTreeOutlineNode node) {
-            return summarize(self.data(), workId, std::move(node));
-        };
-    }
-    if (const auto generate = inputs_.ai.generateChildren) {
-        body.onGenerateChildren = [self, generate, workId = inputs_.workId](story::RhythmTreeOutlineNode node) {
-            return generate(self.data(), workId, std::move(node));
-        };
-    }
-    if (const auto generate = inputs_.ai.generateChapters) {
-        body.onGenerateChapters = [self, generate, workId = inputs_.workId](story::RhythmTreeOutlineNode beat,
-                                                                           story::RhythmTreeOutlineNode parent) {
-            return generate(self.data(), workId, std::move(beat), std::move(parent));
-        };
-    }
+    body.onRhythmMinorPlannerChanged = [self](const std::optional<RhythmTreeMinorBeatSelection>& beat) {
+        if (!self.isNull()) self->setMinorBeat(beat);
+    };
     if (const auto open = inputs_.ai.openProseGeneration) {
         body.openProseGeneration = [self, open, workId = inputs_.workId](QString chapterId) {
             return open(self.data(), std::move(chapterId), workId);
@@ -144,8 +132,9 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
     }
     rebuild();
     body_ = new LibraryGraphDetailBody(std::move(body));
-    handOutSummarySync();
+    handOutAiCallbacks();
     rebuild();
+    bodyArea_->installEventFilter(this);
 
     spawnLogged(loadAiEnabled(), kGraphPageTag + QStringLiteral(" AI switch unread: "));
     spawnLogged(loadGraphKind(), kGraphPageTag + QStringLiteral(" graph kind unread: "));
@@ -158,23 +147,192 @@ QCoro::Task<void> LibraryGraphPage::loadAiEnabled() {
     const bool enabled = co_await reading;
     if (self.isNull()) co_return;
     aiEnabled_ = enabled;
-    handOutSummarySync();
+    handOutAiCallbacks();
     rebuild();
 }
 
-void LibraryGraphPage::handOutSummarySync() {
+void LibraryGraphPage::handOutAiCallbacks() {
     if (body_ == nullptr) return;
-    if (!aiEnabled_ || !inputs_.ai.runSummarySync) {
-        body_->setRunSummarySync({});
-        return;
+    LibraryGraphDetailBody::AiCallbacks callbacks;
+    // With AI off nothing is handed out; a flow called anyway refuses.
+    if (aiEnabled_) {
+        const LibraryGraphPageAiServices& ai = inputs_.ai;
+        QPointer<LibraryGraphPage> self(this);
+        const auto closed = [] { return StateError(QStringLiteral("页面已关闭")); };
+        if (ai.runSummarySync) {
+            callbacks.runSummarySync =
+                [self, closed](
+                    QString sourceId,
+                    story::SummaryPropagationIntent intent) -> QCoro::Task<story::SummaryBatchResult> {
+                if (self.isNull()) throw closed();
+                QCoro::Task<story::SummaryBatchResult> syncing =
+                    self->runSummarySync(std::move(sourceId), intent);
+                co_return co_await syncing;
+            };
+        }
+        if (ai.summarizeNode) {
+            callbacks.summarizeNode =
+                [self, closed](story::RhythmTreeOutlineNode node) -> QCoro::Task<std::optional<QString>> {
+                if (self.isNull()) throw closed();
+                QCoro::Task<std::optional<QString>> summarizing = self->runRhythmNodeSummary(std::move(node));
+                co_return co_await summarizing;
+            };
+        }
+        if (ai.generateChildren) {
+            callbacks.generateChildren = [self,
+                                          closed](story::RhythmTreeOutlineNode node) -> QCoro::Task<void> {
+                if (self.isNull()) throw closed();
+                QCoro::Task<void> generating = self->runRhythmGenerateChildren(std::move(node));
+                co_await generating;
+            };
+        }
+        if (ai.generateChapters) {
+            callbacks.generateChapters = [self, closed](
+                                             story::RhythmTreeOutlineNode beat,
+                                             story::RhythmTreeOutlineNode parent) -> QCoro::Task<bool> {
+                if (self.isNull()) throw closed();
+                QCoro::Task<bool> generating =
+                    self->runRhythmGenerateChapters(std::move(beat), std::move(parent));
+                co_return co_await generating;
+            };
+        }
+        if (ai.analyzeBook) {
+            callbacks.analyzeBook = [self] {
+                if (!self.isNull()) self->runMenuEntry(QStringLiteral("analyze_book"));
+            };
+        }
     }
+    body_->setAiCallbacks(std::move(callbacks));
+    if (drawer_ != nullptr) drawer_->setGenerateOutlines(plannerOutlineCallback());
+}
+
+decltype(RhythmTreeChapterPlannerDrawerInputs::onGenerateOutlines) LibraryGraphPage::plannerOutlineCallback() {
+    if (!aiEnabled_ || !inputs_.ai.generateOutlines) return {};
     QPointer<LibraryGraphPage> self(this);
-    body_->setRunSummarySync([self](QString sourceId,
-                                    story::SummaryPropagationIntent intent) -> QCoro::Task<story::SummaryBatchResult> {
+    return [self](story::SummaryAiPrompt prompt) -> QCoro::Task<QString> {
         if (self.isNull()) throw StateError(QStringLiteral("页面已关闭"));
-        QCoro::Task<story::SummaryBatchResult> syncing = self->runSummarySync(std::move(sourceId), intent);
-        co_return co_await syncing;
-    });
+        QCoro::Task<QString> generating = self->generateChapterOutlines(std::move(prompt));
+        co_return co_await generating;
+    };
+}
+
+QCoro::Task<QString> LibraryGraphPage::generateChapterOutlines(story::SummaryAiPrompt prompt) {
+    if (!aiEnabled_) throw StateError(kAiDisabledMessage);
+    const auto generate = inputs_.ai.generateOutlines;
+    if (!generate) throw StateError(kAiDisabledMessage);
+    QCoro::Task<QString> generating = generate(this, std::move(prompt));
+    co_return co_await generating;
+}
+
+QCoro::Task<std::optional<QString>> LibraryGraphPage::runRhythmNodeSummary(
+    story::RhythmTreeOutlineNode node) {
+    if (!aiEnabled_) throw StateError(kAiDisabledMessage);
+    const auto summarize = inputs_.ai.summarizeNode;
+    if (!summarize) throw StateError(kAiDisabledMessage);
+    // The body reloads the outline after a new summary.
+    QCoro::Task<std::optional<QString>> summarizing = summarize(this, inputs_.workId, std::move(node));
+    co_return co_await summarizing;
+}
+
+QCoro::Task<void> LibraryGraphPage::runRhythmGenerateChildren(story::RhythmTreeOutlineNode node) {
+    if (!aiEnabled_) throw StateError(kAiDisabledMessage);
+    const auto generate = inputs_.ai.generateChildren;
+    if (!generate) throw StateError(kAiDisabledMessage);
+    QCoro::Task<void> generating = generate(this, inputs_.workId, std::move(node));
+    co_await generating;
+}
+
+QCoro::Task<bool> LibraryGraphPage::runRhythmGenerateChapters(story::RhythmTreeOutlineNode beat,
+                                                              story::RhythmTreeOutlineNode parent) {
+    if (!aiEnabled_) throw StateError(kAiDisabledMessage);
+    const auto generate = inputs_.ai.generateChapters;
+    if (!generate) throw StateError(kAiDisabledMessage);
+    QCoro::Task<bool> generating = generate(this, inputs_.workId, std::move(beat), std::move(parent));
+    co_return co_await generating;
+}
+
+double LibraryGraphPage::plannerDrawerWidth(double areaWidth) {
+    if (areaWidth < 520) return areaWidth;
+    if (areaWidth < 900) return 0.88 * areaWidth;
+    return 372;
+}
+
+void LibraryGraphPage::setMinorBeat(const std::optional<RhythmTreeMinorBeatSelection>& beat) {
+    minorBeat_ = beat;
+    if (beat) {
+        if (drawer_ == nullptr) {
+            RhythmTreeChapterPlannerDrawerInputs drawer;
+            drawer.repository = inputs_.repository;
+            drawer.selection = *beat;
+            QPointer<LibraryGraphPage> self(this);
+            drawer.onClose = [self] {
+                if (!self.isNull() && self->body_ != nullptr) self->body_->clearRhythmMinorPlanner();
+            };
+            drawer.onOpenChapter = [self](const QString& chapterId) {
+                if (!self.isNull()) self->openChapter(chapterId);
+            };
+            drawer.onOfferAncestorReview = [self](QString chapterId) -> QCoro::Task<void> {
+                if (self.isNull()) co_return;
+                QCoro::Task<void> offering = self->offerChapterAncestorReview(std::move(chapterId));
+                co_await offering;
+            };
+            drawer.loadAiEnabled = inputs_.loadAiEnabled;
+            drawer.openAiPanel = inputs_.openAiPanel;
+            drawer.statusLook = inputs_.ai.statusLook;
+            drawer.showMessage = inputs_.showMessage;
+            drawer.onGenerateOutlines = plannerOutlineCallback();
+            drawer_ = new RhythmTreeChapterPlannerDrawer(std::move(drawer), bodyArea_);
+            drawer_->setAttribute(Qt::WA_StyledBackground);
+            placeDrawer(0);
+            drawer_->show();
+            drawer_->raise();
+        } else {
+            drawer_->setSelection(*beat);
+        }
+    }
+    slideDrawer();
+}
+
+void LibraryGraphPage::slideDrawer() {
+    if (drawer_ == nullptr) return;
+    const int target = minorBeat_ ? int(plannerDrawerWidth(bodyArea_->width())) : 0;
+    if (slide_ == nullptr) {
+        slide_ = new QVariantAnimation(this);
+        slide_->setDuration(kDrawerSlideMs);
+        slide_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(slide_, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { placeDrawer(value.toInt()); });
+        connect(slide_, &QVariantAnimation::finished, this, [this] {
+            // Closed: the layer holds nothing.
+            if (minorBeat_ || drawer_ == nullptr) return;
+            drawer_->hide();
+            drawer_->deleteLater();
+            drawer_ = nullptr;
+        });
+    }
+    slide_->stop();
+    slide_->setStartValue(drawerWidth_);
+    slide_->setEndValue(target);
+    slide_->start();
+}
+
+void LibraryGraphPage::placeDrawer(int width) {
+    drawerWidth_ = width;
+    if (drawer_ == nullptr) return;
+    // The right edge stays put, so opening and closing move the left one.
+    drawer_->setGeometry(bodyArea_->width() - width, 0, width, bodyArea_->height());
+}
+
+bool LibraryGraphPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bodyArea_ && event->type() == QEvent::Resize && drawer_ != nullptr) {
+        const bool sliding = slide_ != nullptr && slide_->state() == QAbstractAnimation::Running;
+        if (sliding) {
+            slide_->setEndValue(minorBeat_ ? int(plannerDrawerWidth(bodyArea_->width())) : 0);
+        } else {
+            placeDrawer(minorBeat_ ? int(plannerDrawerWidth(bodyArea_->width())) : 0);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<story::SummaryBatchResult> LibraryGraphPage::runSummarySync(QString sourceId,
@@ -496,6 +654,7 @@ void LibraryGraphPage::rebuild() {
             previous->deleteLater();
         }
         framed_ = framed;
+        if (drawer_ != nullptr) drawer_->raise();
     }
 
     const bool wantToolbar = !readOnly_ && !hasOwnTools(graphKind_);

@@ -5,8 +5,11 @@
 // toolbar. Embedded in a desktop panel it has no back button, the panel's
 // title and a close button.
 
+#include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_work_detail_content.h"
+#include "features/library/presentation/rhythm_tree_planner_slot_model.h"
 #include "features/story/application/rhythm_tree_outline.h"
+#include "features/story/domain/summary_ai_prompt.h"
 #include "features/story/domain/summary_sync_plan.h"
 #include "shell/app_toast_service.h"
 
@@ -20,6 +23,7 @@
 
 class QLabel;
 class QMenu;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace quillory::platform {
@@ -38,7 +42,7 @@ class StoryRepository;
 
 namespace quillory::library {
 
-class LibraryGraphDetailBody;
+class RhythmTreeChapterPlannerDrawer;
 
 // The AI flows and pages of other features the page's menu reaches; the
 // composition root fills what is registered. A missing one is not offered.
@@ -74,6 +78,12 @@ struct LibraryGraphPageAiServices {
     // The chapter prose draft sheet over context; completes when it closes.
     // Without it the chapter detail sheet's draft button does nothing.
     std::function<QCoro::Task<void>(QWidget* context, QString chapterId, QString workId)> openProseGeneration;
+    // One summary request through the gateway for the chapter planner; its
+    // billing is reported only while context is shown. Without it the
+    // planner offers no AI summaries.
+    std::function<QCoro::Task<QString>(QWidget* context, story::SummaryAiPrompt prompt)> generateOutlines;
+    // How the planner's cards show an analysis status; without it they show none.
+    std::function<PlannerStatusLook(const story::ChapterAnalysisStatusSnapshot& status)> statusLook;
 };
 
 struct LibraryGraphPageInputs {
@@ -139,6 +149,19 @@ public:
     // After a summary changed: offers to re-summarise the outline above it.
     QCoro::Task<void> offerChapterAncestorReview(QString targetId);
     QCoro::Task<void> confirmChapterAncestorReview(QString targetId);
+    // The AI switch's guard over the flows of the services.
+    QCoro::Task<QString> generateChapterOutlines(story::SummaryAiPrompt prompt);
+    QCoro::Task<std::optional<QString>> runRhythmNodeSummary(story::RhythmTreeOutlineNode node);
+    QCoro::Task<void> runRhythmGenerateChildren(story::RhythmTreeOutlineNode node);
+    QCoro::Task<bool> runRhythmGenerateChapters(story::RhythmTreeOutlineNode beat,
+                                                story::RhythmTreeOutlineNode parent);
+
+    // The chapter planner of the body's beat, sliding over the right edge.
+    RhythmTreeChapterPlannerDrawer* plannerDrawer() const { return drawer_; }
+    const std::optional<RhythmTreeMinorBeatSelection>& minorBeat() const { return minorBeat_; }
+    // The drawer's width over a body area areaWidth wide.
+    static double plannerDrawerWidth(double areaWidth);
+    static constexpr int kDrawerSlideMs = 220;
 
     static inline const QString kAiDisabledMessage = QStringLiteral("AI 功能已关闭，请先在设置中开启");
 
@@ -158,7 +181,13 @@ private:
     void goBack();
     // Title, bar buttons, guide card, margins and bottom toolbar from the state.
     void rebuild();
-    void handOutSummarySync();
+    void handOutAiCallbacks();
+    // The page's AI call for the planner; none while AI is off.
+    std::function<QCoro::Task<QString>(story::SummaryAiPrompt prompt)> plannerOutlineCallback();
+    void setMinorBeat(const std::optional<RhythmTreeMinorBeatSelection>& beat);
+    void slideDrawer();
+    void placeDrawer(int width);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     LibraryGraphPageInputs inputs_;
     QString graphKind_;
@@ -175,6 +204,10 @@ private:
     QWidget* toolbar_ = nullptr;
     LibraryGraphDetailBody* body_ = nullptr;
     bool framed_ = false;
+    std::optional<RhythmTreeMinorBeatSelection> minorBeat_;
+    RhythmTreeChapterPlannerDrawer* drawer_ = nullptr;
+    QVariantAnimation* slide_ = nullptr;
+    int drawerWidth_ = 0;
 };
 
 }  // namespace quillory::library
