@@ -288,6 +288,18 @@ private Q_SLOTS:
         QCOMPARE(drawer->counts().missing, 7 - std::max(start - 1, after));
     }
 
+    // A numbering gap can show a missing slot the work already counts: asking
+    // for it makes nothing, and says nothing was made.
+    void askingForSlotsAlreadyCountedReportsNoCreation() {
+        PlannerSpace space;
+        space.addChapters(QStringList(5, QString()));
+        auto drawer = space.drawer(space.beat(3, 7));
+        run(drawer->ensureChaptersTo(4));
+        QTRY_VERIFY(!drawer->isBusy());
+        QCOMPARE(int(space.chapters().size()), 5);
+        QVERIFY(space.messages.isEmpty());
+    }
+
     void aCreationFailingPartWayKeepsWhatWasMade() {
         PlannerSpace space;
         space.addChapters(QStringList(5, QString()));

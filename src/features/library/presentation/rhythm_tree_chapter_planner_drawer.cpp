@@ -367,6 +367,9 @@ QCoro::Task<void> RhythmTreeChapterPlannerDrawer::ensureChaptersTo(int count) {
     try {
         // New chapters always go to the end of the body, one after another.
         const int existing = int(chapters_.size());
+        // A work with a numbering gap can ask for a slot it already counts:
+        // then nothing is made, and nothing is reported as made.
+        const bool creates = count > existing;
         for (int number = existing + 1; number <= count; ++number) {
             story::StoryChapterDraft draft;
             draft.title =
@@ -379,7 +382,7 @@ QCoro::Task<void> RhythmTreeChapterPlannerDrawer::ensureChaptersTo(int count) {
         QCoro::Task<void> reading = reload();
         co_await reading;
         if (self.isNull()) co_return;
-        showMessage(plannerText("fillSuccess"));
+        if (creates) showMessage(plannerText("fillSuccess"));
     } catch (const std::exception&) {
         failed = true;
     }
