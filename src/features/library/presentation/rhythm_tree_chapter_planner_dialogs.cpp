@@ -22,7 +22,9 @@
 namespace quillory::library {
 
 QString plannerText(const char* key, const l10n::TextArgs& args) {
-    return l10n::textOf(QStringLiteral("rhythmTree.drawer.") + QLatin1String(key), args);
+    // The drawer's keys share one prefix; the catalogue holds each whole.
+    const QString prefix = QStringLiteral("rhythmTree.drawer.");
+    return l10n::textOf(prefix + QLatin1String(key), args);
 }
 
 namespace {
