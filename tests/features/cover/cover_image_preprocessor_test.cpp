@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "features/cover/data/cover_image_preprocessor.h"
+#include "features/cover/data/cover_picture_decoding.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -140,6 +141,27 @@ private Q_SLOTS:
             "\x00\x00\x40\x00\x01\xb7\x34\x7c\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
         const QByteArray bytes(bomb, sizeof(bomb) - 1);
         QCOMPARE(failureOf(cover::kAcademyCoverPreprocessor, bytes), QStringLiteral("Cover image could not be decoded."));
+    }
+
+    // A picture larger than the box decodes already fitted into it, keeping
+    // its shape; a smaller one, or no box, decodes as it is.
+    void decodingFitsALargerPictureIntoTheBox_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("tall JPEG into the flat cover") << QSize(800, 1200) << QSize(512, 768) << QSize(512, 768);
+        QTest::newRow("wide JPEG keeps its shape") << QSize(1200, 600) << QSize(512, 768) << QSize(512, 256);
+        QTest::newRow("smaller than the box") << QSize(300, 200) << QSize(512, 768) << QSize(300, 200);
+        QTest::newRow("no box") << QSize(800, 1200) << QSize() << QSize(800, 1200);
+    }
+    void decodingFitsALargerPictureIntoTheBox() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, decoded);
+        const QByteArray jpeg = encoded(plain(picture.width(), picture.height()), "jpeg");
+        const QImage image = cover::decodeOutsideCoverPicture(jpeg, box);
+        QCOMPARE(image.size(), decoded);
+        QVERIFY(qAbs(qRed(image.pixel(image.width() / 2, image.height() / 2)) - 40) < 8);
     }
 
     void exceptionTextNamesItsType() {

@@ -43,7 +43,7 @@ QByteArray drawOnFlatCanvas(const QImage& picture, int height, int width) {
 }  // namespace
 
 QByteArray renderCoverPngNow(const QByteArray& picture, int height, int width) {
-    const QImage decoded = decodeOutsideCoverPicture(picture);
+    const QImage decoded = decodeOutsideCoverPicture(picture, QSize(width, height));
     if (decoded.isNull() || decoded.width() <= 0 || decoded.height() <= 0) throw CoverPictureError(kCoverNotDecoded);
     return drawOnFlatCanvas(decoded, height, width);
 }

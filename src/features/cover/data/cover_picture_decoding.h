@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace quillory::cover {
 
@@ -19,7 +20,9 @@ public:
 // The decoder's limit, in megabytes of decoded pixels.
 inline constexpr int kCoverPictureAllocationLimitMb = 256;
 
-// A null image when the bytes are no picture or too large to decode.
-QImage decodeOutsideCoverPicture(const QByteArray& bytes);
+// A null image when the bytes are no picture or too large to decode. With a
+// box, a larger picture is decoded already scaled to fit in it (keeping its
+// shape): a JPEG then decodes at a fraction of its size, several times faster.
+QImage decodeOutsideCoverPicture(const QByteArray& bytes, QSize fitWithin = {});
 
 }  // namespace quillory::cover
