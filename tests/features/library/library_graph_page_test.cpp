@@ -963,8 +963,11 @@ private Q_SLOTS:
         QTRY_VERIFY(page->showsGuide());
         QTRY_VERIFY(page->body()->rhythmWorkspace()->isOutlineStateReady());
         page->grab().save(test::screenshotPath(QStringLiteral("library/graph-outline.png")));
+        // The picture is taken as the capture starts; a layout pass may still
+        // resize the workspace while it is encoded.
+        const QSize pictured = page->body()->rhythmWorkspace()->size() * 2;
         const QImage picture = QImage::fromData(run(page->body()->capturePng()), "PNG");
-        QCOMPARE(picture.size(), page->body()->rhythmWorkspace()->size() * 2);
+        QCOMPARE(picture.size(), pictured);
     }
 
     // A first load that cannot read the graph's rows, or has no store to read,
