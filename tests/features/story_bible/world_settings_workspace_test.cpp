@@ -2,7 +2,7 @@
 
 #include "features/story_bible/presentation/world_map_node_card.h"
 #include "features/story_bible/presentation/world_node_toolbar.h"
-#include "features/story_bible/presentation/world_outline_drawer.h"
+#include "shared/tree_canvas/tree_outline_drawer.h"
 #include "features/story_bible/presentation/world_outline_panel.h"
 #include "features/story_bible/presentation/world_workspace_texts.h"
 #include "open_panel.h"
@@ -188,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(!workspace.outlinePanel()->isVisible());
         host.controller.showOutline();
         QVERIFY(workspace.drawer() != nullptr);
-        QPointer<story_bible::WorldOutlineDrawer> drawer = workspace.drawer();
-        QCOMPARE(drawer->panel()->width(), int(640 * story_bible::WorldOutlineDrawer::kWidthFraction));
+        QPointer<tree_canvas::TreeOutlineDrawer> drawer = workspace.drawer();
+        QCOMPARE(drawer->panel()->width(), int(640 * tree_canvas::TreeOutlineDrawer::kWidthFraction));
         QCOMPARE(drawer->accessibleName(), QStringLiteral("Outline"));
         QTRY_COMPARE(drawer->panel()->x(), 0);
         // A tap on the panel keeps it; one on the barrier closes it.

@@ -10,9 +10,9 @@
 #include "features/story/presentation/rhythm_node_actions.h"
 #include "features/story/presentation/rhythm_node_reader_sheet.h"
 #include "features/story/presentation/rhythm_node_toolbar.h"
-#include "features/story/presentation/rhythm_outline_drawer.h"
 #include "features/story/presentation/rhythm_outline_model.h"
 #include "features/story/presentation/rhythm_outline_panel.h"
+#include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -277,7 +277,7 @@ void RhythmTreeWorkspace::refresh() {
 
 void RhythmTreeWorkspace::refreshSelection() {
     panel_->setSelectedNodeId(selected_);
-    if (drawer_) drawer_->panel()->setSelectedNodeId(selected_);
+    if (drawer_) drawer_->panelAs<RhythmOutlinePanel>()->setSelectedNodeId(selected_);
     map_->setSelectedNodeId(selected_);
     refreshToolbar();
 }
@@ -372,14 +372,14 @@ void RhythmTreeWorkspace::toggleOutlineEntry(const QString& nodeId, bool expande
     if (expanded) {
         const QModelIndex index = panel_->model()->indexOfNode(nodeId);
         const RhythmTreeOutlineNode* node = panel_->model()->nodeAt(index);
-        if (!node && drawer_) node = drawer_->panel()->model()->nodeAt(drawer_->panel()->model()->indexOfNode(nodeId));
+        if (!node && drawer_) node = drawer_->panelAs<RhythmOutlinePanel>()->model()->nodeAt(drawer_->panelAs<RhythmOutlinePanel>()->model()->indexOfNode(nodeId));
         if (!node) return;
         collapsed_ = rhythmExpandedNodeIds(collapsed_, *node, preferences_.singleExpandStage, *outline_);
     } else if (!collapsed_.contains(nodeId)) {
         collapsed_.append(nodeId);
     }
     refresh();
-    if (drawer_) drawer_->panel()->setCollapsedNodeIds(collapsed_);
+    if (drawer_) drawer_->panelAs<RhythmOutlinePanel>()->setCollapsedNodeIds(collapsed_);
     persistOutlineState();
 }
 
@@ -419,7 +419,10 @@ void RhythmTreeWorkspace::openOutlinePanel() {
             openChapterDetail(*node);
         }
     });
-    drawer_ = new RhythmOutlineDrawer(this, panel);
+    drawer_ = new tree_canvas::TreeOutlineDrawer(
+        this, panel, QStringLiteral("rhythm-outline-drawer"),
+        l10n::textOr(QStringLiteral("rhythmTree.view.outline"), {QStringLiteral("Outline"), QStringLiteral("结构大纲")}),
+        tree_canvas::TreeOutlineBarrierTap::keepsOpen);
     drawer_->open();
 }
 

@@ -11,7 +11,7 @@
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/rhythm_tree_view_preferences.h"
-#include "features/story/presentation/rhythm_outline_drawer.h"
+#include "shared/tree_canvas/tree_outline_drawer.h"
 #include "shell/app_toast_service.h"
 
 #include <QCoroTask>
@@ -127,7 +127,7 @@ public:
     RhythmMapPane* map() const { return map_; }
     // The node or chapter toolbar shown, or null.
     QWidget* toolbar() const { return toolbar_; }
-    RhythmOutlineDrawer* drawer() const { return drawer_; }
+    tree_canvas::TreeOutlineDrawer* drawer() const { return drawer_; }
 
     // What the outline, the map and the toolbars run.
     void selectNode(const QString& nodeId);
@@ -184,7 +184,7 @@ private:
     QWidget* mapArea_ = nullptr;
     RhythmMapPane* map_ = nullptr;
     QWidget* toolbar_ = nullptr;
-    QPointer<RhythmOutlineDrawer> drawer_;
+    QPointer<tree_canvas::TreeOutlineDrawer> drawer_;
 };
 
 }  // namespace quillory::story

@@ -5,7 +5,8 @@
 #include "features/story_bible/presentation/world_display_settings_sheet.h"
 #include "features/story_bible/presentation/world_map_pane.h"
 #include "features/story_bible/presentation/world_node_toolbar.h"
-#include "features/story_bible/presentation/world_outline_drawer.h"
+#include "features/library/presentation/library_localized_text.h"
+#include "shared/tree_canvas/tree_outline_drawer.h"
 #include "features/story_bible/presentation/world_outline_panel.h"
 #include "features/story_bible/presentation/world_reader_sheet.h"
 #include "features/story_bible/presentation/world_workspace_texts.h"
@@ -121,7 +122,7 @@ WorldOutlineNode WorldSettingsWorkspace::buildOutline() const {
 
 int WorldSettingsWorkspace::totalEntryCount() const { return worldTotalEntryCount(rowsOf(inputs_)); }
 
-WorldOutlineDrawer* WorldSettingsWorkspace::drawer() const { return drawer_.data(); }
+tree_canvas::TreeOutlineDrawer* WorldSettingsWorkspace::drawer() const { return drawer_.data(); }
 
 bool WorldSettingsWorkspace::isWideLayout() const {
     const QWidget* screen = window();
@@ -166,7 +167,7 @@ void WorldSettingsWorkspace::refresh() {
 
 void WorldSettingsWorkspace::refreshFocus() {
     panel_->setFocusedId(focused_);
-    if (drawer_) drawer_->panel()->setFocusedId(focused_);
+    if (drawer_) drawer_->panelAs<WorldOutlinePanel>()->setFocusedId(focused_);
     map_->setFocusedId(focused_);
     refreshToolbar();
 }
@@ -255,7 +256,7 @@ void WorldSettingsWorkspace::flipCollapsed(const QString& nodeId, bool focus) {
     if (!collapsed_.remove(nodeId)) collapsed_.insert(nodeId);
     if (focus) focused_ = nodeId;
     refresh();
-    if (drawer_) drawer_->panel()->setCollapsedIds(collapsed_);
+    if (drawer_) drawer_->panelAs<WorldOutlinePanel>()->setCollapsedIds(collapsed_);
 }
 
 std::optional<database::StoryGraphNode> WorldSettingsWorkspace::currentEntry(const QString& nodeId) const {
@@ -293,7 +294,11 @@ void WorldSettingsWorkspace::openOutlinePanel() {
     WorldOutlinePanel* panel = makeOutlinePanel();
     panel->setTree(buildOutline(), totalEntries_, collapsed_);
     panel->setFocusedId(focused_);
-    drawer_ = new WorldOutlineDrawer(this, panel);
+    drawer_ = new tree_canvas::TreeOutlineDrawer(
+        this, panel, QStringLiteral("world-outline-drawer"),
+        library::libraryLocalizedText(library::LibraryTextContext::current(), QStringLiteral("worldWorkspaceOutlineTitle"),
+                                      QStringLiteral("Outline"), QStringLiteral("结构大纲")),
+        tree_canvas::TreeOutlineBarrierTap::closes);
     drawer_->open();
 }
 

@@ -24,11 +24,14 @@
 class QFrame;
 class QLabel;
 
+namespace quillory::tree_canvas {
+class TreeOutlineDrawer;
+}
+
 namespace quillory::story_bible {
 
 class WorldMapPane;
 class WorldNodeToolbar;
-class WorldOutlineDrawer;
 class WorldOutlinePanel;
 class WorldSettingsViewPreferencesStore;
 
@@ -83,7 +86,7 @@ public:
     WorldMapPane* map() const { return map_; }
     WorldOutlinePanel* outlinePanel() const { return panel_; }
     // The open drawer, or null.
-    WorldOutlineDrawer* drawer() const;
+    tree_canvas::TreeOutlineDrawer* drawer() const;
     // The shown toolbar, or null.
     WorldNodeToolbar* toolbar() const { return toolbar_; }
     QLabel* emptyHint() const { return hint_; }
@@ -129,7 +132,7 @@ private:
     WorldMapPane* map_ = nullptr;
     QLabel* hint_ = nullptr;
     WorldNodeToolbar* toolbar_ = nullptr;
-    QPointer<WorldOutlineDrawer> drawer_;
+    QPointer<tree_canvas::TreeOutlineDrawer> drawer_;
 };
 
 }  // namespace quillory::story_bible

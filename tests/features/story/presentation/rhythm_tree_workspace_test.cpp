@@ -9,7 +9,7 @@
 #include "features/story/presentation/rhythm_map_card.h"
 #include "features/story/presentation/rhythm_map_pane.h"
 #include "features/story/presentation/rhythm_node_reader_sheet.h"
-#include "features/story/presentation/rhythm_outline_drawer.h"
+#include "shared/tree_canvas/tree_outline_drawer.h"
 #include "features/story/presentation/rhythm_outline_model.h"
 #include "features/story/presentation/rhythm_outline_panel.h"
 #include "shared/controls/switch.h"
@@ -172,7 +172,7 @@ private Q_SLOTS:
             QVERIFY(rig.saved().contains(QString::fromLatin1(kPanelHidden)));
         } else {
             QVERIFY(workspace.drawer());
-            QCOMPARE(workspace.drawer()->panel()->width(), int(width * RhythmOutlineDrawer::kWidthFraction));
+            QCOMPARE(workspace.drawer()->panel()->width(), int(width * tree_canvas::TreeOutlineDrawer::kWidthFraction));
             // A tap on the barrier keeps it; Back closes it.
             QTest::mouseClick(workspace.drawer(), Qt::LeftButton, {}, QPoint(width - 10, 300));
             QVERIFY(!workspace.drawer()->isClosing());

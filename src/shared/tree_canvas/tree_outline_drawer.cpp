@@ -1,7 +1,5 @@
-#include "features/story/presentation/rhythm_outline_drawer.h"
+#include "shared/tree_canvas/tree_outline_drawer.h"
 
-#include "features/story/presentation/rhythm_outline_panel.h"
-#include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -13,12 +11,13 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
-namespace quillory::story {
+namespace quillory::tree_canvas {
 
-RhythmOutlineDrawer::RhythmOutlineDrawer(QWidget* host, RhythmOutlinePanel* panel) : QWidget(host), panel_(panel) {
-    setObjectName(QStringLiteral("rhythm-outline-drawer"));
-    setAccessibleName(
-        l10n::textOr(QStringLiteral("rhythmTree.view.outline"), {QStringLiteral("Outline"), QStringLiteral("结构大纲")}));
+TreeOutlineDrawer::TreeOutlineDrawer(QWidget* host, QWidget* panel, const QString& objectName,
+                                     const QString& accessibleName, TreeOutlineBarrierTap barrierTap)
+    : QWidget(host), panel_(panel), barrierTap_(barrierTap) {
+    setObjectName(objectName);
+    setAccessibleName(accessibleName);
     setFocusPolicy(Qt::StrongFocus);
     panel_->setParent(this);
     panel_->setAutoFillBackground(true);
@@ -30,12 +29,12 @@ RhythmOutlineDrawer::RhythmOutlineDrawer(QWidget* host, RhythmOutlinePanel* pane
     panel_->setGeometry(panelRect(0));
 }
 
-QRect RhythmOutlineDrawer::panelRect(double progress) const {
+QRect TreeOutlineDrawer::panelRect(double progress) const {
     const int width = static_cast<int>(this->width() * kWidthFraction);
     return {static_cast<int>(-width + width * progress), 0, width, height()};
 }
 
-void RhythmOutlineDrawer::open() {
+void TreeOutlineDrawer::open() {
     show();
     raise();
     setFocus();
@@ -49,7 +48,7 @@ void RhythmOutlineDrawer::open() {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void RhythmOutlineDrawer::close() {
+void TreeOutlineDrawer::close() {
     if (closing_) return;
     closing_ = true;
     if (slide_) slide_->stop();
@@ -62,12 +61,12 @@ void RhythmOutlineDrawer::close() {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void RhythmOutlineDrawer::paintEvent(QPaintEvent*) {
+void TreeOutlineDrawer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * kBarrierOpacity)));
 }
 
-void RhythmOutlineDrawer::keyPressEvent(QKeyEvent* event) {
+void TreeOutlineDrawer::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape) {
         close();
         return;
@@ -75,10 +74,15 @@ void RhythmOutlineDrawer::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// The barrier takes the tap so nothing below reacts, and stays.
-void RhythmOutlineDrawer::mousePressEvent(QMouseEvent* event) { event->accept(); }
+// The barrier takes the tap so nothing below reacts (the panel takes its own).
+void TreeOutlineDrawer::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (barrierTap_ == TreeOutlineBarrierTap::closes && !panel_->geometry().contains(event->position().toPoint())) {
+        close();
+    }
+}
 
-bool RhythmOutlineDrawer::eventFilter(QObject* watched, QEvent* event) {
+bool TreeOutlineDrawer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         if (!slide_) panel_->setGeometry(panelRect(closing_ ? 0 : 1));
@@ -86,6 +90,6 @@ bool RhythmOutlineDrawer::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace quillory::story
+}  // namespace quillory::tree_canvas
 
-#include "moc_rhythm_outline_drawer.cpp"
+#include "moc_tree_outline_drawer.cpp"
