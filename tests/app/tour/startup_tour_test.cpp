@@ -42,6 +42,7 @@
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/library/presentation/library_character_batch_create_page.h"
 #include "features/library/presentation/library_character_create_page.h"
+#include "features/library/presentation/design_world_graph_view.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/story/data/story_character_store.h"
@@ -815,6 +816,25 @@ private Q_SLOTS:
             library::LibraryGraphPage* graphPage = test::waitForOutlinePage(product);
             QVERIFY(graphPage != nullptr);
             seen = product.step(window, QStringLiteral("%1-library-graph").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+            // The world card's more button opens the sample's world settings on the design graph page.
+            product.root().router()->go(QStringLiteral("/library/work/%1?tab=design").arg(sampleId));
+            QAbstractButton* worldMore = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((worldMore = product.find<QAbstractButton>(QStringLiteral("work-world-more"))) !=
+                                             nullptr &&
+                                         worldMore->isEnabled(),
+                                     15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(worldMore, Qt::LeftButton);
+            library::LibraryGraphPage* worldPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (worldPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
+                    worldPage->body()->worldView() != nullptr &&
+                    worldPage->body()->worldView()->workspace()->totalEntryCount() > 0,
+                30000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-sample-world-graph").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
             // The foreshadowing card's more button opens the board on its own page.

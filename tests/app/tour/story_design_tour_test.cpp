@@ -4,10 +4,11 @@
 // upward summary of a stage from its outline page up to the check before the
 // run, and the AI generation of a stage's children and of a beat's chapter
 // plans up to their first sheet, then a beat's chapter planner and the offer
-// to review the beats above a changed chapter, and the sample's world
-// settings in the workspace as its host shows it, with the display settings
-// sheet. Every step keeps a picture in "screenshots/tour-design" and checks
-// that each visible button can be read.
+// to review the beats above a changed chapter, and a user work's world graph
+// on its design graph page, with an organisation added in a region, its
+// structure outline and its display settings sheet. Every step keeps a
+// picture in "screenshots/tour-design" and checks that each visible button
+// can be read.
 
 #include "test_registry.h"
 
@@ -17,6 +18,7 @@
 #include "tour_outline_page.h"
 
 #include "core/json.h"
+#include "features/library/presentation/design_world_graph_view.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/library/presentation/rhythm_tree_chapter_planner_drawer.h"
@@ -27,11 +29,11 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/data/world_graph_store.h"
 #include "features/story/presentation/bond_event_inspector_sheet.h"
-#include "features/story_bible/data/world_settings_view_preferences_store.h"
 #include "features/story_bible/presentation/library_bond_event_edit_page.h"
 #include "features/story_bible/presentation/library_bond_event_list.h"
 #include "features/story_bible/presentation/library_bond_events_page.h"
 #include "features/story_bible/presentation/library_bond_relationship_edit_page.h"
+#include "features/story_bible/presentation/world_entry_form_sheet.h"
 #include "features/story_bible/presentation/world_map_pane.h"
 #include "features/story_bible/presentation/world_settings_workspace.h"
 #include "features/user/application/user_session_controller.h"
@@ -41,6 +43,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -254,7 +257,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QTRY_VERIFY(graphPage->plannerDrawer() == nullptr);
         QVERIFY(!graphPage->minorBeat());
-        walkWorldWorkspace(product, *workspace, sampleId);
+        walkWorldGraphPage(product, *workspace);
     }
 
     void cleanup() {
@@ -299,15 +302,17 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
-    // The sample's world graph with regions and organisations, in the world
-    // workspace hosted in a window of its own as the design graph page will
-    // host it: the map with its cards, a focused region and the outline, then
-    // the display settings sheet the page's menu opens.
-    void walkWorldWorkspace(test::TourProduct& product, story::StoryWorkspaceRepository& workspace,
-                            const QString& workId) {
+    // A user work's world graph with regions and organisations on the design
+    // graph page: the map with a focused region, an organisation added in it
+    // through the entry form, the structure outline from the page's button,
+    // then the display settings sheet from the page's menu.
+    void walkWorldGraphPage(test::TourProduct& product, story::StoryWorkspaceRepository& workspace) {
+        QWidget& window = product.window();
         story::StoryRepository& stories = *workspace.storyRepository();
-        std::optional<database::StoryGraph> graph = test::run(stories.worlds().findWorldGraph(workId));
-        if (!graph) graph = test::run(stories.worlds().createWorldGraphSeed(workId, QStringLiteral("zh")));
+        library::NouvraWorkDraft work;
+        work.title = QStringLiteral("盐海灯火");
+        const QString workId = test::run(workspace.createWork(work)).id;
+        const database::StoryGraph graph = test::run(stories.worlds().createWorldGraphSeed(workId, QStringLiteral("zh")));
         const auto add = [&](const char* category, const char* title, const char* content, qint64 order) {
             json::Json payload = json::Json::object();
             payload["category"] = category;
@@ -316,11 +321,11 @@ private:
             payload["summary"] = content;
             payload["sourceType"] = "user";
             story::WorldEntryDraft draft{.workId = workId,
-                                         .graphId = graph->id,
+                                         .graphId = graph.id,
                                          .title = QString::fromUtf8(title),
                                          .content = QString::fromUtf8(content),
                                          .payload = std::move(payload),
-                                         .sourceType = QStringLiteral("user"),
+                                         .sourceType = QStringLiteral("manual"),
                                          .sortOrder = order};
             return test::run(workspace.database()->transaction([&](database::Transaction& tx) {
                                  return stories.worlds().createWorldEntry(draft, tx);
@@ -329,44 +334,72 @@ private:
         const QString border = add("region", "边城", "雾气常年不散的驿站小城，灯塔守着唯一的山道。", 100);
         const QString coast = add("region", "盐海", "盐田连着旧港，潮水退去时露出沉船。", 101);
         const QString keepers = add("faction", "守灯人", "世代守着云栈灯的人，只认灯火不认官府。", 100);
-        const QString guild = add("faction", "盐商会", "握着盐引与船契的商会。", 101);
         add("faction", "游方僧", "不属任何地域的行脚僧人。", 102);
         add("item", "名册", "记着守灯人姓名的旧册，缺了一页。", 100);
         add("growth", "引灯", "能点燃寻常灯火。", 100);
         add("growth", "照夜", "灯火可照穿浓雾。", 101);
-        test::run(stories.graphs().setWorldFactionRegion(keepers, graph->id, border));
-        test::run(stories.graphs().setWorldFactionRegion(guild, graph->id, coast));
-        const story::StoryGraphBundle bundle = test::run(stories.graphs().getGraphBundle(graph->id));
+        test::run(stories.graphs().setWorldFactionRegion(keepers, graph.id, border));
 
-        auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
-        preferences->writeBool(story_bible::WorldSettingsViewPreferencesStore::kShowSummaryKey, true);
-        story_bible::WorldWorkspaceController controller;
-        QWidget host;
-        host.setObjectName(QStringLiteral("world-workspace-host"));
-        host.resize(1280, 720);
-        story_bible::WorldSettingsWorkspaceInputs inputs;
-        inputs.nodes = bundle.nodes;
-        inputs.edges = bundle.edges;
-        inputs.controller = &controller;
-        inputs.preferencesStore = std::make_shared<const story_bible::WorldSettingsViewPreferencesStore>(preferences);
-        auto* world = new story_bible::WorldSettingsWorkspace(std::move(inputs), &host);
+        product.root().router()->push(QStringLiteral("/library/work/%1/graph/%2").arg(workId, graph.id));
+        library::LibraryGraphPage* graphPage = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (graphPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
+                graphPage->body()->worldView() != nullptr,
+            30000);
+        story_bible::WorldSettingsWorkspace* world = graphPage->body()->worldView()->workspace();
         world->map()->canvas()->setMoveDuration(0);
-        world->setGeometry(host.rect());
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QTRY_VERIFY(world->preferences().showSummary && world->map()->canvas()->graph() != nullptr &&
-                    world->map()->canvas()->generation() > 0);
-        world->selectNode(border);
-        QTest::qWait(50);
-        QString seen = product.step(host, QStringLiteral("19-world-workspace"));
+        QTRY_VERIFY(world->map()->canvas()->graph() != nullptr && world->map()->canvas()->generation() > 0);
+        auto* structure = graphPage->findChild<QAbstractButton*>(QStringLiteral("library-graph-outline"));
+        QVERIFY(structure != nullptr && structure->isVisible());
+        world->selectNode(coast);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(window, QStringLiteral("19-world-graph-page"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
-        controller.showDisplaySettings();
+        // An organisation in the salt coast, as the region's add button asks for it.
+        world->inputs().add(story::WorldEntryCategory::faction, graphPage->body()->findSelectedNode(*graphPage->body()->bundle()));
         QPointer<app::AppPanelLayer> layer;
-        QTRY_VERIFY((layer = test::openPanel(host)) != nullptr && layer->graphicsEffect() == nullptr &&
+        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr && layer->graphicsEffect() == nullptr &&
+                    layer->card()->graphicsEffect() == nullptr);
+        auto* form = layer->findChild<story_bible::WorldEntryFormSheet*>();
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->regionId(), coast);
+        form->findChild<QLineEdit*>(QStringLiteral("world-entry-form-title"))->setText(QStringLiteral("盐商会"));
+        form->findChild<QPlainTextEdit*>(QStringLiteral("world-entry-form-content"))
+            ->setPlainText(QStringLiteral("握着盐引与船契的商会，旧港的每条船都要向它交税。"));
+        seen = product.step(window, QStringLiteral("20-world-entry-form"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("world-entry-form-submit")), Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+        QString guild;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const database::StoryGraphNode& node : graphPage->body()->bundle()->nodes) {
+                if (node.label == QStringLiteral("盐商会")) guild = node.id;
+            }
+            return !guild.isEmpty();
+        }(), 15000);
+        const story::StoryGraphBundle bundle = test::run(stories.graphs().getGraphBundle(graph.id));
+        QCOMPARE(story::WorldGraphStore::regionOf(bundle, guild), std::optional<QString>(coast));
+        world->selectNode(guild);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("21-world-faction-added"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        // The page's structure button and its display settings entry reach the workspace.
+        const bool sidePanel = world->sidePanelFlag();
+        QTest::mouseClick(structure, Qt::LeftButton);
+        QTRY_VERIFY(world->sidePanelFlag() != sidePanel);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, QStringLiteral("22-world-structure"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(structure, Qt::LeftButton);
+        QTRY_VERIFY(world->sidePanelFlag() == sidePanel);
+
+        graphPage->runMenuEntry(QStringLiteral("display_settings"));
+        QTRY_VERIFY((layer = test::openPanel(window)) != nullptr && layer->graphicsEffect() == nullptr &&
                     layer->card()->graphicsEffect() == nullptr);
         QCOMPARE(layer->options().contentKey, QStringLiteral("world-display-settings-sheet"));
-        seen = product.step(host, QStringLiteral("20-world-display-settings"));
+        seen = product.step(window, QStringLiteral("23-world-display-settings"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         layer->dismiss();
         QTRY_VERIFY(test::TourProduct::panelGone(layer));

@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(menuIds(*page), menu);
         QCOMPARE(page->showsBottomToolbar(), toolbar);
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("library-graph-outline"))->isVisible(),
-                 kind == QStringLiteral("rhythm_tree"));
+                 kind == QStringLiteral("rhythm_tree") || kind == QStringLiteral("world"));
         // Only other kinds sit in the framed shell.
         QCOMPARE(page->findChild<LibraryGraphCanvasShell*>() != nullptr, kind == "timeline" || kind.isEmpty());
     }
@@ -741,7 +741,6 @@ private Q_SLOTS:
         QTest::newRow("outline without its view") << "rhythm_tree" << false << "Rhythm tree"
                                                   << int(appearance::AppIconRole::timeline);
         QTest::newRow("power") << "power" << true << "power" << int(appearance::AppIconRole::hub);
-        QTest::newRow("world") << "world" << true << "World" << int(appearance::AppIconRole::globe);
     }
     void placeholders() {
         QFETCH(QString, kind);

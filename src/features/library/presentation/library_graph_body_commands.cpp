@@ -67,8 +67,21 @@ QCoro::Task<qint64> LibraryGraphDetailBody::nextGraphSortOrder() {
 
 QCoro::Task<void> LibraryGraphDetailBody::addNode() {
     const QString kind = graph_ ? graph_->kind : QString();
-    // Stages and regions are added by their own graphs' editors.
-    if (kind == QStringLiteral("power") || kind == QStringLiteral("faction")) co_return;
+    if (kind == QStringLiteral("power")) {
+        QCoro::Task<void> adding = addPowerStage();
+        co_await adding;
+        co_return;
+    }
+    if (kind == QStringLiteral("faction")) {
+        QCoro::Task<void> adding = addFactionNode();
+        co_await adding;
+        co_return;
+    }
+    if (kind == QStringLiteral("world")) {
+        QCoro::Task<void> adding = addWorldRule();
+        co_await adding;
+        co_return;
+    }
     QPointer<LibraryGraphDetailBody> self(this);
     QCoro::Task<std::optional<QString>> asking = showGraphNodeAddDialog(this);
     const std::optional<QString> answer = co_await asking;
@@ -110,9 +123,13 @@ QCoro::Task<void> LibraryGraphDetailBody::editSelectedNode() {
 }
 
 QCoro::Task<void> LibraryGraphDetailBody::editNode(database::StoryGraphNode node) {
-    // World entries and bond lanes and events have editors of their own.
-    if (node.nodeType == QStringLiteral("world_rule") || node.nodeType == QStringLiteral("bond_character") ||
-        node.nodeType == QStringLiteral("bond_event")) {
+    if (node.nodeType == QStringLiteral("world_rule")) {
+        QCoro::Task<void> editing = editWorldEntry(std::move(node));
+        co_await editing;
+        co_return;
+    }
+    // Bond lanes and events have editors of their own.
+    if (node.nodeType == QStringLiteral("bond_character") || node.nodeType == QStringLiteral("bond_event")) {
         co_return;
     }
     QPointer<LibraryGraphDetailBody> self(this);

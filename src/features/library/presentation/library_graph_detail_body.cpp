@@ -150,8 +150,13 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
         showNotFound();
         co_return;
     }
-    // Only the outline has a view yet, and only while its view is registered.
     const story::StoryDesignGraphDescriptor* descriptor = story::findStoryDesignGraphDescriptor(row->kind);
+    if (descriptor != nullptr && descriptor->kind == story::StoryDesignGraphKind::world) {
+        QCoro::Task<void> showing = loadWorldGraph(graphId, generation);
+        co_await showing;
+        co_return;
+    }
+    // The outline has a view only while its view is registered.
     const bool registered = inputs_.viewRegistry && inputs_.viewRegistry->contributionFor(row->kind) != nullptr;
     if (descriptor == nullptr || row->kind != outlineKindText() || !registered) {
         if (shown_ != Shown::placeholder) showContent(Shown::placeholder, new LibraryGraphPlaceholder(descriptor, row->kind));
@@ -335,7 +340,7 @@ std::optional<database::StoryGraphNode> LibraryGraphDetailBody::findSelectedNode
 }
 
 QImage LibraryGraphDetailBody::renderPicture() const {
-    if (content_ == nullptr || shown_ != Shown::rhythmOutline) return {};
+    if (content_ == nullptr || (shown_ != Shown::rhythmOutline && shown_ != Shown::world)) return {};
     constexpr qreal kRatio = 2.0;
     // Opaque on the page's own colour: three channels encode faster than four.
     QImage image(content_->size() * kRatio, QImage::Format_RGB32);

@@ -9,6 +9,8 @@
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/summary_sync_plan.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
+#include "features/story_bible/application/world_workspace_controller.h"
+#include "features/story_bible/presentation/world_entry_form_sheet.h"
 #include "shell/app_toast_service.h"
 
 #include <QCoroTask>
@@ -33,6 +35,9 @@ class StoryGraphViewRegistry;
 }
 
 namespace quillory::library {
+
+class DesignWorldGraphView;
+struct DesignWorldGraphViewInputs;
 
 // The beat whose chapter planner is open, with its chapter range.
 struct RhythmTreeMinorBeatSelection {
@@ -97,7 +102,7 @@ class LibraryGraphDetailBody final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Shown { loading, notFound, failed, placeholder, rhythmOutline };
+    enum class Shown { loading, notFound, failed, placeholder, rhythmOutline, world };
 
     explicit LibraryGraphDetailBody(LibraryGraphDetailBodyInputs inputs, QWidget* parent = nullptr);
     ~LibraryGraphDetailBody() override;
@@ -184,7 +189,40 @@ public:
     // the milliseconds and ".png".
     static QString buildGraphPngFileName(const QString& graphTitle, qint64 epochMilliseconds);
 
+    // ---- World, faction and power graphs (library_graph_world_editing.cpp).
+    story_bible::WorldWorkspaceController& worldController() { return worldController_; }
+    // The shown world view, or null.
+    DesignWorldGraphView* worldView() const;
+    // A new world entry through the creating form; a faction inside the
+    // parent region when one is given. Block, node and region edge are
+    // written together.
+    QCoro::Task<void> addWorldRule(story::WorldEntryCategory category = story::WorldEntryCategory::rule,
+                                   std::optional<database::StoryGraphNode> parent = std::nullopt);
+    QCoro::Task<std::vector<story_bible::WorldEntryRegionOption>> worldRegionOptions();
+    static story::WorldEntryCategory worldEntryCategory(const database::StoryGraphNode& node);
+    // Only entries the author or the AI made; built-in ones are refused.
+    QCoro::Task<void> deleteWorldRule(database::StoryGraphNode node);
+    QCoro::Task<void> reorderWorldEntry(database::StoryGraphNode node, int index);
+    QCoro::Task<void> editWorldFaction(database::StoryGraphNode node);
+    // A faction entry in its inspector, any other entry in the editing form.
+    QCoro::Task<void> editWorldEntry(database::StoryGraphNode node);
+    void showWorldDisplaySettings();
+    // A region, or a faction inside the selected region or beside the selected faction.
+    QCoro::Task<void> addFactionNode();
+    static std::optional<database::StoryGraphNode> findFactionParentRegion(const story::StoryGraphBundle& bundle,
+                                                                           const QString& factionNodeId);
+    // A new stage above the strongest one, block and node written together,
+    // then its inspector.
+    QCoro::Task<void> addPowerStage();
+    // 8 above the largest numeric "powerValue" (each cut toward zero), within 1..100.
+    static qint64 nextPowerStageValue(const story::StoryGraphBundle& bundle);
+    QCoro::Task<void> openPowerStageSheet(database::StoryGraphNode stage);
+
 private:
+    QCoro::Task<void> loadWorldGraph(QString graphId, int generation);
+    void showWorldCanvas(story::StoryGraphBundle bundle);
+    DesignWorldGraphViewInputs worldViewInputs();
+
     QCoro::Task<std::optional<database::StoryGraph>> loadGraphMeta(QString graphId);
     QCoro::Task<RhythmTreeDetailSnapshot> loadRhythmTreeSnapshot(QString graphId);
     void refresh();
@@ -217,6 +255,7 @@ private:
     story::RhythmTreeWorkspace* workspace_ = nullptr;
     std::unique_ptr<story::RhythmTreeMutationService> rhythmMutationService_;
     std::optional<QString> plannerNodeId_;
+    story_bible::WorldWorkspaceController worldController_;
 };
 
 }  // namespace quillory::library

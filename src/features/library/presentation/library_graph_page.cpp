@@ -522,8 +522,10 @@ void LibraryGraphPage::runMenuEntry(const QString& id) {
         spawnLogged(body_->exportPng(), kGraphPageTag + QStringLiteral(" export failed: "));
     } else if (id == QStringLiteral("share")) {
         spawnLogged(body_->sharePng(), kGraphPageTag + QStringLiteral(" share failed: "));
-    } else if (id == QStringLiteral("display_settings") && graphKind_ != kWorld && graphKind_ != kBond) {
-        // The world and bond views and their settings are not shown yet.
+    } else if (id == QStringLiteral("display_settings") && graphKind_ == kWorld) {
+        body_->showWorldDisplaySettings();
+    } else if (id == QStringLiteral("display_settings") && graphKind_ != kBond) {
+        // The bond view and its settings are not shown yet.
         body_->rhythmController().showDisplaySettings();
     } else if (id == QStringLiteral("analyze_book") && aiEnabled_) {
         openWorkPage(inputs_.ai.analyzeBook, id);
@@ -560,7 +562,12 @@ QWidget* LibraryGraphPage::buildBar() {
     QToolButton* outline = barButton(QStringLiteral("library-graph-outline"), appearance::AppIconRole::accountTree,
                                      l10n::textOf(QStringLiteral("rhythmTree.view.outline")));
     connect(outline, &QToolButton::clicked, this, [this] {
-        if (body_ != nullptr) body_->rhythmController().showOutline();
+        if (body_ == nullptr) return;
+        if (graphKind_ == kWorld) {
+            body_->worldController().showOutline();
+        } else {
+            body_->rhythmController().showOutline();
+        }
     });
     outlineButton_ = outline;
     row->addWidget(outline);
@@ -607,7 +614,15 @@ void LibraryGraphPage::fillMenu(QMenu& menu) {
 
 void LibraryGraphPage::rebuild() {
     title_->setText(titleText());
-    outlineButton_->setVisible(graphKind_ == rhythmKind());
+    // The world's structure button only while the world itself is the active kind.
+    const bool worldStructure = graphKind_ == kWorld && (activeGraphKind_.isEmpty() || activeGraphKind_ == kWorld);
+    outlineButton_->setVisible(graphKind_ == rhythmKind() || worldStructure);
+    const QString outlineTip = worldStructure ? libraryLocalizedText(LibraryTextContext::current(),
+                                                                     QStringLiteral("libraryGraphStructureAction"),
+                                                                     QStringLiteral("Structure"), QStringLiteral("结构"))
+                                              : l10n::textOf(QStringLiteral("rhythmTree.view.outline"));
+    outlineButton_->setToolTip(outlineTip);
+    outlineButton_->setAccessibleName(outlineTip);
     if (body_ == nullptr) return;
 
     const bool wantGuide = showGuide_ && !graphKind_.isEmpty();
