@@ -9,6 +9,7 @@
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/story/data/story_design_graph_seeds.h"
+#include "features/story/data/world_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
 #include "task_runner.h"
@@ -114,6 +115,25 @@ private Q_SLOTS:
         QCOMPARE(space.requests.size(), std::size_t(1));
         QCOMPARE(space.requests.front().chapterId, space.chapter.id);
         QVERIFY(space.requests.front().action == ai::AiFunctionType::analyzeChapter);
+    }
+
+    // A world graph in the work frame's panel shows its workspace with the structure button.
+    void aWorldGraphPanelShowsItsWorkspace() {
+        BuilderSpace space(true);
+        const database::StoryGraph graph =
+            run(space.workspace->storyRepository()->worlds().createWorldGraphSeed(space.workId, QStringLiteral("en")));
+        QWidget panel;
+        panel.resize(1000, 700);
+        desktop::DesktopGraphPageRequest request;
+        request.workId = space.workId;
+        request.graphId = graph.id;
+        auto* page = qobject_cast<library::LibraryGraphPage*>(
+            app::desktopGraphPageBuilder(space.registry)(request, &panel));
+        QVERIFY(page);
+        panel.show();
+        QTRY_COMPARE(page->body()->shown(), library::LibraryGraphDetailBody::Shown::world);
+        QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("library-graph-outline"))->isVisible());
+        QVERIFY(page->body()->worldController().isAttached());
     }
 };
 
