@@ -17,6 +17,8 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/story_graph_view_registry.h"
+#include "features/story/presentation/rhythm_outline_model.h"
+#include "features/story/presentation/rhythm_outline_panel.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 
@@ -26,6 +28,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillory;
@@ -157,6 +160,31 @@ void picture(app::AppPanelLayer* layer, const QString& name) {
 QString textOf(app::AppPanelLayer* layer, const QString& name) {
     auto* label = layer->findChild<QLabel*>(name);
     return label != nullptr ? label->text() : QStringLiteral("<none>");
+}
+
+// Every row the workspace's outline shows: id, title, range line and chapter number.
+void collectShownRows(const QAbstractItemModel& model, const QModelIndex& parent, QStringList& rows) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows << QStringList{index.data(story::RhythmOutlineModel::NodeIdRole).toString(), index.data().toString(),
+                            index.data(story::RhythmOutlineModel::RangeLineRole).toString(),
+                            index.data(story::RhythmOutlineModel::DisplayNumberRole).toString()}
+                    .join(u'|');
+        collectShownRows(model, index, rows);
+    }
+}
+QStringList shownRows(LibraryGraphDetailBody& body) {
+    QStringList rows;
+    collectShownRows(*body.rhythmWorkspace()->outlinePanel()->model(), {}, rows);
+    return rows;
+}
+
+// What a full reload shows: the rows read again, the work and every chapter.
+QStringList shownAfterFullReload(LibraryGraphDetailBody& body) {
+    QSignalSpy applied(body.rhythmWorkspace(), &story::RhythmTreeWorkspace::chaptersApplied);
+    run(body.reload());
+    if (applied.isEmpty()) applied.wait(20000);
+    return shownRows(body);
 }
 
 }  // namespace rhythm_editing_test
@@ -371,6 +399,87 @@ private Q_SLOTS:
         if (confirm) expected.move(0, 1);
         QCOMPARE(outline.order(kStage), expected);
         QCOMPARE(body.selectedNodeId(), std::optional<QString>(stage.id));
+    }
+
+    // An edit reads back only what it changed: the rows after it are the
+    // rows a full reload shows, ranges and renumbered chapters included.
+    void anEditShowsWhatAFullReloadShows_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("stage moved") << QStringLiteral("move");
+        QTest::newRow("beat retitled") << QStringLiteral("title");
+        QTest::newRow("beat widened") << QStringLiteral("range");
+        QTest::newRow("book without a block renamed") << QStringLiteral("work");
+    }
+    void anEditShowsWhatAFullReloadShows() {
+        QFETCH(QString, edit);
+        Outline outline(40);
+        if (edit == QStringLiteral("work")) {
+            outline.space.sql(QStringLiteral("UPDATE story_graph_nodes SET block_id = NULL WHERE id = ?"),
+                              {outline.first(kBook).id});
+        }
+        LibraryGraphDetailBody& body = outline.show();
+        QTRY_COMPARE(body.rhythmWorkspace()->chapters().all().size(), std::size_t(40));
+        const QStringList before = shownRows(body);
+        const QStringList stages = outline.order(kStage);
+        const database::StoryGraphNode beat = outline.beatsOf(outline.first(kStage)).front();
+        story::RhythmTreeMutationService service = outline.service();
+        const QString nodeId = edit == QStringLiteral("move")   ? stages.front()
+                               : edit == QStringLiteral("work") ? outline.first(kBook).id
+                                                                : beat.id;
+        const bool done = run(body.runRhythmMutation(
+            [&service, edit, nodeId]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
+                if (edit == QStringLiteral("move")) {
+                    QCoro::Task<database::StoryGraphNode> moving = service.moveSiblingToIndex(nodeId, 1);
+                    co_return co_await moving;
+                }
+                if (edit == QStringLiteral("range")) {
+                    QCoro::Task<database::StoryGraphNode> widening =
+                        service.updateNode(nodeId, QStringLiteral("Widened"), QString(), std::nullopt, 1, 3);
+                    co_return co_await widening;
+                }
+                QCoro::Task<database::StoryGraphNode> retitling =
+                    service.updateNode(nodeId, QStringLiteral("Retitled"), QStringLiteral("Changed"));
+                co_return co_await retitling;
+            }));
+        QVERIFY(done);
+        const QStringList after = shownRows(body);
+        QVERIFY(after != before);
+        QCOMPARE(after, shownAfterFullReload(body));
+        QCOMPARE(body.selectedNodeId(), std::optional<QString>(nodeId));
+    }
+
+    // A change from elsewhere: through the database the next edit reads it;
+    // behind its back, the next full reload still does.
+    void editsFromElsewhere_data() {
+        QTest::addColumn<bool>("notified");
+        QTest::newRow("through the database") << true;
+        QTest::newRow("behind its back") << false;
+    }
+    void editsFromElsewhere() {
+        QFETCH(bool, notified);
+        Outline outline(6);
+        LibraryGraphDetailBody& body = outline.show();
+        QTRY_COMPARE(body.rhythmWorkspace()->chapters().all().size(), std::size_t(6));
+        const database::StoryChapter chapter = run(outline.story().listChapters(outline.workId)).front();
+        const QString renamed = QStringLiteral("Renamed elsewhere");
+        if (notified) {
+            run(outline.story().renameChapter(chapter.id, renamed));
+        } else {
+            outline.space.sql(QStringLiteral("UPDATE story_chapters SET title = ? WHERE id = ?"), {renamed, chapter.id});
+        }
+        const database::StoryGraphNode beat = outline.first(kBeat);
+        QVERIFY(run(body.rhythmWorkspace()->inputs().onSaveNode(beat, QStringLiteral("Beat renamed"), QString(), QString())));
+        const auto shows = [](const QStringList& rows, const QString& text) {
+            return std::any_of(rows.begin(), rows.end(), [&text](const QString& row) { return row.contains(text); });
+        };
+        QVERIFY(shows(shownRows(body), QStringLiteral("Beat renamed")));
+        if (notified) QVERIFY(shows(shownRows(body), renamed));
+        const QStringList full = shownAfterFullReload(body);
+        QVERIFY(shows(full, renamed));
+        QVERIFY(shows(full, QStringLiteral("Beat renamed")));
+        // The next edit after that keeps what the full reload read.
+        QVERIFY(run(body.rhythmWorkspace()->inputs().onSaveNode(beat, QStringLiteral("Beat again"), QString(), QString())));
+        QVERIFY(shows(shownRows(body), renamed));
     }
 
     void deletingClearsTheSelectionAndClosesThePlanner() {

@@ -3,6 +3,7 @@
 #include "core/spawn_logged.h"
 #include "core/thread_pool_future.h"
 #include "data/database/database_error.h"
+#include "data/database/table_watch.h"
 #include "features/library/presentation/library_graph_page_parts.h"
 #include "features/library/presentation/library_work_badge.h"
 #include "features/story/application/rhythm_tree_outline.h"
@@ -88,6 +89,16 @@ LibraryGraphDetailBody::LibraryGraphDetailBody(LibraryGraphDetailBodyInputs inpu
     auto* holderLayout = new QVBoxLayout(holder);
     holderLayout->addWidget(progress, 0, Qt::AlignCenter);
     showContent(Shown::loading, holder);
+    if (inputs_.repository) {
+        // What the outline's own edits leave unread unless it changed (reloadRhythmRows).
+        const QString works = QStringLiteral("story_works");
+        const QString chapters = QStringLiteral("story_chapters");
+        auto* watch = new database::TableWatch(inputs_.repository->database(), {works, chapters}, this);
+        connect(watch, &database::TableWatch::changed, this, [this, works, chapters](const database::TableChanges& changes) {
+            if (changes.touches(works)) ++workChanges_;
+            if (changes.touches(chapters)) ++chapterChanges_;
+        });
+    }
     spawnLogged(reload(), kGraphBodyTag + QStringLiteral(" load failed: "));
 }
 
@@ -131,6 +142,8 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
     }
     const int generation = ++loadGeneration_;
     const QString graphId = inputs_.graphId;
+    const quint64 workMark = workChanges_;
+    const quint64 chaptersMark = chapterChanges_;
     std::optional<database::StoryGraph> row;
     try {
         QCoro::Task<std::optional<database::StoryGraph>> reading = loadGraphMeta(graphId);
@@ -176,6 +189,9 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
         co_return;
     }
     if (self.isNull() || generation != loadGeneration_) co_return;
+    // The workspace reads the chapters after this, so they are no older than the mark.
+    workReadMark_ = workMark;
+    chaptersReadMark_ = chaptersMark;
     showRhythmOutline(std::move(*snapshot));
 }
 
@@ -200,18 +216,23 @@ void LibraryGraphDetailBody::showNotFound() {
     showContent(Shown::notFound, holder);
 }
 
-void LibraryGraphDetailBody::showRhythmOutline(RhythmTreeDetailSnapshot snapshot) {
+bool LibraryGraphDetailBody::keepRhythmSnapshot(RhythmTreeDetailSnapshot snapshot) {
     // A wrongly typed payload would fail inside the workspace on every
     // repaint; read it once here and show the error instead.
     try {
         (void)story::RhythmTreeOutline::fromData(snapshot.blocks, snapshot.bundle, snapshot.work);
     } catch (const story::StoryPayloadTypeError& failure) {
         showContent(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), QString::fromUtf8(failure.what())));
-        return;
+        return false;
     }
     bundle_ = std::make_shared<const story::StoryGraphBundle>(std::move(snapshot.bundle));
     blocks_ = std::make_shared<const std::vector<database::StoryBlock>>(std::move(snapshot.blocks));
     work_ = std::move(snapshot.work);
+    return true;
+}
+
+void LibraryGraphDetailBody::showRhythmOutline(RhythmTreeDetailSnapshot snapshot) {
+    if (!keepRhythmSnapshot(std::move(snapshot))) return;
     if (workspace_ != nullptr && shown_ == Shown::rhythmOutline) {
         workspace_->setInputs(rhythmInputs());
         return;

@@ -230,6 +230,11 @@ private:
     void showLoadFailure(const QString& text);
     void showNotFound();
     void showRhythmOutline(RhythmTreeDetailSnapshot snapshot);
+    // A readable outline is kept as the shown rows; a wrongly typed one shows its error.
+    bool keepRhythmSnapshot(RhythmTreeDetailSnapshot snapshot);
+    // After the outline's own edit: the graph's nodes and blocks again, the
+    // work and chapters only when their rows changed since they were read.
+    QCoro::Task<void> reloadRhythmRows();
     story::RhythmTreeWorkspaceInputs rhythmInputs();
     QWidget* stateLabel(const QString& objectName, const QString& text) const;
     void showMessage(const QString& text) const;
@@ -256,6 +261,12 @@ private:
     std::unique_ptr<story::RhythmTreeMutationService> rhythmMutationService_;
     std::optional<QString> plannerNodeId_;
     story_bible::WorldWorkspaceController worldController_;
+    // Writes to the work's row and to chapters, from anywhere, counted; the
+    // marks are the counts the shown outline was read after.
+    quint64 workChanges_ = 0;
+    quint64 chapterChanges_ = 0;
+    quint64 workReadMark_ = 0;
+    quint64 chaptersReadMark_ = 0;
 };
 
 }  // namespace quillory::library

@@ -5,6 +5,7 @@
 #include "features/library/presentation/library_graph_detail_body.h"
 
 #include "core/app_error.h"
+#include "core/shared_completion.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
 #include "features/library/presentation/library_rhythm_node_sheets.h"
@@ -17,6 +18,7 @@
 #include "shell/app_confirm_dialog.h"
 #include "shell/app_sheet.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -77,6 +79,14 @@ QLabel* wrappedText(const QString& text, const QString& objectName, QWidget* par
 
 enum class ImpactAnswer { upward = 1, downward = 2 };
 
+// Resumes after every event posted before it.
+QCoro::Task<void> afterPostedEvents() {
+    auto turn = std::make_shared<SharedCompletion>();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [turn] { turn->finish(); }, Qt::QueuedConnection);
+    SharedCompletion::Awaiter waiting = turn->wait();
+    co_await waiting;
+}
+
 }  // namespace
 
 story::RhythmTreeMutationService& LibraryGraphDetailBody::rhythmMutationService() {
@@ -122,11 +132,64 @@ QCoro::Task<bool> LibraryGraphDetailBody::runRhythmMutation(RhythmMutation actio
     }
     if (self.isNull()) co_return false;
     setSelectedNodeId(changed ? std::optional<QString>(changed->id) : std::nullopt);
-    QCoro::Task<void> reloading = reload();
+    QCoro::Task<void> reloading = reloadRhythmRows();
     co_await reloading;
     if (self.isNull()) co_return false;
     if (changed && workspace_ != nullptr) workspace_->selectNode(changed->id);
     co_return true;
+}
+
+QCoro::Task<void> LibraryGraphDetailBody::reloadRhythmRows() {
+    QPointer<LibraryGraphDetailBody> self(this);
+    // An edit writes the graph's nodes and blocks; a book without a block
+    // renames the work and a move renumbers chapters, which the counts tell.
+    const bool outlineShown = workspace_ != nullptr && shown_ == Shown::rhythmOutline && bundle_ && work_ &&
+                              bundle_->graph.id == inputs_.graphId;
+    bool read = false;
+    const int generation = ++loadGeneration_;
+    RhythmTreeDetailSnapshot snapshot;
+    std::optional<std::vector<database::StoryChapter>> chapters;
+    quint64 workMark = workReadMark_;
+    quint64 chaptersMark = chaptersReadMark_;
+    if (outlineShown) {
+        const std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
+        const QString graphId = inputs_.graphId;
+        const QString workId = inputs_.workId;
+        snapshot.work = *work_;
+        // The edit's change notices were posted at its commit: counted before the marks are taken.
+        QCoro::Task<void> turn = afterPostedEvents();
+        co_await turn;
+        if (self.isNull()) co_return;
+        workMark = workChanges_;
+        chaptersMark = chapterChanges_;
+        try {
+            QCoro::Task<story::StoryGraphBundle> reading = repository->graphs().getGraphBundle(graphId);
+            snapshot.bundle = co_await reading;
+            QCoro::Task<std::vector<database::StoryBlock>> listing = repository->graphs().listGraphBlocks(graphId);
+            snapshot.blocks = co_await listing;
+            if (workMark != workReadMark_) {
+                QCoro::Task<database::StoryWork> readingWork = repository->getWorkOrThrow(workId);
+                snapshot.work = co_await readingWork;
+            }
+            if (chaptersMark != chaptersReadMark_) {
+                QCoro::Task<std::vector<database::StoryChapter>> loading = repository->listChapters(workId);
+                chapters = co_await loading;
+            }
+            read = true;
+        } catch (const std::exception&) {
+            // The whole reload below decides what a failed read shows.
+        }
+        if (self.isNull() || generation != loadGeneration_) co_return;
+    }
+    if (!read) {
+        QCoro::Task<void> reloading = reload();
+        co_await reloading;
+        co_return;
+    }
+    if (!keepRhythmSnapshot(std::move(snapshot))) co_return;
+    workReadMark_ = workMark;
+    chaptersReadMark_ = chaptersMark;
+    workspace_->updateRows(rhythmInputs(), std::move(chapters));
 }
 
 QCoro::Task<void> LibraryGraphDetailBody::createRhythmNode(bool asChild) {

@@ -21,19 +21,22 @@ void collectStages(const RhythmTreeOutlineNode& node, bool withChildrenOnly, QSt
 
 }  // namespace
 
-RhythmOutlineChapters::RhythmOutlineChapters(std::vector<database::StoryChapter> chapters) : all_(std::move(chapters)) {
+RhythmOutlineChapters::RhythmOutlineChapters(std::vector<database::StoryChapter> chapters) {
     QList<ChapterNumberingRow> rows;
-    rows.reserve(qsizetype(all_.size()));
-    for (const database::StoryChapter& chapter : all_) {
+    rows.reserve(qsizetype(chapters.size()));
+    std::vector<database::StoryChapter> body;
+    for (const database::StoryChapter& chapter : chapters) {
         rows.append({chapter.id, int(chapter.sortOrder), chapter.kind});
-        if (chapter.kind == QStringView(ChapterNumbering::kBodyChapterKind)) body_.push_back(chapter);
+        if (chapter.kind == QStringView(ChapterNumbering::kBodyChapterKind)) body.push_back(chapter);
     }
+    all_ = std::make_shared<const std::vector<database::StoryChapter>>(std::move(chapters));
+    body_ = std::make_shared<const std::vector<database::StoryChapter>>(std::move(body));
     numbering_ = std::make_shared<const ChapterNumbering>(ChapterNumbering::fromRows(rows));
 }
 
 const database::StoryChapter* RhythmOutlineChapters::bodyChapter(const QString& id) const {
-    const auto found = std::find_if(body_.begin(), body_.end(), [&id](const auto& chapter) { return chapter.id == id; });
-    return found != body_.end() ? &*found : nullptr;
+    const auto found = std::find_if(body_->begin(), body_->end(), [&id](const auto& chapter) { return chapter.id == id; });
+    return found != body_->end() ? &*found : nullptr;
 }
 
 RhythmTreeOutlineNode RhythmOutlineChapters::chapterNode(const database::StoryChapter& chapter,

@@ -26,9 +26,9 @@ public:
     // Every chapter of the work in sort order.
     explicit RhythmOutlineChapters(std::vector<database::StoryChapter> chapters);
 
-    const std::vector<database::StoryChapter>& all() const { return all_; }
+    const std::vector<database::StoryChapter>& all() const { return *all_; }
     // Kind "chapter", in the given order.
-    const std::vector<database::StoryChapter>& body() const { return body_; }
+    const std::vector<database::StoryChapter>& body() const { return *body_; }
     const std::shared_ptr<const ChapterNumbering>& numbering() const { return numbering_; }
     const database::StoryChapter* bodyChapter(const QString& id) const;
 
@@ -36,8 +36,11 @@ public:
     RhythmTreeOutlineNode chapterNode(const database::StoryChapter& chapter, const RhythmTreeOutlineNode& owner) const;
 
 private:
-    std::vector<database::StoryChapter> all_;
-    std::vector<database::StoryChapter> body_;
+    // Shared and never changed: the workspace, its map and its outline panel
+    // each hold a copy, rebuilt on every edit.
+    std::shared_ptr<const std::vector<database::StoryChapter>> all_ =
+        std::make_shared<const std::vector<database::StoryChapter>>();
+    std::shared_ptr<const std::vector<database::StoryChapter>> body_ = all_;
     std::shared_ptr<const ChapterNumbering> numbering_ = std::make_shared<const ChapterNumbering>();
 };
 

@@ -2,12 +2,20 @@
 
 #include "l10n/localized_text.h"
 
+#include <algorithm>
+
 namespace quillory::story {
 namespace {
 
 constexpr int kOutlineMaxDepth = 2;
 
 bool isGroup(const RhythmTreeOutlineNode& node) { return node.id() == kRhythmUnassignedChaptersId; }
+
+// What a row shows, beside its place.
+bool sameRowContent(const RhythmTreeOutlineNode& a, const RhythmTreeOutlineNode& b) {
+    return a.title == b.title && a.level == b.level && a.chapterNumber == b.chapterNumber &&
+           a.chapterSummarySource == b.chapterSummarySource && a.chapterRangeLabel() == b.chapterRangeLabel();
+}
 
 }  // namespace
 
@@ -16,61 +24,92 @@ RhythmOutlineModel::RhythmOutlineModel(QObject* parent) : QAbstractItemModel(par
 RhythmOutlineModel::~RhythmOutlineModel() = default;
 
 void RhythmOutlineModel::setOutline(std::shared_ptr<const RhythmTreeOutline> outline, RhythmOutlineChapters chapters) {
-    beginResetModel();
-    outline_ = std::move(outline);
-    chapters_ = std::move(chapters);
-    entries_.clear();
-    built_.clear();
-    entryById_.clear();
-    unassignedCount_ = 0;
-    if (outline_) {
-        const RhythmChapterOwnership ownership = RhythmChapterOwnership::of(*outline_, chapters_);
-        unassignedCount_ = int(ownership.unassigned.size());
-        const int root = addEntry(&outline_->root(), -1);
-        addChildren(root, kOutlineMaxDepth, ownership);
-        if (!ownership.unassigned.empty()) {
-            const RhythmTreeOutlineNode& book = outline_->root();
-            built_.push_back(rhythmUnassignedGroup(book, unassignedCount_));
-            const int group = addEntry(&built_.back(), root);
-            const int shown = std::min(unassignedCount_, kRhythmUnassignedChapterLimit);
-            for (int i = 0; i < shown; ++i) {
-                const database::StoryChapter& chapter = chapters_.body()[std::size_t(ownership.unassigned[std::size_t(i)])];
-                built_.push_back(chapters_.chapterNode(chapter, book));
-                addEntry(&built_.back(), group);
-            }
-        }
+    Rows rows = buildRows(outline, chapters);
+    // The same rows in the same places (an edited title or summary): the view
+    // keeps its layout and repaints the rows that changed.
+    const bool sameShape =
+        rows.entries.size() == entries_.size() &&
+        std::equal(rows.entries.begin(), rows.entries.end(), entries_.begin(), [](const Entry& a, const Entry& b) {
+            return a.parent == b.parent && a.row == b.row && a.node->id() == b.node->id();
+        });
+    if (!sameShape || entries_.empty()) {
+        beginResetModel();
+        takeRows(std::move(outline), std::move(chapters), std::move(rows));
+        endResetModel();
+        return;
     }
-    endResetModel();
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!sameRowContent(*entries_[i].node, *rows.entries[i].node)) changed.push_back(int(i));
+    }
+    takeRows(std::move(outline), std::move(chapters), std::move(rows));
+    for (const int entry : changed) {
+        const QModelIndex index = createIndex(entries_[std::size_t(entry)].row, 0, quintptr(entry));
+        Q_EMIT dataChanged(index, index);
+    }
 }
 
-int RhythmOutlineModel::addEntry(const RhythmTreeOutlineNode* node, int parent) {
-    const int index = int(entries_.size());
+RhythmOutlineModel::Rows RhythmOutlineModel::buildRows(const std::shared_ptr<const RhythmTreeOutline>& outline,
+                                                      const RhythmOutlineChapters& chapters) {
+    Rows rows;
+    if (!outline) return rows;
+    const RhythmChapterOwnership ownership = RhythmChapterOwnership::of(*outline, chapters);
+    rows.unassignedCount = int(ownership.unassigned.size());
+    const int root = addEntry(rows, &outline->root(), -1);
+    addChildren(rows, chapters, root, kOutlineMaxDepth, ownership);
+    if (!ownership.unassigned.empty()) {
+        const RhythmTreeOutlineNode& book = outline->root();
+        rows.built.push_back(rhythmUnassignedGroup(book, rows.unassignedCount));
+        const int group = addEntry(rows, &rows.built.back(), root);
+        const int shown = std::min(rows.unassignedCount, kRhythmUnassignedChapterLimit);
+        for (int i = 0; i < shown; ++i) {
+            const database::StoryChapter& chapter = chapters.body()[std::size_t(ownership.unassigned[std::size_t(i)])];
+            rows.built.push_back(chapters.chapterNode(chapter, book));
+            addEntry(rows, &rows.built.back(), group);
+        }
+    }
+    return rows;
+}
+
+void RhythmOutlineModel::takeRows(std::shared_ptr<const RhythmTreeOutline> outline, RhythmOutlineChapters chapters,
+                                  Rows rows) {
+    outline_ = std::move(outline);
+    chapters_ = std::move(chapters);
+    entries_ = std::move(rows.entries);
+    built_ = std::move(rows.built);
+    entryById_ = std::move(rows.entryById);
+    unassignedCount_ = rows.unassignedCount;
+}
+
+int RhythmOutlineModel::addEntry(Rows& rows, const RhythmTreeOutlineNode* node, int parent) {
+    const int index = int(rows.entries.size());
     Entry entry;
     entry.node = node;
     entry.parent = parent;
     if (parent >= 0) {
-        entry.row = int(entries_[std::size_t(parent)].children.size());
-        entries_[std::size_t(parent)].children.push_back(index);
+        entry.row = int(rows.entries[std::size_t(parent)].children.size());
+        rows.entries[std::size_t(parent)].children.push_back(index);
     }
-    entries_.push_back(std::move(entry));
+    rows.entries.push_back(std::move(entry));
     // A chapter in two beats is listed once; the first entry wins the look-up.
-    if (!entryById_.contains(node->id())) entryById_.insert(node->id(), index);
+    if (!rows.entryById.contains(node->id())) rows.entryById.insert(node->id(), index);
     return index;
 }
 
-void RhythmOutlineModel::addChildren(int entry, int maxDepth, const RhythmChapterOwnership& ownership) {
-    const RhythmTreeOutlineNode& node = *entries_[std::size_t(entry)].node;
+void RhythmOutlineModel::addChildren(Rows& rows, const RhythmOutlineChapters& chapters, int entry, int maxDepth,
+                                     const RhythmChapterOwnership& ownership) {
+    const RhythmTreeOutlineNode& node = *rows.entries[std::size_t(entry)].node;
     const bool deep = rhythmTreeOutlineDepth(node.level) >= maxDepth;
     for (const RhythmTreeOutlineNode& child : node.children) {
         if (deep && child.level != RhythmTreeOutlineLevel::chapter) continue;
-        const int added = addEntry(&child, entry);
-        addChildren(added, maxDepth, ownership);
+        const int added = addEntry(rows, &child, entry);
+        addChildren(rows, chapters, added, maxDepth, ownership);
         if (child.level != RhythmTreeOutlineLevel::beat) continue;
         const auto owned = ownership.byBeat.constFind(child.id());
         if (owned == ownership.byBeat.constEnd()) continue;
         for (const int body : *owned) {
-            built_.push_back(chapters_.chapterNode(chapters_.body()[std::size_t(body)], child));
-            addEntry(&built_.back(), entry);
+            rows.built.push_back(chapters.chapterNode(chapters.body()[std::size_t(body)], child));
+            addEntry(rows, &rows.built.back(), entry);
         }
     }
 }

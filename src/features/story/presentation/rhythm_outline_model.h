@@ -38,7 +38,8 @@ public:
     explicit RhythmOutlineModel(QObject* parent = nullptr);
     ~RhythmOutlineModel() override;
 
-    // New rows for a new outline or new chapters; the view reapplies expansion and selection.
+    // New rows for a new outline or new chapters; the view reapplies expansion
+    // and selection. Rows that keep their places are changed, not reset.
     void setOutline(std::shared_ptr<const RhythmTreeOutline> outline, RhythmOutlineChapters chapters);
 
     const RhythmTreeOutline* outline() const { return outline_.get(); }
@@ -63,8 +64,17 @@ private:
         int row = 0;
         std::vector<int> children;
     };
-    int addEntry(const RhythmTreeOutlineNode* node, int parent);
-    void addChildren(int entry, int maxDepth, const RhythmChapterOwnership& ownership);
+    struct Rows {
+        std::vector<Entry> entries;
+        std::deque<RhythmTreeOutlineNode> built;
+        QHash<QString, int> entryById;
+        int unassignedCount = 0;
+    };
+    static Rows buildRows(const std::shared_ptr<const RhythmTreeOutline>& outline, const RhythmOutlineChapters& chapters);
+    static int addEntry(Rows& rows, const RhythmTreeOutlineNode* node, int parent);
+    static void addChildren(Rows& rows, const RhythmOutlineChapters& chapters, int entry, int maxDepth,
+                            const RhythmChapterOwnership& ownership);
+    void takeRows(std::shared_ptr<const RhythmTreeOutline> outline, RhythmOutlineChapters chapters, Rows rows);
     const Entry* entryAt(const QModelIndex& index) const;
 
     std::shared_ptr<const RhythmTreeOutline> outline_;

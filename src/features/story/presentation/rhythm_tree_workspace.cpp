@@ -154,6 +154,21 @@ void RhythmTreeWorkspace::setInputs(RhythmTreeWorkspaceInputs inputs) {
     refresh();
 }
 
+void RhythmTreeWorkspace::updateRows(RhythmTreeWorkspaceInputs inputs,
+                                     std::optional<std::vector<database::StoryChapter>> chapters) {
+    if (inputs.graph.id != inputs_.graph.id || inputs.controller != attachedController_.data()) {
+        setInputs(std::move(inputs));
+        return;
+    }
+    inputs_ = std::move(inputs);
+    if (chapters) chapters_ = RhythmOutlineChapters(std::move(*chapters));
+    // The cached cards follow the beats' ranges, which the edit may have moved.
+    map_->clearChapterCache();
+    outline_ = buildOutline();
+    refresh();
+    Q_EMIT chaptersApplied();
+}
+
 std::shared_ptr<const RhythmTreeOutline> RhythmTreeWorkspace::buildOutline() const {
     static const std::vector<database::StoryBlock> kNoBlocks;
     const StoryGraphBundle emptyBundle;

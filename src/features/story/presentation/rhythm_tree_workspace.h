@@ -105,6 +105,10 @@ public:
     ~RhythmTreeWorkspace() override;
 
     void setInputs(RhythmTreeWorkspaceInputs inputs);
+    // New rows of the same graph after the host's own edit, with the chapters
+    // when the host read them again (none keeps those shown): one build over
+    // both, with no chapter read of its own.
+    void updateRows(RhythmTreeWorkspaceInputs inputs, std::optional<std::vector<database::StoryChapter>> chapters);
     const RhythmTreeWorkspaceInputs& inputs() const { return inputs_; }
 
     // The controller's operations.
@@ -144,7 +148,8 @@ public:
 Q_SIGNALS:
     // The saved outline state of the shown graph was applied (or there was none).
     void outlineStateRestored();
-    // Chapters were loaded and applied.
+    // The outline was built over its chapters: loaded and applied, or kept
+    // or handed in through updateRows.
     void chaptersApplied();
 
 protected:

@@ -8,6 +8,7 @@
 #include "features/story/presentation/rhythm_outline_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillory;
@@ -151,6 +152,57 @@ private Q_SLOTS:
         QFETCH(double, scale);
         QFETCH(int, extent);
         QCOMPARE(rhythmOutlineRowExtent(RhythmTreeOutlineLevel(level), scale), extent);
+    }
+
+    // Rows that keep their places change in place; any other edit resets.
+    void anEditChangesOnlyItsRows_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QStringList>("changed");
+        QTest::newRow("beat retitled") << QStringLiteral("title") << false << QStringList{QStringLiteral("m2")};
+        QTest::newRow("beat narrowed, its chapters kept") << QStringLiteral("range") << false
+                                                          << QStringList{QStringLiteral("m2")};
+        QTest::newRow("beat moved") << QStringLiteral("move") << true << QStringList{};
+        QTest::newRow("nothing") << QStringLiteral("none") << false << QStringList{};
+    }
+    void anEditChangesOnlyItsRows() {
+        QFETCH(QString, edit);
+        QFETCH(bool, reset);
+        QFETCH(QStringList, changed);
+        RhythmOutlineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        OutlineRows rows = overlappingTree();
+        model.setOutline(rows.outline(), RhythmOutlineChapters(bodyChapters(6)));
+        const QStringList before = childIds(model, model.indexOfNode(QStringLiteral("s1")));
+        OutlineRows edited = overlappingTree();
+        if (edit == QStringLiteral("title")) {
+            edited.blocks[4].title = QStringLiteral("Renamed");
+            edited.bundle.nodes[4].label = QStringLiteral("Renamed");
+        }
+        // Chapter 2 stays with m1, the first beat holding it.
+        if (edit == QStringLiteral("range")) {
+            edited.blocks[4].payloadJson = json::dumpCompactText(
+                Json{{"parentBlockId", "b-s1"}, {"startChapter", 3}, {"endChapter", 4}, {"order", 1}});
+        }
+        if (edit == QStringLiteral("move")) {
+            edited.blocks[3].payloadJson = json::dumpCompactText(
+                Json{{"parentBlockId", "b-s1"}, {"startChapter", 3}, {"endChapter", 4}, {"order", 1}});
+            edited.blocks[4].payloadJson = json::dumpCompactText(
+                Json{{"parentBlockId", "b-s1"}, {"startChapter", 1}, {"endChapter", 2}, {"order", 0}});
+        }
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setOutline(edited.outline(), RhythmOutlineChapters(bodyChapters(6)));
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        QStringList changedIds;
+        for (const QList<QVariant>& change : changes) {
+            changedIds << change.front().toModelIndex().data(RhythmOutlineModel::NodeIdRole).toString();
+        }
+        QCOMPARE(changedIds, changed);
+        if (edit == QStringLiteral("title")) {
+            QCOMPARE(model.data(model.indexOfNode(QStringLiteral("m2"))).toString(), QStringLiteral("Renamed"));
+        }
+        if (edit == QStringLiteral("move")) QVERIFY(childIds(model, model.indexOfNode(QStringLiteral("s1"))) != before);
     }
 
     void newChaptersResetTheRows() {
