@@ -1,15 +1,14 @@
 #include "shared/images/png_strip_encoder.h"
 
+#include "core/pooled_jobs.h"
+
 #include <QImage>
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -89,30 +88,6 @@ DeflatedStrip deflateStrip(const QImage& rows, int bytesPerPixel, bool last) {
     return strip;
 }
 
-// Runs every job, the first on this thread and the others on Qt's pool; a job
-// the pool has not started yet when this thread is free is taken back and run
-// here, so waiting never depends on a pool that may be full.
-void runAll(std::vector<std::function<void()>>& jobs) {
-    if (jobs.empty()) return;
-    std::latch done(std::ptrdiff_t(jobs.size() - 1));
-    std::vector<std::unique_ptr<QRunnable>> queued;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    for (std::size_t index = 1; index < jobs.size(); ++index) {
-        std::unique_ptr<QRunnable> runnable(QRunnable::create([&jobs, &done, index] {
-            jobs[index]();
-            done.count_down();
-        }));
-        runnable->setAutoDelete(false);
-        pool->start(runnable.get());
-        queued.push_back(std::move(runnable));
-    }
-    jobs.front()();
-    for (const std::unique_ptr<QRunnable>& runnable : queued) {
-        if (pool->tryTake(runnable.get())) runnable->run();
-    }
-    done.wait();
-}
-
 }  // namespace
 
 QByteArray encodePngInStrips(const QImage& picture) {
@@ -145,7 +120,7 @@ QByteArray encodePngInStrips(const QImage& picture) {
             }
         });
     }
-    runAll(jobs);
+    runPooledJobs(jobs);
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }

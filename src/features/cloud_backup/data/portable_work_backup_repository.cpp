@@ -14,11 +14,13 @@
 #include "features/story/data/story_repository.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace quillory::cloud_backup {
 namespace {
@@ -65,10 +67,13 @@ struct FileStamp {
     qint64 sizeBytes = -1;  // -1: no such file
     qint64 modifiedMs = 0;
 
+    // One stat call: a whole book's chapters are stamped on every due check,
+    // and QFileInfo's local-time modification date costs twice the stat itself.
     static FileStamp of(const QString& path) {
-        const QFileInfo info(path);
-        if (!info.isFile()) return FileStamp{path};
-        return FileStamp{path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return FileStamp{path};
+        return FileStamp{path, qint64(info.st_size),
+                         qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000};
     }
     bool operator==(const FileStamp&) const = default;
 };
@@ -534,14 +539,16 @@ QCoro::Task<std::optional<QString>> fingerprintIfUnchanged(std::shared_ptr<story
     if (memo->fingerprint.isEmpty()) {
         co_return std::nullopt;
     }
-    const QString digest = co_await readRowsDigest(stories->database(), workId, nullptr);
-    if (digest != memo->rowsDigest) {
-        co_return std::nullopt;
-    }
+    // Files first: a chapter save rewrites its file, and the stamps up to it
+    // cost less than the digest of every row of the work.
     for (const FileStamp& file : memo->files) {
         if (FileStamp::of(file.path) != file) {
             co_return std::nullopt;
         }
+    }
+    const QString digest = co_await readRowsDigest(stories->database(), workId, nullptr);
+    if (digest != memo->rowsDigest) {
+        co_return std::nullopt;
     }
     co_return memo->fingerprint;
 }

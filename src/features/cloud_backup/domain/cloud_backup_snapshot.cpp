@@ -8,9 +8,11 @@ namespace {
 
 // The manifest's encoding and the fingerprint's, which differ only in the
 // work entry, made from one encoding of every other part: the same text as
-// encoding the two documents whole, without copying the payload.
+// encoding the two documents whole, without copying the payload. The
+// manifest's own digest is taken in the same pass, while its pieces are at hand.
 struct EncodedManifest {
     QByteArray bytes;
+    QString sha256;
     QString fingerprint;
 };
 
@@ -28,9 +30,11 @@ EncodedManifest encodeManifest(qint64 schemaVersion, const QString& workId,
     qsizetype size = head.size() + tail.size();
     for (const CloudBackupPayloadMember& member : payload) size += qsizetype(member.key.size()) + member.encoded.size() + 4;
     encoded.bytes.reserve(size);
+    Sha256Digest digest;
     Sha256Digest fingerprint;
     const auto add = [&](const QByteArray& piece, const QByteArray& fingerprinted) {
         encoded.bytes += piece;
+        digest.addData(piece);
         fingerprint.addData(fingerprinted);
     };
     add(head, head);
@@ -43,6 +47,7 @@ EncodedManifest encodeManifest(qint64 schemaVersion, const QString& workId,
         add(member.encoded, member.fingerprinted.value_or(member.encoded));
     }
     add(tail, tail);
+    encoded.sha256 = digest.resultHex();
     encoded.fingerprint = fingerprint.resultHex();
     return encoded;
 }
@@ -81,13 +86,10 @@ CloudBackupSnapshot::CloudBackupSnapshot(QString workId, const std::vector<Cloud
                                          std::vector<PortableBackupObject> objects, ObjectReader reader)
     : workId_(std::move(workId)), objects_(std::move(objects)), reader_(std::move(reader)) {
     EncodedManifest encoded = encodeManifest(PortableWorkBackupManifest::kSchemaVersion, workId_, payload, objects_);
+    manifestObject_ = PortableBackupObject(portable_backup_objects::kManifest, std::move(encoded.sha256),
+                                           encoded.bytes.size(), portable_backup_objects::kJsonType);
     manifestBytes_ = std::move(encoded.bytes);
     contentHash_ = std::move(encoded.fingerprint);
-}
-
-PortableBackupObject CloudBackupSnapshot::manifestObject() const {
-    return portableBackupObjectForBytes(manifestBytes_, portable_backup_objects::kManifest,
-                                        portable_backup_objects::kJsonType);
 }
 
 QByteArray CloudBackupSnapshot::objectBytes(const PortableBackupObject& object) const {

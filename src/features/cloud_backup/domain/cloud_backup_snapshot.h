@@ -55,7 +55,7 @@ public:
     const QByteArray& manifestBytes() const { return manifestBytes_; }
     const QString& contentHash() const { return contentHash_; }
     // The manifest as an object: "manifest.json", "application/json".
-    PortableBackupObject manifestObject() const;
+    const PortableBackupObject& manifestObject() const { return manifestObject_; }
     // A fresh copy of the object's bytes.
     QByteArray objectBytes(const PortableBackupObject& object) const;
 
@@ -66,6 +66,7 @@ private:
     std::vector<PortableBackupObject> objects_;
     ObjectReader reader_;
     QByteArray manifestBytes_;
+    PortableBackupObject manifestObject_;
     QString contentHash_;
 };
 

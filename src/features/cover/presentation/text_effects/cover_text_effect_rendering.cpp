@@ -1,5 +1,6 @@
 #include "features/cover/presentation/text_effects/cover_text_effect_rendering.h"
 
+#include "core/pooled_jobs.h"
 #include "features/cover/domain/cover_text_style_presets.h"
 #include "features/cover/presentation/text_effects/cover_text_effect_style.h"
 #include "features/cover/presentation/text_effects/cover_text_mask_blur.h"
@@ -12,11 +13,14 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
+#include <functional>
 
 namespace quillory::cover {
 namespace {
@@ -213,24 +217,68 @@ Layer textEffectFill(const TextEffectOutline& outline, const QBrush& brush, QPoi
     return layer;
 }
 
-// The outline is stroked once here, so a repaint only fills it.
-Layer textEffectStroke(const TextEffectOutline& outline, const QColor& color, double width) {
-    Layer layer;
-    layer.kind = LayerKind::stroke;
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setCapStyle(Qt::RoundCap);
-    // A stroke is the union of its contours' strokes; each is a small piece
-    // for the rasteriser.
-    TextEffectOutline stroked;
-    for (const QPainterPath& piece : outline) {
-        for (const QPainterPath& contour : textEffectContours(piece)) stroked.push_back(stroker.createStroke(contour));
+// A stroke of an outline: its colour and width.
+struct TextEffectStrokeRun {
+    QColor color;
+    double width;
+};
+
+// The outline stroked once here for every run, so a repaint only fills it. A
+// stroke is the union of its contours' strokes, each a small piece for the
+// rasteriser. Qt's stroker takes most of a layout, so the pieces are stroked
+// side by side on the thread pool, each split into contours once for all runs;
+// the layers come out as stroked one after another.
+std::vector<Layer> textEffectStrokes(const TextEffectOutline& outline, const std::vector<TextEffectStrokeRun>& runs) {
+    // By piece, then by run: the strokes of the piece's contours.
+    std::vector<std::vector<TextEffectOutline>> stroked(outline.size(), std::vector<TextEffectOutline>(runs.size()));
+    const std::size_t jobCount =
+        std::min(outline.size(), std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())));
+    std::vector<std::exception_ptr> failures(jobCount);
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t job = 0; job < jobCount; ++job) {
+        jobs.emplace_back([&, job] {
+            try {
+                std::vector<QPainterPathStroker> strokers(runs.size());
+                for (std::size_t run = 0; run < runs.size(); ++run) {
+                    strokers[run].setWidth(runs[run].width);
+                    strokers[run].setJoinStyle(Qt::RoundJoin);
+                    strokers[run].setCapStyle(Qt::RoundCap);
+                }
+                // Every jobCount-th piece, so long and short glyphs spread evenly.
+                for (std::size_t piece = job; piece < outline.size(); piece += jobCount) {
+                    for (const QPainterPath& contour : textEffectContours(outline[piece])) {
+                        for (std::size_t run = 0; run < runs.size(); ++run) {
+                            stroked[piece][run].push_back(strokers[run].createStroke(contour));
+                        }
+                    }
+                }
+            } catch (...) {
+                failures[job] = std::current_exception();
+            }
+        });
     }
-    layer.brush = color;
-    layer.pieces = piecesFor(stroked, layer.brush);
-    layer.strokeWidth = width;
-    return layer;
+    runPooledJobs(jobs);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    std::vector<Layer> layers;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        TextEffectOutline pieces;
+        for (std::vector<TextEffectOutline>& byRun : stroked) {
+            for (QPainterPath& contour : byRun[run]) pieces.push_back(std::move(contour));
+        }
+        Layer layer;
+        layer.kind = LayerKind::stroke;
+        layer.brush = runs[run].color;
+        layer.pieces = piecesFor(pieces, layer.brush);
+        layer.strokeWidth = runs[run].width;
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+Layer textEffectStroke(const TextEffectOutline& outline, const QColor& color, double width) {
+    return std::move(textEffectStrokes(outline, {{color, width}}).front());
 }
 
 // The mask is drawn opaque, so its pieces may overlap.
@@ -402,8 +450,10 @@ void CoverTextEffectRendering::buildStraight(const CoverTextEffectInput& input) 
             layers_.push_back(textEffectFill(glyphs, style.baseColor));
             break;
         case CoverTextEffectPreset::doubleStroke:
-            layers_.push_back(textEffectStroke(glyphs, style.strokeColor, style.sizeI() + style.sizeF() + 1.5));
-            layers_.push_back(textEffectStroke(glyphs, style.gradientStartColor, style.sizeG()));
+            for (Layer& stroke : textEffectStrokes(glyphs, {{style.strokeColor, style.sizeI() + style.sizeF() + 1.5},
+                                                             {style.gradientStartColor, style.sizeG()}})) {
+                layers_.push_back(std::move(stroke));
+            }
             layers_.push_back(textEffectFill(glyphs, style.baseColor));
             break;
         case CoverTextEffectPreset::gradient:
@@ -527,8 +577,12 @@ void CoverTextEffectRendering::buildPath(const CoverTextEffectInput& input) {
     };
     const TextEffectOutline text = placed({});
     const PathEffectRuns runs = pathEffectRuns(style);
-    if (runs.outerStroke) layers_.push_back(textEffectStroke(text, runs.outerStroke->first, runs.outerStroke->second));
-    if (runs.stroke) layers_.push_back(textEffectStroke(text, runs.stroke->first, runs.stroke->second));
+    std::vector<TextEffectStrokeRun> strokes;
+    if (runs.outerStroke) strokes.push_back({runs.outerStroke->first, runs.outerStroke->second});
+    if (runs.stroke) strokes.push_back({runs.stroke->first, runs.stroke->second});
+    if (!strokes.empty()) {
+        for (Layer& stroke : textEffectStrokes(text, strokes)) layers_.push_back(std::move(stroke));
+    }
     // The offsets turn with each character, so a moved shadow has an outline of its own.
     int nextMask = 1;
     for (const PathEffectShadow& shadow : runs.shadows) {
