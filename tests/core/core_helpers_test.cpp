@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/text.h"
+#include "core/utf8_trim.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -23,12 +24,16 @@ private Q_SLOTS:
         QTest::newRow("nbsp and bom") << QStringLiteral("\u00A0\uFEFFx\u2009") << QStringLiteral("x");
         QTest::newRow("only space") << QStringLiteral("\u3000 \u00A0") << QString();
         QTest::newRow("zero width space is not white space") << QStringLiteral("\u200Bx") << QStringLiteral("\u200Bx");
+        QTest::newRow("outside the plane at the ends") << QStringLiteral(" \U0001F600x\U0001F600\u3000")
+                                                       << QStringLiteral("\U0001F600x\U0001F600");
     }
     void trimUsesTheWideWhitespaceSet() {
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(text::trimmed(input), expected);
         QCOMPARE(text::isBlank(input), expected.isEmpty());
+        const QByteArray utf8 = input.toUtf8();
+        QCOMPARE(QString::fromUtf8(text::trimmedUtf8View(utf8)), expected);
     }
 
     void whitespaceClassMatchesTheSameSet() {

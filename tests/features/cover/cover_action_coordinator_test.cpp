@@ -48,7 +48,7 @@ QImage decoded(const QByteArray& bytes) { return QImage::fromData(bytes); }
 ai::CoverImageCandidate candidateAt(const QString& uri) {
     ai::CoverImageCandidate candidate;
     candidate.candidateId = QStringLiteral("v1-c");
-    candidate.assetUri = uri;
+    candidate.assetUri = uri.toUtf8();
     return candidate;
 }
 

@@ -40,8 +40,9 @@ QString dataUri(QColor colour) {
 ai::CoverImageCandidate candidate(const QString& id, QString thumbnail = {}) {
     ai::CoverImageCandidate made;
     made.candidateId = id;
-    made.assetUri = thumbnail.isEmpty() ? dataUri(QColor(90, 60, 140)) : QStringLiteral("https://images.test/") + id;
-    made.thumbnailUri = std::move(thumbnail);
+    const QString asset = thumbnail.isEmpty() ? dataUri(QColor(90, 60, 140)) : QStringLiteral("https://images.test/") + id;
+    made.assetUri = asset.toUtf8();
+    made.thumbnailUri = thumbnail.toUtf8();
     return made;
 }
 

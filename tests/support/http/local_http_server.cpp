@@ -236,10 +236,13 @@ LocalHttpServer::LocalHttpServer(Transport transport) : state_(std::make_unique<
         // stands: it would compress a JSON or text body for a client that
         // accepts that, about half a second for 300 KB, and a reply of this
         // server is meant to cost nothing.
-        auto body = std::make_shared<const std::string>(response.body.toStdString());
-        out.set_content_provider(body->size(), response.contentType.toStdString(),
-                                 [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        // The scripted body is shared, not copied: a benchmark's replies run
+        // to tens of megabytes in the same process as the client it measures.
+        const QByteArray body = response.body;
+        const auto size = static_cast<size_t>(body.size());
+        out.set_content_provider(size, response.contentType.toStdString(),
+                                 [body, size](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(body.constData() + offset, std::min(length, size - offset));
                                  });
     };
     const std::string anyPath = ".*";

@@ -184,10 +184,10 @@ QCoro::Task<std::vector<CoverImageCandidate>> DirectCoverImageGenerator::generat
     request["size"] = "1024x1536";
     QCoro::Task<json::Json> asking = ai_.generateCoverImages(std::move(qualityTier), std::move(request));
     json::Json answer = co_await asking;
-    auto reply = std::make_shared<const json::Json>(std::move(answer));
-    // Reading tens of megabytes of data URIs stays off the event loop.
-    QFuture<std::vector<CoverImageCandidate>> parsing =
-        runOnThreadPool<std::vector<CoverImageCandidate>>([reply] { return CoverImageCandidateParser::parse(*reply); });
+    // Reading tens of megabytes of data URIs stays off the event loop; the
+    // reply moves along, so its texts are released as they are read.
+    QFuture<std::vector<CoverImageCandidate>> parsing = runOnThreadPool<std::vector<CoverImageCandidate>>(
+        [reply = std::move(answer)]() mutable { return CoverImageCandidateParser::parse(std::move(reply)); });
     std::vector<CoverImageCandidate> candidates = co_await parsing;
     if (candidates.empty()) throw StateError(kNoImagesMessage);
     co_return candidates;

@@ -7,6 +7,7 @@
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_settlement_counter.h"
 #include "features/ai/domain/cancel_token.h"
+#include "core/json_long_texts.h"
 #include "core/secure_endpoint.h"
 #include "core/single_shot_timer.h"
 #include "core/text.h"
@@ -20,6 +21,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,9 @@ namespace quillory::ai {
 namespace {
 
 using BackendAiHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+// What an image reply may hold unread before the network waits for the event loop.
+constexpr qint64 kImageReadBufferBytes = 1024 * 1024;
 
 struct BackendAiAnswer {
     int status = 0;
@@ -52,6 +57,18 @@ private:
     QPointer<QNetworkReply> reply_;
 };
 
+// Appends what the reply holds, read into the body's own room: no copy in between.
+void backendAiDrain(QNetworkReply& reply, QByteArray& body) {
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0) {
+        return;
+    }
+    const qsizetype at = body.size();
+    body.resize(at + available);
+    const qint64 read = reply.read(body.data() + at, available);
+    body.resize(at + std::max<qint64>(read, 0));
+}
+
 QString backendAiNextOperationId() {
     const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
@@ -67,13 +84,14 @@ json::Json backendAiMessages(const QList<ChatMessage>& messages) {
     return list;
 }
 
-json::Json backendAiReplyObject(const QByteArray& body) {
-    std::optional<json::Json> parsed = json::parse(QByteArrayView(body));
+json::Json backendAiReplyObject(std::optional<json::Json> parsed) {
     if (!parsed || !parsed->is_object()) {
         throw AiGatewayReplyError(QStringLiteral("The AI gateway's reply is not a JSON object."));
     }
     return std::move(*parsed);
 }
+
+json::Json backendAiReplyObject(const QByteArray& body) { return backendAiReplyObject(json::parse(QByteArrayView(body))); }
 
 bool backendAiIsOk(const json::Json& envelope) {
     const json::Json* ok = json::presentMember(envelope, "ok");
@@ -133,7 +151,8 @@ struct BackendAiImageReply {
 BackendAiImageReply backendAiReadImageReply(QByteArray body, std::string_view idKey, const QString& fallbackId,
                                             const QString& prompt) {
     BackendAiImageReply reply;
-    reply.envelope = backendAiReplyObject(body);
+    // The data URIs are not run through the tokenizer, which would hold each twice more.
+    reply.envelope = backendAiReplyObject(json::parseWithLongTexts(QByteArrayView(body)));
     body = QByteArray();
     if (json::presentMember(reply.envelope, "data") == nullptr) {
         return reply;
@@ -223,6 +242,7 @@ struct BackendAiService::Shared {
         const BackendAiOwnedReply owned(reply);
         const auto timedOut = std::make_shared<bool>(false);
         const auto oversized = std::make_shared<bool>(false);
+        const auto drained = std::make_shared<QByteArray>();
         if (maxBody) {
             // Counted as it arrives, so a huge body is never held whole.
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -232,6 +252,21 @@ struct BackendAiService::Shared {
                                      guarded->abort();
                                  }
                              });
+            // Drained as it arrives, straight into room for the announced
+            // length: a body of tens of megabytes is then copied once on the
+            // event loop, in small steps, and never held twice. The bounded
+            // buffer keeps the network thread from running ahead of the event
+            // loop with megabytes queued in between.
+            reply->setReadBufferSize(kImageReadBufferBytes);
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                             [guarded = QPointer<QNetworkReply>(reply), drained, cap = *maxBody] {
+                                 const QVariant length = guarded ? guarded->header(QNetworkRequest::ContentLengthHeader)
+                                                                 : QVariant();
+                                 if (length.isValid()) drained->reserve(std::clamp<qint64>(length.toLongLong(), 0, cap));
+                             });
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, [guarded = QPointer<QNetworkReply>(reply), drained] {
+                if (guarded) backendAiDrain(*guarded, *drained);
+            });
         }
         if (limit) {
             self->timers->singleShot(*limit, reply, [guarded = QPointer<QNetworkReply>(reply), timedOut] {
@@ -254,7 +289,8 @@ struct BackendAiService::Shared {
         if (!status) {
             throw AiTransportError(AiTransportError::Kind::failed, reply->errorString());
         }
-        BackendAiAnswer answer{*status, reply->readAll()};
+        backendAiDrain(*reply, *drained);
+        BackendAiAnswer answer{*status, std::move(*drained)};
         co_return answer;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "core/thread_pool_future.h"
+#include "core/utf8_trim.h"
 #include "features/ai/domain/ai_domain_errors.h"
 
 #include <QSet>
@@ -13,15 +14,27 @@ namespace quillory::ai {
 
 namespace {
 
-QString coverText(const json::Json& object, const char* key, const QString& fallback = {}) {
+// The member when it is text; nothing when absent; AiValueTypeError otherwise.
+const json::Json* coverTextMember(const json::Json& object, const char* key) {
     const json::Json* value = json::presentMember(object, key);
+    if (value != nullptr && !value->is_string()) throw AiValueTypeError(QString::fromLatin1(key));
+    return value;
+}
+
+QString coverText(const json::Json& object, const char* key, const QString& fallback = {}) {
+    const json::Json* value = coverTextMember(object, key);
     if (value == nullptr) return fallback;
-    if (!value->is_string()) throw AiValueTypeError(QString::fromLatin1(key));
-    // Read in place and kept whole when there is nothing to trim: a data URI
-    // is tens of megabytes.
+    // Kept whole when there is nothing to trim.
     QString text = json::toQString(value->get_ref<const std::string&>());
     const QStringView trimmed = text::trimmedView(text);
     return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+// An address as its UTF-8 bytes, trimmed like the other texts.
+QByteArray coverAddress(const json::Json* value) {
+    if (value == nullptr) return {};
+    const std::string& text = value->get_ref<const std::string&>();
+    return text::trimmedUtf8View(QByteArrayView(text.data(), qsizetype(text.size()))).toByteArray();
 }
 
 int coverPixels(const json::Json& object, const char* key) {
@@ -40,20 +53,29 @@ int coverPixels(const json::Json& object, const char* key) {
     return 0;
 }
 
-}  // namespace
-
-CoverImageCandidate CoverImageCandidate::fromJson(const json::Json& object) {
+// owned, when given, is object itself: each address leaves it once read, so
+// a data URI of tens of megabytes is never held twice over.
+CoverImageCandidate readCoverCandidate(const json::Json& object, json::Json* owned) {
+    const auto release = [owned](const char* key) {
+        if (owned != nullptr) (*owned)[key] = json::Json();
+    };
     CoverImageCandidate candidate;
     candidate.candidateId = coverText(object, "candidateId");
     candidate.prompt = coverText(object, "prompt");
     candidate.revisedPrompt = coverText(object, "revisedPrompt");
-    candidate.assetUri = coverText(object, "assetUri");
+    const json::Json* asset = coverTextMember(object, "assetUri");
+    const json::Json* thumbnail = coverTextMember(object, "thumbnailUri");
     // The gateway sends the same data URI twice; one copy is shared.
-    const json::Json* asset = json::presentMember(object, "assetUri");
-    const json::Json* thumbnail = json::presentMember(object, "thumbnailUri");
-    candidate.thumbnailUri = asset != nullptr && thumbnail != nullptr && *asset == *thumbnail
-                                 ? candidate.assetUri
-                                 : coverText(object, "thumbnailUri");
+    const bool same = asset != nullptr && thumbnail != nullptr && *asset == *thumbnail;
+    if (same) release("thumbnailUri");
+    candidate.assetUri = coverAddress(asset);
+    if (asset != nullptr) release("assetUri");
+    if (same) {
+        candidate.thumbnailUri = candidate.assetUri;
+    } else if (thumbnail != nullptr) {
+        candidate.thumbnailUri = coverAddress(thumbnail);
+        release("thumbnailUri");
+    }
     candidate.mimeType = coverText(object, "mimeType", candidate.mimeType);
     candidate.width = coverPixels(object, "width");
     candidate.height = coverPixels(object, "height");
@@ -61,13 +83,19 @@ CoverImageCandidate CoverImageCandidate::fromJson(const json::Json& object) {
     return candidate;
 }
 
+}  // namespace
+
+CoverImageCandidate CoverImageCandidate::fromJson(const json::Json& object) {
+    return readCoverCandidate(object, nullptr);
+}
+
 json::Json CoverImageCandidate::toJson() const {
     json::Json object = json::Json::object();
     object["candidateId"] = json::toUtf8(candidateId);
     object["prompt"] = json::toUtf8(prompt);
     object["revisedPrompt"] = json::toUtf8(revisedPrompt);
-    object["assetUri"] = json::toUtf8(assetUri);
-    object["thumbnailUri"] = json::toUtf8(thumbnailUri);
+    object["assetUri"] = assetUri.toStdString();
+    object["thumbnailUri"] = thumbnailUri.toStdString();
     object["mimeType"] = json::toUtf8(mimeType);
     object["width"] = width;
     object["height"] = height;
@@ -81,35 +109,37 @@ QFuture<std::optional<QByteArray>> CoverImageCandidate::previewBytes() const {
     return decodeCoverDataUri(thumbnailUri.isEmpty() ? assetUri : thumbnailUri);
 }
 
-std::optional<QByteArray> decodeCoverDataUriNow(const QString& uri) {
-    if (!uri.startsWith(u"data:"_qs)) return std::nullopt;
-    const qsizetype comma = uri.indexOf(u',');
+std::optional<QByteArray> decodeCoverDataUriNow(const QByteArray& uri) {
+    if (!uri.startsWith("data:")) return std::nullopt;
+    const qsizetype comma = uri.indexOf(',');
     if (comma <= 0 || comma + 1 >= uri.size()) return std::nullopt;
-    const QStringView payload = QStringView(uri).mid(comma + 1);
-    if (payload.size() > kMaxCoverDataUriPayload) return std::nullopt;
-    // Latin-1 turns any other character into '?', which the strict decoding refuses.
-    const QByteArray encoded = payload.toLatin1();
+    const qsizetype length = uri.size() - comma - 1;
+    if (length > kMaxCoverDataUriPayload) return std::nullopt;
+    // Read in place. A byte outside the alphabet, any of a non-ASCII
+    // character's among them, fails the strict decoding.
+    const QByteArray payload = QByteArray::fromRawData(uri.constData() + comma + 1, length);
     QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::fromBase64Encoding(payload, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     return std::move(decoded.decoded);
 }
 
-QFuture<std::optional<QByteArray>> decodeCoverDataUri(QString uri) {
+QFuture<std::optional<QByteArray>> decodeCoverDataUri(QByteArray uri) {
     return runOnThreadPool<std::optional<QByteArray>>([uri = std::move(uri)] { return decodeCoverDataUriNow(uri); });
 }
 
-std::vector<CoverImageCandidate> CoverImageCandidateParser::parse(const json::Json& reply) {
+std::vector<CoverImageCandidate> CoverImageCandidateParser::parse(json::Json reply) {
     std::vector<CoverImageCandidate> candidates;
-    const json::Json* images = reply.is_object() ? json::presentMember(reply, "images") : nullptr;
-    if (images == nullptr || !images->is_array()) return candidates;
-    // The texts are shared, not joined: an asset URI is tens of megabytes.
-    QSet<std::pair<QString, QString>> seen;
-    for (const json::Json& element : *images) {
+    if (!reply.is_object()) return candidates;
+    const auto images = reply.find("images");
+    if (images == reply.end() || !images->is_array()) return candidates;
+    // The addresses are shared, not joined: one runs to tens of megabytes.
+    QSet<std::pair<QString, QByteArray>> seen;
+    for (json::Json& element : *images) {
         if (!element.is_object()) continue;
-        CoverImageCandidate candidate = CoverImageCandidate::fromJson(element);
+        CoverImageCandidate candidate = readCoverCandidate(element, &element);
         if (candidate.candidateId.isEmpty() || candidate.assetUri.isEmpty()) continue;
-        std::pair<QString, QString> key{candidate.candidateId, candidate.assetUri};
+        std::pair<QString, QByteArray> key{candidate.candidateId, candidate.assetUri};
         if (seen.contains(key)) continue;
         seen.insert(std::move(key));
         candidates.push_back(std::move(candidate));

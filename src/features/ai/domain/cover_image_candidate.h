@@ -1,8 +1,9 @@
 #pragma once
 // One finished cover the image gateway returned, as a data URI or a web
 // address, and the reading of a gateway image reply into such candidates.
-// Data URIs are decoded on the thread pool: a 20 MiB picture is 28 MB of
-// Base64, too much for the event loop.
+// The addresses are kept as their UTF-8 bytes and data URIs are decoded
+// from them on the thread pool: a 20 MiB picture is 28 MB of Base64, too
+// much for the event loop or for a copy in another encoding.
 //
 //     for (const CoverImageCandidate& image : CoverImageCandidateParser::parse(reply)) {
 //         const std::optional<QByteArray> bytes = co_await image.previewBytes();
@@ -23,8 +24,8 @@ struct CoverImageCandidate {
     QString candidateId;
     QString prompt;
     QString revisedPrompt;
-    QString assetUri;
-    QString thumbnailUri;
+    QByteArray assetUri;
+    QByteArray thumbnailUri;
     QString mimeType = QStringLiteral("image/png");
     int width = 0;
     int height = 0;
@@ -47,14 +48,16 @@ inline constexpr qsizetype kMaxCoverDataUriPayload = 27'962'028;
 
 // "data:<anything>,<Base64>" decoded strictly; nothing for any other form,
 // a payload above kMaxCoverDataUriPayload or a character outside the alphabet.
-std::optional<QByteArray> decodeCoverDataUriNow(const QString& uri);
+std::optional<QByteArray> decodeCoverDataUriNow(const QByteArray& uri);
 // The same on the thread pool.
-QFuture<std::optional<QByteArray>> decodeCoverDataUri(QString uri);
+QFuture<std::optional<QByteArray>> decodeCoverDataUri(QByteArray uri);
 
 namespace CoverImageCandidateParser {
 // The reply's "images" objects with an id and an address, each id and
 // address pair once, in reply order; none when "images" is not a list.
-std::vector<CoverImageCandidate> parse(const json::Json& reply);
+// Each address's text is released from the reply as it is read, so a
+// moved-in reply is never held beside its candidates.
+std::vector<CoverImageCandidate> parse(json::Json reply);
 }  // namespace CoverImageCandidateParser
 
 }  // namespace quillory::ai

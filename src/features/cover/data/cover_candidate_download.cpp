@@ -29,7 +29,7 @@ QCoro::Task<QByteArray> downloadCoverCandidate(ai::CoverImageCandidate candidate
         if (embedded->size() > kMaxCoverPictureBytes) throw CoverPictureError(kCoverTooLarge);
         co_return *embedded;
     }
-    const QUrl url(candidate.assetUri, QUrl::StrictMode);
+    const QUrl url(QString::fromUtf8(candidate.assetUri), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) {
         throw CoverPictureError(kCoverUnsupportedUri);
     }

@@ -1,6 +1,7 @@
 #include "features/cover/presentation/cover_action_coordinator.h"
 
 #include "core/single_shot_timer.h"
+#include "core/thread_pool_future.h"
 #include "features/ai/application/direct_cover_image_generator.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cover/application/cover_flat_cover.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <QCoroFuture>
 #include <QCoroTask>
 
 namespace quillory::cover {
@@ -182,9 +184,13 @@ CoverAiSheetOperations CoverActionCoordinator::sheetOperations(ai::BackendAiServ
     };
     operations.onRecover = [client](QString operationId) -> QCoro::Task<std::vector<ai::CoverImageCandidate>> {
         QCoro::Task<std::optional<nlohmann::ordered_json>> asking = client->fetchCoverImagesByOperation(operationId);
-        const std::optional<nlohmann::ordered_json> reply = co_await asking;
+        std::optional<nlohmann::ordered_json> reply = co_await asking;
         if (!reply) co_return std::vector<ai::CoverImageCandidate>{};
-        co_return ai::CoverImageCandidateParser::parse(*reply);
+        // Its data URIs are read off the event loop, as the generator reads them.
+        QFuture<std::vector<ai::CoverImageCandidate>> parsing = runOnThreadPool<std::vector<ai::CoverImageCandidate>>(
+            [found = std::move(*reply)]() mutable { return ai::CoverImageCandidateParser::parse(std::move(found)); });
+        std::vector<ai::CoverImageCandidate> candidates = co_await parsing;
+        co_return candidates;
     };
     operations.onSaveOriginal = [this](ai::CoverImageCandidate candidate) -> QCoro::Task<void> {
         QCoro::Task<QByteArray> downloading = downloadCoverCandidate(std::move(candidate));

@@ -28,7 +28,7 @@ namespace {
 constexpr double kCandidateCardRadius = 12;
 constexpr int kCandidateRingSide = 14;
 
-bool isHttpsThumbnail(const QString& address) { return address.startsWith(QStringLiteral("https://")); }
+bool isHttpsThumbnail(const QByteArray& address) { return address.startsWith("https://"); }
 
 QString candidateKey(const char* prefix, int index) { return QString::fromLatin1(prefix) + QString::number(index); }
 
@@ -129,7 +129,7 @@ QCoro::Task<void> CoverAiCandidateCard::loadPreview() {
     }
     const std::shared_ptr<images::ImageLoader> loader = loader_;
     try {
-        QCoro::Task<QImage> loading = loader->load(candidate_.thumbnailUri);
+        QCoro::Task<QImage> loading = loader->load(QString::fromUtf8(candidate_.thumbnailUri));
         const QImage picture = co_await loading;
         if (!self.isNull()) showPicture(picture);
     } catch (const std::exception&) {

@@ -31,6 +31,8 @@ const char* const kTwiceListedReply =
     "{\"candidateId\":\"b\",\"assetUri\":\"  \"},{\"candidateId\":\"a\",\"assetUri\":\"https://x/2.png\",\"mimeType\":null}]}";
 const char* const kMistypedReply = "{\"images\":[{\"candidateId\":7,\"assetUri\":\"https://x/1.png\"}]}";
 const char* const kNoListReply = "{\"images\":{}}";
+// A gateway reply up to its one image address.
+const QByteArray kUrlReplyStart = "{\"ok\":true,\"requestId\":\"r1\",\"data\":[{\"url\":\"";
 
 CoverPromptInputs coverFacts() {
     CoverPromptInputs inputs;
@@ -97,6 +99,13 @@ QStringList idsOf(const std::vector<CoverImageCandidate>& candidates) {
 }
 
 QString dataUri(qsizetype payload) { return u"data:image/png;base64,"_qs + QString(payload, u'A'); }
+
+// Bytes whose Base64 holds many a "/" and "+", long enough to be read as a long text.
+QByteArray coverPicture() {
+    QByteArray picture;
+    for (int i = 0; i < 60'000; ++i) picture.append(char(i * 37 % 256));
+    return picture;
+}
 
 }  // namespace
 
@@ -185,7 +194,7 @@ private Q_SLOTS:
         const CoverImageGeneration made =
             run(generator.generate(3, false, false, coverFacts(), u"standard"_qs, QString()));
         QCOMPARE(idsOf(made.candidates), (QStringList{u"v1-r1-0"_qs, u"v3-r3-0"_qs}));
-        QCOMPARE(made.candidates[1].assetUri, u"https://cdn.example/3.png"_qs);
+        QCOMPARE(made.candidates[1].assetUri, QByteArray("https://cdn.example/3.png"));
         QVERIFY(made.timedOutOperationIds.isEmpty());
         const auto sent = rig.requestsTo(kGeneratePath);
         QCOMPARE(sent.size(), 3);
@@ -222,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(fetched);
         const std::vector<CoverImageCandidate> late = CoverImageCandidateParser::parse(*fetched);
         QCOMPARE(late.size(), std::size_t(1));
-        QCOMPARE(late[0].assetUri, u"https://cdn.example/late.png"_qs);
+        QCOMPARE(late[0].assetUri, QByteArray("https://cdn.example/late.png"));
     }
 
     void aCountOutsideOneToThreeSendsNothing_data() {
@@ -249,12 +258,62 @@ private Q_SLOTS:
         QCOMPARE(candidates.size(), std::size_t(2));
         QCOMPARE(candidates[0].width, 512);
         QCOMPARE(candidates[0].height, 1536);
-        QCOMPARE(candidates[1].assetUri, u"https://x/2.png"_qs);
+        QCOMPARE(candidates[1].assetUri, QByteArray("https://x/2.png"));
         QCOMPARE(candidates[1].mimeType, u"image/png"_qs);
         QCOMPARE(candidates[1].applicationMode, u"background_replace"_qs);
         QCOMPARE(CoverImageCandidate::fromJson(candidates[0].toJson()), candidates[0]);
         QVERIFY(CoverImageCandidateParser::parse(gatewayRigJson(kNoListReply)).empty());
         QVERIFY_THROWS_EXCEPTION(AiValueTypeError, CoverImageCandidateParser::parse(gatewayRigJson(kMistypedReply)));
+    }
+
+    void aRepliedDataUriDecodesWhateverItsJsonSpelling_data() {
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<bool>("decodes");
+        const QByteArray uri = "data:image/png;base64," + coverPicture().toBase64();
+        QByteArray escapedSlashes = uri;
+        escapedSlashes.replace("/", "\\/");
+        QByteArray brokenLine = uri;
+        brokenLine.insert(40'000, "\\n");
+        QTest::newRow("as it stands") << uri << true;
+        QTest::newRow("escaped slashes") << escapedSlashes << true;
+        QTest::newRow("spaces around") << ("  " + uri + " ") << true;
+        QTest::newRow("escaped white space around") << ("\\u3000" + uri + "\\t") << true;
+        QTest::newRow("a line break inside") << brokenLine << false;
+        QTest::newRow("not Base64") << (uri + "*") << false;
+    }
+    void aRepliedDataUriDecodesWhateverItsJsonSpelling() {
+        QFETCH(QByteArray, url);
+        QFETCH(bool, decodes);
+        GatewayRig rig;
+        rig.server.enqueue(u"POST"_qs, kGeneratePath,
+                           FakeQuilloryServer::answer(200, kUrlReplyStart + url + "\"}]}"));
+        DirectCoverImageGenerator generator(*rig.service);
+        const CoverImageGeneration made =
+            run(generator.generate(1, false, false, coverFacts(), u"standard"_qs, QString()));
+        QCOMPARE(made.candidates.size(), std::size_t(1));
+        QFuture<std::optional<QByteArray>> decoding = made.candidates[0].assetBytes();
+        decoding.waitForFinished();
+        QCOMPARE(decoding.result(), decodes ? std::optional(coverPicture()) : std::optional<QByteArray>());
+    }
+
+    void aMalformedReplyAroundADataUriStaysMalformed_data() {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray uri = "data:image/png;base64," + coverPicture().toBase64();
+        QTest::newRow("a control character inside") << (kUrlReplyStart + uri + "\t\"}]}");
+        QTest::newRow("cut short") << (kUrlReplyStart + uri);
+        QTest::newRow("broken after") << (kUrlReplyStart + uri + "\"},]}");
+    }
+    void aMalformedReplyAroundADataUriStaysMalformed() {
+        QFETCH(QByteArray, body);
+        GatewayRig rig;
+        rig.server.enqueue(u"POST"_qs, kGeneratePath, FakeQuilloryServer::answer(200, body));
+        DirectCoverImageGenerator generator(*rig.service);
+        try {
+            run(generator.generate(1, false, false, coverFacts(), u"standard"_qs, QString()));
+            QFAIL("the reply was accepted");
+        } catch (const AiGatewayReplyError& error) {
+            QCOMPARE(error.message(), u"The AI gateway's reply is not a JSON object."_qs);
+        }
     }
 
     void dataUrisDecodeOnlyInTheirForm_data() {
@@ -272,7 +331,7 @@ private Q_SLOTS:
     void dataUrisDecodeOnlyInTheirForm() {
         QFETCH(QString, uri);
         QFETCH(bool, decodes);
-        QFuture<std::optional<QByteArray>> decoding = decodeCoverDataUri(uri);
+        QFuture<std::optional<QByteArray>> decoding = decodeCoverDataUri(uri.toUtf8());
         decoding.waitForFinished();
         const std::optional<QByteArray> bytes = decoding.result();
         QCOMPARE(bytes.has_value(), decodes);
@@ -281,11 +340,11 @@ private Q_SLOTS:
 
     void previewFallsBackToTheAsset() {
         CoverImageCandidate candidate;
-        candidate.assetUri = u"data:image/png;base64,aGk="_qs;
+        candidate.assetUri = "data:image/png;base64,aGk=";
         QFuture<std::optional<QByteArray>> preview = candidate.previewBytes();
         preview.waitForFinished();
         QCOMPARE(preview.result(), std::optional(QByteArray("hi")));
-        candidate.thumbnailUri = u"https://cdn.example/t.png"_qs;
+        candidate.thumbnailUri = "https://cdn.example/t.png";
         QFuture<std::optional<QByteArray>> none = candidate.previewBytes();
         none.waitForFinished();
         QCOMPARE(none.result(), std::optional<QByteArray>());

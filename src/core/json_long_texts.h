@@ -1,0 +1,22 @@
+#pragma once
+// Parses a JSON document that may hold texts of tens of megabytes (data URIs
+// of pictures) without running them through the tokenizer byte by byte,
+// which holds each such text two or three times over while it reads. A long
+// text of printable ASCII alone ("\/" its only escape) is cut out of the
+// document before parsing and put back as it stands; everything else is
+// read by the one JSON parser.
+//
+//     std::optional<json::Json> reply = json::parseWithLongTexts(body);
+
+#include "core/json.h"
+
+#include <QByteArrayView>
+
+#include <optional>
+
+namespace quillory::json {
+
+// The value parse gives, or nothing when the text is not JSON.
+std::optional<Json> parseWithLongTexts(QByteArrayView utf8);
+
+}  // namespace quillory::json
