@@ -159,10 +159,10 @@ QCoro::Task<StoryGraphNode> RhythmTreeMutationService::createSiblingNode(QString
 }
 
 QCoro::Task<StoryGraphNode> RhythmTreeMutationService::createNode(QString nodeId, bool asChild, Transaction& tx) {
-    const RhythmRecord anchor = co_await readRecord(nodeId, tx);
+    RhythmTree tree;
+    const RhythmRecord anchor = co_await readRecord(nodeId, tree, tx);
     if (asChild && anchor.block.kind == kRhythmBeatKind) throw StateError(kBeatHasNoChildrenMessage);
     if (!asChild && anchor.block.kind == kRhythmBookKind) throw StateError(kBookHasNoSiblingsMessage);
-    RhythmTree tree = co_await readTree(anchor.node.graphId, tx);
     const RhythmRecord& book = tree.book();
     const QString kind = asChild ? (anchor.block.kind == kRhythmBookKind ? kRhythmStageKind : kRhythmBeatKind)
                                  : anchor.block.kind;
@@ -259,8 +259,8 @@ QCoro::Task<std::vector<StoryGraphNode>> RhythmTreeMutationService::createChildr
         titles.insert(candidate.title);
     }
     auto create = [&](Transaction& tx) -> QCoro::Task<std::vector<StoryGraphNode>> {
-        const RhythmRecord parent = co_await readRecord(parentNodeId, tx);
-        RhythmTree tree = co_await readTree(parent.node.graphId, tx);
+        RhythmTree tree;
+        const RhythmRecord parent = co_await readRecord(parentNodeId, tree, tx);
         const std::vector<ChapterRange> ranges = batchRanges(tree, parent, int(candidates.size()));
         const bool stage = parent.block.kind == kRhythmBookKind;
         const QString kind = stage ? kRhythmStageKind : kRhythmBeatKind;
@@ -342,8 +342,8 @@ QCoro::Task<std::vector<RhythmChildRange>> RhythmTreeMutationService::previewChi
                                                                                          Transaction* outer) {
     if (count < 1 || count > kRtmsBatchLimit) throw StoryArgumentError(kBatchCountMessage);
     auto preview = [&](Transaction& tx) -> QCoro::Task<std::vector<RhythmChildRange>> {
-        const RhythmRecord parent = co_await readRecord(parentNodeId, tx);
-        RhythmTree tree = co_await readTree(parent.node.graphId, tx);
+        RhythmTree tree;
+        const RhythmRecord parent = co_await readRecord(parentNodeId, tree, tx);
         std::vector<RhythmChildRange> ranges;
         for (const ChapterRange& range : batchRanges(tree, parent, count)) {
             ranges.push_back({range.startChapter, range.endChapter});
@@ -371,14 +371,14 @@ QCoro::Task<StoryGraphNode> RhythmTreeMutationService::updateNode(QString nodeId
                                                                   std::optional<int> startChapter,
                                                                   std::optional<int> endChapter, Transaction* outer) {
     auto update = [&](Transaction& tx) -> QCoro::Task<StoryGraphNode> {
-        RhythmRecord record = co_await readRecord(nodeId, tx);
+        RhythmTree tree;
+        RhythmRecord record = co_await readRecord(nodeId, tree, tx);
         if (record.block.kind == kRhythmBookKind) {
             Json payload = record.payload;
             if (content) payload[rtmsKey(kRhythmContentKey)] = json::toUtf8(*content);
             co_await writeRecord(record, record.order(), payload, title, summary, tx);
             co_return co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), &tx);
         }
-        RhythmTree tree = co_await readTree(record.node.graphId, tx);
         const std::optional<QString> parentId = record.parentBlockId();
         if (parentId) tree.byBlockIdOrThrow(*parentId);
         std::vector<RhythmRecord*> siblings = tree.siblings(record.block.kind, parentId);
@@ -429,9 +429,9 @@ QCoro::Task<StoryGraphNode> RhythmTreeMutationService::updateNode(QString nodeId
 
 QCoro::Task<void> RhythmTreeMutationService::deleteNode(QString nodeId, Transaction* outer) {
     auto remove = [&](Transaction& tx) -> QCoro::Task<void> {
-        const RhythmRecord record = co_await readRecord(nodeId, tx);
+        RhythmTree tree;
+        const RhythmRecord record = co_await readRecord(nodeId, tree, tx);
         if (record.block.kind == kRhythmBookKind) throw StateError(kBookNotDeletableMessage);
-        RhythmTree tree = co_await readTree(record.node.graphId, tx);
         const bool stage = record.block.kind == kRhythmStageKind;
         const std::optional<QString> parentId = record.parentBlockId();
         if (stage && tree.siblings(kRhythmStageKind, parentId).size() <= 1) throw StateError(kLastStageMessage);
@@ -474,11 +474,11 @@ QCoro::Task<void> RhythmTreeMutationService::deleteNode(QString nodeId, Transact
 QCoro::Task<StoryGraphNode> RhythmTreeMutationService::moveSiblingToIndex(QString nodeId, int index,
                                                                           Transaction* outer) {
     auto move = [&](Transaction& tx) -> QCoro::Task<StoryGraphNode> {
-        const RhythmRecord record = co_await readRecord(nodeId, tx);
+        RhythmTree tree;
+        const RhythmRecord record = co_await readRecord(nodeId, tree, tx);
         if (record.block.kind == kRhythmBookKind) throw StateError(kBookNotMovableMessage);
         const std::optional<QString> parentId = record.parentBlockId();
         if (!parentId) throw StateError(kMissingParentMessage);
-        RhythmTree tree = co_await readTree(record.node.graphId, tx);
         std::vector<RhythmRecord*> siblings = tree.siblings(record.block.kind, parentId);
         const auto at = std::ranges::find_if(siblings, [&](const RhythmRecord* r) { return r->node.id == nodeId; });
         if (at == siblings.end()) throw StateError(kNodeNotFoundMessage);
@@ -500,11 +500,12 @@ QCoro::Task<StoryGraphNode> RhythmTreeMutationService::moveSiblingToIndex(QStrin
 // ---- reading and writing records
 
 QCoro::Task<RhythmTreeMutationService::RhythmRecord> RhythmTreeMutationService::readRecord(const QString& nodeId,
+                                                                                           RhythmTree& tree,
                                                                                            Transaction& tx) {
     const StoryGraphNode node = co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), &tx);
-    RhythmTree tree = co_await readTree(node.graphId, tx);
-    for (RhythmRecord& record : tree.records) {
-        if (record.node.id == nodeId) co_return std::move(record);
+    tree = co_await readTree(node.graphId, tx);
+    for (const RhythmRecord& record : tree.records) {
+        if (record.node.id == nodeId) co_return record;
     }
     if (node.blockId) throw StateError(kMissingBlockMessage);
     // A node without a block that is not a book: read it on the work as well.

@@ -107,7 +107,8 @@ private:
     struct ChapterRange;
 
     QCoro::Task<database::StoryGraphNode> createNode(QString nodeId, bool asChild, database::Transaction& tx);
-    QCoro::Task<RhythmRecord> readRecord(const QString& nodeId, database::Transaction& tx);
+    // The node's record, with its whole tree read once into `tree`.
+    QCoro::Task<RhythmRecord> readRecord(const QString& nodeId, RhythmTree& tree, database::Transaction& tx);
     QCoro::Task<RhythmTree> readTree(const QString& graphId, database::Transaction& tx);
     // Checks a batch's parent and yields the equal split for `count` children.
     std::vector<ChapterRange> batchRanges(const RhythmTree& tree, const RhythmRecord& parent, int count) const;
