@@ -222,21 +222,29 @@ QUrl QuilloryCloudBackupRepository::requestUrl(const QString& base, const QStrin
 
 QByteArray QuilloryCloudBackupRepository::prepareBody(const CloudBackupPrepareRequest& request,
                                                       const CloudBackupSnapshot& snapshot) {
-    Json objects = Json::array();
-    for (const PortableBackupObject& object : snapshot.objects()) {
-        objects.push_back(object.toJson());
-    }
-    Json body = Json::object();
-    body["workId"] = json::toUtf8(request.workId);
-    body["baseRevisionToken"] = request.baseRevisionToken ? Json(json::toUtf8(*request.baseRevisionToken)) : Json();
-    body["deletionGeneration"] = request.deletionGeneration;
-    body["manifest"] = snapshot.manifestObject().toJson();
-    body["objects"] = std::move(objects);
-    body["idempotencyKey"] = json::toUtf8(request.idempotencyKey);
-    body["contentHash"] = json::toUtf8(snapshot.contentHash());
-    body["sourceDeviceId"] = json::toUtf8(request.sourceDeviceId);
-    body["sourceDeviceName"] = json::toUtf8(request.sourceDeviceName);
-    return json::dumpCompact(body);
+    // The members before and after "objects", whose list is the snapshot's
+    // own encoding of it, the manifest's: a whole book's descriptors are not
+    // built and written again.
+    Json head = Json::object();
+    head["workId"] = json::toUtf8(request.workId);
+    head["baseRevisionToken"] = request.baseRevisionToken ? Json(json::toUtf8(*request.baseRevisionToken)) : Json();
+    head["deletionGeneration"] = request.deletionGeneration;
+    head["manifest"] = snapshot.manifestObject().toJson();
+    Json rest = Json::object();
+    rest["idempotencyKey"] = json::toUtf8(request.idempotencyKey);
+    rest["contentHash"] = json::toUtf8(snapshot.contentHash());
+    rest["sourceDeviceId"] = json::toUtf8(request.sourceDeviceId);
+    rest["sourceDeviceName"] = json::toUtf8(request.sourceDeviceName);
+    const QByteArray before = json::dumpCompact(head);
+    const QByteArray after = json::dumpCompact(rest);
+    QByteArray body;
+    body.reserve(before.size() + snapshot.objectsJson().size() + after.size() + 12);
+    body += QByteArrayView(before).chopped(1);
+    body += QByteArrayLiteral(",\"objects\":");
+    body += snapshot.objectsJson();
+    body += ',';
+    body += QByteArrayView(after).sliced(1);
+    return body;
 }
 
 QCoro::Task<QuilloryCloudBackupRepository::RawReply> QuilloryCloudBackupRepository::send(Call call) {

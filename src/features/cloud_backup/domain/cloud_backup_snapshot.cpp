@@ -12,6 +12,7 @@ namespace {
 // manifest's own digest is taken in the same pass, while its pieces are at hand.
 struct EncodedManifest {
     QByteArray bytes;
+    QByteArray objects;
     QString sha256;
     QString fingerprint;
 };
@@ -24,9 +25,10 @@ EncodedManifest encodeManifest(qint64 schemaVersion, const QString& workId,
     const QByteArray head = QByteArrayLiteral("{\"schemaVersion\":") + json::dumpCompact(json::Json(schemaVersion)) +
                             QByteArrayLiteral(",\"workId\":") + json::dumpCompact(json::Json(json::toUtf8(workId))) +
                             QByteArrayLiteral(",\"workPayload\":{");
-    const QByteArray tail = QByteArrayLiteral("},\"objects\":") + json::dumpCompact(list) + QByteArrayLiteral("}");
-
     EncodedManifest encoded;
+    encoded.objects = json::dumpCompact(list);
+    const QByteArray tail = QByteArrayLiteral("},\"objects\":") + encoded.objects + QByteArrayLiteral("}");
+
     qsizetype size = head.size() + tail.size();
     for (const CloudBackupPayloadMember& member : payload) size += qsizetype(member.key.size()) + member.encoded.size() + 4;
     encoded.bytes.reserve(size);
@@ -89,6 +91,7 @@ CloudBackupSnapshot::CloudBackupSnapshot(QString workId, const std::vector<Cloud
     manifestObject_ = PortableBackupObject(portable_backup_objects::kManifest, std::move(encoded.sha256),
                                            encoded.bytes.size(), portable_backup_objects::kJsonType);
     manifestBytes_ = std::move(encoded.bytes);
+    objectsJson_ = std::move(encoded.objects);
     contentHash_ = std::move(encoded.fingerprint);
 }
 

@@ -53,6 +53,8 @@ public:
     const QString& workId() const { return workId_; }
     const std::vector<PortableBackupObject>& objects() const { return objects_; }
     const QByteArray& manifestBytes() const { return manifestBytes_; }
+    // The objects' descriptors as the manifest lists them: a compact JSON array.
+    const QByteArray& objectsJson() const { return objectsJson_; }
     const QString& contentHash() const { return contentHash_; }
     // The manifest as an object: "manifest.json", "application/json".
     const PortableBackupObject& manifestObject() const { return manifestObject_; }
@@ -67,6 +69,7 @@ private:
     ObjectReader reader_;
     QByteArray manifestBytes_;
     PortableBackupObject manifestObject_;
+    QByteArray objectsJson_;
     QString contentHash_;
 };
 

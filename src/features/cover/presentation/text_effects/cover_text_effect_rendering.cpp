@@ -234,6 +234,9 @@ std::vector<Layer> textEffectStrokes(const TextEffectOutline& outline, const std
     const std::size_t jobCount =
         std::min(outline.size(), std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())));
     std::vector<std::exception_ptr> failures(jobCount);
+    // Each job takes the next piece not taken yet, so the caller strokes on
+    // while a busy machine holds a pool thread back.
+    std::atomic<std::size_t> nextPiece{0};
     std::vector<std::function<void()>> jobs;
     for (std::size_t job = 0; job < jobCount; ++job) {
         jobs.emplace_back([&, job] {
@@ -244,8 +247,7 @@ std::vector<Layer> textEffectStrokes(const TextEffectOutline& outline, const std
                     strokers[run].setJoinStyle(Qt::RoundJoin);
                     strokers[run].setCapStyle(Qt::RoundCap);
                 }
-                // Every jobCount-th piece, so long and short glyphs spread evenly.
-                for (std::size_t piece = job; piece < outline.size(); piece += jobCount) {
+                for (std::size_t piece = nextPiece++; piece < outline.size(); piece = nextPiece++) {
                     for (const QPainterPath& contour : textEffectContours(outline[piece])) {
                         for (std::size_t run = 0; run < runs.size(); ++run) {
                             stroked[piece][run].push_back(strokers[run].createStroke(contour));
