@@ -110,11 +110,13 @@ QCoro::Task<void> LibraryGraphDetailBody::editSelectedNode() {
 }
 
 QCoro::Task<void> LibraryGraphDetailBody::editNode(database::StoryGraphNode node) {
-    // World entries and bond lanes and events have editors of their own.
-    if (node.nodeType == QStringLiteral("world_rule") || node.nodeType == QStringLiteral("bond_character") ||
-        node.nodeType == QStringLiteral("bond_event")) {
+    // Bond lanes and events, and world entries, have editors of their own.
+    if (node.nodeType == QStringLiteral("bond_character") || node.nodeType == QStringLiteral("bond_event")) {
+        QCoro::Task<void> editing = editBondNode(std::move(node));
+        co_await editing;
         co_return;
     }
+    if (node.nodeType == QStringLiteral("world_rule")) co_return;
     QPointer<LibraryGraphDetailBody> self(this);
     const json::Json payload = decodePayload(node.payloadJson);
     GraphNodeInspectorFields fields;

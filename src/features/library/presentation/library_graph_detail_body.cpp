@@ -150,6 +150,11 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
         showNotFound();
         co_return;
     }
+    if (row->kind == QStringLiteral("bond")) {
+        QCoro::Task<void> loading = reloadBondGraph(generation);
+        co_await loading;
+        co_return;
+    }
     // Only the outline has a view yet, and only while its view is registered.
     const story::StoryDesignGraphDescriptor* descriptor = story::findStoryDesignGraphDescriptor(row->kind);
     const bool registered = inputs_.viewRegistry && inputs_.viewRegistry->contributionFor(row->kind) != nullptr;
