@@ -1,6 +1,7 @@
 // The story design pages a user reaches by their routes, walked in the real
 // product over the sample novel: one relationship lane of its bond graph,
-// the lane's relationship fields and one of its events, then, signed in, the
+// the lane's relationship fields and one of its events, the lane's
+// inspector over the graph's page with a required field marked, then, signed in, the
 // upward summary of a stage from its outline page up to the check before the
 // run, and the AI generation of a stage's children and of a beat's chapter
 // plans up to their first sheet, then a beat's chapter planner and the offer
@@ -29,6 +30,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/data/world_graph_store.h"
 #include "features/story/presentation/bond_event_inspector_sheet.h"
+#include "features/story/presentation/bond_relationship_inspector_sheet.h"
 #include "features/story_bible/presentation/library_bond_event_edit_page.h"
 #include "features/story_bible/presentation/library_bond_event_list.h"
 #include "features/story_bible/presentation/library_bond_events_page.h"
@@ -149,6 +151,36 @@ private Q_SLOTS:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(window, QStringLiteral("13-bond-event-edit-by-route"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        // The relationship graph's page edits a lane in its inspector; a
+        // save with the state cleared marks that field.
+        product.root().router()->push(QStringLiteral("/library/work/%1/graph/%2").arg(sampleId, graphId));
+        library::LibraryGraphPage* bondPage = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (bondPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
+                bondPage->body()->bundle() != nullptr,
+            30000);
+        QTRY_VERIFY(product.pagesAtRest());
+        bondPage->body()->setSelectedNodeId(laneId);
+        QCoro::Task<void> editingLane = bondPage->body()->editSelectedNode();
+        story::BondRelationshipInspectorSheet* inspector = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (inspector = product.find<story::BondRelationshipInspectorSheet>(QStringLiteral("bond-relationship-inspector"))) !=
+                nullptr,
+            15000);
+        QPointer<app::AppPanelLayer> inspectorLayer = test::openPanel(window);
+        QVERIFY(inspectorLayer != nullptr);
+        QTRY_VERIFY(inspectorLayer->graphicsEffect() == nullptr && inspectorLayer->card()->graphicsEffect() == nullptr);
+        inspector->stateField()->clear();
+        QTest::mouseClick(inspector->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(inspector->showsStateError() && !inspector->showsTypeError());
+        seen = product.step(window, QStringLiteral("13b-bond-relationship-inspector"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::mouseClick(inspector->cancelButton(), Qt::LeftButton);
+        test::run(std::move(editingLane));
+        QTRY_VERIFY(test::TourProduct::panelGone(inspectorLayer));
+        QVERIFY(product.root().router()->pop());
+        QTRY_VERIFY(product.pagesAtRest());
 
         // Signed in, a stage's Summarize on the outline page checks the run
         // before anything is sent; cancelling there sends nothing.

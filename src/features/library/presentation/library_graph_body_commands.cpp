@@ -130,6 +130,8 @@ QCoro::Task<void> LibraryGraphDetailBody::editNode(database::StoryGraphNode node
     }
     // Bond lanes and events have editors of their own.
     if (node.nodeType == QStringLiteral("bond_character") || node.nodeType == QStringLiteral("bond_event")) {
+        QCoro::Task<void> editing = editBondNode(std::move(node));
+        co_await editing;
         co_return;
     }
     QPointer<LibraryGraphDetailBody> self(this);

@@ -163,6 +163,11 @@ QCoro::Task<void> LibraryGraphDetailBody::reload() {
         showNotFound();
         co_return;
     }
+    if (row->kind == QStringLiteral("bond")) {
+        QCoro::Task<void> loading = reloadBondGraph(generation);
+        co_await loading;
+        co_return;
+    }
     const story::StoryDesignGraphDescriptor* descriptor = story::findStoryDesignGraphDescriptor(row->kind);
     if (descriptor != nullptr && descriptor->kind == story::StoryDesignGraphKind::world) {
         QCoro::Task<void> showing = loadWorldGraph(graphId, generation);

@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "data/database/tables.h"
+#include "features/story/application/bond_relationship_outline.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/summary_sync_plan.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
@@ -14,6 +15,7 @@
 #include "shell/app_toast_service.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -159,6 +161,20 @@ public:
     QString rhythmCreateTargetKind(bool asChild) const;
     static QString rhythmCreateSheetTitle(const QString& targetKind, bool asChild);
 
+    // The relationship graph's edits through the bond store; its refusals
+    // show as messages.
+    bool isBondGraph() const;
+    // The characters behind the graph's lanes and its protagonist.
+    QSet<QString> bondSelectedCharacterBlockIds() const;
+    // A lane from the picker, removed again unless its inspector is saved.
+    QCoro::Task<void> addBondCharacterNode();
+    // An event under the selected lane, or beside the selected event.
+    QCoro::Task<void> addBondEventForSelection();
+    QCoro::Task<void> openBondEventInspector(database::StoryGraphNode event, std::function<void()> onSaved);
+    QCoro::Task<void> openBondRelationshipEdit(database::StoryGraphNode lane, bool deleteWhenCancelled = false);
+    QCoro::Task<void> deleteSelectedBondNode();
+    QCoro::Task<void> reorderBondRelationship(story::BondOutlineNode node, int index);
+
     // The chapter planner's beat.
     std::optional<RhythmTreeMinorBeatSelection> selectedRhythmMinorBeat() const;
     void openRhythmMinorPlanner(const QString& nodeId);
@@ -244,6 +260,11 @@ private:
     QCoro::Task<bool> confirmRhythmMove();
     void notifyRhythmMinorPlannerChanged();
     QString nodeName(const QString& id) const;
+    // The relationship graph's part of a reload, and its lane and event editors.
+    QCoro::Task<void> reloadBondGraph(int generation);
+    QCoro::Task<void> addBondCharacterColumnOnly();
+    QCoro::Task<void> editBondNode(database::StoryGraphNode node);
+    void showStateRefusal(const QString& message) const;
 
     LibraryGraphDetailBodyInputs inputs_;
     std::shared_ptr<const story::RhythmTreeViewPreferencesStore> rhythmPreferences_;
