@@ -16,8 +16,8 @@
 #include "features/story/data/world_graph_store.h"
 #include "features/story_bible/presentation/world_entry_form_sheet.h"
 #include "generated_story_work.h"
-#include "open_panel.h"
 #include "platform/preferences/preference_store.h"
+#include "shell/app_panel.h"
 #include "task_runner.h"
 
 #include <QCoreApplication>
@@ -109,6 +109,15 @@ WorldEditingBench& bench() {
     return *made;
 }
 
+// The topmost sheet that is not closing, or null.
+app::AppPanelLayer* openPanel(const QWidget& window) {
+    app::AppPanelLayer* found = nullptr;
+    for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) {
+        if (!layer->isFinished()) found = layer;
+    }
+    return found;
+}
+
 bool waitFor(const std::function<bool()>& done, int limitMs) {
     QElapsedTimer limit;
     limit.start();
@@ -135,7 +144,7 @@ void WorldEntryAddToRepaint(benchmark::State& state) {
         QCoro::Task<void> adding = body.addWorldRule(story::WorldEntryCategory::faction, region);
         story_bible::WorldEntryFormSheet* form = nullptr;
         if (!waitFor([&] {
-                app::AppPanelLayer* layer = test::openPanel(*body.window());
+                app::AppPanelLayer* layer = openPanel(*body.window());
                 return (form = layer ? layer->findChild<story_bible::WorldEntryFormSheet*>() : nullptr) != nullptr;
             }, 10'000)) {
             state.SkipWithError("the form did not open");
@@ -157,7 +166,7 @@ void WorldEntryAddToRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(painted.cacheKey());
         state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
         // The form's panel goes before the next round opens another.
-        waitFor([&body] { return test::openPanel(*body.window()) == nullptr; }, 10'000);
+        waitFor([&body] { return openPanel(*body.window()) == nullptr; }, 10'000);
     }
     state.counters["entries"] = double(body.bundle()->nodes.size());
 }
