@@ -125,6 +125,12 @@ TreeEdgeAxis TreeCanvasView::axis() const {
     return content_ && content_->renderer ? content_->renderer->axis() : TreeEdgeAxis::Horizontal;
 }
 
+std::optional<QPointF> TreeCanvasView::nodePosition(const QString& nodeId) const {
+    const TreeCanvasGraph* laidOut = graph();
+    const TreeCanvasNode* node = laidOut ? laidOut->node(nodeId) : nullptr;
+    return node ? std::optional<QPointF>(node->position) : std::nullopt;
+}
+
 TreeCanvasCardItem* TreeCanvasView::card(const QString& nodeId) const {
     for (TreeCanvasCardItem* card : cards_) {
         if (card->nodeId() == nodeId) {

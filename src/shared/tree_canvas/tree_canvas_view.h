@@ -68,6 +68,8 @@ public:
     const TreeCanvasGraph* graph() const;
     TreeEdgeAxis axis() const;
     TreeCanvasCardItem* card(const QString& nodeId) const;
+    // The node's laid-out position in the last build; none when it is not on the map.
+    std::optional<QPointF> nodePosition(const QString& nodeId) const;
     // Counts the builds from scratch the view did itself (after a new signature).
     int generation() const { return generation_; }
 
