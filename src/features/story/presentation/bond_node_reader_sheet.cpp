@@ -27,6 +27,13 @@ namespace {
 constexpr int kReaderAvatarSide = 56;
 constexpr int kReaderMaxTags = 12;
 
+// The sheet sets its content at its top at the content's own height: the
+// reader asks for all of its text, and the sheet's height bounds it.
+class ReaderScroll final : public QScrollArea {
+public:
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+
 QString readerText(const char* key, const char* english, const char* chinese, const l10n::TextArgs& args = {}) {
     return bondWorkspaceText(QString::fromLatin1(key), QString::fromUtf8(english), QString::fromUtf8(chinese), args);
 }
@@ -223,7 +230,7 @@ QWidget* buildBondNodeReaderBody(const std::optional<StoryCharacterProfile>& pro
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new ReaderScroll;
     scroll->setObjectName(QStringLiteral("bond-reader-content"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -7,6 +7,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
+#include "shared/tree_canvas/tree_outline_view.h"
 #include "shared/tree_canvas/tree_selection.h"
 
 #include <QHBoxLayout>
@@ -147,17 +148,7 @@ BondOutlinePanel::BondOutlinePanel(BondOutlinePanelCallbacks callbacks, tree_can
     model_ = new BondOutlineModel(this);
     tree_ = new BondOutlineTree(this);
     tree_->setObjectName(QStringLiteral("bond-outline-tree"));
-    tree_->setHeaderHidden(true);
-    tree_->setFrameShape(QFrame::NoFrame);
-    tree_->setUniformRowHeights(false);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setSelectionMode(QAbstractItemView::NoSelection);
-    tree_->setExpandsOnDoubleClick(false);
-    tree_->setItemsExpandable(false);
-    tree_->setRootIsDecorated(false);
-    tree_->setIndentation(14);
-    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree_->viewport()->setAutoFillBackground(false);
+    tree_canvas::configureTreeOutlineView(tree_, 14, tree_canvas::TreeOutlineArrows::rows);
     tree_->setModel(model_);
     tree_->setItemDelegate(new BondOutlineRow(tree_, selection));
     column->addWidget(tree_, 1);

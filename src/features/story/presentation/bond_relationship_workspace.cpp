@@ -16,6 +16,7 @@
 #include "shared/panels/panel_text.h"
 #include "shared/tree_canvas/tree_outline_drawer.h"
 #include "shared/tree_canvas/tree_selection.h"
+#include "shared/tree_canvas/tree_workspace_layout.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -28,7 +29,6 @@
 namespace quillory::story {
 namespace {
 
-constexpr int kBondToolbarMargin = 12;
 constexpr int kBondHintMargin = 12;
 const QString kBondWorkspaceTag = QStringLiteral("[BondRelationshipWorkspace] ");
 
@@ -176,6 +176,8 @@ std::shared_ptr<const BondRelationshipOutline> BondRelationshipWorkspace::buildO
         BondRelationshipOutline::fromBundle(inputs_.bundle, inputs_.fallbackTitle, inputs_.workSummary));
 }
 
+tree_canvas::TreeOutlineDrawer* BondRelationshipWorkspace::drawer() const { return drawer_.data(); }
+
 std::optional<QString> BondRelationshipWorkspace::selectedId() const { return selected_->value(); }
 
 std::optional<QString> BondRelationshipWorkspace::toolbarNodeId() const { return toolbarId_->value(); }
@@ -303,25 +305,16 @@ void BondRelationshipWorkspace::refreshToolbar() {
 }
 
 void BondRelationshipWorkspace::placeChildren() {
-    const bool panelShown = isWideLayout() && panelFlag_;
-    panel_->setVisible(panelShown);
-    divider_->setVisible(panelShown);
-    int left = 0;
-    if (panelShown) {
-        panel_->setGeometry(0, 0, kPanelWidth, height());
-        divider_->setGeometry(kPanelWidth, 0, 1, height());
-        left = kPanelWidth + 1;
-    }
-    mapArea_->setGeometry(left, 0, std::max(0, width() - left), height());
-    map_->setGeometry(mapArea_->rect());
+    tree_canvas::placeTreeWorkspace({.panel = panel_,
+                                     .divider = divider_,
+                                     .mapArea = mapArea_,
+                                     .map = map_,
+                                     .toolbar = toolbar_,
+                                     .toolbarHeight = BondNodeToolbar::kHeight},
+                                    size(), isWideLayout() && panelFlag_);
     const int hintWidth = std::max(0, mapArea_->width() - 2 * kBondHintMargin);
     hint_->setGeometry(kBondHintMargin, kBondHintMargin, hintWidth, hint_->heightForWidth(hintWidth));
     hint_->raise();
-    if (toolbar_) {
-        toolbar_->setGeometry(kBondToolbarMargin, mapArea_->height() - kBondToolbarMargin - BondNodeToolbar::kHeight,
-                              std::max(0, mapArea_->width() - 2 * kBondToolbarMargin), BondNodeToolbar::kHeight);
-        toolbar_->raise();
-    }
 }
 
 void BondRelationshipWorkspace::resizeEvent(QResizeEvent* event) {

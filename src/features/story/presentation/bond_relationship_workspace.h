@@ -90,7 +90,7 @@ public:
     BondMapPane* map() const { return map_; }
     BondOutlinePanel* outlinePanel() const { return panel_; }
     // The open drawer, or null.
-    tree_canvas::TreeOutlineDrawer* drawer() const { return drawer_.data(); }
+    tree_canvas::TreeOutlineDrawer* drawer() const;
     // The shown toolbar, or null.
     BondNodeToolbar* toolbar() const { return toolbar_; }
     QLabel* emptyHint() const { return hint_; }

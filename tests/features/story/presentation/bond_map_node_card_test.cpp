@@ -1,8 +1,6 @@
 #include "bond_workspace_fixture.h"
 
 #include "features/story/presentation/bond_map_node_card.h"
-#include "scoped_language.h"
-#include "scoped_product_look.h"
 #include "shared/tree_canvas/tree_card_text.h"
 #include "shared/tree_canvas/tree_node_collapse_toggle.h"
 #include "test_registry.h"
@@ -34,14 +32,8 @@ class BondMapNodeCardTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
-        look_ = std::make_unique<test::ScopedProductLook>();
-        english_ = std::make_unique<test::ScopedLanguage>(QStringLiteral("en"));
-    }
-    void cleanup() {
-        english_.reset();
-        look_.reset();
-    }
+    void init() { look_.emplace(); }
+    void cleanup() { look_.reset(); }
 
     void aLaneWithoutEventsReadsZeroAndHasNoToggle() {
         BondOutlineNode lane = nodeOf(BondOutlineLevel::relationship, QStringLiteral("Su Qing"));
@@ -152,8 +144,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<test::ScopedProductLook> look_;
-    std::unique_ptr<test::ScopedLanguage> english_;
+    std::optional<EnglishProductLook> look_;
 };
 
 QUILLORY_TEST_CLASS(BondMapNodeCardTest)

@@ -2,9 +2,7 @@
 
 #include "features/story/application/bond_node_profile.h"
 #include "features/story/presentation/bond_node_reader_sheet.h"
-#include "scoped_language.h"
 #include "shared/controls/app_chips.h"
-#include "scoped_product_look.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -54,14 +52,8 @@ class BondNodeReaderSheetTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
-        look_ = std::make_unique<test::ScopedProductLook>();
-        english_ = std::make_unique<test::ScopedLanguage>(QStringLiteral("en"));
-    }
-    void cleanup() {
-        english_.reset();
-        look_.reset();
-    }
+    void init() { look_.emplace(); }
+    void cleanup() { look_.reset(); }
 
     void theBreadcrumbShowsThePath_data() {
         QTest::addColumn<QString>("node");
@@ -219,8 +211,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<test::ScopedProductLook> look_;
-    std::unique_ptr<test::ScopedLanguage> english_;
+    std::optional<EnglishProductLook> look_;
 };
 
 QUILLORY_TEST_CLASS(BondNodeReaderSheetTest)

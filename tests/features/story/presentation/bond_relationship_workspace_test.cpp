@@ -7,8 +7,6 @@
 #include "features/story/presentation/bond_outline_panel.h"
 #include "open_panel.h"
 #include "product_look.h"
-#include "scoped_language.h"
-#include "scoped_product_look.h"
 #include "shared/controls/switch.h"
 #include "shared/tree_canvas/tree_canvas_control_button.h"
 #include "shared/tree_canvas/tree_canvas_controls.h"
@@ -67,14 +65,8 @@ class BondRelationshipWorkspaceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
-        look_ = std::make_unique<test::ScopedProductLook>();
-        english_ = std::make_unique<test::ScopedLanguage>(QStringLiteral("en"));
-    }
-    void cleanup() {
-        english_.reset();
-        look_.reset();
-    }
+    void init() { look_.emplace(); }
+    void cleanup() { look_.reset(); }
 
     void aGraphWithoutLanesShowsTheHint() {
         BondRig rig;
@@ -430,8 +422,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<test::ScopedProductLook> look_;
-    std::unique_ptr<test::ScopedLanguage> english_;
+    std::optional<EnglishProductLook> look_;
 };
 
 QUILLORY_TEST_CLASS(BondRelationshipWorkspaceTest)

@@ -9,6 +9,8 @@
 #include "features/story/presentation/bond_map_pane.h"
 #include "features/story/presentation/bond_relationship_workspace.h"
 #include "platform/preferences/preference_store.h"
+#include "scoped_language.h"
+#include "scoped_product_look.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
 
 #include <QCoreApplication>
@@ -42,6 +44,12 @@ inline StoryGraphBundle keeping(StoryGraphBundle bundle, const QStringList& lane
     });
     return bundle;
 }
+
+// The product's look in English, as every relationship test sees it.
+struct EnglishProductLook {
+    test::ScopedProductLook look;
+    test::ScopedLanguage english{QStringLiteral("en")};
+};
 
 struct BondRig {
     BondRelationshipWorkspaceInputs inputs() {
