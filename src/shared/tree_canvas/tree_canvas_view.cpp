@@ -125,6 +125,12 @@ TreeEdgeAxis TreeCanvasView::axis() const {
     return content_ && content_->renderer ? content_->renderer->axis() : TreeEdgeAxis::Horizontal;
 }
 
+void TreeCanvasView::toggleAndSettle(QString nodeId, bool expanding, const std::function<void()>& toggle) {
+    const std::optional<QPointF> old = nodePosition(nodeId);
+    if (toggle) toggle();
+    settleAfterToggle(old, expanding, nodeId);
+}
+
 std::optional<QPointF> TreeCanvasView::nodePosition(const QString& nodeId) const {
     const TreeCanvasGraph* laidOut = graph();
     const TreeCanvasNode* node = laidOut ? laidOut->node(nodeId) : nullptr;

@@ -11,6 +11,7 @@
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_selection.h"
+#include "shared/tree_canvas/tree_shown_graph.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -115,13 +116,7 @@ void BondMapPane::rebuild(std::shared_ptr<const BondRelationshipOutline> outline
     tree_canvas::TreeCanvasContent content;
     auto toggles = std::make_shared<QSet<QString>>();
     const std::vector<BondVisibleNode> visible = bondVisibleNodes(outline_->root(), collapsed_);
-    for (const BondVisibleNode& shown : visible) {
-        content.graph.addNode(shown.node->id);
-        if (!shown.node->children.empty()) toggles->insert(shown.node->id);
-    }
-    for (const BondVisibleNode& shown : visible) {
-        if (!shown.parentId.isEmpty()) content.graph.addEdge(shown.parentId, shown.node->id);
-    }
+    tree_canvas::addShownTree(content.graph, visible, *toggles);
     content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, toggles);
     content.layout = tree_canvas::treeLayoutFor(orientation);
     content.generationKey = kCanvasKeyPrefix + QString::number(view_->generation());
@@ -179,11 +174,10 @@ void BondMapPane::setToolbarShown(bool shown) {
 }
 
 void BondMapPane::toggleCollapse(const QString& nodeId) {
-    const std::optional<QPointF> old = view_->nodePosition(nodeId);
-    const bool expanding = collapsed_.contains(nodeId);
-    if (callbacks_.toggle) callbacks_.toggle(nodeId);
     // Keeps the toggled card in place and pulls newly shown events 24 inside the view.
-    view_->settleAfterToggle(old, expanding, nodeId);
+    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+        if (callbacks_.toggle) callbacks_.toggle(nodeId);
+    });
 }
 
 bool BondMapPane::canReorderNode(const QString& nodeId) const {

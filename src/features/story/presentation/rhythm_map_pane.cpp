@@ -253,10 +253,9 @@ void RhythmMapPane::setToolbarShown(bool shown) {
 }
 
 void RhythmMapPane::toggleCollapse(const QString& nodeId) {
-    const std::optional<QPointF> old = view_->nodePosition(nodeId);
-    const bool wasCollapsed = collapsed_.contains(nodeId);
-    if (callbacks_.toggleCollapse) callbacks_.toggleCollapse(nodeId);
-    view_->settleAfterToggle(old, wasCollapsed, nodeId);
+    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+        if (callbacks_.toggleCollapse) callbacks_.toggleCollapse(nodeId);
+    });
 }
 
 void RhythmMapPane::toggleChapterExpansion(const QString& beatId) {
@@ -272,10 +271,10 @@ void RhythmMapPane::toggleChapterExpansion(const QString& beatId) {
 }
 
 void RhythmMapPane::toggleUnassignedChapters() {
-    const std::optional<QPointF> old = view_->nodePosition(kRhythmUnassignedChaptersId);
-    unassignedExpanded_ = !unassignedExpanded_;
-    rebuildLast();
-    view_->settleAfterToggle(old, unassignedExpanded_, kRhythmUnassignedChaptersId);
+    view_->toggleAndSettle(kRhythmUnassignedChaptersId, !unassignedExpanded_, [this] {
+        unassignedExpanded_ = !unassignedExpanded_;
+        rebuildLast();
+    });
 }
 
 bool RhythmMapPane::canDrag(const QString& nodeId) const {

@@ -11,6 +11,7 @@
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_selection.h"
+#include "shared/tree_canvas/tree_shown_graph.h"
 
 #include <QHash>
 #include <QPointer>
@@ -96,13 +97,9 @@ void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const Q
     const std::vector<WorldVisibleNode> visible = visibleWorldNodes(*tree_, collapsed_);
     build->shown.reserve(qsizetype(visible.size()));
     for (const WorldVisibleNode& shown : visible) {
-        content.graph.addNode(shown.node->id);
         if (!build->shown.contains(shown.node->id)) build->shown.insert(shown.node->id, shown.node);
-        if (!shown.node->children.empty()) withChildren->insert(shown.node->id);
     }
-    for (const WorldVisibleNode& shown : visible) {
-        if (!shown.parentId.isEmpty()) content.graph.addEdge(shown.parentId, shown.node->id);
-    }
+    tree_canvas::addShownTree(content.graph, visible, *withChildren);
     content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, withChildren);
     content.layout = tree_canvas::treeLayoutFor(orientation);
     content.generationKey = kCanvasKeyPrefix + QString::number(view_->generation());
@@ -151,11 +148,10 @@ void WorldMapPane::setToolbarShown(bool shown) {
 }
 
 void WorldMapPane::toggleCollapse(const QString& nodeId) {
-    const std::optional<QPointF> old = view_->nodePosition(nodeId);
-    const bool expanding = collapsed_.contains(nodeId);
-    if (callbacks_.flipCollapsed) callbacks_.flipCollapsed(nodeId);
     // Keeps the toggled card in place and pulls newly shown children 24 inside the view.
-    view_->settleAfterToggle(old, expanding, nodeId);
+    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+        if (callbacks_.flipCollapsed) callbacks_.flipCollapsed(nodeId);
+    });
 }
 
 bool WorldMapPane::canReorderNode(const QString& nodeId) const {
