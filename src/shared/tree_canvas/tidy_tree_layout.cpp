@@ -1,5 +1,7 @@
 #include "shared/tree_canvas/tidy_tree_layout.h"
 
+#include "shared/tree_canvas/right_down_tree_algorithm.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -196,6 +198,11 @@ TidyTreeConfiguration TidyTreeConfiguration::forOrientation(TreeOrientation orie
     TidyTreeConfiguration configuration;
     configuration.leftToRight = orientation == TreeOrientation::LeftRight;
     return configuration;
+}
+
+std::shared_ptr<const TreeLayoutAlgorithm> treeLayoutFor(TreeOrientation orientation) {
+    if (orientation == TreeOrientation::RightDown) return std::make_shared<RightDownTreeAlgorithm>();
+    return std::make_shared<TidyTreeLayout>(TidyTreeConfiguration::forOrientation(orientation));
 }
 
 QSizeF TidyTreeLayout::run(TreeCanvasGraph& graph) const {

@@ -9,6 +9,8 @@
 #include "shared/tree_canvas/tree_canvas_graph.h"
 #include "shared/tree_canvas/tree_canvas_types.h"
 
+#include <memory>
+
 namespace quillory::tree_canvas {
 
 struct TidyTreeConfiguration {
@@ -32,5 +34,9 @@ public:
 private:
     TidyTreeConfiguration configuration_;
 };
+
+// The layout every tree workspace runs for the orientation: right-down
+// columns (46 apart, rows 14) for rightDown, else this tidy tree.
+std::shared_ptr<const TreeLayoutAlgorithm> treeLayoutFor(TreeOrientation orientation);
 
 }  // namespace quillory::tree_canvas

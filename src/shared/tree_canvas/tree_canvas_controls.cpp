@@ -26,6 +26,17 @@ QIcon focusGlyph(const QColor& colour) {
 
 }  // namespace
 
+void TreeCanvasControls::placeInParent(bool aboveToolbar) {
+    constexpr int kRight = 12;
+    constexpr int kBottom = 16;
+    constexpr int kBottomAboveToolbar = 72;
+    const QWidget* area = parentWidget();
+    if (!area) return;
+    adjustSize();
+    move(area->width() - kRight - width(), area->height() - (aboveToolbar ? kBottomAboveToolbar : kBottom) - height());
+    raise();
+}
+
 TreeCanvasControls::TreeCanvasControls(TreeCanvasView* view, const TreeCanvasControlsTexts& texts, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("tree-canvas-controls"));

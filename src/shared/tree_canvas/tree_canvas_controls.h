@@ -31,6 +31,10 @@ public:
 
     TreeCanvasControls(TreeCanvasView* view, const TreeCanvasControlsTexts& texts, QWidget* parent = nullptr);
 
+    // 12 from the right of its parent and 16 from the bottom, or 72 when a
+    // node toolbar runs along the bottom; raised over the canvas.
+    void placeInParent(bool aboveToolbar);
+
     TreeCanvasControlButton* zoomInButton() const { return zoomIn_; }
     TreeCanvasControlButton* zoomOutButton() const { return zoomOut_; }
     TreeCanvasControlButton* recenterButton() const { return recenter_; }

@@ -125,6 +125,18 @@ TreeEdgeAxis TreeCanvasView::axis() const {
     return content_ && content_->renderer ? content_->renderer->axis() : TreeEdgeAxis::Horizontal;
 }
 
+void TreeCanvasView::toggleAndSettle(QString nodeId, bool expanding, const std::function<void()>& toggle) {
+    const std::optional<QPointF> old = nodePosition(nodeId);
+    if (toggle) toggle();
+    settleAfterToggle(old, expanding, nodeId);
+}
+
+std::optional<QPointF> TreeCanvasView::nodePosition(const QString& nodeId) const {
+    const TreeCanvasGraph* laidOut = graph();
+    const TreeCanvasNode* node = laidOut ? laidOut->node(nodeId) : nullptr;
+    return node ? std::optional<QPointF>(node->position) : std::nullopt;
+}
+
 TreeCanvasCardItem* TreeCanvasView::card(const QString& nodeId) const {
     for (TreeCanvasCardItem* card : cards_) {
         if (card->nodeId() == nodeId) {

@@ -68,6 +68,8 @@ public:
     const TreeCanvasGraph* graph() const;
     TreeEdgeAxis axis() const;
     TreeCanvasCardItem* card(const QString& nodeId) const;
+    // The node's laid-out position in the last build; none when it is not on the map.
+    std::optional<QPointF> nodePosition(const QString& nodeId) const;
     // Counts the builds from scratch the view did itself (after a new signature).
     int generation() const { return generation_; }
 
@@ -89,6 +91,9 @@ public:
     // After the new layout: keeps the toggled card where it was and, when it
     // opened, brings its children into view.
     void settleAfterToggle(std::optional<QPointF> oldPosition, bool expanded, const QString& nodeId);
+    // Notes where the node stands, runs the toggle (which builds the map
+    // again, maybe dropping the card that asked) and settles after it.
+    void toggleAndSettle(QString nodeId, bool expanding, const std::function<void()>& toggle);
     // A signature other than the last restarts the canvas after this frame: a
     // build from scratch at the identity matrix, then a fit.
     void setLayoutSignature(const QString& signature);

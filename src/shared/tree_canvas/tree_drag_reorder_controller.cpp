@@ -157,6 +157,19 @@ void TreeDragReorderController::update(QPointF global) {
     emitSession(session);
 }
 
+void TreeDragReorderController::startFromLongPress(const QString& nodeId, QPointF global,
+                                                   const ToolbarSetter& setToolbarNodeId) {
+    if (setToolbarNodeId) setToolbarNodeId(std::nullopt);
+    if (!begin(nodeId, global) && setToolbarNodeId) setToolbarNodeId(nodeId);
+}
+
+void TreeDragReorderController::endFromLongPress(std::optional<QString> toolbarNodeId,
+                                                 const ToolbarSetter& setToolbarNodeId) {
+    const std::optional<QString> shown = session_ ? std::optional<QString>(session_->nodeId) : std::move(toolbarNodeId);
+    end();
+    if (shown && setToolbarNodeId) setToolbarNodeId(shown);
+}
+
 void TreeDragReorderController::end() {
     const QString id = nodeId_;
     const std::optional<int> drop = session_ ? session_->dropIndex : std::nullopt;

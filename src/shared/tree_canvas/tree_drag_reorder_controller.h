@@ -74,6 +74,14 @@ public:
     // Finishes the drag and reorders when the drop index differs from the start.
     void end();
 
+    // What a card's long press does on every tree map. The start hides the
+    // toolbar and begins the drag; a node that cannot drag shows its toolbar
+    // instead. The end finishes the drag and shows the toolbar of the dragged
+    // node, or keeps the one shown when nothing was dragged.
+    using ToolbarSetter = std::function<void(std::optional<QString> nodeId)>;
+    void startFromLongPress(const QString& nodeId, QPointF global, const ToolbarSetter& setToolbarNodeId);
+    void endFromLongPress(std::optional<QString> toolbarNodeId, const ToolbarSetter& setToolbarNodeId);
+
     const std::optional<TreeDragSession>& session() const { return session_; }
     bool isDragging() const { return dragged_ >= 0; }
 

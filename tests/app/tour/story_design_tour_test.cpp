@@ -5,11 +5,12 @@
 // upward summary of a stage from its outline page up to the check before the
 // run, and the AI generation of a stage's children and of a beat's chapter
 // plans up to their first sheet, then a beat's chapter planner and the offer
-// to review the beats above a changed chapter, and a user work's world graph
+// to review the beats above a changed chapter, a user work's world graph
 // on its design graph page, with an organisation added in a region, its
-// structure outline and its display settings sheet. Every step keeps a
-// picture in "screenshots/tour-design" and checks that each visible button
-// can be read.
+// structure outline and its display settings sheet, and the sample's
+// relationships in their workspace with its sheets and the narrow outline
+// drawer. Every step keeps a picture in "screenshots/tour-design" and checks
+// that each visible button can be read.
 
 #include "test_registry.h"
 
@@ -24,13 +25,17 @@
 #include "features/library/presentation/library_graph_page.h"
 #include "features/library/presentation/rhythm_tree_chapter_planner_drawer.h"
 #include "features/story/data/bond_graph_store.h"
+#include "features/story/data/bond_relationship_view_preferences_store.h"
+#include "features/story/data/story_character_store.h"
 #include "features/story/data/rhythm_tree_mutation_service.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/data/world_graph_store.h"
 #include "features/story/presentation/bond_event_inspector_sheet.h"
+#include "features/story/presentation/bond_map_pane.h"
 #include "features/story/presentation/bond_relationship_inspector_sheet.h"
+#include "features/story/presentation/bond_relationship_workspace.h"
 #include "features/story_bible/presentation/library_bond_event_edit_page.h"
 #include "features/story_bible/presentation/library_bond_event_list.h"
 #include "features/story_bible/presentation/library_bond_events_page.h"
@@ -41,6 +46,7 @@
 #include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
+#include "shared/tree_canvas/tree_outline_drawer.h"
 #include "shell/app_panel.h"
 
 #include <QAbstractButton>
@@ -290,6 +296,7 @@ private Q_SLOTS:
         QTRY_VERIFY(graphPage->plannerDrawer() == nullptr);
         QVERIFY(!graphPage->minorBeat());
         walkWorldGraphPage(product, *workspace);
+        walkBondWorkspace(product, stories, graphId, laneId);
     }
 
     void cleanup() {
@@ -435,6 +442,81 @@ private:
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         layer->dismiss();
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
+    // The sample's bond graph in the relationship workspace, hosted in a
+    // window of its own as the design graph page will host it: the right-down
+    // map with summaries and the outline panel, the top-down map with elbows,
+    // a lane's reader with its character, the display settings and, in a
+    // narrow window, the outline drawer.
+    void walkBondWorkspace(test::TourProduct& product, story::StoryRepository& stories, const QString& graphId,
+                           const QString& laneId) {
+        auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        preferences->writeBool(story::BondRelationshipViewPreferencesStore::kShowSummaryKey, true);
+        story::BondRelationshipWorkspaceController controller;
+        QWidget host;
+        host.setObjectName(QStringLiteral("bond-workspace-host"));
+        host.resize(1280, 720);
+        story::BondRelationshipWorkspaceInputs inputs;
+        inputs.bundle = test::run(stories.graphs().getGraphBundle(graphId));
+        inputs.fallbackTitle = inputs.bundle.graph.title;
+        inputs.controller = &controller;
+        inputs.onNodeSelected = [](const story::BondOutlineNode&) {};
+        inputs.onAddRelationship = [] {};
+        inputs.onAddEvent = [](const story::BondOutlineNode&) {};
+        inputs.onEditNode = [](const story::BondOutlineNode&) {};
+        inputs.onDeleteNode = [](const story::BondOutlineNode&) {};
+        inputs.onReorderRelationship = [](const story::BondOutlineNode&, int) {};
+        inputs.loadCharacterProfile = [&stories](QString blockId) {
+            return stories.characters().getCharacterProfile(std::move(blockId));
+        };
+        inputs.preferencesStore = std::make_shared<const story::BondRelationshipViewPreferencesStore>(preferences);
+        auto* bonds = new story::BondRelationshipWorkspace(std::move(inputs), &host);
+        bonds->map()->canvas()->setMoveDuration(0);
+        bonds->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(bonds->preferences().showSummary && bonds->isOutlineStateReady() &&
+                    bonds->map()->canvas()->generation() > 0);
+        bonds->selectNode(laneId);
+        QTest::qWait(50);
+        QString seen = product.step(host, QStringLiteral("21-bond-workspace"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        const int generation = bonds->map()->canvas()->generation();
+        bonds->updatePreferences(bonds->preferences().copyWith(tree_canvas::TreeOrientation::TopBottom,
+                                                               tree_canvas::TreeEdgeStyle::Orthogonal));
+        QTRY_VERIFY(bonds->map()->canvas()->generation() > generation);
+        QTest::qWait(50);
+        seen = product.step(host, QStringLiteral("22-bond-workspace-top-down"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        bonds->openNodeReader(laneId);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = test::openPanel(host)) != nullptr && layer->graphicsEffect() == nullptr &&
+                    layer->card()->graphicsEffect() == nullptr);
+        QCOMPARE(layer->options().contentKey, QStringLiteral("bond-node-reader-sheet"));
+        QTRY_VERIFY(layer->findChild<QWidget*>(QStringLiteral("bond-reader-character")) != nullptr);
+        seen = product.step(host, QStringLiteral("23-bond-node-reader"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        layer->dismiss();
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        controller.showDisplaySettings();
+        QTRY_VERIFY((layer = test::openPanel(host)) != nullptr && layer->graphicsEffect() == nullptr &&
+                    layer->card()->graphicsEffect() == nullptr);
+        QCOMPARE(layer->options().contentKey, QStringLiteral("bond-display-settings-sheet"));
+        seen = product.step(host, QStringLiteral("24-bond-display-settings"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        layer->dismiss();
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        host.resize(700, 720);
+        bonds->setGeometry(host.rect());
+        controller.showOutline();
+        QTRY_VERIFY(bonds->drawer() != nullptr && bonds->drawer()->panel()->x() == 0);
+        seen = product.step(host, QStringLiteral("25-bond-outline-drawer"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
     std::unique_ptr<test::TourProduct> product_;

@@ -1,3 +1,4 @@
+#include "bond_bundle_rows.h"
 #include "scoped_language.h"
 #include "test_registry.h"
 
@@ -19,34 +20,9 @@ using story::BondRelationshipViewPreferencesStore;
 using tree_canvas::TreeEdgeStyle;
 using tree_canvas::TreeOrientation;
 
-namespace {
+using quillory::test::bondBundle;
 
-// Nodes as "type id order label|payload"; edges "from>to" of type "has_event".
-story::StoryGraphBundle bondBundle(const QStringList& nodes, const QStringList& edges = {},
-                                   const QString& graphPayload = QStringLiteral("{}")) {
-    story::StoryGraphBundle bundle;
-    bundle.graph.id = QStringLiteral("g");
-    bundle.graph.title = QStringLiteral("人物关系");
-    bundle.graph.payloadJson = graphPayload;
-    for (const QString& spec : nodes) {
-        const QString head = spec.section(u'|', 0, 0);
-        database::StoryGraphNode node;
-        node.nodeType = QStringLiteral("bond_") + head.section(u' ', 0, 0);
-        node.id = head.section(u' ', 1, 1);
-        node.sortOrder = head.section(u' ', 2, 2).toLongLong();
-        node.label = head.section(u' ', 3);
-        node.payloadJson = spec.section(u'|', 1);
-        bundle.nodes.push_back(node);
-    }
-    for (const QString& pair : edges) {
-        database::StoryGraphEdge edge;
-        edge.fromNodeId = pair.section(u'>', 0, 0);
-        edge.toNodeId = pair.section(u'>', 1, 1);
-        edge.edgeType = QStringLiteral("has_event");
-        bundle.edges.push_back(edge);
-    }
-    return bundle;
-}
+namespace {
 
 // "root(title)[lane(n)[event,event] ...]" with each node's event count.
 QString shape(const BondOutlineNode& root) {

@@ -10,6 +10,7 @@
 #include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "shared/tree_canvas/tree_canvas_card_item.h"
+#include "shared/tree_canvas/tree_card_text.h"
 #include "shared/tree_canvas/tree_canvas_control_button.h"
 #include "shared/tree_canvas/tree_canvas_controls.h"
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QFETCH(double, scale);
         QFETCH(int, lines);
         const test::ScopedLanguage english(QStringLiteral("en"));
-        QCOMPARE(story_bible::WorldMapNodeCard::rootLineCount(76, scale), lines);
+        QCOMPARE(tree_canvas::treeRootLineCount(76, scale), lines);
         const story_bible::WorldOutlineNode root = story_bible::buildWorldOutline({}, story_bible::worldTreeTitles());
         story_bible::WorldMapCardLook look;
         look.textScale = scale;

@@ -8,13 +8,6 @@
 namespace quillory::story {
 namespace {
 
-json::Json decodeOutlinePayload(const QString& text) {
-    if (text.isEmpty()) return json::Json::object();
-    std::optional<json::Json> parsed = json::parse(text);
-    if (!parsed || !parsed->is_object()) return json::Json::object();
-    return std::move(*parsed);
-}
-
 // Absent or null: empty; text trimmed; any other value its text form, trimmed.
 QString textOf(const json::Json& payload, std::string_view key) {
     const auto found = payload.find(key);
@@ -81,6 +74,13 @@ bool walkTo(const BondOutlineNode& node, const QString& id, std::vector<const Bo
 
 }  // namespace
 
+json::Json decodeBondPayload(const QString& text) {
+    if (text.trimmed().isEmpty()) return json::Json::object();
+    std::optional<json::Json> parsed = json::parse(text);
+    if (!parsed || !parsed->is_object()) return json::Json::object();
+    return std::move(*parsed);
+}
+
 QString bondOutlineLevelText(BondOutlineLevel level) {
     switch (level) {
         case BondOutlineLevel::protagonist:
@@ -111,7 +111,7 @@ BondRelationshipOutline BondRelationshipOutline::fromBundle(const StoryGraphBund
         } else {
             continue;
         }
-        payloads.insert(node.id, decodeOutlinePayload(node.payloadJson));
+        payloads.insert(node.id, decodeBondPayload(node.payloadJson));
     }
     std::stable_sort(lanes.begin(), lanes.end(), bySortOrder);
     std::stable_sort(events.begin(), events.end(), bySortOrder);
@@ -164,7 +164,7 @@ BondRelationshipOutline BondRelationshipOutline::fromBundle(const StoryGraphBund
     root->id = protagonist ? protagonist->id : kRootFallbackId;
     root->level = BondOutlineLevel::protagonist;
     QString title = protagonist ? protagonist->label.trimmed()
-                                : textOf(decodeOutlinePayload(bundle.graph.payloadJson), "protagonistName");
+                                : textOf(decodeBondPayload(bundle.graph.payloadJson), "protagonistName");
     root->title = title.isEmpty() ? fallbackTitle : title;
     root->subtitle = bundle.graph.title;
     const auto summary = rootPayload.find("summary");

@@ -3,6 +3,7 @@
 // relationship lane per character under it, and each lane's events under the
 // lane. Rebuilt from the bundle whenever it is needed; never written back.
 
+#include "core/json.h"
 #include "data/database/tables.h"
 #include "features/story/data/story_graph_drafts.h"
 
@@ -40,6 +41,9 @@ struct BondOutlineNode {
     std::optional<database::StoryGraphNode> graphNode;
     std::vector<BondOutlineNode> children;
 };
+
+// A node payload as an object: absent, blank, non-JSON and non-object text read as {}.
+json::Json decodeBondPayload(const QString& text);
 
 class BondRelationshipOutline {
 public:

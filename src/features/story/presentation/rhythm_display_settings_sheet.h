@@ -5,22 +5,16 @@
 // nothing to confirm.
 
 #include "features/story/domain/rhythm_tree_view_preferences.h"
+#include "shared/tree_canvas/tree_display_settings_form.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <functional>
-
-class QAbstractButton;
-class QButtonGroup;
-
-namespace quillory::controls {
-class Switch;
-}
+#include <memory>
 
 namespace quillory::story {
 
-class RhythmDisplaySettingsForm final : public QWidget {
+class RhythmDisplaySettingsForm final : public tree_canvas::TreeDisplaySettingsForm {
     Q_OBJECT
 
 public:
@@ -28,22 +22,16 @@ public:
                               std::function<void(const RhythmTreeViewPreferences&)> onChanged,
                               QWidget* parent = nullptr);
 
-    const RhythmTreeViewPreferences& preferences() const { return preferences_; }
-    QAbstractButton* orientationButton(tree_canvas::TreeOrientation orientation) const;
-    QAbstractButton* edgeStyleButton(tree_canvas::TreeEdgeStyle style) const;
-    controls::Switch* summarySwitch() const { return summary_; }
-    controls::Switch* singleExpandSwitch() const { return singleExpand_; }
+    const RhythmTreeViewPreferences& preferences() const { return state_->preferences; }
 
 private:
-    void apply(const RhythmTreeViewPreferences& next);
-    void redraw();
+    struct State {
+        RhythmTreeViewPreferences preferences;
+        std::function<void(const RhythmTreeViewPreferences&)> onChanged;
+    };
+    RhythmDisplaySettingsForm(std::shared_ptr<State> state, QWidget* parent);
 
-    RhythmTreeViewPreferences preferences_;
-    std::function<void(const RhythmTreeViewPreferences&)> onChanged_;
-    QButtonGroup* orientations_ = nullptr;
-    QButtonGroup* edgeStyles_ = nullptr;
-    controls::Switch* summary_ = nullptr;
-    controls::Switch* singleExpand_ = nullptr;
+    std::shared_ptr<State> state_;
 };
 
 // Opens the sheet ("rhythm-display-settings-sheet"); completes when it closes.

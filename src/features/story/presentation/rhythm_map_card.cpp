@@ -6,6 +6,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
+#include "shared/tree_canvas/tree_card_text.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_node_collapse_toggle.h"
 #include "shared/tree_canvas/tree_selection.h"
@@ -14,7 +15,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +29,7 @@ constexpr double kBookRadius = 14;
 constexpr double kCardRadius = 10;
 constexpr double kSummaryGap = 2;
 
-QFont cardFont(int pixels, QFont::Weight weight) {
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
+QFont cardFont(int pixels, QFont::Weight weight) { return tree_canvas::treeCardFont(pixels, weight); }
 
 QFont titleFont(RhythmTreeOutlineLevel level) {
     return level == RhythmTreeOutlineLevel::book ? cardFont(panels::kSmallTitlePixelSize, QFont::ExtraBold)
@@ -42,32 +37,6 @@ QFont titleFont(RhythmTreeOutlineLevel level) {
 }
 
 QFont labelFont() { return cardFont(11, QFont::Medium); }
-
-// The lines of text within width, the last one elided when more would follow.
-QStringList wrapped(const QString& text, const QFont& font, double width, int maxLines) {
-    QStringList lines;
-    if (text.isEmpty()) return lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        if (lines.size() == maxLines && line.textStart() + line.textLength() < text.size()) {
-            lines.back() = QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-        }
-    }
-    layout.endLayout();
-    return lines;
-}
-
-double widestLine(const QStringList& lines, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    double widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
 
 }  // namespace
 
@@ -112,9 +81,9 @@ RhythmMapNodeCard::RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMa
         }
         if (look.showSummary && !node.summary.trimmed().isEmpty()) summary_ = node.summary.trimmed();
         const double inner = kMaxWidth - 2 * kPaddingX;
-        const QStringList titleLines = wrapped(title_, titleFont(level_), inner, 2);
-        const QStringList summaryLines = wrapped(summary_, labelFont(), inner, 2);
-        double width = std::max(widestLine(titleLines, titleFont(level_)),
+        const QStringList titleLines = tree_canvas::wrapTreeCardText(title_, titleFont(level_), inner, 2);
+        const QStringList summaryLines = tree_canvas::wrapTreeCardText(summary_, labelFont(), inner, 2);
+        double width = std::max(tree_canvas::widestTreeCardLine(titleLines, titleFont(level_)),
                                 QFontMetricsF(labelFont()).horizontalAdvance(rangeLine_));
         if (!summaryLines.isEmpty()) width = inner;
         double height = 2 * kPaddingY + QFontMetricsF(titleFont(level_)).lineSpacing() * std::max<qsizetype>(1, titleLines.size());
@@ -153,22 +122,7 @@ RhythmMapNodeCard::RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMa
         toggle->setObjectName(QStringLiteral("rhythm-map-toggle-") + node.id());
     }
 
-    connect(this, &TreeCanvasCardItem::pressed, this, [this](QPointF) {
-        wasSelectedOnPress_ = selection_ && selection_->value() == nodeId();
-        if (actions_.onSelect) actions_.onSelect();
-    });
-    connect(this, &TreeCanvasCardItem::tapped, this, [this](QPointF) {
-        if (wasSelectedOnPress_ && actions_.onOpen) actions_.onOpen();
-    });
-    connect(this, &TreeCanvasCardItem::longPressStarted, this, [this](QPointF global) {
-        if (actions_.onDragStart) actions_.onDragStart(global);
-    });
-    connect(this, &TreeCanvasCardItem::longPressMoved, this, [this](QPointF global) {
-        if (actions_.onDragMove) actions_.onDragMove(global);
-    });
-    connect(this, &TreeCanvasCardItem::longPressEnded, this, [this](QPointF) {
-        if (actions_.onDragEnd) actions_.onDragEnd();
-    });
+    tree_canvas::bindTreeCardGestures(this, selection_, actions_);
 }
 
 void RhythmMapNodeCard::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
@@ -196,7 +150,7 @@ void RhythmMapNodeCard::paint(QPainter* painter, const QStyleOptionGraphicsItem*
         const QRectF inner = cardRect_.adjusted(kBookPadding, kBookPadding, -kBookPadding, -kBookPadding);
         const double lineHeight = QFontMetricsF(font).height() * 1.25;
         const int lines = std::clamp(static_cast<int>(std::floor(inner.height() / lineHeight)), 1, 3);
-        const QStringList rows = wrapped(title_, font, inner.width(), lines);
+        const QStringList rows = tree_canvas::wrapTreeCardText(title_, font, inner.width(), lines);
         painter->setFont(font);
         const double top = inner.center().y() - lineHeight * rows.size() / 2;
         for (int row = 0; row < rows.size(); ++row) {
@@ -211,7 +165,7 @@ void RhythmMapNodeCard::paint(QPainter* painter, const QStyleOptionGraphicsItem*
     const QFont title = titleFont(level_);
     const double titleLine = QFontMetricsF(title).lineSpacing();
     painter->setFont(title);
-    for (const QString& line : wrapped(title_, title, inner, 2)) {
+    for (const QString& line : tree_canvas::wrapTreeCardText(title_, title, inner, 2)) {
         painter->drawText(QRectF(kPaddingX, y, inner, titleLine), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleLine;
     }
@@ -227,7 +181,7 @@ void RhythmMapNodeCard::paint(QPainter* painter, const QStyleOptionGraphicsItem*
     if (!summary_.isEmpty()) {
         y += kSummaryGap;
         painter->setPen(appearance::withAlpha(colors_.text, 0.62));
-        for (const QString& line : wrapped(summary_, label, inner, 2)) {
+        for (const QString& line : tree_canvas::wrapTreeCardText(summary_, label, inner, 2)) {
             painter->drawText(QRectF(kPaddingX, y, inner, labelLine), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += labelLine;
         }

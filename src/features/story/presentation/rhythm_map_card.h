@@ -7,6 +7,7 @@
 
 #include "features/story/application/rhythm_tree_outline.h"
 #include "shared/tree_canvas/tree_canvas_card_item.h"
+#include "shared/tree_canvas/tree_card_gestures.h"
 #include "shared/tree_canvas/tree_canvas_types.h"
 
 #include <QColor>
@@ -21,15 +22,7 @@ class TreeSelection;
 
 namespace quillory::story {
 
-struct RhythmMapCardActions {
-    std::function<void()> onSelect;
-    std::function<void()> onOpen;
-    std::function<void()> onToggle;
-    // Absent on chapter cards and ghosts: they cannot be dragged.
-    std::function<void(QPointF global)> onDragStart;
-    std::function<void(QPointF global)> onDragMove;
-    std::function<void()> onDragEnd;
-};
+using RhythmMapCardActions = tree_canvas::TreeCardActions;
 
 struct RhythmMapCardLook {
     bool showSummary = false;
@@ -74,7 +67,6 @@ private:
     Colors colors_;
     RhythmMapCardActions actions_;
     tree_canvas::TreeSelection* selection_ = nullptr;
-    bool wasSelectedOnPress_ = false;
 };
 
 }  // namespace quillory::story

@@ -4,7 +4,6 @@
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/tree_canvas/right_down_tree_algorithm.h"
 #include "shared/tree_canvas/tidy_tree_layout.h"
 #include "shared/tree_canvas/tree_canvas_controls.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
@@ -22,9 +21,6 @@ namespace {
 
 constexpr int kMaxDepth = 2;
 constexpr double kDashLength = 7;
-constexpr int kControlsRight = 12;
-constexpr int kControlsBottom = 16;
-constexpr int kControlsBottomOverToolbar = 72;
 
 QString mapText(const char* key, const char* english, const char* chinese) {
     return l10n::textOr(QString::fromLatin1(key), {QString::fromUtf8(english), QString::fromUtf8(chinese)});
@@ -182,12 +178,7 @@ void RhythmMapPane::rebuildLast() {
         }
     }
     content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, toggles, kDashLength);
-    if (orientation == tree_canvas::TreeOrientation::RightDown) {
-        content.layout = std::make_shared<tree_canvas::RightDownTreeAlgorithm>();
-    } else {
-        content.layout =
-            std::make_shared<tree_canvas::TidyTreeLayout>(tree_canvas::TidyTreeConfiguration::forOrientation(orientation));
-    }
+    content.layout = tree_canvas::treeLayoutFor(orientation);
     content.generationKey = QStringLiteral("rhythm-canvas-") + QString::number(view_->generation());
     view_->setObjectName(content.generationKey);
 
@@ -258,20 +249,13 @@ void RhythmMapPane::forgetLayout() { view_->forgetLayoutSignature(); }
 
 void RhythmMapPane::setToolbarShown(bool shown) {
     toolbarShown_ = shown;
-    placeControls();
-}
-
-std::optional<QPointF> RhythmMapPane::positionOf(const QString& nodeId) const {
-    const tree_canvas::TreeCanvasGraph* graph = view_->graph();
-    const tree_canvas::TreeCanvasNode* node = graph ? graph->node(nodeId) : nullptr;
-    return node ? std::optional<QPointF>(node->position) : std::nullopt;
+    controls_->placeInParent(toolbarShown_);
 }
 
 void RhythmMapPane::toggleCollapse(const QString& nodeId) {
-    const std::optional<QPointF> old = positionOf(nodeId);
-    const bool wasCollapsed = collapsed_.contains(nodeId);
-    if (callbacks_.toggleCollapse) callbacks_.toggleCollapse(nodeId);
-    view_->settleAfterToggle(old, wasCollapsed, nodeId);
+    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+        if (callbacks_.toggleCollapse) callbacks_.toggleCollapse(nodeId);
+    });
 }
 
 void RhythmMapPane::toggleChapterExpansion(const QString& beatId) {
@@ -287,10 +271,10 @@ void RhythmMapPane::toggleChapterExpansion(const QString& beatId) {
 }
 
 void RhythmMapPane::toggleUnassignedChapters() {
-    const std::optional<QPointF> old = positionOf(kRhythmUnassignedChaptersId);
-    unassignedExpanded_ = !unassignedExpanded_;
-    rebuildLast();
-    view_->settleAfterToggle(old, unassignedExpanded_, kRhythmUnassignedChaptersId);
+    view_->toggleAndSettle(kRhythmUnassignedChaptersId, !unassignedExpanded_, [this] {
+        unassignedExpanded_ = !unassignedExpanded_;
+        rebuildLast();
+    });
 }
 
 bool RhythmMapPane::canDrag(const QString& nodeId) const {
@@ -310,14 +294,8 @@ void RhythmMapPane::startNodeDrag(const QString& nodeId, QPointF global) {
 }
 
 void RhythmMapPane::endNodeDrag() {
-    std::optional<QString> id;
-    if (drag_->session()) {
-        id = drag_->session()->nodeId;
-    } else if (callbacks_.toolbarNodeId) {
-        id = callbacks_.toolbarNodeId();
-    }
-    drag_->end();
-    if (id && callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(id);
+    drag_->endFromLongPress(callbacks_.toolbarNodeId ? callbacks_.toolbarNodeId() : std::nullopt,
+                            callbacks_.setToolbarNodeId);
 }
 
 void RhythmMapPane::handleReorder(const QString& nodeId, int index) {
@@ -351,14 +329,7 @@ void RhythmMapPane::handleReorder(const QString& nodeId, int index) {
 void RhythmMapPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     view_->setGeometry(rect());
-    placeControls();
-}
-
-void RhythmMapPane::placeControls() {
-    controls_->adjustSize();
-    const int bottom = toolbarShown_ ? kControlsBottomOverToolbar : kControlsBottom;
-    controls_->move(width() - kControlsRight - controls_->width(), height() - bottom - controls_->height());
-    controls_->raise();
+    controls_->placeInParent(toolbarShown_);
 }
 
 }  // namespace quillory::story

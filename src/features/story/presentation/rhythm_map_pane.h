@@ -89,10 +89,8 @@ private:
     struct Build;
 
     void rebuildLast();
-    void placeControls();
     bool canDrag(const QString& nodeId) const;
     void handleReorder(const QString& nodeId, int index);
-    std::optional<QPointF> positionOf(const QString& nodeId) const;
 
     RhythmMapCallbacks callbacks_;
     tree_canvas::TreeCanvasView* view_ = nullptr;

@@ -2,13 +2,12 @@
 
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
-#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_chips.h"
-#include "shared/controls/flow_layout.h"
 #include "shared/panels/panel_text.h"
 #include "shared/panels/shared_feature_section_card.h"
+#include "shared/tree_canvas/tree_reader_breadcrumb.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,32 +15,10 @@
 namespace quillory::story {
 namespace {
 
-constexpr int kChevronSide = 14;
-
 QLabel* wrappedText(const QString& text, int pixelSize, int weight, const QColor& colour) {
     auto* label = panels::panelLabel(text, pixelSize, weight, colour, nullptr);
     label->setWordWrap(true);
     return label;
-}
-
-QWidget* buildBreadcrumb(const std::vector<RhythmTreeOutlineNode>& path) {
-    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    auto* crumbs = new QWidget;
-    crumbs->setObjectName(QStringLiteral("rhythm-reader-breadcrumb"));
-    auto* flow = new controls::FlowLayout(4, crumbs);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (std::size_t index = 0; index < path.size(); ++index) {
-        const bool last = index + 1 == path.size();
-        if (index > 0) {
-            auto* chevron = new QLabel;
-            chevron->setPixmap(appearance::AppIcon::pixmap(appearance::AppIconRole::chevronRight, kChevronSide,
-                                                           scheme.onSurfaceVariant, crumbs->devicePixelRatioF()));
-            flow->addWidget(chevron);
-        }
-        flow->addWidget(panels::panelLabel(path[index].title, 13, last ? 400 : 500,
-                                           last ? scheme.onSurfaceVariant : scheme.primary, nullptr));
-    }
-    return crumbs;
 }
 
 QWidget* buildChips(const RhythmTreeOutlineNode& node) {
@@ -129,7 +106,11 @@ QWidget* buildRhythmNodeReaderBody(const RhythmTreeOutlineNode& node, const std:
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (path.size() > 1) column->addWidget(buildBreadcrumb(path));
+    if (path.size() > 1) {
+        QStringList titles;
+        for (const RhythmTreeOutlineNode& each : path) titles << each.title;
+        column->addWidget(tree_canvas::treeReaderBreadcrumb(titles, QStringLiteral("rhythm-reader-breadcrumb")));
+    }
     QLabel* title = wrappedText(node.title, 22, 700, scheme.onSurface);
     title->setObjectName(QStringLiteral("rhythm-reader-title"));
     column->addWidget(title);

@@ -16,6 +16,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/tree_canvas/tree_workspace_layout.h"
 
 #include <QFrame>
 #include <QResizeEvent>
@@ -24,7 +25,6 @@
 namespace quillory::story {
 namespace {
 
-constexpr int kWorkspaceToolbarMargin = 12;
 constexpr int kWorkspaceToolbarHeight = 48;
 const QString kWorkspaceTag = QStringLiteral("[RhythmTreeWorkspace] ");
 
@@ -348,22 +348,13 @@ void RhythmTreeWorkspace::refreshToolbar() {
 }
 
 void RhythmTreeWorkspace::placeChildren() {
-    const bool panelShown = isWideLayout() && showOutlinePanel_;
-    panel_->setVisible(panelShown);
-    divider_->setVisible(panelShown);
-    int left = 0;
-    if (panelShown) {
-        panel_->setGeometry(0, 0, kPanelWidth, height());
-        divider_->setGeometry(kPanelWidth, 0, 1, height());
-        left = kPanelWidth + 1;
-    }
-    mapArea_->setGeometry(left, 0, std::max(0, width() - left), height());
-    map_->setGeometry(mapArea_->rect());
-    if (toolbar_) {
-        toolbar_->setGeometry(kWorkspaceToolbarMargin, mapArea_->height() - kWorkspaceToolbarMargin - kWorkspaceToolbarHeight,
-                              std::max(0, mapArea_->width() - 2 * kWorkspaceToolbarMargin), kWorkspaceToolbarHeight);
-        toolbar_->raise();
-    }
+    tree_canvas::placeTreeWorkspace({.panel = panel_,
+                                     .divider = divider_,
+                                     .mapArea = mapArea_,
+                                     .map = map_,
+                                     .toolbar = toolbar_,
+                                     .toolbarHeight = kWorkspaceToolbarHeight},
+                                    size(), isWideLayout() && showOutlinePanel_);
 }
 
 void RhythmTreeWorkspace::resizeEvent(QResizeEvent* event) {

@@ -7,40 +7,19 @@
 #include "features/story_bible/domain/world_settings_view_preferences.h"
 
 #include <QCoroTask>
-#include <QWidget>
+#include "shared/tree_canvas/tree_display_settings_form.h"
 
 #include <functional>
 
-class QAbstractButton;
-class QButtonGroup;
-
-namespace quillory::controls {
-class Switch;
-}
-
 namespace quillory::story_bible {
 
-class WorldDisplaySettingsForm final : public QWidget {
+class WorldDisplaySettingsForm final : public tree_canvas::TreeDisplaySettingsForm {
     Q_OBJECT
 
 public:
     // current: the workspace's preferences; apply: its step for new ones.
     WorldDisplaySettingsForm(std::function<WorldSettingsViewPreferences()> current,
                              std::function<void(const WorldSettingsViewPreferences&)> apply, QWidget* parent = nullptr);
-
-    QAbstractButton* orientationButton(tree_canvas::TreeOrientation orientation) const;
-    QAbstractButton* edgeStyleButton(tree_canvas::TreeEdgeStyle style) const;
-    controls::Switch* summarySwitch() const { return summary_; }
-
-private:
-    void choose(const WorldSettingsViewPreferences& next);
-    void redraw();
-
-    std::function<WorldSettingsViewPreferences()> current_;
-    std::function<void(const WorldSettingsViewPreferences&)> apply_;
-    QButtonGroup* orientations_ = nullptr;
-    QButtonGroup* edgeStyles_ = nullptr;
-    controls::Switch* summary_ = nullptr;
 };
 
 // Opens the sheet ("world-display-settings-sheet"); completes when it closes.

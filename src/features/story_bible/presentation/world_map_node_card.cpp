@@ -4,6 +4,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/tree_canvas/tree_card_text.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_node_collapse_toggle.h"
 #include "shared/tree_canvas/tree_selection.h"
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -37,44 +37,13 @@ constexpr double kRootLineHeight = 1.25;
 // Below this zoom the texts are too small to read: the card draws its box alone.
 constexpr double kTextDetail = 0.3;
 
-QFont cardFont(double pixels, QFont::Weight weight) {
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
-    font.setWeight(weight);
-    return font;
-}
+QFont cardFont(double pixels, QFont::Weight weight) { return tree_canvas::treeCardFont(pixels, weight); }
 
 QFont titleFont(WorldNodeLevel level) {
     return level == WorldNodeLevel::category ? cardFont(13, QFont::Bold) : cardFont(12, QFont::DemiBold);
 }
 
 QFont lineFont() { return cardFont(11, QFont::Medium); }
-
-// The lines of text within width, the last one elided when more would follow.
-QStringList wrapped(const QString& text, const QFont& font, double width, int maxLines) {
-    QStringList lines;
-    if (text.isEmpty()) return lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        if (lines.size() == maxLines && line.textStart() + line.textLength() < text.size()) {
-            lines.back() = QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-        }
-    }
-    layout.endLayout();
-    return lines;
-}
-
-double widestLine(const QStringList& lines, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    double widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
 
 QColor tertiaryOrSecondary(const appearance::AppColorScheme& scheme) {
     return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
@@ -89,8 +58,8 @@ struct CardMeasure {
 
 CardMeasure measureRoot(const QString& title, double textScale) {
     const double inner = WorldMapNodeCard::kRootSide - 2 * kRootPadding;
-    return {wrapped(title, cardFont(kRootFontSize * textScale, QFont::ExtraBold), inner,
-                    WorldMapNodeCard::rootLineCount(inner, textScale, kRootFontSize, kRootLineHeight)),
+    return {tree_canvas::wrapTreeCardText(title, cardFont(kRootFontSize * textScale, QFont::ExtraBold), inner,
+                    tree_canvas::treeRootLineCount(inner, textScale, kRootFontSize, kRootLineHeight)),
             {},
             QRectF(0, 0, WorldMapNodeCard::kRootSide, WorldMapNodeCard::kRootSide)};
 }
@@ -99,9 +68,9 @@ CardMeasure measureBox(WorldNodeLevel level, const QString& title, const QString
     CardMeasure measure;
     const double inner = WorldMapNodeCard::kMaxWidth - 2 * kPaddingX;
     const QFont titleStyle = titleFont(level);
-    measure.titleLines = wrapped(title, titleStyle, inner - kTileSide - kTileGap, 2);
-    measure.summaryLines = wrapped(text, lineFont(), inner, 2);
-    double width = kTileSide + kTileGap + widestLine(measure.titleLines, titleStyle);
+    measure.titleLines = tree_canvas::wrapTreeCardText(title, titleStyle, inner - kTileSide - kTileGap, 2);
+    measure.summaryLines = tree_canvas::wrapTreeCardText(text, lineFont(), inner, 2);
+    double width = kTileSide + kTileGap + tree_canvas::widestTreeCardLine(measure.titleLines, titleStyle);
     width = std::max(width, QFontMetricsF(lineFont()).horizontalAdvance(badge));
     if (!measure.summaryLines.isEmpty()) width = inner;
     const double titleHeight =
@@ -170,12 +139,6 @@ appearance::AppIconRole worldNodeIcon(const WorldOutlineNode& node) {
     return appearance::AppIconRole::groups;
 }
 
-int WorldMapNodeCard::rootLineCount(double innerHeight, double textScale, double fontSize, double lineHeight) {
-    const double line = fontSize * lineHeight * textScale;
-    if (line <= 0) return 1;
-    return std::clamp(int(std::floor(innerHeight / line)), 1, 3);
-}
-
 WorldMapNodeCard::Colors WorldMapNodeCard::colorsFor(WorldNodeLevel level) {
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
     switch (level) {
@@ -235,23 +198,7 @@ WorldMapNodeCard::WorldMapNodeCard(const WorldOutlineNode& node, WorldMapCardLoo
         toggle->setObjectName(QStringLiteral("world-map-toggle-") + node.id);
     }
 
-    // The gesture: what was focused at the press decides whether the tap opens.
-    connect(this, &TreeCanvasCardItem::pressed, this, [this](QPointF) {
-        wasFocusedOnPress_ = focus_ && focus_->value() == nodeId();
-        if (actions_.onSelect) actions_.onSelect();
-    });
-    connect(this, &TreeCanvasCardItem::tapped, this, [this](QPointF) {
-        if (wasFocusedOnPress_ && actions_.onOpen) actions_.onOpen();
-    });
-    connect(this, &TreeCanvasCardItem::longPressStarted, this, [this](QPointF global) {
-        if (actions_.onDragStart) actions_.onDragStart(global);
-    });
-    connect(this, &TreeCanvasCardItem::longPressMoved, this, [this](QPointF global) {
-        if (actions_.onDragMove) actions_.onDragMove(global);
-    });
-    connect(this, &TreeCanvasCardItem::longPressEnded, this, [this](QPointF) {
-        if (actions_.onDragEnd) actions_.onDragEnd();
-    });
+    tree_canvas::bindTreeCardGestures(this, focus_, actions_);
 }
 
 // The scene and the drag overlay keep the painter's state around every card.

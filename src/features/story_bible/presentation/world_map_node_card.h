@@ -8,13 +8,13 @@
 #include "features/story_bible/application/world_tree.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/tree_canvas/tree_canvas_card_item.h"
+#include "shared/tree_canvas/tree_card_gestures.h"
 #include "shared/tree_canvas/tree_canvas_types.h"
 
 #include <QColor>
 #include <QPointF>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace quillory::tree_canvas {
@@ -30,14 +30,7 @@ QColor worldCategoryColor(std::optional<story::WorldEntryCategory> category);
 // A category node's icon; entries and the group show notes.
 appearance::AppIconRole worldNodeIcon(const WorldOutlineNode& node);
 
-struct WorldMapCardActions {
-    std::function<void()> onSelect;
-    std::function<void()> onOpen;
-    std::function<void()> onToggle;
-    std::function<void(QPointF global)> onDragStart;
-    std::function<void(QPointF global)> onDragMove;
-    std::function<void()> onDragEnd;
-};
+using WorldMapCardActions = tree_canvas::TreeCardActions;
 
 struct WorldMapCardLook {
     bool showSummary = false;
@@ -54,9 +47,6 @@ class WorldMapNodeCard final : public tree_canvas::TreeCanvasCardItem {
 public:
     static constexpr double kRootSide = 96;
     static constexpr double kMaxWidth = 176;
-
-    // The root's title lines: its inner height over one scaled line, kept within 1 to 3.
-    static int rootLineCount(double innerHeight, double textScale, double fontSize = 14, double lineHeight = 1.25);
 
     // focus and view may be null (tests of the look alone).
     WorldMapNodeCard(const WorldOutlineNode& node, WorldMapCardLook look, WorldMapCardActions actions,
@@ -91,7 +81,6 @@ private:
     Colors colors_;
     WorldMapCardActions actions_;
     tree_canvas::TreeSelection* focus_ = nullptr;
-    bool wasFocusedOnPress_ = false;
 };
 
 }  // namespace quillory::story_bible

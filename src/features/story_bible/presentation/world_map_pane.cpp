@@ -4,7 +4,6 @@
 #include "features/story_bible/presentation/world_workspace_texts.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/tree_canvas/right_down_tree_algorithm.h"
 #include "shared/tree_canvas/tidy_tree_layout.h"
 #include "shared/tree_canvas/tree_canvas_controls.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
@@ -12,19 +11,13 @@
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_selection.h"
+#include "shared/tree_canvas/tree_shown_graph.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QResizeEvent>
 
 namespace quillory::story_bible {
-namespace {
-
-constexpr int kControlsRight = 12;
-constexpr int kControlsBottom = 16;
-constexpr int kControlsBottomOverToolbar = 72;
-
-}  // namespace
 
 // What one build shows; the cards are made from it, also when the canvas
 // restarts on its own after this frame.
@@ -104,21 +97,11 @@ void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const Q
     const std::vector<WorldVisibleNode> visible = visibleWorldNodes(*tree_, collapsed_);
     build->shown.reserve(qsizetype(visible.size()));
     for (const WorldVisibleNode& shown : visible) {
-        content.graph.addNode(shown.node->id);
         if (!build->shown.contains(shown.node->id)) build->shown.insert(shown.node->id, shown.node);
-        if (!shown.node->children.empty()) withChildren->insert(shown.node->id);
     }
-    for (const WorldVisibleNode& shown : visible) {
-        if (!shown.parentId.isEmpty()) content.graph.addEdge(shown.parentId, shown.node->id);
-    }
+    tree_canvas::addShownTree(content.graph, visible, *withChildren);
     content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, withChildren);
-    if (orientation == tree_canvas::TreeOrientation::RightDown) {
-        content.layout = std::make_shared<tree_canvas::RightDownTreeAlgorithm>(
-            tree_canvas::RightDownTreeAlgorithm::kColumnGap, tree_canvas::RightDownTreeAlgorithm::kRowGap);
-    } else {
-        content.layout =
-            std::make_shared<tree_canvas::TidyTreeLayout>(tree_canvas::TidyTreeConfiguration::forOrientation(orientation));
-    }
+    content.layout = tree_canvas::treeLayoutFor(orientation);
     content.generationKey = kCanvasKeyPrefix + QString::number(view_->generation());
 
     const QPointer<WorldMapPane> self(this);
@@ -161,21 +144,14 @@ void WorldMapPane::setFocusedId(const std::optional<QString>& id) { focus_->setV
 
 void WorldMapPane::setToolbarShown(bool shown) {
     toolbarShown_ = shown;
-    placeControls();
-}
-
-std::optional<QPointF> WorldMapPane::positionOf(const QString& nodeId) const {
-    const tree_canvas::TreeCanvasGraph* graph = view_->graph();
-    const tree_canvas::TreeCanvasNode* node = graph ? graph->node(nodeId) : nullptr;
-    return node ? std::optional<QPointF>(node->position) : std::nullopt;
+    controls_->placeInParent(toolbarShown_);
 }
 
 void WorldMapPane::toggleCollapse(const QString& nodeId) {
-    const std::optional<QPointF> old = positionOf(nodeId);
-    const bool expanding = collapsed_.contains(nodeId);
-    if (callbacks_.flipCollapsed) callbacks_.flipCollapsed(nodeId);
     // Keeps the toggled card in place and pulls newly shown children 24 inside the view.
-    view_->settleAfterToggle(old, expanding, nodeId);
+    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+        if (callbacks_.flipCollapsed) callbacks_.flipCollapsed(nodeId);
+    });
 }
 
 bool WorldMapPane::canReorderNode(const QString& nodeId) const {
@@ -185,20 +161,12 @@ bool WorldMapPane::canReorderNode(const QString& nodeId) const {
 }
 
 void WorldMapPane::startNodeDrag(const QString& nodeId, QPointF global) {
-    if (callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(std::nullopt);
-    // A long press that cannot drag shows the node's toolbar instead.
-    if (!drag_->begin(nodeId, global) && callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(nodeId);
+    drag_->startFromLongPress(nodeId, global, callbacks_.setToolbarNodeId);
 }
 
 void WorldMapPane::endNodeDrag() {
-    std::optional<QString> id;
-    if (drag_->session()) {
-        id = drag_->session()->nodeId;
-    } else if (callbacks_.toolbarNodeId) {
-        id = callbacks_.toolbarNodeId();
-    }
-    drag_->end();
-    if (id && callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(id);
+    drag_->endFromLongPress(callbacks_.toolbarNodeId ? callbacks_.toolbarNodeId() : std::nullopt,
+                            callbacks_.setToolbarNodeId);
 }
 
 void WorldMapPane::handleReorder(const QString& nodeId, int index) {
@@ -210,14 +178,7 @@ void WorldMapPane::handleReorder(const QString& nodeId, int index) {
 void WorldMapPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     view_->setGeometry(rect());
-    placeControls();
-}
-
-void WorldMapPane::placeControls() {
-    controls_->adjustSize();
-    const int bottom = toolbarShown_ ? kControlsBottomOverToolbar : kControlsBottom;
-    controls_->move(width() - kControlsRight - controls_->width(), height() - bottom - controls_->height());
-    controls_->raise();
+    controls_->placeInParent(toolbarShown_);
 }
 
 }  // namespace quillory::story_bible

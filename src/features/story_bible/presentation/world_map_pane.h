@@ -73,9 +73,7 @@ protected:
 private:
     struct Build;
 
-    void placeControls();
     void handleReorder(const QString& nodeId, int index);
-    std::optional<QPointF> positionOf(const QString& nodeId) const;
 
     WorldMapCallbacks callbacks_;
     tree_canvas::TreeCanvasView* view_ = nullptr;

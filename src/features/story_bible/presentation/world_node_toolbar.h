@@ -6,7 +6,7 @@
 
 #include "features/story_bible/application/world_node_toolbar_plan.h"
 
-#include <QWidget>
+#include "shared/tree_canvas/tree_node_toolbar_frame.h"
 
 #include <functional>
 
@@ -21,17 +21,12 @@ struct WorldNodeToolbarCallbacks {
     std::function<void()> hide;
 };
 
-class WorldNodeToolbar final : public QWidget {
+class WorldNodeToolbar final : public tree_canvas::TreeNodeToolbarFrame {
     Q_OBJECT
 
 public:
-    static constexpr int kHeight = 48;
-
     WorldNodeToolbar(const QString& nodeId, const WorldNodeToolbarPlan& plan, WorldNodeToolbarCallbacks callbacks,
                      QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace quillory::story_bible

@@ -8,6 +8,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
+#include "shared/tree_canvas/tree_outline_view.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,15 +108,7 @@ WorldOutlinePanel::WorldOutlinePanel(WorldOutlinePanelCallbacks callbacks, QWidg
     model_ = new WorldOutlineModel(this);
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("world-outline-tree"));
-    tree_->setHeaderHidden(true);
-    tree_->setFrameShape(QFrame::NoFrame);
-    tree_->setUniformRowHeights(false);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setSelectionMode(QAbstractItemView::NoSelection);
-    tree_->setExpandsOnDoubleClick(false);
-    tree_->setIndentation(16);
-    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree_->viewport()->setAutoFillBackground(false);
+    tree_canvas::configureTreeOutlineView(tree_, 16, tree_canvas::TreeOutlineArrows::view);
     tree_->setModel(model_);
     tree_->setItemDelegate(new WorldOutlineRow(tree_));
     column->addWidget(tree_, 1);

@@ -11,6 +11,7 @@
 #include "shared/controls/flow_layout.h"
 #include "shared/panels/panel_box.h"
 #include "shared/panels/panel_text.h"
+#include "shared/tree_canvas/tree_reader_breadcrumb.h"
 #include "shell/app_sheet.h"
 
 #include <QHBoxLayout>
@@ -49,21 +50,8 @@ WorldOutlineReaderSheet::WorldOutlineReaderSheet(const WorldOutlineNode& node,
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     if (path.size() >= 2) {
-        auto* crumbs = new QWidget(this);
-        crumbs->setObjectName(QStringLiteral("world-reader-breadcrumb"));
-        auto* flow = new controls::FlowLayout(4, crumbs);
-        for (std::size_t each = 0; each < path.size(); ++each) {
-            const bool last = each + 1 == path.size();
-            breadcrumb_ << path[each]->title;
-            flow->addWidget(panels::panelLabel(path[each]->title, 12, 500, last ? scheme.onSurfaceVariant : scheme.primary,
-                                               crumbs));
-            if (!last) {
-                auto* chevron = new QLabel(crumbs);
-                chevron->setPixmap(appearance::AppIcon::icon(appearance::AppIconRole::chevronRight, scheme.onSurfaceVariant, 14)
-                                       .pixmap(14, 14));
-                flow->addWidget(chevron);
-            }
-        }
+        for (const WorldOutlineNode* each : path) breadcrumb_ << each->title;
+        QWidget* crumbs = tree_canvas::treeReaderBreadcrumb(breadcrumb_, QStringLiteral("world-reader-breadcrumb"), this);
         titles->addWidget(crumbs);
     }
     QLabel* title = panels::panelLabel(node.title, 20, 700, scheme.onSurface, this);

@@ -7,6 +7,7 @@
 #include "features/story_bible/presentation/world_node_toolbar.h"
 #include "features/library/presentation/library_localized_text.h"
 #include "shared/tree_canvas/tree_outline_drawer.h"
+#include "shared/tree_canvas/tree_workspace_layout.h"
 #include "features/story_bible/presentation/world_outline_panel.h"
 #include "features/story_bible/presentation/world_reader_sheet.h"
 #include "features/story_bible/presentation/world_workspace_texts.h"
@@ -23,7 +24,6 @@
 namespace quillory::story_bible {
 namespace {
 
-constexpr int kToolbarMargin = 12;
 constexpr int kHintMargin = 16;
 const QString kWorkspaceTag = QStringLiteral("[WorldSettingsWorkspace] ");
 
@@ -208,25 +208,16 @@ void WorldSettingsWorkspace::refreshToolbar() {
 }
 
 void WorldSettingsWorkspace::placeChildren() {
-    const bool panelShown = isWideLayout() && sidePanel_;
-    panel_->setVisible(panelShown);
-    divider_->setVisible(panelShown);
-    int left = 0;
-    if (panelShown) {
-        panel_->setGeometry(0, 0, kPanelWidth, height());
-        divider_->setGeometry(kPanelWidth, 0, 1, height());
-        left = kPanelWidth + 1;
-    }
-    mapArea_->setGeometry(left, 0, std::max(0, width() - left), height());
-    map_->setGeometry(mapArea_->rect());
+    tree_canvas::placeTreeWorkspace({.panel = panel_,
+                                     .divider = divider_,
+                                     .mapArea = mapArea_,
+                                     .map = map_,
+                                     .toolbar = toolbar_,
+                                     .toolbarHeight = WorldNodeToolbar::kHeight},
+                                    size(), isWideLayout() && sidePanel_);
     const int hintWidth = std::max(0, mapArea_->width() - 2 * kHintMargin);
     hint_->setGeometry(kHintMargin, kHintMargin, hintWidth, hint_->heightForWidth(hintWidth));
     hint_->raise();
-    if (toolbar_) {
-        toolbar_->setGeometry(kToolbarMargin, mapArea_->height() - kToolbarMargin - WorldNodeToolbar::kHeight,
-                              std::max(0, mapArea_->width() - 2 * kToolbarMargin), WorldNodeToolbar::kHeight);
-        toolbar_->raise();
-    }
 }
 
 void WorldSettingsWorkspace::resizeEvent(QResizeEvent* event) {

@@ -38,7 +38,7 @@ struct OutlineRows {
 };
 
 // Book; stage s1 [1-4] with beats m1 [1-2] and m2 [2-4] (they overlap at 2); stage s2 [5-6] with no beats.
-OutlineRows overlappingTree() {
+inline OutlineRows overlappingTree() {
     OutlineRows rows;
     rows.add("book", "rhythm_book", "Night Road", Json::object());
     rows.node("s1", "rhythm_major", 1, 4, 0, "b-book");
@@ -49,7 +49,7 @@ OutlineRows overlappingTree() {
 }
 
 // count body chapters with sort orders from `from` on.
-std::vector<database::StoryChapter> bodyChapters(int count, int from = 0, const QString& title = QStringLiteral("c")) {
+inline std::vector<database::StoryChapter> bodyChapters(int count, int from = 0, const QString& title = QStringLiteral("c")) {
     std::vector<database::StoryChapter> chapters;
     for (int i = 0; i < count; ++i) {
         database::StoryChapter chapter;
