@@ -50,9 +50,6 @@ constexpr std::array kNotBuilt = {
                   "comment action until a comment source exists"},
     NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
                   "an online-store work reads only once the store's package cache and read surface exist"},
-    NotBuiltEntry{Implementation, "BondRelationshipWorkspace",
-                  "bond graphs on the design graph page show its placeholder, without the Structure button; its "
-                  "display settings entry does nothing"},
     NotBuiltEntry{Page, "reader-online-revision",
                   "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},

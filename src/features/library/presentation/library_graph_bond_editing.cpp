@@ -13,8 +13,12 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/story_design_graph_catalog.h"
+#include "core/spawn_logged.h"
+#include "features/story/data/bond_relationship_view_preferences_store.h"
+#include "features/story/data/story_character_store.h"
 #include "features/story/presentation/bond_event_inspector_sheet.h"
 #include "features/story/presentation/bond_relationship_inspector_sheet.h"
+#include "features/story/presentation/bond_relationship_workspace.h"
 #include "features/story/presentation/character_multi_picker_sheet.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
@@ -22,6 +26,7 @@
 #include "shell/app_sheet.h"
 
 #include <QPointer>
+#include <QtDebug>
 
 #include <algorithm>
 
@@ -30,6 +35,7 @@ namespace quillory::library {
 namespace {
 
 const QString kBondKind = QStringLiteral("bond");
+const QString kBondTag = QStringLiteral("[library-graph-bond]");
 const QString kProtagonist = QStringLiteral("bond_protagonist");
 const QString kLane = QStringLiteral("bond_character");
 const QString kEvent = QStringLiteral("bond_event");
@@ -69,14 +75,79 @@ QCoro::Task<void> LibraryGraphDetailBody::reloadBondGraph(int generation) {
         showLoadFailure(QString::fromUtf8(failure.what()));
         co_return;
     }
-    if (self.isNull() || generation != loadGeneration_) co_return;
-    bundle_ = std::make_shared<const story::StoryGraphBundle>(std::move(*bundle));
-    // The relationship canvas is not shown yet: its placeholder stands while
-    // the commands work on the bundle.
-    if (shown_ != Shown::placeholder) {
-        showContent(Shown::placeholder,
-                    new LibraryGraphPlaceholder(story::findStoryDesignGraphDescriptor(kBondKind), kBondKind));
+    if (!bondWorkRead_) {
+        // One read for the page's life: the canvas takes the work's title and summary.
+        try {
+            QCoro::Task<database::StoryWork> reading = inputs_.repository->getWorkOrThrow(inputs_.workId);
+            database::StoryWork work = co_await reading;
+            if (self.isNull()) co_return;
+            bondWork_ = std::move(work);
+        } catch (const std::exception& failure) {
+            if (self.isNull()) co_return;
+            qWarning().noquote() << kBondTag << "work read failed:" << failure.what();
+        }
+        bondWorkRead_ = true;
     }
+    if (generation != loadGeneration_) co_return;
+    bundle_ = std::make_shared<const story::StoryGraphBundle>(std::move(*bundle));
+    showBondCanvas();
+}
+
+story::BondRelationshipWorkspace* LibraryGraphDetailBody::bondWorkspace() const {
+    return shown_ == Shown::bond ? static_cast<story::BondRelationshipWorkspace*>(content_) : nullptr;
+}
+
+void LibraryGraphDetailBody::showBondCanvas() {
+    if (story::BondRelationshipWorkspace* shown = bondWorkspace()) {
+        shown->setInputs(bondWorkspaceInputs());
+        return;
+    }
+    showContent(Shown::bond, new story::BondRelationshipWorkspace(bondWorkspaceInputs()));
+}
+
+story::BondRelationshipWorkspaceInputs LibraryGraphDetailBody::bondWorkspaceInputs() {
+    QPointer<LibraryGraphDetailBody> self(this);
+    story::BondRelationshipWorkspaceInputs view;
+    view.bundle = *bundle_;
+    view.fallbackTitle = bondWork_ ? bondWork_->title : bundle_->graph.title;
+    if (bondWork_) view.workSummary = bondWork_->summary;
+    view.controller = &bondController_;
+    view.onNodeSelected = [self](const story::BondOutlineNode& node) {
+        if (!self.isNull()) self->setSelectedNodeId(node.id);
+    };
+    view.onAddRelationship = [self] {
+        if (!self.isNull()) spawnLogged(self->addBondCharacterNode(), kBondTag + QStringLiteral(" add failed: "));
+    };
+    // The toolbar's actions act on the node they were shown for.
+    view.onAddEvent = [self](const story::BondOutlineNode& node) {
+        if (self.isNull()) return;
+        self->setSelectedNodeId(node.id);
+        spawnLogged(self->addBondEventForSelection(), kBondTag + QStringLiteral(" add event failed: "));
+    };
+    view.onEditNode = [self](const story::BondOutlineNode& node) {
+        if (self.isNull()) return;
+        self->setSelectedNodeId(node.id);
+        if (node.graphNode) spawnLogged(self->editNode(*node.graphNode), kBondTag + QStringLiteral(" edit failed: "));
+    };
+    view.onDeleteNode = [self](const story::BondOutlineNode& node) {
+        if (self.isNull()) return;
+        self->setSelectedNodeId(node.id);
+        spawnLogged(self->deleteSelectedBondNode(), kBondTag + QStringLiteral(" delete failed: "));
+    };
+    view.onReorderRelationship = [self](const story::BondOutlineNode& node, int index) {
+        if (self.isNull()) return;
+        self->setSelectedNodeId(node.id);
+        spawnLogged(self->reorderBondRelationship(node, index), kBondTag + QStringLiteral(" move failed: "));
+    };
+    std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
+    view.loadCharacterProfile = [repository](QString blockId) {
+        return repository->characters().getCharacterProfile(std::move(blockId));
+    };
+    if (!bondPreferences_) {
+        bondPreferences_ = std::make_shared<const story::BondRelationshipViewPreferencesStore>(inputs_.preferences);
+    }
+    view.preferencesStore = bondPreferences_;
+    return view;
 }
 
 bool LibraryGraphDetailBody::isBondGraph() const { return graph_ && graph_->kind == kBondKind; }

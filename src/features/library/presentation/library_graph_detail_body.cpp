@@ -366,7 +366,9 @@ std::optional<database::StoryGraphNode> LibraryGraphDetailBody::findSelectedNode
 }
 
 QImage LibraryGraphDetailBody::renderPicture() const {
-    if (content_ == nullptr || (shown_ != Shown::rhythmOutline && shown_ != Shown::world)) return {};
+    if (content_ == nullptr || (shown_ != Shown::rhythmOutline && shown_ != Shown::world && shown_ != Shown::bond)) {
+        return {};
+    }
     constexpr qreal kRatio = 2.0;
     // Opaque on the page's own colour: three channels encode faster than four.
     QImage image(content_->size() * kRatio, QImage::Format_RGB32);

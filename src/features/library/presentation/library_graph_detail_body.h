@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "data/database/tables.h"
 #include "features/story/application/bond_relationship_outline.h"
+#include "features/story/application/bond_relationship_workspace_controller.h"
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/domain/summary_sync_plan.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
@@ -32,6 +33,9 @@ namespace quillory::app {
 class AppShareService;
 }
 namespace quillory::story {
+class BondRelationshipViewPreferencesStore;
+class BondRelationshipWorkspace;
+struct BondRelationshipWorkspaceInputs;
 class RhythmTreeMutationService;
 class StoryGraphViewRegistry;
 }
@@ -104,7 +108,7 @@ class LibraryGraphDetailBody final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Shown { loading, notFound, failed, placeholder, rhythmOutline, world };
+    enum class Shown { loading, notFound, failed, placeholder, rhythmOutline, world, bond };
 
     explicit LibraryGraphDetailBody(LibraryGraphDetailBodyInputs inputs, QWidget* parent = nullptr);
     ~LibraryGraphDetailBody() override;
@@ -174,6 +178,9 @@ public:
     QCoro::Task<void> openBondRelationshipEdit(database::StoryGraphNode lane, bool deleteWhenCancelled = false);
     QCoro::Task<void> deleteSelectedBondNode();
     QCoro::Task<void> reorderBondRelationship(story::BondOutlineNode node, int index);
+    story::BondRelationshipWorkspaceController& bondController() { return bondController_; }
+    // The shown relationship workspace, or null.
+    story::BondRelationshipWorkspace* bondWorkspace() const;
 
     // The chapter planner's beat.
     std::optional<RhythmTreeMinorBeatSelection> selectedRhythmMinorBeat() const;
@@ -262,6 +269,8 @@ private:
     QString nodeName(const QString& id) const;
     // The relationship graph's part of a reload, and its lane and event editors.
     QCoro::Task<void> reloadBondGraph(int generation);
+    void showBondCanvas();
+    story::BondRelationshipWorkspaceInputs bondWorkspaceInputs();
     QCoro::Task<void> addBondCharacterColumnOnly();
     QCoro::Task<void> editBondNode(database::StoryGraphNode node);
     void showStateRefusal(const QString& message) const;
@@ -282,6 +291,12 @@ private:
     std::unique_ptr<story::RhythmTreeMutationService> rhythmMutationService_;
     std::optional<QString> plannerNodeId_;
     story_bible::WorldWorkspaceController worldController_;
+    story::BondRelationshipWorkspaceController bondController_;
+    std::shared_ptr<const story::BondRelationshipViewPreferencesStore> bondPreferences_;
+    // The work read once for the relationship canvas's title and summary;
+    // none when that read failed.
+    std::optional<database::StoryWork> bondWork_;
+    bool bondWorkRead_ = false;
     // Writes to the work's row and to chapters, from anywhere, counted; the
     // marks are the counts the shown outline was read after.
     quint64 workChanges_ = 0;

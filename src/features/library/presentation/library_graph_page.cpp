@@ -524,8 +524,9 @@ void LibraryGraphPage::runMenuEntry(const QString& id) {
         spawnLogged(body_->sharePng(), kGraphPageTag + QStringLiteral(" share failed: "));
     } else if (id == QStringLiteral("display_settings") && graphKind_ == kWorld) {
         body_->showWorldDisplaySettings();
-    } else if (id == QStringLiteral("display_settings") && graphKind_ != kBond) {
-        // The bond view and its settings are not shown yet.
+    } else if (id == QStringLiteral("display_settings") && graphKind_ == kBond) {
+        body_->bondController().showDisplaySettings();
+    } else if (id == QStringLiteral("display_settings")) {
         body_->rhythmController().showDisplaySettings();
     } else if (id == QStringLiteral("analyze_book") && aiEnabled_) {
         openWorkPage(inputs_.ai.analyzeBook, id);
@@ -565,6 +566,8 @@ QWidget* LibraryGraphPage::buildBar() {
         if (body_ == nullptr) return;
         if (graphKind_ == kWorld) {
             body_->worldController().showOutline();
+        } else if (graphKind_ == kBond) {
+            body_->bondController().showOutline();
         } else {
             body_->rhythmController().showOutline();
         }
@@ -616,8 +619,9 @@ void LibraryGraphPage::rebuild() {
     title_->setText(titleText());
     // The world's structure button only while the world itself is the active kind.
     const bool worldStructure = graphKind_ == kWorld && (activeGraphKind_.isEmpty() || activeGraphKind_ == kWorld);
-    outlineButton_->setVisible(graphKind_ == rhythmKind() || worldStructure);
-    const QString outlineTip = worldStructure ? libraryLocalizedText(LibraryTextContext::current(),
+    const bool structure = worldStructure || graphKind_ == kBond;
+    outlineButton_->setVisible(graphKind_ == rhythmKind() || structure);
+    const QString outlineTip = structure ? libraryLocalizedText(LibraryTextContext::current(),
                                                                      QStringLiteral("libraryGraphStructureAction"),
                                                                      QStringLiteral("Structure"), QStringLiteral("结构"))
                                               : l10n::textOf(QStringLiteral("rhythmTree.view.outline"));
