@@ -272,6 +272,10 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFac
         }
         const std::size_t index = drafts.forKey(first.identityKey, first.kind, first.canonicalName, first.importanceSignals);
         BfcCandidateDraft& draft = drafts[index];
+        // The evidence never outgrows the cap, so it is allocated once.
+        std::size_t incoming = 0;
+        for (std::size_t i = head; i != kNone; i = next[i]) incoming += candidates[i].evidence.size();
+        draft.candidate.evidence.reserve(std::min(incoming, std::size_t(BookFactCandidate::kMaxEvidence)));
         for (std::size_t i = head; i != kNone; i = next[i]) {
             for (const QString& signal : candidates[i].importanceSignals) draft.addSignal(signal);
             for (const BookFactEvidence& entry : candidates[i].evidence) {
