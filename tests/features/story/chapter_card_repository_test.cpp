@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillory;
 using namespace quillory::story;
 using namespace quillory::story::test;
@@ -250,6 +252,22 @@ private Q_SLOTS:
         QStringList expected{book.chapterId, second};
         expected.sort();
         QCOMPARE(ids, expected);
+
+        // Without signals: the same rows, their signals left out.
+        auto byChapter = [](std::vector<database::StoryChapterCard> cards) {
+            std::sort(cards.begin(), cards.end(),
+                      [](const auto& a, const auto& b) { return a.chapterId < b.chapterId; });
+            return cards;
+        };
+        std::vector<database::StoryChapterCard> full =
+            byChapter(run(book.space.repository.cards().listChapterCards(kWork)));
+        const std::vector<database::StoryChapterCard> light =
+            byChapter(run(book.space.repository.cards().listChapterCardsWithoutSignals(kWork)));
+        for (database::StoryChapterCard& card : full) {
+            QVERIFY(card.signalsJson.contains(u"tension"_qs));
+            card.signalsJson = QStringLiteral("{}");
+        }
+        QVERIFY(light == full);
     }
 
     void freshness() {

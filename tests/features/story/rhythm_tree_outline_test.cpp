@@ -271,6 +271,32 @@ private Q_SLOTS:
         QCOMPARE(idsOf(rows.outline().root().children), (QStringList{"b", "d", "c", "a", "e"}));
     }
 
+    void placementsServeOnlyUnchangedPayloads() {
+        // Every node's place, in pre-order.
+        auto places = [](const RhythmTreeOutline& outline) {
+            QStringList lines;
+            const int depth = rhythmTreeOutlineDepth(RhythmTreeOutlineLevel::chapter);
+            for (const RhythmTreeOutlineNode* node : outline.flatten({}, depth)) {
+                lines << node->id() + u'<' + orNone(node->parentId) + u' ' + QString::number(node->startChapter) +
+                             u'-' + QString::number(node->endChapter) + u'#' + QString::number(node->order);
+            }
+            return lines;
+        };
+        TreeRows rows = standardTree();
+        RhythmPlacementCache placements;
+        const QStringList first = places(rows.outline());
+        auto cached = [&] {
+            return RhythmTreeOutline::fromData(rows.blocks, rows.bundle, rows.work, nullptr, &placements);
+        };
+        QCOMPARE(places(cached()), first);
+        QCOMPARE(places(cached()), first);
+        // A payload that changed is read again: m2 moves under s1.
+        rows.blocks[4].payloadJson = json::dumpCompactText(range(2, 3, 1, "b-s1"));
+        const QStringList moved = places(rows.outline());
+        QVERIFY(moved != first);
+        QCOMPARE(places(cached()), moved);
+    }
+
     void firstBookRecordIsTheRoot() {
         TreeRows rows;
         rows.add("late", "rhythm_book", "Late", Json{{"order", 1}});

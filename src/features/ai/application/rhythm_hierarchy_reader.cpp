@@ -74,7 +74,8 @@ const RhythmTreeOutlineNode* RhythmHierarchy::beatCovering(int storageNumber) co
     return nullptr;
 }
 
-QCoro::Task<RhythmHierarchy> RhythmHierarchyReader::load(QString workId) {
+QCoro::Task<RhythmHierarchy> RhythmHierarchyReader::load(QString workId, CardSignals signalsWanted,
+                                                         story::RhythmPlacementCache* placements) {
     const database::StoryWork work = co_await repository_.getWorkOrThrow(workId);
     RhythmHierarchy hierarchy;
     hierarchy.chapters = co_await repository_.listChapters(workId);
@@ -86,7 +87,13 @@ QCoro::Task<RhythmHierarchy> RhythmHierarchyReader::load(QString workId) {
         co_return hierarchy;
     }
 
-    const std::vector<database::StoryChapterCard> cards = co_await repository_.cards().listChapterCards(workId);
+    hierarchy.cardSignalsLoaded = signalsWanted == CardSignals::included;
+    std::vector<database::StoryChapterCard> cards;
+    if (hierarchy.cardSignalsLoaded) {
+        cards = co_await repository_.cards().listChapterCards(workId);
+    } else {
+        cards = co_await repository_.cards().listChapterCardsWithoutSignals(workId);
+    }
     if (graphs.size() > 1) {
         hierarchy.warnings << QStringLiteral("存在 %1 个节奏树，已使用最早创建的一个").arg(graphs.size());
     }
@@ -100,7 +107,7 @@ QCoro::Task<RhythmHierarchy> RhythmHierarchyReader::load(QString workId) {
     }
     auto numbering = std::make_shared<const story::ChapterNumbering>(story::ChapterNumbering::fromRows(rows));
     hierarchy.graphId = graph.id;
-    hierarchy.outline = story::RhythmTreeOutline::fromData(blocks, bundle, work, std::move(numbering))
+    hierarchy.outline = story::RhythmTreeOutline::fromData(blocks, bundle, work, std::move(numbering), placements)
                             .withDerivedAncillary(hierarchy.chapters);
 
     QHash<QString, const database::StoryBlock*> blocksById;

@@ -32,8 +32,10 @@ struct RhythmHierarchy {
     std::optional<story::RhythmTreeOutline> outline;
     // In the repository's chapter order.
     std::vector<database::StoryChapter> chapters;
-    // By chapter id; empty without a rhythm tree.
+    // By chapter id; empty without a rhythm tree. Their signals (the fact
+    // snapshots) are "{}" unless cardSignalsLoaded.
     QHash<QString, database::StoryChapterCard> chapterCards;
+    bool cardSignalsLoaded = true;
     // The block carrying each outline node's summary, by node id.
     QHash<QString, database::StoryBlock> blocksByNodeId;
     // Body chapters covered by no beat or by several.
@@ -55,11 +57,18 @@ private:
 
 class RhythmHierarchyReader {
 public:
+    // Whether the cards come with their signals: most of their text, and
+    // wanted only by readers of the chapters' fact snapshots.
+    enum class CardSignals { included, omitted };
+
     explicit RhythmHierarchyReader(story::StoryRepository& repository) : repository_(repository) {}
 
     // Fails only when the work does not exist (database::RowNotFoundError)
-    // or storage fails; a malformed tree gives warnings.
-    QCoro::Task<RhythmHierarchy> load(QString workId);
+    // or storage fails; a malformed tree gives warnings. placements, when
+    // given, carries the payloads read over to the next load of a flow and
+    // must outlive the call.
+    QCoro::Task<RhythmHierarchy> load(QString workId, CardSignals signalsWanted = CardSignals::included,
+                                      story::RhythmPlacementCache* placements = nullptr);
 
 private:
     story::StoryRepository& repository_;

@@ -163,7 +163,9 @@ RhythmNodeAnalysisNodeState RhythmNodeAnalysisPreflightService::resolveNodeState
 
 QCoro::Task<RhythmNodeAnalysisPreflight> RhythmNodeAnalysisPreflightService::build(QString nodeId, QString workId,
                                                                                    bool allowManualOverwrite) {
-    const RhythmHierarchy hierarchy = co_await reader_.load(workId);
+    // The report reads no fact snapshots.
+    const RhythmHierarchy hierarchy =
+        co_await reader_.load(workId, RhythmHierarchyReader::CardSignals::omitted);
     const RhythmTreeOutlineNode* found = hierarchy.outline ? hierarchy.outline->node(nodeId) : nullptr;
     if (found == nullptr) co_return rnpBlockedReport(workId, nodeId, kMissingTreeMessage);
     const RhythmTreeOutlineNode& node = *found;

@@ -106,7 +106,8 @@ QCoro::Task<RhythmNodeAnalysisOutcome> RhythmNodeAnalysisRunner::run(
 
     std::exception_ptr failure;
     try {
-        pass.hierarchy = co_await reader_.load(pass.preflight.workId);
+        pass.hierarchy =
+            co_await reader_.load(pass.preflight.workId, RhythmHierarchyReader::CardSignals::omitted);
         const RhythmTreeOutlineNode* target =
             pass.hierarchy.outline ? pass.hierarchy.outline->node(pass.preflight.nodeId) : nullptr;
         if (target == nullptr) throw StateError(kTargetGoneMessage);

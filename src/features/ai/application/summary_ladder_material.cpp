@@ -111,6 +111,7 @@ const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& 
 
 const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSnapshot(
     const StoryChapter& chapter) const {
+    Q_ASSERT(hierarchy_.cardSignalsLoaded);
     auto found = snapshots_.find(chapter.id);
     if (found == snapshots_.end()) {
         std::optional<StoryChapterCard> card;

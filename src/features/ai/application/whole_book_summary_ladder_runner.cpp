@@ -65,6 +65,7 @@ struct WholeBookSummaryLadderRunner::Pass {
     SummaryLadderProgressListener onProgress;
     SummaryLadderOutcome outcome;
     RhythmHierarchy hierarchy;
+    story::RhythmPlacementCache placements;
     SummaryPayloadCache payloads;
     std::unique_ptr<SummaryLadderMaterial> material;
     SummaryLadderLevel level = SummaryLadderLevel::beat;
@@ -113,7 +114,7 @@ QCoro::Task<SummaryLadderOutcome> WholeBookSummaryLadderRunner::run(QSet<int> ch
               .workId = workId,
               .onProgress = std::move(onProgress)};
     const int widened = co_await stories_.reconcileRhythmRanges(workId);
-    pass.hierarchy = co_await reader_->load(workId);
+    pass.hierarchy = co_await reader_->load(workId, RhythmHierarchyReader::CardSignals::included, &pass.placements);
     pass.outcome.warnings = pass.hierarchy.warnings;
     if (widened >= 1) {
         pass.outcome.warnings << u"已将 "_qs + QString::number(widened) +
@@ -142,7 +143,8 @@ QCoro::Task<SummaryLadderOutcome> WholeBookSummaryLadderRunner::run(QSet<int> ch
         // The next level reads the summaries and payloads just written.
         pass.material.reset();
         if (level == kWslLevels.back()) break;
-        pass.hierarchy = co_await reader_->load(workId);
+        // Only beats read the chapters' fact snapshots.
+        pass.hierarchy = co_await reader_->load(workId, RhythmHierarchyReader::CardSignals::omitted, &pass.placements);
         if (!pass.hierarchy.outline) break;
     }
     pass.outcome.cost = composer().totalBilledUnits();

@@ -202,7 +202,10 @@ std::optional<BookFactCandidate> bookFactCandidateFromJson(const Json& value) {
 std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story::ChapterFactSnapshot>& snapshots,
                                                          const QHash<QString, QString>& currentHashes) {
     BfcCandidateDrafts drafts;
+    std::size_t facts = 0;
+    for (const story::ChapterFactSnapshot& snapshot : snapshots) facts += snapshot.facts.size();
     QSet<BfcEvidencePair> taken;
+    taken.reserve(qsizetype(facts));
     for (const story::ChapterFactSnapshot& snapshot : snapshots) {
         // Facts of a chapter that changed since its analysis are never used.
         if (snapshot.sourceHash.isEmpty() ||
@@ -252,7 +255,15 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFac
     std::vector<BookFactCandidate> merged;
     merged.reserve(heads.size());
     BfcCandidateDrafts drafts;
+    // Sized once for every entry of the keys seen more than once: growing
+    // the set rehashes all it holds.
+    std::size_t shared = 0;
+    for (const std::size_t head : heads) {
+        if (next[head] == kNone) continue;
+        for (std::size_t i = head; i != kNone; i = next[i]) shared += candidates[i].evidence.size();
+    }
     QSet<BfcTakenEvidence> taken;
+    taken.reserve(qsizetype(shared));
     for (const std::size_t head : heads) {
         const BookFactCandidate& first = candidates[head];
         if (next[head] == kNone && bfcAlreadyMerged(first)) {
@@ -261,6 +272,10 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFac
         }
         const std::size_t index = drafts.forKey(first.identityKey, first.kind, first.canonicalName, first.importanceSignals);
         BfcCandidateDraft& draft = drafts[index];
+        // The evidence never outgrows the cap, so it is allocated once.
+        std::size_t incoming = 0;
+        for (std::size_t i = head; i != kNone; i = next[i]) incoming += candidates[i].evidence.size();
+        draft.candidate.evidence.reserve(std::min(incoming, std::size_t(BookFactCandidate::kMaxEvidence)));
         for (std::size_t i = head; i != kNone; i = next[i]) {
             for (const QString& signal : candidates[i].importanceSignals) draft.addSignal(signal);
             for (const BookFactEvidence& entry : candidates[i].evidence) {

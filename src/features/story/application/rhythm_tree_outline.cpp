@@ -241,16 +241,36 @@ RhythmTreeOutlineNode RhythmTreeOutlineNode::copyWith(const QString& newSummary,
     return copy;
 }
 
+std::vector<Json> RhythmPlacementCache::decode(const std::vector<database::StoryBlock>& blocks) {
+    std::vector<Json> payloads;
+    payloads.reserve(blocks.size());
+    QHash<QString, Entry> seen;
+    seen.reserve(qsizetype(blocks.size()));
+    for (const database::StoryBlock& block : blocks) {
+        const auto found = entries_.constFind(block.id);
+        Json members = found != entries_.cend() && found->text == block.payloadJson
+                           ? found->members
+                           : rtoDecodeStructure(block.payloadJson);
+        seen.insert(block.id, Entry{.text = block.payloadJson, .members = members});
+        payloads.push_back(std::move(members));
+    }
+    entries_ = std::move(seen);
+    return payloads;
+}
+
 RhythmTreeOutline RhythmTreeOutline::fromData(const std::vector<database::StoryBlock>& blocks,
                                               const StoryGraphBundle& bundle, const database::StoryWork& work,
-                                              std::shared_ptr<const ChapterNumbering> numbering) {
+                                              std::shared_ptr<const ChapterNumbering> numbering,
+                                              RhythmPlacementCache* placements) {
     QHash<QString, std::size_t> blockIndexById;
     std::vector<Json> blockPayloads;
-    blockPayloads.reserve(blocks.size());
-    for (const database::StoryBlock& block : blocks) {
-        blockIndexById.insert(block.id, blockPayloads.size());
-        blockPayloads.push_back(rtoDecodeStructure(block.payloadJson));
+    if (placements != nullptr) {
+        blockPayloads = placements->decode(blocks);
+    } else {
+        blockPayloads.reserve(blocks.size());
+        for (const database::StoryBlock& block : blocks) blockPayloads.push_back(rtoDecodeStructure(block.payloadJson));
     }
+    for (std::size_t i = 0; i < blocks.size(); ++i) blockIndexById.insert(blocks[i].id, i);
     QHash<QString, const database::StoryGraphNode*> nodesById;
     QHash<QString, QString> nodeIdByBlockId;
     std::vector<Json> nodePayloads;

@@ -5,6 +5,7 @@
 // It never touches storage; screens rebuild it when the rows change. Ranges
 // are storage numbers (sort order + 1); labels show display numbers.
 
+#include "core/json.h"
 #include "data/database/tables.h"
 #include "features/story/domain/chapter_numbering.h"
 #include "features/story/domain/rhythm_tree_schema.h"
@@ -20,6 +21,23 @@
 namespace quillory::story {
 
 struct StoryGraphBundle;
+
+// The members of rhythm block payloads that place a node, kept across the
+// outline builds of one flow: a payload whose text is unchanged since the
+// last build is not scanned again (a book's payloads carry megabytes of
+// stored facts).
+class RhythmPlacementCache {
+public:
+    // Each block's placing members, in the blocks' order; keeps only these blocks.
+    std::vector<json::Json> decode(const std::vector<database::StoryBlock>& blocks);
+
+private:
+    struct Entry {
+        QString text;
+        json::Json members;
+    };
+    QHash<QString, Entry> entries_;
+};
 
 enum class RhythmTreeOutlineLevel { book, stage, beat, chapter, ancillary };
 
@@ -64,10 +82,12 @@ struct RhythmTreeOutlineNode {
 class RhythmTreeOutline {
 public:
     // Fails with StoryPayloadTypeError, naming the key, for a payload value
-    // of the wrong JSON type; unreadable payloads count as empty.
+    // of the wrong JSON type; unreadable payloads count as empty. placements,
+    // when given, serves the block payloads already read.
     static RhythmTreeOutline fromData(const std::vector<database::StoryBlock>& blocks,
                                       const StoryGraphBundle& bundle, const database::StoryWork& work,
-                                      std::shared_ptr<const ChapterNumbering> numbering = nullptr);
+                                      std::shared_ptr<const ChapterNumbering> numbering = nullptr,
+                                      RhythmPlacementCache* placements = nullptr);
 
     // Derived nodes for preface and appendix chapters not covered yet; the
     // same outline when there is nothing to add.

@@ -48,6 +48,15 @@ QCoro::Task<std::vector<StoryChapterCard>> ChapterCardStore::listChapterCards(QS
                                                          tx);
 }
 
+QCoro::Task<std::vector<StoryChapterCard>> ChapterCardStore::listChapterCardsWithoutSignals(QString workId,
+                                                                                            Transaction* tx) {
+    static const QString sql = QStringLiteral(
+        "SELECT chapter_id, work_id, function_kind, '{}' AS signals_json, open_threads_json, content_hash, "
+        "updated_at FROM story_chapter_cards WHERE work_id = ?");
+    const database::SqlResult result = co_await db_->select(sql, sqlArgs(workId), tx);
+    co_return database::AppDatabase::rowsOf<StoryChapterCard>(result);
+}
+
 QCoro::Task<std::optional<DecodedChapterCard>> ChapterCardStore::readDecodedCard(QString chapterId,
                                                                                  Transaction* tx) {
     std::optional<StoryChapterCard> row = co_await getChapterCard(std::move(chapterId), tx);

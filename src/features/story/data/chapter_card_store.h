@@ -40,6 +40,11 @@ public:
     // In no particular order.
     QCoro::Task<std::vector<database::StoryChapterCard>> listChapterCards(
         QString workId, database::Transaction* tx = nullptr);
+    // The same cards with their signals left out (signalsJson "{}"): for
+    // readers of the kind, threads and hash alone, as the snapshots are most
+    // of a card's text.
+    QCoro::Task<std::vector<database::StoryChapterCard>> listChapterCardsWithoutSignals(
+        QString workId, database::Transaction* tx = nullptr);
     // Inserts or replaces the card, carrying its snapshots over. A snapshot of
     // another chapter or version: StateError, nothing written. Stored signals
     // that are not JSON: StoryJsonFormatError.

@@ -53,6 +53,33 @@ private Q_SLOTS:
         QVERIFY(hierarchy.beatCovering(5) == nullptr);
     }
 
+    void aLoadWithoutCardSignalsDiffersOnlyInTheSignals() {
+        RhythmSpace space;
+        space.chapters(3);
+        space.card(space.chapterIds[0], Json{{"tension", 3}});
+        space.facts(space.chapterIds[1],
+                    {RhythmSpace::fact(QStringLiteral("k1"), QStringLiteral("Lin"), QStringLiteral("Lin waits"))});
+        space.outline({QStringLiteral("=book 1-3"), QStringLiteral("+s 1-3"), QStringLiteral("-a 1-3")});
+        const RhythmHierarchy full = load(space);
+        const RhythmHierarchy light =
+            run(RhythmHierarchyReader(space.repository).load(kWork, RhythmHierarchyReader::CardSignals::omitted));
+        QVERIFY(full.cardSignalsLoaded);
+        QVERIFY(!light.cardSignalsLoaded);
+        QCOMPARE(light.chapterCards.size(), 2);
+        QCOMPARE(light.chapterCards.keys(), full.chapterCards.keys());
+        for (auto card = full.chapterCards.cbegin(); card != full.chapterCards.cend(); ++card) {
+            QVERIFY(card->signalsJson != u"{}"_qs);
+            database::StoryChapterCard expected = *card;
+            expected.signalsJson = QStringLiteral("{}");
+            QVERIFY(light.chapterCards.value(card.key()) == expected);
+        }
+        QCOMPARE(light.warnings, full.warnings);
+        QCOMPARE(light.uncoveredChapterIds, full.uncoveredChapterIds);
+        QCOMPARE(light.blocksByNodeId.keys(), full.blocksByNodeId.keys());
+        QCOMPARE(light.outline->nodeCount(), full.outline->nodeCount());
+        QVERIFY(light.chapters == full.chapters);
+    }
+
     void theOldestOfTwoTreesIsUsed() {
         RhythmSpace space;
         space.chapters(2);
