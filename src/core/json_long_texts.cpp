@@ -64,16 +64,23 @@ std::string plainJsonText(QByteArrayView content) {
     return text;
 }
 
-void putBackLongTexts(Json& value, std::vector<std::string>& texts) {
-    if (value.is_string()) {
+// With a stack of its own: a hostile document may nest deeper than a thread's stack.
+void putBackLongTexts(Json& document, std::vector<std::string>& texts) {
+    std::vector<Json*> pending{&document};
+    while (!pending.empty()) {
+        Json& value = *pending.back();
+        pending.pop_back();
+        if (value.is_structured()) {
+            for (Json& element : value) pending.push_back(&element);
+            continue;
+        }
+        if (!value.is_string()) continue;
         const std::string& text = value.get_ref<const std::string&>();
         // Only a place holder starts with NUL: the document spells no "\u0000".
         if (!text.empty() && text.front() == '\0') {
             const std::size_t index = std::stoul(text.substr(1));
             value = std::move(texts.at(index));
         }
-    } else if (value.is_structured()) {
-        for (Json& element : value) putBackLongTexts(element, texts);
     }
 }
 
