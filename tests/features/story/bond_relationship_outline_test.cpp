@@ -204,6 +204,20 @@ private Q_SLOTS:
                  l10n::textOf(QStringLiteral("bondWorkspace.emptyRelationships")));
     }
 
+    void chapterLabel_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a bare range") << QStringLiteral("1-5") << QStringLiteral("第 1-5 章");
+        QTest::newRow("a whole label") << QStringLiteral(" 第1-5章 ") << QStringLiteral("第1-5章");
+        QTest::newRow("an English label") << QStringLiteral("Ch. 3") << QStringLiteral("Ch. 3");
+    }
+    void chapterLabel() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        const quillory::test::ScopedLanguage chinese(QStringLiteral("zh"));
+        QCOMPARE(story::bondChapterLabelText(stored), shown);
+    }
+
     void preferences_data() {
         QTest::addColumn<QVariantMap>("stored");
         QTest::addColumn<int>("orientation");  // -1: none

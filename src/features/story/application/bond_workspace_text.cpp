@@ -16,4 +16,14 @@ QString bondWorkspaceText(const QString& key, const QString& english, const QStr
     return found == key ? fallback : found;
 }
 
+QString bondChapterLabelText(const QString& chapterLabel) {
+    const QString label = chapterLabel.trimmed();
+    const bool whole = (label.startsWith(u'第') && label.endsWith(u'章')) ||
+                       label.startsWith(QStringLiteral("Ch."), Qt::CaseInsensitive) ||
+                       label.startsWith(QStringLiteral("Chapter"), Qt::CaseInsensitive);
+    if (whole) return label;
+    return bondWorkspaceText(QStringLiteral("bondWorkspace.reader.chapterLabel"), QStringLiteral("Ch. {range}"),
+                             QStringLiteral("第 {range} 章"), {{QStringLiteral("range"), label}});
+}
+
 }  // namespace quillory::story

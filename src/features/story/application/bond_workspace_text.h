@@ -12,4 +12,9 @@ namespace quillory::story {
 QString bondWorkspaceText(const QString& key, const QString& english, const QString& chinese,
                           const l10n::TextArgs& namedArgs = {});
 
+// An event's chapter line: a bare range ("1-5") in the chapter wording, and a
+// label that is already whole (the seeds store "第1-5章") as it stands, so it
+// never reads "第 第1-5章 章".
+QString bondChapterLabelText(const QString& chapterLabel);
+
 }  // namespace quillory::story

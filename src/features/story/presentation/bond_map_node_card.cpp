@@ -99,9 +99,7 @@ BondMapNodeCard::BondMapNodeCard(const BondOutlineNode& node, BondMapCardLook lo
             detailColours_ << appearance::withAlpha(colors_.text, 0.6);
         } else {
             if (!node.chapterLabel.trimmed().isEmpty()) {
-                details_ << bondWorkspaceText(QStringLiteral("bondWorkspace.reader.chapterLabel"),
-                                              QStringLiteral("Ch. {range}"), QStringLiteral("第 {range} 章"),
-                                              {{QStringLiteral("range"), node.chapterLabel}});
+                details_ << bondChapterLabelText(node.chapterLabel);
                 detailColours_ << appearance::withAlpha(colors_.text, 0.7);
             }
             if (node.isAiGenerated) {

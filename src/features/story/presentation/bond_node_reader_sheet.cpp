@@ -154,9 +154,7 @@ QWidget* readerChipRow(const BondOutlineNode& node) {
             "bond-reader-event-count");
     }
     if (node.level == BondOutlineLevel::event && !node.chapterLabel.isEmpty()) {
-        add(readerText("bondWorkspace.reader.chapterLabel", "Ch. {range}", "第 {range} 章",
-                 {{QStringLiteral("range"), node.chapterLabel}}),
-            "bond-reader-chapter");
+        add(bondChapterLabelText(node.chapterLabel), "bond-reader-chapter");
     }
     if (node.isAiGenerated) add(readerText("bondMvp.originAi", "AI generated", "AI 生成"), "bond-reader-origin");
     return chips;
