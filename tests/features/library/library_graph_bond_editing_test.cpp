@@ -12,6 +12,8 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/presentation/bond_event_inspector_sheet.h"
+#include "features/story/presentation/bond_node_toolbar.h"
+#include "features/story/presentation/bond_relationship_workspace.h"
 #include "features/story/presentation/bond_relationship_inspector_sheet.h"
 #include "features/story/presentation/character_multi_picker_sheet.h"
 #include "l10n/app_localizations.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillory;
 using namespace quillory::library;
@@ -163,6 +166,33 @@ private Q_SLOTS:
         QVERIFY(body.isBondGraph());
         QCOMPARE(graph.nodes(kProtagonist).size(), std::size_t(1));
         QCOMPARE(body.bondSelectedCharacterBlockIds(), (QSet<QString>{graph.lead, graph.sister}));
+    }
+
+    // The page shows the relationship workspace, titled by the work, and its
+    // toolbar's actions reach the body's edits for the node they were shown for.
+    void theWorkspaceIsShownAndItsToolbarEdits() {
+        BondGraph graph;
+        LibraryGraphDetailBody& body = graph.show();
+        QTRY_COMPARE(body.shown(), LibraryGraphDetailBody::Shown::bond);
+        story::BondRelationshipWorkspace* workspace = body.bondWorkspace();
+        QVERIFY(workspace != nullptr);
+        QVERIFY(body.bondController().isAttached());
+        QCOMPARE(workspace->inputs().fallbackTitle, QStringLiteral("The Lamp-Keeper"));
+        QVERIFY(!body.renderPicture().isNull());
+
+        workspace->selectNode(graph.laneId);
+        QTRY_VERIFY(workspace->toolbar() != nullptr);
+        auto* addEvent = workspace->toolbar()->findChild<QToolButton*>(QStringLiteral("bond-toolbar-add-event"));
+        QVERIFY(addEvent != nullptr);
+        QTest::mouseClick(addEvent, Qt::LeftButton);
+        app::AppPanelLayer* layer = graph.panel();
+        QVERIFY(layer != nullptr);
+        QCOMPARE(layer->options().contentKey, QStringLiteral("bond-event-inspector-sheet"));
+        layer->dismiss();
+        QCOMPARE(graph.nodes(kEvent).size(), std::size_t(3));
+        // The same workspace takes the reloaded graph.
+        QTRY_COMPARE(int(workspace->inputs().bundle.nodes.size()), int(graph.nodes(kEvent).size()) + 2);
+        QCOMPARE(body.bondWorkspace(), workspace);
     }
 
     void thePickerOffersOneCoreCharacterNotOnTheGraph() {

@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(menuIds(*page), menu);
         QCOMPARE(page->showsBottomToolbar(), toolbar);
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("library-graph-outline"))->isVisible(),
-                 kind == QStringLiteral("rhythm_tree") || kind == QStringLiteral("world"));
+                 kind == QStringLiteral("rhythm_tree") || kind == QStringLiteral("world") || kind == QStringLiteral("bond"));
         // Only other kinds sit in the framed shell.
         QCOMPARE(page->findChild<LibraryGraphCanvasShell*>() != nullptr, kind == "timeline" || kind.isEmpty());
     }

@@ -8,6 +8,7 @@
 #include "features/story/presentation/graph_sheet_form.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/panels/panel_text.h"
