@@ -45,6 +45,7 @@
 #include "features/library/presentation/design_world_graph_view.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
+#include "features/story/presentation/bond_relationship_workspace.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story_bible/presentation/foreshadowing_board_page.h"
@@ -835,6 +836,25 @@ private Q_SLOTS:
                 30000);
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-sample-world-graph").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+            // The people tab's relationship more button opens the sample's relationships there too.
+            product.root().router()->go(QStringLiteral("/library/work/%1?tab=characters").arg(sampleId));
+            QAbstractButton* bondMore = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((bondMore = product.find<QAbstractButton>(
+                                          QStringLiteral("work-relationship-more"))) != nullptr &&
+                                         bondMore->isEnabled(),
+                                     15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(bondMore, Qt::LeftButton);
+            library::LibraryGraphPage* bondPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (bondPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
+                    bondPage->body()->bondWorkspace() != nullptr &&
+                    bondPage->body()->bondWorkspace()->isOutlineStateReady(),
+                30000);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-sample-relationship-graph").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
             // The foreshadowing card's more button opens the board on its own page.

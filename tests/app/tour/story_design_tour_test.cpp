@@ -480,7 +480,7 @@ private:
                     bonds->map()->canvas()->generation() > 0);
         bonds->selectNode(laneId);
         QTest::qWait(50);
-        QString seen = product.step(host, QStringLiteral("21-bond-workspace"));
+        QString seen = product.step(host, QStringLiteral("24-bond-workspace"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
         const int generation = bonds->map()->canvas()->generation();
@@ -488,7 +488,7 @@ private:
                                                                tree_canvas::TreeEdgeStyle::Orthogonal));
         QTRY_VERIFY(bonds->map()->canvas()->generation() > generation);
         QTest::qWait(50);
-        seen = product.step(host, QStringLiteral("22-bond-workspace-top-down"));
+        seen = product.step(host, QStringLiteral("25-bond-workspace-top-down"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
         bonds->openNodeReader(laneId);
@@ -497,7 +497,7 @@ private:
                     layer->card()->graphicsEffect() == nullptr);
         QCOMPARE(layer->options().contentKey, QStringLiteral("bond-node-reader-sheet"));
         QTRY_VERIFY(layer->findChild<QWidget*>(QStringLiteral("bond-reader-character")) != nullptr);
-        seen = product.step(host, QStringLiteral("23-bond-node-reader"));
+        seen = product.step(host, QStringLiteral("26-bond-node-reader"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         layer->dismiss();
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
@@ -506,7 +506,7 @@ private:
         QTRY_VERIFY((layer = test::openPanel(host)) != nullptr && layer->graphicsEffect() == nullptr &&
                     layer->card()->graphicsEffect() == nullptr);
         QCOMPARE(layer->options().contentKey, QStringLiteral("bond-display-settings-sheet"));
-        seen = product.step(host, QStringLiteral("24-bond-display-settings"));
+        seen = product.step(host, QStringLiteral("27-bond-display-settings"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         layer->dismiss();
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
@@ -515,7 +515,7 @@ private:
         bonds->setGeometry(host.rect());
         controller.showOutline();
         QTRY_VERIFY(bonds->drawer() != nullptr && bonds->drawer()->panel()->x() == 0);
-        seen = product.step(host, QStringLiteral("25-bond-outline-drawer"));
+        seen = product.step(host, QStringLiteral("28-bond-outline-drawer"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
