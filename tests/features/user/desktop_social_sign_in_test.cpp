@@ -15,6 +15,7 @@
 #include "shell/app_url_launcher.h"
 #include "core/app_error.h"
 
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -63,6 +64,8 @@ struct FakeBrowser {
     int lastStatus = 0;
     QByteArray lastBody;
     int finished = 0;
+    // Each finished request's status and page, by the link it was given.
+    QHash<QUrl, std::pair<int, QByteArray>> results;
 
     app::AppUrlLauncher::Opener opener() {
         return [this](const QUrl& url) {
@@ -80,9 +83,10 @@ struct FakeBrowser {
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         QNetworkReply* reply = network.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, url] {
             lastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             lastBody = reply->readAll();
+            results.insert(url, {lastStatus, lastBody});
             ++finished;
             reply->deleteLater();
         });
@@ -339,13 +343,22 @@ private Q_SLOTS:
         QCOMPARE(browser.lastStatus, 400);
         QCOMPARE(browser.lastBody, QByteArrayLiteral("Invalid OAuth response."));
         QVERIFY(!task.isReady());
-        // Two valid callbacks in one go: the first code stands.
-        browser.get(browser.callback(QStringLiteral("wechat"), QStringLiteral("first")));
-        browser.get(browser.callback(QStringLiteral("wechat"), QStringLiteral("second")));
+        // Two valid callbacks in one go: the one handled first stands. The
+        // other gets the completed page, or nothing once the listener has
+        // closed; which of them comes first is the network's choice.
+        const QUrl first = browser.callback(QStringLiteral("wechat"), QStringLiteral("first"));
+        const QUrl second = browser.callback(QStringLiteral("wechat"), QStringLiteral("second"));
+        browser.get(first);
+        browser.get(second);
         QTRY_COMPARE(browser.finished, 3);
-        QCOMPARE(browser.lastStatus, 200);
-        QVERIFY(browser.lastBody.contains("Sign-in already completed. You can close this page."));
-        QCOMPARE(run(std::move(task)).code, QStringLiteral("first"));
+        const QString code = run(std::move(task)).code;
+        QVERIFY2(code == u"first" || code == u"second", qPrintable(code));
+        const std::pair<int, QByteArray> standing = browser.results.value(code == u"first" ? first : second);
+        const std::pair<int, QByteArray> other = browser.results.value(code == u"first" ? second : first);
+        QCOMPARE(standing.first, 200);
+        QVERIFY(standing.second.contains("Sign-in complete. You can return to Quillory."));
+        QVERIFY(other.first == 0 ||
+                (other.first == 200 && other.second.contains("Sign-in already completed. You can close this page.")));
         QVERIFY(debug.lines().join(u'\n').contains(
             QStringLiteral("[AUTH] loopback callback rejected: method=GET path=/favicon.ico host=127.0.0.1:%1 "
                            "expectedHost=127.0.0.1:%1 provider=wechat queryKeys=")
