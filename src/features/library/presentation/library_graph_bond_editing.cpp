@@ -62,19 +62,9 @@ const database::StoryGraphNode* findNode(const story::StoryGraphBundle& bundle, 
 
 QCoro::Task<void> LibraryGraphDetailBody::reloadBondGraph(int generation) {
     QPointer<LibraryGraphDetailBody> self(this);
-    std::optional<story::StoryGraphBundle> bundle;
-    try {
-        QCoro::Task<story::StoryGraphBundle> reading = inputs_.repository->graphs().getGraphBundle(inputs_.graphId);
-        bundle = co_await reading;
-    } catch (const database::RowNotFoundError&) {
-        if (self.isNull() || generation != loadGeneration_) co_return;
-        if (!bundle_) showNotFound();
-        co_return;
-    } catch (const std::exception& failure) {
-        if (self.isNull() || generation != loadGeneration_) co_return;
-        showLoadFailure(QString::fromUtf8(failure.what()));
-        co_return;
-    }
+    QCoro::Task<std::optional<story::StoryGraphBundle>> reading = readBundleForLoad(inputs_.graphId, generation);
+    std::optional<story::StoryGraphBundle> bundle = co_await reading;
+    if (self.isNull() || !bundle) co_return;
     if (!bondWorkRead_) {
         // One read for the page's life: the canvas takes the work's title and summary.
         try {

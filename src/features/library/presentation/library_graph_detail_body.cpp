@@ -365,6 +365,24 @@ std::optional<database::StoryGraphNode> LibraryGraphDetailBody::findSelectedNode
     return std::nullopt;
 }
 
+QCoro::Task<std::optional<story::StoryGraphBundle>> LibraryGraphDetailBody::readBundleForLoad(QString graphId,
+                                                                                            int generation) {
+    QPointer<LibraryGraphDetailBody> self(this);
+    try {
+        QCoro::Task<story::StoryGraphBundle> reading = inputs_.repository->graphs().getGraphBundle(graphId);
+        story::StoryGraphBundle bundle = co_await reading;
+        if (self.isNull() || generation != loadGeneration_) co_return std::nullopt;
+        co_return bundle;
+    } catch (const database::RowNotFoundError&) {
+        if (self.isNull() || generation != loadGeneration_) co_return std::nullopt;
+        if (!bundle_) showNotFound();
+    } catch (const std::exception& failure) {
+        if (self.isNull() || generation != loadGeneration_) co_return std::nullopt;
+        showLoadFailure(QString::fromUtf8(failure.what()));
+    }
+    co_return std::nullopt;
+}
+
 QImage LibraryGraphDetailBody::renderPicture() const {
     if (content_ == nullptr || (shown_ != Shown::rhythmOutline && shown_ != Shown::world && shown_ != Shown::bond)) {
         return {};

@@ -242,6 +242,9 @@ public:
     QCoro::Task<void> openPowerStageSheet(database::StoryGraphNode stage);
 
 private:
+    // The graph's bundle for the load of that generation; none when the page
+    // is gone, the load is stale or the read failed (the failure is shown).
+    QCoro::Task<std::optional<story::StoryGraphBundle>> readBundleForLoad(QString graphId, int generation);
     QCoro::Task<void> loadWorldGraph(QString graphId, int generation);
     void showWorldCanvas(story::StoryGraphBundle bundle);
     DesignWorldGraphViewInputs worldViewInputs();

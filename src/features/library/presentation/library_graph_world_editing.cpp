@@ -53,20 +53,9 @@ DesignWorldGraphView* LibraryGraphDetailBody::worldView() const {
 
 QCoro::Task<void> LibraryGraphDetailBody::loadWorldGraph(QString graphId, int generation) {
     QPointer<LibraryGraphDetailBody> self(this);
-    std::optional<story::StoryGraphBundle> bundle;
-    try {
-        QCoro::Task<story::StoryGraphBundle> reading = inputs_.repository->graphs().getGraphBundle(graphId);
-        bundle = co_await reading;
-    } catch (const database::RowNotFoundError&) {
-        if (self.isNull() || generation != loadGeneration_) co_return;
-        if (!bundle_) showNotFound();
-        co_return;
-    } catch (const std::exception& failure) {
-        if (self.isNull() || generation != loadGeneration_) co_return;
-        showLoadFailure(QString::fromUtf8(failure.what()));
-        co_return;
-    }
-    if (self.isNull() || generation != loadGeneration_) co_return;
+    QCoro::Task<std::optional<story::StoryGraphBundle>> reading = readBundleForLoad(graphId, generation);
+    std::optional<story::StoryGraphBundle> bundle = co_await reading;
+    if (self.isNull() || !bundle) co_return;
     showWorldCanvas(std::move(*bundle));
 }
 
