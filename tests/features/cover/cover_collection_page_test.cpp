@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "cover_collection_fixture.h"
+#include "held_database.h"
 #include "scoped_language.h"
 #include "product_look.h"
 #include "scoped_product_look.h"
@@ -170,9 +171,11 @@ private Q_SLOTS:
         CollectionRig rig(CoverCollectionKind::color);
         QTRY_VERIFY_WITH_TIMEOUT(rig.ready(), 15000);
         QSignalSpy finished(rig.page.data(), &CoverCollectionPage::saveFinished);
+        test::HeldDatabase held(*rig.covers.space.db);
         rig.tap(QStringLiteral("cover-color-solid-#d97f54"));
         QVERIFY(rig.page->state().saving);
         rig.tap(QStringLiteral("cover-color-solid-#4c64b8"));
+        held.release();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QTest::qWait(50);
         QCOMPARE(finished.size(), 1);

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "cover_work_page_fixture.h"
+#include "held_database.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "screenshots.h"
@@ -235,6 +236,7 @@ private Q_SLOTS:
         s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
         QVERIFY(s.open(kWork));
         QSignalSpy finished(s.page.data(), &CoverWorkPage::saveFinished);
+        test::HeldDatabase held(*s.covers.space.db);
         QCoro::Task<void> saving = s.page->saveCover();
         QVERIFY(s.page->state().saving);
         QVERIFY(!s.page->exportAction()->isEnabled());
@@ -242,6 +244,7 @@ private Q_SLOTS:
         QVERIFY(s.shown.window.findChild<QWidget*>(u"cover-save-progress"_qs)->isVisible());
         run(s.page->saveCover());
         QVERIFY(finished.isEmpty());
+        held.release();
         QTRY_VERIFY_WITH_TIMEOUT(saving.isReady(), 20000);
         QCOMPARE(finished.size(), 1);
         QVERIFY(s.page->exportAction()->isEnabled());
