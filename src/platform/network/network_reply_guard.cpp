@@ -5,8 +5,6 @@
 
 namespace quillory::platform {
 
-void GuardedReplyRelease::operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-
 namespace {
 
 std::shared_ptr<ReplyCutShort> capReply(QNetworkReply* reply, qint64 maxSuccessBytes, qint64 maxRefusalBytes) {

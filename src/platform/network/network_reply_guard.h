@@ -8,6 +8,8 @@
 //     co_await reply.get();
 //     if (cutShort->timedOut) ...
 
+#include "core/later_deleted.h"
+
 #include <QtGlobal>
 
 #include <chrono>
@@ -19,11 +21,7 @@ namespace quillory::platform {
 
 // An abort resumes the awaiting coroutine inside the reply's own call, so the
 // reply outlives the coroutine until the event loop turns again.
-struct GuardedReplyRelease {
-    void operator()(QNetworkReply* reply) const;
-};
-
-using GuardedReply = std::unique_ptr<QNetworkReply, GuardedReplyRelease>;
+using GuardedReply = LaterDeleted<QNetworkReply>;
 
 // Why a request was cut short; shared with the reply's callbacks, which may
 // outlive the request.

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/secure_endpoint.h"
 #include "core/text.h"
+#include "platform/network/network_reply_guard.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -311,17 +312,11 @@ QCoro::Task<OnlinePhotoSearchClient::TypedPicture> OnlinePhotoSearchClient::down
     if (!isWebAddress(url)) {
         throw PhotoSearchError(PhotoSearchError::Kind::Download, QStringLiteral("not a web address: ") + imageUrl);
     }
-    std::unique_ptr<QNetworkReply> reply(network_.get(QNetworkRequest(url)));
-    bool tooLarge = false;
+    const GuardedReply reply(network_.get(QNetworkRequest(url)));
     QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, &tooLarge](qint64 received, qint64 total) {
-        if (received > kMaxPictureBytes || total > kMaxPictureBytes) {
-            tooLarge = true;
-            raw->abort();
-        }
-    });
+    const auto cutShort = capNetworkReply(raw, kMaxPictureBytes);
     co_await raw;
-    if (tooLarge) {
+    if (cutShort->tooLarge) {
         throw PhotoSearchError(PhotoSearchError::Kind::Download, QStringLiteral("the picture is too large"));
     }
     const int status = httpStatus(*reply);

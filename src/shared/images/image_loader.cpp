@@ -1,6 +1,7 @@
 #include "shared/images/image_loader.h"
 
 #include "core/path_guard.h"
+#include "platform/network/network_reply_guard.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -162,17 +163,11 @@ QCoro::Task<QImage> ImageLoader::fetch(QString address) {
 QCoro::Task<QByteArray> ImageLoader::download(QString address) {
     QNetworkRequest request{QUrl(address, QUrl::StrictMode)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    std::unique_ptr<QNetworkReply> reply(network_.get(request));
+    const platform::GuardedReply reply(network_.get(request));
     QNetworkReply* raw = reply.get();
-    bool tooLarge = false;
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, &tooLarge](qint64 received, qint64 total) {
-        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
-            tooLarge = true;
-            raw->abort();
-        }
-    });
+    const auto cutShort = platform::capNetworkReply(raw, kMaxDownloadBytes);
     co_await raw;
-    if (tooLarge) {
+    if (cutShort->tooLarge) {
         throw ImageLoadError(QStringLiteral("picture too large: ") + address);
     }
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,5 +1,6 @@
 #include "features/cover/data/cover_candidate_download.h"
 
+#include "core/later_deleted.h"
 #include "core/single_shot_timer.h"
 #include "core/time_limit.h"
 #include "features/cover/data/cover_picture_decoding.h"
@@ -34,11 +35,13 @@ QCoro::Task<QByteArray> downloadCoverCandidate(ai::CoverImageCandidate candidate
         throw CoverPictureError(kCoverUnsupportedUri);
     }
 
-    // Closed on every path: the client goes with this frame.
-    const auto network = std::make_unique<QNetworkAccessManager>();
+    // Closed on every path: the client goes with this frame, but only once the
+    // event loop turns, since an abort resumes this frame inside the reply's
+    // own call (and the client takes its replies with it).
+    const LaterDeleted<QNetworkAccessManager> network(new QNetworkAccessManager());
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network->get(request));
+    const LaterDeleted<QNetworkReply> reply(network->get(request));
     QNetworkReply* raw = reply.get();
     QByteArray body;
     CoverDownloadRefusal refusal = CoverDownloadRefusal::none;

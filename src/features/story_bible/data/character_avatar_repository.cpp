@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "core/time_limit.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
+#include "platform/network/network_reply_guard.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/images/image_loader.h"
 
@@ -61,11 +62,9 @@ bool isWebAvatarAddress(const QString& text) {
 // The body of a 200 reply of at most the size limit; none for anything else.
 QCoro::Task<std::optional<QByteArray>> fetchAvatarBytes(std::shared_ptr<QNetworkAccessManager> network, QString url) {
     QNetworkRequest request{QUrl(url)};
-    const std::unique_ptr<QNetworkReply> reply(network->get(request));
+    const platform::GuardedReply reply(network->get(request));
     QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > kAvatarMaxBytes || total > kAvatarMaxBytes) raw->abort();
-    });
+    platform::capNetworkReply(raw, kAvatarMaxBytes);
     co_await raw;
     if (reply->error() != QNetworkReply::NoError ||
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "core/thread_pool_future.h"
+#include "platform/network/network_reply_guard.h"
 #include "shared/images/image_loader.h"
 
 #include <QCoroFuture>
@@ -181,11 +182,9 @@ QCoro::Task<QByteArray> CharacterAvatarPictures::downloadSvg(QString address) {
     if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request{QUrl(address, QUrl::StrictMode)};
     request.setTransferTimeout(15000);
-    std::unique_ptr<QNetworkReply> reply(network_->get(request));
+    const platform::GuardedReply reply(network_->get(request));
     QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > kMaxWebSvgBytes || total > kMaxWebSvgBytes) raw->abort();
-    });
+    platform::capNetworkReply(raw, kMaxWebSvgBytes);
     co_await raw;
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (raw->error() != QNetworkReply::NoError || status != 200) co_return QByteArray();

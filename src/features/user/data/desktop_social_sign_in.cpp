@@ -3,6 +3,7 @@
 #include "features/user/domain/user_auth_error.h"
 #include "shell/app_url_launcher.h"
 #include "core/app_error.h"
+#include "core/later_deleted.h"
 #include "core/shared_completion.h"
 #include "core/single_shot_timer.h"
 
@@ -22,10 +23,6 @@ struct DesktopSocialAttempt {
     std::optional<DesktopSocialCode> accepted;
     SharedCompletion done;
     QObject* listener = nullptr;
-};
-
-struct DesktopSocialDeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
 };
 
 // Control characters written as \uXXXX, so request text cannot forge console lines.
@@ -106,7 +103,7 @@ QCoro::Task<DesktopSocialCode> launchDesktopSocialCode(DesktopSocialSignInServic
         return LoopbackCallbackListener::page(completionText);
     };
     // Deleted later: the attempt may end inside one of the listener's own events.
-    const std::unique_ptr<LoopbackCallbackListener, DesktopSocialDeleteLater> listener(
+    const LaterDeleted<LoopbackCallbackListener> listener(
         new LoopbackCallbackListener(std::move(handler), services.connectionTimer, services.listenerLimits));
     attempt->listener = listener.get();
     listener->listen();
