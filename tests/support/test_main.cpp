@@ -38,6 +38,11 @@ int main(int argc, char** argv) {
 
     const char* only = nullptr;
     std::vector<char*> qtArguments{argv[0]};
+    // Qt Test's crash handler runs gdb for a stack trace, which can hang until
+    // the suite's time runs out and hides the crash; CTest turns it off so a
+    // crash is reported as one.
+    static char noCrashHandler[] = "-nocrashhandler";
+    if (!qEnvironmentVariableIsEmpty("QTEST_DISABLE_STACKTRACE")) qtArguments.push_back(noCrashHandler);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-class") == 0 && i + 1 < argc) {
             only = argv[++i];
