@@ -110,7 +110,8 @@ private Q_SLOTS:
         QVERIFY(s.open(kWork));
         QSignalSpy finished(s.page.data(), &CoverWorkPage::saveFinished);
         QTest::mouseClick(s.shown.window.findChild<QToolButton*>(u"cover-save-btn"_qs), Qt::LeftButton);
-        QVERIFY(finished.wait(20000));
+        // Answers at hand can end the save inside the click.
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
         QCOMPARE(finished.first().first().toBool(), true);
         const std::optional<database::StoryWorkCover> row = run(s.covers.workspace->getWorkCoverIndex(kWork));
         QVERIFY(row.has_value());
