@@ -26,6 +26,17 @@ set(QUILLORY_SANITIZERS "" CACHE STRING "Comma-separated -fsanitize= list for ev
 if(QUILLORY_SANITIZERS)
   add_compile_options("-fsanitize=${QUILLORY_SANITIZERS}" -fno-omit-frame-pointer)
   add_link_options("-fsanitize=${QUILLORY_SANITIZERS}")
+  # Each suite links the whole application, so per-site data decides the size
+  # of a sanitizer tree: redzones around every global (the undefined-behaviour
+  # checks' own records among them) and a record for every pointer's null and
+  # alignment check tripled it, to about 1 GB a suite. A null pointer still
+  # stops at the address sanitizer's SEGV report; x86 forgives misalignment.
+  if(QUILLORY_SANITIZERS MATCHES "address")
+    add_compile_options(--param=asan-globals=0)
+  endif()
+  if(QUILLORY_SANITIZERS MATCHES "undefined")
+    add_compile_options(-fno-sanitize=alignment,null)
+  endif()
 endif()
 
 # Sources are compiled in batches: a batch parses the Qt headers once for all

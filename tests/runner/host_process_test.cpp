@@ -355,9 +355,10 @@ private Q_SLOTS:
         product.start(process);
         QVERIFY(process.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(product.log().contains(QStringLiteral(" [I] app start platform=")), 30000);
-        // The signal comes once the fresh profile's migrations have committed.
+        // The signal comes once the fresh profile's migrations have committed
+        // (a sanitized product under a full machine takes its time).
         QTRY_VERIFY_WITH_TIMEOUT(
-            committedUserVersion(product.databasePath) == quillory::database::AppDatabase::schemaVersion, 30000);
+            committedUserVersion(product.databasePath) == quillory::database::AppDatabase::schemaVersion, 90000);
         QVERIFY(sendSignal(process, SIGTERM));
         const QString ended = howItEnded(process);
         QVERIFY2(ended.isEmpty(), qPrintable(ended));

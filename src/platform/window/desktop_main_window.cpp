@@ -60,8 +60,10 @@ void QtDesktopMainWindow::destroy() {
         return;
     }
     destroying_ = true;
+    // Closing the last window can end what owns this one.
+    const QPointer<QtDesktopMainWindow> self(this);
     window_->close();
-    destroying_ = false;
+    if (self) destroying_ = false;
 }
 
 bool QtDesktopMainWindow::eventFilter(QObject* watched, QEvent* event) {

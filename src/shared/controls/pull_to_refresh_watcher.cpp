@@ -14,10 +14,15 @@ PullToRefreshWatcher::PullToRefreshWatcher(QScrollArea* area) : QObject(area), a
 }
 
 bool PullToRefreshWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != area_->viewport()) return QObject::eventFilter(watched, event);
+    // The viewport still has events while the area is being taken apart, when
+    // the area is no scroll area any more: only pointer events touch it.
+    const QEvent::Type type = event->type();
+    const bool pointer = type == QEvent::Wheel || type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                         type == QEvent::MouseButtonRelease;
+    if (!pointer || watched != area_->viewport()) return QObject::eventFilter(watched, event);
     const QScrollBar* bar = area_->verticalScrollBar();
     const bool atTop = bar->value() == bar->minimum();
-    switch (event->type()) {
+    switch (type) {
     case QEvent::Wheel: {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int distance =

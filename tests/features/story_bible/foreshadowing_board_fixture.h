@@ -107,7 +107,9 @@ struct BoardWork {
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<CountingDocumentStore> files =
         std::make_shared<CountingDocumentStore>(std::make_shared<story::ChapterDocumentFileStore>(
-            [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); }));
+            // The path, not the folder: a read still under way when the work goes
+            // must not reach into it.
+            [root = dir.filePath(QStringLiteral("nouvra_workspace"))] { return root; }));
     std::shared_ptr<story::StoryRepository> repository = std::make_shared<story::StoryRepository>(db, files);
     std::shared_ptr<reader::DatabaseReaderLocalStateRepository> readerState =
         std::make_shared<reader::DatabaseReaderLocalStateRepository>(db);

@@ -172,7 +172,8 @@ AiAssistContextRecipe AiAssistContextRecipe::defaultsFor(const QString& key) {
 }
 
 AiSelectionContextWindow AiAssistContextRecipe::defaultSelectionWindowFor(const QString& key) {
-    const AiSelectionPolicy& policy = AiPromptRecipeCatalog::defaultsFor(key)->selectionPolicy;
+    // A copy: the defaults are a temporary that goes with this statement.
+    const AiSelectionPolicy policy = AiPromptRecipeCatalog::defaultsFor(key)->selectionPolicy;
     return AiSelectionContextWindow{policy.beforeChars, policy.afterChars};
 }
 

@@ -95,7 +95,9 @@ struct WorkspaceHost {
     }
     QStringList stageOrder() const {
         QStringList titles;
-        for (const RhythmTreeOutlineNode& stage : workspace->buildOutline()->root().children) titles << stage.title;
+        // Held here: a range over the temporary's member outlives the outline.
+        const std::shared_ptr<const RhythmTreeOutline> outline = workspace->buildOutline();
+        for (const RhythmTreeOutlineNode& stage : outline->root().children) titles << stage.title;
         return titles;
     }
 

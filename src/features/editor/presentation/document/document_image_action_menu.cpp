@@ -248,7 +248,9 @@ void DocumentImageHoverController::follow() {
 }
 
 bool DocumentImageHoverController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.viewport()) {
+    // The viewport still has events while the view is being taken apart, when
+    // it is no scroll area any more, so it is told by the pointer kept.
+    if (watched == viewport_.data() && menu_) {
         if (event->type() == QEvent::MouseMove) {
             hoverAt(static_cast<QMouseEvent*>(event)->position());
         } else if (event->type() == QEvent::Leave && !menu_->underMouse()) {
