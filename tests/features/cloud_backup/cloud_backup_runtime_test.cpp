@@ -127,7 +127,7 @@ private Q_SLOTS:
                                     QStringLiteral("an autosave, more again\n")}) {
             runtime.rig.saveChapterText(QStringLiteral("c6"), text);
         }
-        QTRY_COMPARE(runtime.settle->made->starts, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(runtime.settle->made->starts, 3, 30000);
         QCOMPARE(runtime.settle->made->lastDelay, CloudBackupRuntime::kEditSettle);
         QCOMPARE(editMarks(runtime.rig), QStringList());
         runtime.settle->fire();

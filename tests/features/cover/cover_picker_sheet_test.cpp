@@ -215,10 +215,18 @@ private Q_SLOTS:
         test::run(sheet.downloadAndApply(sheet.state().pictures.front()));
         QCOMPARE(services.snacks, QStringList{l10n::textOf(QStringLiteral("communityHeaderBackgroundSaveFailed"))});
         QVERIFY(!sheet.state().downloading);
-        const int fetched = services.pictures.requests().size();
+        // Thumbnails may still be arriving: only full pictures count.
+        const auto fullPictures = [&services] {
+            int count = 0;
+            for (const LocalHttpServer::Request& request : services.pictures.requests()) {
+                if (request.path.startsWith(QStringLiteral("/full/"))) ++count;
+            }
+            return count;
+        };
+        const int fetched = fullPictures();
         test::run(sheet.downloadAndApply({QStringLiteral("http://127.0.0.1:9/x.png"), {}, {}}));
         QCOMPARE(services.snacks.last(), l10n::textOf(QStringLiteral("communityHeaderBackgroundOnlineFailed")));
-        QCOMPARE(services.pictures.requests().size(), fetched);
+        QCOMPARE(fullPictures(), fetched);
         QCOMPARE(chosen.size(), 0);
     }
 
