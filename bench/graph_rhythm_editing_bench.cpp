@@ -49,6 +49,8 @@ library::LibraryGraphPageInputs pageInputs(RrbWork& work) {
     return inputs;
 }
 
+// The first load done with its chapters in, and what it posted handled, so
+// that none of it runs inside the timed edit.
 bool waitForOutline(library::LibraryGraphPage& page) {
     QElapsedTimer limit;
     limit.start();
@@ -56,7 +58,9 @@ bool waitForOutline(library::LibraryGraphPage& page) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const library::LibraryGraphDetailBody* body = page.body();
         if (body->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
-            body->rhythmWorkspace()->isOutlineStateReady()) {
+            body->rhythmWorkspace()->isOutlineStateReady() && !body->rhythmWorkspace()->chapters().all().empty()) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return true;
         }
     }
