@@ -115,8 +115,10 @@ private:
     QCoro::Task<void> writeRecord(RhythmRecord& record, int order, const nlohmann::ordered_json& payload,
                                   std::optional<QString> title, std::optional<QString> summary,
                                   database::Transaction& tx);
+    // Writes the range unless the record's rows already hold what it would write.
     QCoro::Task<void> writeRange(RhythmRecord& record, int order, const ChapterRange& range,
                                  database::Transaction& tx);
+    static bool holdsRange(const RhythmRecord& record, int order, const ChapterRange& range);
     QCoro::Task<void> rebalanceMinors(RhythmTree& tree, const QString& stageBlockId, database::Transaction& tx);
     QCoro::Task<void> rebalanceMajors(RhythmTree& tree, database::Transaction& tx);
     static std::vector<ChapterRange> allocateRanges(int firstChapter, int chapterCount,
