@@ -3,8 +3,9 @@
 // 1280 x 800. A beat's title changed through the body's mutation run until
 // the workspace has its chapters again and is painted
 // (`OutlineEditToRepaint/0`), the first stage moved one place and back in
-// turns (`OutlineEditToRepaint/1`), and the summary impact preview of the
-// book (`BookImpactPreview`). The database goes to a temporary folder in the
+// turns (`OutlineEditToRepaint/1`), the first stage's title changed
+// (`OutlineEditToRepaint/2`), and the summary impact preview of the book
+// (`BookImpactPreview`). The database goes to a temporary folder in the
 // working folder (QUILLORY_BENCH_DIR to choose another).
 
 #include "bench_percentiles.h"
@@ -49,6 +50,8 @@ library::LibraryGraphPageInputs pageInputs(RrbWork& work) {
     return inputs;
 }
 
+// The first load done with its chapters in, and what it posted handled, so
+// that none of it runs inside the timed edit.
 bool waitForOutline(library::LibraryGraphPage& page) {
     QElapsedTimer limit;
     limit.start();
@@ -56,7 +59,9 @@ bool waitForOutline(library::LibraryGraphPage& page) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const library::LibraryGraphDetailBody* body = page.body();
         if (body->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
-            body->rhythmWorkspace()->isOutlineStateReady()) {
+            body->rhythmWorkspace()->isOutlineStateReady() && !body->rhythmWorkspace()->chapters().all().empty()) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return true;
         }
     }
@@ -90,11 +95,14 @@ void OutlineEditToRepaint(benchmark::State& state) {
         return;
     }
     const bool moving = state.range(0) == 1;
-    const QString nodeId = moving ? QStringLiteral("n-s0") : QStringLiteral("n-s1b3");
-    int round = 0;
+    const QString nodeId = state.range(0) == 0 ? QStringLiteral("n-s1b3") : QStringLiteral("n-s0");
+    // Counted across the repetitions, each of which shows a new page: every
+    // move is a real one (one place and back in turns) and every title new.
+    static int moves = 0;
+    static int titles = 0;
     for (auto _ : state) {
-        const int index = ++round % 2;
-        const QString title = QStringLiteral("Beat %1").arg(round);
+        const int index = moving ? ++moves % 2 : 0;
+        const QString title = QStringLiteral("Node %1").arg(++titles);
         story::RhythmTreeMutationService& service = work.tree;
         library::LibraryGraphDetailBody::RhythmMutation action =
             [&service, nodeId, moving, index, title]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
@@ -111,7 +119,7 @@ void OutlineEditToRepaint(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(OutlineEditToRepaint)->Arg(0)->Arg(1)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
+BENCHMARK(OutlineEditToRepaint)->Arg(0)->Arg(1)->Arg(2)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
 
 void BookImpactPreview(benchmark::State& state) {
     RrbWork& work = outlineWork();

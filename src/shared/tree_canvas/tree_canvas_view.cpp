@@ -157,12 +157,20 @@ void TreeCanvasView::setContent(TreeCanvasContent content) {
 
 void TreeCanvasView::build(bool fromScratch) {
     finishCardMoves();
-    // Where each card stands now, for the moves of a build under the same key.
+    TreeCanvasContent& content = *content_;
+    // Where each card stands now, for the moves of a build under the same
+    // key, and the cards that build may keep, by id.
     QHash<QString, QPointF> previous;
+    QHash<QString, std::size_t> keptCards;
     if (!fromScratch) {
-        for (TreeCanvasCardItem* card : cards_) {
-            if (!previous.contains(card->nodeId())) {
-                previous.insert(card->nodeId(), card->pos());
+        for (std::size_t index = 0; index < cards_.size(); ++index) {
+            const QString& id = cards_[index]->nodeId();
+            if (previous.contains(id)) {
+                continue;
+            }
+            previous.insert(id, cards_[index]->pos());
+            if (content.cardKey && !cardKeys_[index].isEmpty()) {
+                keptCards.insert(id, index);
             }
         }
     }
@@ -173,20 +181,35 @@ void TreeCanvasView::build(bool fromScratch) {
     setScene(makeCanvasScene(this));
     setViewportMatrix(matrix);
     old->deleteLater();
+    const std::vector<TreeCanvasCardItem*> oldCards = std::move(cards_);
+    const std::vector<QString> oldKeys = std::move(cardKeys_);
     cards_.clear();
+    cardKeys_.clear();
     edges_.clear();
 
-    TreeCanvasContent& content = *content_;
     TreeCanvasGraph& graph = content.graph;
     cards_.reserve(static_cast<std::size_t>(graph.nodeCount()));
+    cardKeys_.reserve(static_cast<std::size_t>(graph.nodeCount()));
     for (int index = 0; index < graph.nodeCount(); ++index) {
         TreeCanvasNode& node = graph.nodeAt(index);
-        TreeCanvasCardItem* card = content.cardFactory ? content.cardFactory(node.id) : nullptr;
+        QString key = content.cardKey ? content.cardKey(node.id) : QString();
+        TreeCanvasCardItem* card = nullptr;
+        // An unchanged card leaves the old scene before it goes; the rest go with it.
+        if (const auto kept = keptCards.constFind(node.id); kept != keptCards.constEnd() && !key.isEmpty() &&
+                                                            oldKeys[*kept] == key) {
+            card = oldCards[*kept];
+            old->removeItem(card);
+            keptCards.erase(kept);
+        } else {
+            card = content.cardFactory ? content.cardFactory(node.id) : nullptr;
+        }
         if (!card) {
             card = new TreeCanvasCardItem(node.id);
+            key.clear();
         }
         node.size = card->nodeSize();
         cards_.push_back(card);
+        cardKeys_.push_back(std::move(key));
     }
     if (content.layout) {
         content.layout->run(graph);

@@ -2,9 +2,9 @@
 // A tree of cards on a pannable, zoomable canvas. The workspace hands it a
 // graph, a layout, an edge renderer and a card factory under a generation
 // key: the view makes and measures every card, runs the layout, and places
-// one item per card and per edge. The same key lays the new graph out again
-// and moves each card that keeps its id from its old place; a new key builds
-// from scratch.
+// one item per card and per edge. The same key lays the new graph out again,
+// keeps each card whose card key is unchanged, and moves each card that keeps
+// its id from its old place; a new key builds from scratch.
 //
 // The viewport matrix maps a scene point p to s·p + t on the canvas (the
 // view's viewport). The scale lives in the view's transform and the
@@ -41,12 +41,16 @@ class TreeCanvasEdgeItem;
 
 // Makes the card of a node; null draws an empty, zero-sized card.
 using TreeCardFactory = std::function<TreeCanvasCardItem*(const QString& nodeId)>;
+// Everything a node's card shows and does, as text: a card made under an
+// equal key is kept instead of made again. Empty: the card is always made.
+using TreeCardKey = std::function<QString(const QString& nodeId)>;
 
 struct TreeCanvasContent {
     TreeCanvasGraph graph;
     std::shared_ptr<const TreeLayoutAlgorithm> layout;
     std::shared_ptr<TreeEdgeRendererBase> renderer;
     TreeCardFactory cardFactory;
+    TreeCardKey cardKey;
     QString generationKey;
 };
 
@@ -144,6 +148,8 @@ private:
     int generation_ = 0;
     QPen edgePen_;
     std::vector<TreeCanvasCardItem*> cards_;
+    // The card key each card was made under, beside it.
+    std::vector<QString> cardKeys_;
     std::vector<TreeCanvasEdgeItem*> edges_;
     std::optional<QString> signature_;
     bool restartQueued_ = false;

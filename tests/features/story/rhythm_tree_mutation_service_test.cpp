@@ -25,6 +25,16 @@ std::vector<RhythmAiChildBatchCandidate> candidates(int count) {
     return list;
 }
 
+// "table|id" of every row that differs between two snapshots.
+QStringList changedRows(const QStringList& before, const QStringList& after) {
+    QStringList changed;
+    for (const QString& row : after) {
+        if (!before.contains(row)) changed << row.section(u'|', 0, 1);
+    }
+    changed.sort();
+    return changed;
+}
+
 QString rangesOf(const std::vector<RhythmChildRange>& ranges) {
     QStringList texts;
     for (const RhythmChildRange& range : ranges) texts << QStringLiteral("%1-%2").arg(range.startChapter).arg(range.endChapter);
@@ -115,6 +125,42 @@ private Q_SLOTS:
         run(space.tree.updateNode(QStringLiteral("n-b"), "B", "S", QStringLiteral("text"), 6, 10));
         QCOMPARE(space.ranges(), (QStringList{"book=[1,12]", "s=[1,12]", "a=[1,5]", "b=[6,10]", "c=[11,12]"}));
         QCOMPARE(QString::fromStdString(space.payloadOf(QStringLiteral("b"))["content"].get<std::string>()), QStringLiteral("text"));
+    }
+
+    // A new title leaves the siblings' rows as they are when they already hold
+    // the ranges the split gives them; a sibling that does not (here a range
+    // cut short by hand) is written as before.
+    void retitleWritesOnlyWhatChanged_data() {
+        QTest::addColumn<QString>("nodeId");
+        QTest::addColumn<QString>("cutShort");
+        QTest::addColumn<QStringList>("changed");
+        QTest::addColumn<QStringList>("ranges");
+        const QStringList kept{"book=[1,12]", "s1=[1,6]", "a=[1,3]", "b=[4,6]", "s2=[7,12]", "c=[7,9]", "d=[10,12]"};
+        QTest::newRow("beat") << "n-b" << QString() << QStringList{"story_blocks|b", "story_graph_nodes|n-b"} << kept;
+        QTest::newRow("stage") << "n-s1" << QString() << QStringList{"story_blocks|s1", "story_graph_nodes|n-s1"}
+                               << kept;
+        QTest::newRow("beat beside a short range")
+            << "n-b" << "a" << QStringList{"story_blocks|a", "story_blocks|b", "story_graph_nodes|n-a", "story_graph_nodes|n-b"}
+            << kept;
+    }
+    void retitleWritesOnlyWhatChanged() {
+        QFETCH(QString, nodeId);
+        QFETCH(QString, cutShort);
+        RhythmSpace space;
+        space.createWork(12);
+        space.buildTree(QStringLiteral("book:1-12 | s1:1-6 a:1-3 b:4-6 | s2:7-12 c:7-9 d:10-12"));
+        // A stage saved with its own range writes every stage and beat in full.
+        run(space.tree.updateNode(QStringLiteral("n-s1"), "s1", "", std::nullopt, 1, 6));
+        if (!cutShort.isEmpty()) {
+            space.sql(QStringLiteral("UPDATE story_blocks SET payload_json = json_set(payload_json, '$.endChapter', 2) "
+                                     "WHERE id = ?"),
+                      database::sqlArgs(cutShort));
+        }
+        const QStringList before = space.snapshot();
+        space.clock.now += 1000;
+        run(space.tree.updateNode(nodeId, QStringLiteral("New title"), QStringLiteral("S")));
+        QTEST(changedRows(before, space.snapshot()), "changed");
+        QTEST(space.ranges(), "ranges");
     }
 
     // Every beat keeps at least one chapter, so a stage cannot shrink below

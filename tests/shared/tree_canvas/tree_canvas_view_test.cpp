@@ -267,6 +267,51 @@ private Q_SLOTS:
         QCOMPARE(view.card("2")->pos(), view.graph()->node("2")->position);
     }
 
+    // Under the same key a card whose card key is unchanged stays; the one
+    // whose key changed is made again and the layout follows its new size.
+    void theSameKeyKeepsCardsWithAnUnchangedKey() {
+        TreeCanvasView view;
+        showView(view);
+        QStringList made;
+        const auto keyed = [&made](const QList<QSizeF>& sizes) {
+            TreeCanvasContent content = rowOf(sizes, "same");
+            content.cardFactory = [&made, sizes](const QString& id) {
+                made << id;
+                return new TreeCanvasCardItem(id, sizes.value(id.toInt()));
+            };
+            content.cardKey = [sizes](const QString& id) {
+                const QSizeF size = sizes.value(id.toInt());
+                return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            };
+            return content;
+        };
+        const QList<QSizeF> taller{{100, 40}, {100, 90}, {100, 40}};
+        view.setContent(keyed({{100, 40}, {100, 40}, {100, 40}}));
+        TreeCanvasCardItem* first = view.card("0");
+        TreeCanvasCardItem* third = view.card("2");
+        made.clear();
+        view.setContent(keyed(taller));
+        QCOMPARE(made, QStringList{"1"});
+        QCOMPARE(view.card("0"), first);
+        QCOMPARE(view.card("2"), third);
+        QCOMPARE(view.card("1")->nodeSize(), QSizeF(100, 90));
+        QCOMPARE(view.card("2")->scene(), view.scene());
+
+        TreeCanvasView fresh;
+        showView(fresh);
+        fresh.setContent(rowOf(taller));
+        for (const QString& id : {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}) {
+            QCOMPARE(view.graph()->node(id)->rect(), fresh.graph()->node(id)->rect());
+            QCOMPARE(view.card(id)->pos(), fresh.card(id)->pos());
+        }
+        // A new key makes every card again.
+        made.clear();
+        TreeCanvasContent other = keyed(taller);
+        other.generationKey = "other";
+        view.setContent(std::move(other));
+        QCOMPARE(made, (QStringList{"0", "1", "2"}));
+    }
+
     void toggleTargetFollowsTheZoom_data() {
         QTest::addColumn<bool>("wholeBox");
         QTest::addColumn<double>("scale");

@@ -225,7 +225,8 @@ bool LibraryGraphDetailBody::keepRhythmSnapshot(RhythmTreeDetailSnapshot snapsho
     // A wrongly typed payload would fail inside the workspace on every
     // repaint; read it once here and show the error instead.
     try {
-        (void)story::RhythmTreeOutline::fromData(snapshot.blocks, snapshot.bundle, snapshot.work);
+        (void)story::RhythmTreeOutline::fromData(snapshot.blocks, snapshot.bundle, snapshot.work, nullptr,
+                                                 rhythmPlacements_.get());
     } catch (const story::StoryPayloadTypeError& failure) {
         showContent(Shown::failed, stateLabel(QStringLiteral("library-graph-failed"), QString::fromUtf8(failure.what())));
         return false;
@@ -264,6 +265,7 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
     inputs.graph = bundle_->graph;
     inputs.bundle = bundle_;
     inputs.blocks = blocks_;
+    inputs.placements = rhythmPlacements_;
     inputs.work = *work_;
     inputs.repository = inputs_.repository;
     inputs.preferencesStore = rhythmPreferences_;

@@ -287,6 +287,9 @@ private:
     std::optional<database::StoryGraph> graph_;
     std::shared_ptr<const story::StoryGraphBundle> bundle_;
     std::shared_ptr<const std::vector<database::StoryBlock>> blocks_;
+    // Shared with the workspace: the type check and the workspace's outline
+    // of one load read each payload once, and unchanged ones not again.
+    std::shared_ptr<story::RhythmPlacementCache> rhythmPlacements_ = std::make_shared<story::RhythmPlacementCache>();
     std::optional<database::StoryWork> work_;
     std::optional<QString> selectedNodeId_;
     QWidget* content_ = nullptr;

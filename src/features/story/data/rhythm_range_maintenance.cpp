@@ -24,7 +24,6 @@ using database::sqlArgs;
 using database::SqlResult;
 using database::StoryBlock;
 using database::StoryBlocksCompanion;
-using database::StoryChaptersCompanion;
 using database::StoryGraph;
 using database::Transaction;
 
@@ -264,9 +263,7 @@ QCoro::Task<void> RhythmRangeMaintenance::reorderSiblings(QString graphId, QStri
             const RhythmChapterRangePlan plan =
                 RhythmChapterRangePolicy::redistribute(numbers, scope, assigned, heldElsewhere);
             co_await renumberChapters(chapters, plan.chapterUpdates, tx);
-            for (const RhythmBeatRangeUpdate& update : plan.beatUpdates) {
-                co_await writeRhythmRange(update.blockId, update.range, tx);
-            }
+            co_await writeRhythmRanges(plan.beatUpdates, tx);
         }
         if (stageReorder) {
             for (int index = 0; index < orderedBlockIds.size(); ++index) {
@@ -499,14 +496,13 @@ QCoro::Task<void> RhythmRangeMaintenance::applyRhythmRangePlan(const QString& gr
     if (plan.beatUpdates.empty()) {
         co_return;
     }
-    for (const RhythmBeatRangeUpdate& update : plan.beatUpdates) {
-        co_await writeRhythmRange(update.blockId, update.range, tx);
-    }
+    co_await writeRhythmRanges(plan.beatUpdates, tx);
     co_await recomputeDerivedRhythmRanges(graphId, tx);
 }
 
 QCoro::Task<void> RhythmRangeMaintenance::recomputeDerivedRhythmRanges(const QString& graphId, Transaction& tx) {
     const RhythmBlocks blocks = co_await rhythmBlocks(graphId, tx);
+    std::vector<RhythmBeatRangeUpdate> hulls;
     std::vector<RhythmChapterNumberRange> stageRanges;
     stageRanges.reserve(blocks.majors.size());
     for (const RhythmBlock& stage : blocks.majors) {
@@ -516,29 +512,54 @@ QCoro::Task<void> RhythmRangeMaintenance::recomputeDerivedRhythmRanges(const QSt
         }
         const std::optional<RhythmChapterNumberRange> hull = rrmHull(beatRanges);
         if (hull && *hull != stage.range) {
-            co_await writeRhythmRange(stage.row.id, *hull, tx);
+            hulls.push_back({stage.row.id, *hull});
         }
         stageRanges.push_back(hull.value_or(stage.range));
     }
     if (blocks.book) {
         const std::optional<RhythmChapterNumberRange> hull = rrmHull(stageRanges);
         if (hull && *hull != blocks.book->range) {
-            co_await writeRhythmRange(blocks.book->row.id, *hull, tx);
+            hulls.push_back({blocks.book->row.id, *hull});
         }
     }
+    co_await writeRhythmRanges(std::move(hulls), tx);
 }
 
-QCoro::Task<void> RhythmRangeMaintenance::writeRhythmRange(const QString& blockId, RhythmChapterNumberRange range,
-                                                           Transaction& tx) {
-    const std::optional<StoryBlock> block =
-        co_await db_->selectFirst<StoryBlock>(sql::kWhereId, sqlArgs(blockId), &tx);
-    if (!block) {
+QCoro::Task<void> RhythmRangeMaintenance::writeRhythmRanges(std::vector<RhythmBeatRangeUpdate> updates,
+                                                            Transaction& tx) {
+    if (updates.empty()) {
         co_return;
     }
-    const json::Json payload = rrmWithRange(decodeStoredObject(block->payloadJson), range);
-    const StoryBlocksCompanion values{
-        .payloadJson = json::dumpCompactText(payload), .revision = block->revision + 1, .updatedAt = clock_.nowMs()};
-    co_await db_->update(values, sql::kById, sqlArgs(blockId), &tx);
+    // A stage move gives every beat of the book a new range: one trip to
+    // read them and one to write them, not two per beat.
+    QStringList ids;
+    database::SqlArgs idArgs;
+    for (const RhythmBeatRangeUpdate& update : updates) {
+        if (ids.contains(update.blockId)) continue;
+        ids << update.blockId;
+        idArgs.push_back(update.blockId);
+    }
+    const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(u',');
+    const std::vector<StoryBlock> rows =
+        co_await db_->selectRows<StoryBlock>(QStringLiteral("WHERE id IN (%1)").arg(marks), idArgs, &tx);
+    QHash<QString, StoryBlock> byId;
+    for (const StoryBlock& row : rows) byId.insert(row.id, row);
+    const qint64 now = clock_.nowMs();
+    std::vector<database::AppDatabase::BatchStatement> statements;
+    for (const RhythmBeatRangeUpdate& update : updates) {
+        const auto block = byId.find(update.blockId);
+        if (block == byId.end()) continue;
+        block->payloadJson = json::dumpCompactText(rrmWithRange(decodeStoredObject(block->payloadJson), update.range));
+        block->revision += 1;
+        statements.push_back({QStringLiteral("UPDATE story_blocks SET payload_json = ?, revision = ?, updated_at = ? "
+                                             "WHERE id = ?"),
+                              sqlArgs(block->payloadJson, block->revision, now, update.blockId)});
+    }
+    if (statements.empty()) {
+        co_return;
+    }
+    const database::TableChanges changes{{StoryBlock::table().name(), database::ChangeKind::Update}};
+    co_await db_->executeBatch(std::move(statements), changes, &tx);
 }
 
 QCoro::Task<void> RhythmRangeMaintenance::writeRhythmOrder(const QString& blockId, int order, Transaction& tx) {
@@ -572,11 +593,19 @@ QCoro::Task<void> RhythmRangeMaintenance::renumberChapters(const std::vector<Rhy
         }
         taken.insert(number);
     }
-    const qint64 now = clock_.nowMs();
-    for (const RhythmChapterNumberUpdate& update : updates) {
-        const StoryChaptersCompanion values{.sortOrder = qint64(update.number - 1), .updatedAt = now};
-        co_await db_->update(values, sql::kById, sqlArgs(update.chapterId), &tx);
+    if (updates.empty()) {
+        co_return;
     }
+    // One trip for them all: a stage move renumbers the chapters of the whole book.
+    const qint64 now = clock_.nowMs();
+    std::vector<database::AppDatabase::BatchStatement> statements;
+    statements.reserve(updates.size());
+    for (const RhythmChapterNumberUpdate& update : updates) {
+        statements.push_back({QStringLiteral("UPDATE story_chapters SET sort_order = ?, updated_at = ? WHERE id = ?"),
+                              sqlArgs(qint64(update.number - 1), now, update.chapterId)});
+    }
+    const database::TableChanges changes{{database::StoryChapter::table().name(), database::ChangeKind::Update}};
+    co_await db_->executeBatch(std::move(statements), changes, &tx);
 }
 
 std::vector<const RhythmRangeMaintenance::RhythmBlock*> RhythmRangeMaintenance::minorBlocksOf(

@@ -94,8 +94,9 @@ private:
     QCoro::Task<void> applyRhythmRangePlan(const QString& graphId, const RhythmChapterRangePlan& plan,
                                            database::Transaction& tx);
     QCoro::Task<void> recomputeDerivedRhythmRanges(const QString& graphId, database::Transaction& tx);
-    QCoro::Task<void> writeRhythmRange(const QString& blockId, RhythmChapterNumberRange range,
-                                       database::Transaction& tx);
+    // The blocks read in one trip and written in another, each update in
+    // turn (a block named twice takes both).
+    QCoro::Task<void> writeRhythmRanges(std::vector<RhythmBeatRangeUpdate> updates, database::Transaction& tx);
     QCoro::Task<void> writeRhythmOrder(const QString& blockId, int order, database::Transaction& tx);
     QCoro::Task<void> renumberChapters(const std::vector<RhythmRangeChapter>& slots,
                                        const std::vector<RhythmChapterNumberUpdate>& updates,

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/json_members.h"
 #include "core/uuid_text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/rhythm_chapter_allocation.h"
@@ -57,6 +58,24 @@ qint64 rtmsNodeSortOrder(const QString& kind, int order) {
 
 QString rtmsLevelText(const QString& kind) { return rhythmStoredLevelText(rhythmStoredLevelOfKind(kind)); }
 
+// What a block's node row holds: where it comes from and its level.
+QString rtmsNodePayloadText(const QString& level) {
+    Json payload = Json::object();
+    payload[rtmsKey(kRhythmNodeSourceKey)] = std::string(kRhythmNodeSourceBlock);
+    payload[rtmsKey(kRhythmLevelKey)] = json::toUtf8(level);
+    return json::dumpCompactText(payload);
+}
+
+// The members a record reads, without building the rest of the payload (a
+// book's carries megabytes of stored facts). A text that is no JSON object
+// reads as the whole decoding reads it: empty, or the format error.
+Json rtmsPlacement(const QString& text) {
+    std::optional<Json> members = json::parseMembers(
+        text, {kRhythmLevelKey, kRhythmParentBlockIdKey, kRhythmStartChapterKey, kRhythmEndChapterKey,
+               kRhythmChapterCountKey, kRhythmOrderKey, kRhythmPlannedWordsPerChapterKey, kRhythmPlannedWordCountKey});
+    return members ? std::move(*members) : decodeStoredObject(text);
+}
+
 }  // namespace
 
 struct RhythmTreeMutationService::ChapterRange {
@@ -68,25 +87,43 @@ struct RhythmTreeMutationService::ChapterRange {
 struct RhythmTreeMutationService::RhythmRecord {
     StoryGraphNode node;
     StoryBlock block;
-    Json payload;
+    // The members below read; the whole payload is decoded only for a write.
+    Json placement;
+    std::optional<Json> whole;
 
+    Json& payload() {
+        if (!whole) whole = decodeStoredObject(block.payloadJson);
+        return *whole;
+    }
+    void setMember(std::string_view key, const Json& value) {
+        payload()[rtmsKey(key)] = value;
+        placement[rtmsKey(key)] = value;
+    }
+    // Every member present as a whole number of that value.
+    bool holdsNumbers(std::initializer_list<std::pair<std::string_view, qint64>> members) const {
+        for (const auto& [key, value] : members) {
+            const Json* member = json::presentMember(placement, key);
+            if (member == nullptr || !member->is_number_integer() || member->get<qint64>() != value) return false;
+        }
+        return true;
+    }
     // A book node without a block of its own stands on the work row.
     bool onWork() const { return !node.blockId.has_value(); }
     QString level() const {
-        return rhythmPayloadText(payload, kRhythmLevelKey).value_or(rhythmStoredLevelText(RhythmStoredLevel::minor));
+        return rhythmPayloadText(placement, kRhythmLevelKey).value_or(rhythmStoredLevelText(RhythmStoredLevel::minor));
     }
     std::optional<QString> parentBlockId() const {
-        std::optional<QString> parent = rhythmPayloadText(payload, kRhythmParentBlockIdKey);
+        std::optional<QString> parent = rhythmPayloadText(placement, kRhythmParentBlockIdKey);
         return parent && !parent->isEmpty() ? parent : std::nullopt;
     }
-    int startChapter() const { return rhythmPayloadInt(payload, kRhythmStartChapterKey).value_or(1); }
-    int endChapter() const { return rhythmPayloadInt(payload, kRhythmEndChapterKey).value_or(1); }
+    int startChapter() const { return rhythmPayloadInt(placement, kRhythmStartChapterKey).value_or(1); }
+    int endChapter() const { return rhythmPayloadInt(placement, kRhythmEndChapterKey).value_or(1); }
     int chapterCount() const {
-        return rhythmPayloadInt(payload, kRhythmChapterCountKey).value_or(endChapter() - startChapter() + 1);
+        return rhythmPayloadInt(placement, kRhythmChapterCountKey).value_or(endChapter() - startChapter() + 1);
     }
-    int order() const { return rhythmPayloadInt(payload, kRhythmOrderKey).value_or(0); }
+    int order() const { return rhythmPayloadInt(placement, kRhythmOrderKey).value_or(0); }
     int wordsPerChapter() const {
-        return rhythmPayloadInt(payload, kRhythmPlannedWordsPerChapterKey).value_or(kRtmsDefaultWordsPerChapter);
+        return rhythmPayloadInt(placement, kRhythmPlannedWordsPerChapterKey).value_or(kRtmsDefaultWordsPerChapter);
     }
 };
 
@@ -236,7 +273,7 @@ QCoro::Task<StoryGraphNode> RhythmTreeMutationService::createNode(QString nodeId
     // The later siblings make room, so the new node sorts directly after the anchor.
     for (RhythmRecord* sibling : updated.siblings(kind, parentBlockId)) {
         if (sibling->block.id != blockId && sibling->order() >= order) {
-            sibling->payload[rtmsKey(kRhythmOrderKey)] = sibling->order() + 1;
+            sibling->setMember(kRhythmOrderKey, sibling->order() + 1);
         }
     }
     if (stage) {
@@ -374,7 +411,7 @@ QCoro::Task<StoryGraphNode> RhythmTreeMutationService::updateNode(QString nodeId
         RhythmTree tree;
         RhythmRecord record = co_await readRecord(nodeId, tree, tx);
         if (record.block.kind == kRhythmBookKind) {
-            Json payload = record.payload;
+            Json payload = record.payload();
             if (content) payload[rtmsKey(kRhythmContentKey)] = json::toUtf8(*content);
             co_await writeRecord(record, record.order(), payload, title, summary, tx);
             co_return co_await db_->selectSingle<StoryGraphNode>(sql::kWhereId, sqlArgs(nodeId), &tx);
@@ -408,7 +445,7 @@ QCoro::Task<StoryGraphNode> RhythmTreeMutationService::updateNode(QString nodeId
         for (int i = 0; i < n; ++i) {
             RhythmRecord& sibling = *siblings[std::size_t(i)];
             if (i == k) {
-                Json payload = sibling.payload;
+                Json payload = sibling.payload();
                 payload[rtmsKey(kRhythmStartChapterKey)] = s;
                 payload[rtmsKey(kRhythmEndChapterKey)] = e;
                 payload[rtmsKey(kRhythmChapterCountKey)] = e - s + 1;
@@ -510,12 +547,13 @@ QCoro::Task<RhythmTreeMutationService::RhythmRecord> RhythmTreeMutationService::
     if (node.blockId) throw StateError(kMissingBlockMessage);
     // A node without a block that is not a book: read it on the work as well.
     const StoryWork work = co_await repository_.getWorkOrThrow(tree.graph.workId, &tx);
-    RhythmRecord record{node, {}, decodeStoredObject(node.payloadJson)};
+    const Json payload = decodeStoredObject(node.payloadJson);
+    RhythmRecord record{node, {}, payload, payload};
     record.block.id = node.id;
     record.block.workId = work.id;
     record.block.kind = kRhythmBookKind;
     record.block.title = work.title;
-    record.block.summary = rhythmPayloadText(record.payload, kRhythmNodeSummaryKey).value_or(work.summary);
+    record.block.summary = rhythmPayloadText(payload, kRhythmNodeSummaryKey).value_or(work.summary);
     record.block.revision = work.revision;
     co_return record;
 }
@@ -532,7 +570,7 @@ QCoro::Task<RhythmTreeMutationService::RhythmTree> RhythmTreeMutationService::re
         if (node.blockId) {
             const StoryBlock* block = byId.value(*node.blockId, nullptr);
             if (block == nullptr) continue;
-            tree.records.push_back({node, *block, decodeStoredObject(block->payloadJson)});
+            tree.records.push_back({node, *block, rtmsPlacement(block->payloadJson), std::nullopt});
             continue;
         }
         if (node.nodeType != kRhythmBookKind) continue;
@@ -557,7 +595,7 @@ QCoro::Task<RhythmTreeMutationService::RhythmTree> RhythmTreeMutationService::re
                          .revision = work->revision,
                          .createdAt = node.createdAt,
                          .updatedAt = std::max(node.updatedAt, work->updatedAt)};
-        tree.records.push_back({node, std::move(block), std::move(payload)});
+        tree.records.push_back({node, std::move(block), payload, payload});
     }
     co_return tree;
 }
@@ -588,28 +626,42 @@ QCoro::Task<void> RhythmTreeMutationService::writeRecord(RhythmRecord& record, i
                                    .updatedAt = now};
         if (summary) block.sourceType = kRhythmSourceTypeManual;
         co_await db_->update(block, sql::kById, sqlArgs(record.block.id), &tx);
-        const QString level =
-            rhythmPayloadText(stored, kRhythmLevelKey).value_or(record.level());
-        Json nodePayload = Json::object();
-        nodePayload[rtmsKey(kRhythmNodeSourceKey)] = std::string(kRhythmNodeSourceBlock);
-        nodePayload[rtmsKey(kRhythmLevelKey)] = json::toUtf8(level);
+        const QString level = rhythmPayloadText(stored, kRhythmLevelKey).value_or(record.level());
         const QString label = title.value_or(record.node.label);
         const StoryGraphNodesCompanion node{.label = label,
-                                            .payloadJson = json::dumpCompactText(nodePayload),
+                                            .payloadJson = rtmsNodePayloadText(level),
                                             .sortOrder = rtmsNodeSortOrder(record.block.kind, order),
                                             .updatedAt = now};
         co_await db_->update(node, sql::kById, sqlArgs(record.node.id), &tx);
         record.node.label = label;
+        record.node.payloadJson = node.payloadJson.value();
+        record.node.sortOrder = node.sortOrder.value();
     }
     record.block.title = newTitle;
     record.block.summary = newSummary;
     record.block.revision += 1;
-    record.payload = std::move(stored);
+    record.placement = stored;
+    record.whole = std::move(stored);
+}
+
+bool RhythmTreeMutationService::holdsRange(const RhythmRecord& record, int order, const ChapterRange& range) {
+    const int words = record.wordsPerChapter();
+    return !record.onWork() && record.node.sortOrder == rtmsNodeSortOrder(record.block.kind, order) &&
+           record.node.payloadJson == rtmsNodePayloadText(record.level()) &&
+           record.holdsNumbers({{kRhythmStartChapterKey, range.startChapter},
+                                {kRhythmEndChapterKey, range.endChapter},
+                                {kRhythmChapterCountKey, range.count()},
+                                {kRhythmPlannedWordsPerChapterKey, words},
+                                {kRhythmPlannedWordCountKey, qint64(range.count()) * words},
+                                {kRhythmOrderKey, order}});
 }
 
 QCoro::Task<void> RhythmTreeMutationService::writeRange(RhythmRecord& record, int order, const ChapterRange& range,
                                                         Transaction& tx) {
-    Json payload = record.payload;
+    // A rewrite that would change nothing but the revision is left out: a
+    // retitle or a move keeps most ranges as they are.
+    if (holdsRange(record, order, range)) co_return;
+    Json payload = record.payload();
     const int words = record.wordsPerChapter();
     payload[rtmsKey(kRhythmStartChapterKey)] = range.startChapter;
     payload[rtmsKey(kRhythmEndChapterKey)] = range.endChapter;

@@ -3,7 +3,8 @@
 // child or sibling, up to five generated children at once, a node's texts
 // and range, deletion and moves among siblings. After each edit the range
 // of the affected parent is split again over its children in proportion to
-// their sizes. Each operation runs its reads, checks, rows and the whole
+// their sizes; a child whose rows already hold its share is not written
+// again. Each operation runs its reads, checks, rows and the whole
 // re-split in one transaction (the caller's when given), so a failure part
 // way writes nothing and two edits of one tree run one after the other.
 // Rule violations are StateErrors with fixed Chinese messages; invalid batch
@@ -115,8 +116,10 @@ private:
     QCoro::Task<void> writeRecord(RhythmRecord& record, int order, const nlohmann::ordered_json& payload,
                                   std::optional<QString> title, std::optional<QString> summary,
                                   database::Transaction& tx);
+    // Writes the range unless the record's rows already hold what it would write.
     QCoro::Task<void> writeRange(RhythmRecord& record, int order, const ChapterRange& range,
                                  database::Transaction& tx);
+    static bool holdsRange(const RhythmRecord& record, int order, const ChapterRange& range);
     QCoro::Task<void> rebalanceMinors(RhythmTree& tree, const QString& stageBlockId, database::Transaction& tx);
     QCoro::Task<void> rebalanceMajors(RhythmTree& tree, database::Transaction& tx);
     static std::vector<ChapterRange> allocateRanges(int firstChapter, int chapterCount,

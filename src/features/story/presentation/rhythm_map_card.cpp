@@ -56,6 +56,56 @@ RhythmMapNodeCard::Colors RhythmMapNodeCard::colorsFor(RhythmTreeOutlineLevel le
     return {scheme.surface, scheme.onSurface, scheme.outlineVariant};
 }
 
+QString RhythmMapNodeCard::rangeLineOf(const RhythmTreeOutlineNode& node) {
+    // The book, ancillary entries and the group hold no range of their own.
+    if (node.level == RhythmTreeOutlineLevel::book || node.level == RhythmTreeOutlineLevel::ancillary ||
+        node.id() == kRhythmUnassignedChaptersId) {
+        return QString();
+    }
+    const QString range = node.level == RhythmTreeOutlineLevel::chapter ? QString::number(node.chapterNumber)
+                                                                        : node.chapterRangeLabel();
+    return l10n::textOr(QStringLiteral("rhythmTree.view.chapterRange"),
+                        {QStringLiteral("Ch. {range}"), QStringLiteral("第 {range} 章")},
+                        {{QStringLiteral("range"), range}});
+}
+
+QString RhythmMapNodeCard::summaryOf(const RhythmTreeOutlineNode& node, const RhythmMapCardLook& look) {
+    if (!look.showSummary || node.level == RhythmTreeOutlineLevel::book) return QString();
+    return node.summary.trimmed();
+}
+
+QString RhythmMapNodeCard::toggleTooltip(bool collapsed) {
+    return collapsed ? l10n::textOr(QStringLiteral("rhythmTree.view.expandNode"),
+                                    {QStringLiteral("Expand"), QStringLiteral("展开下级")})
+                     : l10n::textOr(QStringLiteral("rhythmTree.view.collapseNode"),
+                                    {QStringLiteral("Collapse"), QStringLiteral("收起下级")});
+}
+
+QColor RhythmMapNodeCard::selectionColor() {
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
+}
+
+QString RhythmMapNodeCard::contentKey(const RhythmTreeOutlineNode& node, const RhythmMapCardLook& look) {
+    const Colors colors = colorsFor(node.level);
+    const QStringList parts{node.id(),
+                            QString::number(int(node.level)),
+                            node.title,
+                            rangeLineOf(node),
+                            summaryOf(node, look),
+                            QStringLiteral("%1%2%3%4").arg(int(look.showSummary)).arg(int(look.collapsed))
+                                .arg(int(look.hasToggle)).arg(int(look.axis)),
+                            look.hasToggle ? toggleTooltip(look.collapsed) : QString(),
+                            colors.fill.name(QColor::HexArgb),
+                            colors.text.name(QColor::HexArgb),
+                            colors.border.name(QColor::HexArgb),
+                            selectionColor().name(QColor::HexArgb),
+                            cards::cardTheme().scheme().onPrimary.name(QColor::HexArgb),
+                            titleFont(node.level).key(),
+                            labelFont().key()};
+    return parts.join(QChar(0x1F));
+}
+
 RhythmMapNodeCard::RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMapCardLook look,
                                      RhythmMapCardActions actions, tree_canvas::TreeSelection* selection,
                                      tree_canvas::TreeCanvasView* view)
@@ -69,17 +119,8 @@ RhythmMapNodeCard::RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMa
     if (level_ == RhythmTreeOutlineLevel::book) {
         cardRect_ = QRectF(0, 0, kBookSide, kBookSide);
     } else {
-        if (level_ == RhythmTreeOutlineLevel::chapter) {
-            rangeLine_ = l10n::textOr(QStringLiteral("rhythmTree.view.chapterRange"),
-                                      {QStringLiteral("Ch. {range}"), QStringLiteral("第 {range} 章")},
-                                      {{QStringLiteral("range"), QString::number(node.chapterNumber)}});
-        } else if (level_ != RhythmTreeOutlineLevel::ancillary && node.id() != kRhythmUnassignedChaptersId) {
-            // The group holds no range of its own.
-            rangeLine_ = l10n::textOr(QStringLiteral("rhythmTree.view.chapterRange"),
-                                      {QStringLiteral("Ch. {range}"), QStringLiteral("第 {range} 章")},
-                                      {{QStringLiteral("range"), node.chapterRangeLabel()}});
-        }
-        if (look.showSummary && !node.summary.trimmed().isEmpty()) summary_ = node.summary.trimmed();
+        rangeLine_ = rangeLineOf(node);
+        summary_ = summaryOf(node, look);
         const double inner = kMaxWidth - 2 * kPaddingX;
         const QStringList titleLines = tree_canvas::wrapTreeCardText(title_, titleFont(level_), inner, 2);
         const QStringList summaryLines = tree_canvas::wrapTreeCardText(summary_, labelFont(), inner, 2);
@@ -102,17 +143,11 @@ RhythmMapNodeCard::RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMa
     setNodeSize(size);
 
     if (selection_) {
-        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-        new tree_canvas::TreeSelectionPainter(this, selection_, node.id(), cardRect_,
-                                              scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary,
+        new tree_canvas::TreeSelectionPainter(this, selection_, node.id(), cardRect_, selectionColor(),
                                               level_ == RhythmTreeOutlineLevel::book ? kBookRadius : kCardRadius);
     }
     if (look.hasToggle) {
-        const QString tooltip =
-            look.collapsed
-                ? l10n::textOr(QStringLiteral("rhythmTree.view.expandNode"), {QStringLiteral("Expand"), QStringLiteral("展开下级")})
-                : l10n::textOr(QStringLiteral("rhythmTree.view.collapseNode"),
-                               {QStringLiteral("Collapse"), QStringLiteral("收起下级")});
+        const QString tooltip = toggleTooltip(look.collapsed);
         const QColor border = level_ == RhythmTreeOutlineLevel::book
                                   ? appearance::withAlpha(cards::cardTheme().scheme().onPrimary, 0.5)
                                   : colors_.border;

@@ -42,6 +42,10 @@ public:
     RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMapCardLook look, RhythmMapCardActions actions,
                       tree_canvas::TreeSelection* selection, tree_canvas::TreeCanvasView* view);
 
+    // Everything a card made of these shows, the theme's colours and fonts
+    // included: equal keys draw equal cards.
+    static QString contentKey(const RhythmTreeOutlineNode& node, const RhythmMapCardLook& look);
+
     // The card without its toggle strip.
     QRectF cardRect() const { return cardRect_; }
     const QString& title() const { return title_; }
@@ -58,6 +62,10 @@ private:
         QColor border;
     };
     static Colors colorsFor(RhythmTreeOutlineLevel level);
+    static QString rangeLineOf(const RhythmTreeOutlineNode& node);
+    static QString summaryOf(const RhythmTreeOutlineNode& node, const RhythmMapCardLook& look);
+    static QString toggleTooltip(bool collapsed);
+    static QColor selectionColor();
 
     RhythmTreeOutlineLevel level_;
     QString title_;

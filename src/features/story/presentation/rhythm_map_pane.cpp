@@ -40,6 +40,32 @@ struct RhythmMapPane::Build {
     bool unassignedExpanded = false;
     bool showSummary = false;
     tree_canvas::TreeEdgeAxis axis = tree_canvas::TreeEdgeAxis::Horizontal;
+    std::shared_ptr<QSet<QString>> toggles = std::make_shared<QSet<QString>>();
+
+    // A card's node and look, the same for its key and its making.
+    struct Card {
+        const RhythmTreeOutlineNode* node = nullptr;
+        RhythmMapCardLook look;
+        bool chapter = false;
+        bool group = false;
+        bool beatWithChapters = false;
+    };
+    std::optional<Card> card(const QString& id) const {
+        if (const auto chapter = chapterNodes.constFind(id); chapter != chapterNodes.constEnd()) {
+            return Card{.node = &chapter.value(), .look = {.axis = axis}, .chapter = true};
+        }
+        const bool isGroup = group && id == kRhythmUnassignedChaptersId;
+        const RhythmTreeOutlineNode* node = isGroup ? &*group : outline->node(id);
+        if (!node) return std::nullopt;
+        Card made{.node = node, .group = isGroup, .beatWithChapters = beatsWithChapters.contains(id)};
+        made.look.showSummary = showSummary;
+        made.look.axis = axis;
+        made.look.hasToggle = toggles->contains(id);
+        made.look.collapsed = made.beatWithChapters ? expandedBeat != id
+                              : isGroup             ? !unassignedExpanded
+                                                    : collapsed.contains(id);
+        return made;
+    }
 };
 
 RhythmMapPane::RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent)
@@ -168,7 +194,7 @@ void RhythmMapPane::rebuildLast() {
             content.graph.addEdge(entry.parentId, entry.node->id());
         }
     }
-    auto toggles = std::make_shared<QSet<QString>>();
+    const std::shared_ptr<QSet<QString>>& toggles = build->toggles;
     for (const MapEntry& entry : entries) {
         const RhythmTreeOutlineNode& node = *entry.node;
         if (node.level == RhythmTreeOutlineLevel::chapter) continue;
@@ -185,10 +211,20 @@ void RhythmMapPane::rebuildLast() {
     const QPointer<RhythmMapPane> self(this);
     tree_canvas::TreeSelection* selection = selection_;
     tree_canvas::TreeCanvasView* view = view_;
-    content.cardFactory = [self, build, toggles, selection, view](const QString& id) -> tree_canvas::TreeCanvasCardItem* {
+    // A card whose key is unchanged since the last build stays on the map:
+    // an edit of one node makes only that node's card again.
+    content.cardKey = [build](const QString& id) {
+        const std::optional<Build::Card> card = build->card(id);
+        if (!card) return QString();
+        return RhythmMapNodeCard::contentKey(*card->node, card->look) +
+               QStringLiteral("|%1%2%3").arg(int(card->chapter)).arg(int(card->group)).arg(int(card->beatWithChapters));
+    };
+    content.cardFactory = [self, build, selection, view](const QString& id) -> tree_canvas::TreeCanvasCardItem* {
         if (!self) return nullptr;
-        if (const auto chapter = build->chapterNodes.constFind(id); chapter != build->chapterNodes.constEnd()) {
-            const RhythmTreeOutlineNode node = *chapter;
+        const std::optional<Build::Card> card = build->card(id);
+        if (!card) return nullptr;
+        if (card->chapter) {
+            const RhythmTreeOutlineNode node = *card->node;
             RhythmMapCardActions actions;
             actions.onSelect = [self, node] {
                 if (self && self->callbacks_.selectChapter) self->callbacks_.selectChapter(node);
@@ -196,20 +232,10 @@ void RhythmMapPane::rebuildLast() {
             actions.onOpen = [self, node] {
                 if (self && self->callbacks_.openChapter) self->callbacks_.openChapter(node);
             };
-            return new RhythmMapNodeCard(node, RhythmMapCardLook{.axis = build->axis}, std::move(actions), selection,
-                                         view);
+            return new RhythmMapNodeCard(node, card->look, std::move(actions), selection, view);
         }
-        const bool isGroup = build->group && id == kRhythmUnassignedChaptersId;
-        const RhythmTreeOutlineNode* node = isGroup ? &*build->group : build->outline->node(id);
-        if (!node) return nullptr;
-        const bool beatWithChapters = build->beatsWithChapters.contains(id);
-        RhythmMapCardLook look;
-        look.showSummary = build->showSummary;
-        look.axis = build->axis;
-        look.hasToggle = toggles->contains(id);
-        look.collapsed = beatWithChapters ? build->expandedBeat != id
-                         : isGroup        ? !build->unassignedExpanded
-                                          : build->collapsed.contains(id);
+        const bool isGroup = card->group;
+        const bool beatWithChapters = card->beatWithChapters;
         RhythmMapCardActions actions;
         if (!isGroup) {
             actions.onSelect = [self, id] {
@@ -238,7 +264,7 @@ void RhythmMapPane::rebuildLast() {
         actions.onDragEnd = [self] {
             if (self) self->endNodeDrag();
         };
-        return new RhythmMapNodeCard(*node, look, std::move(actions), selection, view);
+        return new RhythmMapNodeCard(*card->node, card->look, std::move(actions), selection, view);
     };
     view_->setContent(std::move(content));
 }

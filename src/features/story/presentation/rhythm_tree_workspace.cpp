@@ -174,7 +174,8 @@ std::shared_ptr<const RhythmTreeOutline> RhythmTreeWorkspace::buildOutline() con
     const StoryGraphBundle emptyBundle;
     const RhythmTreeOutline outline = RhythmTreeOutline::fromData(inputs_.blocks ? *inputs_.blocks : kNoBlocks,
                                                                   inputs_.bundle ? *inputs_.bundle : emptyBundle,
-                                                                  inputs_.work, chapters_.numbering());
+                                                                  inputs_.work, chapters_.numbering(),
+                                                                  inputs_.placements.get());
     return std::make_shared<const RhythmTreeOutline>(outline.withDerivedAncillary(chapters_.all()));
 }
 

@@ -62,6 +62,8 @@ struct RhythmTreeWorkspaceInputs {
     // Compared by pointer: a new object reloads the chapters.
     std::shared_ptr<const StoryGraphBundle> bundle;
     std::shared_ptr<const std::vector<database::StoryBlock>> blocks;
+    // The blocks' placing members the host already read; none reads them all on each build.
+    std::shared_ptr<RhythmPlacementCache> placements;
     database::StoryWork work;
     std::shared_ptr<StoryRepository> repository;
     // Every chapter of the work in sort order.

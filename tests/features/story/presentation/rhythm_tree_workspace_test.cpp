@@ -59,6 +59,24 @@ bool hasToggle(RhythmTreeWorkspace& workspace, const QString& id) {
     return false;
 }
 
+// Every card on the map as it reads: title, range line, summary, size and
+// laid-out place.
+QStringList mapCards(RhythmTreeWorkspace& workspace) {
+    QStringList cards;
+    tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+    for (const tree_canvas::TreeCanvasNode& node : canvas->graph()->nodes()) {
+        auto* card = dynamic_cast<RhythmMapNodeCard*>(canvas->card(node.id));
+        if (!card) return {};
+        cards << QStringLiteral("%1|%2|%3|%4|%5x%6@%7,%8")
+                     .arg(node.id, card->title(), card->rangeLine(), card->summaryLine())
+                     .arg(card->nodeSize().width())
+                     .arg(card->nodeSize().height())
+                     .arg(node.position.x())
+                     .arg(node.position.y());
+    }
+    return cards;
+}
+
 int chapterCardsOnMap(RhythmTreeWorkspace& workspace) {
     int count = 0;
     for (const tree_canvas::TreeCanvasNode& node : workspace.map()->canvas()->graph()->nodes()) {
@@ -150,6 +168,39 @@ private Q_SLOTS:
         QCOMPARE(workspace.selectedNodeId(), std::optional<QString>(QStringLiteral("m1")));
         QCOMPARE(workspace.collapsedNodeIds(), collapsed);
         QVERIFY(workspace.toolbar());
+    }
+
+    // The host's new rows after a retitle: only that card is made again, and
+    // the map reads as one built afresh over the same rows.
+    void newRowsRemakeOnlyTheChangedCard() {
+        WorkspaceRig rig;
+        RhythmTreeWorkspace& workspace = rig.start();
+        workspace.updatePreferences(workspace.preferences().copyWith(std::nullopt, std::nullopt, true));
+        workspace.map()->toggleCollapse(QStringLiteral("s1"));
+        workspace.map()->toggleChapterExpansion(QStringLiteral("m1"));
+        QVERIFY(chapterCardsOnMap(workspace) > 0);
+        QHash<QString, tree_canvas::TreeCanvasCardItem*> before;
+        for (const tree_canvas::TreeCanvasNode& node : workspace.map()->canvas()->graph()->nodes()) {
+            before.insert(node.id, workspace.map()->canvas()->card(node.id));
+        }
+        for (database::StoryBlock& block : rig.rows.blocks) {
+            if (block.id == QStringLiteral("b-m1")) block.title = QStringLiteral("The long night on the river road");
+        }
+        workspace.updateRows(rig.inputs(), std::nullopt);
+        QStringList remade;
+        for (const tree_canvas::TreeCanvasNode& node : workspace.map()->canvas()->graph()->nodes()) {
+            if (workspace.map()->canvas()->card(node.id) != before.value(node.id)) remade << node.id;
+        }
+        QCOMPARE(remade, QStringList{"m1"});
+
+        WorkspaceRig fresh;
+        fresh.rows = rig.rows;
+        RhythmTreeWorkspace& rebuilt = fresh.start();
+        rebuilt.updatePreferences(rebuilt.preferences().copyWith(std::nullopt, std::nullopt, true));
+        rebuilt.map()->toggleCollapse(QStringLiteral("s1"));
+        rebuilt.map()->toggleChapterExpansion(QStringLiteral("m1"));
+        QVERIFY(!mapCards(rebuilt).isEmpty());
+        QCOMPARE(mapCards(workspace), mapCards(rebuilt));
     }
 
     void exactly720PixelsIsWide_data() {
