@@ -117,6 +117,11 @@ public:
                                          const QString& workId) override {
         return inner_->resolveRef(id, format, workId);
     }
+    std::vector<story::ChapterDocumentRef> resolveRefs(const std::vector<QString>& ids,
+                                                       story::ChapterContentFormat format,
+                                                       const QString& workId) override {
+        return inner_->resolveRefs(ids, format, workId);
+    }
     std::optional<QString> readChapterContent(const QString& id, const QString& workId,
                                               story::ChapterContentFormat format) override {
         return inner_->readChapterContent(id, workId, format);

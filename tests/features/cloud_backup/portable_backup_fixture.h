@@ -43,6 +43,11 @@ public:
                                          const QString& workId) override {
         return inner_->resolveRef(documentId, format, workId);
     }
+    std::vector<story::ChapterDocumentRef> resolveRefs(const std::vector<QString>& ids,
+                                                       story::ChapterContentFormat format,
+                                                       const QString& workId) override {
+        return inner_->resolveRefs(ids, format, workId);
+    }
     std::optional<QString> readChapterContent(const QString& documentId, const QString& workId,
                                               story::ChapterContentFormat format) override {
         if (failNextRead) {

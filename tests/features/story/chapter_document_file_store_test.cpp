@@ -129,6 +129,18 @@ private Q_SLOTS:
         QCOMPARE(ref.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.txt"));
         QCOMPARE(ref.absolutePath, QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapters/chapter-1.txt"));
         QVERIFY(!QFileInfo::exists(ref.absolutePath));
+        const std::vector<QString> ids{kStoreChapter, QStringLiteral("chapter-2"), QStringLiteral("第三章")};
+        const std::vector<ChapterDocumentRef> refs =
+            w.store.resolveRefs(ids, ChapterContentFormat::RawText, kStoreWork);
+        QCOMPARE(refs.size(), ids.size());
+        for (std::size_t index = 0; index < ids.size(); ++index) {
+            const ChapterDocumentRef one =
+                w.store.resolveRef(ids[index], ChapterContentFormat::RawText, kStoreWork);
+            QCOMPARE(refs[index].documentId, one.documentId);
+            QCOMPARE(refs[index].format, one.format);
+            QCOMPARE(refs[index].absolutePath, one.absolutePath);
+            QCOMPARE(refs[index].relativePath, one.relativePath);
+        }
 
         QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), std::optional<QString>());
         QVERIFY(!w.store.chapterExists(kStoreChapter, ChapterContentFormat::Markdown, kStoreWork));
@@ -326,6 +338,10 @@ private Q_SLOTS:
             }
             return false;
         };
+        // One unsafe id among good ones refuses them all before the root is made.
+        const std::vector<QString> ids{kStoreChapter, documentId, QStringLiteral("chapter-2")};
+        QVERIFY(refused([&] { w.store.resolveRefs(ids, ChapterContentFormat::Markdown, workId); }));
+        QVERIFY(!QFileInfo::exists(w.root));
         QVERIFY(refused([&] { w.store.writeChapterContent(documentId, QStringLiteral("x"), workId); }));
         QVERIFY(refused([&] { w.store.readChapterContent(documentId, workId); }));
         QVERIFY(refused([&] { w.store.deleteChapterFile(documentId, workId); }));

@@ -35,6 +35,8 @@ public:
     QString rootFolder() override;
     ChapterDocumentRef resolveRef(const QString& documentId, ChapterContentFormat format,
                                   const QString& workId) override;
+    std::vector<ChapterDocumentRef> resolveRefs(const std::vector<QString>& documentIds,
+                                                ChapterContentFormat format, const QString& workId) override;
     std::optional<QString> readChapterContent(const QString& documentId, const QString& workId,
                                               ChapterContentFormat format = ChapterContentFormat::Markdown) override;
     ChapterDocumentRef writeChapterContent(const QString& documentId, const QString& content, const QString& workId,
@@ -65,6 +67,9 @@ private:
     // Clears the leftovers of the folder holding path, once per folder.
     void prepareFolderOf(const QString& path, FolderKind kind);
     QString workFolder(const QString& root, const QString& workId) const;
+    // The ids are checked segments; root is ensureRoot()'s, in normalised form.
+    static ChapterDocumentRef refUnder(const QString& root, const QString& documentId,
+                                       ChapterContentFormat format, const QString& workId);
     QString resolveOwnedAssetPath(const QString& root, const QString& assetPath, const QString& workId) const;
 
     RootProvider root_;

@@ -48,6 +48,10 @@ public:
     virtual QString rootFolder() = 0;
     virtual ChapterDocumentRef resolveRef(const QString& documentId, ChapterContentFormat format,
                                           const QString& workId) = 0;
+    // resolveRef of many documents of one work, in their order.
+    virtual std::vector<ChapterDocumentRef> resolveRefs(const std::vector<QString>& documentIds,
+                                                        ChapterContentFormat format,
+                                                        const QString& workId) = 0;
     // The UTF-8 text, or nothing when the file does not exist. A file that
     // exists but cannot be read or decoded: ChapterContentFileReadException.
     virtual std::optional<QString> readChapterContent(

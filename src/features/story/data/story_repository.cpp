@@ -235,7 +235,7 @@ QCoro::Task<std::vector<ChapterPlacementRow>> StoryRepository::placementRows(con
     std::vector<ChapterPlacementRow> rows;
     rows.reserve(order.rows.size());
     for (const database::SqlRow& row : order.rows) {
-        rows.push_back({integerAt(row, 0), textAt(row, 1)});
+        rows.push_back({integerAt(row, 0), library::nouvraChapterKindFromStorage(textAt(row, 1))});
     }
     co_return rows;
 }
@@ -351,6 +351,7 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
 
     std::vector<ChapterInsertPlacement> placements;
     placements.reserve(chapters.size());
+    std::vector<ChapterDocumentRef> fileRefs;
     auto insert = [&](Transaction& tx) -> QCoro::Task<void> {
         co_await getWorkOrThrow(workId, &tx);
         std::vector<ChapterPlacementRow> rows = co_await placementRows(workId, tx);
@@ -370,12 +371,11 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
             const auto at = std::find_if(rows.begin(), rows.end(), [&placement](const ChapterPlacementRow& row) {
                 return row.sortOrder > placement.sortOrder;
             });
-            rows.insert(at, ChapterPlacementRow{placement.sortOrder, library::storageValue(chapter.kind)});
+            rows.insert(at, ChapterPlacementRow{placement.sortOrder, chapter.kind});
             placements.push_back(placement);
-            const ChapterDocumentRef file = store_->resolveRef(ids[index], ChapterContentFormat::Markdown, workId);
             const StoryChapterDraft draft{.title = chapter.title, .kind = chapter.kind};
-            pending.push_back(
-                storyRepositoryNewChapterValues(ids[index], workId, draft, placement.sortOrder, file, measures[index], now));
+            pending.push_back(storyRepositoryNewChapterValues(ids[index], workId, draft, placement.sortOrder,
+                                                              fileRefs[index], measures[index], now));
             // Rows go to the database in groups, so the event loop turns between them.
             if (pending.size() >= kStoryRepositoryInsertGroup) {
                 std::vector<StoryChaptersCompanion> group = std::exchange(pending, {});
@@ -386,6 +386,7 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
         co_await refreshWorkStats(workId, now, tx);
     };
     try {
+        fileRefs = store_->resolveRefs(ids, ChapterContentFormat::Markdown, workId);
         co_await db.transaction(insert);
     } catch (...) {
         removeFiles();

@@ -9,13 +9,12 @@ namespace {
 
 using library::NouvraChapterKind;
 
-NouvraChapterKind kindOf(const ChapterPlacementRow& row) { return library::nouvraChapterKindFromStorage(row.kind); }
-
 void refuseDuplicate(const std::vector<ChapterPlacementRow>& rows, NouvraChapterKind kind) {
     if (kind == NouvraChapterKind::Chapter) {
         return;
     }
-    const bool taken = std::ranges::any_of(rows, [kind](const ChapterPlacementRow& row) { return kindOf(row) == kind; });
+    const bool taken =
+        std::ranges::any_of(rows, [kind](const ChapterPlacementRow& row) { return row.kind == kind; });
     if (taken) {
         throw StateError(kind == NouvraChapterKind::Preface ? QStringLiteral("duplicate_preface_chapter")
                                                             : QStringLiteral("duplicate_appendix_chapter"));
@@ -24,7 +23,7 @@ void refuseDuplicate(const std::vector<ChapterPlacementRow>& rows, NouvraChapter
 
 qint64 bodyInsertSortOrder(const std::vector<ChapterPlacementRow>& rows) {
     const auto appendix = std::ranges::find_if(
-        rows, [](const ChapterPlacementRow& row) { return kindOf(row) == NouvraChapterKind::Appendix; });
+        rows, [](const ChapterPlacementRow& row) { return row.kind == NouvraChapterKind::Appendix; });
     return appendix != rows.end() ? appendix->sortOrder : rows.back().sortOrder + 1;
 }
 
