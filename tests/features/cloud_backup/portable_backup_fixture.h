@@ -43,11 +43,6 @@ public:
                                          const QString& workId) override {
         return inner_->resolveRef(documentId, format, workId);
     }
-    std::vector<story::ChapterDocumentRef> resolveRefs(const std::vector<QString>& ids,
-                                                       story::ChapterContentFormat format,
-                                                       const QString& workId) override {
-        return inner_->resolveRefs(ids, format, workId);
-    }
     std::optional<QString> readChapterContent(const QString& documentId, const QString& workId,
                                               story::ChapterContentFormat format) override {
         if (failNextRead) {
@@ -78,8 +73,9 @@ public:
         }
         inner_->deleteChapterFile(documentId, workId, format);
     }
-    QFuture<void> writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents, const QString& workId,
-                                           std::function<void()> documentWritten) override {
+    story::NewChapterDocuments writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents,
+                                                        const QString& workId,
+                                                        std::function<void()> documentWritten) override {
         return inner_->writeNewChapterDocuments(std::move(documents), workId, std::move(documentWritten));
     }
     bool chapterExists(const QString& documentId, story::ChapterContentFormat format, const QString& workId) override {

@@ -129,18 +129,6 @@ private Q_SLOTS:
         QCOMPARE(ref.relativePath, QStringLiteral("works/work-1/chapters/chapter-1.txt"));
         QCOMPARE(ref.absolutePath, QDir::cleanPath(w.root) + QStringLiteral("/works/work-1/chapters/chapter-1.txt"));
         QVERIFY(!QFileInfo::exists(ref.absolutePath));
-        const std::vector<QString> ids{kStoreChapter, QStringLiteral("chapter-2"), QStringLiteral("第三章")};
-        const std::vector<ChapterDocumentRef> refs =
-            w.store.resolveRefs(ids, ChapterContentFormat::RawText, kStoreWork);
-        QCOMPARE(refs.size(), ids.size());
-        for (std::size_t index = 0; index < ids.size(); ++index) {
-            const ChapterDocumentRef one =
-                w.store.resolveRef(ids[index], ChapterContentFormat::RawText, kStoreWork);
-            QCOMPARE(refs[index].documentId, one.documentId);
-            QCOMPARE(refs[index].format, one.format);
-            QCOMPARE(refs[index].absolutePath, one.absolutePath);
-            QCOMPARE(refs[index].relativePath, one.relativePath);
-        }
 
         QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), std::optional<QString>());
         QVERIFY(!w.store.chapterExists(kStoreChapter, ChapterContentFormat::Markdown, kStoreWork));
@@ -151,6 +139,27 @@ private Q_SLOTS:
         QCOMPARE(w.store.readChapterContent(kStoreChapter, kStoreWork), std::optional<QString>(text));
         QVERIFY(w.store.chapterExists(kStoreChapter, ChapterContentFormat::Markdown, kStoreWork));
         QVERIFY(!w.store.chapterExists(kStoreChapter, ChapterContentFormat::RawText, kStoreWork));
+    }
+
+    void newDocumentsComeWithTheirRefsInTheirOrder() {
+        Workspace w;
+        const QStringList ids{kStoreChapter, QStringLiteral("chapter-2"), QStringLiteral("第三章")};
+        std::vector<ChapterDocumentText> documents;
+        for (const QString& id : ids) documents.push_back({id, QStringLiteral("text of ") + id});
+        NewChapterDocuments writing = w.store.writeNewChapterDocuments(std::move(documents), kStoreWork, {});
+        writing.durable.waitForFinished();
+        QCOMPARE(writing.refs.size(), std::size_t(ids.size()));
+        for (qsizetype index = 0; index < ids.size(); ++index) {
+            const ChapterDocumentRef& ref = writing.refs[std::size_t(index)];
+            const ChapterDocumentRef one =
+                w.store.resolveRef(ids[index], ChapterContentFormat::Markdown, kStoreWork);
+            QCOMPARE(ref.documentId, one.documentId);
+            QCOMPARE(ref.format, one.format);
+            QCOMPARE(ref.absolutePath, one.absolutePath);
+            QCOMPARE(ref.relativePath, one.relativePath);
+            QCOMPARE(fileBytes(ref.absolutePath), (QStringLiteral("text of ") + ids[index]).toUtf8());
+        }
+        QCOMPARE(entriesOf(w.chaptersFolder()).size(), ids.size());
     }
 
     void firstWriteMakesNoBackupAndOverwriteLeavesOnlyTheFile() {
@@ -338,9 +347,14 @@ private Q_SLOTS:
             }
             return false;
         };
-        // One unsafe id among good ones refuses them all before the root is made.
-        const std::vector<QString> ids{kStoreChapter, documentId, QStringLiteral("chapter-2")};
-        QVERIFY(refused([&] { w.store.resolveRefs(ids, ChapterContentFormat::Markdown, workId); }));
+        // One unsafe id among good ones refuses the batch before the root is made.
+        const auto newDocuments = [&] {
+            std::vector<ChapterDocumentText> documents{{kStoreChapter, QStringLiteral("a")},
+                                                       {documentId, QStringLiteral("b")},
+                                                       {QStringLiteral("chapter-2"), QStringLiteral("c")}};
+            return documents;
+        };
+        QVERIFY(refused([&] { w.store.writeNewChapterDocuments(newDocuments(), workId, {}); }));
         QVERIFY(!QFileInfo::exists(w.root));
         QVERIFY(refused([&] { w.store.writeChapterContent(documentId, QStringLiteral("x"), workId); }));
         QVERIFY(refused([&] { w.store.readChapterContent(documentId, workId); }));

@@ -121,8 +121,6 @@ std::vector<ChapterDocumentRef> ChapterDocumentFileStore::resolveRefs(const std:
                                                                       const QString& workId) {
     requireSegment(workId);
     for (const QString& documentId : documentIds) requireSegment(documentId);
-    // The root is checked once for all of them: a batch of thousands would
-    // otherwise look for it on disk thousands of times.
     const QString root = ensureRoot();
     std::vector<ChapterDocumentRef> refs;
     refs.reserve(documentIds.size());
@@ -159,14 +157,13 @@ ChapterDocumentRef ChapterDocumentFileStore::writeChapterContent(const QString& 
     return ref;
 }
 
-QFuture<void> ChapterDocumentFileStore::writeNewChapterDocuments(std::vector<ChapterDocumentText> documents,
-                                                                const QString& workId,
-                                                                std::function<void()> documentWritten) {
+NewChapterDocuments ChapterDocumentFileStore::writeNewChapterDocuments(
+    std::vector<ChapterDocumentText> documents, const QString& workId,
+    std::function<void()> documentWritten) {
     std::vector<QString> documentIds;
     documentIds.reserve(documents.size());
     for (const ChapterDocumentText& document : documents) documentIds.push_back(document.documentId);
-    const std::vector<ChapterDocumentRef> refs =
-        resolveRefs(documentIds, ChapterContentFormat::Markdown, workId);
+    std::vector<ChapterDocumentRef> refs = resolveRefs(documentIds, ChapterContentFormat::Markdown, workId);
     QStringList newFolders;
     if (!refs.empty()) {
         // The documents of one work share its chapters folder.
@@ -186,8 +183,9 @@ QFuture<void> ChapterDocumentFileStore::writeNewChapterDocuments(std::vector<Cha
     }
     // After the files' own folder, the parents of the new folders, innermost first.
     std::reverse(newFolders.begin(), newFolders.end());
-    return files::AtomicFileBatch(operations_).write(std::move(batch), std::move(newFolders),
-                                                     std::move(documentWritten));
+    QFuture<void> durable = files::AtomicFileBatch(operations_)
+                                .write(std::move(batch), std::move(newFolders), std::move(documentWritten));
+    return {std::move(refs), std::move(durable)};
 }
 
 ChapterDocumentRef ChapterDocumentFileStore::ensureChapterFile(const QString& documentId, const QString& initialText,

@@ -335,10 +335,13 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
             }
         }
     };
+    std::vector<ChapterDocumentRef> fileRefs;
     std::vector<ChapterTextMeasure> measures;
     try {
-        QFuture<void> writing = store_->writeNewChapterDocuments(std::move(documents), workId, relay->stepDone());
-        co_await writing;
+        NewChapterDocuments writing =
+            store_->writeNewChapterDocuments(std::move(documents), workId, relay->stepDone());
+        fileRefs = std::move(writing.refs);
+        co_await writing.durable;
         filesWritten = true;
         measures = co_await measuring;
     } catch (...) {
@@ -351,7 +354,6 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
 
     std::vector<ChapterInsertPlacement> placements;
     placements.reserve(chapters.size());
-    std::vector<ChapterDocumentRef> fileRefs;
     auto insert = [&](Transaction& tx) -> QCoro::Task<void> {
         co_await getWorkOrThrow(workId, &tx);
         std::vector<ChapterPlacementRow> rows = co_await placementRows(workId, tx);
@@ -386,7 +388,6 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
         co_await refreshWorkStats(workId, now, tx);
     };
     try {
-        fileRefs = store_->resolveRefs(ids, ChapterContentFormat::Markdown, workId);
         co_await db.transaction(insert);
     } catch (...) {
         removeFiles();
