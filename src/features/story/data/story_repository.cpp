@@ -370,9 +370,9 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
                     if (row.sortOrder >= placement.sortOrder) ++row.sortOrder;
                 }
             }
-            const auto at = std::find_if(rows.begin(), rows.end(), [&placement](const ChapterPlacementRow& row) {
-                return row.sortOrder > placement.sortOrder;
-            });
+            // The rows stay in order: the new one goes after every row of its place or before.
+            const auto at =
+                std::ranges::upper_bound(rows, placement.sortOrder, {}, &ChapterPlacementRow::sortOrder);
             rows.insert(at, ChapterPlacementRow{placement.sortOrder, chapter.kind});
             placements.push_back(placement);
             const StoryChapterDraft draft{.title = chapter.title, .kind = chapter.kind};

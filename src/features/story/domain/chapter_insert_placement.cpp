@@ -41,9 +41,8 @@ ChapterInsertPlacement placeNewChapter(const std::vector<ChapterPlacementRow>& r
     } else {
         placement.sortOrder = bodyInsertSortOrder(rows);
     }
-    const qint64 at = placement.sortOrder;
-    placement.shiftsLaterChapters =
-        std::ranges::any_of(rows, [at](const ChapterPlacementRow& row) { return row.sortOrder >= at; });
+    // The rows are in order, so the last one has the highest place.
+    placement.shiftsLaterChapters = !rows.empty() && rows.back().sortOrder >= placement.sortOrder;
     if (kind == NouvraChapterKind::Chapter) {
         placement.rhythm =
             placement.shiftsLaterChapters ? RhythmRangeFollowUp::Insert : RhythmRangeFollowUp::Append;
