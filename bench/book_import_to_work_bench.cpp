@@ -6,9 +6,11 @@
 // until the page hands over the complete work: reading and splitting, the
 // work and its settings, the chapters written in one batch with their files
 // and the generated cover. Counters: the longest event-loop stall seen by a
-// 5 ms timer (`stall_ms`) and the growth of the peak resident size over the
-// file size (`peak_x_file`). Run it from a folder on the real disk (or set
-// QUILLORY_BENCH_DIR).
+// 5 ms timer (`stall_ms`), the most CPU time the event-loop thread spent
+// between two of its ticks (`stall_cpu_ms`: what the thread itself did, which
+// other processes' load does not lengthen), and the growth of the peak
+// resident size over the file size (`peak_x_file`). Run it from a folder on
+// the real disk (or set QUILLORY_BENCH_DIR).
 
 #include "bench_library_workspace.h"
 #include "features/library/presentation/library_new_work_page.h"
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 using namespace quillory;
 
@@ -135,6 +138,13 @@ void bookImportResetPeak() {
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
+// CPU time this thread has used.
+double bookImportThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 qint64 bookImportResidentKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -147,6 +157,7 @@ qint64 bookImportResidentKb(const char* field) {
 void bookImportRun(benchmark::State& state, const QString& fileName, const QByteArray& book) {
     bench::widgetApplication();
     double longestStall = 0;
+    double mostCpuBetweenTicks = 0;
     double peakGrowth = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -168,15 +179,21 @@ void bookImportRun(benchmark::State& state, const QString& fileName, const QByte
         while (page.typeOptionsLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QElapsedTimer sinceTick;
         double stall = 0;
+        double cpuAtTick = 0;
+        double cpuBetweenTicks = 0;
         QTimer watchdog;
         watchdog.setInterval(5);
-        QObject::connect(&watchdog, &QTimer::timeout, [&sinceTick, &stall] {
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
             stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6 - 5.0);
             sinceTick.restart();
+            const double cpu = bookImportThreadCpuMs();
+            cpuBetweenTicks = std::max(cpuBetweenTicks, cpu - cpuAtTick);
+            cpuAtTick = cpu;
         });
         bookImportResetPeak();
         const qint64 residentBefore = bookImportResidentKb("VmRSS:");
         sinceTick.start();
+        cpuAtTick = bookImportThreadCpuMs();
         watchdog.start();
         state.ResumeTiming();
 
@@ -190,11 +207,13 @@ void bookImportRun(benchmark::State& state, const QString& fileName, const QByte
             state.SkipWithError(failure.c_str());
         }
         longestStall = std::max(longestStall, stall);
+        mostCpuBetweenTicks = std::max(mostCpuBetweenTicks, cpuBetweenTicks);
         peakGrowth = std::max(peakGrowth, double(bookImportResidentKb("VmHWM:") - residentBefore) * 1024.0 /
                                               double(book.size()));
         state.ResumeTiming();
     }
     state.counters["stall_ms"] = longestStall;
+    state.counters["stall_cpu_ms"] = mostCpuBetweenTicks;
     state.counters["peak_x_file"] = peakGrowth;
     state.counters["file_mb"] = double(book.size()) / (1024.0 * 1024.0);
 }

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <exception>
@@ -45,6 +46,8 @@ struct BatchRun {
     std::function<void()> fileInPlace;
     QPromise<void> promise;
     std::atomic<int> remaining{0};
+    // The next file a runner takes.
+    std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     QMutex mutex;
     std::exception_ptr failure;
@@ -92,6 +95,20 @@ struct BatchRun {
         }
     }
 
+    // Files in turn until none is left; the runner of the last one finishes the batch.
+    void takeFiles() {
+        for (std::size_t index = next++; index < files.size(); index = next++) {
+            if (!failed) {
+                try {
+                    writeOne(index);
+                } catch (...) {
+                    fail(std::current_exception());
+                }
+            }
+            if (--remaining == 0) finish();
+        }
+    }
+
     // Run by whichever task ends last.
     void finish() {
         if (!failed) {
@@ -130,18 +147,11 @@ QFuture<void> AtomicFileBatch::write(std::vector<NewFile> files, QStringList als
         pool_->start([run] { run->finish(); });
         return future;
     }
-    for (std::size_t index = 0; index < run->files.size(); ++index) {
-        pool_->start([run, index] {
-            if (!run->failed) {
-                try {
-                    run->writeOne(index);
-                } catch (...) {
-                    run->fail(std::current_exception());
-                }
-            }
-            if (--run->remaining == 0) run->finish();
-        });
-    }
+    // As many runners as the pool runs at once: a task per file would cost
+    // the calling thread a hand-over to the pool for each of thousands.
+    const std::size_t runners =
+        std::min(run->files.size(), std::size_t(std::max(1, pool_->maxThreadCount())));
+    for (std::size_t runner = 0; runner < runners; ++runner) pool_->start([run] { run->takeFiles(); });
     return future;
 }
 

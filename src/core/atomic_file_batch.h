@@ -1,12 +1,13 @@
 #pragma once
-// Many new files made durable together, off the event loop. Each file has a
-// task on a thread pool that makes its bytes, writes them to
-// "<path>.tmp-<micros>", flushes them to the disk and renames the file into
-// place, so the flushes of different files overlap; once the last one is in
-// place, every folder holding one of them is synced once, then the extra
-// folders given. The future finishes only after that, so every file is
-// durable when it does. Any failure removes every file of the batch, those
-// renamed and those still temporary, and is what the future throws.
+// Many new files made durable together, off the event loop. Tasks on a
+// thread pool, as many as it runs at once, take the files in turn: each
+// makes a file's bytes, writes them to "<path>.tmp-<micros>", flushes them
+// to the disk and renames the file into place, so the flushes of different
+// files overlap; once the last one is in place, every folder holding one of
+// them is synced once, then the extra folders given. The future finishes
+// only after that, so every file is durable when it does. Any failure
+// removes every file of the batch, those renamed and those still temporary,
+// and is what the future throws.
 //
 // For paths that hold no file yet (new ids): a path found taken fails the
 // batch rather than being replaced.

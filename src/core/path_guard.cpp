@@ -17,12 +17,14 @@ QString normalizedPath(const QString& path) {
 }
 
 bool isInsideFolder(const QString& path, const QString& folder) {
-    QString base = normalizedPath(folder);
-    if (!base.endsWith(u'/')) {
-        base.append(u'/');
-    }
+    return isInsideNormalizedFolder(path, normalizedPath(folder));
+}
+
+bool isInsideNormalizedFolder(const QString& path, const QString& normalizedFolder) {
     const QString candidate = normalizedPath(path);
-    return candidate.size() > base.size() && candidate.startsWith(base);
+    const qsizetype baseSize = normalizedFolder.size() + (normalizedFolder.endsWith(u'/') ? 0 : 1);
+    return candidate.size() > baseSize && candidate.startsWith(normalizedFolder) &&
+           candidate[baseSize - 1] == u'/';
 }
 
 }  // namespace quillory::files

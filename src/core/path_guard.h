@@ -17,5 +17,8 @@ QString normalizedPath(const QString& path);
 // Whether path lies strictly inside folder, both compared in normalised form.
 // Lexical: symbolic links inside the folder are not followed.
 bool isInsideFolder(const QString& path, const QString& folder);
+// The same for a folder already in normalizedPath's form, as a check of many
+// paths against one folder has it.
+bool isInsideNormalizedFolder(const QString& path, const QString& normalizedFolder);
 
 }  // namespace quillory::files

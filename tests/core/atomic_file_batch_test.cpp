@@ -10,7 +10,9 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -97,12 +99,24 @@ class AtomicFileBatchTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyFileIsInPlaceAndEachFolderSyncedOnce_data() {
+        // Threads of the pool the batch runs on; none: its own.
+        QTest::addColumn<int>("threads");
+        QTest::newRow("the batch's pool") << 0;
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("three threads") << 3;
+        QTest::newRow("more threads than files") << 64;
+    }
     void everyFileIsInPlaceAndEachFolderSyncedOnce() {
+        QFETCH(int, threads);
         QTemporaryDir dir;
         auto operations = std::make_shared<CountingFileOperations>();
         std::atomic<int> placed{0};
-        QFuture<void> writing = files::AtomicFileBatch(operations).write(batchOf(dir.path(), 40), {dir.path() + QStringLiteral("/..")},
-                                                                        [&placed] { ++placed; });
+        QThreadPool pool;
+        pool.setMaxThreadCount(std::max(threads, 1));
+        QFuture<void> writing = files::AtomicFileBatch(operations, threads > 0 ? &pool : nullptr)
+                                    .write(batchOf(dir.path(), 40), {dir.path() + QStringLiteral("/..")},
+                                           [&placed] { ++placed; });
         writing.waitForFinished();
         QCOMPARE(placed.load(), 40);
         QCOMPARE(batchEntries(dir.path()).size(), 40);

@@ -86,12 +86,27 @@ private Q_SLOTS:
         QCOMPARE(files::isSafePathSegment(segment), safe);
     }
 
+    void insideFolder_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("child") << QStringLiteral("/w/a/b") << QStringLiteral("/w/a") << true;
+        QTest::newRow("cleaned into it") << QStringLiteral("/w/a/x/../b") << QStringLiteral("/w/a/") << true;
+        QTest::newRow("doubled slash") << QStringLiteral("/w/a//b") << QStringLiteral("/w/a") << true;
+        QTest::newRow("under the root") << QStringLiteral("/w") << QStringLiteral("/") << true;
+        QTest::newRow("the folder itself") << QStringLiteral("/w/a") << QStringLiteral("/w/a") << false;
+        QTest::newRow("the folder with a slash")
+            << QStringLiteral("/w/a/") << QStringLiteral("/w/a") << false;
+        QTest::newRow("longer name") << QStringLiteral("/w/ab") << QStringLiteral("/w/a") << false;
+        QTest::newRow("cleaned out of it") << QStringLiteral("/w/a/../b") << QStringLiteral("/w/a") << false;
+        QTest::newRow("the root itself") << QStringLiteral("/") << QStringLiteral("/") << false;
+    }
     void insideFolder() {
-        QVERIFY(files::isInsideFolder(QStringLiteral("/w/a/b"), QStringLiteral("/w/a")));
-        QVERIFY(files::isInsideFolder(QStringLiteral("/w/a/x/../b"), QStringLiteral("/w/a/")));
-        QVERIFY(!files::isInsideFolder(QStringLiteral("/w/a"), QStringLiteral("/w/a")));
-        QVERIFY(!files::isInsideFolder(QStringLiteral("/w/ab"), QStringLiteral("/w/a")));
-        QVERIFY(!files::isInsideFolder(QStringLiteral("/w/a/../b"), QStringLiteral("/w/a")));
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(bool, inside);
+        QCOMPARE(files::isInsideFolder(path, folder), inside);
+        QCOMPARE(files::isInsideNormalizedFolder(path, files::normalizedPath(folder)), inside);
     }
 };
 

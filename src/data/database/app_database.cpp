@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <coroutine>
@@ -167,6 +168,18 @@ void validate(const TableInfo& table, const ColumnValues& values, bool inserting
             }
         }
     }
+}
+
+bool sameColumns(const ColumnValues& left, const ColumnValues& right) {
+    return std::ranges::equal(left, right, {}, &ColumnValues::value_type::first,
+                              &ColumnValues::value_type::first);
+}
+
+SqlArgs argumentsOf(const ColumnValues& values) {
+    SqlArgs args;
+    args.reserve(values.size());
+    for (const auto& [index, value] : values) args.push_back(value);
+    return args;
 }
 
 Statement insertStatement(const TableInfo& table, const char* verb, const ColumnValues& values, bool upsert) {
@@ -390,7 +403,14 @@ QCoro::Task<SqlExecResult> AppDatabase::write(const TableInfo& table, WriteKind 
         for (const ColumnValues& values : rows) {
             validate(table, values, kind != WriteKind::Update);
         }
+        // The rows of a batch mostly name the same columns, so a row takes
+        // the SQL of the row before it when it can.
+        const ColumnValues* shapeOfLast = nullptr;
         for (const ColumnValues& values : rows) {
+            if (kind != WriteKind::Update && shapeOfLast != nullptr && sameColumns(*shapeOfLast, values)) {
+                statements.push_back({statements.back().sql, argumentsOf(values)});
+                continue;
+            }
             switch (kind) {
                 case WriteKind::Insert:
                     statements.push_back(insertStatement(table, "INSERT", values, false));
@@ -418,6 +438,7 @@ QCoro::Task<SqlExecResult> AppDatabase::write(const TableInfo& table, WriteKind 
                     break;
                 }
             }
+            shapeOfLast = &values;
         }
     } catch (...) {
         if (tx != nullptr) {

@@ -169,6 +169,34 @@ private Q_SLOTS:
                                                       {QStringLiteral("reader.style")})));
     }
 
+    void aBatchOfRowsNamingDifferentColumnsStoresEachAsGiven() {
+        TempDatabase temp;
+        std::vector<StoryChaptersCompanion> batch;
+        for (int index = 0; index < 6; ++index) {
+            StoryChaptersCompanion row =
+                chapter(QStringLiteral("c%1").arg(index), QStringLiteral("w"), index);
+            // Shapes change between rows, and a shape comes back after another.
+            if (index == 1 || index == 2 || index == 4) {
+                row.revision = 2;
+                row.lastEditedAt = 100 + index;
+            }
+            if (index == 5) row.summary = QStringLiteral("last");
+            batch.push_back(row);
+        }
+        run(temp.db->insertAll(batch));
+        const std::vector<StoryChapter> stored =
+            run(temp.db->selectRows<StoryChapter>(QStringLiteral("ORDER BY id")));
+        QCOMPARE(stored.size(), 6U);
+        for (int index = 0; index < 6; ++index) {
+            const bool edited = index == 1 || index == 2 || index == 4;
+            QCOMPARE(stored[index].id, QStringLiteral("c%1").arg(index));
+            QCOMPARE(stored[index].sortOrder, index);
+            QCOMPARE(stored[index].revision, edited ? 2 : 1);
+            QCOMPARE(stored[index].lastEditedAt, edited ? std::optional<qint64>(100 + index) : std::nullopt);
+            QCOMPARE(stored[index].summary, index == 5 ? QStringLiteral("last") : QString());
+        }
+    }
+
     void aFailingBatchStoresNothing() {
         TempDatabase temp;
         const auto error = failureOf<DatabaseError>(temp.db->insertAll(

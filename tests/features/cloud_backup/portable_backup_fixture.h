@@ -73,8 +73,9 @@ public:
         }
         inner_->deleteChapterFile(documentId, workId, format);
     }
-    QFuture<void> writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents, const QString& workId,
-                                           std::function<void()> documentWritten) override {
+    story::NewChapterDocuments writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents,
+                                                        const QString& workId,
+                                                        std::function<void()> documentWritten) override {
         return inner_->writeNewChapterDocuments(std::move(documents), workId, std::move(documentWritten));
     }
     bool chapterExists(const QString& documentId, story::ChapterContentFormat format, const QString& workId) override {

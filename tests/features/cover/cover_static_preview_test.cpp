@@ -2,6 +2,7 @@
 
 #include "scoped_product_look.h"
 #include "screenshots.h"
+#include "task_runner.h"
 
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/presentation/cover_static_preview.h"
@@ -73,9 +74,11 @@ private Q_SLOTS:
         QFETCH(QString, json);
         QFETCH(double, ratio);
         QFETCH(QSize, size);
-        const QImage picture =
-            QImage::fromData(CoverStaticPreview::capturePngBytes(CoverLegacyJsonAdapter::fromJsonString(json), ratio));
-        QCOMPARE(picture.size(), size);
+        const CoverDesignDraft draft = CoverLegacyJsonAdapter::fromJsonString(json);
+        const QByteArray png = CoverStaticPreview::capturePngBytes(draft, ratio);
+        QCOMPARE(QImage::fromData(png).size(), size);
+        // Encoded on the pool, the same bytes.
+        QCOMPARE(test::run(CoverStaticPreview::capturePngBytesOffLoop(draft, ratio)), png);
     }
 
     void theTitlePageDrawsItsColourAndText() {
@@ -118,6 +121,12 @@ private Q_SLOTS:
         try {
             CoverStaticPreview::capturePngBytes(empty);
             QFAIL("captured a document without a page");
+        } catch (const CoverCaptureError& error) {
+            QCOMPARE(error.message(), CoverStaticPreview::kBoundaryNotReady);
+        }
+        try {
+            test::run(CoverStaticPreview::capturePngBytesOffLoop(empty));
+            QFAIL("captured a document without a page off the loop");
         } catch (const CoverCaptureError& error) {
             QCOMPARE(error.message(), CoverStaticPreview::kBoundaryNotReady);
         }

@@ -141,6 +141,27 @@ private Q_SLOTS:
         QVERIFY(!w.store.chapterExists(kStoreChapter, ChapterContentFormat::RawText, kStoreWork));
     }
 
+    void newDocumentsComeWithTheirRefsInTheirOrder() {
+        Workspace w;
+        const QStringList ids{kStoreChapter, QStringLiteral("chapter-2"), QStringLiteral("第三章")};
+        std::vector<ChapterDocumentText> documents;
+        for (const QString& id : ids) documents.push_back({id, QStringLiteral("text of ") + id});
+        NewChapterDocuments writing = w.store.writeNewChapterDocuments(std::move(documents), kStoreWork, {});
+        writing.durable.waitForFinished();
+        QCOMPARE(writing.refs.size(), std::size_t(ids.size()));
+        for (qsizetype index = 0; index < ids.size(); ++index) {
+            const ChapterDocumentRef& ref = writing.refs[std::size_t(index)];
+            const ChapterDocumentRef one =
+                w.store.resolveRef(ids[index], ChapterContentFormat::Markdown, kStoreWork);
+            QCOMPARE(ref.documentId, one.documentId);
+            QCOMPARE(ref.format, one.format);
+            QCOMPARE(ref.absolutePath, one.absolutePath);
+            QCOMPARE(ref.relativePath, one.relativePath);
+            QCOMPARE(fileBytes(ref.absolutePath), (QStringLiteral("text of ") + ids[index]).toUtf8());
+        }
+        QCOMPARE(entriesOf(w.chaptersFolder()).size(), ids.size());
+    }
+
     void firstWriteMakesNoBackupAndOverwriteLeavesOnlyTheFile() {
         Workspace w;
         w.store.writeChapterContent(kStoreChapter, QStringLiteral("one"), kStoreWork);
@@ -326,6 +347,15 @@ private Q_SLOTS:
             }
             return false;
         };
+        // One unsafe id among good ones refuses the batch before the root is made.
+        const auto newDocuments = [&] {
+            std::vector<ChapterDocumentText> documents{{kStoreChapter, QStringLiteral("a")},
+                                                       {documentId, QStringLiteral("b")},
+                                                       {QStringLiteral("chapter-2"), QStringLiteral("c")}};
+            return documents;
+        };
+        QVERIFY(refused([&] { w.store.writeNewChapterDocuments(newDocuments(), workId, {}); }));
+        QVERIFY(!QFileInfo::exists(w.root));
         QVERIFY(refused([&] { w.store.writeChapterContent(documentId, QStringLiteral("x"), workId); }));
         QVERIFY(refused([&] { w.store.readChapterContent(documentId, workId); }));
         QVERIFY(refused([&] { w.store.deleteChapterFile(documentId, workId); }));

@@ -4,6 +4,7 @@
 
 #include "features/story/data/chapter_content_format.h"
 #include "features/story/domain/chapter_analysis_status.h"
+#include "features/story/domain/chapter_insert_placement.h"
 
 #include <QMetaType>
 #include <QString>
@@ -13,3 +14,4 @@
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(quillory::story::ChapterContentFormat)
 Q_DECLARE_METATYPE(quillory::story::ChapterAnalysisState)
+Q_DECLARE_METATYPE(quillory::story::RhythmRangeFollowUp)

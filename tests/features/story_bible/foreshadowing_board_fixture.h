@@ -54,8 +54,9 @@ public:
     void deleteChapterFile(const QString& id, const QString& workId, story::ChapterContentFormat format) override {
         inner_->deleteChapterFile(id, workId, format);
     }
-    QFuture<void> writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents, const QString& workId,
-                                           std::function<void()> documentWritten) override {
+    story::NewChapterDocuments writeNewChapterDocuments(std::vector<story::ChapterDocumentText> documents,
+                                                        const QString& workId,
+                                                        std::function<void()> documentWritten) override {
         return inner_->writeNewChapterDocuments(std::move(documents), workId, std::move(documentWritten));
     }
     bool chapterExists(const QString& id, story::ChapterContentFormat format, const QString& workId) override {

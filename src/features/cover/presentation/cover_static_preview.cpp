@@ -1,6 +1,7 @@
 #include "features/cover/presentation/cover_static_preview.h"
 
 #include "core/spawn_logged.h"
+#include "core/thread_pool_future.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/presentation/cover_image_resolver.h"
 #include "features/cover/presentation/cover_layer_image_cache.h"
@@ -9,6 +10,7 @@
 #include "features/cover/presentation/text_effects/cover_text_effect_preview.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
 #include <QDebug>
 #include <QImage>
 #include <QPainter>
@@ -294,6 +296,15 @@ QByteArray CoverStaticPreview::capturePngBytes(const CoverDesignDraft& draft, do
     const QSizeF size = designSizeOf(draft);
     if (size.isEmpty() || pixelRatio <= 0) throw CoverCaptureError(kBoundaryNotReady);
     return encodeCoverPng(renderCoverPage(draft, size, pixelRatio), kPngExportFailed);
+}
+
+QCoro::Task<QByteArray> CoverStaticPreview::capturePngBytesOffLoop(CoverDesignDraft draft,
+                                                                   double pixelRatio) {
+    const QSizeF size = designSizeOf(draft);
+    if (size.isEmpty() || pixelRatio <= 0) throw CoverCaptureError(kBoundaryNotReady);
+    QFuture<QByteArray> encoding = runOnThreadPool<QByteArray>(
+        [page = renderCoverPage(draft, size, pixelRatio)] { return encodeCoverPng(page, kPngExportFailed); });
+    co_return co_await encoding;
 }
 
 QByteArray CoverStaticPreview::captureSizedPng(const CoverDesignDraft& draft, int width, int height) {

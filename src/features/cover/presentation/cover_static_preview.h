@@ -54,6 +54,9 @@ public:
     static void paintPage(QPainter& painter, const CoverDesignDraft& draft, CoverLayerImageCache& layerImages);
     // PNG bytes of the page at W x H times the ratio. Throws CoverCaptureError.
     static QByteArray capturePngBytes(const CoverDesignDraft& draft, double pixelRatio = 1.0);
+    // The same bytes, the page drawn here and encoded on Qt's thread pool, so
+    // the event loop turns while the PNG is compressed.
+    static QCoro::Task<QByteArray> capturePngBytesOffLoop(CoverDesignDraft draft, double pixelRatio = 1.0);
     // PNG bytes of exactly width x height: the page fitted and centred on
     // opaque #151515. Throws CoverCaptureError.
     static QByteArray captureSizedPng(const CoverDesignDraft& draft, int width, int height);

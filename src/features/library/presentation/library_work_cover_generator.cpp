@@ -59,7 +59,9 @@ QCoro::Task<void> LibraryWorkCoverGenerator::generateCover(QString workId, QStri
         QCoro::Task<void> loading = cover::CoverStaticPreview::waitForResourcesReady(lifetime_.get(), draft);
         co_await loading;
         if (!alive) co_return;
-        const QByteArray png = cover::CoverStaticPreview::capturePngBytes(draft, 1.0);
+        QCoro::Task<QByteArray> capturing = cover::CoverStaticPreview::capturePngBytesOffLoop(draft, 1.0);
+        const QByteArray png = co_await capturing;
+        if (!alive) co_return;
         const QString designJson = cover::CoverLegacyJsonAdapter::toJsonString(draft);
         QCoro::Task<std::optional<database::StoryWorkCover>> indexing = repository_->getWorkCoverIndex(workId);
         const std::optional<database::StoryWorkCover> index = co_await indexing;

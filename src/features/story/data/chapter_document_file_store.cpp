@@ -98,18 +98,34 @@ QString ChapterDocumentFileStore::workFolder(const QString& root, const QString&
     return join(join(root, kWorksFolder), workId);
 }
 
+ChapterDocumentRef ChapterDocumentFileStore::refUnder(const QString& root, const QString& documentId,
+                                                      ChapterContentFormat format, const QString& workId) {
+    const QString relative =
+        kWorksFolder + u'/' + workId + u'/' + kChaptersFolder + u'/' + documentId + fileExtension(format);
+    const QString absolute = join(root, relative);
+    if (!files::isInsideNormalizedFolder(absolute, root)) {
+        throw ChapterDocumentPathException(ChapterDocumentPathException::kInvalidId, relative);
+    }
+    return ChapterDocumentRef{documentId, format, absolute, relative};
+}
+
 ChapterDocumentRef ChapterDocumentFileStore::resolveRef(const QString& documentId, ChapterContentFormat format,
                                                         const QString& workId) {
     requireSegment(workId);
     requireSegment(documentId);
+    return refUnder(ensureRoot(), documentId, format, workId);
+}
+
+std::vector<ChapterDocumentRef> ChapterDocumentFileStore::resolveRefs(const std::vector<QString>& documentIds,
+                                                                      ChapterContentFormat format,
+                                                                      const QString& workId) {
+    requireSegment(workId);
+    for (const QString& documentId : documentIds) requireSegment(documentId);
     const QString root = ensureRoot();
-    const QString relative =
-        QStringList{kWorksFolder, workId, kChaptersFolder, documentId + fileExtension(format)}.join(u'/');
-    const QString absolute = join(root, relative);
-    if (!files::isInsideFolder(absolute, root)) {
-        throw ChapterDocumentPathException(ChapterDocumentPathException::kInvalidId, relative);
-    }
-    return ChapterDocumentRef{documentId, format, absolute, relative};
+    std::vector<ChapterDocumentRef> refs;
+    refs.reserve(documentIds.size());
+    for (const QString& documentId : documentIds) refs.push_back(refUnder(root, documentId, format, workId));
+    return refs;
 }
 
 std::optional<QString> ChapterDocumentFileStore::readChapterContent(const QString& documentId, const QString& workId,
@@ -141,31 +157,35 @@ ChapterDocumentRef ChapterDocumentFileStore::writeChapterContent(const QString& 
     return ref;
 }
 
-QFuture<void> ChapterDocumentFileStore::writeNewChapterDocuments(std::vector<ChapterDocumentText> documents,
-                                                                const QString& workId,
-                                                                std::function<void()> documentWritten) {
+NewChapterDocuments ChapterDocumentFileStore::writeNewChapterDocuments(
+    std::vector<ChapterDocumentText> documents, const QString& workId,
+    std::function<void()> documentWritten) {
+    std::vector<QString> documentIds;
+    documentIds.reserve(documents.size());
+    for (const ChapterDocumentText& document : documents) documentIds.push_back(document.documentId);
+    std::vector<ChapterDocumentRef> refs = resolveRefs(documentIds, ChapterContentFormat::Markdown, workId);
+    QStringList newFolders;
+    if (!refs.empty()) {
+        // The documents of one work share its chapters folder.
+        prepareFolderOf(refs.front().absolutePath, FolderKind::Chapters);
+        // Made here, synced in their parents by the batch after the content.
+        const QString folder = files::parentFolder(refs.front().absolutePath);
+        for (const QString& created : files::makeMissingFolders(*operations_, folder)) {
+            newFolders.append(files::parentFolder(created));
+        }
+    }
     std::vector<files::AtomicFileBatch::NewFile> batch;
     batch.reserve(documents.size());
-    QStringList newFolders;
-    QString preparedFolder;
-    for (ChapterDocumentText& document : documents) {
-        const ChapterDocumentRef ref = resolveRef(document.documentId, ChapterContentFormat::Markdown, workId);
-        const QString folder = files::parentFolder(ref.absolutePath);
-        if (folder != preparedFolder) {
-            prepareFolderOf(ref.absolutePath, FolderKind::Chapters);
-            // Made here, synced in their parents by the batch after the content.
-            for (const QString& created : files::makeMissingFolders(*operations_, folder)) {
-                newFolders.append(files::parentFolder(created));
-            }
-            preparedFolder = folder;
-        }
+    for (std::size_t index = 0; index < documents.size(); ++index) {
         // The UTF-8 form is made on the pool, not here.
-        batch.push_back({ref.absolutePath, [text = std::move(document.content)] { return text.toUtf8(); }});
+        batch.push_back({refs[index].absolutePath,
+                         [text = std::move(documents[index].content)] { return text.toUtf8(); }});
     }
     // After the files' own folder, the parents of the new folders, innermost first.
     std::reverse(newFolders.begin(), newFolders.end());
-    return files::AtomicFileBatch(operations_).write(std::move(batch), std::move(newFolders),
-                                                     std::move(documentWritten));
+    QFuture<void> durable = files::AtomicFileBatch(operations_)
+                                .write(std::move(batch), std::move(newFolders), std::move(documentWritten));
+    return {std::move(refs), std::move(durable)};
 }
 
 ChapterDocumentRef ChapterDocumentFileStore::ensureChapterFile(const QString& documentId, const QString& initialText,

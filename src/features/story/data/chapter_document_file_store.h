@@ -39,8 +39,9 @@ public:
                                               ChapterContentFormat format = ChapterContentFormat::Markdown) override;
     ChapterDocumentRef writeChapterContent(const QString& documentId, const QString& content, const QString& workId,
                                            ChapterContentFormat format = ChapterContentFormat::Markdown) override;
-    QFuture<void> writeNewChapterDocuments(std::vector<ChapterDocumentText> documents, const QString& workId,
-                                           std::function<void()> documentWritten) override;
+    NewChapterDocuments writeNewChapterDocuments(std::vector<ChapterDocumentText> documents,
+                                                 const QString& workId,
+                                                 std::function<void()> documentWritten) override;
     ChapterDocumentRef ensureChapterFile(const QString& documentId, const QString& initialText,
                                          const QString& workId) override;
     void deleteChapterFile(const QString& documentId, const QString& workId,
@@ -65,6 +66,14 @@ private:
     // Clears the leftovers of the folder holding path, once per folder.
     void prepareFolderOf(const QString& path, FolderKind kind);
     QString workFolder(const QString& root, const QString& workId) const;
+    // resolveRef of many documents of one work, in their order, with one
+    // look for the root: a batch of thousands would otherwise stat it
+    // thousands of times.
+    std::vector<ChapterDocumentRef> resolveRefs(const std::vector<QString>& documentIds,
+                                                ChapterContentFormat format, const QString& workId);
+    // The ids are checked segments; root is ensureRoot()'s, in normalised form.
+    static ChapterDocumentRef refUnder(const QString& root, const QString& documentId,
+                                       ChapterContentFormat format, const QString& workId);
     QString resolveOwnedAssetPath(const QString& root, const QString& assetPath, const QString& workId) const;
 
     RootProvider root_;

@@ -10,15 +10,13 @@
 #include "features/story/data/chapter_content_format.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <functional>
 
 #include <optional>
 #include <vector>
-
-template <typename T>
-class QFuture;
 
 namespace quillory::story {
 
@@ -33,6 +31,13 @@ struct ChapterDocumentRef {
 struct ChapterDocumentText {
     QString documentId;
     QString content;
+};
+
+// New documents on their way to the disk: their references in the order
+// they were given, and the write, which finishes once every file is durable.
+struct NewChapterDocuments {
+    std::vector<ChapterDocumentRef> refs;
+    QFuture<void> durable;
 };
 
 struct ChapterDocumentAsset {
@@ -58,12 +63,14 @@ public:
         const QString& documentId, const QString& content, const QString& workId,
         ChapterContentFormat format = ChapterContentFormat::Markdown) = 0;
     // New Markdown documents of one work written together off the event loop
-    // (files::AtomicFileBatch): the future finishes once every file and its
-    // folder are durable; after a failure none of them is left. A document
-    // that already has a file fails the batch. documentWritten runs on a pool
-    // thread as each file is in place.
-    virtual QFuture<void> writeNewChapterDocuments(std::vector<ChapterDocumentText> documents, const QString& workId,
-                                                   std::function<void()> documentWritten) = 0;
+    // (files::AtomicFileBatch), with their references: `durable` finishes
+    // once every file and its folder are durable; after a failure none of
+    // them is left. A document that already has a file fails the batch; an
+    // unsafe id refuses it before anything is written. documentWritten runs
+    // on a pool thread as each file is in place.
+    virtual NewChapterDocuments writeNewChapterDocuments(std::vector<ChapterDocumentText> documents,
+                                                         const QString& workId,
+                                                         std::function<void()> documentWritten) = 0;
     // Writes initialText to the Markdown document only when it has no file.
     virtual ChapterDocumentRef ensureChapterFile(const QString& documentId, const QString& initialText,
                                                  const QString& workId) = 0;

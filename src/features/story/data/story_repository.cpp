@@ -235,7 +235,7 @@ QCoro::Task<std::vector<ChapterPlacementRow>> StoryRepository::placementRows(con
     std::vector<ChapterPlacementRow> rows;
     rows.reserve(order.rows.size());
     for (const database::SqlRow& row : order.rows) {
-        rows.push_back({integerAt(row, 0), textAt(row, 1)});
+        rows.push_back({integerAt(row, 0), library::nouvraChapterKindFromStorage(textAt(row, 1))});
     }
     co_return rows;
 }
@@ -335,10 +335,13 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
             }
         }
     };
+    std::vector<ChapterDocumentRef> fileRefs;
     std::vector<ChapterTextMeasure> measures;
     try {
-        QFuture<void> writing = store_->writeNewChapterDocuments(std::move(documents), workId, relay->stepDone());
-        co_await writing;
+        NewChapterDocuments writing =
+            store_->writeNewChapterDocuments(std::move(documents), workId, relay->stepDone());
+        fileRefs = std::move(writing.refs);
+        co_await writing.durable;
         filesWritten = true;
         measures = co_await measuring;
     } catch (...) {
@@ -367,15 +370,14 @@ QCoro::Task<std::vector<StoryChapter>> StoryRepository::addChaptersWithText(
                     if (row.sortOrder >= placement.sortOrder) ++row.sortOrder;
                 }
             }
-            const auto at = std::find_if(rows.begin(), rows.end(), [&placement](const ChapterPlacementRow& row) {
-                return row.sortOrder > placement.sortOrder;
-            });
-            rows.insert(at, ChapterPlacementRow{placement.sortOrder, library::storageValue(chapter.kind)});
+            // The rows stay in order: the new one goes after every row of its place or before.
+            const auto at =
+                std::ranges::upper_bound(rows, placement.sortOrder, {}, &ChapterPlacementRow::sortOrder);
+            rows.insert(at, ChapterPlacementRow{placement.sortOrder, chapter.kind});
             placements.push_back(placement);
-            const ChapterDocumentRef file = store_->resolveRef(ids[index], ChapterContentFormat::Markdown, workId);
             const StoryChapterDraft draft{.title = chapter.title, .kind = chapter.kind};
-            pending.push_back(
-                storyRepositoryNewChapterValues(ids[index], workId, draft, placement.sortOrder, file, measures[index], now));
+            pending.push_back(storyRepositoryNewChapterValues(ids[index], workId, draft, placement.sortOrder,
+                                                              fileRefs[index], measures[index], now));
             // Rows go to the database in groups, so the event loop turns between them.
             if (pending.size() >= kStoryRepositoryInsertGroup) {
                 std::vector<StoryChaptersCompanion> group = std::exchange(pending, {});

@@ -9,13 +9,12 @@ namespace {
 
 using library::NouvraChapterKind;
 
-NouvraChapterKind kindOf(const ChapterPlacementRow& row) { return library::nouvraChapterKindFromStorage(row.kind); }
-
 void refuseDuplicate(const std::vector<ChapterPlacementRow>& rows, NouvraChapterKind kind) {
     if (kind == NouvraChapterKind::Chapter) {
         return;
     }
-    const bool taken = std::ranges::any_of(rows, [kind](const ChapterPlacementRow& row) { return kindOf(row) == kind; });
+    const bool taken =
+        std::ranges::any_of(rows, [kind](const ChapterPlacementRow& row) { return row.kind == kind; });
     if (taken) {
         throw StateError(kind == NouvraChapterKind::Preface ? QStringLiteral("duplicate_preface_chapter")
                                                             : QStringLiteral("duplicate_appendix_chapter"));
@@ -24,7 +23,7 @@ void refuseDuplicate(const std::vector<ChapterPlacementRow>& rows, NouvraChapter
 
 qint64 bodyInsertSortOrder(const std::vector<ChapterPlacementRow>& rows) {
     const auto appendix = std::ranges::find_if(
-        rows, [](const ChapterPlacementRow& row) { return kindOf(row) == NouvraChapterKind::Appendix; });
+        rows, [](const ChapterPlacementRow& row) { return row.kind == NouvraChapterKind::Appendix; });
     return appendix != rows.end() ? appendix->sortOrder : rows.back().sortOrder + 1;
 }
 
@@ -42,9 +41,8 @@ ChapterInsertPlacement placeNewChapter(const std::vector<ChapterPlacementRow>& r
     } else {
         placement.sortOrder = bodyInsertSortOrder(rows);
     }
-    const qint64 at = placement.sortOrder;
-    placement.shiftsLaterChapters =
-        std::ranges::any_of(rows, [at](const ChapterPlacementRow& row) { return row.sortOrder >= at; });
+    // The rows are in order, so the last one has the highest place.
+    placement.shiftsLaterChapters = !rows.empty() && rows.back().sortOrder >= placement.sortOrder;
     if (kind == NouvraChapterKind::Chapter) {
         placement.rhythm =
             placement.shiftsLaterChapters ? RhythmRangeFollowUp::Insert : RhythmRangeFollowUp::Append;

@@ -5,16 +5,14 @@
 
 #include "features/library/domain/nouvra_chapter_kind.h"
 
-#include <QString>
-
 #include <vector>
 
 namespace quillory::story {
 
 struct ChapterPlacementRow {
     qint64 sortOrder = 0;
-    // The stored kind text; one that is not known counts as a body chapter.
-    QString kind;
+    // Read from the stored kind text once; one that is not known counts as a body chapter.
+    library::NouvraChapterKind kind = library::NouvraChapterKind::Chapter;
 };
 
 enum class RhythmRangeFollowUp { None, Insert, Append };
