@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 #include "features/ai/data/rhythm_summary_composer.h"
+#include "features/ai/domain/stored_book_fact_candidates.h"
 #include "features/story/data/chapter_card_store.h"
 
 #include <algorithm>
@@ -195,17 +196,11 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
     for (const RhythmTreeOutlineNode& child : node.children) {
         const auto block = hierarchy_.blocksByNodeId.constFind(child.id());
         if (block == hierarchy_.blocksByNodeId.cend()) continue;
-        // Decoded here alone: candidates are most of a payload and wanted
+        // Read here alone: candidates are most of a payload and wanted
         // only for a node that is written or the fresh book.
-        const json::Json payload =
-            json::parseMembers(block->payloadJson, {kSlmFactCandidatesKey}).value_or(json::Json::object());
-        const auto stored = payload.find(kSlmFactCandidatesKey);
-        if (stored == payload.end() || !stored->is_array()) continue;
-        for (const json::Json& element : *stored) {
-            if (std::optional<BookFactCandidate> candidate = bookFactCandidateFromJson(element)) {
-                collected.push_back(std::move(*candidate));
-            }
-        }
+        std::vector<BookFactCandidate> stored =
+            readStoredBookFactCandidates(QByteArrayView(block->payloadJson.toUtf8()), kSlmFactCandidatesKey);
+        collected.insert(collected.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
     }
     return mergeBookFactCandidates(collected);
 }

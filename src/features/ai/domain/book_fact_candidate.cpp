@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <set>
 #include <utility>
 
 namespace quillory::ai {
@@ -104,26 +103,6 @@ private:
     std::vector<BfcCandidateDraft> drafts_;
 };
 
-QString bfcTextMember(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? json::toQString(found->get<std::string>()) : QString();
-}
-
-std::optional<BookFactEvidence> bfcEvidenceFromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    BookFactEvidence entry{.chapterId = bfcTextMember(value, "chapterId"),
-                           .sourceHash = bfcTextMember(value, "sourceHash"),
-                           .factLocalKey = bfcTextMember(value, "factLocalKey"),
-                           .statement = bfcTextMember(value, "statement")};
-    if (entry.chapterId.isEmpty() || entry.sourceHash.isEmpty() || entry.factLocalKey.isEmpty() ||
-        entry.statement.isEmpty()) {
-        return std::nullopt;
-    }
-    const auto entity = value.find("entityId");
-    if (entity != value.end() && entity->is_string()) entry.entityId = json::toQString(entity->get<std::string>());
-    return entry;
-}
-
 }  // namespace
 
 QString bookFactIdentityKey(ChapterFactKind kind, const std::optional<QString>& entityId,
@@ -164,39 +143,6 @@ Json BookFactCandidateCodec::toJson(const BookFactCandidate& candidate) {
     value["importanceSignals"] = std::move(signalList);
     value["evidence"] = std::move(evidence);
     return value;
-}
-
-std::optional<BookFactCandidate> bookFactCandidateFromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    const auto kindValue = value.find("kind");
-    const std::optional<ChapterFactKind> kind =
-        kindValue != value.end() ? story::chapterFactKindFromWire(json::textForm(*kindValue)) : std::nullopt;
-    if (!kind) return std::nullopt;
-    BookFactCandidate candidate{.kind = *kind,
-                                .identityKey = bfcTextMember(value, "identityKey"),
-                                .canonicalName = bfcTextMember(value, "canonicalName")};
-    if (candidate.identityKey.isEmpty() || text::isBlank(candidate.canonicalName)) return std::nullopt;
-
-    const auto evidence = value.find("evidence");
-    if (evidence == value.end() || !evidence->is_array()) return std::nullopt;
-    for (const Json& element : *evidence) {
-        std::optional<BookFactEvidence> entry = bfcEvidenceFromJson(element);
-        if (!entry) return std::nullopt;
-        candidate.evidence.push_back(std::move(*entry));
-    }
-    if (candidate.evidence.empty()) return std::nullopt;
-
-    const auto signalList = value.find("importanceSignals");
-    if (signalList == value.end() || !signalList->is_array()) return std::nullopt;
-    std::set<QString> signalSet;
-    for (const Json& element : *signalList) {
-        if (!element.is_string()) continue;
-        const QString signal = json::toQString(element.get<std::string>());
-        if (!text::isBlank(signal)) signalSet.insert(signal);
-    }
-    if (signalSet.empty()) return std::nullopt;
-    for (const QString& signal : signalSet) candidate.importanceSignals << signal;
-    return candidate;
 }
 
 std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story::ChapterFactSnapshot>& snapshots,

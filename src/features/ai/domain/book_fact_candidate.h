@@ -57,9 +57,6 @@ struct BookFactCandidateCodec {
     static json::Json toJson(const BookFactCandidate& candidate);
 };
 
-// Nothing when the value is not a valid stored candidate; never throws.
-std::optional<BookFactCandidate> bookFactCandidateFromJson(const json::Json& value);
-
 // A beat's candidates from the fact snapshots of its chapters, in chapter
 // order; currentHashes maps chapter id to its current content hash. Stale or
 // hashless snapshots, events, unobserved, unsignalled and nameless facts

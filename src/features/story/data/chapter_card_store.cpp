@@ -1,6 +1,7 @@
 #include "features/story/data/chapter_card_store.h"
 
 #include "core/clock.h"
+#include "core/json_members.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_json_column.h"
 #include "features/story/data/story_record_mapping.h"
@@ -30,7 +31,12 @@ std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const StoryCha
     if (!row || !chapterCardIsFresh(toRecord(*row), chapter.contentHash)) {
         return std::nullopt;
     }
-    const std::optional<DecodedChapterCard> card(decoded(*row));
+    // Only the facts are read of the signals. Text that is no JSON object
+    // is decoded whole, to fail or count as empty as it always did.
+    std::optional<json::Json> facts =
+        json::parseMembers(QByteArrayView(json::toUtf8(row->signalsJson)), {kChapterFactsSignalKey});
+    const std::optional<DecodedChapterCard> card(DecodedChapterCard{
+        .card = toRecord(*row), .signals = facts ? std::move(*facts) : decodeStoredObject(row->signalsJson)});
     return freshChapterFactSnapshot(card, chapter.id, chapter.contentHash);
 }
 
