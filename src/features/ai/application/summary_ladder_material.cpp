@@ -202,7 +202,7 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
             readStoredBookFactCandidates(QByteArrayView(block->payloadJson.toUtf8()), kSlmFactCandidatesKey);
         collected.insert(collected.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
     }
-    return mergeBookFactCandidates(collected);
+    return mergeBookFactCandidates(std::move(collected));
 }
 
 }  // namespace quillory::ai

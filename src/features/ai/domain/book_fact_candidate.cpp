@@ -181,7 +181,7 @@ std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story
     return drafts.finish();
 }
 
-std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFactCandidate>& candidates) {
+std::vector<BookFactCandidate> mergeBookFactCandidates(std::vector<BookFactCandidate> candidates) {
     // Groups by key as chains of indices, so most keys (seen once) cost no evidence hashing.
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     QHash<QString, std::size_t> tailOf;
@@ -213,7 +213,7 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFac
     for (const std::size_t head : heads) {
         const BookFactCandidate& first = candidates[head];
         if (next[head] == kNone && bfcAlreadyMerged(first)) {
-            merged.push_back(first);
+            merged.push_back(std::move(candidates[head]));
             continue;
         }
         const std::size_t index = drafts.forKey(first.identityKey, first.kind, first.canonicalName, first.importanceSignals);
@@ -224,11 +224,11 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFac
         draft.candidate.evidence.reserve(std::min(incoming, std::size_t(BookFactCandidate::kMaxEvidence)));
         for (std::size_t i = head; i != kNone; i = next[i]) {
             for (const QString& signal : candidates[i].importanceSignals) draft.addSignal(signal);
-            for (const BookFactEvidence& entry : candidates[i].evidence) {
+            for (BookFactEvidence& entry : candidates[i].evidence) {
                 const qsizetype before = taken.size();
                 taken.insert({index, entry.chapterId, entry.factLocalKey});
                 if (taken.size() == before) continue;
-                bfcAppendEvidence(draft.candidate.evidence, entry);
+                bfcAppendEvidence(draft.candidate.evidence, std::move(entry));
             }
         }
         merged.push_back(std::move(drafts.finishOne(index)));

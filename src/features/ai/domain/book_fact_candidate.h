@@ -65,7 +65,8 @@ std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story
                                                          const QHash<QString, QString>& currentHashes);
 
 // One candidate per identity key, in first-appearance order: signals
-// united, evidence concatenated without repeats under the same cap.
-std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFactCandidate>& candidates);
+// united, evidence concatenated without repeats under the same cap. Takes
+// the candidates, so a lone one moves over as it is.
+std::vector<BookFactCandidate> mergeBookFactCandidates(std::vector<BookFactCandidate> candidates);
 
 }  // namespace quillory::ai

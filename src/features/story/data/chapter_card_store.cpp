@@ -1,10 +1,10 @@
 #include "features/story/data/chapter_card_store.h"
 
 #include "core/clock.h"
-#include "core/json_members.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_json_column.h"
 #include "features/story/data/story_record_mapping.h"
+#include "features/story/domain/stored_chapter_fact_snapshot.h"
 
 namespace quillory::story {
 namespace {
@@ -33,11 +33,13 @@ std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const StoryCha
     }
     // Only the facts are read of the signals. Text that is no JSON object
     // is decoded whole, to fail or count as empty as it always did.
-    std::optional<json::Json> facts =
-        json::parseMembers(QByteArrayView(json::toUtf8(row->signalsJson)), {kChapterFactsSignalKey});
-    const std::optional<DecodedChapterCard> card(DecodedChapterCard{
-        .card = toRecord(*row), .signals = facts ? std::move(*facts) : decodeStoredObject(row->signalsJson)});
-    return freshChapterFactSnapshot(card, chapter.id, chapter.contentHash);
+    StoredChapterFactSnapshot stored =
+        readStoredChapterFactSnapshot(QByteArrayView(json::toUtf8(row->signalsJson)), kChapterFactsSignalKey);
+    if (!stored.isObject) {
+        decodeStoredObject(row->signalsJson);
+        return std::nullopt;
+    }
+    return freshChapterFactSnapshot(toRecord(*row), std::move(stored.snapshot), chapter.id, chapter.contentHash);
 }
 
 ChapterCardStore::ChapterCardStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock)
