@@ -1,5 +1,6 @@
 #include "core/json_events.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -159,6 +160,12 @@ private:
     // One UTF-8 sequence of two to four bytes, in the ranges the parser takes.
     bool skipSequence() {
         const unsigned char lead = *at_;
+        // Most of a Chinese text: three bytes with no narrowed range.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && end_ - at_ > 2) {
+            if ((at_[1] & 0xC0) != 0x80 || (at_[2] & 0xC0) != 0x80) return false;
+            at_ += 3;
+            return true;
+        }
         int more = 0;
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
@@ -256,25 +263,18 @@ private:
         ++at_;
         const unsigned char* start = at_;
         for (;;) {
+            while (at_ < end_ && kJeByteClasses[*at_] == JeByte::plain) ++at_;
             if (at_ >= end_) return false;
-            switch (kJeByteClasses[*at_]) {
-            case JeByte::plain:
-                ++at_;
-                continue;
-            case JeByte::lead:
-                if (!skipSequence()) return false;
-                continue;
-            case JeByte::quote:
+            const JeByte kind = kJeByteClasses[*at_];
+            if (kind == JeByte::quote) {
                 value = std::string_view(reinterpret_cast<const char*>(start), std::size_t(at_ - start));
                 ++at_;
                 return true;
-            case JeByte::control:
-                return false;
-            case JeByte::escape:
-                break;
             }
-            break;
+            if (kind != JeByte::lead) break;
+            if (!skipSequence()) return false;
         }
+        if (kJeByteClasses[*at_] == JeByte::control) return false;
         scratch_.assign(reinterpret_cast<const char*>(start), std::size_t(at_ - start));
         for (;;) {
             const unsigned char* run = at_;
@@ -363,5 +363,18 @@ private:
 }  // namespace
 
 bool readEvents(QByteArrayView utf8, JsonEvents& events) { return JeReader(utf8, events).read(); }
+
+QString RecentTexts::of(std::string_view utf8) {
+    const std::size_t size = utf8.size();
+    if (size == 0 || size > kLongest) return QString::fromUtf8(utf8.data(), qsizetype(size));
+    const auto byte = [&utf8](std::size_t i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
+    Slot& slot = slots_[(size * 131 + byte(0) * 31 + byte(size / 2) * 7 + byte(size - 1)) % kSlots];
+    if (slot.size != size || std::string_view(slot.bytes.data(), size) != utf8) {
+        slot.size = size;
+        std::copy(utf8.begin(), utf8.end(), slot.bytes.begin());
+        slot.text = QString::fromUtf8(utf8.data(), qsizetype(size));
+    }
+    return slot.text;
+}
 
 }  // namespace quillory::json

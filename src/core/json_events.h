@@ -12,8 +12,11 @@
 //     const bool whole = json::readEvents(QByteArrayView(utf8), counter);
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace quillory::json {
@@ -39,5 +42,25 @@ public:
 // True when the text is one JSON value json::parse accepts and no event
 // stopped the reading. The events before a failure may have been given.
 bool readEvents(QByteArrayView utf8, JsonEvents& events);
+
+// The QString of a text an event gave, shared with an equal short text that
+// came shortly before: ids, keys, hashes and signals repeat entry after
+// entry, and every QString of its own costs an allocation.
+class RecentTexts {
+public:
+    QString of(std::string_view utf8);
+
+private:
+    static constexpr std::size_t kSlots = 32;
+    static constexpr std::size_t kLongest = 48;
+    // A text's slot is picked by its length and a few of its bytes; a
+    // newer text in the same slot takes it over.
+    struct Slot {
+        std::size_t size = 0;
+        std::array<char, kLongest> bytes;
+        QString text;
+    };
+    std::array<Slot, kSlots> slots_;
+};
 
 }  // namespace quillory::json

@@ -65,14 +65,24 @@ QStringList slmKeyFacts(const story::ChapterFactSnapshot& snapshot) {
 }  // namespace
 
 SummaryLadderMaterial::SummaryLadderMaterial(const RhythmHierarchy& hierarchy, SummaryPayloadCache& payloads)
-    : hierarchy_(hierarchy), payloads_(payloads) {
-    chapterAt_.reserve(qsizetype(hierarchy.chapters.size()));
-    numberOfChapter_.reserve(qsizetype(hierarchy.chapters.size()));
-    for (const StoryChapter& chapter : hierarchy.chapters) {
-        const int number = int(chapter.sortOrder + 1);
-        chapterAt_.insert(number, &chapter);
-        numberOfChapter_.insert(chapter.id, number);
+    : hierarchy_(hierarchy), payloads_(payloads) {}
+
+const StoryChapter* SummaryLadderMaterial::chapterAt(int number) const {
+    if (chapterAt_.isEmpty() && !hierarchy_.chapters.empty()) {
+        chapterAt_.reserve(qsizetype(hierarchy_.chapters.size()));
+        for (const StoryChapter& chapter : hierarchy_.chapters) chapterAt_.insert(int(chapter.sortOrder + 1), &chapter);
     }
+    return chapterAt_.value(number);
+}
+
+const QHash<QString, int>& SummaryLadderMaterial::chapterNumbers() const {
+    if (numberOfChapter_.isEmpty() && !hierarchy_.chapters.empty()) {
+        numberOfChapter_.reserve(qsizetype(hierarchy_.chapters.size()));
+        for (const StoryChapter& chapter : hierarchy_.chapters) {
+            numberOfChapter_.insert(chapter.id, int(chapter.sortOrder + 1));
+        }
+    }
+    return numberOfChapter_;
 }
 
 std::vector<const RhythmTreeOutlineNode*> SummaryLadderMaterial::nodesAtLevel(const story::RhythmTreeOutline& outline,
@@ -129,7 +139,7 @@ std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLe
     std::vector<SummaryChildInput> children;
     if (level == SummaryLadderLevel::beat) {
         for (int number = node.startChapter; number <= node.endChapter; ++number) {
-            const StoryChapter* chapter = chapterAt_.value(number);
+            const StoryChapter* chapter = chapterAt(number);
             if (chapter == nullptr) continue;
             const auto card = hierarchy_.chapterCards.constFind(chapter->id);
             const bool cardFresh = card != hierarchy_.chapterCards.cend() && card->contentHash == slmTrimmedHash(*chapter);
@@ -183,7 +193,7 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
         std::vector<story::ChapterFactSnapshot> snapshots;
         QHash<QString, QString> currentHashes;
         for (int number = node.startChapter; number <= node.endChapter; ++number) {
-            const StoryChapter* chapter = chapterAt_.value(number);
+            const StoryChapter* chapter = chapterAt(number);
             if (chapter == nullptr) continue;
             currentHashes.insert(chapter->id, chapter->contentHash.value_or(QString()));
             if (const std::optional<story::ChapterFactSnapshot>& snapshot = freshSnapshot(*chapter)) {

@@ -32,23 +32,6 @@ SbfcEntryField sbfcEntryFieldOf(std::string_view name) {
     return SbfcEntryField::other;
 }
 
-// Texts that repeat entry after entry (a chapter's id, its hash) are made
-// once and shared.
-class SbfcSharedText {
-public:
-    const QString& of(std::string_view utf8) {
-        if (utf8 != bytes_) {
-            bytes_.assign(utf8);
-            text_ = sbfcText(utf8);
-        }
-        return text_;
-    }
-
-private:
-    std::string bytes_;
-    QString text_;
-};
-
 // Depths: 1 the document's members, 2 the stored list's elements, 3 a
 // candidate's members, 4 its evidence or signal list's elements, 5 an
 // evidence entry's members. A container read for nothing is passed over
@@ -69,7 +52,7 @@ public:
         if (skipped_ > 0) return true;
         if (depth_ == 3) {
             if (field_ == SbfcField::kind) {
-                kind_ = story::chapterFactKindFromWire(sbfcText(utf8));
+                kind_ = story::chapterFactKindFromWire(texts_.of(utf8));
             } else if (field_ == SbfcField::identityKey) {
                 candidate_.identityKey = sbfcText(utf8);
             } else if (field_ == SbfcField::canonicalName) {
@@ -78,24 +61,24 @@ public:
                 return scalar();
             }
         } else if (depth_ == 4 && field_ == SbfcField::signalList) {
-            QString signal = sbfcText(utf8);
+            QString signal = texts_.of(utf8);
             if (!text::isBlank(signal)) candidate_.importanceSignals << std::move(signal);
         } else if (depth_ == 5) {
             switch (entryField_) {
             case SbfcEntryField::chapterId:
-                entry_.chapterId = chapterIds_.of(utf8);
+                entry_.chapterId = texts_.of(utf8);
                 break;
             case SbfcEntryField::sourceHash:
-                entry_.sourceHash = hashes_.of(utf8);
+                entry_.sourceHash = texts_.of(utf8);
                 break;
             case SbfcEntryField::factLocalKey:
-                entry_.factLocalKey = sbfcText(utf8);
+                entry_.factLocalKey = texts_.of(utf8);
                 break;
             case SbfcEntryField::statement:
-                entry_.statement = sbfcText(utf8);
+                entry_.statement = texts_.of(utf8);
                 break;
             case SbfcEntryField::entityId:
-                entry_.entityId = sbfcText(utf8);
+                entry_.entityId = texts_.of(utf8);
                 break;
             case SbfcEntryField::other:
                 break;
@@ -279,8 +262,7 @@ private:
 
     BookFactEvidence entry_;
     SbfcEntryField entryField_ = SbfcEntryField::other;
-    SbfcSharedText chapterIds_;
-    SbfcSharedText hashes_;
+    json::RecentTexts texts_;
 };
 
 }  // namespace

@@ -10,12 +10,13 @@ namespace {
 
 QString scfsText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
-// A required text that is not blank, trimmed; nothing otherwise.
+// A required text that is not blank, trimmed; nothing otherwise. A text
+// with nothing to trim is kept as it is, with no copy made.
 std::optional<QString> scfsRequired(const std::optional<QString>& value) {
     if (!value) return std::nullopt;
-    QString trimmedValue = text::trimmed(*value);
+    const QStringView trimmedValue = text::trimmedView(*value);
     if (trimmedValue.isEmpty()) return std::nullopt;
-    return trimmedValue;
+    return trimmedValue.size() == value->size() ? *value : trimmedValue.toString();
 }
 
 // The members read of the snapshot, of a fact and of its evidence; all others are passed over.
@@ -86,37 +87,37 @@ public:
                 return true;
             }
             if (snapshotField_ == ScfsSnapshotField::sourceHash) {
-                sourceHash_ = scfsText(utf8);
+                sourceHash_ = texts_.of(utf8);
                 return true;
             }
         } else if (depth_ == 4) {
             switch (factField_) {
             case ScfsFactField::localKey:
-                localKey_ = scfsText(utf8);
+                localKey_ = texts_.of(utf8);
                 return true;
             case ScfsFactField::kind:
-                kind_ = chapterFactKindFromWire(scfsText(utf8));
+                kind_ = chapterFactKindFromWire(texts_.of(utf8));
                 return true;
             case ScfsFactField::canonicalName:
                 canonicalName_ = scfsText(utf8);
                 return true;
             case ScfsFactField::statement:
-                statement_ = scfsText(utf8);
+                statement_ = texts_.of(utf8);
                 return true;
             case ScfsFactField::certainty:
-                certainty_ = chapterFactCertaintyFromWire(scfsText(utf8));
+                certainty_ = chapterFactCertaintyFromWire(texts_.of(utf8));
                 return true;
             case ScfsFactField::entityId:
-                fact_.entityId = scfsText(utf8);
+                fact_.entityId = texts_.of(utf8);
                 return true;
             default:
                 break;
             }
         } else if (depth_ == 5 && factField_ == ScfsFactField::signalList) {
-            fact_.importanceSignals << scfsText(utf8);
+            fact_.importanceSignals << texts_.of(utf8);
             return true;
         } else if (depth_ == 5 && inEvidence() && evidenceField_ == ScfsEvidenceField::quote) {
-            quote_ = scfsText(utf8);
+            quote_ = texts_.of(utf8);
             return true;
         }
         return other();
@@ -351,6 +352,7 @@ private:
     }
 
     std::string_view member_;
+    json::RecentTexts texts_;
     std::optional<ChapterFactSnapshot> snapshot_;
     int depth_ = 0;
     // Open containers within one passed over, itself included.
