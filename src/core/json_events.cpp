@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace quillory::json {
 namespace {
 
@@ -257,13 +261,36 @@ private:
         return true;
     }
 
+    // The first byte from at on that is no plain text (a quote, a
+    // backslash, a control byte or one of a UTF-8 sequence), or the end.
+    // Sixteen bytes are looked at in one step where the processor allows.
+    const unsigned char* plainRunEnd(const unsigned char* at) const {
+#if defined(__SSE2__) && defined(__GNUC__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i lastControl = _mm_set1_epi8(0x1F);
+        while (end_ - at >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
+            const __m128i marks =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
+            // The sign bits are the bytes of UTF-8 sequences.
+            const unsigned stops = unsigned(_mm_movemask_epi8(marks) | _mm_movemask_epi8(chunk));
+            if (stops != 0) return at + __builtin_ctz(stops);
+            at += 16;
+        }
+#endif
+        while (at < end_ && kJeByteClasses[*at] == JeByte::plain) ++at;
+        return at;
+    }
+
     // At the opening quote. A text without escapes is a view of the input;
     // one with escapes is decoded into the scratch buffer.
     bool readText(std::string_view& value) {
         ++at_;
         const unsigned char* start = at_;
         for (;;) {
-            while (at_ < end_ && kJeByteClasses[*at_] == JeByte::plain) ++at_;
+            at_ = plainRunEnd(at_);
             if (at_ >= end_) return false;
             const JeByte kind = kJeByteClasses[*at_];
             if (kind == JeByte::quote) {
@@ -278,7 +305,7 @@ private:
         scratch_.assign(reinterpret_cast<const char*>(start), std::size_t(at_ - start));
         for (;;) {
             const unsigned char* run = at_;
-            while (at_ < end_ && kJeByteClasses[*at_] == JeByte::plain) ++at_;
+            at_ = plainRunEnd(at_);
             scratch_.append(reinterpret_cast<const char*>(run), std::size_t(at_ - run));
             if (at_ >= end_) return false;
             switch (kJeByteClasses[*at_]) {

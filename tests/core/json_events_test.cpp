@@ -177,6 +177,24 @@ private Q_SLOTS:
         }
     }
 
+    // Long texts are looked at many bytes at a time: every place of a
+    // quote, an escape, a control byte or a UTF-8 byte reads the same.
+    void longTextsReadAsTheParserDoes() {
+        const QByteArray marks[] = {QByteArray("\x01"), QByteArray("\""),     QByteArray("\\n"),
+                                    QByteArray("\\"),   QByteArray("\x7F"),   QByteArray("\x80"),
+                                    QByteArray("\xFF"),  QByteArray("\xE7\xAB\xA0"), QByteArray("\xE7\xAB")};
+        for (int length : {15, 16, 17, 40}) {
+            for (int place = 0; place <= length; ++place) {
+                for (const QByteArray& mark : marks) {
+                    QByteArray text(length, 'a');
+                    text.insert(place, mark);
+                    const QString mismatch = jetMismatch("[\"" + text + "\",1]");
+                    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+                }
+            }
+        }
+    }
+
     void aHandlerStopsTheReading() {
         JetStopAtText stopper;
         QVERIFY(!json::readEvents(QByteArrayView("[1,\"a\",2]"), stopper));

@@ -66,6 +66,9 @@ class StoredBookFactCandidatesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row's expectation is what decoding the whole document and then
+    // each element of the list on its own gives: the reading of the lenient
+    // and malformed cases is held here.
     void readsAsTheCodecStoredThem_data() {
         QTest::addColumn<QByteArray>("document");
         // The candidates as BookFactCandidateCodec writes them.
