@@ -111,36 +111,3 @@ void RunWritingAll300(benchmark::State& state) {
 BENCHMARK(RunWritingAll300)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-namespace {
-struct ZzNoop {
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(json::Json::number_integer_t) { return true; }
-    bool number_unsigned(json::Json::number_unsigned_t) { return true; }
-    bool number_float(json::Json::number_float_t, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(json::Json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_object() { return true; }
-    bool end_array() { return true; }
-    bool key(std::string&) { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-};
-void ZzSizes(benchmark::State& state) {
-    const RhythmHierarchy hierarchy = run(RhythmHierarchyReader(slbWork().work.repository).load(kRrbWork));
-    std::vector<QByteArray> texts;
-    qint64 beat = 0, stage = 0, book = 0, cards = 0;
-    for (const auto& block : hierarchy.blocksByNodeId) {
-        QByteArray utf8 = block.payloadJson.toUtf8();
-        if (block.kind == u"rhythm_minor") beat += utf8.size(); else if (block.kind == u"rhythm_major") stage += utf8.size(); else book += utf8.size();
-        texts.push_back(utf8);
-    }
-    for (const auto& card : hierarchy.chapterCards) { cards += card.signalsJson.toUtf8().size(); }
-    for (auto _ : state) {
-        for (const QByteArray& t : texts) { ZzNoop h; json::Json::sax_parse(t.begin(), t.end(), &h); }
-    }
-    state.counters["beatKB"] = beat / 1024; state.counters["stageKB"] = stage / 1024; state.counters["bookKB"] = book / 1024; state.counters["cardsKB"] = cards / 1024;
-}
-BENCHMARK(ZzSizes)->Unit(benchmark::kMillisecond);
-}
