@@ -126,10 +126,10 @@ std::vector<BookFactCandidate> rhbBookCandidates(const RhbStageSnapshots& groupe
             std::vector<BookFactCandidate> collected = collectBookFactCandidates(covered, hashes);
             beats.insert(beats.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
         }
-        std::vector<BookFactCandidate> merged = mergeBookFactCandidates(beats);
+        std::vector<BookFactCandidate> merged = mergeBookFactCandidates(std::move(beats));
         stages.insert(stages.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
     }
-    return mergeBookFactCandidates(stages);
+    return mergeBookFactCandidates(std::move(stages));
 }
 
 QHash<QString, QString> rhbHashes(const RhythmHierarchy& hierarchy) {

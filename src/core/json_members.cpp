@@ -1,43 +1,41 @@
 #include "core/json_members.h"
 
+#include "core/json_events.h"
+
 #include <algorithm>
 
 namespace quillory::json {
 namespace {
 
-// The SAX reader behind parseMembers: builds the kept members as the DOM
-// parser would (a repeated key keeps its first place and its last value) and
-// only counts depth through everything else.
-class MemberFilter {
+// The event reader behind parseMembers: builds the kept members as the
+// parser would (a repeated key keeps its first place and its last value)
+// and only counts depth through everything else.
+class MemberFilter : public JsonEvents {
 public:
     MemberFilter(std::initializer_list<std::string_view> keys, std::vector<std::string>* names)
         : keys_(keys), names_(names) {}
 
-    bool null() { return add([] { return Json(nullptr); }); }
-    bool boolean(bool value) { return add([value] { return Json(value); }); }
-    bool number_integer(Json::number_integer_t value) { return add([value] { return Json(value); }); }
-    bool number_unsigned(Json::number_unsigned_t value) { return add([value] { return Json(value); }); }
-    bool number_float(Json::number_float_t value, const std::string&) {
-        return add([value] { return Json(value); });
+    bool null() override { return add([] { return Json(nullptr); }); }
+    bool boolean(bool value) override { return add([value] { return Json(value); }); }
+    bool signedInteger(qint64 value) override { return add([value] { return Json(Json::number_integer_t(value)); }); }
+    bool unsignedInteger(quint64 value) override {
+        return add([value] { return Json(Json::number_unsigned_t(value)); });
     }
-    // Copied, not moved: the lexer keeps its buffer's room for the next text.
-    bool string(std::string& value) { return add([&value] { return Json(value); }); }
-    // JSON text has no binary values.
-    bool binary(Json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return open(Json::value_t::object); }
-    bool start_array(std::size_t) { return open(Json::value_t::array); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-    bool key(std::string& name) {
+    bool fraction(double value) override { return add([value] { return Json(value); }); }
+    bool text(std::string_view utf8) override { return add([utf8] { return Json(std::string(utf8)); }); }
+    bool startObject() override { return open(Json::value_t::object); }
+    bool startArray() override { return open(Json::value_t::array); }
+    bool endObject() override { return close(); }
+    bool endArray() override { return close(); }
+    bool key(std::string_view name) override {
         if (depth_ == 1) {
             keeping_ = std::find(keys_.begin(), keys_.end(), name) != keys_.end();
-            if (names_ != nullptr) names_->push_back(name);
+            if (names_ != nullptr) names_->emplace_back(name);
         }
         if (depth_ > 1 && open_.empty()) return true;
         key_.assign(name);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
     std::optional<Json> take() { return isObject_ ? std::optional(std::move(result_)) : std::nullopt; }
 
@@ -94,7 +92,7 @@ private:
 std::optional<Json> parseMembers(QByteArrayView utf8, std::initializer_list<std::string_view> keys,
                                  std::vector<std::string>* memberNames) {
     MemberFilter filter(keys, memberNames);
-    if (!Json::sax_parse(utf8.begin(), utf8.end(), &filter)) {
+    if (!readEvents(utf8, filter)) {
         if (memberNames != nullptr) memberNames->clear();
         return std::nullopt;
     }

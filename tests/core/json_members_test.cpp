@@ -22,6 +22,9 @@ private Q_SLOTS:
                                                 << QByteArray(R"({"b":[]})");
         QTest::newRow("repeat keeps first place, last value") << QByteArray(R"({"a":1,"e":0,"a":[2]})")
                                                               << QByteArray(R"({"a":[2],"e":0})");
+        QTest::newRow("escapes and numbers out of range")
+            << QByteArray("{\"a\":\"\\u7ae0\\n\\ud83d\\ude00\",\"b\":18446744073709551616,\"d\":-9223372036854775809,\"e\":-0}")
+            << QByteArray("{\"a\":\"章\\n😀\",\"b\":1.8446744073709552e+19,\"d\":-9.223372036854776e+18,\"e\":0}");
         QTest::newRow("nothing named") << QByteArray(R"({"z":1})") << QByteArray("{}");
     }
     void keptMembersMatchTheWholeDocument() {

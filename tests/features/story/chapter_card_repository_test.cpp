@@ -5,6 +5,9 @@
 #include "story_test_helpers.h"
 
 #include "data/database/database_error.h"
+#include "features/story/data/chapter_card_store.h"
+#include "features/story/data/story_json_column.h"
+#include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/domain/chapter_card_rules.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
@@ -229,6 +232,61 @@ private Q_SLOTS:
         // A stale card is never decoded.
         book.write(QStringLiteral("B"));
         QCOMPARE(book.fresh(), QString());
+    }
+
+    // Reading only the facts of the signals gives what decoding them whole gives.
+    void freshSnapshotOfRowsAsOfTheWholeSignals_data() {
+        QTest::addColumn<QString>("signalsText");
+        QTest::addColumn<bool>("found");
+        const Json facts = snapshotOf(QStringLiteral("c1"), QStringLiteral("A")).toJson();
+        const QString factsText = json::dumpCompactText(facts);
+        const QString key = QString::fromLatin1(kChapterFactsSignalKey);
+        QTest::newRow("facts among other signals")
+            << u"{\"mood\":[{\"x\":1}],\""_qs + key + u"\":"_qs + factsText + u",\"z\":\"\\u7ae0\"}"_qs << true;
+        QTest::newRow("facts repeated, the last counts")
+            << u"{\""_qs + key + u"\":5,\""_qs + key + u"\":"_qs + factsText + u"}"_qs << true;
+        QTest::newRow("facts repeated, the last unreadable")
+            << u"{\""_qs + key + u"\":"_qs + factsText + u",\""_qs + key + u"\":[]}"_qs << false;
+        QTest::newRow("no facts") << u"{\"mood\":\"dark\"}"_qs << false;
+        QTest::newRow("a list") << u"["_qs + factsText + u"]"_qs << false;
+        QTest::newRow("null") << u"null"_qs << false;
+        Json lone = facts;
+        lone["facts"][0]["statement"] = "x";
+        QString loneText = u"{\""_qs + key + u"\":"_qs + json::dumpCompactText(lone) + u"}"_qs;
+        loneText.replace(u"\"statement\":\"x\""_qs, u"\"statement\":\"x"_qs + QChar(0xD800) + u"\""_qs);
+        QTest::newRow("a lone surrogate") << loneText << true;
+        QTest::newRow("broken") << u"{\""_qs + key + u"\":"_qs + factsText + u",\"z\":[}"_qs << false;
+        QTest::newRow("broken before the facts") << u"{broken"_qs << false;
+    }
+    void freshSnapshotOfRowsAsOfTheWholeSignals() {
+        QFETCH(QString, signalsText);
+        QFETCH(bool, found);
+        database::StoryChapter chapter;
+        chapter.id = QStringLiteral("c1");
+        chapter.contentHash = hashOf(QStringLiteral("A"));
+        database::StoryChapterCard row;
+        row.chapterId = chapter.id;
+        row.contentHash = *chapter.contentHash;
+        row.signalsJson = signalsText;
+        const auto text = [](const std::optional<ChapterFactSnapshot>& snapshot) {
+            return snapshot ? json::dumpCompactText(snapshot->toJson()) : QStringLiteral("none");
+        };
+        QString whole;
+        try {
+            const std::optional<DecodedChapterCard> card(
+                DecodedChapterCard{.card = toRecord(row), .signals = decodeStoredObject(signalsText)});
+            whole = text(freshChapterFactSnapshot(card, chapter.id, chapter.contentHash));
+        } catch (const StoryJsonFormatError& error) {
+            whole = u"failed: "_qs + error.message();
+        }
+        QString read;
+        try {
+            read = text(freshChapterFactSnapshotOfRows(chapter, row));
+        } catch (const StoryJsonFormatError& error) {
+            read = u"failed: "_qs + error.message();
+        }
+        QCOMPARE(read, whole);
+        QCOMPARE(read != u"none"_qs && !read.startsWith(u"failed: "_qs), found);
     }
 
     void cardsOfAWork() {

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 #include "features/ai/data/rhythm_summary_composer.h"
+#include "features/ai/domain/stored_book_fact_candidates.h"
 #include "features/story/data/chapter_card_store.h"
 
 #include <algorithm>
@@ -64,14 +65,24 @@ QStringList slmKeyFacts(const story::ChapterFactSnapshot& snapshot) {
 }  // namespace
 
 SummaryLadderMaterial::SummaryLadderMaterial(const RhythmHierarchy& hierarchy, SummaryPayloadCache& payloads)
-    : hierarchy_(hierarchy), payloads_(payloads) {
-    chapterAt_.reserve(qsizetype(hierarchy.chapters.size()));
-    numberOfChapter_.reserve(qsizetype(hierarchy.chapters.size()));
-    for (const StoryChapter& chapter : hierarchy.chapters) {
-        const int number = int(chapter.sortOrder + 1);
-        chapterAt_.insert(number, &chapter);
-        numberOfChapter_.insert(chapter.id, number);
+    : hierarchy_(hierarchy), payloads_(payloads) {}
+
+const StoryChapter* SummaryLadderMaterial::chapterAt(int number) const {
+    if (chapterAt_.isEmpty() && !hierarchy_.chapters.empty()) {
+        chapterAt_.reserve(qsizetype(hierarchy_.chapters.size()));
+        for (const StoryChapter& chapter : hierarchy_.chapters) chapterAt_.insert(int(chapter.sortOrder + 1), &chapter);
     }
+    return chapterAt_.value(number);
+}
+
+const QHash<QString, int>& SummaryLadderMaterial::chapterNumbers() const {
+    if (numberOfChapter_.isEmpty() && !hierarchy_.chapters.empty()) {
+        numberOfChapter_.reserve(qsizetype(hierarchy_.chapters.size()));
+        for (const StoryChapter& chapter : hierarchy_.chapters) {
+            numberOfChapter_.insert(chapter.id, int(chapter.sortOrder + 1));
+        }
+    }
+    return numberOfChapter_;
 }
 
 std::vector<const RhythmTreeOutlineNode*> SummaryLadderMaterial::nodesAtLevel(const story::RhythmTreeOutline& outline,
@@ -128,7 +139,7 @@ std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLe
     std::vector<SummaryChildInput> children;
     if (level == SummaryLadderLevel::beat) {
         for (int number = node.startChapter; number <= node.endChapter; ++number) {
-            const StoryChapter* chapter = chapterAt_.value(number);
+            const StoryChapter* chapter = chapterAt(number);
             if (chapter == nullptr) continue;
             const auto card = hierarchy_.chapterCards.constFind(chapter->id);
             const bool cardFresh = card != hierarchy_.chapterCards.cend() && card->contentHash == slmTrimmedHash(*chapter);
@@ -182,7 +193,7 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
         std::vector<story::ChapterFactSnapshot> snapshots;
         QHash<QString, QString> currentHashes;
         for (int number = node.startChapter; number <= node.endChapter; ++number) {
-            const StoryChapter* chapter = chapterAt_.value(number);
+            const StoryChapter* chapter = chapterAt(number);
             if (chapter == nullptr) continue;
             currentHashes.insert(chapter->id, chapter->contentHash.value_or(QString()));
             if (const std::optional<story::ChapterFactSnapshot>& snapshot = freshSnapshot(*chapter)) {
@@ -195,19 +206,13 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
     for (const RhythmTreeOutlineNode& child : node.children) {
         const auto block = hierarchy_.blocksByNodeId.constFind(child.id());
         if (block == hierarchy_.blocksByNodeId.cend()) continue;
-        // Decoded here alone: candidates are most of a payload and wanted
+        // Read here alone: candidates are most of a payload and wanted
         // only for a node that is written or the fresh book.
-        const json::Json payload =
-            json::parseMembers(block->payloadJson, {kSlmFactCandidatesKey}).value_or(json::Json::object());
-        const auto stored = payload.find(kSlmFactCandidatesKey);
-        if (stored == payload.end() || !stored->is_array()) continue;
-        for (const json::Json& element : *stored) {
-            if (std::optional<BookFactCandidate> candidate = bookFactCandidateFromJson(element)) {
-                collected.push_back(std::move(*candidate));
-            }
-        }
+        std::vector<BookFactCandidate> stored =
+            readStoredBookFactCandidates(QByteArrayView(block->payloadJson.toUtf8()), kSlmFactCandidatesKey);
+        collected.insert(collected.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
     }
-    return mergeBookFactCandidates(collected);
+    return mergeBookFactCandidates(std::move(collected));
 }
 
 }  // namespace quillory::ai

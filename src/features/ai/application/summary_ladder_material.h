@@ -73,17 +73,20 @@ public:
                                                       const story::RhythmTreeOutlineNode& node) const;
 
     // Chapter id -> storage number (sort order + 1), every chapter kind.
-    const QHash<QString, int>& chapterNumbers() const { return numberOfChapter_; }
+    const QHash<QString, int>& chapterNumbers() const;
 
 private:
+    // The chapter of a storage number; both maps are made when first asked
+    // for, as a level that reads no chapters never needs them.
+    const database::StoryChapter* chapterAt(int number) const;
     const std::optional<story::ChapterFactSnapshot>& freshSnapshot(const database::StoryChapter& chapter) const;
     // The stored fingerprint and open threads of the node's block payload;
     // empty without a block.
     const json::Json& payloadOf(const story::RhythmTreeOutlineNode& node) const;
 
     const RhythmHierarchy& hierarchy_;
-    QHash<int, const database::StoryChapter*> chapterAt_;
-    QHash<QString, int> numberOfChapter_;
+    mutable QHash<int, const database::StoryChapter*> chapterAt_;
+    mutable QHash<QString, int> numberOfChapter_;
     // Decoded once per chapter; the cards' signals are the costly part.
     mutable QHash<QString, std::optional<story::ChapterFactSnapshot>> snapshots_;
     SummaryPayloadCache& payloads_;

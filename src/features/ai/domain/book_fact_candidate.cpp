@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <set>
 #include <utility>
 
 namespace quillory::ai {
@@ -104,26 +103,6 @@ private:
     std::vector<BfcCandidateDraft> drafts_;
 };
 
-QString bfcTextMember(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? json::toQString(found->get<std::string>()) : QString();
-}
-
-std::optional<BookFactEvidence> bfcEvidenceFromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    BookFactEvidence entry{.chapterId = bfcTextMember(value, "chapterId"),
-                           .sourceHash = bfcTextMember(value, "sourceHash"),
-                           .factLocalKey = bfcTextMember(value, "factLocalKey"),
-                           .statement = bfcTextMember(value, "statement")};
-    if (entry.chapterId.isEmpty() || entry.sourceHash.isEmpty() || entry.factLocalKey.isEmpty() ||
-        entry.statement.isEmpty()) {
-        return std::nullopt;
-    }
-    const auto entity = value.find("entityId");
-    if (entity != value.end() && entity->is_string()) entry.entityId = json::toQString(entity->get<std::string>());
-    return entry;
-}
-
 }  // namespace
 
 QString bookFactIdentityKey(ChapterFactKind kind, const std::optional<QString>& entityId,
@@ -166,39 +145,6 @@ Json BookFactCandidateCodec::toJson(const BookFactCandidate& candidate) {
     return value;
 }
 
-std::optional<BookFactCandidate> bookFactCandidateFromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    const auto kindValue = value.find("kind");
-    const std::optional<ChapterFactKind> kind =
-        kindValue != value.end() ? story::chapterFactKindFromWire(json::textForm(*kindValue)) : std::nullopt;
-    if (!kind) return std::nullopt;
-    BookFactCandidate candidate{.kind = *kind,
-                                .identityKey = bfcTextMember(value, "identityKey"),
-                                .canonicalName = bfcTextMember(value, "canonicalName")};
-    if (candidate.identityKey.isEmpty() || text::isBlank(candidate.canonicalName)) return std::nullopt;
-
-    const auto evidence = value.find("evidence");
-    if (evidence == value.end() || !evidence->is_array()) return std::nullopt;
-    for (const Json& element : *evidence) {
-        std::optional<BookFactEvidence> entry = bfcEvidenceFromJson(element);
-        if (!entry) return std::nullopt;
-        candidate.evidence.push_back(std::move(*entry));
-    }
-    if (candidate.evidence.empty()) return std::nullopt;
-
-    const auto signalList = value.find("importanceSignals");
-    if (signalList == value.end() || !signalList->is_array()) return std::nullopt;
-    std::set<QString> signalSet;
-    for (const Json& element : *signalList) {
-        if (!element.is_string()) continue;
-        const QString signal = json::toQString(element.get<std::string>());
-        if (!text::isBlank(signal)) signalSet.insert(signal);
-    }
-    if (signalSet.empty()) return std::nullopt;
-    for (const QString& signal : signalSet) candidate.importanceSignals << signal;
-    return candidate;
-}
-
 std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story::ChapterFactSnapshot>& snapshots,
                                                          const QHash<QString, QString>& currentHashes) {
     BfcCandidateDrafts drafts;
@@ -235,7 +181,7 @@ std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story
     return drafts.finish();
 }
 
-std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFactCandidate>& candidates) {
+std::vector<BookFactCandidate> mergeBookFactCandidates(std::vector<BookFactCandidate> candidates) {
     // Groups by key as chains of indices, so most keys (seen once) cost no evidence hashing.
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     QHash<QString, std::size_t> tailOf;
@@ -267,7 +213,7 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFac
     for (const std::size_t head : heads) {
         const BookFactCandidate& first = candidates[head];
         if (next[head] == kNone && bfcAlreadyMerged(first)) {
-            merged.push_back(first);
+            merged.push_back(std::move(candidates[head]));
             continue;
         }
         const std::size_t index = drafts.forKey(first.identityKey, first.kind, first.canonicalName, first.importanceSignals);
@@ -278,11 +224,11 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFac
         draft.candidate.evidence.reserve(std::min(incoming, std::size_t(BookFactCandidate::kMaxEvidence)));
         for (std::size_t i = head; i != kNone; i = next[i]) {
             for (const QString& signal : candidates[i].importanceSignals) draft.addSignal(signal);
-            for (const BookFactEvidence& entry : candidates[i].evidence) {
+            for (BookFactEvidence& entry : candidates[i].evidence) {
                 const qsizetype before = taken.size();
                 taken.insert({index, entry.chapterId, entry.factLocalKey});
                 if (taken.size() == before) continue;
-                bfcAppendEvidence(draft.candidate.evidence, entry);
+                bfcAppendEvidence(draft.candidate.evidence, std::move(entry));
             }
         }
         merged.push_back(std::move(drafts.finishOne(index)));

@@ -57,9 +57,6 @@ struct BookFactCandidateCodec {
     static json::Json toJson(const BookFactCandidate& candidate);
 };
 
-// Nothing when the value is not a valid stored candidate; never throws.
-std::optional<BookFactCandidate> bookFactCandidateFromJson(const json::Json& value);
-
 // A beat's candidates from the fact snapshots of its chapters, in chapter
 // order; currentHashes maps chapter id to its current content hash. Stale or
 // hashless snapshots, events, unobserved, unsignalled and nameless facts
@@ -68,7 +65,8 @@ std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story
                                                          const QHash<QString, QString>& currentHashes);
 
 // One candidate per identity key, in first-appearance order: signals
-// united, evidence concatenated without repeats under the same cap.
-std::vector<BookFactCandidate> mergeBookFactCandidates(const std::vector<BookFactCandidate>& candidates);
+// united, evidence concatenated without repeats under the same cap. Takes
+// the candidates, so a lone one moves over as it is.
+std::vector<BookFactCandidate> mergeBookFactCandidates(std::vector<BookFactCandidate> candidates);
 
 }  // namespace quillory::ai

@@ -6,6 +6,8 @@
 #include "features/ai/domain/ai_gateway_exceptions.h"
 #include "features/story/domain/chapter_fact_snapshot.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,12 +24,14 @@ bool isSentenceEnd(QChar c) {
     return ends.contains(c);
 }
 
+// Made in one piece: a chapter's fingerprint reads every fact's line.
 QString factLine(const story::ChapterFact& fact) {
     QStringList signalList = fact.importanceSignals;
-    signalList.sort();
-    return QStringList{story::wireValue(fact.kind), fact.canonicalName.trimmed(), fact.statement.trimmed(),
-                       story::wireValue(fact.certainty), signalList.join(u',')}
-        .join(kFactFieldSeparator);
+    // Sorting a shared list copies it even when it is in order already.
+    if (!std::is_sorted(signalList.cbegin(), signalList.cend())) signalList.sort();
+    return story::wireValue(fact.kind) % kFactFieldSeparator % fact.canonicalName.trimmed() % kFactFieldSeparator %
+           fact.statement.trimmed() % kFactFieldSeparator % story::wireValue(fact.certainty) % kFactFieldSeparator %
+           signalList.join(u',');
 }
 
 }  // namespace

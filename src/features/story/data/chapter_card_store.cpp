@@ -4,6 +4,7 @@
 #include "data/database/app_database.h"
 #include "features/story/data/story_json_column.h"
 #include "features/story/data/story_record_mapping.h"
+#include "features/story/domain/stored_chapter_fact_snapshot.h"
 
 namespace quillory::story {
 namespace {
@@ -30,8 +31,15 @@ std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const StoryCha
     if (!row || !chapterCardIsFresh(toRecord(*row), chapter.contentHash)) {
         return std::nullopt;
     }
-    const std::optional<DecodedChapterCard> card(decoded(*row));
-    return freshChapterFactSnapshot(card, chapter.id, chapter.contentHash);
+    // Only the facts are read of the signals. Text that is no JSON object
+    // is decoded whole, to fail or count as empty as it always did.
+    StoredChapterFactSnapshot stored =
+        readStoredChapterFactSnapshot(QByteArrayView(json::toUtf8(row->signalsJson)), kChapterFactsSignalKey);
+    if (!stored.isObject) {
+        decodeStoredObject(row->signalsJson);
+        return std::nullopt;
+    }
+    return freshChapterFactSnapshot(toRecord(*row), std::move(stored.snapshot), chapter.id, chapter.contentHash);
 }
 
 ChapterCardStore::ChapterCardStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock)

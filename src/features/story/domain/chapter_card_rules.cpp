@@ -80,11 +80,19 @@ std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(
     if (!card || !chapterCardIsFresh(card->card, chapterContentHash)) {
         return std::nullopt;
     }
-    std::optional<ChapterFactSnapshot> snapshot = snapshotAt(card->signals, kChapterFactsSignalKey);
-    if (!snapshot || snapshot->chapterId != chapterId || !snapshot->isFreshFor(chapterContentHash)) {
+    return freshChapterFactSnapshot(card->card, snapshotAt(card->signals, kChapterFactsSignalKey), chapterId,
+                                    chapterContentHash);
+}
+
+std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(const StoryChapterCardRecord& card,
+                                                            std::optional<ChapterFactSnapshot> stored,
+                                                            const QString& chapterId,
+                                                            const std::optional<QString>& chapterContentHash) {
+    if (!chapterCardIsFresh(card, chapterContentHash) || !stored || stored->chapterId != chapterId ||
+        !stored->isFreshFor(chapterContentHash)) {
         return std::nullopt;
     }
-    return snapshot;
+    return stored;
 }
 
 std::optional<ChapterFactSnapshot> previousChapterFactSnapshot(const std::optional<DecodedChapterCard>& card,

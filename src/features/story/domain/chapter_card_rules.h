@@ -63,6 +63,11 @@ StoryChapterCardRecord nextChapterCard(const ChapterCardSave& save,
 std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(const std::optional<DecodedChapterCard>& card,
                                                             const QString& chapterId,
                                                             const std::optional<QString>& chapterContentHash);
+// The same rule over a snapshot already read of the card's signals.
+std::optional<ChapterFactSnapshot> freshChapterFactSnapshot(const StoryChapterCardRecord& card,
+                                                            std::optional<ChapterFactSnapshot> stored,
+                                                            const QString& chapterId,
+                                                            const std::optional<QString>& chapterContentHash);
 
 // The snapshot of the version before the card's, or nothing; the chapter's
 // own current hash plays no part.

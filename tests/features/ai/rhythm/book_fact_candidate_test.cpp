@@ -4,6 +4,7 @@
 
 #include "features/ai/domain/book_entity_evolution.h"
 #include "features/ai/domain/book_fact_candidate.h"
+#include "features/ai/domain/stored_book_fact_candidates.h"
 
 #include <QTest>
 
@@ -185,12 +186,14 @@ private Q_SLOTS:
     void storedCandidatesRoundTripOrAreRejectedWhole() {
         QFETCH(QString, stored);
         QFETCH(bool, accepted);
-        const std::optional<BookFactCandidate> read = bookFactCandidateFromJson(*json::parse(stored));
-        QCOMPARE(read.has_value(), accepted);
+        const std::vector<BookFactCandidate> list = readStoredBookFactCandidates(
+            QByteArrayView((u"{\"bookFactCandidates\":["_qs + stored + u"]}"_qs).toUtf8()), "bookFactCandidates");
+        QCOMPARE(list.size(), std::size_t(accepted ? 1 : 0));
         if (!accepted) return;
-        QCOMPARE(read->canonicalName, u" 禁飞 "_qs);
-        QCOMPARE(read->importanceSignals, (QStringList{u"a"_qs, u"z"_qs}));
-        QCOMPARE(json::dumpCompactText(BookFactCandidateCodec::toJson(*read)),
+        const BookFactCandidate& read = list.front();
+        QCOMPARE(read.canonicalName, u" 禁飞 "_qs);
+        QCOMPARE(read.importanceSignals, (QStringList{u"a"_qs, u"z"_qs}));
+        QCOMPARE(json::dumpCompactText(BookFactCandidateCodec::toJson(read)),
                  uR"({"kind":"world_rule","identityKey":"world_rule:id:r1","canonicalName":" 禁飞 ","importanceSignals":["a","z"],"evidence":[{"chapterId":"c","sourceHash":"h","factLocalKey":"f","statement":"s","entityId":"r1"}]})"_qs);
     }
 
