@@ -151,23 +151,25 @@ private Q_SLOTS:
         QSignalSpy reports(content.get(), &ChapterEditorContent::focusChanged);
         body.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&body.window));
-        // A loaded machine may take the activation back before the focus lands: ask again until it does.
+        // A loaded machine may take the activation back before the focus lands
+        // (each loss and return reported): ask again until the editor holds it,
+        // then count from there.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                if (reports.isEmpty()) {
+                if (!content->isEditorFocused()) {
                     body.window.activateWindow();
                     content->shell()->view().setFocus();
                 }
-                return reports.count() == 1;
+                return content->isEditorFocused() && !reports.isEmpty() && reports.last().first().toBool();
             }(),
             15000);
+        reports.clear();
         elsewhere.setFocus();
-        QTRY_COMPARE(reports.count(), 2);
+        QTRY_COMPARE(reports.count(), 1);
         elsewhere.clearFocus();
         QCoreApplication::processEvents();
-        QCOMPARE(reports.count(), 2);
-        QCOMPARE(reports.at(0).first().toBool(), true);
-        QCOMPARE(reports.at(1).first().toBool(), false);
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(reports.at(0).first().toBool(), false);
         QVERIFY(!content->isEditorFocused());
     }
 
