@@ -18,6 +18,10 @@ option(QUILLORY_FULL_DEBUG_INFO "Compile with full debug information (-g)" OFF)
 if(NOT QUILLORY_FULL_DEBUG_INFO)
   set(CMAKE_CXX_FLAGS_DEBUG "-g1")
 endif()
+# Every suite links the whole application, so its debug sections dominate a
+# tree's size; compressed, a Debug tree takes a fraction of the disk.
+add_compile_options("$<$<CONFIG:Debug>:-gz>")
+add_link_options("$<$<CONFIG:Debug>:-gz>")
 
 # Sanitizers for the whole tree, e.g. -DQUILLORY_SANITIZERS=address,undefined
 # (CI builds that in a folder of its own). Coroutine frame lifetimes are
