@@ -926,14 +926,14 @@ private Q_SLOTS:
                     QStringLiteral("reader-open-typeset"));
                 QVERIFY(typeset != nullptr);
                 typeset->click();
-                const QPointer<app::AppPanelLayer> sheet = test::waitForOpenPanel(product.window());
-                QVERIFY(sheet);
-                QTRY_VERIFY(sheet->findChild<reader::ReaderQuickTypesetSheet*>() != nullptr);
-                QTRY_VERIFY(sheet->findChild<reader::ReaderQuickTypesetSheet*>()->areFontOptionsReady());
+                const QPointer<app::AppPanelLayer> typesetPanel = test::waitForOpenPanel(product.window());
+                QVERIFY(typesetPanel);
+                QTRY_VERIFY(typesetPanel->findChild<reader::ReaderQuickTypesetSheet*>() != nullptr);
+                QTRY_VERIFY(typesetPanel->findChild<reader::ReaderQuickTypesetSheet*>()->areFontOptionsReady());
                 seen = product.step(window, QStringLiteral("%1-reader-typeset-sheet").arg(number++));
                 QVERIFY2(seen.isEmpty(), qPrintable(seen));
-                sheet->dismiss();
-                QTRY_VERIFY(test::TourProduct::panelGone(sheet));
+                typesetPanel->dismiss();
+                QTRY_VERIFY(test::TourProduct::panelGone(typesetPanel));
             }
             // The bottom bar's contents button slides the drawer in on the contents; Escape closes it.
             {

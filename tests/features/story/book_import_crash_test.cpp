@@ -41,7 +41,8 @@ struct ImportCrashLibrary {
           workspace(db, nullptr, story, store,
                     std::make_shared<stats::WritingStatProvider>(std::make_shared<stats::StatsRepository>(
                         std::make_shared<platform::MemoryPreferenceStore>()))) {
-        QTest::qWaitFor([this] { return !workspace.startupPruneRunning(); }, 20000);
+        if (!QTest::qWaitFor([this] { return !workspace.startupPruneRunning(); }, 20000))
+            QTest::qFail("the start-up prune did not end", __FILE__, __LINE__);
         run(workspace.initialize());
     }
     ~ImportCrashLibrary() { db->close(); }

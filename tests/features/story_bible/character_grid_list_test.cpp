@@ -329,10 +329,10 @@ private Q_SLOTS:
             drawn.setDevicePixelRatio(ratio);
             drawn.fill(Qt::white);
             avatar.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-            const QImage shown = drawn.toImage();
-            QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
-            QCOMPARE(shown.pixelColor(0, 0).rgb(), QColor(Qt::white).rgb());
-            QCOMPARE(shown.pixelColor(int(4 * ratio), shown.height() / 2).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
+            const QImage drawnImage = drawn.toImage();
+            QCOMPARE(drawnImage.pixelColor(drawnImage.width() / 2, drawnImage.height() / 2).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
+            QCOMPARE(drawnImage.pixelColor(0, 0).rgb(), QColor(Qt::white).rgb());
+            QCOMPARE(drawnImage.pixelColor(int(4 * ratio), drawnImage.height() / 2).rgb(), QColor(0x20, 0xC0, 0x40).rgb());
         }
     }
 
