@@ -4,8 +4,11 @@
 #    window on its first frame, so the run ends right after it is shown);
 #  - process start until exit 1 when "data/app.so" is missing;
 #  - the real product on a fresh profile, from process start to its first
-#    frame (the host reports it when QUILLORY_REPORT_FIRST_FRAME is set).
-# Targets: under 300 ms and under 200 ms; the first frame has no target yet.
+#    frame (the host reports it when QUILLORY_REPORT_FIRST_FRAME is set),
+#    which shows the loading page.
+# Targets: under 300 ms and under 200 ms; the first frame has no target of
+# its own: the introduction painted (under 400 ms) and the restored chapter
+# (under 800 ms) are timed by bench_host_start_to_chapter_bench.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$root/build}"

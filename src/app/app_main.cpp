@@ -2,6 +2,7 @@
 
 #include "app/app_root_view.h"
 #include "app/diagnostics/app_diagnostics.h"
+#include "app/diagnostics/app_paint_milestones.h"
 #include "app/engine/app_engine.h"
 #include "app/modular/default_app_registry.h"
 #include "app/not_built.h"
@@ -48,6 +49,7 @@ ShellEnvironment AppMain::shellEnvironment() {
 
 void AppMain::run() {
     AppDiagnostics::install(engine_.host().versionRecord);
+    AppPaintMilestones::installWhenRequested(engine_.view());
 #ifndef NDEBUG
     printNotBuilt();
 #endif

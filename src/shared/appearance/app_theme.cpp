@@ -224,9 +224,13 @@ void AppTheme::applyTo(QApplication& application) const {
             applied.setPixelSize(std::max(1, static_cast<int>(std::lround(applied.pixelSize() * textScale_))));
         }
     }
-    application.setFont(applied);
-    application.setPalette(palette());
-    application.setStyleSheet(styleSheet());
+    // Each of these polishes every widget again even when nothing changed,
+    // which costs a start with a full page shown a good part of its time.
+    if (QApplication::font() != applied) application.setFont(applied);
+    const QPalette colours = palette();
+    if (QApplication::palette() != colours) application.setPalette(colours);
+    const QString sheet = styleSheet();
+    if (application.styleSheet() != sheet) application.setStyleSheet(sheet);
 }
 
 const AppTheme* AppTheme::current() {

@@ -43,7 +43,9 @@ public:
     std::vector<app::AppRouteSpec> buildRoutes(app::AppServiceRegistry&) override {
         return {app::AppRouteSpec{QStringLiteral("kept-work"), QStringLiteral("/library/work/:workId/kept"), page},
                 app::AppRouteSpec{QStringLiteral("kept-detail"), QStringLiteral("/library/work/:workId/detail"),
-                                  page}};
+                                  page},
+                app::AppRouteSpec{QStringLiteral("kept-chapter"),
+                                  QStringLiteral("/library/work/:workId/chapter/:chapterId"), page}};
     }
 
 private:

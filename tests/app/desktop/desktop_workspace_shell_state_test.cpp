@@ -67,6 +67,7 @@ struct ShellSpace {
         desktop::DesktopWorkspaceShellHooks hooks{.navigate =
                                                   [this, followNavigation](const QString& to) {
                                                       navigated << to;
+                                                      tabsAtNavigation << tabIds();
                                                       if (followNavigation) state->setLocation(to);
                                                   },
                                               .showMessage = [this](const QString& text) { messages << text; },
@@ -112,6 +113,7 @@ struct ShellSpace {
     test::FakeSingleShotTimer timer;
     QWidget window;
     QStringList navigated;
+    QList<QStringList> tabsAtNavigation;
     QStringList messages;
     std::unique_ptr<DesktopWorkspaceShellState> state;
 };
@@ -356,6 +358,35 @@ private Q_SLOTS:
         QCOMPARE(state.location(), expectedLocation);
         if (shape == u"login") QCOMPARE(state.workspaceLocation(), QStringLiteral("/home"));
         QTRY_COMPARE(state.tabs().tabs().first().title, s.work(expectedTabs.first()).title);
+    }
+
+    void theActiveWorkIsEnteredBeforeTheOtherTabsJoin_data() {
+        QTest::addColumn<bool>("savedChapterIsTheWorks");
+        QTest::newRow("at its saved chapter") << true;
+        QTest::newRow("a chapter of another work saved") << false;
+    }
+    void theActiveWorkIsEnteredBeforeTheOtherTabsJoin() {
+        QFETCH(bool, savedChapterIsTheWorks);
+        ShellSpace s;
+        const QString a = s.addWork(QStringLiteral("A"));
+        const QString b = s.addWork(QStringLiteral("B"));
+        const QString first = s.addChapter(b, QStringLiteral("One"));
+        const QString last = s.addChapter(b, QStringLiteral("Two"));
+        const QString elsewhere = s.addChapter(a, QStringLiteral("Elsewhere"));
+        s.saveSnapshot({{.workId = a, .title = QStringLiteral("A"), .location = DesktopTabsController::workLocation(a)},
+                        {.workId = b, .title = QStringLiteral("B"),
+                         .location = chapterAt(b, savedChapterIsTheWorks ? first : elsewhere)}},
+                       b);
+        DesktopWorkspaceShellState& state = s.start(QStringLiteral("/home"));
+        s.settle();
+        const QString expected = chapterAt(b, savedChapterIsTheWorks ? first : last);
+        QCOMPARE(s.navigated, QStringList{expected});
+        // Entered while the other tab was not read yet.
+        QCOMPARE(s.tabsAtNavigation.first(), QStringList());
+        QCOMPARE(s.tabIds(), (QStringList{a, b}));
+        QCOMPARE(state.location(), expected);
+        QCOMPARE(state.tabs().activeWorkId(), std::optional<QString>(b));
+        QTRY_COMPARE(state.tabs().tabs().at(0).title, QStringLiteral("A"));
     }
 
     void theSnapshotFollowsTheTabs() {

@@ -5,6 +5,7 @@
 #include "fake_single_shot_timer.h"
 
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_chapter_tree.h"
 #include "features/desktop/application/desktop_update_installer.h"
 #include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
@@ -164,6 +165,18 @@ private Q_SLOTS:
         QCOMPARE(w.router->currentLocation(), ShellWindow::kept(a));
         // The bottom page of a work stays.
         QVERIFY(!w.router->maybePop());
+    }
+
+    void aWorkEnteredAtAChapterLoadsItsOutlineOnce() {
+        ShellWindow w;
+        const QString a = w.addWork(QStringLiteral("A"));
+        const QString chapter = run(w.workspace->addChapter(QStringLiteral("One"), a)).id;
+        QVERIFY(w.show(DesktopTabsController::workLocation(a) + QStringLiteral("/chapter/") + chapter) != nullptr);
+        DesktopWorkWorkspaceFrame* frame = w.shell->frameOf(a);
+        QVERIFY(frame != nullptr);
+        QCOMPARE(frame->inputs().chapterId, chapter);
+        QTRY_VERIFY(!frame->chapterTree()->shownNodeIds().isEmpty());
+        QCOMPARE(frame->chapterTree()->outlineLoads(), 1);
     }
 
     // Without kept stacks the current work's frame holds the router's own page.

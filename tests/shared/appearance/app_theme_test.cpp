@@ -6,7 +6,9 @@
 #include "shared/appearance/app_theme_contrast.h"
 #include "shared/appearance/app_theme_presets.h"
 
+#include <QApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <QTest>
 
 using namespace quillory::appearance;
@@ -18,6 +20,17 @@ const QString kFolder = QString::fromLatin1(kBackgroundAssetFolder);
 AppAppearanceState stateFor(const QString& presetId) {
     return {.presetId = presetId, .fontFamilyId = std::nullopt, .background = std::nullopt, .highContrast = false};
 }
+
+// Counts the changes of style, palette and font a widget is told of.
+class ThemeChangeCounter : public QObject {
+public:
+    int changes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::StyleChange || type == QEvent::PaletteChange || type == QEvent::FontChange) ++changes;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -214,6 +227,32 @@ private Q_SLOTS:
         QVERIFY(sheet.contains(u"QFrame[appRole=\"card\"] { background: rgba(247, 250, 255, 255); "
                                u"border: 1px solid rgba(189, 204, 227, 255); border-radius: 20px; }"));
         QVERIFY(sheet.contains(u"min-height: 52px"));
+    }
+
+    void applyingTheSameThemeAgainTouchesNoWidget() {
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        QVERIFY(application != nullptr);
+        const QFont font = QApplication::font();
+        const QPalette palette = QApplication::palette();
+        QWidget window;
+        auto* button = new QPushButton(u"Save"_qs, &window);
+        window.show();
+        ThemeChangeCounter counter;
+        button->installEventFilter(&counter);
+        AppTheme::fromAppearance(stateFor(u"sky_note"_qs)).applyTo(*application);
+        QCoreApplication::processEvents();
+        QVERIFY(counter.changes > 0);
+        counter.changes = 0;
+        AppTheme::fromAppearance(stateFor(u"sky_note"_qs)).applyTo(*application);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.changes, 0);
+        AppTheme::fromAppearance(stateFor(u"cherry_rain"_qs)).applyTo(*application);
+        QCoreApplication::processEvents();
+        QVERIFY(counter.changes > 0);
+        QCOMPARE(application->styleSheet(), AppTheme::fromAppearance(stateFor(u"cherry_rain"_qs)).styleSheet());
+        application->setStyleSheet(QString());
+        QApplication::setPalette(palette);
+        QApplication::setFont(font);
     }
 
     void highContrastFlagAloneChangesNothing() {

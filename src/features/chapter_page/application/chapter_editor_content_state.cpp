@@ -247,22 +247,26 @@ QCoro::Task<ChapterEditorLoadResult> ChapterEditorContentState::load() {
         }
 
         int displayNumber = storagePosition + 1;
-        try {
-            const std::vector<library::NouvraChapter> chapters = co_await repository->listChapters(chapter.workId);
-            checkStale();
-            QList<story::ChapterNumberingRow> rows;
-            for (const library::NouvraChapter& row : chapters) {
-                rows.append({row.id, int(row.sortOrder), library::storageValue(row.kind)});
+        // The work's chapter list only for a number label: a long book's list would hold the text back.
+        const bool numbered = chapter.kind == library::NouvraChapterKind::Chapter && config_.autoChapterNumbering;
+        if (numbered) {
+            try {
+                const std::vector<library::NouvraChapter> chapters = co_await repository->listChapters(chapter.workId);
+                checkStale();
+                QList<story::ChapterNumberingRow> rows;
+                for (const library::NouvraChapter& row : chapters) {
+                    rows.append({row.id, int(row.sortOrder), library::storageValue(row.kind)});
+                }
+                const int display = story::ChapterNumbering::fromRows(rows).displayNumberOfStorage(storagePosition + 1);
+                if (display >= 1) displayNumber = display;
+            } catch (const StaleChapterLoad&) {
+                throw;
+            } catch (...) {
+                // The storage position stands in for the display number.
+                if (!self) throw StaleChapterLoad();
             }
-            const int numbered = story::ChapterNumbering::fromRows(rows).displayNumberOfStorage(storagePosition + 1);
-            if (numbered >= 1) displayNumber = numbered;
-        } catch (const StaleChapterLoad&) {
-            throw;
-        } catch (...) {
-            // The storage position stands in for the display number.
-            if (!self) throw StaleChapterLoad();
         }
-        const QString label = chapter.kind == library::NouvraChapterKind::Chapter && config_.autoChapterNumbering
+        const QString label = numbered
                                   ? library::buildChapterNumberLabel(displayNumber, languageCode, config_.chapterNumberStyle)
                                   : QString();
         Q_EMIT chapterNumberLabelChanged(label);

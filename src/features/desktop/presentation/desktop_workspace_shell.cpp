@@ -431,6 +431,8 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
             DesktopWorkWorkspaceFrameInputs inputs;
             inputs.repository = services.repository;
             inputs.workId = workId;
+            // Known from the start, so the chapter tree loads its outline once, not again for the chapter.
+            inputs.chapterId = DesktopWorkRouteState::fromLocation(entries->back().location).chapterId;
             inputs.panels.chapterDetail = services.chapterDetail;
             inputs.panels.covers.settings = services.coverSettings;
             inputs.panels.covers.workbench = services.coverWorkbench;

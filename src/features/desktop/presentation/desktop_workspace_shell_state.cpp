@@ -162,6 +162,14 @@ QCoro::Task<void> DesktopWorkspaceShellState::loadTitle(QString workId) {
 QCoro::Task<QString> DesktopWorkspaceShellState::restoredLocation(library::NouvraWork work, QString savedLocation) {
     const DesktopWorkRouteState saved = DesktopWorkRouteState::fromLocation(savedLocation);
     if (saved.chapterId.isEmpty()) co_return savedLocation;
+    // One row for the usual case; the whole list only to find a stand-in for a chapter gone.
+    try {
+        QCoro::Task<std::optional<library::NouvraChapter>> finding = services_.repository->getChapter(saved.chapterId);
+        const std::optional<library::NouvraChapter> chapter = co_await finding;
+        if (chapter && chapter->workId == work.id) co_return savedLocation;
+    } catch (...) {
+        co_return savedLocation;
+    }
     std::vector<library::NouvraChapter> chapters;
     try {
         QCoro::Task<std::vector<library::NouvraChapter>> listing = services_.repository->listChapters(work.id);
@@ -169,15 +177,33 @@ QCoro::Task<QString> DesktopWorkspaceShellState::restoredLocation(library::Nouvr
     } catch (...) {
         co_return savedLocation;
     }
-    const bool chapterExists = std::any_of(chapters.begin(), chapters.end(), [&](const library::NouvraChapter& c) {
-        return c.id == saved.chapterId;
-    });
-    if (chapterExists) co_return savedLocation;
     const auto lastBody = std::find_if(chapters.rbegin(), chapters.rend(), [](const library::NouvraChapter& c) {
         return c.kind == library::NouvraChapterKind::Chapter;
     });
     if (lastBody == chapters.rend()) co_return DesktopTabsController::workLocation(work.id);
     co_return chapterLocationOf(work.id, lastBody->id);
+}
+
+QCoro::Task<std::optional<DesktopWorkTab>> DesktopWorkspaceShellState::restoredTab(DesktopWorkTab saved) {
+    QPointer<DesktopWorkspaceShellState> self(this);
+    try {
+        QCoro::Task<std::optional<library::NouvraWork>> loading = services_.repository->getWork(saved.workId);
+        const std::optional<library::NouvraWork> work = co_await loading;
+        if (!self) co_return std::nullopt;
+        // Archived works and samples leave the bar; trashed ones keep their tab.
+        if (!work || work->isArchived || work->isModelEssay) co_return std::nullopt;
+        QCoro::Task<QString> locating = restoredLocation(*work, saved.location);
+        const QString location = co_await locating;
+        co_return DesktopWorkTab{.workId = saved.workId, .title = work->title, .location = location};
+    } catch (...) {
+        // This tab alone is dropped.
+    }
+    co_return std::nullopt;
+}
+
+bool DesktopWorkspaceShellState::mayEnterSavedWork(const QString& startLocation) const {
+    const QString now = workspaceLocation();
+    return !isDesktopAuthModalLocation(location_) && shellLocationPath(now) == u"/home" && now == startLocation;
 }
 
 QCoro::Task<void> DesktopWorkspaceShellState::restoreWorkspace() {
@@ -191,30 +217,44 @@ QCoro::Task<void> DesktopWorkspaceShellState::restoreWorkspace() {
         snapshot = co_await reading;
         if (!self) co_return;
     }
+    bool entered = false;
     if (snapshot) {
+        // The active work is read first and entered at once; the other tabs
+        // are read after, while its pages load, and join the bar when read.
+        std::optional<QString> front;
+        std::optional<DesktopWorkTab> frontTab;
+        const auto saved = std::find_if(snapshot->tabs.cbegin(), snapshot->tabs.cend(), [&](const DesktopWorkTab& tab) {
+            return tab.workId == snapshot->activeWorkId;
+        });
+        if (saved != snapshot->tabs.cend()) {
+            front = saved->workId;
+            QCoro::Task<std::optional<DesktopWorkTab>> reading = restoredTab(*saved);
+            frontTab = co_await reading;
+            if (!self) co_return;
+            if (frontTab && mayEnterSavedWork(startLocation)) {
+                entered = true;
+                goTo(frontTab->location);
+            }
+        }
         QList<DesktopWorkTab> rebuilt;
         for (const DesktopWorkTab& tab : snapshot->tabs) {
-            try {
-                QCoro::Task<std::optional<library::NouvraWork>> loading = repository->getWork(tab.workId);
-                const std::optional<library::NouvraWork> work = co_await loading;
+            std::optional<DesktopWorkTab> restored;
+            if (tab.workId == front) {
+                restored = frontTab;
+            } else {
+                QCoro::Task<std::optional<DesktopWorkTab>> reading = restoredTab(tab);
+                restored = co_await reading;
                 if (!self) co_return;
-                // Archived works and samples leave the bar; trashed ones keep their tab.
-                if (!work || work->isArchived || work->isModelEssay) continue;
-                QCoro::Task<QString> locating = restoredLocation(*work, tab.location);
-                const QString location = co_await locating;
-                if (!self) co_return;
-                rebuilt.push_back({.workId = tab.workId, .title = work->title, .location = location});
-            } catch (...) {
-                // This tab alone is dropped.
             }
+            if (restored) rebuilt.push_back(*restored);
         }
         const bool moved = workspaceLocation() != startLocation;
         tabs_.restore(rebuilt, moved ? tabs_.activeWorkId() : snapshot->activeWorkId, moved);
     }
     const QString now = workspaceLocation();
     if (!isWorkLocation(now)) {
-        if (!isDesktopAuthModalLocation(location_) && shellLocationPath(now) == u"/home" && now == startLocation &&
-            snapshot && snapshot->activeWorkId && tabs_.hasWork(*snapshot->activeWorkId)) {
+        if (!entered && mayEnterSavedWork(startLocation) && snapshot && snapshot->activeWorkId &&
+            tabs_.hasWork(*snapshot->activeWorkId)) {
             // Back in the work that was active when the app was last left.
             goTo(tabs_.locationFor(*snapshot->activeWorkId));
         }

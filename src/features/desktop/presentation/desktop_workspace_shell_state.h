@@ -154,6 +154,10 @@ private:
     void afterLocationChange(QString location);
     void navigateToActiveOrHome();
     QCoro::Task<QString> restoredLocation(library::NouvraWork work, QString savedLocation);
+    // The saved tab as it is restored; nothing when its work leaves the bar or cannot be read.
+    QCoro::Task<std::optional<DesktopWorkTab>> restoredTab(DesktopWorkTab saved);
+    // Whether the restore still stands where it began, at home, free to open the saved active work.
+    bool mayEnterSavedWork(const QString& startLocation) const;
     // Closes, behind the save barrier, each tab whose work went to the trash or is gone.
     QCoro::Task<void> closeRemovedWorks();
 
