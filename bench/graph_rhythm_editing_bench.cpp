@@ -1,7 +1,7 @@
 // Outline edits on the design graph page over the real database: the work
 // of 2,000 chapters of bench_rhythm_work.h (20 stages, 279 beats) shown at
 // 1280 x 800. A beat's title changed through the body's mutation run until
-// the workspace has its chapters again and is painted
+// the workspace has its chapters again and the window painted them
 // (`OutlineEditToRepaint/0`), the first stage moved one place and back in
 // turns (`OutlineEditToRepaint/1`), the first stage's title changed
 // (`OutlineEditToRepaint/2`), and the summary impact preview of the book
@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
@@ -68,21 +67,41 @@ bool waitForOutline(library::LibraryGraphPage& page) {
     return false;
 }
 
+// Counts the window's update requests handled once the edit's rows are in:
+// each paints what the edit left dirty into the window, as a user sees it.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+    ~PaintWatch() override { window_.removeEventFilter(this); }
+    bool armed = false;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (armed && watched == &window_ && event->type() == QEvent::UpdateRequest) painted = true;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
 // One mutation through the body, then events until the workspace took the
-// reloaded chapters, then its paint.
+// reloaded chapters and the window painted them. An update request seen is
+// handled by the time processEvents returns.
 bool mutateAndRepaint(library::LibraryGraphPage& page, library::LibraryGraphDetailBody::RhythmMutation action) {
     story::RhythmTreeWorkspace* workspace = page.body()->rhythmWorkspace();
-    bool applied = false;
+    PaintWatch paint(*page.window());
     const QMetaObject::Connection watch =
-        QObject::connect(workspace, &story::RhythmTreeWorkspace::chaptersApplied, [&applied] { applied = true; });
+        QObject::connect(workspace, &story::RhythmTreeWorkspace::chaptersApplied, [&paint] { paint.armed = true; });
     const bool done = run(page.body()->runRhythmMutation(std::move(action)));
     QElapsedTimer limit;
     limit.start();
-    while (done && !applied && limit.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (done && !(paint.armed && paint.painted) && limit.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     QObject::disconnect(watch);
-    const QPixmap painted = workspace->grab();
-    benchmark::DoNotOptimize(painted.cacheKey());
-    return done && applied;
+    return done && paint.armed && paint.painted;
 }
 
 void OutlineEditToRepaint(benchmark::State& state) {

@@ -205,6 +205,32 @@ private Q_SLOTS:
         QCOMPARE(space.snapshot(), before);
     }
 
+    // Two stages trade places: their chapters and blocks take the full
+    // renumbering, and the third stage, its beats, its chapters and the book
+    // keep their rows untouched.
+    void stageMoveWritesOnlyWhatChanges() {
+        RhythmSpace space;
+        space.createWork(12);
+        space.buildTree(QStringLiteral("book:1-12 | s1:1-4 a:1-2 b:3-4 | s2:5-8 c:5-6 d:7-8 | s3:9-12 e:9-10 f:11-12"));
+        const QStringList before = space.snapshot();
+        space.clock.now += 1000;
+        run(space.repository.reorderRhythmSiblings(QStringLiteral("g"), {"s2", "s1", "s3"}, QStringLiteral("book")));
+        QCOMPARE(space.chapterOrder(), (QStringList{"c5", "c6", "c7", "c8", "c1", "c2", "c3", "c4", "c9", "c10", "c11", "c12"}));
+        QCOMPARE(space.ranges(), (QStringList{"book=[1,12]", "s1=[5,8]", "a=[5,6]", "b=[7,8]", "s2=[1,4]", "c=[1,2]",
+                                              "d=[3,4]", "s3=[9,12]", "e=[9,10]", "f=[11,12]"}));
+        QStringList written;
+        const QStringList after = space.snapshot();
+        for (const QString& row : after) {
+            if (before.contains(row)) continue;
+            const QStringList cells = row.split(u'|');
+            // A chapter by its title, a block by its id.
+            written << (cells.at(0) == QStringLiteral("story_chapters") ? cells.at(5) : cells.at(0) + u':' + cells.at(1));
+        }
+        written.sort();
+        QCOMPARE(written, (QStringList{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "story_blocks:a", "story_blocks:b",
+                                       "story_blocks:c", "story_blocks:d", "story_blocks:s1", "story_blocks:s2"}));
+    }
+
     void reconciliationOnlyWidens() {
         RhythmSpace space;
         space.createWork(12);

@@ -247,12 +247,13 @@ std::vector<Json> RhythmPlacementCache::decode(const std::vector<database::Story
     QHash<QString, Entry> seen;
     seen.reserve(qsizetype(blocks.size()));
     for (const database::StoryBlock& block : blocks) {
-        const auto found = entries_.constFind(block.id);
-        Json members = found != entries_.cend() && found->text == block.payloadJson
-                           ? found->members
-                           : rtoDecodeStructure(block.payloadJson);
-        seen.insert(block.id, Entry{.text = block.payloadJson, .members = members});
-        payloads.push_back(std::move(members));
+        // A kept entry moves over to the new set: one copy of its members per build, the one handed out.
+        const auto found = entries_.find(block.id);
+        Entry entry = found != entries_.end() && found->text == block.payloadJson
+                          ? std::move(*found)
+                          : Entry{.text = block.payloadJson, .members = rtoDecodeStructure(block.payloadJson)};
+        payloads.push_back(entry.members);
+        seen.insert(block.id, std::move(entry));
     }
     entries_ = std::move(seen);
     return payloads;

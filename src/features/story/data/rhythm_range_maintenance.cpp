@@ -20,6 +20,9 @@
 namespace quillory::story {
 namespace {
 
+// Rows per renumbering statement, two parameters each: far below SQLite's limit on parameters.
+constexpr std::size_t kRrmRenumberChunkRows = 500;
+
 using database::sqlArgs;
 using database::SqlResult;
 using database::StoryBlock;
@@ -463,7 +466,11 @@ QCoro::Task<RhythmRangeMaintenance::RhythmBlocks> RhythmRangeMaintenance::rhythm
         if (row.kind != kRhythmBookKind && row.kind != kRhythmStageKind && row.kind != kRhythmBeatKind) {
             continue;
         }
-        const json::Json payload = decodeStoredObject(row.payloadJson);
+        // Only the placing members: the other members of 300 payloads cost a stage move more than its plan.
+        std::optional<json::Json> members = json::parseMembers(
+            row.payloadJson, {kRhythmStartChapterKey, kRhythmEndChapterKey, kRhythmOrderKey, kRhythmParentBlockIdKey});
+        // Not an object: the whole decoding says how.
+        const json::Json payload = members ? std::move(*members) : decodeStoredObject(row.payloadJson);
         RhythmBlock block{row, rrmRangeOf(payload),
                           rhythmPayloadInt(payload, kRhythmOrderKey).value_or(kRhythmRepositoryDefaultOrder),
                           rrmParentIdOf(payload)};
@@ -549,7 +556,10 @@ QCoro::Task<void> RhythmRangeMaintenance::writeRhythmRanges(std::vector<RhythmBe
     for (const RhythmBeatRangeUpdate& update : updates) {
         const auto block = byId.find(update.blockId);
         if (block == byId.end()) continue;
-        block->payloadJson = json::dumpCompactText(rrmWithRange(decodeStoredObject(block->payloadJson), update.range));
+        QString payload = json::dumpCompactText(rrmWithRange(decodeStoredObject(block->payloadJson), update.range));
+        // A range it already holds is not written again: a stage move leaves most beats where they were.
+        if (payload == block->payloadJson) continue;
+        block->payloadJson = std::move(payload);
         block->revision += 1;
         statements.push_back({QStringLiteral("UPDATE story_blocks SET payload_json = ?, revision = ?, updated_at = ? "
                                              "WHERE id = ?"),
@@ -569,6 +579,10 @@ QCoro::Task<void> RhythmRangeMaintenance::writeRhythmOrder(const QString& blockI
         co_return;
     }
     json::Json payload = decodeStoredObject(block->payloadJson);
+    const json::Json* stored = json::presentMember(payload, kRhythmOrderKey);
+    if (stored != nullptr && stored->is_number_integer() && *stored == order) {
+        co_return;
+    }
     payload[std::string(kRhythmOrderKey)] = order;
     const StoryBlocksCompanion values{
         .payloadJson = json::dumpCompactText(payload), .revision = block->revision + 1, .updatedAt = clock_.nowMs()};
@@ -579,10 +593,11 @@ QCoro::Task<void> RhythmRangeMaintenance::writeRhythmOrder(const QString& blockI
 QCoro::Task<void> RhythmRangeMaintenance::renumberChapters(const std::vector<RhythmRangeChapter>& slots,
                                                            const std::vector<RhythmChapterNumberUpdate>& updates,
                                                            Transaction& tx) {
-    QHash<QString, int> numbers;
+    QHash<QString, int> stored;
     for (const RhythmRangeChapter& slot : slots) {
-        numbers.insert(slot.chapterId, slot.storageNumber);
+        stored.insert(slot.chapterId, slot.storageNumber);
     }
+    QHash<QString, int> numbers = stored;
     for (const RhythmChapterNumberUpdate& update : updates) {
         numbers.insert(update.chapterId, update.number);
     }
@@ -593,19 +608,29 @@ QCoro::Task<void> RhythmRangeMaintenance::renumberChapters(const std::vector<Rhy
         }
         taken.insert(number);
     }
-    if (updates.empty()) {
-        co_return;
+    // Only the chapters whose number changes, in one statement per chunk: a
+    // stage move renumbers the chapters of the stages it passes, not the book.
+    std::vector<std::pair<QString, int>> changed;
+    for (auto number = numbers.constBegin(); number != numbers.constEnd(); ++number) {
+        const auto before = stored.constFind(number.key());
+        if (before == stored.constEnd() || *before != number.value()) changed.emplace_back(number.key(), number.value());
     }
-    // One trip for them all: a stage move renumbers the chapters of the whole book.
     const qint64 now = clock_.nowMs();
-    std::vector<database::AppDatabase::BatchStatement> statements;
-    statements.reserve(updates.size());
-    for (const RhythmChapterNumberUpdate& update : updates) {
-        statements.push_back({QStringLiteral("UPDATE story_chapters SET sort_order = ?, updated_at = ? WHERE id = ?"),
-                              sqlArgs(qint64(update.number - 1), now, update.chapterId)});
-    }
     const database::TableChanges changes{{database::StoryChapter::table().name(), database::ChangeKind::Update}};
-    co_await db_->executeBatch(std::move(statements), changes, &tx);
+    for (std::size_t first = 0; first < changed.size(); first += kRrmRenumberChunkRows) {
+        const std::size_t last = std::min(changed.size(), first + kRrmRenumberChunkRows);
+        database::SqlArgs args{now};
+        args.reserve(1 + 2 * (last - first));
+        for (std::size_t i = first; i < last; ++i) {
+            args.push_back(changed[i].first);
+            args.push_back(qint64(changed[i].second - 1));
+        }
+        const QString values = QStringList(qsizetype(last - first), QStringLiteral("(?, ?)")).join(u',');
+        co_await db_->execute(QStringLiteral("UPDATE story_chapters SET sort_order = renumbered.column2, updated_at = ? "
+                                             "FROM (VALUES %1) AS renumbered WHERE story_chapters.id = renumbered.column1")
+                                  .arg(values),
+                              std::move(args), changes, &tx);
+    }
 }
 
 std::vector<const RhythmRangeMaintenance::RhythmBlock*> RhythmRangeMaintenance::minorBlocksOf(

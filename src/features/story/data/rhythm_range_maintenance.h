@@ -53,7 +53,8 @@ public:
 
     // The siblings (stages of the book, or beats of parentBlockId) in their
     // new order; the chapters of the beats travel with them, and those of a
-    // stage without beats with the stage once the tree has beats. A plan that
+    // stage without beats with the stage once the tree has beats. Only the
+    // chapters, ranges and orders that change are written. A plan that
     // would give two chapters one sort order fails with kOrderConflictMessage
     // and writes nothing. A missing graph: database::RowNotFoundError.
     QCoro::Task<void> reorderSiblings(QString graphId, QStringList orderedBlockIds, QString parentBlockId,
@@ -95,7 +96,8 @@ private:
                                            database::Transaction& tx);
     QCoro::Task<void> recomputeDerivedRhythmRanges(const QString& graphId, database::Transaction& tx);
     // The blocks read in one trip and written in another, each update in
-    // turn (a block named twice takes both).
+    // turn (a block named twice takes both); a range a block already holds
+    // is not written again.
     QCoro::Task<void> writeRhythmRanges(std::vector<RhythmBeatRangeUpdate> updates, database::Transaction& tx);
     QCoro::Task<void> writeRhythmOrder(const QString& blockId, int order, database::Transaction& tx);
     QCoro::Task<void> renumberChapters(const std::vector<RhythmRangeChapter>& slots,

@@ -55,6 +55,7 @@ struct RhythmToolbarButton {
     bool addsChild = false;
     // Pressing it hides the toolbar before the action runs.
     bool hidesToolbar = false;
+    friend bool operator==(const RhythmToolbarButton&, const RhythmToolbarButton&) = default;
 };
 
 // Which host callbacks were given.

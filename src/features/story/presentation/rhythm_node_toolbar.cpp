@@ -55,6 +55,11 @@ void paintBar(QWidget& bar, double radius) {
     painter.drawRoundedRect(QRectF(bar.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
+RhythmToolbarCallbacks offeredCallbacks(const RhythmNodeToolbarCallbacks& callbacks) {
+    return {bool(callbacks.addChild),    bool(callbacks.addSibling),         bool(callbacks.analyzeBook),
+            bool(callbacks.editNode),    bool(callbacks.openChapterPlanner), bool(callbacks.deleteNode)};
+}
+
 void addShadow(QWidget& bar, double blur, double offset) {
     auto* shadow = new QGraphicsDropShadowEffect(&bar);
     shadow->setBlurRadius(blur);
@@ -75,13 +80,11 @@ RhythmNodeToolbar::RhythmNodeToolbar(const RhythmTreeOutlineNode& node, RhythmNo
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(4);
-    const RhythmToolbarCallbacks offered{bool(callbacks.addChild),   bool(callbacks.addSibling),
-                                         bool(callbacks.analyzeBook), bool(callbacks.editNode),
-                                         bool(callbacks.openChapterPlanner), bool(callbacks.deleteNode)};
-    const auto shared = std::make_shared<RhythmNodeToolbarCallbacks>(std::move(callbacks));
-    const database::StoryGraphNode graphNode = node.graphNode;
+    buttons_ = rhythmNodeToolbarButtons(node, offeredCallbacks(callbacks));
+    binding_ = std::make_shared<Binding>(Binding{std::move(callbacks), node.graphNode});
+    const std::shared_ptr<const Binding> shared = binding_;
     bool rightGroup = false;
-    for (const RhythmToolbarButton& button : rhythmNodeToolbarButtons(node, offered)) {
+    for (const RhythmToolbarButton& button : buttons_) {
         const bool right = button.action == RhythmToolbarAction::edit ||
                            button.action == RhythmToolbarAction::editChapters ||
                            button.action == RhythmToolbarAction::deleteNode;
@@ -127,8 +130,11 @@ RhythmNodeToolbar::RhythmNodeToolbar(const RhythmTreeOutlineNode& node, RhythmNo
         widget->setEnabled(button.enabled);
         row->addWidget(widget);
         const RhythmToolbarButton spec = button;
-        connect(widget, &QAbstractButton::clicked, this, [shared, spec, graphNode] {
-            const RhythmNodeToolbarCallbacks& run = *shared;
+        connect(widget, &QAbstractButton::clicked, this, [shared, spec] {
+            // A copy: a callback may rebind or delete the bar.
+            const Binding bound = *shared;
+            const RhythmNodeToolbarCallbacks& run = bound.callbacks;
+            const database::StoryGraphNode& graphNode = bound.node;
             if (spec.hidesToolbar && run.hideToolbar) run.hideToolbar();
             switch (spec.action) {
                 case RhythmToolbarAction::addAct:
@@ -153,6 +159,14 @@ RhythmNodeToolbar::RhythmNodeToolbar(const RhythmTreeOutlineNode& node, RhythmNo
     if (!rightGroup) row->addStretch(1);
 }
 
+RhythmNodeToolbar::~RhythmNodeToolbar() = default;
+
+bool RhythmNodeToolbar::rebind(const RhythmTreeOutlineNode& node, const RhythmNodeToolbarCallbacks& callbacks) {
+    if (rhythmNodeToolbarButtons(node, offeredCallbacks(callbacks)) != buttons_) return false;
+    *binding_ = Binding{callbacks, node.graphNode};
+    return true;
+}
+
 void RhythmNodeToolbar::paintEvent(QPaintEvent*) { paintBar(*this, 16); }
 
 RhythmChapterToolbar::RhythmChapterToolbar(const RhythmTreeOutlineNode& chapter, const RhythmTreeOutlineNode* parentNode,
@@ -165,39 +179,66 @@ RhythmChapterToolbar::RhythmChapterToolbar(const RhythmTreeOutlineNode& chapter,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(4);
-    const auto shared = std::make_shared<RhythmChapterToolbarCallbacks>(std::move(callbacks));
+    enabled_ = enabledFor(chapter, parentNode, callbacks);
+    binding_ = std::make_shared<Binding>(Binding{
+        std::move(callbacks), chapter,
+        parentNode != nullptr ? std::optional<database::StoryGraphNode>(parentNode->graphNode) : std::nullopt});
+    const std::shared_ptr<const Binding> shared = binding_;
     QToolButton* add = toolbarButton(this, QStringLiteral("rhythm-toolbar-add-chapter"),
                                      l10n::textOr(QStringLiteral("rhythmTree.toolbar.addChapter"),
                                                   {QStringLiteral("Add chapter"), QStringLiteral("新增章")}),
                                      appearance::AppIcon::icon(appearance::AppIconRole::add, scheme.onSurface,
                                                                kToolbarIconSide),
                                      40);
-    add->setEnabled(parentNode != nullptr && shared->addChapter);
-    if (parentNode != nullptr) {
-        const database::StoryGraphNode owner = parentNode->graphNode;
-        connect(add, &QToolButton::clicked, this, [shared, owner] { shared->addChapter(owner); });
-    }
+    add->setEnabled(enabled_[0]);
+    // Copies: a callback may rebind or delete the bar.
+    connect(add, &QToolButton::clicked, this, [shared] {
+        const Binding bound = *shared;
+        if (bound.owner && bound.callbacks.addChapter) bound.callbacks.addChapter(*bound.owner);
+    });
     row->addWidget(add);
     row->addStretch(1);
-    const bool hasChapter = chapter.chapterId.has_value();
     QToolButton* edit = toolbarButton(this, QStringLiteral("rhythm-toolbar-edit-chapter"),
                                       l10n::textOr(QStringLiteral("rhythmTree.toolbar.editChapter"),
                                                    {QStringLiteral("Edit"), QStringLiteral("编辑")}),
                                       appearance::AppIcon::icon(appearance::AppIconRole::pencil, scheme.onSurface,
                                                                 kToolbarIconSide),
                                       40);
-    edit->setEnabled(hasChapter && shared->editChapter);
+    edit->setEnabled(enabled_[1]);
     QToolButton* remove = toolbarButton(this, QStringLiteral("rhythm-toolbar-delete-chapter"),
                                         l10n::textOr(QStringLiteral("rhythmTree.toolbar.deleteChapter"),
                                                      {QStringLiteral("Delete chapter"), QStringLiteral("删除章")}),
                                         appearance::AppIcon::icon(appearance::AppIconRole::trash, scheme.error,
                                                                   kToolbarIconSide),
                                         40);
-    remove->setEnabled(hasChapter && shared->deleteChapter);
-    connect(edit, &QToolButton::clicked, this, [shared, chapter] { shared->editChapter(chapter); });
-    connect(remove, &QToolButton::clicked, this, [shared, chapter] { shared->deleteChapter(chapter); });
+    remove->setEnabled(enabled_[2]);
+    connect(edit, &QToolButton::clicked, this, [shared] {
+        const Binding bound = *shared;
+        if (bound.callbacks.editChapter) bound.callbacks.editChapter(bound.chapter);
+    });
+    connect(remove, &QToolButton::clicked, this, [shared] {
+        const Binding bound = *shared;
+        if (bound.callbacks.deleteChapter) bound.callbacks.deleteChapter(bound.chapter);
+    });
     row->addWidget(edit);
     row->addWidget(remove);
+}
+
+std::array<bool, 3> RhythmChapterToolbar::enabledFor(const RhythmTreeOutlineNode& chapter,
+                                                     const RhythmTreeOutlineNode* parentNode,
+                                                     const RhythmChapterToolbarCallbacks& callbacks) {
+    const bool hasChapter = chapter.chapterId.has_value();
+    return {parentNode != nullptr && bool(callbacks.addChapter), hasChapter && bool(callbacks.editChapter),
+            hasChapter && bool(callbacks.deleteChapter)};
+}
+
+bool RhythmChapterToolbar::rebind(const RhythmTreeOutlineNode& chapter, const RhythmTreeOutlineNode* parentNode,
+                                  const RhythmChapterToolbarCallbacks& callbacks) {
+    if (enabledFor(chapter, parentNode, callbacks) != enabled_) return false;
+    *binding_ = Binding{callbacks, chapter,
+                        parentNode != nullptr ? std::optional<database::StoryGraphNode>(parentNode->graphNode)
+                                              : std::nullopt};
+    return true;
 }
 
 void RhythmChapterToolbar::paintEvent(QPaintEvent*) { paintBar(*this, 24); }

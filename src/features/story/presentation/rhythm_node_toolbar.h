@@ -7,9 +7,15 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace quillory::story {
+
+struct RhythmToolbarButton;
 
 // The host's node callbacks; an empty one is not offered (Delete excepted).
 struct RhythmNodeToolbarCallbacks {
@@ -28,9 +34,24 @@ class RhythmNodeToolbar final : public QWidget {
 
 public:
     RhythmNodeToolbar(const RhythmTreeOutlineNode& node, RhythmNodeToolbarCallbacks callbacks, QWidget* parent = nullptr);
+    ~RhythmNodeToolbar() override;
+
+    // Hands the buttons this node and these callbacks when they would show the
+    // same buttons, so a refresh keeps the bar and its shadow; false (and
+    // nothing changed) when another bar is due.
+    bool rebind(const RhythmTreeOutlineNode& node, const RhythmNodeToolbarCallbacks& callbacks);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Binding {
+        RhythmNodeToolbarCallbacks callbacks;
+        database::StoryGraphNode node;
+    };
+
+    std::vector<RhythmToolbarButton> buttons_;
+    std::shared_ptr<Binding> binding_;
 };
 
 struct RhythmChapterToolbarCallbacks {
@@ -48,8 +69,25 @@ public:
     RhythmChapterToolbar(const RhythmTreeOutlineNode& chapter, const RhythmTreeOutlineNode* parentNode,
                          RhythmChapterToolbarCallbacks callbacks, QWidget* parent = nullptr);
 
+    // As RhythmNodeToolbar::rebind: the same buttons enabled alike keep the bar.
+    bool rebind(const RhythmTreeOutlineNode& chapter, const RhythmTreeOutlineNode* parentNode,
+                const RhythmChapterToolbarCallbacks& callbacks);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Binding {
+        RhythmChapterToolbarCallbacks callbacks;
+        RhythmTreeOutlineNode chapter;
+        std::optional<database::StoryGraphNode> owner;
+    };
+    // Which of add, edit and delete are enabled.
+    static std::array<bool, 3> enabledFor(const RhythmTreeOutlineNode& chapter, const RhythmTreeOutlineNode* parentNode,
+                                          const RhythmChapterToolbarCallbacks& callbacks);
+
+    std::array<bool, 3> enabled_{};
+    std::shared_ptr<Binding> binding_;
 };
 
 }  // namespace quillory::story

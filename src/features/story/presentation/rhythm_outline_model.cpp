@@ -24,7 +24,9 @@ RhythmOutlineModel::RhythmOutlineModel(QObject* parent) : QAbstractItemModel(par
 RhythmOutlineModel::~RhythmOutlineModel() = default;
 
 void RhythmOutlineModel::setOutline(std::shared_ptr<const RhythmTreeOutline> outline, RhythmOutlineChapters chapters) {
-    Rows rows = buildRows(outline, chapters);
+    // The same chapters (the same shared rows and numbering) keep each beat's chapter rows.
+    const bool sameChapters = &chapters.body() == &chapters_.body() && chapters.numbering() == chapters_.numbering();
+    Rows rows = buildRows(outline, chapters, sameChapters ? &beatChapters_ : nullptr);
     // The same rows in the same places (an edited title or summary): the view
     // keeps its layout and repaints the rows that changed.
     const bool sameShape =
@@ -40,7 +42,9 @@ void RhythmOutlineModel::setOutline(std::shared_ptr<const RhythmTreeOutline> out
     }
     std::vector<int> changed;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!sameRowContent(*entries_[i].node, *rows.entries[i].node)) changed.push_back(int(i));
+        if (entries_[i].node != rows.entries[i].node && !sameRowContent(*entries_[i].node, *rows.entries[i].node)) {
+            changed.push_back(int(i));
+        }
     }
     takeRows(std::move(outline), std::move(chapters), std::move(rows));
     for (const int entry : changed) {
@@ -50,13 +54,14 @@ void RhythmOutlineModel::setOutline(std::shared_ptr<const RhythmTreeOutline> out
 }
 
 RhythmOutlineModel::Rows RhythmOutlineModel::buildRows(const std::shared_ptr<const RhythmTreeOutline>& outline,
-                                                      const RhythmOutlineChapters& chapters) {
+                                                      const RhythmOutlineChapters& chapters,
+                                                      const QHash<QString, BeatChapters>* previous) {
     Rows rows;
     if (!outline) return rows;
     const RhythmChapterOwnership ownership = RhythmChapterOwnership::of(*outline, chapters);
     rows.unassignedCount = int(ownership.unassigned.size());
     const int root = addEntry(rows, &outline->root(), -1);
-    addChildren(rows, chapters, root, kOutlineMaxDepth, ownership);
+    addChildren(rows, chapters, root, kOutlineMaxDepth, ownership, previous);
     if (!ownership.unassigned.empty()) {
         const RhythmTreeOutlineNode& book = outline->root();
         rows.built.push_back(rhythmUnassignedGroup(book, rows.unassignedCount));
@@ -77,6 +82,7 @@ void RhythmOutlineModel::takeRows(std::shared_ptr<const RhythmTreeOutline> outli
     chapters_ = std::move(chapters);
     entries_ = std::move(rows.entries);
     built_ = std::move(rows.built);
+    beatChapters_ = std::move(rows.beatChapters);
     entryById_ = std::move(rows.entryById);
     unassignedCount_ = rows.unassignedCount;
 }
@@ -97,20 +103,32 @@ int RhythmOutlineModel::addEntry(Rows& rows, const RhythmTreeOutlineNode* node, 
 }
 
 void RhythmOutlineModel::addChildren(Rows& rows, const RhythmOutlineChapters& chapters, int entry, int maxDepth,
-                                     const RhythmChapterOwnership& ownership) {
+                                     const RhythmChapterOwnership& ownership,
+                                     const QHash<QString, BeatChapters>* previous) {
     const RhythmTreeOutlineNode& node = *rows.entries[std::size_t(entry)].node;
     const bool deep = rhythmTreeOutlineDepth(node.level) >= maxDepth;
     for (const RhythmTreeOutlineNode& child : node.children) {
         if (deep && child.level != RhythmTreeOutlineLevel::chapter) continue;
         const int added = addEntry(rows, &child, entry);
-        addChildren(rows, chapters, added, maxDepth, ownership);
+        addChildren(rows, chapters, added, maxDepth, ownership, previous);
         if (child.level != RhythmTreeOutlineLevel::beat) continue;
         const auto owned = ownership.byBeat.constFind(child.id());
         if (owned == ownership.byBeat.constEnd()) continue;
-        for (const int body : *owned) {
-            rows.built.push_back(chapters.chapterNode(chapters.body()[std::size_t(body)], child));
-            addEntry(rows, &rows.built.back(), entry);
+        // A chapter row copies its beat's graph node: a beat edited, or owning
+        // other chapters, makes its rows again; the others keep theirs.
+        std::shared_ptr<const std::vector<RhythmTreeOutlineNode>> made;
+        if (previous) {
+            const auto kept = previous->constFind(child.id());
+            if (kept != previous->constEnd() && kept->owned == *owned && kept->owner == child.graphNode) made = kept->nodes;
         }
+        if (!made) {
+            auto nodes = std::make_shared<std::vector<RhythmTreeOutlineNode>>();
+            nodes->reserve(owned->size());
+            for (const int body : *owned) nodes->push_back(chapters.chapterNode(chapters.body()[std::size_t(body)], child));
+            made = std::move(nodes);
+        }
+        for (const RhythmTreeOutlineNode& chapter : *made) addEntry(rows, &chapter, entry);
+        rows.beatChapters.insert(child.id(), BeatChapters{child.graphNode, *owned, std::move(made)});
     }
 }
 

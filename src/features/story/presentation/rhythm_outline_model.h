@@ -64,16 +64,26 @@ private:
         int row = 0;
         std::vector<int> children;
     };
+    // A beat's chapter rows as one build made them, kept while the chapters,
+    // the beat's graph node and the chapters it owns stay the same.
+    struct BeatChapters {
+        database::StoryGraphNode owner;
+        std::vector<int> owned;
+        std::shared_ptr<const std::vector<RhythmTreeOutlineNode>> nodes;
+    };
     struct Rows {
         std::vector<Entry> entries;
         std::deque<RhythmTreeOutlineNode> built;
+        QHash<QString, BeatChapters> beatChapters;
         QHash<QString, int> entryById;
         int unassignedCount = 0;
     };
-    static Rows buildRows(const std::shared_ptr<const RhythmTreeOutline>& outline, const RhythmOutlineChapters& chapters);
+    // previous: the beats' chapter rows of the last build over the same chapters, or null.
+    static Rows buildRows(const std::shared_ptr<const RhythmTreeOutline>& outline, const RhythmOutlineChapters& chapters,
+                          const QHash<QString, BeatChapters>* previous);
     static int addEntry(Rows& rows, const RhythmTreeOutlineNode* node, int parent);
     static void addChildren(Rows& rows, const RhythmOutlineChapters& chapters, int entry, int maxDepth,
-                            const RhythmChapterOwnership& ownership);
+                            const RhythmChapterOwnership& ownership, const QHash<QString, BeatChapters>* previous);
     void takeRows(std::shared_ptr<const RhythmTreeOutline> outline, RhythmOutlineChapters chapters, Rows rows);
     const Entry* entryAt(const QModelIndex& index) const;
 
@@ -82,6 +92,7 @@ private:
     std::vector<Entry> entries_;
     // The chapter leaves and the group, which the outline does not hold.
     std::deque<RhythmTreeOutlineNode> built_;
+    QHash<QString, BeatChapters> beatChapters_;
     QHash<QString, int> entryById_;
     int unassignedCount_ = 0;
 };

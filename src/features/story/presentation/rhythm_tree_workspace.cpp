@@ -306,17 +306,14 @@ const RhythmTreeOutlineNode* RhythmTreeWorkspace::toolbarNode(const RhythmTreeOu
 }
 
 void RhythmTreeWorkspace::refreshToolbar() {
-    if (toolbar_) {
-        // A toolbar button may be the one that asked for this.
-        toolbar_->hide();
-        toolbar_->deleteLater();
-        toolbar_ = nullptr;
-    }
     const RhythmTreeOutlineNode* node = outline_ ? toolbarNode(*outline_) : nullptr;
     // A derived preface or appendix stands for the book's graph node: no action may reach it.
     const bool derivedAncillary = node && node->level == RhythmTreeOutlineLevel::ancillary && !node->blockId;
+    QWidget* bar = nullptr;
     if (node && !derivedAncillary) {
         const QPointer<RhythmTreeWorkspace> self(this);
+        // The bar shown takes the new node and callbacks when its buttons stay: a
+        // refresh after an edit keeps the widget and its shadow instead of making them again.
         if (node->level == RhythmTreeOutlineLevel::chapter) {
             const auto path = outline_->pathTo(node->parentId.value_or(QString()));
             const RhythmTreeOutlineNode* parentNode = path.empty() ? nullptr : path.back();
@@ -328,7 +325,10 @@ void RhythmTreeWorkspace::refreshToolbar() {
             callbacks.deleteChapter = [self](const RhythmTreeOutlineNode& chapter) {
                 if (self) spawnLogged(self->deleteChapter(chapter), kWorkspaceTag + QStringLiteral("delete failed: "));
             };
-            toolbar_ = new RhythmChapterToolbar(*node, parentNode, std::move(callbacks), mapArea_);
+            auto* shown = qobject_cast<RhythmChapterToolbar*>(toolbar_);
+            bar = shown && shown->rebind(*node, parentNode, callbacks)
+                      ? shown
+                      : new RhythmChapterToolbar(*node, parentNode, std::move(callbacks), mapArea_);
         } else {
             RhythmNodeToolbarCallbacks callbacks;
             callbacks.addChild = inputs_.onAddChild;
@@ -340,10 +340,18 @@ void RhythmTreeWorkspace::refreshToolbar() {
             callbacks.hideToolbar = [self] {
                 if (self) self->hideNodeToolbar();
             };
-            toolbar_ = new RhythmNodeToolbar(*node, std::move(callbacks), mapArea_);
+            auto* shown = qobject_cast<RhythmNodeToolbar*>(toolbar_);
+            bar = shown && shown->rebind(*node, callbacks) ? shown
+                                                           : new RhythmNodeToolbar(*node, std::move(callbacks), mapArea_);
         }
-        toolbar_->show();
     }
+    if (toolbar_ && toolbar_ != bar) {
+        // A toolbar button may be the one that asked for this.
+        toolbar_->hide();
+        toolbar_->deleteLater();
+    }
+    if (bar && bar != toolbar_) bar->show();
+    toolbar_ = bar;
     map_->setToolbarShown(toolbar_ != nullptr);
     placeChildren();
 }

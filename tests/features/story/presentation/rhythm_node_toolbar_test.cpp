@@ -78,6 +78,20 @@ private Q_SLOTS:
         QCOMPARE(recorded.calls, calls);
     }
 
+    // A refresh keeps the bar while its buttons stay, and the kept buttons act on the new node.
+    void rebindKeepsTheBarForTheSameButtons() {
+        ToolbarCalls recorded;
+        RhythmNodeToolbar bar(outlineNode(RhythmTreeOutlineLevel::beat, QStringLiteral("a"), QStringLiteral("甲"), 1, 3),
+                              recorded.node());
+        QVERIFY(bar.rebind(outlineNode(RhythmTreeOutlineLevel::beat, QStringLiteral("b"), QStringLiteral("乙"), 4, 6),
+                           recorded.node()));
+        press(bar, QStringLiteral("rhythm-toolbar-edit"));
+        QVERIFY(!bar.rebind(outlineNode(RhythmTreeOutlineLevel::book, QStringLiteral("n"), QStringLiteral("书"), 1, 6),
+                            recorded.node()));
+        press(bar, QStringLiteral("rhythm-toolbar-edit"));
+        QCOMPARE(recorded.calls, (QStringList{"edit:b", "edit:b"}));
+    }
+
     void theBooksDeleteIsShownDisabled() {
         const test::ScopedLanguage english(QStringLiteral("en"));
         ToolbarCalls recorded;
@@ -104,6 +118,13 @@ private Q_SLOTS:
         press(bar, QStringLiteral("rhythm-toolbar-edit-chapter"));
         press(bar, QStringLiteral("rhythm-toolbar-delete-chapter"));
         QCOMPARE(calls, (QStringList{"add:book", "edit:c4", "delete:c4"}));
+        RhythmTreeOutlineNode next = chapter;
+        next.syntheticId = QStringLiteral("c5");
+        next.chapterId = QStringLiteral("c5");
+        QVERIFY(bar.rebind(next, &book, callbacks));
+        press(bar, QStringLiteral("rhythm-toolbar-delete-chapter"));
+        QCOMPARE(calls.back(), QStringLiteral("delete:c5"));
+        QVERIFY(!bar.rebind(next, nullptr, callbacks));
         // No parent found, no chapter id: nothing can be pressed.
         chapter.chapterId.reset();
         RhythmChapterToolbar orphan(chapter, nullptr, callbacks);

@@ -205,6 +205,39 @@ private Q_SLOTS:
         if (edit == QStringLiteral("move")) QVERIFY(childIds(model, model.indexOfNode(QStringLiteral("s1"))) != before);
     }
 
+    // Over the same chapters a retitled beat makes its chapter rows again,
+    // carrying its new graph node; the other beat keeps the rows it had.
+    void chapterRowsFollowAnEditedBeat() {
+        RhythmOutlineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const RhythmOutlineChapters chapters(bodyChapters(6));
+        model.setOutline(overlappingTree().outline(), chapters);
+        const QModelIndex stage = model.indexOfNode(QStringLiteral("s1"));
+        const auto chapterRows = [&model, stage] {
+            QHash<const RhythmTreeOutlineNode*, QString> rows;
+            for (int row = 0; row < model.rowCount(stage); ++row) {
+                const RhythmTreeOutlineNode* node = model.nodeAt(model.index(row, 0, stage));
+                if (node->level == RhythmTreeOutlineLevel::chapter) rows.insert(node, node->parentId.value_or(QString()));
+            }
+            return rows;
+        };
+        const QHash<const RhythmTreeOutlineNode*, QString> before = chapterRows();
+        OutlineRows edited = overlappingTree();
+        edited.blocks[4].title = QStringLiteral("Renamed");
+        edited.bundle.nodes[4].label = QStringLiteral("Renamed");
+        model.setOutline(edited.outline(), chapters);
+        const QHash<const RhythmTreeOutlineNode*, QString> after = chapterRows();
+        QCOMPARE(after.size(), before.size());
+        QSet<QString> owners;
+        for (auto row = after.constBegin(); row != after.constEnd(); ++row) {
+            owners.insert(row.value());
+            const bool edited = row.value() == QStringLiteral("m2");
+            QCOMPARE(before.contains(row.key()), !edited);
+            if (edited) QCOMPARE(row.key()->graphNode.label, QStringLiteral("Renamed"));
+        }
+        QCOMPARE(owners, (QSet<QString>{QStringLiteral("m1"), QStringLiteral("m2")}));
+    }
+
     void newChaptersResetTheRows() {
         RhythmOutlineModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
