@@ -68,8 +68,8 @@ QCoro::Task<void> LibraryGraphDetailBody::reloadBondGraph(int generation) {
     if (!bondWorkRead_) {
         // One read for the page's life: the canvas takes the work's title and summary.
         try {
-            QCoro::Task<database::StoryWork> reading = inputs_.repository->getWorkOrThrow(inputs_.workId);
-            database::StoryWork work = co_await reading;
+            QCoro::Task<database::StoryWork> workReading = inputs_.repository->getWorkOrThrow(inputs_.workId);
+            database::StoryWork work = co_await workReading;
             if (self.isNull()) co_return;
             bondWork_ = std::move(work);
         } catch (const std::exception& failure) {

@@ -526,12 +526,12 @@ void RhythmTreeWorkspace::openChapterDetail(const RhythmTreeOutlineNode& chapter
 void RhythmTreeWorkspace::openProseGeneration(const QString& chapterId) {
     if (!inputs_.openProseGeneration) return;
     const QPointer<RhythmTreeWorkspace> self(this);
-    auto run = [](QPointer<RhythmTreeWorkspace> self, std::function<QCoro::Task<void>(QString)> open,
-                  QString chapterId) -> QCoro::Task<void> {
-        QCoro::Task<void> generating = open(chapterId);
+    auto run = [](QPointer<RhythmTreeWorkspace> workspace, std::function<QCoro::Task<void>(QString)> open,
+                  QString chapter) -> QCoro::Task<void> {
+        QCoro::Task<void> generating = open(chapter);
         co_await generating;
-        if (self) {
-            QCoro::Task<void> reloading = self->reloadOutlineChapters();
+        if (workspace) {
+            QCoro::Task<void> reloading = workspace->reloadOutlineChapters();
             co_await reloading;
         }
     };

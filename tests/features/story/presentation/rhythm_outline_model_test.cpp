@@ -231,9 +231,9 @@ private Q_SLOTS:
         QSet<QString> owners;
         for (auto row = after.constBegin(); row != after.constEnd(); ++row) {
             owners.insert(row.value());
-            const bool edited = row.value() == QStringLiteral("m2");
-            QCOMPARE(before.contains(row.key()), !edited);
-            if (edited) QCOMPARE(row.key()->graphNode.label, QStringLiteral("Renamed"));
+            const bool ofEditedBeat = row.value() == QStringLiteral("m2");
+            QCOMPARE(before.contains(row.key()), !ofEditedBeat);
+            if (ofEditedBeat) QCOMPARE(row.key()->graphNode.label, QStringLiteral("Renamed"));
         }
         QCOMPARE(owners, (QSet<QString>{QStringLiteral("m1"), QStringLiteral("m2")}));
     }
