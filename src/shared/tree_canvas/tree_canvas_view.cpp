@@ -13,6 +13,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QStyleHints>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -51,6 +52,8 @@ public:
                        std::shared_ptr<const TreeEdgeRendererBase> renderer, const QPen& pen, int edge)
         : graph_(std::move(graph)), renderer_(std::move(renderer)), pen_(pen), edge_(edge) {
         setAcceptedMouseButtons(Qt::NoButton);
+        // The exposed part reaches the renderer, which leaves out what lies outside it.
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
         setZValue(-1);
         refresh();
     }
@@ -62,9 +65,10 @@ public:
 
     QRectF boundingRect() const override { return bounds_; }
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
         painter->setRenderHint(QPainter::Antialiasing);
-        renderer_->renderEdge(*painter, *graph_, graph_->edges()[static_cast<std::size_t>(edge_)], pen_);
+        renderer_->renderEdge(*painter, *graph_, graph_->edges()[static_cast<std::size_t>(edge_)], pen_,
+                              option ? option->exposedRect : bounds_);
     }
 
 private:
@@ -115,7 +119,7 @@ QPen TreeCanvasView::edgePenFor(const appearance::AppColorScheme& scheme) {
 void TreeCanvasView::setEdgePen(const QPen& pen) {
     edgePen_ = pen;
     if (content_) {
-        build(false);
+        build(BuildKind::sameKey);
     }
 }
 
@@ -152,17 +156,18 @@ void TreeCanvasView::setContent(TreeCanvasContent content) {
         content_->renderer->setPositionSource({});
     }
     content_ = std::make_shared<TreeCanvasContent>(std::move(content));
-    build(!sameKey);
+    build(sameKey ? BuildKind::sameKey : BuildKind::newKey);
 }
 
-void TreeCanvasView::build(bool fromScratch) {
+void TreeCanvasView::build(BuildKind kind) {
     finishCardMoves();
     TreeCanvasContent& content = *content_;
     // Where each card stands now, for the moves of a build under the same
     // key, and the cards that build may keep, by id.
     QHash<QString, QPointF> previous;
     QHash<QString, std::size_t> keptCards;
-    if (!fromScratch) {
+    // A restart lays out the content already shown: its cards stay too.
+    if (kind != BuildKind::newKey) {
         for (std::size_t index = 0; index < cards_.size(); ++index) {
             const QString& id = cards_[index]->nodeId();
             if (previous.contains(id)) {
@@ -215,7 +220,7 @@ void TreeCanvasView::build(bool fromScratch) {
         content.layout->run(graph);
     }
 
-    const bool animate = !fromScratch && effectiveMoveDuration() > 0;
+    const bool animate = kind == BuildKind::sameKey && effectiveMoveDuration() > 0;
     std::vector<CardMove> moves;
     for (int index = 0; index < graph.nodeCount(); ++index) {
         TreeCanvasCardItem* card = cards_[static_cast<std::size_t>(index)];
@@ -422,13 +427,20 @@ void TreeCanvasView::setLayoutSignature(const QString& signature) {
         return;
     }
     restartQueued_ = true;
-    QTimer::singleShot(0, this, &TreeCanvasView::restart);
+    // After the frame that shows the change; at once when no frame will come.
+    if (hasCanvasBox()) {
+        restartAfterPaint_ = true;
+        viewport()->update();
+    } else {
+        QTimer::singleShot(0, this, &TreeCanvasView::restart);
+    }
 }
 
 void TreeCanvasView::forgetLayoutSignature() { signature_.reset(); }
 
 void TreeCanvasView::restart() {
     restartQueued_ = false;
+    restartAfterPaint_ = false;
     stopViewportAnimation();
     setViewportMatrix(QTransform());
     if (!content_) {
@@ -437,7 +449,7 @@ void TreeCanvasView::restart() {
         return;
     }
     ++generation_;
-    build(true);
+    build(BuildKind::restart);
     QTimer::singleShot(0, this, &TreeCanvasView::fitToViewport);
 }
 
@@ -583,6 +595,14 @@ void TreeCanvasView::showEvent(QShowEvent* event) {
 void TreeCanvasView::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
     runPendingFit();
+}
+
+void TreeCanvasView::paintEvent(QPaintEvent* event) {
+    QGraphicsView::paintEvent(event);
+    if (restartAfterPaint_) {
+        restartAfterPaint_ = false;
+        QTimer::singleShot(0, this, &TreeCanvasView::restart);
+    }
 }
 
 void TreeCanvasView::scrollContentsBy(int dx, int dy) {
