@@ -60,7 +60,25 @@ public:
 
     void refresh() {
         prepareGeometryChange();
-        bounds_ = renderer_->paintBounds(*graph_, graph_->edges()[static_cast<std::size_t>(edge_)]);
+        const TreeCanvasEdge& edge = graph_->edges()[static_cast<std::size_t>(edge_)];
+        geometry_ = renderer_->geometry(*graph_, edge);
+        bounds_ = renderer_->paintBounds(*graph_, edge);
+    }
+
+    // Takes the edge of a new build; one drawn as before is not painted again.
+    void reuse(std::shared_ptr<const TreeCanvasGraph> graph, std::shared_ptr<const TreeEdgeRendererBase> renderer,
+               const QPen& pen, int edge) {
+        const bool drawnAsBefore =
+            pen == pen_ && renderer->drawsLike(*renderer_) &&
+            renderer->geometry(*graph, graph->edges()[static_cast<std::size_t>(edge)]) == geometry_;
+        graph_ = std::move(graph);
+        renderer_ = std::move(renderer);
+        pen_ = pen;
+        edge_ = edge;
+        if (!drawnAsBefore) {
+            refresh();
+            update();
+        }
     }
 
     QRectF boundingRect() const override { return bounds_; }
@@ -76,6 +94,7 @@ private:
     std::shared_ptr<const TreeEdgeRendererBase> renderer_;
     QPen pen_;
     int edge_;
+    TreeEdgeGeometry geometry_;
     QRectF bounds_;
 };
 
@@ -179,18 +198,13 @@ void TreeCanvasView::build(BuildKind kind) {
             }
         }
     }
-    // The old items go with their scene after this event: a toggle or card
-    // whose callback rebuilt the canvas is still on the stack.
-    QGraphicsScene* old = scene();
-    const QTransform matrix = viewportMatrix();
-    setScene(makeCanvasScene(this));
-    setViewportMatrix(matrix);
-    old->deleteLater();
+    // One scene for every build: kept cards and edges drawn as before are
+    // not painted again.
     const std::vector<TreeCanvasCardItem*> oldCards = std::move(cards_);
     const std::vector<QString> oldKeys = std::move(cardKeys_);
+    std::vector<bool> keptOld(oldCards.size(), false);
     cards_.clear();
     cardKeys_.clear();
-    edges_.clear();
 
     TreeCanvasGraph& graph = content.graph;
     cards_.reserve(static_cast<std::size_t>(graph.nodeCount()));
@@ -199,11 +213,10 @@ void TreeCanvasView::build(BuildKind kind) {
         TreeCanvasNode& node = graph.nodeAt(index);
         QString key = content.cardKey ? content.cardKey(node.id) : QString();
         TreeCanvasCardItem* card = nullptr;
-        // An unchanged card leaves the old scene before it goes; the rest go with it.
         if (const auto kept = keptCards.constFind(node.id); kept != keptCards.constEnd() && !key.isEmpty() &&
                                                             oldKeys[*kept] == key) {
             card = oldCards[*kept];
-            old->removeItem(card);
+            keptOld[*kept] = true;
             keptCards.erase(kept);
         } else {
             card = content.cardFactory ? content.cardFactory(node.id) : nullptr;
@@ -215,6 +228,14 @@ void TreeCanvasView::build(BuildKind kind) {
         node.size = card->nodeSize();
         cards_.push_back(card);
         cardKeys_.push_back(std::move(key));
+    }
+    // The cards not kept leave after this event: a toggle or card whose
+    // callback rebuilt the canvas is still on the stack.
+    for (std::size_t index = 0; index < oldCards.size(); ++index) {
+        if (!keptOld[index]) {
+            scene()->removeItem(oldCards[index]);
+            oldCards[index]->deleteLater();
+        }
     }
     if (content.layout) {
         content.layout->run(graph);
@@ -232,7 +253,9 @@ void TreeCanvasView::build(BuildKind kind) {
         } else {
             card->setPos(target);
         }
-        scene()->addItem(card);
+        if (card->scene() != scene()) {
+            scene()->addItem(card);
+        }
     }
 
     if (content.renderer) {
@@ -242,12 +265,19 @@ void TreeCanvasView::build(BuildKind kind) {
         });
         // The edges share the graph; the content keeps its own copy alive for the view.
         const auto shared = std::shared_ptr<const TreeCanvasGraph>(content_, &content_->graph);
-        edges_.reserve(graph.edges().size());
-        for (int index = 0; index < static_cast<int>(graph.edges().size()); ++index) {
+        const auto count = static_cast<int>(graph.edges().size());
+        for (int index = 0; index < count; ++index) {
+            if (index < static_cast<int>(edges_.size())) {
+                edges_[static_cast<std::size_t>(index)]->reuse(shared, content.renderer, edgePen_, index);
+                continue;
+            }
             auto* edge = new TreeCanvasEdgeItem(shared, content.renderer, edgePen_, index);
             scene()->addItem(edge);
             edges_.push_back(edge);
         }
+        removeEdgesFrom(static_cast<std::size_t>(count));
+    } else {
+        removeEdgesFrom(0);
     }
     builtKey_ = content.generationKey;
 
@@ -281,6 +311,13 @@ void TreeCanvasView::finishCardMoves() {
         stepCardMoves(1);
     }
     moves_.clear();
+}
+
+void TreeCanvasView::removeEdgesFrom(std::size_t first) {
+    for (std::size_t index = first; index < edges_.size(); ++index) {
+        delete edges_[index];  // leaves the scene
+    }
+    edges_.resize(std::min(first, edges_.size()));
 }
 
 void TreeCanvasView::refreshEdges() {

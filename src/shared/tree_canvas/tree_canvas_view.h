@@ -5,6 +5,8 @@
 // one item per card and per edge. The same key lays the new graph out again,
 // keeps each card whose card key is unchanged, and moves each card that keeps
 // its id from its old place; a new key builds from scratch, making every card.
+// Every build shares one scene, and an edge drawn as before keeps its item
+// unpainted, so an edit repaints what it changed.
 //
 // The viewport matrix maps a scene point p to s·p + t on the canvas (the
 // view's viewport). The scale lives in the view's transform and the
@@ -147,6 +149,7 @@ private:
     void finishCardMoves();
     void stepCardMoves(double progress);
     void refreshEdges();
+    void removeEdgesFrom(std::size_t first);
     void startLongPress();
 
     std::shared_ptr<TreeCanvasContent> content_;

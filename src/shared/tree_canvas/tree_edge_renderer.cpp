@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace quillory::tree_canvas {
 
@@ -109,6 +110,15 @@ QPainterPath TreeEdgeRendererBase::pathFor(const TreeCanvasGraph& graph, const T
         path.lineTo(g.end);
     }
     return path;
+}
+
+bool TreeEdgeRendererBase::drawsLike(const TreeEdgeRendererBase& other) const {
+    return typeid(*this) == typeid(other) && axis_ == other.axis_ && curved_ == other.curved_;
+}
+
+bool DashedTreeEdgeRenderer::drawsLike(const TreeEdgeRendererBase& other) const {
+    return TreeEdgeRendererBase::drawsLike(other) &&
+           static_cast<const DashedTreeEdgeRenderer&>(other).dashLength_ == dashLength_;
 }
 
 QRectF TreeEdgeRendererBase::paintBounds(const TreeCanvasGraph& graph, const TreeCanvasEdge& edge) const {

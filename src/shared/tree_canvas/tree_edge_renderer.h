@@ -35,6 +35,8 @@ struct TreeEdgeGeometry {
     QPointF end;
     // The elbow's middle: an x on a horizontal axis, a y on a vertical one.
     double middle = 0;
+
+    friend bool operator==(const TreeEdgeGeometry&, const TreeEdgeGeometry&) = default;
 };
 
 // One straight piece of a tapered edge.
@@ -64,6 +66,8 @@ public:
                             const QPen& paint, const QRectF& exposed) const = 0;
     // How far past its drawn strokes an edge may paint.
     virtual double strokeMargin() const = 0;
+    // Draws every geometry as the other renderer does.
+    virtual bool drawsLike(const TreeEdgeRendererBase& other) const;
 
     double overhangOf(const TreeCanvasNode& node) const;
     TreeEdgeGeometry geometry(const TreeCanvasGraph& graph, const TreeCanvasEdge& edge) const;
@@ -124,6 +128,7 @@ public:
         : TreeEdgeRendererBase(axis, true, std::move(toggleNodeIds)), dashLength_(dashLength) {}
 
     double dashLength() const { return dashLength_; }
+    bool drawsLike(const TreeEdgeRendererBase& other) const override;
     // The dashes of a path, contour by contour: each covers [d, min(d + dash,
     // length)] and the next starts a gap after it.
     std::vector<QPolygonF> dashes(const QPainterPath& path) const;
