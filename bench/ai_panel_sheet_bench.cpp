@@ -21,19 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 using namespace quillory;
 using namespace quillory::ai;
 using quillory::test::FakeQuilloryServer;
 
 namespace {
-
-double sheetBenchCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 const QString kSheetBenchProse = QStringLiteral("夜色沉下来的时候，码头上的灯一盏一盏亮起，林舟站在栏杆边看渡船掉头。\n");
 
@@ -130,7 +122,7 @@ void BM_StreamChunks(benchmark::State& state) {
         const qsizetype widgetsBefore = book.window.findChildren<QWidget*>().size();
         QElapsedTimer wall;
         wall.start();
-        const double cpuStart = sheetBenchCpuMilliseconds();
+        const double cpuStart = bench::threadCpuMilliseconds();
         while (sheet->controller().snapshot().phase == AiSessionPhase::generating &&
                sheet->controller().snapshot().streamingText.size() < whole.size()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -143,7 +135,7 @@ void BM_StreamChunks(benchmark::State& state) {
             break;
         }
         view->flushLayout();
-        const double cpu = sheetBenchCpuMilliseconds() - cpuStart;
+        const double cpu = bench::threadCpuMilliseconds() - cpuStart;
         const double frames = double(wall.elapsed()) / AiStreamingCursorText::kFrameMilliseconds;
         const int layouts = view->layoutCount() - layoutsBefore;
         state.counters["layouts"] = layouts;

@@ -22,18 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 using namespace quillory;
 using namespace quillory::ai;
 
 namespace {
-
-double threadCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 const QString kStreamProse = QStringLiteral(
     "夜色沉下来的时候，码头上的灯一盏一盏亮起。The harbour lights came on one by one. 林舟站在栏杆边，看渡船掉头。\n");
@@ -66,9 +58,9 @@ void BM_StreamedChanges(benchmark::State& state) {
         QObject::connect(&feed, &QTimer::timeout, [&] {
             const int step = 1 + changes % 3;
             for (int i = 0; i < step && text.size() < kFinalLength; ++i) text += kStreamProse.at(text.size() % kStreamProse.size());
-            const double start = threadCpuMilliseconds();
+            const double start = bench::threadCpuMilliseconds();
             view->setText(text);
-            changeMilliseconds += threadCpuMilliseconds() - start;
+            changeMilliseconds += bench::threadCpuMilliseconds() - start;
             if (++changes == kChanges) {
                 feed.stop();
                 loop.quit();
@@ -76,11 +68,11 @@ void BM_StreamedChanges(benchmark::State& state) {
         });
         QElapsedTimer wall;
         wall.start();
-        const double cpuStart = threadCpuMilliseconds();
+        const double cpuStart = bench::threadCpuMilliseconds();
         feed.start();
         loop.exec();
         view->flushLayout();
-        const double cpu = threadCpuMilliseconds() - cpuStart;
+        const double cpu = bench::threadCpuMilliseconds() - cpuStart;
         const double frames = double(wall.elapsed()) / AiStreamingCursorText::kFrameMilliseconds;
         state.counters["layouts"] = view->layoutCount() - layoutsBefore;
         state.counters["elapsed_frames"] = frames;

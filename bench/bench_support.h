@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QString>
 
+#include <ctime>
+
 namespace quillory::bench {
 
 namespace detail {
@@ -52,6 +54,13 @@ inline QString benchFolder(const QString& name) {
     const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
                                                                          : QDir::currentPath();
     return base + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+}
+
+// The calling thread's processor time: what a figure taken beside other builds cannot lose to them.
+inline double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 }  // namespace quillory::bench

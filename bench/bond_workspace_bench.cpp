@@ -1,7 +1,8 @@
 // The relationship workspace over a bond graph of 40 lanes and 500 events:
 // the outline read from the rows as every build does (`FromBundle`); the
 // workspace made, shown at 1280 x 800, laid out, fitted and painted once
-// (`FirstBuildToPaint`); a selection moved between two cards, which repaints
+// (`FirstBuildToPaint`); the map painted again, at the fit and at scale 1
+// (`RepaintMap/0`, `/1`); a selection moved between two cards, which repaints
 // their outlines and rebuilds no card (`SelectionChange`, counter
 // `cardsMade` stays 0); and, with single expansion on, a lane expanded on
 // the map, which collapses the open one, lays the map out again and settles
@@ -15,6 +16,7 @@
 #include "shared/tree_canvas/tree_canvas_view.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +107,19 @@ void BM_FirstBuildToPaint(benchmark::State& state) {
     state.counters["cards"] = double(cards);
 }
 BENCHMARK(BM_FirstBuildToPaint)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintMap(benchmark::State& state) {
+    bench::widgetApplication();
+    const std::unique_ptr<story::BondRelationshipWorkspace> workspace = shownWorkspace(bondBenchBundle());
+    tree_canvas::TreeCanvasView& canvas = *workspace->map()->canvas();
+    if (state.range(0) == 1) canvas.setViewportMatrix(QTransform::fromTranslate(-200, -200));
+    for (auto _ : state) {
+        const QPixmap painted = canvas.viewport()->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+    }
+    state.counters["scale"] = canvas.scale();
+}
+BENCHMARK(BM_RepaintMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SelectionChange(benchmark::State& state) {
     bench::widgetApplication();

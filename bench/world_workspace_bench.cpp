@@ -5,7 +5,8 @@
 // Then the workspace's map over the same rows at 1280 x 800: new rows whose
 // shape changed, laid out afresh and fitted (`RelayoutWithFit`); new rows
 // where only an entry's text changed, the cards rebuilt in place
-// (`RebuildAfterTextChange`); a region collapsed or expanded with its settle
+// (`RebuildAfterTextChange`); the map painted again at its fit, at scale
+// 0.24 and at scale 1 (`RepaintMap/0`, `/24`, `/100`); a region collapsed or expanded with its settle
 // (`CollapseWithSettle`); one move of a running drag (`DragUpdate`).
 
 #include "bench_support.h"
@@ -18,6 +19,7 @@
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +150,20 @@ void BM_RebuildAfterTextChange(benchmark::State& state) {
     state.counters["relayouts"] = double(shown.workspace.map()->canvas()->generation() - generation);
 }
 BENCHMARK(BM_RebuildAfterTextChange)->Unit(benchmark::kMillisecond);
+
+// The map painted again: at its fit (0), and at a scale of the argument in hundredths.
+void BM_RepaintMap(benchmark::State& state) {
+    bench::widgetApplication();
+    ShownWorkspace shown(worldBenchRows());
+    tree_canvas::TreeCanvasView& canvas = *shown.workspace.map()->canvas();
+    if (state.range(0) > 0) canvas.setViewportMatrix(QTransform::fromScale(state.range(0) / 100.0, state.range(0) / 100.0));
+    for (auto _ : state) {
+        const QPixmap painted = canvas.viewport()->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+    }
+    state.counters["scale"] = canvas.scale();
+}
+BENCHMARK(BM_RepaintMap)->Arg(0)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_CollapseWithSettle(benchmark::State& state) {
     bench::widgetApplication();

@@ -13,6 +13,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QStyleHints>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -51,20 +52,41 @@ public:
                        std::shared_ptr<const TreeEdgeRendererBase> renderer, const QPen& pen, int edge)
         : graph_(std::move(graph)), renderer_(std::move(renderer)), pen_(pen), edge_(edge) {
         setAcceptedMouseButtons(Qt::NoButton);
+        // The exposed part reaches the renderer, which leaves out what lies outside it.
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
         setZValue(-1);
         refresh();
     }
 
     void refresh() {
         prepareGeometryChange();
-        bounds_ = renderer_->paintBounds(*graph_, graph_->edges()[static_cast<std::size_t>(edge_)]);
+        const TreeCanvasEdge& edge = graph_->edges()[static_cast<std::size_t>(edge_)];
+        geometry_ = renderer_->geometry(*graph_, edge);
+        bounds_ = renderer_->paintBounds(*graph_, edge);
+    }
+
+    // Takes the edge of a new build; one drawn as before is not painted again.
+    void reuse(std::shared_ptr<const TreeCanvasGraph> graph, std::shared_ptr<const TreeEdgeRendererBase> renderer,
+               const QPen& pen, int edge) {
+        const bool drawnAsBefore =
+            pen == pen_ && renderer->drawsLike(*renderer_) &&
+            renderer->geometry(*graph, graph->edges()[static_cast<std::size_t>(edge)]) == geometry_;
+        graph_ = std::move(graph);
+        renderer_ = std::move(renderer);
+        pen_ = pen;
+        edge_ = edge;
+        if (!drawnAsBefore) {
+            refresh();
+            update();
+        }
     }
 
     QRectF boundingRect() const override { return bounds_; }
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
         painter->setRenderHint(QPainter::Antialiasing);
-        renderer_->renderEdge(*painter, *graph_, graph_->edges()[static_cast<std::size_t>(edge_)], pen_);
+        renderer_->renderEdge(*painter, *graph_, graph_->edges()[static_cast<std::size_t>(edge_)], pen_,
+                              option ? option->exposedRect : bounds_);
     }
 
 private:
@@ -72,6 +94,7 @@ private:
     std::shared_ptr<const TreeEdgeRendererBase> renderer_;
     QPen pen_;
     int edge_;
+    TreeEdgeGeometry geometry_;
     QRectF bounds_;
 };
 
@@ -115,7 +138,7 @@ QPen TreeCanvasView::edgePenFor(const appearance::AppColorScheme& scheme) {
 void TreeCanvasView::setEdgePen(const QPen& pen) {
     edgePen_ = pen;
     if (content_) {
-        build(false);
+        build(BuildKind::sameKey);
     }
 }
 
@@ -152,17 +175,18 @@ void TreeCanvasView::setContent(TreeCanvasContent content) {
         content_->renderer->setPositionSource({});
     }
     content_ = std::make_shared<TreeCanvasContent>(std::move(content));
-    build(!sameKey);
+    build(sameKey ? BuildKind::sameKey : BuildKind::newKey);
 }
 
-void TreeCanvasView::build(bool fromScratch) {
+void TreeCanvasView::build(BuildKind kind) {
     finishCardMoves();
     TreeCanvasContent& content = *content_;
     // Where each card stands now, for the moves of a build under the same
     // key, and the cards that build may keep, by id.
     QHash<QString, QPointF> previous;
     QHash<QString, std::size_t> keptCards;
-    if (!fromScratch) {
+    // A restart lays out the content already shown: its cards stay too.
+    if (kind != BuildKind::newKey) {
         for (std::size_t index = 0; index < cards_.size(); ++index) {
             const QString& id = cards_[index]->nodeId();
             if (previous.contains(id)) {
@@ -174,18 +198,13 @@ void TreeCanvasView::build(bool fromScratch) {
             }
         }
     }
-    // The old items go with their scene after this event: a toggle or card
-    // whose callback rebuilt the canvas is still on the stack.
-    QGraphicsScene* old = scene();
-    const QTransform matrix = viewportMatrix();
-    setScene(makeCanvasScene(this));
-    setViewportMatrix(matrix);
-    old->deleteLater();
+    // One scene for every build: kept cards and edges drawn as before are
+    // not painted again.
     const std::vector<TreeCanvasCardItem*> oldCards = std::move(cards_);
     const std::vector<QString> oldKeys = std::move(cardKeys_);
+    std::vector<bool> keptOld(oldCards.size(), false);
     cards_.clear();
     cardKeys_.clear();
-    edges_.clear();
 
     TreeCanvasGraph& graph = content.graph;
     cards_.reserve(static_cast<std::size_t>(graph.nodeCount()));
@@ -194,11 +213,10 @@ void TreeCanvasView::build(bool fromScratch) {
         TreeCanvasNode& node = graph.nodeAt(index);
         QString key = content.cardKey ? content.cardKey(node.id) : QString();
         TreeCanvasCardItem* card = nullptr;
-        // An unchanged card leaves the old scene before it goes; the rest go with it.
         if (const auto kept = keptCards.constFind(node.id); kept != keptCards.constEnd() && !key.isEmpty() &&
                                                             oldKeys[*kept] == key) {
             card = oldCards[*kept];
-            old->removeItem(card);
+            keptOld[*kept] = true;
             keptCards.erase(kept);
         } else {
             card = content.cardFactory ? content.cardFactory(node.id) : nullptr;
@@ -211,11 +229,19 @@ void TreeCanvasView::build(bool fromScratch) {
         cards_.push_back(card);
         cardKeys_.push_back(std::move(key));
     }
+    // The cards not kept leave after this event: a toggle or card whose
+    // callback rebuilt the canvas is still on the stack.
+    for (std::size_t index = 0; index < oldCards.size(); ++index) {
+        if (!keptOld[index]) {
+            scene()->removeItem(oldCards[index]);
+            oldCards[index]->deleteLater();
+        }
+    }
     if (content.layout) {
         content.layout->run(graph);
     }
 
-    const bool animate = !fromScratch && effectiveMoveDuration() > 0;
+    const bool animate = kind == BuildKind::sameKey && effectiveMoveDuration() > 0;
     std::vector<CardMove> moves;
     for (int index = 0; index < graph.nodeCount(); ++index) {
         TreeCanvasCardItem* card = cards_[static_cast<std::size_t>(index)];
@@ -227,7 +253,9 @@ void TreeCanvasView::build(bool fromScratch) {
         } else {
             card->setPos(target);
         }
-        scene()->addItem(card);
+        if (card->scene() != scene()) {
+            scene()->addItem(card);
+        }
     }
 
     if (content.renderer) {
@@ -237,12 +265,19 @@ void TreeCanvasView::build(bool fromScratch) {
         });
         // The edges share the graph; the content keeps its own copy alive for the view.
         const auto shared = std::shared_ptr<const TreeCanvasGraph>(content_, &content_->graph);
-        edges_.reserve(graph.edges().size());
-        for (int index = 0; index < static_cast<int>(graph.edges().size()); ++index) {
+        const auto count = static_cast<int>(graph.edges().size());
+        for (int index = 0; index < count; ++index) {
+            if (index < static_cast<int>(edges_.size())) {
+                edges_[static_cast<std::size_t>(index)]->reuse(shared, content.renderer, edgePen_, index);
+                continue;
+            }
             auto* edge = new TreeCanvasEdgeItem(shared, content.renderer, edgePen_, index);
             scene()->addItem(edge);
             edges_.push_back(edge);
         }
+        removeEdgesFrom(static_cast<std::size_t>(count));
+    } else {
+        removeEdgesFrom(0);
     }
     builtKey_ = content.generationKey;
 
@@ -276,6 +311,13 @@ void TreeCanvasView::finishCardMoves() {
         stepCardMoves(1);
     }
     moves_.clear();
+}
+
+void TreeCanvasView::removeEdgesFrom(std::size_t first) {
+    for (std::size_t index = first; index < edges_.size(); ++index) {
+        delete edges_[index];  // leaves the scene
+    }
+    edges_.resize(std::min(first, edges_.size()));
 }
 
 void TreeCanvasView::refreshEdges() {
@@ -422,13 +464,20 @@ void TreeCanvasView::setLayoutSignature(const QString& signature) {
         return;
     }
     restartQueued_ = true;
-    QTimer::singleShot(0, this, &TreeCanvasView::restart);
+    // After the frame that shows the change; at once when no frame will come.
+    if (hasCanvasBox()) {
+        restartAfterPaint_ = true;
+        viewport()->update();
+    } else {
+        QTimer::singleShot(0, this, &TreeCanvasView::restart);
+    }
 }
 
 void TreeCanvasView::forgetLayoutSignature() { signature_.reset(); }
 
 void TreeCanvasView::restart() {
     restartQueued_ = false;
+    restartAfterPaint_ = false;
     stopViewportAnimation();
     setViewportMatrix(QTransform());
     if (!content_) {
@@ -437,7 +486,7 @@ void TreeCanvasView::restart() {
         return;
     }
     ++generation_;
-    build(true);
+    build(BuildKind::restart);
     QTimer::singleShot(0, this, &TreeCanvasView::fitToViewport);
 }
 
@@ -583,6 +632,14 @@ void TreeCanvasView::showEvent(QShowEvent* event) {
 void TreeCanvasView::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
     runPendingFit();
+}
+
+void TreeCanvasView::paintEvent(QPaintEvent* event) {
+    QGraphicsView::paintEvent(event);
+    if (restartAfterPaint_) {
+        restartAfterPaint_ = false;
+        QTimer::singleShot(0, this, &TreeCanvasView::restart);
+    }
 }
 
 void TreeCanvasView::scrollContentsBy(int dx, int dy) {

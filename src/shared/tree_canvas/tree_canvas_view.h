@@ -4,7 +4,9 @@
 // key: the view makes and measures every card, runs the layout, and places
 // one item per card and per edge. The same key lays the new graph out again,
 // keeps each card whose card key is unchanged, and moves each card that keeps
-// its id from its old place; a new key builds from scratch.
+// its id from its old place; a new key builds from scratch, making every card.
+// Every build shares one scene, and an edge drawn as before keeps its item
+// unpainted, so an edit repaints what it changed.
 //
 // The viewport matrix maps a scene point p to s·p + t on the canvas (the
 // view's viewport). The scale lives in the view's transform and the
@@ -98,8 +100,9 @@ public:
     // Notes where the node stands, runs the toggle (which builds the map
     // again, maybe dropping the card that asked) and settles after it.
     void toggleAndSettle(QString nodeId, bool expanding, const std::function<void()>& toggle);
-    // A signature other than the last restarts the canvas after this frame: a
-    // build from scratch at the identity matrix, then a fit.
+    // A signature other than the last restarts the canvas after the frame
+    // that shows the change (at once while nothing is shown): a fresh layout
+    // at the identity matrix with the cards kept, then a fit.
     void setLayoutSignature(const QString& signature);
     void forgetLayoutSignature();
     const std::optional<QString>& layoutSignature() const { return signature_; }
@@ -125,15 +128,20 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     struct Gesture;
     struct CardMove;
+    // A build under the last key keeps unchanged cards and moves the rest
+    // from their old places; a restart keeps them and places at once; a new
+    // key makes every card again.
+    enum class BuildKind { sameKey, restart, newKey };
 
     // The viewport is shown and has a size.
     bool hasCanvasBox() const;
-    void build(bool fromScratch);
+    void build(BuildKind kind);
     void restart();
     void runPendingFit();
     void zoomAbout(QPointF anchor, double factor);
@@ -141,6 +149,7 @@ private:
     void finishCardMoves();
     void stepCardMoves(double progress);
     void refreshEdges();
+    void removeEdgesFrom(std::size_t first);
     void startLongPress();
 
     std::shared_ptr<TreeCanvasContent> content_;
@@ -153,6 +162,8 @@ private:
     std::vector<TreeCanvasEdgeItem*> edges_;
     std::optional<QString> signature_;
     bool restartQueued_ = false;
+    // The restart waits for the viewport's next paint.
+    bool restartAfterPaint_ = false;
     bool fitPending_ = false;
     int moveDuration_ = kDefaultMoveDurationMs;
     double lastScale_ = 1;

@@ -1,5 +1,7 @@
 #include "shared/tree_canvas/tree_card_text.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTextLayout>
@@ -45,6 +47,14 @@ int treeRootLineCount(double innerHeight, double textScale, double fontSize, dou
     const double line = fontSize * lineHeight * textScale;
     if (line <= 0) return 1;
     return std::clamp(int(std::floor(innerHeight / line)), 1, 3);
+}
+
+QString treeCardThemeKey(std::initializer_list<QColor> colours, std::initializer_list<QFont> fonts) {
+    QStringList parts;
+    for (const QColor& colour : colours) parts << colour.name(QColor::HexArgb);
+    for (const QFont& font : fonts) parts << font.key();
+    parts << l10n::AppLocalizations::of().languageCode();
+    return parts.join(QChar(0x1F));
 }
 
 }  // namespace quillory::tree_canvas

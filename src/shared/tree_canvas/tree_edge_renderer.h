@@ -35,6 +35,8 @@ struct TreeEdgeGeometry {
     QPointF end;
     // The elbow's middle: an x on a horizontal axis, a y on a vertical one.
     double middle = 0;
+
+    friend bool operator==(const TreeEdgeGeometry&, const TreeEdgeGeometry&) = default;
 };
 
 // One straight piece of a tapered edge.
@@ -58,11 +60,14 @@ public:
     // reach the next drawing.
     const TreeToggleNodeIds& toggleNodeIds() const { return toggleNodeIds_; }
 
-    // Draws one edge from its source (the parent) to its destination.
+    // Draws one edge from its source (the parent) to its destination; what
+    // lies wholly outside exposed (in the painter's coordinates) may be left out.
     virtual void renderEdge(QPainter& painter, const TreeCanvasGraph& graph, const TreeCanvasEdge& edge,
-                            const QPen& paint) const = 0;
+                            const QPen& paint, const QRectF& exposed) const = 0;
     // How far past its drawn strokes an edge may paint.
     virtual double strokeMargin() const = 0;
+    // Draws every geometry as the other renderer does.
+    virtual bool drawsLike(const TreeEdgeRendererBase& other) const;
 
     double overhangOf(const TreeCanvasNode& node) const;
     TreeEdgeGeometry geometry(const TreeCanvasGraph& graph, const TreeCanvasEdge& edge) const;
@@ -92,8 +97,11 @@ public:
     // The curve as 22 straight pieces, 3.3 wide at the parent down to 1.2.
     static std::vector<TreeEdgePiece> pieces(const TreeEdgeGeometry& geometry);
 
+    // The pieces that reach into exposed filled as one band; below a pixel
+    // wide on the device, where no taper shows, the curve as one line of the
+    // pieces' mean width.
     void renderEdge(QPainter& painter, const TreeCanvasGraph& graph, const TreeCanvasEdge& edge,
-                    const QPen& paint) const override;
+                    const QPen& paint, const QRectF& exposed) const override;
     double strokeMargin() const override { return 2; }
 };
 
@@ -105,7 +113,7 @@ public:
         : TreeEdgeRendererBase(axis, false, std::move(toggleNodeIds)) {}
 
     void renderEdge(QPainter& painter, const TreeCanvasGraph& graph, const TreeCanvasEdge& edge,
-                    const QPen& paint) const override;
+                    const QPen& paint, const QRectF& exposed) const override;
     double strokeMargin() const override { return kWidth; }
 };
 
@@ -120,12 +128,14 @@ public:
         : TreeEdgeRendererBase(axis, true, std::move(toggleNodeIds)), dashLength_(dashLength) {}
 
     double dashLength() const { return dashLength_; }
+    bool drawsLike(const TreeEdgeRendererBase& other) const override;
     // The dashes of a path, contour by contour: each covers [d, min(d + dash,
     // length)] and the next starts a gap after it.
     std::vector<QPolygonF> dashes(const QPainterPath& path) const;
 
+    // The dashes that reach into exposed.
     void renderEdge(QPainter& painter, const TreeCanvasGraph& graph, const TreeCanvasEdge& edge,
-                    const QPen& paint) const override;
+                    const QPen& paint, const QRectF& exposed) const override;
     double strokeMargin() const override { return kWidth; }
 
 private:

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -461,6 +462,42 @@ private Q_SLOTS:
         QCOMPARE(canvas->generation(), replaced ? generation + 1 : generation);
         QCOMPARE(canvas->objectName(), QStringLiteral("world-settings-canvas-") + QString::number(canvas->generation()));
         if (!replaced) QCOMPARE(canvas->scale(), zoomed);
+    }
+
+    // One entry more: only its card and its category's (whose count grew)
+    // are made again, and the map laid out afresh stands as a fresh build's.
+    void anAddedEntryMakesOnlyTheCardsItChanged() {
+        WorldWork work;
+        WorldHost host(work);
+        WorldSettingsWorkspace& workspace = host.start();
+        tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+        QHash<QString, QPointer<tree_canvas::TreeCanvasCardItem>> before;
+        for (int index = 0; index < canvas->graph()->nodeCount(); ++index) {
+            const QString& id = canvas->graph()->nodeAt(index).id;
+            before.insert(id, canvas->card(id));
+        }
+        const int generation = canvas->generation();
+        const QString shield = work.entry("item", QStringLiteral("Shield"), 2, QStringLiteral("A round shield"));
+        host.reload();
+        host.settle();
+        QCOMPARE(canvas->generation(), generation + 1);
+        QStringList remade;
+        for (int index = 0; index < canvas->graph()->nodeCount(); ++index) {
+            const QString& id = canvas->graph()->nodeAt(index).id;
+            if (before.value(id).data() != canvas->card(id)) remade << id;
+        }
+        QCOMPARE(remade.size(), 2);
+        QVERIFY(remade.contains(shield));
+
+        WorldHost freshHost(work);
+        WorldSettingsWorkspace& fresh = freshHost.start();
+        const tree_canvas::TreeCanvasGraph& laidOut = *canvas->graph();
+        QCOMPARE(laidOut.nodeCount(), fresh.map()->canvas()->graph()->nodeCount());
+        for (int index = 0; index < laidOut.nodeCount(); ++index) {
+            const QString& id = laidOut.nodeAt(index).id;
+            QCOMPARE(canvas->card(id)->pos(), fresh.map()->canvas()->card(id)->pos());
+            QCOMPARE(canvas->card(id)->nodeSize(), fresh.map()->canvas()->card(id)->nodeSize());
+        }
     }
 
     void aTapSelectsAndATapOnTheFocusedCardOpensItsReader() {

@@ -6,6 +6,9 @@
 #include "shared/tree_canvas/tree_canvas_types.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -350,6 +353,50 @@ private Q_SLOTS:
             QCOMPARE(pieces[index].line.p1(), pieces[index - 1].line.p2());
             QVERIFY(pieces[index].width < pieces[index - 1].width);
         }
+    }
+
+    // A tapered edge draws the pieces that meet what is exposed (one band,
+    // or one line below a pixel); those far outside it are left out.
+    void taperedEdgeDrawsWhatIsExposed_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QRectF>("exposed");
+        QTest::addColumn<bool>("startDrawn");
+        QTest::addColumn<bool>("endDrawn");
+        QTest::newRow("all exposed") << 1.0 << QRectF(0, 0, 400, 300) << true << true;
+        QTest::newRow("the start exposed") << 1.0 << QRectF(90, 0, 30, 60) << true << false;
+        QTest::newRow("nothing exposed") << 1.0 << QRectF(-500, -500, 10, 10) << false << false;
+        QTest::newRow("below a pixel") << 0.2 << QRectF(0, 0, 400, 300) << true << true;
+    }
+    void taperedEdgeDrawsWhatIsExposed() {
+        QFETCH(double, scale);
+        QFETCH(QRectF, exposed);
+        QFETCH(bool, startDrawn);
+        QFETCH(bool, endDrawn);
+        TreeCanvasGraph graph;
+        graph.addNode("parent", QSizeF(100, 40), QPointF(0, 0));
+        graph.addNode("child", QSizeF(80, 40), QPointF(300, 200));
+        graph.addEdge(0, 1);
+        const TaperedCurveTreeEdgeRenderer renderer(TreeEdgeAxis::Horizontal, nullptr);
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(scale, scale);
+            renderer.renderEdge(painter, graph, graph.edges().front(), QPen(Qt::black), exposed);
+        }
+        const TreeEdgeGeometry geometry = renderer.geometry(graph, graph.edges().front());
+        const auto drawnNear = [&](double t) {
+            const QPoint at = (cubicPoint(geometry, t) * scale).toPoint();
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (qAlpha(image.pixel(at + QPoint(dx, dy))) > 0) return true;
+                }
+            }
+            return false;
+        };
+        QCOMPARE(drawnNear(0.02), startDrawn);
+        QCOMPARE(drawnNear(0.9), endDrawn);
     }
 
     void dashedEdgeWalksItsLength_data() {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNativeGestureEvent>
@@ -310,6 +311,30 @@ private Q_SLOTS:
         other.generationKey = "other";
         view.setContent(std::move(other));
         QCOMPARE(made, (QStringList{"0", "1", "2"}));
+    }
+
+    // The canvas's own restart lays out the content shown: no card is made
+    // again and the scene stays.
+    void aRestartKeepsTheCardsAndTheScene() {
+        TreeCanvasView view;
+        showView(view);
+        QStringList made;
+        TreeCanvasContent content = rowOf({{100, 40}, {100, 40}});
+        content.cardFactory = [&made](const QString& id) {
+            made << id;
+            return new TreeCanvasCardItem(id, QSizeF(100, 40));
+        };
+        content.cardKey = [](const QString&) { return QStringLiteral("100x40"); };
+        view.setContent(std::move(content));
+        QGraphicsScene* scene = view.scene();
+        TreeCanvasCardItem* second = view.card("1");
+        made.clear();
+        view.setLayoutSignature("rightDown:dashed:false");
+        QTRY_COMPARE(view.generation(), 1);
+        QVERIFY(made.isEmpty());
+        QCOMPARE(view.card("1"), second);
+        QCOMPARE(view.scene(), scene);
+        QCOMPARE(second->scene(), scene);
     }
 
     void toggleTargetFollowsTheZoom_data() {

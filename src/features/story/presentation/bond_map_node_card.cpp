@@ -64,6 +64,33 @@ BondMapNodeCard::Colors BondMapNodeCard::colorsFor(BondOutlineLevel level) {
     return {scheme.surface, scheme.onSurface, bondRoleOr(scheme.outlineVariant, scheme.onBackground)};
 }
 
+QString BondMapNodeCard::themeKey(BondOutlineLevel level) {
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    const Colors colors = colorsFor(level);
+    return tree_canvas::treeCardThemeKey({colors.fill, colors.text, colors.border, scheme.primary,
+                                          bondRoleOr(scheme.tertiary, scheme.secondary), scheme.onPrimary},
+                                         {bondTitleFont(), bondLabelFont(), bondTileFont(1)});
+}
+
+QString BondMapNodeCard::contentKey(const BondOutlineNode& node, const BondMapCardLook& look, const QString& themeKey) {
+    const QString summary =
+        look.showSummary ? (node.level == BondOutlineLevel::relationship ? node.summary : node.description) : QString();
+    const QStringList parts{themeKey,
+                            QString::number(int(node.level)),
+                            node.title,
+                            node.subtitle,
+                            QString::number(node.eventCount),
+                            node.chapterLabel,
+                            QString::number(int(node.isAiGenerated)),
+                            summary,
+                            node.avatarUri.value_or(QString()),
+                            node.color ? QString::number(*node.color) : QString(),
+                            QStringLiteral("%1%2%3%4").arg(int(look.showSummary)).arg(int(look.collapsed))
+                                .arg(int(look.hasChildren)).arg(int(look.axis)),
+                            QString::number(look.textScale)};
+    return parts.join(QChar(0x1F));
+}
+
 BondMapNodeCard::BondMapNodeCard(const BondOutlineNode& node, BondMapCardLook look,
                                  tree_canvas::TreeCardActions actions, tree_canvas::TreeSelection* selection,
                                  tree_canvas::TreeCanvasView* view)

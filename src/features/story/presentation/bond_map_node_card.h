@@ -50,6 +50,13 @@ public:
     BondMapNodeCard(const BondOutlineNode& node, BondMapCardLook look, tree_canvas::TreeCardActions actions,
                     tree_canvas::TreeSelection* selection, tree_canvas::TreeCanvasView* view);
 
+    // Everything the node's card shows and does with that look, as text,
+    // after the theme's colours, fonts and language for its level (the same
+    // for every card of a level, so a build takes them once): the map keeps
+    // a card whose key is unchanged.
+    static QString themeKey(BondOutlineLevel level);
+    static QString contentKey(const BondOutlineNode& node, const BondMapCardLook& look, const QString& themeKey);
+
     BondOutlineLevel level() const { return level_; }
     // The card without its toggle strip.
     QRectF cardRect() const { return cardRect_; }

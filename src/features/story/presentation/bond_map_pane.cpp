@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <array>
+
 namespace quillory::story {
 namespace {
 
@@ -49,6 +51,12 @@ struct BondMapPane::Build {
     bool showSummary = false;
     tree_canvas::TreeEdgeAxis axis = tree_canvas::TreeEdgeAxis::Horizontal;
     double textScale = 1;
+    // The theme's part of the cards' keys, by level.
+    std::array<QString, 3> themeKeys;
+
+    BondMapCardLook lookOf(const BondOutlineNode& node) const {
+        return {showSummary, collapsed.contains(node.id), !node.children.empty(), axis, textScale};
+    }
 };
 
 BondMapPane::BondMapPane(BondMapCallbacks callbacks, tree_canvas::TreeSelection* selection, QWidget* parent)
@@ -112,6 +120,10 @@ void BondMapPane::rebuild(std::shared_ptr<const BondRelationshipOutline> outline
     build->showSummary = preferences_.showSummary;
     build->axis = axis_;
     build->textScale = cards::cardTheme().textScale();
+    for (const BondOutlineLevel level : {BondOutlineLevel::protagonist, BondOutlineLevel::relationship,
+                                         BondOutlineLevel::event}) {
+        build->themeKeys[std::size_t(level)] = BondMapNodeCard::themeKey(level);
+    }
 
     tree_canvas::TreeCanvasContent content;
     auto toggles = std::make_shared<QSet<QString>>();
@@ -119,21 +131,23 @@ void BondMapPane::rebuild(std::shared_ptr<const BondRelationshipOutline> outline
     tree_canvas::addShownTree(content.graph, visible, *toggles);
     content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, toggles);
     content.layout = tree_canvas::treeLayoutFor(orientation);
-    content.generationKey = kCanvasKeyPrefix + QString::number(view_->generation());
+    // One key for every build: the canvas's own restart keeps the cards, and
+    // the build after it moves them on from where they stand.
+    content.generationKey = kCanvasKeyPrefix;
 
     const QPointer<BondMapPane> self(this);
     tree_canvas::TreeSelection* selection = selection_;
     tree_canvas::TreeCanvasView* view = view_;
+    content.cardKey = [build](const QString& id) {
+        const BondOutlineNode* node = build->outline->node(id);
+        return node ? BondMapNodeCard::contentKey(*node, build->lookOf(*node), build->themeKeys[std::size_t(node->level)])
+                    : QString();
+    };
     content.cardFactory = [self, build, selection, view](const QString& id) -> tree_canvas::TreeCanvasCardItem* {
         const BondOutlineNode* node = self ? build->outline->node(id) : nullptr;
         if (!node) return nullptr;
         ++self->cardsMade_;
-        BondMapCardLook look;
-        look.showSummary = build->showSummary;
-        look.collapsed = build->collapsed.contains(id);
-        look.hasChildren = !node->children.empty();
-        look.axis = build->axis;
-        look.textScale = build->textScale;
+        const BondMapCardLook look = build->lookOf(*node);
         const auto run = [self, id](void (*step)(BondMapPane&, const QString&)) {
             return [self, id, step] {
                 if (self) step(*self, id);

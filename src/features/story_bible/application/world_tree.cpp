@@ -117,7 +117,10 @@ int WorldTreeGrouping::totalEntryCount() const {
 }
 
 WorldOutlineNode buildWorldOutline(const WorldTreeRows& rows, const WorldTreeTitles& titles) {
-    const WorldTreeGrouping grouping(rows);
+    return buildWorldOutline(WorldTreeGrouping(rows), titles);
+}
+
+WorldOutlineNode buildWorldOutline(const WorldTreeGrouping& grouping, const WorldTreeTitles& titles) {
     WorldOutlineNode root;
     root.id = kWorldRootId;
     root.title = titles.root;

@@ -91,6 +91,8 @@ private:
 };
 
 WorldOutlineNode buildWorldOutline(const WorldTreeRows& rows, const WorldTreeTitles& titles);
+// The same over rows grouped already, so one grouping serves the tree and its count.
+WorldOutlineNode buildWorldOutline(const WorldTreeGrouping& grouping, const WorldTreeTitles& titles);
 int worldTotalEntryCount(const WorldTreeRows& rows);
 
 // The root itself, else the first node of that id depth-first; none when absent.

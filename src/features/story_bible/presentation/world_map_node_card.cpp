@@ -139,6 +139,29 @@ appearance::AppIconRole worldNodeIcon(const WorldOutlineNode& node) {
     return appearance::AppIconRole::groups;
 }
 
+QString WorldMapNodeCard::themeKey(WorldNodeLevel level) {
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    const Colors colors = colorsFor(level);
+    return tree_canvas::treeCardThemeKey({colors.fill, colors.text, colors.border, scheme.primary, scheme.secondary,
+                                          tertiaryOrSecondary(scheme), scheme.onPrimary},
+                                         {titleFont(level), lineFont(), cardFont(kRootFontSize, QFont::ExtraBold)});
+}
+
+QString WorldMapNodeCard::contentKey(const WorldOutlineNode& node, const WorldMapCardLook& look,
+                                     const QString& themeKey) {
+    const QString text = look.showSummary && node.entry ? worldEntryContent(*node.entry) : QString();
+    const QStringList parts{themeKey,
+                            QString::number(int(node.level)),
+                            QString::number(node.category ? int(*node.category) : -1),
+                            node.title,
+                            QString::number(node.entryCount()),
+                            text,
+                            QStringLiteral("%1%2%3%4").arg(int(look.showSummary)).arg(int(look.collapsed))
+                                .arg(int(look.hasChildren)).arg(int(look.axis)),
+                            QString::number(look.textScale)};
+    return parts.join(QChar(0x1F));
+}
+
 WorldMapNodeCard::Colors WorldMapNodeCard::colorsFor(WorldNodeLevel level) {
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
     switch (level) {

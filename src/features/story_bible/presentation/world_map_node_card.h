@@ -52,6 +52,13 @@ public:
     WorldMapNodeCard(const WorldOutlineNode& node, WorldMapCardLook look, WorldMapCardActions actions,
                      tree_canvas::TreeSelection* focus, tree_canvas::TreeCanvasView* view);
 
+    // Everything the node's card shows and does with that look, as text,
+    // after the theme's colours, fonts and language for its level (the same
+    // for every card of a level, so a build takes them once): the map keeps
+    // a card whose key is unchanged.
+    static QString themeKey(WorldNodeLevel level);
+    static QString contentKey(const WorldOutlineNode& node, const WorldMapCardLook& look, const QString& themeKey);
+
     // The card without its toggle strip.
     QRectF cardRect() const { return cardRect_; }
     const QStringList& titleLines() const { return titleLines_; }

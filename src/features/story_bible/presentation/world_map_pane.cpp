@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <array>
+
 namespace quillory::story_bible {
 
 // What one build shows; the cards are made from it, also when the canvas
@@ -29,6 +31,12 @@ struct WorldMapPane::Build {
     bool showSummary = false;
     tree_canvas::TreeEdgeAxis axis = tree_canvas::TreeEdgeAxis::Horizontal;
     double textScale = 1;
+    // The theme's part of the cards' keys, by level.
+    std::array<QString, 3> themeKeys;
+
+    WorldMapCardLook lookOf(const WorldOutlineNode& node) const {
+        return {showSummary, collapsed.contains(node.id), !node.children.empty(), axis, textScale};
+    }
 };
 
 WorldMapPane::WorldMapPane(WorldMapCallbacks callbacks, QWidget* parent)
@@ -91,6 +99,9 @@ void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const Q
     build->showSummary = preferences_.showSummary;
     build->axis = axis_;
     build->textScale = cards::cardTheme().textScale();
+    for (const WorldNodeLevel level : {WorldNodeLevel::root, WorldNodeLevel::category, WorldNodeLevel::entry}) {
+        build->themeKeys[std::size_t(level)] = WorldMapNodeCard::themeKey(level);
+    }
 
     tree_canvas::TreeCanvasContent content;
     auto withChildren = std::make_shared<QSet<QString>>();
@@ -102,20 +113,22 @@ void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const Q
     tree_canvas::addShownTree(content.graph, visible, *withChildren);
     content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, withChildren);
     content.layout = tree_canvas::treeLayoutFor(orientation);
-    content.generationKey = kCanvasKeyPrefix + QString::number(view_->generation());
+    // One key for every build: the canvas's own restart keeps the cards, and
+    // the build after it moves them on from where they stand.
+    content.generationKey = kCanvasKeyPrefix;
 
     const QPointer<WorldMapPane> self(this);
     tree_canvas::TreeSelection* focus = focus_;
     tree_canvas::TreeCanvasView* view = view_;
+    content.cardKey = [build](const QString& id) {
+        const WorldOutlineNode* node = build->shown.value(id, nullptr);
+        return node ? WorldMapNodeCard::contentKey(*node, build->lookOf(*node), build->themeKeys[std::size_t(node->level)])
+                    : QString();
+    };
     content.cardFactory = [self, build, focus, view](const QString& id) -> tree_canvas::TreeCanvasCardItem* {
         const WorldOutlineNode* node = self ? build->shown.value(id, nullptr) : nullptr;
         if (!node) return nullptr;
-        WorldMapCardLook look;
-        look.showSummary = build->showSummary;
-        look.collapsed = build->collapsed.contains(id);
-        look.hasChildren = !node->children.empty();
-        look.axis = build->axis;
-        look.textScale = build->textScale;
+        const WorldMapCardLook look = build->lookOf(*node);
         WorldMapCardActions actions;
         actions.onSelect = [self, id] {
             if (self && self->callbacks_.select) self->callbacks_.select(id);

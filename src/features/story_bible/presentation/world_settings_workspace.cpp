@@ -79,8 +79,7 @@ WorldSettingsWorkspace::WorldSettingsWorkspace(WorldSettingsWorkspaceInputs inpu
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     attachController(inputs_.controller);
-    dataSignature_ = worldSignatureOf(rowsOf(inputs_));
-    totalEntries_ = totalEntryCount();
+    takeRows();
     if (inputs_.preferencesStore) {
         const std::shared_ptr<const WorldSettingsViewPreferencesStore> store = inputs_.preferencesStore;
         // Loaded after the first frame; a workspace gone by then takes nothing.
@@ -110,17 +109,18 @@ void WorldSettingsWorkspace::setInputs(WorldSettingsWorkspaceInputs inputs) {
     }
     inputs_ = std::move(inputs);
     ++rowsVersion_;
-    // The map compares the signature itself: only a changed shape lays it out again.
-    dataSignature_ = worldSignatureOf(rowsOf(inputs_));
-    totalEntries_ = totalEntryCount();
+    takeRows();
     refresh();
 }
 
-WorldOutlineNode WorldSettingsWorkspace::buildOutline() const {
-    return buildWorldOutline(rowsOf(inputs_), worldTreeTitles());
+void WorldSettingsWorkspace::takeRows() {
+    const WorldTreeRows rows = rowsOf(inputs_);
+    // The map compares the signature itself: only a changed shape lays it out again.
+    dataSignature_ = worldSignatureOf(rows);
+    const WorldTreeGrouping grouping(rows);
+    totalEntries_ = grouping.totalEntryCount();
+    tree_ = std::make_shared<const WorldOutlineNode>(buildWorldOutline(grouping, worldTreeTitles()));
 }
-
-int WorldSettingsWorkspace::totalEntryCount() const { return worldTotalEntryCount(rowsOf(inputs_)); }
 
 tree_canvas::TreeOutlineDrawer* WorldSettingsWorkspace::drawer() const { return drawer_.data(); }
 
@@ -152,7 +152,6 @@ void WorldSettingsWorkspace::openDisplaySettings() {
 // --- Building --------------------------------------------------------------
 
 void WorldSettingsWorkspace::refresh() {
-    tree_ = std::make_shared<const WorldOutlineNode>(buildOutline());
     if (panelRowsVersion_ != rowsVersion_) {
         panel_->setTree(*tree_, totalEntries_, collapsed_);
         panelRowsVersion_ = rowsVersion_;
@@ -283,7 +282,7 @@ void WorldSettingsWorkspace::openOutlinePanel() {
     }
     if (drawer_ && !drawer_->isClosing()) return;
     WorldOutlinePanel* panel = makeOutlinePanel();
-    panel->setTree(buildOutline(), totalEntries_, collapsed_);
+    panel->setTree(*tree_, totalEntries_, collapsed_);
     panel->setFocusedId(focused_);
     drawer_ = new tree_canvas::TreeOutlineDrawer(
         this, panel, QStringLiteral("world-outline-drawer"),
@@ -294,14 +293,13 @@ void WorldSettingsWorkspace::openOutlinePanel() {
 }
 
 void WorldSettingsWorkspace::openNodeReader(const QString& nodeId) {
-    WorldOutlineNode tree = buildOutline();
-    const WorldOutlineNode* found = findWorldNode(tree, nodeId);
+    const WorldOutlineNode* found = findWorldNode(*tree_, nodeId);
     if (!found) return;
     WorldOutlineNode node = *found;
     focused_ = node.id;
     refreshFocus();
     if (node.entry && inputs_.select) inputs_.select(*node.entry);
-    spawnLogged(showWorldReaderSheet(this, std::move(node), std::move(tree)),
+    spawnLogged(showWorldReaderSheet(this, std::move(node), *tree_),
                 kWorkspaceTag + QStringLiteral("reader failed: "));
 }
 

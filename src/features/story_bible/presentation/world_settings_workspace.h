@@ -70,9 +70,8 @@ public:
     void openDisplaySettings() override;
     void openOutlinePanel() override;
 
-    // The tree of the current rows, built afresh.
-    WorldOutlineNode buildOutline() const;
-    int totalEntryCount() const;
+    // The entries of the current rows.
+    int totalEntryCount() const { return totalEntries_; }
     const WorldSettingsViewPreferences& preferences() const { return preferences_; }
     // The display settings' apply step: equal preferences change nothing.
     void updatePreferences(const WorldSettingsViewPreferences& preferences);
@@ -101,6 +100,9 @@ protected:
 
 private:
     void attachController(WorldWorkspaceController* controller);
+    // The tree and its entry count from the current rows, grouped once; the
+    // builds of one set of rows (a toggle, new preferences) share them.
+    void takeRows();
     void refresh();
     void refreshFocus();
     void refreshToolbar();

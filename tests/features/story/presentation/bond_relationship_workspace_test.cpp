@@ -356,6 +356,24 @@ private Q_SLOTS:
         QCOMPARE(workspace.map()->canvas()->generation(), generation);
     }
 
+    // A new title of one event makes that card alone again; the rest stay.
+    void anEditedEventMakesOnlyItsCardAgain() {
+        BondRig rig;
+        BondRelationshipWorkspace& workspace = rig.start();
+        tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+        tree_canvas::TreeCanvasCardItem* lane = canvas->card(QStringLiteral("a"));
+        tree_canvas::TreeCanvasCardItem* sibling = canvas->card(QStringLiteral("a2"));
+        const int made = workspace.map()->cardsMade();
+        for (database::StoryGraphNode& node : rig.bundle.nodes) {
+            if (node.id == u"a1") node.label = QStringLiteral("The first lesson");
+        }
+        rig.reload();
+        rig.settle();
+        QCOMPARE(workspace.map()->cardsMade(), made + 1);
+        QCOMPARE(canvas->card(QStringLiteral("a")), lane);
+        QCOMPARE(canvas->card(QStringLiteral("a2")), sibling);
+    }
+
     void expandingNearTheRightEdgePullsTheEventsInside() {
         BondRig rig;
         BondRelationshipWorkspace& workspace = rig.start(1100, 680);
