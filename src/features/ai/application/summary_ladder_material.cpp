@@ -148,8 +148,7 @@ const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSna
 std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLevel level,
                                                                  const RhythmTreeOutlineNode& node) const {
     std::vector<SummaryChildInput> children;
-    // Sized once: growing a list of this size frees and takes blocks large
-    // enough to make the allocator tidy all its small free ones each time.
+    // Sized once rather than grown child by child.
     if (level == SummaryLadderLevel::beat) {
         const qint64 range = qint64(node.endChapter) - node.startChapter + 1;
         children.reserve(std::size_t(std::clamp<qint64>(range, 0, qint64(hierarchy_.chapters.size()))));

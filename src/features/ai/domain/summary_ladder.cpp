@@ -85,7 +85,7 @@ TrimmedSummary trimSummaryToBudget(const QString& text, int budget) {
 QString computeSummaryFingerprint(const std::vector<SummaryChildInput>& children, SummaryLadderLevel level,
                                   int target) {
     QString material = u"summary_ladder.v1|"_qs % levelName(level) % u'|' % QString::number(target);
-    // Each child's part is added in one piece: a beat has a hundred chapters.
+    // Each child's part is added in one piece: a beat may have many chapters.
     for (const SummaryChildInput& child : children) {
         material += u'|' % child.id % u':' % child.summaryFingerprint % u':' % QStringView(child.summary).trimmed() %
                     u':' % child.functionKind % u':' % child.arcOpenThreads.join(u'、') % u':' %
