@@ -1,8 +1,9 @@
 // The summary ladder at the size of a long book: 2,000 chapters, a 300-node
 // tree and chapter cards with 8 facts each (bench_summary_work.h). The
 // planning over loaded hierarchies with every node fresh: scope tests,
-// child material, fingerprints, classification and fact candidates of all
-// three levels (PlanFreshTree); a run with nothing to write, end to end:
+// child material, fingerprints and classification of all three levels, and
+// the fact candidates of the fresh book, the only ones such a run reads
+// (PlanFreshTree); a run with nothing to write, end to end:
 // reconciling, the three loads and the fresh book's curation
 // (RunWithNothingToWrite); a run that writes all 300 nodes against the
 // loopback gateway fake answering at once (RunWritingAll300). Databases go
@@ -66,10 +67,15 @@ void PlanFreshTree(benchmark::State& state) {
                 const std::vector<SummaryChildInput> children = material.childrenOf(level, *node);
                 const int target = effectiveSummaryTarget(children, summaryLevelSpecs(level));
                 const QString fingerprint = computeSummaryFingerprint(children, level, target);
+                bool storesFactCandidates = false;
                 const SummaryNodeState nodeState =
-                    material.classify(hierarchy.blocksByNodeId.value(node->id()), fingerprint);
-                benchmark::DoNotOptimize(material.nodeFactCandidates(level, *node).size());
-                fresh += nodeState == SummaryNodeState::fresh ? 1 : 0;
+                    material.classify(hierarchy.blocksByNodeId.value(node->id()), fingerprint, &storesFactCandidates);
+                // As in the run: a fresh node's candidates are read only at
+                // the book, to restore its curation.
+                if (level == SummaryLadderLevel::book && nodeState == SummaryNodeState::fresh && storesFactCandidates) {
+                    benchmark::DoNotOptimize(material.nodeFactCandidates(level, *node).size());
+                }
+                fresh += nodeState == SummaryNodeState::fresh && storesFactCandidates ? 1 : 0;
             }
         }
     }

@@ -2,7 +2,13 @@
 
 #include "core/text.h"
 
+#include <QStringEncoder>
+
 #include <cmath>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 namespace quillory::json {
 namespace {
@@ -18,6 +24,25 @@ const Json* member(const Json& object, std::string_view key) {
     return &*it;
 }
 
+// Most texts hold no surrogate at all, which is quick to tell: eight code
+// units are looked at in one step where the processor allows.
+bool jsHasSurrogate(QStringView text) {
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i high5 = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    for (; end - at >= 8; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high5), surrogate)) != 0) return true;
+    }
+#endif
+    for (; at < end; ++at) {
+        if ((*at & 0xF800) == 0xD800) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QString toQString(const std::string& utf8) {
@@ -25,6 +50,7 @@ QString toQString(const std::string& utf8) {
 }
 
 std::string toUtf8(const QString& text) {
+    if (!jsHasSurrogate(text)) return text.toStdString();
     // Qt writes "?" for a surrogate without its partner, which UTF-8 cannot
     // hold; U+FFFD, as the JSON writer uses for bad bytes, says it was replaced.
     const auto lone = [&text](qsizetype i) {
@@ -48,6 +74,15 @@ std::string toUtf8(const QString& text) {
         }
     }
     return repaired.toStdString();
+}
+
+std::optional<QByteArrayView> Utf8Buffer::of(QStringView text) {
+    if (jsHasSurrogate(text)) return std::nullopt;
+    QStringEncoder encoder(QStringConverter::Utf8);
+    const std::size_t room = std::size_t(encoder.requiredSpace(text.size()));
+    if (bytes_.size() < room) bytes_.resize(room);
+    const char* const end = encoder.appendToBuffer(bytes_.data(), text);
+    return QByteArrayView(bytes_.data(), end - bytes_.data());
 }
 
 std::optional<Json> parse(QByteArrayView utf8) {

@@ -18,6 +18,20 @@ using Json = nlohmann::ordered_json;
 QString toQString(const std::string& utf8);
 std::string toUtf8(const QString& text);
 
+// One room for UTF-8 texts, kept from one text to the next: reading many
+// stored documents in turn then writes each into the same memory instead
+// of allocating (and touching) fresh memory of its size every time.
+class Utf8Buffer {
+public:
+    // The UTF-8 of a text with no surrogate, valid until the next call;
+    // nothing for one with a surrogate, which the caller encodes as it
+    // always did (encoders part ways over lone ones).
+    std::optional<QByteArrayView> of(QStringView text);
+
+private:
+    std::string bytes_;
+};
+
 // Parses a document; nothing when the text is not JSON.
 std::optional<Json> parse(QByteArrayView utf8);
 std::optional<Json> parse(const QString& text);

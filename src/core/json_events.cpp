@@ -84,8 +84,9 @@ public:
                         if (!(object ? events_.endObject() : events_.endArray())) return false;
                         wantValue = false;
                     } else {
-                        if (object && !memberName()) return false;
                         openIsObject_.push_back(object);
+                        if (object && !memberName()) return false;
+                        wantValue = !object || !passed_;
                         continue;
                     }
                 } else {
@@ -99,11 +100,12 @@ public:
             const bool object = openIsObject_.back();
             if (c == ',') {
                 ++at_;
+                wantValue = true;
                 if (object) {
                     skipSpace();
                     if (!memberName()) return false;
+                    wantValue = !passed_;
                 }
-                wantValue = true;
             } else if (c == (object ? '}' : ']')) {
                 ++at_;
                 openIsObject_.pop_back();
@@ -138,18 +140,89 @@ private:
         case 'n':
             return literal("null") && events_.null();
         default:
-            return (c == '-' || jeIsDigit(c)) && number();
+            return (c == '-' || jeIsDigit(c)) && number(true);
         }
     }
 
+    // Sets passed_ when the handler had the member's value passed over.
     bool memberName() {
+        passed_ = false;
         if (peek() != '"') return false;
         std::string_view name;
         if (!readText(name) || !events_.key(name)) return false;
         skipSpace();
         if (peek() != ':') return false;
         ++at_;
+        if (!events_.takePassOver()) return true;
+        passed_ = true;
+        return passValue();
+    }
+
+    // One whole value, checked as read() checks it, with no event given.
+    bool passValue() {
+        const std::size_t outside = openIsObject_.size();
+        for (;;) {
+            skipSpace();
+            unsigned char c = peek();
+            if (c == '{' || c == '[') {
+                const bool object = c == '{';
+                ++at_;
+                skipSpace();
+                if (peek() == (object ? '}' : ']')) {
+                    ++at_;
+                } else {
+                    if (object && !passName()) return false;
+                    openIsObject_.push_back(object);
+                    continue;
+                }
+            } else if (!passScalar(c)) {
+                return false;
+            }
+            // After a value: close what ends here, up to the next value.
+            for (;;) {
+                if (openIsObject_.size() == outside) return true;
+                skipSpace();
+                c = peek();
+                const bool object = openIsObject_.back();
+                if (c == ',') {
+                    ++at_;
+                    if (object) {
+                        skipSpace();
+                        if (!passName()) return false;
+                    }
+                    break;
+                }
+                if (c != (object ? '}' : ']')) return false;
+                ++at_;
+                openIsObject_.pop_back();
+            }
+        }
+    }
+
+    bool passName() {
+        std::string_view name;
+        if (peek() != '"' || !readText(name)) return false;
+        skipSpace();
+        if (peek() != ':') return false;
+        ++at_;
         return true;
+    }
+
+    bool passScalar(unsigned char c) {
+        switch (c) {
+        case '"': {
+            std::string_view value;
+            return readText(value);
+        }
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return (c == '-' || jeIsDigit(c)) && number(false);
+        }
     }
 
     bool literal(std::string_view word) {
@@ -192,6 +265,15 @@ private:
             if (at_[i] < 0x80 || at_[i] > 0xBF) return false;
         }
         at_ += more + 1;
+        return true;
+    }
+
+    // The UTF-8 sequences from at on, one after the other: in a Chinese
+    // text they follow each other with no plain byte between.
+    bool skipSequences() {
+        do {
+            if (!skipSequence()) return false;
+        } while (at_ < end_ && *at_ >= 0x80);
         return true;
     }
 
@@ -299,7 +381,7 @@ private:
                 return true;
             }
             if (kind != JeByte::lead) break;
-            if (!skipSequence()) return false;
+            if (!skipSequences()) return false;
         }
         if (kJeByteClasses[*at_] == JeByte::control) return false;
         scratch_.assign(reinterpret_cast<const char*>(start), std::size_t(at_ - start));
@@ -313,7 +395,7 @@ private:
                 continue;
             case JeByte::lead: {
                 const unsigned char* sequence = at_;
-                if (!skipSequence()) return false;
+                if (!skipSequences()) return false;
                 scratch_.append(reinterpret_cast<const char*>(sequence), std::size_t(at_ - sequence));
                 continue;
             }
@@ -337,7 +419,8 @@ private:
 
     // The parser's reading: an integer that fits is unsigned when not
     // negative and signed when negative; anything else is a finite double.
-    bool number() {
+    // Told not to give it, only checks it.
+    bool number(bool give) {
         const unsigned char* start = at_;
         const bool negative = *at_ == '-';
         if (negative) ++at_;
@@ -367,16 +450,16 @@ private:
             if (negative) {
                 qint64 value = 0;
                 const auto [end, error] = std::from_chars(first, last, value);
-                if (error == std::errc() && end == last) return events_.signedInteger(value);
+                if (error == std::errc() && end == last) return !give || events_.signedInteger(value);
             } else {
                 quint64 value = 0;
                 const auto [end, error] = std::from_chars(first, last, value);
-                if (error == std::errc() && end == last) return events_.unsignedInteger(value);
+                if (error == std::errc() && end == last) return !give || events_.unsignedInteger(value);
             }
         }
         const std::string token(first, last);
         const double value = strtod_l(token.c_str(), nullptr, jeCLocale());
-        return std::isfinite(value) && events_.fraction(value);
+        return std::isfinite(value) && (!give || events_.fraction(value));
     }
 
     const unsigned char* at_;
@@ -385,6 +468,7 @@ private:
     std::string scratch_;
     // The containers not yet closed, innermost last.
     std::vector<bool> openIsObject_;
+    bool passed_ = false;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace quillory::json {
 
@@ -26,6 +27,8 @@ namespace quillory::json {
 class JsonEvents {
 public:
     virtual ~JsonEvents() = default;
+    // Whether key() asked to pass the member's value over; asking clears it.
+    bool takePassOver() { return std::exchange(passOver_, false); }
     virtual bool null() = 0;
     virtual bool boolean(bool value) = 0;
     virtual bool signedInteger(qint64 value) = 0;
@@ -37,6 +40,14 @@ public:
     virtual bool endObject() = 0;
     virtual bool startArray() = 0;
     virtual bool endArray() = 0;
+
+protected:
+    // Called from key(): the member's value is still checked as JSON but
+    // gives no event, which is much cheaper than events left alone.
+    void passOverValue() { passOver_ = true; }
+
+private:
+    bool passOver_ = false;
 };
 
 // True when the text is one JSON value json::parse accepts and no event

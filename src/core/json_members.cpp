@@ -9,7 +9,7 @@ namespace {
 
 // The event reader behind parseMembers: builds the kept members as the
 // parser would (a repeated key keeps its first place and its last value)
-// and only counts depth through everything else.
+// and has the reader pass everything else over.
 class MemberFilter : public JsonEvents {
 public:
     MemberFilter(std::initializer_list<std::string_view> keys, std::vector<std::string>* names)
@@ -29,10 +29,12 @@ public:
     bool endArray() override { return close(); }
     bool key(std::string_view name) override {
         if (depth_ == 1) {
-            keeping_ = std::find(keys_.begin(), keys_.end(), name) != keys_.end();
             if (names_ != nullptr) names_->emplace_back(name);
+            if (std::find(keys_.begin(), keys_.end(), name) == keys_.end()) {
+                passOverValue();
+                return true;
+            }
         }
-        if (depth_ > 1 && open_.empty()) return true;
         key_.assign(name);
         return true;
     }
@@ -40,7 +42,6 @@ public:
     std::optional<Json> take() { return isObject_ ? std::optional(std::move(result_)) : std::nullopt; }
 
 private:
-    bool kept() const { return depth_ == 1 ? keeping_ : !open_.empty(); }
     // The value's place in the innermost kept container.
     Json* place(Json value) {
         Json& parent = open_.empty() ? result_ : *open_.back();
@@ -52,25 +53,25 @@ private:
         slot = std::move(value);
         return &slot;
     }
-    // Values are made only where they are kept: skipped text costs no allocation.
+    // Every value given is kept: the others are passed over.
     template <typename Make>
     bool add(Make make) {
         if (depth_ == 0) return false;
-        if (kept()) place(make());
+        place(make());
         return true;
     }
     bool open(Json::value_t type) {
         if (depth_ == 0) {
             isObject_ = type == Json::value_t::object;
             if (!isObject_) return false;
-        } else if (kept()) {
+        } else {
             open_.push_back(place(Json(type)));
         }
         ++depth_;
         return true;
     }
     bool close() {
-        if (depth_ > 1 && !open_.empty()) open_.pop_back();
+        if (depth_ > 1) open_.pop_back();
         --depth_;
         return true;
     }
@@ -83,7 +84,6 @@ private:
     std::vector<Json*> open_;
     std::string key_;
     std::size_t depth_ = 0;
-    bool keeping_ = false;
     bool isObject_ = false;
 };
 

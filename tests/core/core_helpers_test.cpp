@@ -84,6 +84,21 @@ private Q_SLOTS:
         QTest::newRow("lone high") << (QStringLiteral("a") + QChar(0xD83D) + u'b') << QByteArray("a\xef\xbf\xbd" "b");
         QTest::newRow("lone low at start") << (QString(QChar(0xDE00)) + u'b') << QByteArray("\xef\xbf\xbd" "b");
         QTest::newRow("high at end") << (QStringLiteral("a") + QChar(0xD83D)) << QByteArray("a\xef\xbf\xbd");
+        QTest::newRow("no surrogate") << QString::fromUtf8("chapter \xe7\xab\xa0 seventeen") << QByteArray("chapter \xe7\xab\xa0 seventeen");
+        QTest::newRow("lone low after eight units") << (QStringLiteral("abcdefghij") + QChar(0xDE00))
+                                                    << QByteArray("abcdefghij\xef\xbf\xbd");
+    }
+
+    // One buffer for texts in turn, a long one first: each reads as its own
+    // toUtf8; a text with a surrogate is left to the caller.
+    void utf8BufferKeepsItsRoomForTheNextText() {
+        json::Utf8Buffer buffer;
+        for (const QString& text : {QString::fromUtf8("\xe7\xab\xa0").repeated(50) + u"{\"a\":1}"_qs, u"[1]"_qs, QString()}) {
+            const std::optional<QByteArrayView> utf8 = buffer.of(text);
+            QVERIFY(utf8.has_value());
+            QCOMPARE(utf8->toByteArray(), text.toUtf8());
+        }
+        QVERIFY(!buffer.of(QString::fromUtf8("a\xf0\x9f\x98\x80")).has_value());
     }
     void jsonTextOfALoneSurrogateIsTheReplacementCharacter() {
         QFETCH(QString, text);

@@ -67,15 +67,30 @@ struct JetTheirs {
     JetLog log;
 };
 
-// Whether both accept the document, and when they do, the same events.
+// Has every member's value passed over but those of the keys named "kept".
+class JetPassingOver : public JetOurs {
+public:
+    bool key(std::string_view utf8) override {
+        if (utf8 != "kept") passOverValue();
+        return JetOurs::key(utf8);
+    }
+};
+
+// Whether both accept the document, and when they do, the same events;
+// passing values over accepts the same documents.
 QString jetMismatch(const QByteArray& document) {
     JetOurs ours;
     JetTheirs theirs;
+    JetPassingOver passing;
     const bool oursAccepted = json::readEvents(QByteArrayView(document), ours);
     const bool theirsAccepted = json::Json::sax_parse(document.begin(), document.end(), &theirs);
     if (oursAccepted != theirsAccepted) {
         return QStringLiteral("%1 accepted by %2 only").arg(QString::fromLatin1(document.toHex(' ')),
                                                              oursAccepted ? u"ours"_qs : u"the parser"_qs);
+    }
+    if (json::readEvents(QByteArrayView(document), passing) != theirsAccepted) {
+        return QStringLiteral("%1 read otherwise when values are passed over").arg(
+            QString::fromLatin1(document.toHex(' ')));
     }
     if (oursAccepted && ours.log.text() != theirs.log.text()) {
         return QStringLiteral("%1: %2 against %3")
@@ -193,6 +208,15 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // A value passed over gives no event, however deep; the members after it still do.
+    void passedOverValuesGiveNoEvents() {
+        JetPassingOver passing;
+        QVERIFY(json::readEvents(
+            QByteArrayView("{\"a\":[1,{\"kept\":2}],\"kept\":{\"b\":\"x\",\"kept\":[3]},\"c\":\"y\"}"), passing));
+        QCOMPARE(QString::fromStdString(passing.log.text()),
+                 u"{()key(a)key(kept){()key(b)key(kept)[()uint(3)]()}()key(c)}()"_qs);
     }
 
     void aHandlerStopsTheReading() {

@@ -8,6 +8,8 @@
 #include "features/ai/domain/stored_book_fact_candidates.h"
 #include "features/story/data/chapter_card_store.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <tuple>
 
@@ -53,8 +55,8 @@ QStringList slmKeyFacts(const story::ChapterFactSnapshot& snapshot) {
         if (fact.certainty != story::ChapterFactCertainty::Observed || fact.importanceSignals.isEmpty()) {
             continue;
         }
-        facts << story::wireValue(fact.kind) + u"·"_qs + fact.canonicalName + u"："_qs +
-                     fact.statement.left(kSlmMaxFactStatement);
+        facts << (story::wireValue(fact.kind) % u'·' % fact.canonicalName % u'：' %
+                  QStringView(fact.statement).left(kSlmMaxFactStatement));
         if (facts.size() == kSlmMaxChapterFacts) {
             break;
         }
@@ -102,8 +104,10 @@ const SummaryPayloadCache::Entry& SummaryPayloadCache::of(const StoryBlock& bloc
     auto found = entries_.find(block.id);
     if (found != entries_.end() && found->second.text == block.payloadJson) return found->second;
     std::vector<std::string> names;
+    const std::optional<QByteArrayView> utf8 = utf8_.of(block.payloadJson);
     std::optional<json::Json> members =
-        json::parseMembers(block.payloadJson, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names);
+        utf8 ? json::parseMembers(*utf8, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names)
+             : json::parseMembers(block.payloadJson, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names);
     Entry entry{.text = block.payloadJson,
                 .members = members ? std::move(*members) : json::Json::object(),
                 .storesFactCandidates = std::find(names.begin(), names.end(), kSlmFactCandidatesKey) != names.end()};
@@ -112,6 +116,13 @@ const SummaryPayloadCache::Entry& SummaryPayloadCache::of(const StoryBlock& bloc
         return found->second;
     }
     return entries_.emplace(block.id, std::move(entry)).first->second;
+}
+
+std::vector<BookFactCandidate> SummaryPayloadCache::factCandidatesOf(const StoryBlock& block) {
+    if (const std::optional<QByteArrayView> utf8 = utf8_.of(block.payloadJson)) {
+        return readStoredBookFactCandidates(*utf8, kSlmFactCandidatesKey);
+    }
+    return readStoredBookFactCandidates(QByteArrayView(block.payloadJson.toUtf8()), kSlmFactCandidatesKey);
 }
 
 const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& node) const {
@@ -129,7 +140,7 @@ const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSna
         if (const auto row = hierarchy_.chapterCards.constFind(chapter.id); row != hierarchy_.chapterCards.cend()) {
             card = *row;
         }
-        found = snapshots_.insert(chapter.id, story::freshChapterFactSnapshotOfRows(chapter, card));
+        found = snapshots_.emplace(chapter.id, story::freshChapterFactSnapshotOfRows(chapter, card, &signalsText_));
     }
     return *found;
 }
@@ -137,6 +148,13 @@ const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSna
 std::vector<SummaryChildInput> SummaryLadderMaterial::childrenOf(SummaryLadderLevel level,
                                                                  const RhythmTreeOutlineNode& node) const {
     std::vector<SummaryChildInput> children;
+    // Sized once rather than grown child by child.
+    if (level == SummaryLadderLevel::beat) {
+        const qint64 range = qint64(node.endChapter) - node.startChapter + 1;
+        children.reserve(std::size_t(std::clamp<qint64>(range, 0, qint64(hierarchy_.chapters.size()))));
+    } else {
+        children.reserve(node.children.size());
+    }
     if (level == SummaryLadderLevel::beat) {
         for (int number = node.startChapter; number <= node.endChapter; ++number) {
             const StoryChapter* chapter = chapterAt(number);
@@ -206,10 +224,7 @@ std::vector<BookFactCandidate> SummaryLadderMaterial::nodeFactCandidates(Summary
     for (const RhythmTreeOutlineNode& child : node.children) {
         const auto block = hierarchy_.blocksByNodeId.constFind(child.id());
         if (block == hierarchy_.blocksByNodeId.cend()) continue;
-        // Read here alone: candidates are most of a payload and wanted
-        // only for a node that is written or the fresh book.
-        std::vector<BookFactCandidate> stored =
-            readStoredBookFactCandidates(QByteArrayView(block->payloadJson.toUtf8()), kSlmFactCandidatesKey);
+        std::vector<BookFactCandidate> stored = payloads_.factCandidatesOf(*block);
         collected.insert(collected.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
     }
     return mergeBookFactCandidates(std::move(collected));

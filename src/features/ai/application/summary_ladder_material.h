@@ -35,10 +35,10 @@ namespace quillory::ai {
 
 struct RhythmHierarchy;
 
-// The small members the ladder reads of rhythm block payloads (the stored
-// fingerprint and open threads, and whether fact candidates are stored),
-// kept across the hierarchy loads of one run: a block whose payload text is
-// unchanged since it was last read is not decoded again.
+// What the ladder reads of rhythm block payloads over one run. The small
+// members (the stored fingerprint and open threads, and whether fact
+// candidates are stored) are kept across the hierarchy loads: a block whose
+// payload text is unchanged since it was last read is not decoded again.
 class SummaryPayloadCache {
 public:
     struct Entry {
@@ -48,9 +48,14 @@ public:
     };
     // The entry stays valid until the same block is read with another text.
     const Entry& of(const database::StoryBlock& block);
+    // Read anew each time: candidates are most of a payload and wanted only
+    // for a node that is written or the fresh book.
+    std::vector<BookFactCandidate> factCandidatesOf(const database::StoryBlock& block);
 
 private:
     std::unordered_map<QString, Entry> entries_;
+    // Each payload is read from its UTF-8, which takes the same room each time.
+    json::Utf8Buffer utf8_;
 };
 
 class SummaryLadderMaterial {
@@ -89,6 +94,7 @@ private:
     mutable QHash<QString, int> numberOfChapter_;
     // Decoded once per chapter; the cards' signals are the costly part.
     mutable QHash<QString, std::optional<story::ChapterFactSnapshot>> snapshots_;
+    mutable json::Utf8Buffer signalsText_;
     SummaryPayloadCache& payloads_;
 };
 

@@ -15,14 +15,6 @@ namespace {
 using json::Json;
 using story::ChapterFactKind;
 
-// A full list drops its middle entry, so the earliest and newest evidence stay.
-void bfcAppendEvidence(std::vector<BookFactEvidence>& evidence, BookFactEvidence entry) {
-    if (evidence.size() >= std::size_t(BookFactCandidate::kMaxEvidence)) {
-        evidence.erase(evidence.begin() + qsizetype(evidence.size() / 2));
-    }
-    evidence.push_back(std::move(entry));
-}
-
 // Chapter id and local key: what makes two evidence entries the same.
 using BfcEvidencePair = std::pair<QString, QString>;
 
@@ -42,10 +34,35 @@ size_t qHash(const BfcTakenEvidence& key, size_t seed = 0) {
 // A candidate being gathered. Its signals are few, so a list checked in
 // place beats a set; they are sorted once at the end.
 struct BfcCandidateDraft {
+    static constexpr std::size_t kCap = BookFactCandidate::kMaxEvidence;
+    static constexpr std::size_t kEarly = kCap / 2;
+
     BookFactCandidate candidate;
+    // Where the oldest of the later entries lies once the list is full.
+    std::size_t oldestLate = 0;
 
     void addSignal(const QString& signal) {
         if (!candidate.importanceSignals.contains(signal)) candidate.importanceSignals << signal;
+    }
+    // A full list loses its middle entry, so the earliest and newest
+    // evidence stay. The new entry takes the place of the oldest of the
+    // later ones instead, and putInOrder rotates them back: the same list,
+    // without shifting half of it for every entry of a much-cited identity.
+    void addEvidence(BookFactEvidence entry) {
+        std::vector<BookFactEvidence>& evidence = candidate.evidence;
+        if (evidence.size() < kCap) {
+            evidence.push_back(std::move(entry));
+            return;
+        }
+        evidence[kEarly + oldestLate] = std::move(entry);
+        oldestLate = (oldestLate + 1) % (kCap - kEarly);
+    }
+    void putInOrder() {
+        std::vector<BookFactEvidence>& evidence = candidate.evidence;
+        if (oldestLate == 0) return;
+        std::rotate(evidence.begin() + qsizetype(kEarly), evidence.begin() + qsizetype(kEarly + oldestLate),
+                    evidence.end());
+        oldestLate = 0;
     }
 };
 
@@ -84,6 +101,7 @@ public:
     BfcCandidateDraft& operator[](std::size_t index) { return drafts_[index]; }
     // The draft's candidate with its signals sorted and distinct.
     BookFactCandidate& finishOne(std::size_t index) {
+        drafts_[index].putInOrder();
         QStringList& signalList = drafts_[index].candidate.importanceSignals;
         if (!std::is_sorted(signalList.cbegin(), signalList.cend())) std::sort(signalList.begin(), signalList.end());
         if (std::adjacent_find(signalList.cbegin(), signalList.cend()) != signalList.cend()) {
@@ -171,11 +189,11 @@ std::vector<BookFactCandidate> collectBookFactCandidates(const std::vector<story
             BfcCandidateDraft& draft = drafts[drafts.forKey(bookFactIdentityKey(fact.kind, fact.entityId, canonicalName),
                                                             fact.kind, canonicalName, {})];
             for (const QString& signal : fact.importanceSignals) draft.addSignal(signal);
-            bfcAppendEvidence(draft.candidate.evidence, {.chapterId = snapshot.chapterId,
-                                                      .sourceHash = snapshot.sourceHash,
-                                                      .factLocalKey = fact.localKey,
-                                                      .statement = fact.statement,
-                                                      .entityId = fact.entityId});
+            draft.addEvidence({.chapterId = snapshot.chapterId,
+                               .sourceHash = snapshot.sourceHash,
+                               .factLocalKey = fact.localKey,
+                               .statement = fact.statement,
+                               .entityId = fact.entityId});
         }
     }
     return drafts.finish();
@@ -228,7 +246,7 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(std::vector<BookFactCandi
                 const qsizetype before = taken.size();
                 taken.insert({index, entry.chapterId, entry.factLocalKey});
                 if (taken.size() == before) continue;
-                bfcAppendEvidence(draft.candidate.evidence, std::move(entry));
+                draft.addEvidence(std::move(entry));
             }
         }
         merged.push_back(std::move(drafts.finishOne(index)));

@@ -31,7 +31,7 @@ QString factLine(const story::ChapterFact& fact) {
     if (!std::is_sorted(signalList.cbegin(), signalList.cend())) signalList.sort();
     return story::wireValue(fact.kind) % kFactFieldSeparator % fact.canonicalName.trimmed() % kFactFieldSeparator %
            fact.statement.trimmed() % kFactFieldSeparator % story::wireValue(fact.certainty) % kFactFieldSeparator %
-           signalList.join(u',');
+           (signalList.size() == 1 ? signalList.front() : signalList.join(u','));
 }
 
 }  // namespace
@@ -84,11 +84,12 @@ TrimmedSummary trimSummaryToBudget(const QString& text, int budget) {
 
 QString computeSummaryFingerprint(const std::vector<SummaryChildInput>& children, SummaryLadderLevel level,
                                   int target) {
-    QString material = u"summary_ladder.v1|"_qs + levelName(level) + u'|' + QString::number(target);
+    QString material = u"summary_ladder.v1|"_qs % levelName(level) % u'|' % QString::number(target);
+    // Each child's part is added in one piece: a beat may have many chapters.
     for (const SummaryChildInput& child : children) {
-        material += u'|' + child.id + u':' + child.summaryFingerprint + u':' + child.summary.trimmed() + u':' +
-                    child.functionKind + u':' + child.arcOpenThreads.join(u"、"_qs) + u':' +
-                    child.facts.join(u"、"_qs);
+        material += u'|' % child.id % u':' % child.summaryFingerprint % u':' % QStringView(child.summary).trimmed() %
+                    u':' % child.functionKind % u':' % child.arcOpenThreads.join(u'、') % u':' %
+                    child.facts.join(u'、');
     }
     return fnv::contentHash(material);
 }

@@ -1,6 +1,7 @@
 #include "features/story/data/chapter_card_store.h"
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_json_column.h"
 #include "features/story/data/story_record_mapping.h"
@@ -26,15 +27,21 @@ DecodedChapterCard decoded(const StoryChapterCard& row) {
 }  // namespace
 
 std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const StoryChapter& chapter,
-                                                                  const std::optional<StoryChapterCard>& row) {
+                                                                  const std::optional<StoryChapterCard>& row,
+                                                                  json::Utf8Buffer* signalsText) {
     // A stale card's signals are never decoded.
     if (!row || !chapterCardIsFresh(toRecord(*row), chapter.contentHash)) {
         return std::nullopt;
     }
     // Only the facts are read of the signals. Text that is no JSON object
     // is decoded whole, to fail or count as empty as it always did.
-    StoredChapterFactSnapshot stored =
-        readStoredChapterFactSnapshot(QByteArrayView(json::toUtf8(row->signalsJson)), kChapterFactsSignalKey);
+    std::optional<QByteArrayView> utf8 = signalsText != nullptr ? signalsText->of(row->signalsJson) : std::nullopt;
+    std::string encoded;
+    if (!utf8) {
+        encoded = json::toUtf8(row->signalsJson);
+        utf8 = QByteArrayView(encoded);
+    }
+    StoredChapterFactSnapshot stored = readStoredChapterFactSnapshot(*utf8, kChapterFactsSignalKey);
     if (!stored.isObject) {
         decodeStoredObject(row->signalsJson);
         return std::nullopt;

@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+namespace quillory::json {
+class Utf8Buffer;
+}
+
 namespace quillory {
 class Clock;
 }
@@ -27,9 +31,11 @@ class Transaction;
 namespace quillory::story {
 
 // The snapshot getFreshChapterFactSnapshot yields, from rows already read:
-// for readers that take a whole work's cards in one query.
+// for readers that take a whole work's cards in one query, who may lend
+// one buffer for the signals' text of all of them.
 std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const database::StoryChapter& chapter,
-                                                                  const std::optional<database::StoryChapterCard>& card);
+                                                                  const std::optional<database::StoryChapterCard>& card,
+                                                                  json::Utf8Buffer* signalsText = nullptr);
 
 class ChapterCardStore {
 public:

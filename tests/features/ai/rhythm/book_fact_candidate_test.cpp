@@ -160,6 +160,26 @@ private Q_SLOTS:
         QCOMPARE(merged.importanceSignals, (QStringList{u"a"_qs, u"b"_qs}));
     }
 
+    // Losing the middle entry again and again keeps the first twelve and
+    // the latest twelve, in order, when collecting and when merging.
+    void aLongRunKeepsTheFirstAndLatestEntries() {
+        std::vector<ChapterFactSnapshot> snapshots;
+        std::vector<BookFactCandidate> parts;
+        QStringList chapters;
+        for (int i = 0; i < 41; ++i) {
+            chapters << QStringLiteral("c%1").arg(i);
+            snapshots.push_back(snapshotOf(chapters.back(), {observed(u"f"_qs, u"林"_qs, u"s"_qs)}));
+            parts.push_back(candidateOf(u"k"_qs, {evidence(chapters.back(), u"f"_qs)}, {u"b"_qs}));
+        }
+        const QStringList expected = chapters.mid(0, 12) + chapters.mid(29);
+        for (const BookFactCandidate& candidate :
+             {collectBookFactCandidates(snapshots, hashesOf(chapters)).front(), mergeBookFactCandidates(parts).front()}) {
+            QStringList kept;
+            for (const BookFactEvidence& entry : candidate.evidence) kept << entry.chapterId;
+            QCOMPARE(kept, expected);
+        }
+    }
+
     void storedCandidatesRoundTripOrAreRejectedWhole_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("accepted");
