@@ -356,11 +356,13 @@ private Q_SLOTS:
         };
         rig.open(ids);
         rig.loaded();
-        QTest::qWait(120);
+        // A slow build can still be settling the dialog's look; a button that
+        // stays illegible still fails.
+        QStringList illegible;
+        QTRY_VERIFY2_WITH_TIMEOUT((illegible = quillory::test::illegibleButtons(rig.window)).isEmpty(),
+                                  qPrintable(illegible.join(u'\n')), 5000);
         QVERIFY(QFileInfo::exists(quillory::test::saveProductScreenshot(
             rig.window, QStringLiteral("ai/chapter_analysis_review_") + language)));
-        const QStringList illegible = quillory::test::illegibleButtons(rig.window);
-        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         rig.done();
     }
 };
