@@ -123,11 +123,15 @@ private Q_SLOTS:
         run(runtime.runtime->recheck());
         QCOMPARE(editMarks(runtime.rig), QStringList());
         // Saves in a row wait until story data is still, then count as one.
+        // Each save's change is seen before the next, so none is merged with
+        // another on a loaded machine: every one starts the wait again.
+        int saves = 0;
         for (const QString& text : {QStringLiteral("an autosave\n"), QStringLiteral("an autosave, more\n"),
                                     QStringLiteral("an autosave, more again\n")}) {
             runtime.rig.saveChapterText(QStringLiteral("c6"), text);
+            ++saves;
+            QTRY_COMPARE_WITH_TIMEOUT(runtime.settle->made->starts, saves, 30000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(runtime.settle->made->starts, 3, 30000);
         QCOMPARE(runtime.settle->made->lastDelay, CloudBackupRuntime::kEditSettle);
         QCOMPARE(editMarks(runtime.rig), QStringList());
         runtime.settle->fire();
