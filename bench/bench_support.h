@@ -1,10 +1,11 @@
 #pragma once
-// What the benchmarks share: the Qt application they run under and the
-// folder their temporary files go to.
+// What the benchmarks share: the Qt application they run under, the folder
+// their temporary files go to and the home a product process they start gets.
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <ctime>
@@ -54,6 +55,22 @@ inline QString benchFolder(const QString& name) {
     const QString base = qEnvironmentVariableIsSet("QUILLORY_BENCH_DIR") ? qEnvironmentVariable("QUILLORY_BENCH_DIR")
                                                                          : QDir::currentPath();
     return base + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+}
+
+// The environment of a product process started under its own home: its
+// settings, data and cache there, no session bus, offscreen unless a
+// platform is chosen.
+inline QProcessEnvironment isolatedHomeEnvironment(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home + QStringLiteral("/no-bus"));
+    return environment;
 }
 
 // The calling thread's processor time: what a figure taken beside other builds cannot lose to them.

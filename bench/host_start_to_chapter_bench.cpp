@@ -45,15 +45,7 @@ struct StartFigures {
 // standard error, then stops it; nothing when it did not come or the
 // process did not end with 0.
 std::optional<StartFigures> timeStart(const QString& home, const QString& milestone) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home + QStringLiteral("/no-bus"));
+    QProcessEnvironment environment = quillory::bench::isolatedHomeEnvironment(home);
     environment.insert(QStringLiteral("QUILLORY_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -120,14 +112,7 @@ void BM_StartToOnboarding(benchmark::State& state) {
     }
 }
 
-void startBenchmark(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(10)
-        ->ComputeStatistics("p50", [](const std::vector<double>& v) { return quillory::bench::percentile(v, 0.50); })
-        ->ReportAggregatesOnly(true);
-}
+void startBenchmark(benchmark::internal::Benchmark* benchmark) { quillory::bench::withManualPercentiles(benchmark, 10); }
 
 BENCHMARK(BM_StartToRestoredChapter)->Apply(startBenchmark);
 BENCHMARK(BM_StartToOnboarding)->Apply(startBenchmark);

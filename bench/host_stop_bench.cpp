@@ -82,15 +82,7 @@ struct DrivenInstallation {
 };
 
 void startDriven(QProcess& process, const DrivenInstallation& installation, const QString& home, const QString& journal) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home + QStringLiteral("/no-bus"));
+    QProcessEnvironment environment = quillory::bench::isolatedHomeEnvironment(home);
     environment.insert(QStringLiteral("QUILLORY_DRIVEN_LIBRARY"), buildPath(QStringLiteral("data/app.so")));
     environment.insert(QStringLiteral("QUILLORY_DRIVER_JOURNAL"), journal);
     environment.insert(QStringLiteral("QUILLORY_DRIVER_TEXT"), kTyped);

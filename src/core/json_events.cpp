@@ -477,13 +477,13 @@ bool readEvents(QByteArrayView utf8, JsonEvents& events) { return JeReader(utf8,
 
 QString RecentTexts::of(std::string_view utf8) {
     const std::size_t size = utf8.size();
-    if (size == 0 || size > kLongest) return QString::fromUtf8(utf8.data(), qsizetype(size));
+    if (size == 0 || size > kLongest) return eventText(utf8);
     const auto byte = [&utf8](std::size_t i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
     Slot& slot = slots_[(size * 131 + byte(0) * 31 + byte(size / 2) * 7 + byte(size - 1)) % kSlots];
     if (slot.size != size || std::string_view(slot.bytes.data(), size) != utf8) {
         slot.size = size;
         std::copy(utf8.begin(), utf8.end(), slot.bytes.begin());
-        slot.text = QString::fromUtf8(utf8.data(), qsizetype(size));
+        slot.text = eventText(utf8);
     }
     return slot.text;
 }

@@ -54,6 +54,9 @@ private:
 // stopped the reading. The events before a failure may have been given.
 bool readEvents(QByteArrayView utf8, JsonEvents& events);
 
+// The QString of a text an event gave.
+inline QString eventText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
 // The QString of a text an event gave, shared with an equal short text that
 // came shortly before: ids, keys, hashes and signals repeat entry after
 // entry, and every QString of its own costs an allocation.

@@ -8,8 +8,6 @@
 namespace quillory::ai {
 namespace {
 
-QString sbfcText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
-
 // The members read of a candidate and of an evidence entry; all others are passed over.
 enum class SbfcField { other, kind, identityKey, canonicalName, evidence, signalList };
 enum class SbfcEntryField { other, chapterId, sourceHash, factLocalKey, statement, entityId };
@@ -54,9 +52,9 @@ public:
             if (field_ == SbfcField::kind) {
                 kind_ = story::chapterFactKindFromWire(texts_.of(utf8));
             } else if (field_ == SbfcField::identityKey) {
-                candidate_.identityKey = sbfcText(utf8);
+                candidate_.identityKey = json::eventText(utf8);
             } else if (field_ == SbfcField::canonicalName) {
-                candidate_.canonicalName = sbfcText(utf8);
+                candidate_.canonicalName = json::eventText(utf8);
             } else {
                 return scalar();
             }

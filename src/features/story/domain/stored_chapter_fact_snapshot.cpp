@@ -8,8 +8,6 @@
 namespace quillory::story {
 namespace {
 
-QString scfsText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
-
 // A required text that is not blank, trimmed; nothing otherwise. A text
 // with nothing to trim is kept as it is, with no copy made.
 std::optional<QString> scfsRequired(const std::optional<QString>& value) {
@@ -83,7 +81,7 @@ public:
         if (skipped_ > 0) return true;
         if (depth_ == 2) {
             if (snapshotField_ == ScfsSnapshotField::chapterId) {
-                chapterId_ = scfsText(utf8);
+                chapterId_ = json::eventText(utf8);
                 return true;
             }
             if (snapshotField_ == ScfsSnapshotField::sourceHash) {
@@ -99,7 +97,7 @@ public:
                 kind_ = chapterFactKindFromWire(texts_.of(utf8));
                 return true;
             case ScfsFactField::canonicalName:
-                canonicalName_ = scfsText(utf8);
+                canonicalName_ = json::eventText(utf8);
                 return true;
             case ScfsFactField::statement:
                 statement_ = texts_.of(utf8);

@@ -96,13 +96,9 @@ QString RhythmMapNodeCard::contentKey(const RhythmTreeOutlineNode& node, const R
                             QStringLiteral("%1%2%3%4").arg(int(look.showSummary)).arg(int(look.collapsed))
                                 .arg(int(look.hasToggle)).arg(int(look.axis)),
                             look.hasToggle ? toggleTooltip(look.collapsed) : QString(),
-                            colors.fill.name(QColor::HexArgb),
-                            colors.text.name(QColor::HexArgb),
-                            colors.border.name(QColor::HexArgb),
-                            selectionColor().name(QColor::HexArgb),
-                            cards::cardTheme().scheme().onPrimary.name(QColor::HexArgb),
-                            titleFont(node.level).key(),
-                            labelFont().key()};
+                            tree_canvas::treeCardThemeKey({colors.fill, colors.text, colors.border, selectionColor(),
+                                                           cards::cardTheme().scheme().onPrimary},
+                                                          {titleFont(node.level), labelFont()})};
     return parts.join(QChar(0x1F));
 }
 
