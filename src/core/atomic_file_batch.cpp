@@ -7,17 +7,17 @@
 #include <QMutex>
 #include <QPromise>
 #include <QThreadPool>
-#include <QtDebug>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <memory>
 
 namespace quillory::files {
 namespace {
 
-// Enough flushes in flight for the disk to join them into few journal commits.
+// Enough writers to keep the disk busy while others make their bytes.
 constexpr int kFileBatchThreads = 16;
 
 QThreadPool& fileBatchPool() {
@@ -30,21 +30,27 @@ QThreadPool& fileBatchPool() {
     return pool;
 }
 
-void removeBatchFileQuietly(FileOperations& operations, const QString& path) {
-    try {
-        operations.removeFile(path);
-    } catch (const FileOperationError& error) {
-        qWarning().noquote() << "[files] cleanup failed:" << error.message();
+QStringList distinctFolders(const std::vector<AtomicFileBatch::NewFile>& files) {
+    QStringList folders;
+    for (const AtomicFileBatch::NewFile& file : files) {
+        const QString folder = QFileInfo(file.path).absolutePath();
+        if (!folders.contains(folder)) folders.append(folder);
     }
+    return folders;
 }
 
 // What the tasks of one batch share.
-struct BatchRun {
+struct BatchRun : std::enable_shared_from_this<BatchRun> {
     std::shared_ptr<FileOperations> operations;
+    QThreadPool* pool = nullptr;
     std::vector<AtomicFileBatch::NewFile> files;
     QStringList alsoSync;
-    std::function<void()> fileInPlace;
+    std::function<void()> fileWritten;
     QPromise<void> promise;
+    // The files' folders, and their file systems opened before any file is
+    // written, so that their syncs report any write-back failure since.
+    QStringList folders;
+    std::vector<FileOperations::Handle> fileSystems;
     std::atomic<int> remaining{0};
     // The next file a runner takes.
     std::atomic<std::size_t> next{0};
@@ -61,38 +67,33 @@ struct BatchRun {
         failed = true;
     }
 
+    // The first task: opens the file systems, then starts the runners.
+    void begin() {
+        try {
+            folders = distinctFolders(files);
+            for (const QString& folder : std::as_const(folders)) {
+                fileSystems.push_back(operations->openFileSystem(folder));
+            }
+        } catch (...) {
+            fail(std::current_exception());
+            finish();
+            return;
+        }
+        // As many runners as the pool runs at once: a task per file would
+        // cost a hand-over to the pool for each of thousands.
+        const std::size_t runners = std::min(files.size(), std::size_t(std::max(1, pool->maxThreadCount())));
+        for (std::size_t runner = 1; runner < runners; ++runner) {
+            pool->start([run = shared_from_this()] { run->takeFiles(); });
+        }
+        takeFiles();
+    }
+
     void writeOne(std::size_t index) {
         const AtomicFileBatch::NewFile& file = files[index];
-        temporaries[index] = AtomicFileWriter::writeTemporary(*operations, file.path, file.bytes(),
-                                                              AtomicFileWriter::systemMicros());
-        if (operations->exists(file.path)) {
-            throw FileOperationError(QStringLiteral("rename"), file.path, EEXIST);
-        }
-        operations->renameFile(temporaries[index], file.path);
-        placed[index] = 1;
-        if (fileInPlace) fileInPlace();
-    }
-
-    void syncFolders() {
-        QStringList folders;
-        for (const AtomicFileBatch::NewFile& file : files) {
-            const QString folder = QFileInfo(file.path).absolutePath();
-            if (!folders.contains(folder)) folders.append(folder);
-        }
-        for (const QString& extra : std::as_const(alsoSync)) {
-            if (!folders.contains(extra)) folders.append(extra);
-        }
-        for (const QString& folder : std::as_const(folders)) operations->syncFolder(folder);
-    }
-
-    void removeAll() {
-        for (std::size_t index = 0; index < files.size(); ++index) {
-            if (placed[index]) {
-                removeBatchFileQuietly(*operations, files[index].path);
-            } else if (!temporaries[index].isEmpty()) {
-                removeBatchFileQuietly(*operations, temporaries[index]);
-            }
-        }
+        temporaries[index] =
+            AtomicFileWriter::writeTemporary(*operations, file.path, file.bytes(), AtomicFileWriter::systemMicros(),
+                                             AtomicFileWriter::TemporaryFlush::byCaller);
+        if (fileWritten) fileWritten();
     }
 
     // Files in turn until none is left; the runner of the last one finishes the batch.
@@ -109,15 +110,45 @@ struct BatchRun {
         }
     }
 
+    void placeAll() {
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            const QString& path = files[index].path;
+            if (operations->exists(path)) throw FileOperationError(QStringLiteral("rename"), path, EEXIST);
+            operations->renameFile(temporaries[index], path);
+            placed[index] = 1;
+        }
+    }
+
+    void syncFolders() {
+        QStringList synced = folders;
+        for (const QString& extra : std::as_const(alsoSync)) {
+            if (!synced.contains(extra)) synced.append(extra);
+        }
+        for (const QString& folder : std::as_const(synced)) operations->syncFolder(folder);
+    }
+
+    void removeAll() {
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            if (placed[index]) {
+                removeFileQuietly(*operations, files[index].path);
+            } else if (!temporaries[index].isEmpty()) {
+                removeFileQuietly(*operations, temporaries[index]);
+            }
+        }
+    }
+
     // Run by whichever task ends last.
     void finish() {
         if (!failed) {
             try {
+                for (const FileOperations::Handle& fileSystem : fileSystems) operations->syncFileSystem(fileSystem);
+                placeAll();
                 syncFolders();
             } catch (...) {
                 fail(std::current_exception());
             }
         }
+        for (const FileOperations::Handle& fileSystem : fileSystems) closeFileQuietly(*operations, fileSystem);
         if (failed) {
             removeAll();
             promise.setException(failure);
@@ -132,12 +163,13 @@ AtomicFileBatch::AtomicFileBatch(std::shared_ptr<FileOperations> operations, QTh
     : operations_(std::move(operations)), pool_(pool != nullptr ? pool : &fileBatchPool()) {}
 
 QFuture<void> AtomicFileBatch::write(std::vector<NewFile> files, QStringList alsoSync,
-                                     std::function<void()> fileInPlace) {
+                                     std::function<void()> fileWritten) {
     auto run = std::make_shared<BatchRun>();
     run->operations = operations_;
+    run->pool = pool_;
     run->files = std::move(files);
     run->alsoSync = std::move(alsoSync);
-    run->fileInPlace = std::move(fileInPlace);
+    run->fileWritten = std::move(fileWritten);
     run->temporaries.resize(run->files.size());
     run->placed.assign(run->files.size(), 0);
     run->remaining = int(run->files.size());
@@ -147,11 +179,7 @@ QFuture<void> AtomicFileBatch::write(std::vector<NewFile> files, QStringList als
         pool_->start([run] { run->finish(); });
         return future;
     }
-    // As many runners as the pool runs at once: a task per file would cost
-    // the calling thread a hand-over to the pool for each of thousands.
-    const std::size_t runners =
-        std::min(run->files.size(), std::size_t(std::max(1, pool_->maxThreadCount())));
-    for (std::size_t runner = 0; runner < runners; ++runner) pool_->start([run] { run->takeFiles(); });
+    pool_->start([run] { run->begin(); });
     return future;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // Many new files made durable together, off the event loop. Tasks on a
 // thread pool, as many as it runs at once, take the files in turn: each
-// makes a file's bytes, writes them to "<path>.tmp-<micros>", flushes them
-// to the disk and renames the file into place, so the flushes of different
-// files overlap; once the last one is in place, every folder holding one of
-// them is synced once, then the extra folders given. The future finishes
-// only after that, so every file is durable when it does. Any failure
-// removes every file of the batch, those renamed and those still temporary,
-// and is what the future throws.
+// makes a file's bytes and writes them to "<path>.tmp-<micros>" without a
+// flush of its own. Once every file is written, one sync of each file system
+// they are on makes all their bytes durable at once (a flush per file costs
+// a journal commit each), then every file is renamed into place, every
+// folder holding one of them is synced once, then the extra folders given.
+// The future finishes only after that, so every file is durable when it
+// does, and no file reaches its name before its bytes are on the disk. Any
+// failure removes every file of the batch, those renamed and those still
+// temporary, and is what the future throws.
 //
 // For paths that hold no file yet (new ids): a path found taken fails the
 // batch rather than being replaced.
@@ -40,10 +42,10 @@ public:
     // the threads that pure computation runs on.
     explicit AtomicFileBatch(std::shared_ptr<FileOperations> operations, QThreadPool* pool = nullptr);
 
-    // fileInPlace runs on a pool thread after each file is renamed into place
-    // (before the folders are synced); it must be thread-safe.
+    // fileWritten runs on a pool thread after each file's bytes are written
+    // (before the sync that makes them durable); it must be thread-safe.
     QFuture<void> write(std::vector<NewFile> files, QStringList alsoSync = {},
-                        std::function<void()> fileInPlace = {});
+                        std::function<void()> fileWritten = {});
 
 private:
     std::shared_ptr<FileOperations> operations_;

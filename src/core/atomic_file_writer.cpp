@@ -3,7 +3,6 @@
 #include "core/file_operations.h"
 
 #include <QFileInfo>
-#include <QtDebug>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,23 +12,6 @@ namespace quillory::files {
 namespace {
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
-
-// Cleans up after a failure that is already on its way to the caller.
-void removeQuietly(FileOperations& operations, const QString& path) {
-    try {
-        operations.removeFile(path);
-    } catch (const FileOperationError& error) {
-        qWarning().noquote() << "[files] cleanup failed:" << error.message();
-    }
-}
-
-void closeQuietly(FileOperations& operations, const FileOperations::Handle& handle) {
-    try {
-        operations.closeFile(handle);
-    } catch (const FileOperationError& error) {
-        qWarning().noquote() << "[files] cleanup failed:" << error.message();
-    }
-}
 
 // Two writers of one path in the same microsecond take the next free name.
 constexpr int kTemporaryNameAttempts = 16;
@@ -50,7 +32,7 @@ qint64 AtomicFileWriter::systemMicros() {
 }
 
 QString AtomicFileWriter::writeTemporary(FileOperations& operations, const QString& path, QByteArrayView bytes,
-                                         qint64 micros) {
+                                         qint64 micros, TemporaryFlush flush) {
     QString temporary;
     FileOperations::Handle handle;
     for (int attempt = 0;; ++attempt) {
@@ -66,16 +48,16 @@ QString AtomicFileWriter::writeTemporary(FileOperations& operations, const QStri
     }
     try {
         operations.writeFile(handle, bytes);
-        operations.flushFile(handle);
+        if (flush == TemporaryFlush::beforeClose) operations.flushFile(handle);
     } catch (...) {
-        closeQuietly(operations, handle);
-        removeQuietly(operations, temporary);
+        closeFileQuietly(operations, handle);
+        removeFileQuietly(operations, temporary);
         throw;
     }
     try {
         operations.closeFile(handle);
     } catch (...) {
-        removeQuietly(operations, temporary);
+        removeFileQuietly(operations, temporary);
         throw;
     }
     return temporary;
@@ -146,9 +128,9 @@ void AtomicFileWriter::write(const QString& path, QByteArrayView bytes) {
         operations_.renameFile(temporary, path);
     } catch (...) {
         // The path still holds the previous content in full.
-        removeQuietly(operations_, temporary);
+        removeFileQuietly(operations_, temporary);
         if (overwrites) {
-            removeQuietly(operations_, backup);
+            removeFileQuietly(operations_, backup);
         }
         throw;
     }
@@ -159,7 +141,7 @@ void AtomicFileWriter::write(const QString& path, QByteArrayView bytes) {
     // content in place.
     syncNewFolders();
     if (overwrites) {
-        removeQuietly(operations_, backup);
+        removeFileQuietly(operations_, backup);
     }
 }
 

@@ -50,11 +50,14 @@ public:
 
     static QString backupPath(const QString& path);
     static QString temporaryPrefix(const QString& path);
+    // Whether a temporary file is flushed to the disk before it is closed,
+    // or made durable later by its caller (a batch syncs its file system once).
+    enum class TemporaryFlush { beforeClose, byCaller };
     // Writes the bytes to a new "<path>.tmp-<n>", n the first free number
-    // from `micros`, flushed to the disk and closed; returns its path. A
-    // failure leaves nothing of it behind.
+    // from `micros`, and closes it; returns its path. A failure leaves
+    // nothing of it behind.
     static QString writeTemporary(FileOperations& operations, const QString& path, QByteArrayView bytes,
-                                  qint64 micros);
+                                  qint64 micros, TemporaryFlush flush = TemporaryFlush::beforeClose);
     static qint64 systemMicros();
 
     struct TemporaryName {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 
 #include <cerrno>
 #include <cstring>
@@ -138,6 +139,22 @@ void PosixFileOperations::syncFolder(const QString& path) {
     }
 }
 
+FileOperations::Handle PosixFileOperations::openFileSystem(const QString& folder) {
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail("syncfs", folder, errno);
+    }
+    return Handle{fd, folder};
+}
+
+void PosixFileOperations::syncFileSystem(const Handle& handle) {
+    // Since Linux 5.8 syncfs also reports write-back failures on the file
+    // system since the descriptor was opened.
+    if (::syncfs(handle.descriptor) != 0) {
+        fail("syncfs", handle.path, errno);
+    }
+}
+
 void PosixFileOperations::removeFile(const QString& path) {
     if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT) {
         fail("remove", path, errno);
@@ -227,6 +244,22 @@ std::vector<FileOperations::FolderEntry> PosixFileOperations::listFolder(const Q
         fail("list", path, errorNumber);
     }
     return entries;
+}
+
+void removeFileQuietly(FileOperations& operations, const QString& path) {
+    try {
+        operations.removeFile(path);
+    } catch (const FileOperationError& error) {
+        qWarning().noquote() << "[files] cleanup failed:" << error.message();
+    }
+}
+
+void closeFileQuietly(FileOperations& operations, const FileOperations::Handle& handle) {
+    try {
+        operations.closeFile(handle);
+    } catch (const FileOperationError& error) {
+        qWarning().noquote() << "[files] cleanup failed:" << error.message();
+    }
 }
 
 QString parentFolder(const QString& path) { return QFileInfo(QDir::cleanPath(path)).absolutePath(); }

@@ -62,6 +62,12 @@ public:
     virtual void renameFile(const QString& from, const QString& to) = 0;
     // Makes the folder's entries durable (fsync of the folder).
     virtual void syncFolder(const QString& path) = 0;
+    // The file system that holds the folder, for syncFileSystem; closed with
+    // closeFile. A write-back failure there after this is reported by the sync.
+    virtual Handle openFileSystem(const QString& folder) = 0;
+    // Flushes the data of every file on the handle's file system to the disk
+    // at once (syncfs): one journal commit instead of one per file.
+    virtual void syncFileSystem(const Handle& handle) = 0;
     // A missing file is no error.
     virtual void removeFile(const QString& path) = 0;
     // Removes the folder with all it holds, without following symbolic links;
@@ -85,6 +91,8 @@ public:
     void linkFile(const QString& from, const QString& to) override;
     void renameFile(const QString& from, const QString& to) override;
     void syncFolder(const QString& path) override;
+    Handle openFileSystem(const QString& folder) override;
+    void syncFileSystem(const Handle& handle) override;
     void removeFile(const QString& path) override;
     void removeFolderTree(const QString& path) override;
     std::optional<QByteArray> readFile(const QString& path) override;
@@ -97,5 +105,9 @@ public:
 QStringList makeMissingFolders(FileOperations& operations, const QString& folder);
 // The folder that holds path.
 QString parentFolder(const QString& path);
+// Cleanup after a failure that is already being reported: a failure of its
+// own is logged, not thrown over the first.
+void removeFileQuietly(FileOperations& operations, const QString& path);
+void closeFileQuietly(FileOperations& operations, const FileOperations::Handle& handle);
 
 }  // namespace quillory::files

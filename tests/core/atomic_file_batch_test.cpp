@@ -37,6 +37,11 @@ public:
         const QMutexLocker lock(&mutex_);
         return synced_;
     }
+    // Files at their own names when the file system was synced.
+    QStringList namedAtFileSystemSync() {
+        const QMutexLocker lock(&mutex_);
+        return namedAtSync_;
+    }
 
     Handle createFile(const QString& path) override {
         check(QStringLiteral("create"), path);
@@ -63,6 +68,19 @@ public:
         PosixFileOperations::syncFolder(path);
     }
 
+    Handle openFileSystem(const QString& folder) override {
+        check(QStringLiteral("syncfs"), folder);
+        return PosixFileOperations::openFileSystem(folder);
+    }
+    void syncFileSystem(const Handle& handle) override {
+        check(QStringLiteral("syncfs"), handle.path);
+        {
+            const QMutexLocker lock(&mutex_);
+            namedAtSync_ = QDir(handle.path).entryList({QStringLiteral("*.md")}, QDir::Files);
+        }
+        PosixFileOperations::syncFileSystem(handle);
+    }
+
 private:
     void check(const QString& step, const QString& path) {
         const QMutexLocker lock(&mutex_);
@@ -76,6 +94,7 @@ private:
     int occurrence_ = 0;
     QHash<QString, int> calls_;
     QStringList synced_;
+    QStringList namedAtSync_{QStringLiteral("never synced")};
 };
 
 std::vector<files::AtomicFileBatch::NewFile> batchOf(const QString& folder, int count) {
@@ -99,7 +118,7 @@ class AtomicFileBatchTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyFileIsInPlaceAndEachFolderSyncedOnce_data() {
+    void everyFileIsInPlaceAfterOneSyncOfItsFileSystem_data() {
         // Threads of the pool the batch runs on; none: its own.
         QTest::addColumn<int>("threads");
         QTest::newRow("the batch's pool") << 0;
@@ -107,25 +126,29 @@ private Q_SLOTS:
         QTest::newRow("three threads") << 3;
         QTest::newRow("more threads than files") << 64;
     }
-    void everyFileIsInPlaceAndEachFolderSyncedOnce() {
+    void everyFileIsInPlaceAfterOneSyncOfItsFileSystem() {
         QFETCH(int, threads);
         QTemporaryDir dir;
         auto operations = std::make_shared<CountingFileOperations>();
-        std::atomic<int> placed{0};
+        std::atomic<int> written{0};
         QThreadPool pool;
         pool.setMaxThreadCount(std::max(threads, 1));
         QFuture<void> writing = files::AtomicFileBatch(operations, threads > 0 ? &pool : nullptr)
                                     .write(batchOf(dir.path(), 40), {dir.path() + QStringLiteral("/..")},
-                                           [&placed] { ++placed; });
+                                           [&written] { ++written; });
         writing.waitForFinished();
-        QCOMPARE(placed.load(), 40);
+        QCOMPARE(written.load(), 40);
         QCOMPARE(batchEntries(dir.path()).size(), 40);
         for (int index = 0; index < 40; ++index) {
             QFile file(dir.filePath(QStringLiteral("%1.md").arg(index)));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("text ") + QByteArray::number(index));
         }
-        QCOMPARE(operations->calls(QStringLiteral("flush")), 40);
+        // No flush per file: one sync of the file system, opened before the
+        // first write and synced while no file had its name yet.
+        QCOMPARE(operations->calls(QStringLiteral("flush")), 0);
+        QCOMPARE(operations->calls(QStringLiteral("syncfs")), 2);
+        QCOMPARE(operations->namedAtFileSystemSync(), QStringList{});
         // The files' folder once, then the extra one.
         QCOMPARE(operations->syncedFolders(), (QStringList{dir.path(), dir.path() + QStringLiteral("/..")}));
     }
@@ -135,7 +158,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("occurrence");
         QTest::addRow("first create") << QStringLiteral("create") << 1;
         QTest::addRow("a middle write") << QStringLiteral("write") << 17;
-        QTest::addRow("the last flush") << QStringLiteral("flush") << 30;
+        QTest::addRow("opening the file system") << QStringLiteral("syncfs") << 1;
+        QTest::addRow("the file-system sync") << QStringLiteral("syncfs") << 2;
         QTest::addRow("a rename") << QStringLiteral("rename") << 12;
         QTest::addRow("the folder sync") << QStringLiteral("fsync") << 1;
     }

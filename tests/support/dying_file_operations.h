@@ -45,6 +45,14 @@ public:
         step();
         PosixFileOperations::syncFolder(path);
     }
+    Handle openFileSystem(const QString& folder) override {
+        step();
+        return PosixFileOperations::openFileSystem(folder);
+    }
+    void syncFileSystem(const Handle& handle) override {
+        step();
+        PosixFileOperations::syncFileSystem(handle);
+    }
     void removeFile(const QString& path) override {
         step();
         PosixFileOperations::removeFile(path);

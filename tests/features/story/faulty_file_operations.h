@@ -55,6 +55,14 @@ public:
         check(QStringLiteral("fsync"), path);
         PosixFileOperations::syncFolder(path);
     }
+    Handle openFileSystem(const QString& folder) override {
+        check(QStringLiteral("syncfs"), folder);
+        return PosixFileOperations::openFileSystem(folder);
+    }
+    void syncFileSystem(const Handle& handle) override {
+        check(QStringLiteral("syncfs"), handle.path);
+        PosixFileOperations::syncFileSystem(handle);
+    }
     void removeFile(const QString& path) override {
         check(QStringLiteral("remove"), path);
         PosixFileOperations::removeFile(path);

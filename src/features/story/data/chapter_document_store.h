@@ -67,7 +67,7 @@ public:
     // once every file and its folder are durable; after a failure none of
     // them is left. A document that already has a file fails the batch; an
     // unsafe id refuses it before anything is written. documentWritten runs
-    // on a pool thread as each file is in place.
+    // on a pool thread as each file's bytes are written.
     virtual NewChapterDocuments writeNewChapterDocuments(std::vector<ChapterDocumentText> documents,
                                                          const QString& workId,
                                                          std::function<void()> documentWritten) = 0;
