@@ -12,6 +12,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 
 namespace quillory::images {
@@ -111,12 +112,25 @@ QCoro::Task<QImage> ImageLoader::load(QString address) {
     if (!pending) {
         pending = std::make_shared<PendingLoad>();
         pending_.insert(address, pending);
+        const QPointer<ImageLoader> alive(this);
+        std::optional<QImage> fetched;
         try {
-            QImage image = co_await fetch(address);
-            memory_.insert(address, new QImage(image), costOf(image));
-            pending->image = image;
+            fetched = co_await fetch(address);
         } catch (const std::exception& error) {
             pending->failure = QString::fromUtf8(error.what());
+        }
+        if (!alive) {
+            // The loader went while the picture was on its way: the requests
+            // that joined this load still end, and nothing of the loader is touched.
+            pending->image.reset();
+            pending->failure = QStringLiteral("picture loader closed: ") + address;
+            pending->settled = true;
+            Q_EMIT pending->notice.settled();
+            throw ImageLoadError(pending->failure);
+        }
+        if (fetched) {
+            memory_.insert(address, new QImage(*fetched), costOf(*fetched));
+            pending->image = std::move(fetched);
         }
         pending_.remove(address);
         pending->settled = true;

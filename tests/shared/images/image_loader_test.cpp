@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace quillory::images;
 using quillory::test::LocalHttpServer;
 
@@ -107,6 +109,25 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ImageLoadError, quillory::test::run(std::move(first)));
         QVERIFY_THROWS_EXCEPTION(ImageLoadError, quillory::test::run(std::move(joined)));
         QVERIFY(!loader.cached(address).has_value());
+    }
+
+    void aLoaderClosedMidDownloadEndsItsLoadsAndTouchesNothing() {
+        LocalHttpServer server;
+        server.route(QStringLiteral("GET"), QStringLiteral("/late.png"), [](const LocalHttpServer::Request&) {
+            LocalHttpServer::Response response{200, pngBytes(Qt::green), "image/png"};
+            response.delay = std::chrono::milliseconds(200);
+            return response;
+        });
+        QNetworkAccessManager network;
+        auto loader = std::make_unique<ImageLoader>(network, QStringList{}, QString());
+        const QString address = server.baseUrl().toString() + QStringLiteral("/late.png");
+        auto first = loader->load(address);
+        auto joined = loader->load(address);
+        QTRY_COMPARE(server.requests().size(), 1);
+        // The reply arrives after the loader is gone (a page closed meanwhile).
+        loader.reset();
+        QVERIFY_THROWS_EXCEPTION(ImageLoadError, quillory::test::run(std::move(first)));
+        QVERIFY_THROWS_EXCEPTION(ImageLoadError, quillory::test::run(std::move(joined)));
     }
 
     void readsLocalPicturesOnlyInsideTheAppFolders() {
