@@ -25,7 +25,8 @@ class Utf8Buffer {
 public:
     // The UTF-8 of a text with no surrogate, valid until the next call;
     // nothing for one with a surrogate, which the caller encodes as it
-    // always did (encoders part ways over lone ones).
+    // always did (encoders part ways over lone ones). What it gives is
+    // valid UTF-8: readers take it as Utf8Origin::encoder.
     std::optional<QByteArrayView> of(QStringView text);
 
 private:

@@ -31,6 +31,17 @@ constexpr std::array<JeByte, 256> jeByteClasses() {
 
 constexpr std::array<JeByte, 256> kJeByteClasses = jeByteClasses();
 
+// Bytes of UTF-8 known to be valid are plain text like any other.
+constexpr std::array<JeByte, 256> jeEncodedByteClasses() {
+    std::array<JeByte, 256> classes = jeByteClasses();
+    for (JeByte& kind : classes) {
+        if (kind == JeByte::lead) kind = JeByte::plain;
+    }
+    return classes;
+}
+
+constexpr std::array<JeByte, 256> kJeEncodedByteClasses = jeEncodedByteClasses();
+
 bool jeIsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
 // Fractions are read in the "C" locale: the parser reads them in the
@@ -60,8 +71,12 @@ void jeAppendUtf8(std::string& out, unsigned codePoint) {
 
 class JeReader {
 public:
-    JeReader(QByteArrayView utf8, JsonEvents& events)
-        : at_(reinterpret_cast<const unsigned char*>(utf8.data())), end_(at_ + utf8.size()), events_(events) {}
+    JeReader(QByteArrayView utf8, JsonEvents& events, Utf8Origin origin)
+        : at_(reinterpret_cast<const unsigned char*>(utf8.data())),
+          end_(at_ + utf8.size()),
+          events_(events),
+          encoded_(origin == Utf8Origin::encoder),
+          classes_(encoded_ ? kJeEncodedByteClasses : kJeByteClasses) {}
 
     bool read() {
         // A byte order mark is passed over, as the parser does.
@@ -344,8 +359,9 @@ private:
     }
 
     // The first byte from at on that is no plain text (a quote, a
-    // backslash, a control byte or one of a UTF-8 sequence), or the end.
-    // Sixteen bytes are looked at in one step where the processor allows.
+    // backslash, a control byte or, unless the UTF-8 is known valid, one of
+    // a UTF-8 sequence), or the end. Sixteen bytes are looked at in one
+    // step where the processor allows.
     const unsigned char* plainRunEnd(const unsigned char* at) const {
 #if defined(__SSE2__) && defined(__GNUC__)
         const __m128i quote = _mm_set1_epi8('"');
@@ -357,12 +373,12 @@ private:
             const __m128i marks =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
             // The sign bits are the bytes of UTF-8 sequences.
-            const unsigned stops = unsigned(_mm_movemask_epi8(marks) | _mm_movemask_epi8(chunk));
+            const unsigned stops = unsigned(_mm_movemask_epi8(marks) | (encoded_ ? 0 : _mm_movemask_epi8(chunk)));
             if (stops != 0) return at + __builtin_ctz(stops);
             at += 16;
         }
 #endif
-        while (at < end_ && kJeByteClasses[*at] == JeByte::plain) ++at;
+        while (at < end_ && classes_[*at] == JeByte::plain) ++at;
         return at;
     }
 
@@ -469,11 +485,15 @@ private:
     // The containers not yet closed, innermost last.
     std::vector<bool> openIsObject_;
     bool passed_ = false;
+    const bool encoded_;
+    const std::array<JeByte, 256>& classes_;
 };
 
 }  // namespace
 
-bool readEvents(QByteArrayView utf8, JsonEvents& events) { return JeReader(utf8, events).read(); }
+bool readEvents(QByteArrayView utf8, JsonEvents& events, Utf8Origin origin) {
+    return JeReader(utf8, events, origin).read();
+}
 
 QString RecentTexts::of(std::string_view utf8) {
     const std::size_t size = utf8.size();

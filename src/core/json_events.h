@@ -50,9 +50,14 @@ private:
     bool passOver_ = false;
 };
 
+// Where the bytes come from. Text Utf8Buffer encoded from UTF-16 without
+// surrogates is valid UTF-8 by construction, so its sequences need no
+// second check: what is accepted and every event stay the same.
+enum class Utf8Origin { outside, encoder };
+
 // True when the text is one JSON value json::parse accepts and no event
 // stopped the reading. The events before a failure may have been given.
-bool readEvents(QByteArrayView utf8, JsonEvents& events);
+bool readEvents(QByteArrayView utf8, JsonEvents& events, Utf8Origin origin = Utf8Origin::outside);
 
 // The QString of a text an event gave.
 inline QString eventText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }

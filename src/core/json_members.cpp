@@ -90,9 +90,9 @@ private:
 }  // namespace
 
 std::optional<Json> parseMembers(QByteArrayView utf8, std::initializer_list<std::string_view> keys,
-                                 std::vector<std::string>* memberNames) {
+                                 std::vector<std::string>* memberNames, Utf8Origin origin) {
     MemberFilter filter(keys, memberNames);
-    if (!readEvents(utf8, filter)) {
+    if (!readEvents(utf8, filter, origin)) {
         if (memberNames != nullptr) memberNames->clear();
         return std::nullopt;
     }

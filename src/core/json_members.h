@@ -4,6 +4,7 @@
 // of megabytes cheap to read for its small keys.
 
 #include "core/json.h"
+#include "core/json_events.h"
 
 #include <initializer_list>
 #include <optional>
@@ -17,7 +18,8 @@ namespace quillory::json {
 // nothing when the text is not a JSON object. memberNames, when given,
 // receives the name of every top-level member.
 std::optional<Json> parseMembers(QByteArrayView utf8, std::initializer_list<std::string_view> keys,
-                                 std::vector<std::string>* memberNames = nullptr);
+                                 std::vector<std::string>* memberNames = nullptr,
+                                 Utf8Origin origin = Utf8Origin::outside);
 std::optional<Json> parseMembers(const QString& text, std::initializer_list<std::string_view> keys,
                                  std::vector<std::string>* memberNames = nullptr);
 

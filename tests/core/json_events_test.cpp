@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace quillory;
@@ -76,8 +77,16 @@ public:
     }
 };
 
+// Whether the bytes are what Utf8Buffer could give: the UTF-8 of a text
+// without surrogates.
+bool jetEncodable(const QByteArray& document) {
+    const QString text = QString::fromUtf8(document);
+    return text.toUtf8() == document && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
 // Whether both accept the document, and when they do, the same events;
-// passing values over accepts the same documents.
+// passing values over accepts the same documents, and so does reading
+// bytes an encoder made without checking their sequences again.
 QString jetMismatch(const QByteArray& document) {
     JetOurs ours;
     JetTheirs theirs;
@@ -96,6 +105,13 @@ QString jetMismatch(const QByteArray& document) {
         return QStringLiteral("%1: %2 against %3")
             .arg(QString::fromLatin1(document.toHex(' ')), QString::fromStdString(ours.log.text()),
                  QString::fromStdString(theirs.log.text()));
+    }
+    if (jetEncodable(document)) {
+        JetOurs encoded;
+        if (json::readEvents(QByteArrayView(document), encoded, json::Utf8Origin::encoder) != oursAccepted ||
+            encoded.log.text() != ours.log.text()) {
+            return QStringLiteral("%1 read otherwise as an encoder's bytes").arg(QString::fromLatin1(document.toHex(' ')));
+        }
     }
     return {};
 }

@@ -24,10 +24,18 @@ QString scfsWhole(const QByteArray& document) {
     return snapshot ? json::dumpCompactText(snapshot->toJson()) : QStringLiteral("none");
 }
 
-QString scfsRead(const QByteArray& document) {
-    const StoredChapterFactSnapshot stored = readStoredChapterFactSnapshot(QByteArrayView(document), kChapterFactsSignalKey);
+QString scfsText(const StoredChapterFactSnapshot& stored) {
     if (!stored.isObject) return QStringLiteral("no object");
     return stored.snapshot ? json::dumpCompactText(stored.snapshot->toJson()) : QStringLiteral("none");
+}
+
+// Read alone, and again with texts lent across every document read before.
+QString scfsRead(const QByteArray& document) {
+    static json::RecentTexts shared;
+    const QString alone = scfsText(readStoredChapterFactSnapshot(QByteArrayView(document), kChapterFactsSignalKey));
+    const QString lent = scfsText(readStoredChapterFactSnapshot(QByteArrayView(document), kChapterFactsSignalKey,
+                                                                json::Utf8Origin::outside, &shared));
+    return alone == lent ? alone : QStringLiteral("read otherwise with lent texts: ") + lent;
 }
 
 // A snapshot of two facts with every member a fact can have, among other signals.

@@ -106,7 +106,7 @@ const SummaryPayloadCache::Entry& SummaryPayloadCache::of(const StoryBlock& bloc
     std::vector<std::string> names;
     const std::optional<QByteArrayView> utf8 = utf8_.of(block.payloadJson);
     std::optional<json::Json> members =
-        utf8 ? json::parseMembers(*utf8, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names)
+        utf8 ? json::parseMembers(*utf8, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names, json::Utf8Origin::encoder)
              : json::parseMembers(block.payloadJson, {kSlmFingerprintKey, kSlmOpenThreadsKey}, &names);
     Entry entry{.text = block.payloadJson,
                 .members = members ? std::move(*members) : json::Json::object(),
@@ -120,9 +120,10 @@ const SummaryPayloadCache::Entry& SummaryPayloadCache::of(const StoryBlock& bloc
 
 std::vector<BookFactCandidate> SummaryPayloadCache::factCandidatesOf(const StoryBlock& block) {
     if (const std::optional<QByteArrayView> utf8 = utf8_.of(block.payloadJson)) {
-        return readStoredBookFactCandidates(*utf8, kSlmFactCandidatesKey);
+        return readStoredBookFactCandidates(*utf8, kSlmFactCandidatesKey, json::Utf8Origin::encoder, &texts_);
     }
-    return readStoredBookFactCandidates(QByteArrayView(block.payloadJson.toUtf8()), kSlmFactCandidatesKey);
+    return readStoredBookFactCandidates(QByteArrayView(block.payloadJson.toUtf8()), kSlmFactCandidatesKey,
+                                        json::Utf8Origin::outside, &texts_);
 }
 
 const json::Json& SummaryLadderMaterial::payloadOf(const RhythmTreeOutlineNode& node) const {
@@ -140,7 +141,7 @@ const std::optional<story::ChapterFactSnapshot>& SummaryLadderMaterial::freshSna
         if (const auto row = hierarchy_.chapterCards.constFind(chapter.id); row != hierarchy_.chapterCards.cend()) {
             card = *row;
         }
-        found = snapshots_.emplace(chapter.id, story::freshChapterFactSnapshotOfRows(chapter, card, &signalsText_));
+        found = snapshots_.emplace(chapter.id, story::freshChapterFactSnapshotOfRows(chapter, card, &signalsText_, &signalsTexts_));
     }
     return *found;
 }

@@ -11,6 +11,7 @@
 //         const std::vector<SummaryChildInput> children = material.childrenOf(SummaryLadderLevel::beat, *node);
 //     }
 
+#include "core/json_events.h"
 #include "features/ai/domain/book_fact_candidate.h"
 #include "features/ai/domain/summary_ladder.h"
 
@@ -56,6 +57,8 @@ private:
     std::unordered_map<QString, Entry> entries_;
     // Each payload is read from its UTF-8, which takes the same room each time.
     json::Utf8Buffer utf8_;
+    // Ids, hashes and keys repeat from one payload's candidates to the next.
+    json::RecentTexts texts_;
 };
 
 class SummaryLadderMaterial {
@@ -95,6 +98,8 @@ private:
     // Decoded once per chapter; the cards' signals are the costly part.
     mutable QHash<QString, std::optional<story::ChapterFactSnapshot>> snapshots_;
     mutable json::Utf8Buffer signalsText_;
+    // Keys, hashes and signals repeat card after card.
+    mutable json::RecentTexts signalsTexts_;
     SummaryPayloadCache& payloads_;
 };
 

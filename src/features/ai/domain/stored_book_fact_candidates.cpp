@@ -4,6 +4,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quillory::ai {
 namespace {
@@ -36,7 +37,8 @@ SbfcEntryField sbfcEntryFieldOf(std::string_view name) {
 // whole by counting its depth.
 class SbfcReader : public json::JsonEvents {
 public:
-    explicit SbfcReader(std::string_view member) : member_(member) {}
+    SbfcReader(std::string_view member, json::RecentTexts* texts)
+        : member_(member), texts_(texts != nullptr ? *texts : ownTexts_) {}
 
     std::vector<BookFactCandidate> take() { return std::move(candidates_); }
 
@@ -109,6 +111,7 @@ public:
         if (depth_ == 0) return ++depth_, true;
         if (depth_ == 2 && inList_) {
             candidate_ = {};
+            evidence_.clear();
             kind_.reset();
             evidenceListed_ = false;
             signalsListed_ = false;
@@ -148,7 +151,7 @@ public:
                 entry_.statement.isEmpty()) {
                 evidenceValid_ = false;
             } else if (evidenceValid_) {
-                candidate_.evidence.push_back(std::move(entry_));
+                evidence_.push_back(std::move(entry_));
             }
         } else if (depth_ == 3) {
             finishCandidate();
@@ -194,7 +197,7 @@ private:
             candidate_.canonicalName.clear();
             break;
         case SbfcField::evidence:
-            candidate_.evidence.clear();
+            evidence_.clear();
             evidenceListed_ = false;
             evidenceValid_ = true;
             break;
@@ -232,10 +235,12 @@ private:
     void finishCandidate() {
         QStringList& signalList = candidate_.importanceSignals;
         if (!kind_ || candidate_.identityKey.isEmpty() || text::isBlank(candidate_.canonicalName) ||
-            !evidenceListed_ || !evidenceValid_ || candidate_.evidence.empty() || !signalsListed_ ||
-            signalList.isEmpty()) {
+            !evidenceListed_ || !evidenceValid_ || evidence_.empty() || !signalsListed_ || signalList.isEmpty()) {
             return;
         }
+        // One allocation of the list's size, where growing it entry by
+        // entry takes several.
+        candidate_.evidence.assign(std::make_move_iterator(evidence_.begin()), std::make_move_iterator(evidence_.end()));
         std::sort(signalList.begin(), signalList.end());
         signalList.erase(std::unique(signalList.begin(), signalList.end()), signalList.end());
         candidate_.kind = *kind_;
@@ -251,6 +256,8 @@ private:
     bool inList_ = false;
 
     BookFactCandidate candidate_;
+    // The candidate's evidence while it is read; its room serves every candidate.
+    std::vector<BookFactEvidence> evidence_;
     std::optional<story::ChapterFactKind> kind_;
     SbfcField field_ = SbfcField::other;
     bool evidenceListed_ = false;
@@ -260,14 +267,16 @@ private:
 
     BookFactEvidence entry_;
     SbfcEntryField entryField_ = SbfcEntryField::other;
-    json::RecentTexts texts_;
+    json::RecentTexts ownTexts_;
+    json::RecentTexts& texts_;
 };
 
 }  // namespace
 
-std::vector<BookFactCandidate> readStoredBookFactCandidates(QByteArrayView document, std::string_view member) {
-    SbfcReader reader(member);
-    if (!json::readEvents(document, reader)) return {};
+std::vector<BookFactCandidate> readStoredBookFactCandidates(QByteArrayView document, std::string_view member,
+                                                            json::Utf8Origin origin, json::RecentTexts* texts) {
+    SbfcReader reader(member, texts);
+    if (!json::readEvents(document, reader, origin)) return {};
     return reader.take();
 }
 

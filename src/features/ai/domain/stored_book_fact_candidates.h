@@ -8,6 +8,8 @@
 
 #include "features/ai/domain/book_fact_candidate.h"
 
+#include "core/json_events.h"
+
 #include <QByteArrayView>
 
 #include <string_view>
@@ -26,6 +28,9 @@ namespace quillory::ai {
 // that is text), and an "importanceSignals" array with a non-blank text
 // (only those are kept, sorted and distinct). Texts are kept as stored,
 // untrimmed. Never throws.
-std::vector<BookFactCandidate> readStoredBookFactCandidates(QByteArrayView document, std::string_view member);
+// texts, when given, lends its shared texts across payloads.
+std::vector<BookFactCandidate> readStoredBookFactCandidates(QByteArrayView document, std::string_view member,
+                                                            json::Utf8Origin origin = json::Utf8Origin::outside,
+                                                            json::RecentTexts* texts = nullptr);
 
 }  // namespace quillory::ai

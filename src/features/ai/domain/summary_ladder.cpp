@@ -26,12 +26,20 @@ bool isSentenceEnd(QChar c) {
 
 // Made in one piece: a chapter's fingerprint reads every fact's line.
 QString factLine(const story::ChapterFact& fact) {
-    QStringList signalList = fact.importanceSignals;
-    // Sorting a shared list copies it even when it is in order already.
-    if (!std::is_sorted(signalList.cbegin(), signalList.cend())) signalList.sort();
+    // Read through a const list: sorting or even touching a shared list
+    // copies it, which an ordered one never needs.
+    const QStringList& given = fact.importanceSignals;
+    QString signalText;
+    if (!std::is_sorted(given.cbegin(), given.cend())) {
+        QStringList sorted = given;
+        sorted.sort();
+        signalText = sorted.join(u',');
+    } else {
+        signalText = given.size() == 1 ? given.constFirst() : given.join(u',');
+    }
     return story::wireValue(fact.kind) % kFactFieldSeparator % fact.canonicalName.trimmed() % kFactFieldSeparator %
            fact.statement.trimmed() % kFactFieldSeparator % story::wireValue(fact.certainty) % kFactFieldSeparator %
-           (signalList.size() == 1 ? signalList.front() : signalList.join(u','));
+           signalText;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ DecodedChapterCard decoded(const StoryChapterCard& row) {
 
 std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const StoryChapter& chapter,
                                                                   const std::optional<StoryChapterCard>& row,
-                                                                  json::Utf8Buffer* signalsText) {
+                                                                  json::Utf8Buffer* signalsText,
+                                                                  json::RecentTexts* texts) {
     // A stale card's signals are never decoded.
     if (!row || !chapterCardIsFresh(toRecord(*row), chapter.contentHash)) {
         return std::nullopt;
@@ -36,12 +37,13 @@ std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const StoryCha
     // Only the facts are read of the signals. Text that is no JSON object
     // is decoded whole, to fail or count as empty as it always did.
     std::optional<QByteArrayView> utf8 = signalsText != nullptr ? signalsText->of(row->signalsJson) : std::nullopt;
+    const json::Utf8Origin origin = utf8 ? json::Utf8Origin::encoder : json::Utf8Origin::outside;
     std::string encoded;
     if (!utf8) {
         encoded = json::toUtf8(row->signalsJson);
         utf8 = QByteArrayView(encoded);
     }
-    StoredChapterFactSnapshot stored = readStoredChapterFactSnapshot(*utf8, kChapterFactsSignalKey);
+    StoredChapterFactSnapshot stored = readStoredChapterFactSnapshot(*utf8, kChapterFactsSignalKey, origin, texts);
     if (!stored.isObject) {
         decodeStoredObject(row->signalsJson);
         return std::nullopt;

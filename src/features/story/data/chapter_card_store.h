@@ -16,8 +16,9 @@
 #include <vector>
 
 namespace quillory::json {
+class RecentTexts;
 class Utf8Buffer;
-}
+}  // namespace quillory::json
 
 namespace quillory {
 class Clock;
@@ -32,10 +33,11 @@ namespace quillory::story {
 
 // The snapshot getFreshChapterFactSnapshot yields, from rows already read:
 // for readers that take a whole work's cards in one query, who may lend
-// one buffer for the signals' text of all of them.
+// one buffer for the signals' text of all of them and the texts they share.
 std::optional<ChapterFactSnapshot> freshChapterFactSnapshotOfRows(const database::StoryChapter& chapter,
                                                                   const std::optional<database::StoryChapterCard>& card,
-                                                                  json::Utf8Buffer* signalsText = nullptr);
+                                                                  json::Utf8Buffer* signalsText = nullptr,
+                                                                  json::RecentTexts* texts = nullptr);
 
 class ChapterCardStore {
 public:

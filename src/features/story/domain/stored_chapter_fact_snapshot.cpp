@@ -60,7 +60,8 @@ struct ScfsOffset {
 // for nothing is passed over whole by counting its depth.
 class ScfsReader : public json::JsonEvents {
 public:
-    explicit ScfsReader(std::string_view member) : member_(member) {}
+    ScfsReader(std::string_view member, json::RecentTexts* texts)
+        : member_(member), texts_(texts != nullptr ? *texts : ownTexts_) {}
 
     std::optional<ChapterFactSnapshot> take() { return std::move(snapshot_); }
 
@@ -350,7 +351,8 @@ private:
     }
 
     std::string_view member_;
-    json::RecentTexts texts_;
+    json::RecentTexts ownTexts_;
+    json::RecentTexts& texts_;
     std::optional<ChapterFactSnapshot> snapshot_;
     int depth_ = 0;
     // Open containers within one passed over, itself included.
@@ -383,9 +385,10 @@ private:
 
 }  // namespace
 
-StoredChapterFactSnapshot readStoredChapterFactSnapshot(QByteArrayView document, std::string_view member) {
-    ScfsReader reader(member);
-    if (!json::readEvents(document, reader)) return {};
+StoredChapterFactSnapshot readStoredChapterFactSnapshot(QByteArrayView document, std::string_view member,
+                                                        json::Utf8Origin origin, json::RecentTexts* texts) {
+    ScfsReader reader(member, texts);
+    if (!json::readEvents(document, reader, origin)) return {};
     return {.isObject = true, .snapshot = reader.take()};
 }
 

@@ -7,6 +7,8 @@
 
 #include "features/story/domain/chapter_fact_snapshot.h"
 
+#include "core/json_events.h"
+
 #include <QByteArrayView>
 
 #include <optional>
@@ -22,6 +24,10 @@ struct StoredChapterFactSnapshot {
     std::optional<ChapterFactSnapshot> snapshot;
 };
 
-StoredChapterFactSnapshot readStoredChapterFactSnapshot(QByteArrayView document, std::string_view member);
+// texts, when given, lends its shared texts across documents: a work's
+// cards repeat keys, hashes and signals card after card.
+StoredChapterFactSnapshot readStoredChapterFactSnapshot(QByteArrayView document, std::string_view member,
+                                                        json::Utf8Origin origin = json::Utf8Origin::outside,
+                                                        json::RecentTexts* texts = nullptr);
 
 }  // namespace quillory::story

@@ -206,6 +206,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         QCOMPARE(sbfcListText(readStoredBookFactCandidates(QByteArrayView(document), "bookFactCandidates")),
                  QString::fromUtf8(expected));
+        // Texts lent across the rows' documents change nothing.
+        static json::RecentTexts shared;
+        QCOMPARE(sbfcListText(readStoredBookFactCandidates(QByteArrayView(document), "bookFactCandidates",
+                                                           json::Utf8Origin::outside, &shared)),
+                 QString::fromUtf8(expected));
     }
 };
 
