@@ -14,8 +14,10 @@
 #include "features/library/presentation/library_graph_page.h"
 #include "features/story/data/rhythm_tree_mutation_service.h"
 #include "features/story/domain/story_graph_view_registry.h"
+#include "features/story/presentation/rhythm_map_pane.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/tree_canvas/tree_canvas_view.h"
 #include "task_runner.h"
 
 #include <QCoreApplication>
@@ -49,19 +51,27 @@ library::LibraryGraphPageInputs pageInputs(RrbWork& work) {
     return inputs;
 }
 
-// The first load done with its chapters in, and what it posted handled, so
-// that none of it runs inside the timed edit.
+// The first load done with its chapters in, the map laid out for its look
+// and fitted, and what it posted handled, so that none of it runs inside the
+// timed edit: the fit's moves repaint the whole map every frame.
 bool waitForOutline(library::LibraryGraphPage& page) {
     QElapsedTimer limit;
     limit.start();
     while (limit.elapsed() < 30'000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const library::LibraryGraphDetailBody* body = page.body();
+        const story::RhythmTreeWorkspace* workspace = body->rhythmWorkspace();
         if (body->shown() == library::LibraryGraphDetailBody::Shown::rhythmOutline &&
-            body->rhythmWorkspace()->isOutlineStateReady() && !body->rhythmWorkspace()->chapters().all().empty()) {
+            workspace->isOutlineStateReady() && !workspace->chapters().all().empty() &&
+            workspace->map()->canvas()->generation() > 0) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return true;
+            const tree_canvas::TreeCanvasView* canvas = workspace->map()->canvas();
+            while (canvas->isAnimating() && limit.elapsed() < 30'000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            QCoreApplication::processEvents();
+            return !canvas->isAnimating();
         }
     }
     return false;

@@ -72,6 +72,10 @@ RhythmMapPane::RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent)
     : QWidget(parent), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("rhythm-map"));
     view_ = new tree_canvas::TreeCanvasView(this);
+    view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation()));
+    // A restart of the canvas is a fresh canvas: its name follows the generation.
+    connect(view_, &tree_canvas::TreeCanvasView::contentBuilt, this,
+            [this] { view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation())); });
     view_->setEdgePen(tree_canvas::TreeCanvasView::edgePenFor(cards::cardTheme().scheme()));
     selection_ = new tree_canvas::TreeSelection(this);
 
@@ -205,8 +209,9 @@ void RhythmMapPane::rebuildLast() {
     }
     content.renderer = tree_canvas::createTreeEdgeRenderer(orientation, preferences_.edgeStyle, toggles, kDashLength);
     content.layout = tree_canvas::treeLayoutFor(orientation);
-    content.generationKey = QStringLiteral("rhythm-canvas-") + QString::number(view_->generation());
-    view_->setObjectName(content.generationKey);
+    // One key for every build: the canvas's own restart keeps the cards, and
+    // the build after it keeps those whose card key is unchanged.
+    content.generationKey = kCanvasKeyPrefix;
 
     const QPointer<RhythmMapPane> self(this);
     tree_canvas::TreeSelection* selection = selection_;

@@ -48,6 +48,7 @@ class RhythmMapPane final : public QWidget {
 
 public:
     static inline const QString kSignatureNone = QStringLiteral("null");
+    static inline const QString kCanvasKeyPrefix = QStringLiteral("rhythm-canvas-");
 
     explicit RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent = nullptr);
     ~RhythmMapPane() override;

@@ -203,6 +203,31 @@ private Q_SLOTS:
         QCOMPARE(mapCards(workspace), mapCards(rebuilt));
     }
 
+    // The canvas lays a new look out again on its own, keeping the cards; the
+    // retitle after it still makes only that card again.
+    void aRetitleAfterTheCanvasRestartRemakesOnlyItsCard() {
+        WorkspaceRig rig;
+        RhythmTreeWorkspace& workspace = rig.start();
+        tree_canvas::TreeCanvasView* canvas = workspace.map()->canvas();
+        workspace.map()->toggleCollapse(QStringLiteral("s1"));
+        const int generation = canvas->generation();
+        workspace.updatePreferences(workspace.preferences().copyWith(std::nullopt, std::nullopt, true));
+        QTRY_VERIFY(canvas->generation() > generation);
+        QCOMPARE(canvas->objectName(), RhythmMapPane::kCanvasKeyPrefix + QString::number(canvas->generation()));
+        QHash<QString, tree_canvas::TreeCanvasCardItem*> before;
+        for (const tree_canvas::TreeCanvasNode& node : canvas->graph()->nodes()) before.insert(node.id, canvas->card(node.id));
+        QVERIFY(before.contains(QStringLiteral("m1")));
+        for (database::StoryBlock& block : rig.rows.blocks) {
+            if (block.id == QStringLiteral("b-m1")) block.title = QStringLiteral("The long night on the river road");
+        }
+        workspace.updateRows(rig.inputs(), std::nullopt);
+        QStringList remade;
+        for (const tree_canvas::TreeCanvasNode& node : canvas->graph()->nodes()) {
+            if (canvas->card(node.id) != before.value(node.id)) remade << node.id;
+        }
+        QCOMPARE(remade, QStringList{"m1"});
+    }
+
     void exactly720PixelsIsWide_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wide");
