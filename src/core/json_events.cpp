@@ -84,56 +84,15 @@ public:
             if (end_ - at_ < 3 || at_[1] != 0xBB || at_[2] != 0xBF) return false;
             at_ += 3;
         }
-        bool wantValue = true;
-        for (;;) {
-            if (wantValue) {
-                skipSpace();
-                const unsigned char c = peek();
-                if (c == '{' || c == '[') {
-                    const bool object = c == '{';
-                    ++at_;
-                    if (!(object ? events_.startObject() : events_.startArray())) return false;
-                    skipSpace();
-                    if (peek() == (object ? '}' : ']')) {
-                        ++at_;
-                        if (!(object ? events_.endObject() : events_.endArray())) return false;
-                        wantValue = false;
-                    } else {
-                        openIsObject_.push_back(object);
-                        if (object && !memberName()) return false;
-                        wantValue = !object || !passed_;
-                        continue;
-                    }
-                } else {
-                    if (!scalar(c)) return false;
-                    wantValue = false;
-                }
-            }
-            if (openIsObject_.empty()) break;
-            skipSpace();
-            const unsigned char c = peek();
-            const bool object = openIsObject_.back();
-            if (c == ',') {
-                ++at_;
-                wantValue = true;
-                if (object) {
-                    skipSpace();
-                    if (!memberName()) return false;
-                    wantValue = !passed_;
-                }
-            } else if (c == (object ? '}' : ']')) {
-                ++at_;
-                openIsObject_.pop_back();
-                if (!(object ? events_.endObject() : events_.endArray())) return false;
-            } else {
-                return false;
-            }
-        }
+        if (!value<true>()) return false;
         skipSpace();
         return peek() == 0;
     }
 
 private:
+    // What reading a member's name found next.
+    enum class AfterName { failed, value, valuePassed };
+
     // The next byte; 0 at the end. A NUL byte outside a text ends the
     // input for the parser too.
     unsigned char peek() const { return at_ < end_ ? *at_ : 0; }
@@ -142,102 +101,100 @@ private:
         while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
     }
 
+    // One whole value with all it holds, giving its events when Give; a value
+    // passed over is checked all the same.
+    template <bool Give>
+    bool value() {
+        const std::size_t outside = openIsObject_.size();
+        bool wantValue = true;
+        for (;;) {
+            if (wantValue) {
+                skipSpace();
+                const unsigned char c = peek();
+                if (c == '{' || c == '[') {
+                    const bool object = c == '{';
+                    ++at_;
+                    if (!opened<Give>(object)) return false;
+                    skipSpace();
+                    if (peek() == (object ? '}' : ']')) {
+                        ++at_;
+                        if (!closed<Give>(object)) return false;
+                        wantValue = false;
+                    } else {
+                        openIsObject_.push_back(object);
+                        if (object) {
+                            const AfterName next = memberName<Give>();
+                            if (next == AfterName::failed) return false;
+                            wantValue = next == AfterName::value;
+                        }
+                        continue;
+                    }
+                } else {
+                    if (!scalar<Give>(c)) return false;
+                    wantValue = false;
+                }
+            }
+            if (openIsObject_.size() == outside) return true;
+            skipSpace();
+            const unsigned char c = peek();
+            const bool object = openIsObject_.back();
+            if (c == ',') {
+                ++at_;
+                wantValue = true;
+                if (object) {
+                    skipSpace();
+                    const AfterName next = memberName<Give>();
+                    if (next == AfterName::failed) return false;
+                    wantValue = next == AfterName::value;
+                }
+            } else if (c == (object ? '}' : ']')) {
+                ++at_;
+                openIsObject_.pop_back();
+                if (!closed<Give>(object)) return false;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    template <bool Give>
+    bool opened(bool object) {
+        return !Give || (object ? events_.startObject() : events_.startArray());
+    }
+    template <bool Give>
+    bool closed(bool object) {
+        return !Give || (object ? events_.endObject() : events_.endArray());
+    }
+
+    template <bool Give>
     bool scalar(unsigned char c) {
         switch (c) {
         case '"': {
-            std::string_view value;
-            return readText(value) && events_.text(value);
+            std::string_view text;
+            return readText(text) && (!Give || events_.text(text));
         }
         case 't':
-            return literal("true") && events_.boolean(true);
+            return literal("true") && (!Give || events_.boolean(true));
         case 'f':
-            return literal("false") && events_.boolean(false);
+            return literal("false") && (!Give || events_.boolean(false));
         case 'n':
-            return literal("null") && events_.null();
+            return literal("null") && (!Give || events_.null());
         default:
-            return (c == '-' || jeIsDigit(c)) && number(true);
+            return (c == '-' || jeIsDigit(c)) && number(Give);
         }
     }
 
-    // Sets passed_ when the handler had the member's value passed over.
-    bool memberName() {
-        passed_ = false;
-        if (peek() != '"') return false;
+    // The name and its colon; a value the handler had passed over is read here.
+    template <bool Give>
+    AfterName memberName() {
+        if (peek() != '"') return AfterName::failed;
         std::string_view name;
-        if (!readText(name) || !events_.key(name)) return false;
+        if (!readText(name) || (Give && !events_.key(name))) return AfterName::failed;
         skipSpace();
-        if (peek() != ':') return false;
+        if (peek() != ':') return AfterName::failed;
         ++at_;
-        if (!events_.takePassOver()) return true;
-        passed_ = true;
-        return passValue();
-    }
-
-    // One whole value, checked as read() checks it, with no event given.
-    bool passValue() {
-        const std::size_t outside = openIsObject_.size();
-        for (;;) {
-            skipSpace();
-            unsigned char c = peek();
-            if (c == '{' || c == '[') {
-                const bool object = c == '{';
-                ++at_;
-                skipSpace();
-                if (peek() == (object ? '}' : ']')) {
-                    ++at_;
-                } else {
-                    if (object && !passName()) return false;
-                    openIsObject_.push_back(object);
-                    continue;
-                }
-            } else if (!passScalar(c)) {
-                return false;
-            }
-            // After a value: close what ends here, up to the next value.
-            for (;;) {
-                if (openIsObject_.size() == outside) return true;
-                skipSpace();
-                c = peek();
-                const bool object = openIsObject_.back();
-                if (c == ',') {
-                    ++at_;
-                    if (object) {
-                        skipSpace();
-                        if (!passName()) return false;
-                    }
-                    break;
-                }
-                if (c != (object ? '}' : ']')) return false;
-                ++at_;
-                openIsObject_.pop_back();
-            }
-        }
-    }
-
-    bool passName() {
-        std::string_view name;
-        if (peek() != '"' || !readText(name)) return false;
-        skipSpace();
-        if (peek() != ':') return false;
-        ++at_;
-        return true;
-    }
-
-    bool passScalar(unsigned char c) {
-        switch (c) {
-        case '"': {
-            std::string_view value;
-            return readText(value);
-        }
-        case 't':
-            return literal("true");
-        case 'f':
-            return literal("false");
-        case 'n':
-            return literal("null");
-        default:
-            return (c == '-' || jeIsDigit(c)) && number(false);
-        }
+        if (!Give || !events_.takePassOver()) return AfterName::value;
+        return value<false>() ? AfterName::valuePassed : AfterName::failed;
     }
 
     bool literal(std::string_view word) {
@@ -484,7 +441,6 @@ private:
     std::string scratch_;
     // The containers not yet closed, innermost last.
     std::vector<bool> openIsObject_;
-    bool passed_ = false;
     const bool encoded_;
     const std::array<JeByte, 256>& classes_;
 };

@@ -24,9 +24,9 @@
 #include <QString>
 
 #include <algorithm>
-
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quillory::test {
@@ -74,7 +74,7 @@ public:
         preferences.writeBool(onboarding::OnboardingStore::kCompletedKey, true);
         desktop::DesktopWorkspaceSnapshot snapshot;
         const std::size_t tabs = shape.tabs < 0 ? works_.size() : std::min<std::size_t>(shape.tabs, works_.size());
-        for (const Work& work : std::vector<Work>(works_.begin(), works_.begin() + tabs)) {
+        for (const Work& work : std::span(works_).first(tabs)) {
             const QString location = QStringLiteral("/library/work/%1/chapter/%2")
                                          .arg(encodeUriComponent(work.workId), encodeUriComponent(work.chapterId));
             snapshot.tabs.push_back({.workId = work.workId, .title = QString(), .location = location});

@@ -180,9 +180,7 @@ RhythmChapterToolbar::RhythmChapterToolbar(const RhythmTreeOutlineNode& chapter,
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(4);
     enabled_ = enabledFor(chapter, parentNode, callbacks);
-    binding_ = std::make_shared<Binding>(Binding{
-        std::move(callbacks), chapter,
-        parentNode != nullptr ? std::optional<database::StoryGraphNode>(parentNode->graphNode) : std::nullopt});
+    binding_ = std::make_shared<Binding>(Binding::of(std::move(callbacks), chapter, parentNode));
     const std::shared_ptr<const Binding> shared = binding_;
     QToolButton* add = toolbarButton(this, QStringLiteral("rhythm-toolbar-add-chapter"),
                                      l10n::textOr(QStringLiteral("rhythmTree.toolbar.addChapter"),
@@ -235,10 +233,15 @@ std::array<bool, 3> RhythmChapterToolbar::enabledFor(const RhythmTreeOutlineNode
 bool RhythmChapterToolbar::rebind(const RhythmTreeOutlineNode& chapter, const RhythmTreeOutlineNode* parentNode,
                                   const RhythmChapterToolbarCallbacks& callbacks) {
     if (enabledFor(chapter, parentNode, callbacks) != enabled_) return false;
-    *binding_ = Binding{callbacks, chapter,
-                        parentNode != nullptr ? std::optional<database::StoryGraphNode>(parentNode->graphNode)
-                                              : std::nullopt};
+    *binding_ = Binding::of(callbacks, chapter, parentNode);
     return true;
+}
+
+RhythmChapterToolbar::Binding RhythmChapterToolbar::Binding::of(RhythmChapterToolbarCallbacks callbacks,
+                                                                 const RhythmTreeOutlineNode& chapter,
+                                                                 const RhythmTreeOutlineNode* parentNode) {
+    return {std::move(callbacks), chapter,
+            parentNode != nullptr ? std::optional<database::StoryGraphNode>(parentNode->graphNode) : std::nullopt};
 }
 
 void RhythmChapterToolbar::paintEvent(QPaintEvent*) { paintBar(*this, 24); }

@@ -78,6 +78,10 @@ protected:
 
 private:
     struct Binding {
+        // The chapter's owner is the parent node's graph node, when there is a parent.
+        static Binding of(RhythmChapterToolbarCallbacks callbacks, const RhythmTreeOutlineNode& chapter,
+                          const RhythmTreeOutlineNode* parentNode);
+
         RhythmChapterToolbarCallbacks callbacks;
         RhythmTreeOutlineNode chapter;
         std::optional<database::StoryGraphNode> owner;
