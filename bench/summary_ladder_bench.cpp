@@ -61,9 +61,13 @@ void PlanFreshTree(benchmark::State& state) {
         // level, over the one payload cache of a run.
         SummaryPayloadCache payloads;
         for (const SummaryLadderLevel level : {SummaryLadderLevel::beat, SummaryLadderLevel::stage, SummaryLadderLevel::book}) {
-            const SummaryLadderMaterial material(hierarchy, payloads);
+            SummaryLadderMaterial material(hierarchy, payloads);
+            std::vector<const story::RhythmTreeOutlineNode*> nodes;
             for (const story::RhythmTreeOutlineNode* node : SummaryLadderMaterial::nodesAtLevel(*hierarchy.outline, level)) {
-                if (!shouldVisitSummaryRange(scope, node->startChapter, node->endChapter)) continue;
+                if (shouldVisitSummaryRange(scope, node->startChapter, node->endChapter)) nodes.push_back(node);
+            }
+            material.prepare(level, nodes);
+            for (const story::RhythmTreeOutlineNode* node : nodes) {
                 const std::vector<SummaryChildInput> children = material.childrenOf(level, *node);
                 const int target = effectiveSummaryTarget(children, summaryLevelSpecs(level));
                 const QString fingerprint = computeSummaryFingerprint(children, level, target);

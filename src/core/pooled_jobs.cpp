@@ -3,6 +3,9 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <latch>
 #include <memory>
 
@@ -27,6 +30,34 @@ void runPooledJobs(std::vector<std::function<void()>>& jobs) {
         if (pool->tryTake(runnable.get())) runnable->run();
     }
     done.wait();
+}
+
+std::size_t pooledJobCount(std::size_t count, std::size_t perJob) {
+    const std::size_t threads = std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    return std::clamp<std::size_t>(count / std::max<std::size_t>(perJob, 1), 1, threads);
+}
+
+void runPooledIndices(std::size_t count, std::size_t jobCount,
+                      const std::function<void(std::size_t job, std::size_t index)>& work) {
+    if (count == 0) return;
+    jobCount = std::clamp<std::size_t>(jobCount, 1, count);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::exception_ptr> failures(jobCount);
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve(jobCount);
+    for (std::size_t job = 0; job < jobCount; ++job) {
+        jobs.emplace_back([&, job] {
+            try {
+                for (std::size_t index = next++; index < count; index = next++) work(job, index);
+            } catch (...) {
+                failures[job] = std::current_exception();
+            }
+        });
+    }
+    runPooledJobs(jobs);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
 }
 
 }  // namespace quillory

@@ -6,8 +6,10 @@
 // hierarchy already holds, under the rules of the card store.
 //
 //     SummaryPayloadCache payloads;  // one per run, across its loads
-//     const SummaryLadderMaterial material(hierarchy, payloads);
-//     for (const auto* node : SummaryLadderMaterial::nodesAtLevel(*hierarchy.outline, SummaryLadderLevel::beat)) {
+//     SummaryLadderMaterial material(hierarchy, payloads);
+//     const auto beats = SummaryLadderMaterial::nodesAtLevel(*hierarchy.outline, SummaryLadderLevel::beat);
+//     material.prepare(SummaryLadderLevel::beat, beats);  // optional: decodes side by side
+//     for (const auto* node : beats) {
 //         const std::vector<SummaryChildInput> children = material.childrenOf(SummaryLadderLevel::beat, *node);
 //     }
 
@@ -18,6 +20,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -49,22 +52,33 @@ public:
     };
     // The entry stays valid until the same block is read with another text.
     const Entry& of(const database::StoryBlock& block);
-    // Read anew each time: candidates are most of a payload and wanted only
-    // for a node that is written or the fresh book.
-    std::vector<BookFactCandidate> factCandidatesOf(const database::StoryBlock& block);
+    // Reads side by side the blocks of() would read again.
+    void prepare(const std::vector<const database::StoryBlock*>& blocks);
+    // The blocks' stored candidates one block after another, read side by
+    // side and anew each time: candidates are most of a payload and wanted
+    // only for a node that is written or the fresh book.
+    static std::vector<BookFactCandidate> factCandidatesOf(const std::vector<const database::StoryBlock*>& blocks);
 
 private:
+    bool holds(const database::StoryBlock& block) const;
+    const Entry& keep(const database::StoryBlock& block, Entry entry);
+
     std::unordered_map<QString, Entry> entries_;
     // Each payload is read from its UTF-8, which takes the same room each time.
     json::Utf8Buffer utf8_;
-    // Ids, hashes and keys repeat from one payload's candidates to the next.
-    json::RecentTexts texts_;
 };
 
 class SummaryLadderMaterial {
 public:
     // The hierarchy and the cache must outlive the material.
     SummaryLadderMaterial(const RhythmHierarchy& hierarchy, SummaryPayloadCache& payloads);
+    ~SummaryLadderMaterial();
+
+    // Decodes side by side, on the thread pool, what these nodes of the
+    // level read: their chapters' cards for beats, their blocks' and their
+    // children's stored members. The answers stay the same without it; the
+    // material then decodes each part when it is first asked for.
+    void prepare(SummaryLadderLevel level, const std::vector<const story::RhythmTreeOutlineNode*>& nodes);
 
     // The outline's nodes of the matching level, by start chapter, then
     // order, then id.
@@ -84,10 +98,18 @@ public:
     const QHash<QString, int>& chapterNumbers() const;
 
 private:
+    struct ChapterMaterial;
+    struct ChapterDecoding;
+
     // The chapter of a storage number; both maps are made when first asked
     // for, as a level that reads no chapters never needs them.
     const database::StoryChapter* chapterAt(int number) const;
-    const std::optional<story::ChapterFactSnapshot>& freshSnapshot(const database::StoryChapter& chapter) const;
+    // Decoded once per chapter; the cards' signals are the costly part.
+    const ChapterMaterial& chapterMaterial(const database::StoryChapter& chapter) const;
+    // The chapter's place in the hierarchy's list, with room made for all.
+    std::size_t placeOf(const database::StoryChapter& chapter) const;
+    ChapterMaterial decodeChapter(const database::StoryChapter& chapter, ChapterDecoding& decoding) const;
+    void prepareChapters(const std::vector<const story::RhythmTreeOutlineNode*>& beats);
     // The stored fingerprint and open threads of the node's block payload;
     // empty without a block.
     const json::Json& payloadOf(const story::RhythmTreeOutlineNode& node) const;
@@ -95,11 +117,11 @@ private:
     const RhythmHierarchy& hierarchy_;
     mutable QHash<int, const database::StoryChapter*> chapterAt_;
     mutable QHash<QString, int> numberOfChapter_;
-    // Decoded once per chapter; the cards' signals are the costly part.
-    mutable QHash<QString, std::optional<story::ChapterFactSnapshot>> snapshots_;
-    mutable json::Utf8Buffer signalsText_;
-    // Keys, hashes and signals repeat card after card.
-    mutable json::RecentTexts signalsTexts_;
+    // By the chapter's place in the hierarchy's list; empty until a chapter
+    // is read.
+    mutable std::vector<std::unique_ptr<ChapterMaterial>> chapters_;
+    // For the chapters decoded one at a time, on the caller's thread.
+    std::unique_ptr<ChapterDecoding> decoding_;
     SummaryPayloadCache& payloads_;
 };
 

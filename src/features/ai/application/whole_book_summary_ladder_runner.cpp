@@ -12,7 +12,9 @@
 #include "features/ai/domain/book_graph_plan.h"
 #include "features/story/data/story_repository.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace quillory::ai {
 
@@ -46,6 +48,15 @@ Json wslCandidatesJson(const std::vector<BookFactCandidate>& candidates) {
     Json list = Json::array();
     for (const BookFactCandidate& candidate : candidates) list.push_back(BookFactCandidateCodec::toJson(candidate));
     return list;
+}
+
+std::vector<const RhythmTreeOutlineNode*> wslNodesInScope(const std::vector<const RhythmTreeOutlineNode*>& nodes,
+                                                          const QSet<int>& scope) {
+    std::vector<const RhythmTreeOutlineNode*> visited;
+    std::copy_if(nodes.begin(), nodes.end(), std::back_inserter(visited), [&](const RhythmTreeOutlineNode* node) {
+        return shouldVisitSummaryRange(scope, node->startChapter, node->endChapter);
+    });
+    return visited;
 }
 
 int wslCountPlanned(const std::vector<BookGraphPlanEntry>& plan, BookGraphPlanAction action) {
@@ -136,6 +147,9 @@ QCoro::Task<SummaryLadderOutcome> WholeBookSummaryLadderRunner::run(QSet<int> ch
         pass.material = std::make_unique<SummaryLadderMaterial>(pass.hierarchy, pass.payloads);
         const std::vector<const RhythmTreeOutlineNode*> nodes =
             SummaryLadderMaterial::nodesAtLevel(*pass.hierarchy.outline, level);
+        // The level's nodes all read the hierarchy as loaded, so what they
+        // read is decoded side by side before the first.
+        pass.material->prepare(level, wslNodesInScope(nodes, pass.scope));
         const int total = int(nodes.size());
         for (int i = 0; i < total && !pass.levelStopped; ++i) {
             co_await visitNode(pass, *nodes[std::size_t(i)], i + 1, total);

@@ -1,5 +1,6 @@
 #include "features/ai/domain/book_fact_candidate.h"
 
+#include "core/pooled_jobs.h"
 #include "core/text.h"
 
 #include <QSet>
@@ -15,11 +16,14 @@ namespace {
 using json::Json;
 using story::ChapterFactKind;
 
+// Fewer keys than this each are not worth a hand-over to the pool.
+constexpr std::size_t kBfcKeysPerJob = 64;
+
 // Chapter id and local key: what makes two evidence entries the same.
 using BfcEvidencePair = std::pair<QString, QString>;
 
-// An evidence pair taken by one identity of a merge. One set serves the
-// whole call: a set per identity would cost a hash table for each.
+// An evidence pair taken by one identity of a merge. One set serves all
+// of a job's identities: a set per identity would cost a hash table for each.
 struct BfcTakenEvidence {
     std::size_t draft = 0;
     QString chapterId;
@@ -57,6 +61,18 @@ struct BfcCandidateDraft {
         evidence[kEarly + oldestLate] = std::move(entry);
         oldestLate = (oldestLate + 1) % (kCap - kEarly);
     }
+    // The candidate with its evidence in order and its signals sorted and distinct.
+    BookFactCandidate& finish() {
+        putInOrder();
+        QStringList& signalList = candidate.importanceSignals;
+        if (!std::is_sorted(signalList.cbegin(), signalList.cend())) std::sort(signalList.begin(), signalList.end());
+        if (std::adjacent_find(signalList.cbegin(), signalList.cend()) != signalList.cend()) {
+            signalList.erase(std::unique(signalList.begin(), signalList.end()), signalList.end());
+        }
+        return candidate;
+    }
+
+private:
     void putInOrder() {
         std::vector<BookFactEvidence>& evidence = candidate.evidence;
         if (oldestLate == 0) return;
@@ -100,19 +116,10 @@ public:
     }
     BfcCandidateDraft& operator[](std::size_t index) { return drafts_[index]; }
     // The draft's candidate with its signals sorted and distinct.
-    BookFactCandidate& finishOne(std::size_t index) {
-        drafts_[index].putInOrder();
-        QStringList& signalList = drafts_[index].candidate.importanceSignals;
-        if (!std::is_sorted(signalList.cbegin(), signalList.cend())) std::sort(signalList.begin(), signalList.end());
-        if (std::adjacent_find(signalList.cbegin(), signalList.cend()) != signalList.cend()) {
-            signalList.erase(std::unique(signalList.begin(), signalList.end()), signalList.end());
-        }
-        return drafts_[index].candidate;
-    }
     std::vector<BookFactCandidate> finish() {
         std::vector<BookFactCandidate> candidates;
         candidates.reserve(drafts_.size());
-        for (std::size_t i = 0; i < drafts_.size(); ++i) candidates.push_back(std::move(finishOne(i)));
+        for (BfcCandidateDraft& draft : drafts_) candidates.push_back(std::move(draft.finish()));
         return candidates;
     }
 
@@ -216,26 +223,32 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(std::vector<BookFactCandi
             *tail = i;
         }
     }
-    std::vector<BookFactCandidate> merged;
-    merged.reserve(heads.size());
-    BfcCandidateDrafts drafts;
-    // Sized once for every entry of the keys seen more than once: growing
-    // the set rehashes all it holds.
+    // Each key's chain merges on its own, so the keys are merged side by
+    // side: a book's stages hand over thousands of candidates.
+    std::vector<BookFactCandidate> merged(heads.size());
+    const std::size_t jobs = pooledJobCount(heads.size(), kBfcKeysPerJob);
+    // The evidence pairs a job's keys have taken, told apart by the key's
+    // place; sized once for a job's share of the keys seen more than once,
+    // as growing a set rehashes all it holds.
     std::size_t shared = 0;
     for (const std::size_t head : heads) {
         if (next[head] == kNone) continue;
         for (std::size_t i = head; i != kNone; i = next[i]) shared += candidates[i].evidence.size();
     }
-    QSet<BfcTakenEvidence> taken;
-    taken.reserve(qsizetype(shared));
-    for (const std::size_t head : heads) {
-        const BookFactCandidate& first = candidates[head];
+    std::vector<QSet<BfcTakenEvidence>> taken(jobs);
+    for (QSet<BfcTakenEvidence>& set : taken) set.reserve(qsizetype(shared / jobs + shared / jobs / 4));
+    runPooledIndices(heads.size(), jobs, [&](std::size_t job, std::size_t place) {
+        const std::size_t head = heads[place];
+        BookFactCandidate& first = candidates[head];
         if (next[head] == kNone && bfcAlreadyMerged(first)) {
-            merged.push_back(std::move(candidates[head]));
-            continue;
+            merged[place] = std::move(first);
+            return;
         }
-        const std::size_t index = drafts.forKey(first.identityKey, first.kind, first.canonicalName, first.importanceSignals);
-        BfcCandidateDraft& draft = drafts[index];
+        // Texts are taken shared, never copied.
+        BfcCandidateDraft draft{.candidate = {.kind = first.kind,
+                                              .identityKey = first.identityKey,
+                                              .canonicalName = first.canonicalName,
+                                              .importanceSignals = first.importanceSignals}};
         // The evidence never outgrows the cap, so it is allocated once.
         std::size_t incoming = 0;
         for (std::size_t i = head; i != kNone; i = next[i]) incoming += candidates[i].evidence.size();
@@ -243,14 +256,14 @@ std::vector<BookFactCandidate> mergeBookFactCandidates(std::vector<BookFactCandi
         for (std::size_t i = head; i != kNone; i = next[i]) {
             for (const QString& signal : candidates[i].importanceSignals) draft.addSignal(signal);
             for (BookFactEvidence& entry : candidates[i].evidence) {
-                const qsizetype before = taken.size();
-                taken.insert({index, entry.chapterId, entry.factLocalKey});
-                if (taken.size() == before) continue;
+                const qsizetype before = taken[job].size();
+                taken[job].insert({place, entry.chapterId, entry.factLocalKey});
+                if (taken[job].size() == before) continue;
                 draft.addEvidence(std::move(entry));
             }
         }
-        merged.push_back(std::move(drafts.finishOne(index)));
-    }
+        merged[place] = std::move(draft.finish());
+    });
     return merged;
 }
 

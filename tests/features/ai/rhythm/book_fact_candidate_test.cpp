@@ -180,6 +180,39 @@ private Q_SLOTS:
         }
     }
 
+    // A book's stages hand over thousands of candidates, merged side by
+    // side by key: each key comes out as merged alone, in first-appearance
+    // order, and the same evidence pair under another key is kept there.
+    void manyKeysMergeAsEachWouldAlone() {
+        constexpr int kKeys = 700;
+        std::vector<BookFactCandidate> all;
+        std::vector<std::vector<BookFactCandidate>> byKey(kKeys);
+        for (int round = 0; round < 3; ++round) {
+            for (int key = 0; key < kKeys; ++key) {
+                if (round > 0 && key % (round + 1) != 0) continue;
+                std::vector<BookFactEvidence> entries;
+                for (int n = 0; n < 10; ++n) {
+                    // Every key cites the same pairs, and repeats its own across rounds.
+                    entries.push_back(evidence(QStringLiteral("c%1").arg(n + round * 5), u"f"_qs,
+                                               QStringLiteral("k%1 r%2").arg(key).arg(round)));
+                }
+                const QStringList signalList{QStringLiteral("s%1").arg((key + round) % 3), u"core"_qs};
+                all.push_back(candidateOf(QStringLiteral("key%1").arg(key), entries, signalList));
+                byKey[std::size_t(key)].push_back(all.back());
+            }
+        }
+        const std::vector<BookFactCandidate> merged = mergeBookFactCandidates(all);
+        QCOMPARE(merged.size(), std::size_t(kKeys));
+        for (int key = 0; key < kKeys; ++key) {
+            const std::vector<BookFactCandidate> alone = mergeBookFactCandidates(byKey[std::size_t(key)]);
+            QCOMPARE(alone.size(), std::size_t(1));
+            QCOMPARE(merged[std::size_t(key)], alone.front());
+        }
+        // Keys cited in three rounds keep the twenty distinct pairs of c0 to c19.
+        QCOMPARE(merged[0].evidence.size(), std::size_t(20));
+        QCOMPARE(merged[0].importanceSignals, (QStringList{u"core"_qs, u"s0"_qs, u"s1"_qs, u"s2"_qs}));
+    }
+
     void storedCandidatesRoundTripOrAreRejectedWhole_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("accepted");
