@@ -29,11 +29,12 @@ private Q_SLOTS:
         QFETCH(int, jobsUsed);
         std::vector<std::atomic<int>> taken(static_cast<std::size_t>(count));
         std::atomic<int> outsideTheBatch{0};
-        quillory::runPooledIndices(std::size_t(count), std::size_t(jobs), [&](std::size_t job, std::size_t index) {
-            // Checked here, counted, and compared on the test's thread.
-            if (job >= std::size_t(std::max(jobsUsed, 1))) ++outsideTheBatch;
-            ++taken[index];
-        });
+        quillory::runPooledIndices(std::size_t(count), std::size_t(jobs),
+                                   [&](std::size_t job, std::size_t index) {
+                                       // Checked here, counted, and compared on the test's thread.
+                                       if (job >= std::size_t(std::max(jobsUsed, 1))) ++outsideTheBatch;
+                                       ++taken[index];
+                                   });
         QCOMPARE(outsideTheBatch.load(), 0);
         for (const std::atomic<int>& times : taken) QCOMPARE(times.load(), 1);
     }

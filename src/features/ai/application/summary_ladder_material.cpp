@@ -1,6 +1,7 @@
 #include "features/ai/application/summary_ladder_material.h"
 
 #include "core/json.h"
+#include "core/json_events.h"
 #include "core/json_members.h"
 #include "core/pooled_jobs.h"
 #include "core/text.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 namespace quillory::ai {

@@ -13,7 +13,7 @@
 //         const std::vector<SummaryChildInput> children = material.childrenOf(SummaryLadderLevel::beat, *node);
 //     }
 
-#include "core/json_events.h"
+#include "core/json.h"
 #include "features/ai/domain/book_fact_candidate.h"
 #include "features/ai/domain/summary_ladder.h"
 
@@ -21,7 +21,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "ladder_space.h"
+#include "test_registry.h"
 
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 #include "features/ai/application/summary_ladder_material.h"
@@ -25,14 +25,19 @@ struct MaterialSpace : LadderSpace {
         QStringList rows{QStringLiteral("=book 1-%1").arg(kMsChapters)};
         for (int beat = 0; beat < kMsChapters / kMsBeatLength; ++beat) {
             const int first = beat * kMsBeatLength + 1;
-            if (beat % 4 == 0) rows << QStringLiteral("+s%1 %2-%3").arg(beat / 4).arg(first).arg(first + 4 * kMsBeatLength - 1);
+            if (beat % 4 == 0)
+                rows << QStringLiteral("+s%1 %2-%3")
+                            .arg(beat / 4)
+                            .arg(first)
+                            .arg(first + 4 * kMsBeatLength - 1);
             rows << QStringLiteral("-a%1 %2-%3").arg(beat).arg(first).arg(first + kMsBeatLength - 1);
         }
         outline(rows, QStringLiteral("ai"));
         for (int i = 0; i < kMsChapters; ++i) {
-            facts(chapterIds[i], {fact(u"k1"_qs, QStringLiteral("人物%1").arg(i % 5), QStringLiteral("第%1章的事").arg(i)),
-                                  fact(u"k2"_qs, QStringLiteral("地点%1").arg(i % 3), QStringLiteral("地点在第%1章").arg(i),
-                                       std::nullopt, story::ChapterFactKind::WorldEntry)});
+            facts(chapterIds[i],
+                  {fact(u"k1"_qs, QStringLiteral("人物%1").arg(i % 5), QStringLiteral("第%1章的事").arg(i)),
+                   fact(u"k2"_qs, QStringLiteral("地点%1").arg(i % 3), QStringLiteral("地点在第%1章").arg(i),
+                        std::nullopt, story::ChapterFactKind::WorldEntry)});
         }
         for (int node = 0; node < rows.size(); ++node) reply(ladderReply(QStringLiteral("概要%1").arg(node)));
         run(ladder.run(everyChapter(), runId, kWork));
@@ -61,7 +66,8 @@ private Q_SLOTS:
                   database::sqlArgs(space.chapterIds[12]));
         const RhythmHierarchy hierarchy = space.hierarchy();
         int compared = 0;
-        for (const SummaryLadderLevel level : {SummaryLadderLevel::beat, SummaryLadderLevel::stage, SummaryLadderLevel::book}) {
+        for (const SummaryLadderLevel level :
+             {SummaryLadderLevel::beat, SummaryLadderLevel::stage, SummaryLadderLevel::book}) {
             SummaryPayloadCache onDemandPayloads;
             SummaryPayloadCache aheadPayloads;
             const SummaryLadderMaterial onDemand(hierarchy, onDemandPayloads);
@@ -72,15 +78,16 @@ private Q_SLOTS:
                 if (node->startChapter <= 13 && 13 <= node->endChapter && level == SummaryLadderLevel::beat) {
                     QVERIFY_THROWS_EXCEPTION(story::StoryJsonFormatError, onDemand.childrenOf(level, *node));
                     QVERIFY_THROWS_EXCEPTION(story::StoryJsonFormatError, ahead.childrenOf(level, *node));
-                    QVERIFY_THROWS_EXCEPTION(story::StoryJsonFormatError, ahead.nodeFactCandidates(level, *node));
+                    QVERIFY_THROWS_EXCEPTION(story::StoryJsonFormatError,
+                                             ahead.nodeFactCandidates(level, *node));
                     continue;
                 }
                 const std::vector<SummaryChildInput> children = ahead.childrenOf(level, *node);
                 QVERIFY(!children.empty());
                 QCOMPARE(children, onDemand.childrenOf(level, *node));
                 const database::StoryBlock block = hierarchy.blocksByNodeId.value(node->id());
-                const QString fingerprint =
-                    computeSummaryFingerprint(children, level, effectiveSummaryTarget(children, summaryLevelSpecs(level)));
+                const QString fingerprint = computeSummaryFingerprint(
+                    children, level, effectiveSummaryTarget(children, summaryLevelSpecs(level)));
                 bool aheadStores = false;
                 bool onDemandStores = false;
                 QCOMPARE(ahead.classify(block, fingerprint, &aheadStores), SummaryNodeState::fresh);
