@@ -43,9 +43,9 @@ if(QUILLORY_SANITIZERS)
   endif()
 endif()
 
-# Sources are compiled in batches: a batch parses the Qt headers once for all
-# its files. A precompiled header would add seconds to every batch and keep
-# ccache from serving another clone, so there is none.
+# Sources are compiled in batches: a batch parses its own headers once for all
+# its files, and the headers every batch needs come precompiled
+# (QuilloryPrecompiledHeaders.cmake).
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 # A layer's sources compile while the layers below it are still being
@@ -69,7 +69,7 @@ if(QUILLORY_CCACHE)
       "${CMAKE_COMMAND}" -E env
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
       "CCACHE_NOHASHDIR=1"
-      "CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "${QUILLORY_CCACHE}")
   add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
 endif()

@@ -1,0 +1,1 @@
+// The unit that makes the test suites' precompiled header; it has no code.
