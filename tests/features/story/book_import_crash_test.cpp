@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "checksummed_text.h"
@@ -98,7 +99,7 @@ QString importCrashFaults(ImportCrashLibrary& library) {
 // lets it finish when that is negative. Yields whether it finished on its own.
 bool runImporter(const QString& folder, int killAfterMs) {
     QProcess importer;
-    importer.start(QStringLiteral(IMPORT_CRASH_WRITER_PATH), {folder, QString::number(kImportCrashChapters)});
+    importer.start(quillory::test::buildPath(QStringLiteral("tests/story_import_crash_writer")), {folder, QString::number(kImportCrashChapters)});
     if (!importer.waitForStarted(10000)) qFatal("importer did not start: %s", qPrintable(importer.errorString()));
     while (!importer.canReadLine()) {
         if (!importer.waitForReadyRead(20000)) qFatal("importer silent: %s", importer.readAllStandardError().constData());

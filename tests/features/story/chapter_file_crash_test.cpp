@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "checksummed_text.h"
@@ -46,7 +47,7 @@ private Q_SLOTS:
             // Each write takes about eight file steps.
             const int dieAt = fromOutside ? 0 : random.bounded(1, 8 * 12);
             QProcess writer;
-            writer.start(QStringLiteral(CRASH_WRITER_PATH),
+            writer.start(quillory::test::buildPath(QStringLiteral("tests/story_crash_writer")),
                          {root, kCrashWork, QString::number(kChapters), QString::number(kTextLength),
                           QString::number(dieAt)});
             QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "checksummed_text.h"
@@ -63,7 +64,7 @@ private Q_SLOTS:
         int finishedSaves = 0;
         for (int round = 0; round < kSaveCrashRounds; ++round) {
             QProcess writer;
-            writer.start(QStringLiteral(SAVE_CRASH_WRITER_PATH), {dir.path(), workId});
+            writer.start(quillory::test::buildPath(QStringLiteral("tests/story_save_crash_writer")), {dir.path(), workId});
             QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));
             const int killAfter = random.bounded(1, 25);
             int reported = 0;

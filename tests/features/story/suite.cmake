@@ -4,8 +4,6 @@ target_include_directories(story_crash_writer PRIVATE ${CMAKE_CURRENT_LIST_DIR} 
 target_link_libraries(story_crash_writer PRIVATE app_core quillory_warnings)
 set_target_properties(story_crash_writer PROPERTIES AUTOMOC OFF)
 add_dependencies(${QUILLORY_SUITE_TARGET} story_crash_writer)
-target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
-  CRASH_WRITER_PATH="$<TARGET_FILE:story_crash_writer>")
 # The import tests build their own e-book archives.
 target_link_libraries(${QUILLORY_SUITE_TARGET} PRIVATE QuaZip::QuaZip)
 # The save crash test kills this writer while it saves through the repository.
@@ -14,13 +12,9 @@ target_include_directories(story_save_crash_writer PRIVATE ${CMAKE_CURRENT_LIST_
 target_link_libraries(story_save_crash_writer PRIVATE app_core quillory_warnings)
 set_target_properties(story_save_crash_writer PROPERTIES AUTOMOC OFF)
 add_dependencies(${QUILLORY_SUITE_TARGET} story_save_crash_writer)
-target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
-  SAVE_CRASH_WRITER_PATH="$<TARGET_FILE:story_save_crash_writer>")
 # The import crash test kills this importer while it makes a new work.
 add_executable(story_import_crash_writer ${CMAKE_CURRENT_LIST_DIR}/crash_writer/import_crash_writer.cpp)
 target_include_directories(story_import_crash_writer PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(story_import_crash_writer PRIVATE app_core quillory_warnings)
 set_target_properties(story_import_crash_writer PROPERTIES AUTOMOC OFF)
 add_dependencies(${QUILLORY_SUITE_TARGET} story_import_crash_writer)
-target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
-  IMPORT_CRASH_WRITER_PATH="$<TARGET_FILE:story_import_crash_writer>")

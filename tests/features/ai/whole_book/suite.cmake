@@ -4,7 +4,5 @@ target_include_directories(whole_book_run_child PRIVATE ${CMAKE_SOURCE_DIR}/test
 target_link_libraries(whole_book_run_child PRIVATE app_core quillory_warnings)
 set_target_properties(whole_book_run_child PROPERTIES AUTOMOC OFF)
 add_dependencies(${QUILLORY_SUITE_TARGET} whole_book_run_child)
-target_compile_definitions(${QUILLORY_SUITE_TARGET} PRIVATE
-  WHOLE_BOOK_RUN_CHILD_PATH="$<TARGET_FILE:whole_book_run_child>")
 # The 2,000-chapter run and the crash rounds take their time in a Debug build.
 set(QUILLORY_SUITE_TIMEOUT 900)

@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "runner_space.h"
 #include "test_registry.h"
 
@@ -140,7 +141,7 @@ private:
         gateway.script->add(next, FakeQuilloryServer::held(RunnerSpace::analysisOf(next, work.characterNames)));
 
         QProcess child;
-        child.start(QStringLiteral(WHOLE_BOOK_RUN_CHILD_PATH),
+        child.start(quillory::test::buildPath(QStringLiteral("tests/whole_book_run_child")),
                     {dir.path(), work.workId, gateway.rig.server.apiBaseUrl()});
         QVERIFY2(child.waitForStarted(10'000), qPrintable(child.errorString()));
         if (moment == KillMoment::afterCheckpoint) {

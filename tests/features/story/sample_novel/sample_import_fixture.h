@@ -3,6 +3,7 @@
 // copy of the shipped sample assets in one temporary folder, so tests may
 // change the assets.
 
+#include "test_locations.h"
 #include "../workspace/workspace_fixture.h"
 
 #include "features/story/application/sample_novel_importer.h"
@@ -26,7 +27,7 @@ struct SampleImportSpace : WorkspaceSpace {
     }
 
     void copyAsset(const QString& bundleKey) {
-        const QString source = ModelEssayAssetReader(QStringLiteral(QUILLORY_ASSET_DIR)).filePath(bundleKey);
+        const QString source = ModelEssayAssetReader(quillory::test::sourceAssetFolder()).filePath(bundleKey);
         const QString target = ModelEssayAssetReader(assetFolder).filePath(bundleKey);
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(source, target);

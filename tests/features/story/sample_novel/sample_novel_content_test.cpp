@@ -1,3 +1,4 @@
+#include "test_locations.h"
 #include "test_registry.h"
 
 #include "features/editor/domain/novel_paragraph_patterns.h"
@@ -31,18 +32,18 @@ struct Edition {
 };
 
 QByteArray fileBytes(const QString& bundleKey) {
-    QFile file(ModelEssayAssetReader(QStringLiteral(QUILLORY_ASSET_DIR)).filePath(bundleKey));
+    QFile file(ModelEssayAssetReader(quillory::test::sourceAssetFolder()).filePath(bundleKey));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool assetsExist(const ModelEssayBundledEdition& bundled) {
-    const ModelEssayAssetReader reader(QStringLiteral(QUILLORY_ASSET_DIR));
+    const ModelEssayAssetReader reader(quillory::test::sourceAssetFolder());
     return QFile::exists(reader.filePath(bundled.assetPath)) &&
            QFile::exists(reader.filePath(bundled.analysisSeedAssetPath));
 }
 
 Edition loadEdition(const ModelEssayBundledEdition& bundled) {
-    const ModelEssayAssetReader reader(QStringLiteral(QUILLORY_ASSET_DIR));
+    const ModelEssayAssetReader reader(quillory::test::sourceAssetFolder());
     return {fileBytes(bundled.assetPath), fileBytes(bundled.analysisSeedAssetPath),
             ModelEssayManifest::fromJson(reader.readText(bundled.assetPath)),
             ModelEssayAnalysisSeed::fromJson(reader.readText(bundled.analysisSeedAssetPath))};
