@@ -46,21 +46,8 @@ endif()
 # Sources are compiled in batches: a batch parses its own headers once for all
 # its files, and the headers every batch needs come precompiled
 # (QuilloryPrecompiledHeaders.cmake).
-# With the common headers precompiled, what a batch still repeats is the code
-# of the inline and template functions all its files use; 32 files a batch
-# emit it half as often as 16 did.
 set(CMAKE_UNITY_BUILD ON)
-set(QUILLORY_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per unity batch")
-set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUILLORY_UNITY_BATCH_SIZE})
-# A batch compiles in up to about 2.5 GB, so the compiles that run at once are
-# bounded by the memory as well as by the cores.
-cmake_host_system_information(RESULT quillory_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR quillory_compile_jobs "${quillory_memory_mib} / 2500")
-if(quillory_compile_jobs LESS 1)
-  set(quillory_compile_jobs 1)
-endif()
-set_property(GLOBAL APPEND PROPERTY JOB_POOLS quillory_compile=${quillory_compile_jobs})
-set(CMAKE_JOB_POOL_COMPILE quillory_compile)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 # A layer's sources compile while the layers below it are still being
 # archived; only the links wait for them.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
