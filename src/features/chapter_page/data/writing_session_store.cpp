@@ -1,6 +1,6 @@
 #include "features/chapter_page/data/writing_session_store.h"
 
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_chapter.h"
 
 #include "platform/preferences/preference_store.h"
 

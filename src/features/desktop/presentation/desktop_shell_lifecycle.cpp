@@ -11,7 +11,7 @@
 #include "features/desktop/application/desktop_tray_menu.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_texts.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/preferences/preference_store.h"

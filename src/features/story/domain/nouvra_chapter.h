@@ -2,7 +2,7 @@
 // How the library and the editors see one chapter, and the chapter document
 // of the earlier document model, which carries no content.
 
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 
 #include <QString>
 

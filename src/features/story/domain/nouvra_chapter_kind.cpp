@@ -1,4 +1,4 @@
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 
 namespace quillory::library {
 

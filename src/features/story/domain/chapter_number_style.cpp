@@ -1,4 +1,4 @@
-#include "features/library/domain/chapter_number_style.h"
+#include "features/story/domain/chapter_number_style.h"
 
 namespace quillory::library {
 

@@ -1,4 +1,4 @@
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 namespace quillory::library {
 namespace {

@@ -3,7 +3,7 @@
 // of work creation. Plain values; the workspace repository fills them from the
 // works table.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 // automatic numbering, its number label in the work's style ("第12章",
 // "Chapter 12") before the author's title.
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 
 #include <QString>
 #include <QStringView>
