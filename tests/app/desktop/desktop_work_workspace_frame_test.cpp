@@ -11,7 +11,7 @@
 #include "features/desktop/presentation/desktop_frame_handles.h"
 #include "features/desktop/presentation/desktop_work_empty_landing.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/story/domain/nouvra_chapter.h"
 #include "features/story/domain/imported_book.h"
 #include "product_look.h"

@@ -8,7 +8,7 @@
 #include "features/desktop/application/desktop_workspace_store.h"
 #include "app/router/app_location.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/story/domain/nouvra_chapter.h"
 #include "features/story/domain/nouvra_work.h"
 #include "latch.h"

@@ -51,7 +51,7 @@
 #include "features/library/presentation/library_workspace_home_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/settings/application/app_settings_notifier.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/stats/data/reading_stat_provider.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"

@@ -16,7 +16,7 @@
 #include "features/editor/domain/document_parse_integrity.h"
 #include "features/editor/domain/novel_document_conversion.h"
 #include "features/editor/domain/novel_paragraph_patterns.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/story/domain/chapter_title_formatter.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_character_store.h"

@@ -16,7 +16,7 @@
 #include "features/desktop/presentation/desktop_work_info_panels.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/desktop/presentation/desktop_work_settings_panel.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/story/domain/nouvra_chapter.h"
 #include "features/chapter_page/presentation/desktop_editor_save_barrier.h"
 #include "features/settings/application/app_settings_notifier.h"

@@ -9,7 +9,7 @@
 #include "features/desktop/application/desktop_last_chapter.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_texts.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/story/domain/nouvra_chapter.h"
 #include "features/story/domain/nouvra_work.h"
 #include "features/chapter_page/presentation/desktop_editor_save_barrier.h"

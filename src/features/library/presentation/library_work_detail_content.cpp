@@ -1,8 +1,8 @@
 #include "features/library/presentation/library_work_detail_content.h"
 
 #include "core/uncaught_failure.h"
-#include "features/chapter_page/data/writing_session.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/library/presentation/library_chapter_meta_sheet.h"
 #include "features/library/presentation/library_published_preview_entry.h"
 #include "features/library/presentation/library_time_ago.h"

@@ -6,7 +6,7 @@
 // and chains the writes of one work: they reach storage in order, and a
 // write overtaken before its turn is skipped.
 
-#include "features/chapter_page/data/writing_session.h"
+#include "features/editor/data/writing_session.h"
 
 #include <QCoroTask>
 #include <QHash>

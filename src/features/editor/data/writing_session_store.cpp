@@ -1,4 +1,4 @@
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 
 #include "features/story/domain/nouvra_chapter.h"
 

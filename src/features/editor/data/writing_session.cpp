@@ -1,4 +1,4 @@
-#include "features/chapter_page/data/writing_session.h"
+#include "features/editor/data/writing_session.h"
 
 #include "core/json.h"
 
