@@ -3,7 +3,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/uuid_text.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/domain/cover_draft_workflow.h"
 #include "features/library/presentation/library_work_cover_generator.h"
