@@ -1,8 +1,8 @@
 #include "features/story/data/story_workspace_repository.h"
 
 #include "data/database/app_database.h"
-#include "features/settings/domain/app_settings_keys.h"
-#include "features/settings/domain/local_author_name.h"
+#include "features/story/domain/app_settings_keys.h"
+#include "features/story/domain/local_author_name.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/chapter_document_errors.h"

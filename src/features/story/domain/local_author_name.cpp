@@ -1,4 +1,4 @@
-#include "features/settings/domain/local_author_name.h"
+#include "features/story/domain/local_author_name.h"
 
 #include "core/text.h"
 
