@@ -18,7 +18,7 @@
 #include "features/story_bible/presentation/character_grid_list.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"
 #include "features/story_bible/presentation/story_character_library_strings.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shell/app_navigator.h"

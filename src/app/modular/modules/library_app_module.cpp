@@ -67,7 +67,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/presentation/chapter_detail_sheet.h"
 #include "features/story_bible/data/character_avatar_repository.h"
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 #include "features/story_bible/presentation/foreshadowing_board_page.h"
 #include "features/story_bible/presentation/story_character_quick_insert_menu.h"
 #include "features/story_bible/presentation/library_events_page.h"

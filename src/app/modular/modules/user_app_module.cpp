@@ -13,7 +13,7 @@
 #include "data/database/app_database.h"
 #include "features/cloud_backup/data/quillory_upload_repository.h"
 #include "features/story_bible/data/character_avatar_repository.h"
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 #include "features/user/application/online_avatar_picker.h"
 #include "features/user/application/quillory_user_auth_repository.h"
 #include "features/user/data/desktop_social_sign_in.h"

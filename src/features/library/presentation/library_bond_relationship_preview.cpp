@@ -7,7 +7,7 @@
 #include "features/library/presentation/library_design_preview_payload.h"
 #include "features/library/presentation/library_localized_text.h"
 #include "features/story/domain/story_record_origin.h"
-#include "features/story_bible/presentation/story_character_avatar.h"
+#include "features/story/presentation/story_character_avatar.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/flow_layout.h"

@@ -14,7 +14,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story_bible/presentation/story_character_library_strings.h"
 #include "features/story_bible/presentation/story_character_preview_sheet.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "l10n/localized_text.h"
 #include "l10n/text_args.h"
 #include "platform/preferences/preference_store.h"

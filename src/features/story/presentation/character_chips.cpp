@@ -1,6 +1,6 @@
-#include "features/story_bible/presentation/character_chips.h"
+#include "features/story/presentation/character_chips.h"
 
-#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_painting.h"
 #include "shared/appearance/app_color_scheme.h"
 
 #include <QFont>

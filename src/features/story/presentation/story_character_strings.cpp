@@ -1,4 +1,4 @@
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 
 #include "l10n/app_localizations.h"
 

@@ -6,7 +6,7 @@
 
 #include "features/story/domain/story_character_gender.h"
 #include "features/story/domain/story_character_role_tier.h"
-#include "features/story_bible/domain/story_character_generation.h"
+#include "features/story/domain/story_character_generation.h"
 
 #include <QString>
 

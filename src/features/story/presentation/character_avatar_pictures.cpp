@@ -1,4 +1,4 @@
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 
 #include "core/text.h"
 #include "core/thread_pool_future.h"

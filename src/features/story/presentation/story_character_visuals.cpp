@@ -1,4 +1,4 @@
-#include "features/story_bible/presentation/story_character_visuals.h"
+#include "features/story/presentation/story_character_visuals.h"
 
 #include "core/text.h"
 #include "shared/appearance/app_color_scheme.h"

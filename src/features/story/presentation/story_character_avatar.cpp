@@ -1,8 +1,8 @@
-#include "features/story_bible/presentation/story_character_avatar.h"
+#include "features/story/presentation/story_character_avatar.h"
 
 #include "core/text.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 
 #include <QPainter>
 

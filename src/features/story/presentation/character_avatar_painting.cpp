@@ -1,7 +1,7 @@
-#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_painting.h"
 
 #include "core/text.h"
-#include "features/story_bible/presentation/story_character_visuals.h"
+#include "features/story/presentation/story_character_visuals.h"
 #include "shared/appearance/app_appearance_state.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
