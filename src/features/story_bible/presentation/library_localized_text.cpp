@@ -1,4 +1,4 @@
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 
 #include "l10n/localized_text.h"
 #include "l10n/placeholders.h"
