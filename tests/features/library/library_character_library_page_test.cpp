@@ -12,7 +12,7 @@
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/library/presentation/library_character_library_page.h"
 #include "features/library/presentation/library_work_badge.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story_bible/presentation/character_detailed_row.h"
 #include "features/story_bible/presentation/character_grid_list.h"

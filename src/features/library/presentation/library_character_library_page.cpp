@@ -8,7 +8,7 @@
 #include "features/library/presentation/library_character_page_bar.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "features/library/presentation/library_work_badge.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"

@@ -7,7 +7,7 @@
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/domain/cover_draft_workflow.h"
 #include "features/library/presentation/library_work_cover_generator.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/application/book_import_errors.h"
 #include "features/story/application/book_importer_service.h"
 #include "features/story/data/story_workspace_repository.h"

@@ -10,7 +10,7 @@
 #include "features/library/presentation/library_work_card.h"
 #include "features/library/presentation/library_work_chapter_list.h"
 #include "features/library/presentation/library_work_design_section.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"

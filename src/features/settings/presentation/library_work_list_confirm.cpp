@@ -1,4 +1,4 @@
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 
 #include "l10n/app_localizations.h"
 #include "shell/app_confirm_dialog.h"
