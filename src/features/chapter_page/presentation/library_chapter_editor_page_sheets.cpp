@@ -6,7 +6,7 @@
 #include "core/text.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/application/pick_cover_image.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "features/desktop/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_typing_sound_listener.h"
 #include "features/editor/presentation/document/document_editor_config.h"

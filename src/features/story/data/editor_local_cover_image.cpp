@@ -1,4 +1,4 @@
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 
 #include "core/clock.h"
 #include "core/file_operations.h"
