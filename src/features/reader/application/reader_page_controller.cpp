@@ -8,7 +8,7 @@
 #include "features/reader/application/reader_style_controller.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_positions.h"
-#include "features/stats/application/reading_session_clock.h"
+#include "features/reader/application/reading_session_clock.h"
 #include "features/stats/data/reading_stat_provider.h"
 
 #include <QDebug>

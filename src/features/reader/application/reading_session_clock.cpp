@@ -1,4 +1,4 @@
-#include "features/stats/application/reading_session_clock.h"
+#include "features/reader/application/reading_session_clock.h"
 
 #include "core/clock.h"
 
