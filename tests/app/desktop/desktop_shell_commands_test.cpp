@@ -9,7 +9,7 @@
 #include "features/desktop/application/desktop_writing_handoff.h"
 #include "core/app_error.h"
 #include "core/uncaught_failure.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/editor/data/writing_session.h"
 #include "features/editor/data/writing_session_store.h"

@@ -4,7 +4,7 @@
 #include "shared/appearance/app_icon.h"
 
 #include "core/uncaught_failure.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/desktop/data/desktop_shortcut_store.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_shell_shortcuts.h"

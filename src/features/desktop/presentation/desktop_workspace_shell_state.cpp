@@ -7,7 +7,7 @@
 #include "data/database/live_query.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_last_chapter.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_texts.h"
 #include "features/editor/data/writing_session_store.h"
 #include "features/story/domain/nouvra_chapter.h"

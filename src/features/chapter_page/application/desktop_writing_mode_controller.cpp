@@ -1,4 +1,4 @@
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 
 #include "core/app_error.h"
 #include "core/clock.h"

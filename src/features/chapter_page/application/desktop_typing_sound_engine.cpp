@@ -1,4 +1,4 @@
-#include "features/desktop/application/desktop_typing_sound_engine.h"
+#include "features/chapter_page/application/desktop_typing_sound_engine.h"
 
 #include "core/app_error.h"
 #include "core/shared_completion.h"

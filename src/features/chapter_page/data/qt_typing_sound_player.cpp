@@ -1,4 +1,4 @@
-#include "features/desktop/data/qt_typing_sound_player.h"
+#include "features/chapter_page/data/qt_typing_sound_player.h"
 
 #include "core/app_error.h"
 #include "core/fnv_hash.h"
