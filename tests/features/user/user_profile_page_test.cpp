@@ -10,7 +10,7 @@
 #include "user_account_pages_rig.h"
 
 #include "data/database/app_database.h"
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/settings/domain/app_settings_state.h"

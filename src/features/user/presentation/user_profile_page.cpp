@@ -3,7 +3,7 @@
 #include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_notifier.h"

@@ -1,4 +1,4 @@
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 
 namespace quillory::cloud_backup {
 
