@@ -19,7 +19,7 @@
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "features/user/presentation/user_profile_page.h"
+#include "features/account/presentation/user_profile_page.h"
 #include "shell/app_clipboard_service.h"
 
 #include <QFileInfo>

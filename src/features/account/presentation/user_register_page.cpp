@@ -1,4 +1,4 @@
-#include "features/user/presentation/user_register_page.h"
+#include "features/account/presentation/user_register_page.h"
 
 #include "core/app_error.h"
 #include "core/json.h"
