@@ -7,7 +7,7 @@
 #include "bench_writing_stats.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"

@@ -22,7 +22,7 @@
 #include "features/editor/domain/chapter_save_content.h"
 #include "features/story/domain/mixed_language_word_count.h"
 #include "features/chapter_page/application/chapter_editor_content_state.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"

@@ -12,7 +12,7 @@
 #include "data/database/tables.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/presentation/editor_shell.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/chapter_document_file_store.h"

@@ -7,7 +7,7 @@
 
 #include "bench_support.h"
 
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 #include "features/story_bible/presentation/character_detailed_row.h"
 #include "features/story_bible/presentation/character_grid_list.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"

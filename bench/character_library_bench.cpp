@@ -17,7 +17,7 @@
 #include "features/library/presentation/library_character_library_page.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/domain/chapter_mention_service.h"
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 #include "features/story_bible/presentation/story_character_quick_insert_menu.h"
 #include "platform/editor/document.h"
 #include "platform/editor/node.h"

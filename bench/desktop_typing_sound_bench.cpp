@@ -4,8 +4,8 @@
 #include "bench_percentiles.h"
 #include "bench_support.h"
 
-#include "features/desktop/application/desktop_typing_sound_engine.h"
-#include "features/desktop/data/qt_typing_sound_player.h"
+#include "features/chapter_page/application/desktop_typing_sound_engine.h"
+#include "features/chapter_page/data/qt_typing_sound_player.h"
 
 #include <QCoroTask>
 #include <QDateTime>

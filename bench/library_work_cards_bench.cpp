@@ -4,7 +4,7 @@
 // building to the first frame with every picture in it.
 
 #include "bench_library_workspace.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_card.h"
 #include "core/json.h"
 

@@ -11,7 +11,7 @@
 #include "../tests/features/user/fake_user_auth_repository.h"
 
 #include "core/clock.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/cloud_backup/application/cloud_backup_coordinator.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cloud_backup/application/cloud_backup_platform_adapter.h"

@@ -5,7 +5,12 @@
 # names a file of the upward includes that are still being moved away, one
 # "<file> -> <include>" a line: those pass, new ones fail, and so does a line
 # that no longer occurs (the list only shrinks).
-# Run as: cmake -DSOURCE_DIR=<src> [-DKNOWN=<file>] -P check_layer_includes.cmake
+# FEATURE_ORDER names the file that ranks the feature folders bottom to top,
+# one rank a line (features that neither uses may share a line): a feature
+# includes only features of a lower rank. That order knows no exceptions, and
+# a feature folder without a rank fails too.
+# Run as: cmake -DSOURCE_DIR=<src> [-DKNOWN=<file>] [-DFEATURE_ORDER=<file>]
+#         -P check_layer_includes.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -49,9 +54,34 @@ function(feature_part_rank path out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
+# Reads FEATURE_ORDER into feature_rank_<name> variables, 1 at the bottom.
+set(ranked_features "")
+if(FEATURE_ORDER)
+  file(STRINGS "${FEATURE_ORDER}" order_lines)
+  set(rank 0)
+  foreach(line IN LISTS order_lines)
+    string(REGEX REPLACE "#.*$" "" names "${line}")
+    string(STRIP "${names}" names)
+    if(NOT names)
+      continue()
+    endif()
+    math(EXPR rank "${rank} + 1")
+    string(REGEX REPLACE "[ \t]+" ";" names "${names}")
+    foreach(name IN LISTS names)
+      if(name IN_LIST ranked_features)
+        message(FATAL_ERROR "${FEATURE_ORDER} ranks the feature ${name} twice")
+      endif()
+      list(APPEND ranked_features "${name}")
+      set(feature_rank_${name} ${rank})
+    endforeach()
+  endforeach()
+endif()
+
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 set(upward "")
+set(against_order "")
+set(unranked "")
 foreach(source IN LISTS sources)
   layer_rank("${source}" from)
   if(from EQUAL 0)
@@ -68,6 +98,20 @@ foreach(source IN LISTS sources)
       feature_part_rank("${target}" part_to)
       if(part_to GREATER part_from)
         list(APPEND upward "${source} -> ${target}")
+      endif()
+      string(REGEX REPLACE "^features/([^/]+)/.*" "\\1" feature_from "${source}")
+      string(REGEX REPLACE "^features/([^/]+)/.*" "\\1" feature_to "${target}")
+      if(FEATURE_ORDER AND NOT feature_from STREQUAL feature_to)
+        foreach(feature IN ITEMS ${feature_from} ${feature_to})
+          if(NOT feature IN_LIST ranked_features)
+            list(APPEND unranked "${feature}")
+          endif()
+        endforeach()
+        if(DEFINED feature_rank_${feature_from} AND DEFINED feature_rank_${feature_to}
+           AND NOT feature_rank_${feature_to} LESS feature_rank_${feature_from})
+          set(ranks "${feature_from} has rank ${feature_rank_${feature_from}}, ${feature_to} rank ${feature_rank_${feature_to}}")
+          list(APPEND against_order "${source} -> ${target} (${ranks})")
+        endif()
       endif()
     elseif(from EQUAL 6 AND to EQUAL 2 AND source MATCHES "^features/[^/]+/domain/")
       # Domain types are the features' own; the data layer maps rows to them.
@@ -93,7 +137,27 @@ foreach(entry IN LISTS known)
   endif()
 endforeach()
 
+# Every feature folder takes its rank, whether or not it includes another yet.
+if(FEATURE_ORDER)
+  file(GLOB feature_folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/features" "${SOURCE_DIR}/features/*")
+  foreach(feature IN LISTS feature_folders)
+    if(IS_DIRECTORY "${SOURCE_DIR}/features/${feature}" AND NOT feature IN_LIST ranked_features)
+      list(APPEND unranked "${feature}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES unranked)
+endif()
+
 set(problems "")
+if(against_order)
+  list(JOIN against_order "\n  " lines)
+  string(APPEND problems "Features that include a feature not below them in ${FEATURE_ORDER}:\n  ${lines}\n")
+endif()
+if(unranked)
+  list(SORT unranked)
+  list(JOIN unranked "\n  " names)
+  string(APPEND problems "Feature folders without a rank in ${FEATURE_ORDER}:\n  ${names}\n")
+endif()
 if(unexpected)
   list(JOIN unexpected "\n  " lines)
   string(APPEND problems "Includes that run upwards:\n  ${lines}\n")
@@ -107,3 +171,7 @@ if(problems)
 endif()
 list(LENGTH known remaining)
 message(STATUS "No new include runs upwards in ${SOURCE_DIR} (${remaining} known ones left)")
+if(FEATURE_ORDER)
+  list(LENGTH ranked_features ranked)
+  message(STATUS "Every feature includes only features below it (${ranked} ranked in ${FEATURE_ORDER})")
+endif()

@@ -15,7 +15,7 @@
 #include "app/shell/app_utility_navigator.h"
 #include "app/shell/shell_services.h"
 #include "core/uncaught_failure.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/cloud_backup/application/cloud_backup_coordinator.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/cloud_backup/data/cloud_backup_remote_repository.h"

@@ -9,10 +9,10 @@
 #include "features/desktop/application/desktop_writing_handoff.h"
 #include "core/app_error.h"
 #include "core/uncaught_failure.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
-#include "features/chapter_page/data/writing_session.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "shell/app_panel.h"
 

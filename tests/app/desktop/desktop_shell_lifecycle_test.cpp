@@ -8,7 +8,7 @@
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_tray_menu.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/tray/tray_service.h"
 #include "platform/window/desktop_main_window.h"

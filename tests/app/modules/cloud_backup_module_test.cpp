@@ -21,7 +21,7 @@
 #include "features/cloud_backup/data/writing_handoff_repository.h"
 #include "features/cloud_backup/presentation/cloud_space_page.h"
 #include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/library/presentation/library_work_cloud_badge.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"

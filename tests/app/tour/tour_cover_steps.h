@@ -9,7 +9,7 @@
 #include "core/uncaught_failure.h"
 #include "features/cover/presentation/cover_ai_options_sheet.h"
 #include "features/cover/presentation/picker/cover_picker_sheet.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_page.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/localized_text.h"

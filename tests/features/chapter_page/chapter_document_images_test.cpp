@@ -4,7 +4,7 @@
 #include "local_http_server.h"
 
 #include "features/chapter_page/presentation/chapter_editor_content.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "features/editor/presentation/document/document_image_menu.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "l10n/localized_text.h"

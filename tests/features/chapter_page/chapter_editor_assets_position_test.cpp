@@ -2,9 +2,9 @@
 
 #include "chapter_editor_fixture.h"
 
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "features/editor/presentation/document/document_image_menu.h"
-#include "features/chapter_page/data/writing_session.h"
+#include "features/editor/data/writing_session.h"
 #include "platform/editor/editor_services.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "chapter_editor_fixture.h"
 
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "platform/editor/editor_services.h"

@@ -5,7 +5,7 @@
 #include "scoped_product_look.h"
 #include "test_locations.h"
 
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/chapter_page/presentation/reader_editor_drawer_panel.h"
 #include "features/chapter_page/presentation/reader_editor_modal_drawer.h"
 #include "features/chapter_page/presentation/reader_editor_search_tab.h"

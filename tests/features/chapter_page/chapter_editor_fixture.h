@@ -9,7 +9,7 @@
 #include "core/restartable_timer.h"
 #include "core/single_shot_timer.h"
 #include "features/chapter_page/application/chapter_editor_content_state.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_workspace_repository.h"

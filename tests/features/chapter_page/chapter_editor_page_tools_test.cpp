@@ -2,7 +2,7 @@
 
 #include "chapter_editor_page_fixture.h"
 
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/chapter_page/application/chapter_snapshot_history.h"
 #include "features/chapter_page/presentation/desktop_chapter_editor_header.h"
 #include "features/chapter_page/presentation/reader_editor_drawer_panel.h"

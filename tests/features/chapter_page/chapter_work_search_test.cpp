@@ -4,7 +4,7 @@
 
 #include "core/fnv_hash.h"
 #include "features/chapter_page/application/chapter_work_search.h"
-#include "features/library/domain/chapter_title_formatter.h"
+#include "features/story/domain/chapter_title_formatter.h"
 #include "features/story/data/chapter_document_errors.h"
 
 #include <QDirIterator>

@@ -6,7 +6,7 @@
 
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"

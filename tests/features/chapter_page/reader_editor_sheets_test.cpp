@@ -7,7 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/shared_completion.h"
-#include "features/desktop/application/desktop_typing_sound_engine.h"
+#include "features/chapter_page/application/desktop_typing_sound_engine.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/chapter_page/presentation/reader_editor_brightness_sheet.h"
 #include "features/chapter_page/presentation/reader_editor_panel_sheet.h"

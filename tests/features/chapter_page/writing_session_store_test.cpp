@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "core/json.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "platform/preferences/preference_store.h"
 #include "task_runner.h"
 

@@ -2,7 +2,7 @@
 
 #include "test_registry.h"
 
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 #include "screenshots.h"
 #include "test_registry.h"
 
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/cloud_backup/data/writing_handoff_repository.h"
 #include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
 #include "features/stats/data/stats_repository.h"

@@ -1,8 +1,8 @@
 #include "test_registry.h"
 
-#include "features/desktop/application/desktop_typing_sound_engine.h"
-#include "features/desktop/data/qt_typing_sound_player.h"
-#include "features/desktop/presentation/desktop_typing_sound_listener.h"
+#include "features/chapter_page/application/desktop_typing_sound_engine.h"
+#include "features/chapter_page/data/qt_typing_sound_player.h"
+#include "features/chapter_page/presentation/desktop_typing_sound_listener.h"
 #include "task_runner.h"
 #include "test_locations.h"
 

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/desktop/presentation/desktop_work_rail.h"
 #include "features/desktop/presentation/desktop_work_settings_panel.h"

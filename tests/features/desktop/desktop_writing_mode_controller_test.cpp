@@ -6,7 +6,7 @@
 #include "core/clock.h"
 #include "core/shared_completion.h"
 #include "core/single_shot_timer.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QLabel>

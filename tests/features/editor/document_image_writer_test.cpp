@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "core/clock.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "features/library/domain/chapter_title_formatter.h"
+#include "features/story/domain/chapter_title_formatter.h"
 
 #include <QTest>
 

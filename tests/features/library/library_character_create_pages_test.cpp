@@ -15,7 +15,7 @@
 #include "features/story_bible/presentation/character_tag_input_field.h"
 #include "features/story_bible/presentation/story_character_batch_generate_editor.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
 

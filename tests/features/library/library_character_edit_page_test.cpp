@@ -11,7 +11,7 @@
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "l10n/localized_text.h"
 #include "shell/app_navigator.h"
 

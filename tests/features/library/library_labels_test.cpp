@@ -4,7 +4,7 @@
 #include "scoped_language.h"
 
 #include "features/library/presentation/library_labels.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"

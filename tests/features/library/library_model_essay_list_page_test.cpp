@@ -11,7 +11,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/library_app_module.h"
 #include "app/shell/shell_services.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_model_essay_list_page.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/story/application/sample_novel_importer.h"

@@ -6,7 +6,7 @@
 
 #include "features/library/presentation/library_menu_sheet.h"
 #include "features/library/presentation/library_navigation_rail.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_page_frame.h"
 #include "features/library/presentation/library_work_card.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"

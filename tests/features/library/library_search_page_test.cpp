@@ -5,7 +5,7 @@
 #include "../story/workspace/workspace_fixture.h"
 
 #include "features/community/data/search_history_store.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_search_page.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"

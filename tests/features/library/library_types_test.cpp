@@ -1,8 +1,8 @@
 #include "test_registry.h"
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_chapter_kind.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 
 #include "scoped_language.h"
 
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_badge.h"
 #include "features/library/presentation/library_work_card.h"
 #include "l10n/localization_scope.h"

@@ -3,7 +3,7 @@
 #include "../story/workspace/workspace_fixture.h"
 
 #include "core/json.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_cover.h"
 #include "local_http_server.h"
 #include "shared/images/image_loader.h"

@@ -9,7 +9,7 @@
 #include "features/library/presentation/library_trash_page.h"
 #include "features/library/presentation/library_work_badge.h"
 #include "features/library/presentation/library_work_list_body.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "l10n/app_localizations.h"
 #include "shared/cards/shared_work_card_list.h"
 #include "shell/app_panel.h"

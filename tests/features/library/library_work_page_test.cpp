@@ -13,7 +13,7 @@
 #include "features/library/presentation/library_work_chapter_list.h"
 #include "features/library/presentation/library_work_design_section.h"
 #include "features/library/presentation/library_work_cover_generator.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/library/presentation/library_work_page.h"
 #include "features/library/presentation/library_work_title_switch.h"
 #include "features/story/data/story_repository.h"

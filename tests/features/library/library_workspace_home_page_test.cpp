@@ -4,7 +4,7 @@
 
 #include "../story/workspace/workspace_fixture.h"
 
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/library/presentation/library_home_body.h"
 #include "features/library/presentation/library_workspace_home_page.h"
 #include "features/stats/data/stats_repository.h"

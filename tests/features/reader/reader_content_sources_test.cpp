@@ -3,7 +3,7 @@
 #include "core/app_error.h"
 #include "data/database/app_database.h"
 #include "data/database/sql_value.h"
-#include "features/library/domain/chapter_title_formatter.h"
+#include "features/story/domain/chapter_title_formatter.h"
 #include "features/reader/application/published_revision_reader_content_source.h"
 #include "features/reader/application/story_reader_content_source.h"
 #include "features/reader/domain/reader_copy.h"

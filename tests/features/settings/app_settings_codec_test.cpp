@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "features/settings/domain/app_settings_codec.h"
-#include "features/settings/domain/local_author_name.h"
+#include "features/story/domain/local_author_name.h"
 #include "shared/appearance/app_appearance_choices.h"
 #include "settings_fixture.h"
 

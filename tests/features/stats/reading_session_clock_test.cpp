@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "core/clock.h"
-#include "features/stats/application/reading_session_clock.h"
+#include "features/reader/application/reading_session_clock.h"
 
 #include <QTest>
 

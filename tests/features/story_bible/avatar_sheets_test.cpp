@@ -9,7 +9,7 @@
 #include "features/story_bible/presentation/avatar_crop_area.h"
 #include "features/story_bible/presentation/story_character_avatar_crop_sheet.h"
 #include "features/story_bible/presentation/story_character_avatar_picker_sheet.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story_bible/presentation/character_random_avatar.h"
 #include "features/story_bible/presentation/character_tag_input_field.h"
-#include "features/story_bible/presentation/story_character_avatar.h"
+#include "features/story/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/controls/app_chips.h"

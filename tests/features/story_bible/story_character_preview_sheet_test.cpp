@@ -2,7 +2,7 @@
 
 #include "product_look.h"
 
-#include "features/story_bible/presentation/character_chips.h"
+#include "features/story/presentation/character_chips.h"
 #include "features/story_bible/presentation/story_character_preview_sheet.h"
 
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "scoped_product_look.h"
 #include "user_account_pages_rig.h"
 
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 #include "features/user/presentation/legacy_card_image.h"
 #include "features/user/presentation/legacy_user_card_page.h"
 #include "shared/images/image_loader.h"

@@ -10,7 +10,7 @@
 #include "user_account_pages_rig.h"
 
 #include "data/database/app_database.h"
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/settings/domain/app_settings_state.h"
@@ -19,7 +19,7 @@
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
-#include "features/user/presentation/user_profile_page.h"
+#include "features/account/presentation/user_profile_page.h"
 #include "shell/app_clipboard_service.h"
 
 #include <QFileInfo>

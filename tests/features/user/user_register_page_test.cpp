@@ -16,7 +16,7 @@
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/presentation/user_change_password_page.h"
 #include "features/user/presentation/user_forgot_password_page.h"
-#include "features/user/presentation/user_register_page.h"
+#include "features/account/presentation/user_register_page.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shell/app_toast_service.h"

@@ -15,7 +15,7 @@
 #include "features/cloud_backup/data/writing_handoff_repository.h"
 #include "features/cloud_backup/presentation/cloud_space_page.h"
 #include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "shell/app_toast_service.h"

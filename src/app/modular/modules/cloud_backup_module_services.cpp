@@ -12,7 +12,7 @@
 #include "features/cloud_backup/data/portable_work_backup_repository.h"
 #include "features/cloud_backup/data/quillory_cloud_backup_repository.h"
 #include "features/cloud_backup/data/writing_handoff_repository.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/user_auth_feature_config.h"

@@ -3,7 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "features/ai/application/ai_access_token_reader_provider.h"
 #include "features/desktop/presentation/desktop_work_overlays.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"

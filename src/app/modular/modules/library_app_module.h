@@ -4,7 +4,7 @@
 
 #include "app/modular/declared_app_module.h"
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the library routes hand their pages, read from the location.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 #include "features/ai/domain/ai_prompt_recipe_catalog.h"
 #include "features/ai/domain/chapter_title_candidate_parser.h"
 #include "features/ai/domain/token_estimate.h"
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 #include "features/story/data/story_repository.h"
 
 #include <QDebug>

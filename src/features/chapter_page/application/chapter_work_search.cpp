@@ -1,8 +1,8 @@
 #include "features/chapter_page/application/chapter_work_search.h"
 
 #include "core/fnv_hash.h"
-#include "features/library/domain/chapter_title_formatter.h"
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/chapter_title_formatter.h"
+#include "features/story/domain/nouvra_chapter.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/chapter_numbering.h"
 

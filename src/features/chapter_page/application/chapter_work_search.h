@@ -9,7 +9,7 @@
 //     QCoro::Task<ChapterWorkSearchOutcome> searching = searchChapterWork(request, QStringLiteral("Snow"));
 //     const ChapterWorkSearchOutcome outcome = co_await searching;
 
-#include "features/library/domain/chapter_number_style.h"
+#include "features/story/domain/chapter_number_style.h"
 #include "features/reader/domain/reader_state_records.h"
 
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/spawn_logged.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/editor/domain/chapter_markdown_cleanup.h"
 #include "features/editor/domain/chapter_markdown_codec.h"
 #include "features/editor/domain/chapter_reading_text.h"

@@ -6,7 +6,7 @@
 // stands in for the contents tab.
 
 #include "features/chapter_page/application/chapter_work_search.h"
-#include "features/library/domain/chapter_number_style.h"
+#include "features/story/domain/chapter_number_style.h"
 #include "features/chapter_page/presentation/reader_editor_drawer_colors.h"
 #include "features/reader/domain/reader_state_records.h"
 

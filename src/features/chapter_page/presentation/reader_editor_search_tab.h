@@ -5,7 +5,7 @@
 // Only the latest query's outcome is ever shown.
 
 #include "features/chapter_page/application/chapter_work_search.h"
-#include "features/library/domain/chapter_number_style.h"
+#include "features/story/domain/chapter_number_style.h"
 #include "shared/panels/shared_drawer_colors.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "features/chapter_page/presentation/reader_editor_toc_tab.h"
 
 #include "core/spawn_logged.h"
-#include "features/library/domain/chapter_title_formatter.h"
+#include "features/story/domain/chapter_title_formatter.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/chapter_numbering.h"
 #include "l10n/app_localizations.h"

@@ -4,8 +4,8 @@
 // and brought near the middle of the view. Tapping a row goes to its chapter,
 // the open one included.
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_chapter.h"
 #include "features/chapter_page/presentation/reader_editor_drawer_colors.h"
 
 #include <QCoroTask>

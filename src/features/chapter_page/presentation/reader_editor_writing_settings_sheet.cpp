@@ -1,6 +1,6 @@
 #include "features/chapter_page/presentation/reader_editor_writing_settings_sheet.h"
 
-#include "features/desktop/application/desktop_typing_sound_engine.h"
+#include "features/chapter_page/application/desktop_typing_sound_engine.h"
 
 #include "core/spawn_logged.h"
 #include "features/chapter_page/presentation/reader_editor_panel_sheet.h"

@@ -5,7 +5,7 @@
 #include "core/path_guard.h"
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_id.h"
 #include "features/story/data/chapter_document_store.h"

@@ -8,7 +8,7 @@
 #include "features/cloud_backup/data/portable_backup_rows.h"
 #include "features/cloud_backup/domain/cloud_backup_snapshot.h"
 #include "features/cloud_backup/domain/portable_backup_errors.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/story/data/chapter_document_id.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_repository.h"

@@ -3,7 +3,7 @@
 // for a file name and a purpose, then the bytes posted under that ticket. A
 // full storage fails with StorageQuotaExceededException.
 
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 
 #include <QByteArray>
 #include <QCoroTask>

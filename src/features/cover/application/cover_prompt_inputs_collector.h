@@ -6,7 +6,7 @@
 //     const ai::CoverPromptInputs inputs = co_await collectCoverPromptInputs(repository, work, labels);
 
 #include "features/ai/domain/cover_prompt_inputs.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -5,7 +5,7 @@
 // application-support folder; it is created on every call when missing.
 // Work and cover ids come from rows, yet each must still be one path segment.
 
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "core/app_error.h"
 
 #include <functional>

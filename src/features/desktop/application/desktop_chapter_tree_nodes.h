@@ -5,7 +5,7 @@
 // the flattening into visible rows with their depths.
 
 #include "data/database/tables.h"
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_chapter.h"
 
 #include <QSet>
 #include <QString>

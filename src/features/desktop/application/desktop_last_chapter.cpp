@@ -1,6 +1,6 @@
 #include "features/desktop/application/desktop_last_chapter.h"
 
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_chapter.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "features/desktop/application/desktop_tray_menu.h"
 
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 
 #include <algorithm>
 

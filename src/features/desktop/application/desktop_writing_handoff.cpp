@@ -2,8 +2,8 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
-#include "features/chapter_page/data/writing_session.h"
-#include "features/chapter_page/data/writing_session_store.h"
+#include "features/editor/data/writing_session.h"
+#include "features/editor/data/writing_session_store.h"
 
 namespace quillory::desktop {
 namespace {

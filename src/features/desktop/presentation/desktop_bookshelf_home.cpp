@@ -10,7 +10,7 @@
 #include "features/desktop/presentation/desktop_shelf_pager.h"
 #include "features/library/presentation/library_home_stats_section.h"
 #include "features/library/presentation/library_labels.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"

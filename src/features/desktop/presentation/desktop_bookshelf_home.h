@@ -10,7 +10,7 @@
 //     home->setActive(true);  // the shelf takes the keyboard
 
 #include "features/desktop/presentation/desktop_home_section.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_cover.h"
 
 #include <QCoroTask>

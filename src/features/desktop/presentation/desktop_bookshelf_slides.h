@@ -7,7 +7,7 @@
 // paints itself (the cover carries a graphics effect of its own).
 
 #include "features/desktop/presentation/desktop_home_section.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_cover.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // The sections of the bookshelf home in the order of its section bar, and
 // what each one offers.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "shared/appearance/app_icon.h"
 
 #include "core/uncaught_failure.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/desktop/data/desktop_shortcut_store.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_shell_shortcuts.h"
@@ -15,8 +15,8 @@
 #include "features/desktop/presentation/desktop_work_form_dialog.h"
 #include "features/desktop/presentation/desktop_work_overlays.h"
 #include "features/desktop/presentation/desktop_workspace_shell_state.h"
-#include "features/library/domain/nouvra_chapter.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "features/story/data/story_workspace_repository.h"
 

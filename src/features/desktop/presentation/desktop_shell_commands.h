@@ -12,7 +12,7 @@
 #include "features/desktop/application/desktop_palette_entry.h"
 #include "features/desktop/application/desktop_writing_handoff.h"
 #include "features/desktop/domain/desktop_shortcut_binding.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QCoroTask>
 #include <QObject>

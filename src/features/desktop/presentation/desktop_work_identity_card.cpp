@@ -3,7 +3,7 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/text.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 #include "features/library/presentation/library_work_cover.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"

@@ -3,7 +3,7 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/uncaught_failure.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"

@@ -11,7 +11,7 @@
 
 #include "features/desktop/application/desktop_workspace_store.h"
 #include "features/desktop/application/desktop_work_frame_geometry.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/desktop/presentation/desktop_cover_sources.h"
 #include "features/desktop/presentation/desktop_work_rail.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"

@@ -8,7 +8,7 @@
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
-#include "features/desktop/application/desktop_writing_mode_controller.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/tray/tray_service.h"

@@ -3,7 +3,7 @@
 // save button over the summary. It answers at most once, with the trimmed
 // title (never blank) and the trimmed summary (may be empty).
 
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_chapter.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story_bible/domain/story_character_generator.h"
 #include "features/story_bible/presentation/story_character_batch_generate_editor.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/controls/app_primary_action_button.h"
 #include "shell/app_navigator.h"
 

@@ -9,7 +9,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story_bible/presentation/story_character_autofill_sheet.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_primary_action_button.h"
 #include "shell/app_navigator.h"

@@ -4,7 +4,7 @@
 #include "core/spawn_logged.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page_parts.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/library/presentation/rhythm_tree_chapter_planner_drawer.h"
 #include "features/story/application/graph_health_diagnostic_service.h"
 #include "features/story/data/story_graph_guide_store.h"

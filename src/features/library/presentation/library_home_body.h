@@ -3,7 +3,7 @@
 // today's statistics, recent works, genres and library management. It
 // navigates nowhere itself: every tap ends in one of the hub's callbacks.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 #include "features/library/presentation/library_work_cover.h"
 
 #include <QList>

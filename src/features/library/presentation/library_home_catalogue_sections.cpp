@@ -1,7 +1,7 @@
 #include "features/library/presentation/library_home_catalogue_sections.h"
 #include "shared/appearance/app_icon.h"
 
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"

@@ -2,8 +2,8 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
-#include "features/library/domain/nouvra_chapter.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story/domain/nouvra_chapter.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/chapter_numbering.h"

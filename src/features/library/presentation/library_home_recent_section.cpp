@@ -1,6 +1,6 @@
 #include "features/library/presentation/library_home_recent_section.h"
 
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_action_tab_button.h"
 #include "features/library/presentation/library_home_progress_line.h"
 #include "features/library/presentation/library_labels.h"

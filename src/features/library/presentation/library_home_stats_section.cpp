@@ -2,7 +2,7 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/stats/application/stats_overview_loader.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"

@@ -2,7 +2,7 @@
 #include "shared/appearance/app_icon.h"
 
 #include "features/community/application/community_category_catalog.h"
-#include "features/library/domain/chapter_title_formatter.h"
+#include "features/story/domain/chapter_title_formatter.h"
 #include "l10n/app_localizations.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // community's category catalogue.
 
 #include "features/community/domain/community_category_option.h"
-#include "features/library/domain/nouvra_chapter_kind.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/nouvra_genre.h"
 #include "shared/appearance/app_icon.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 #include "core/app_error.h"
 #include "core/uncaught_failure.h"
 #include "data/database/tables.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_page_frame.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/story/application/sample_novel_importer.h"

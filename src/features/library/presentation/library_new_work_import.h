@@ -6,7 +6,7 @@
 // generated cover. A replaced work is removed only once the new one is
 // complete, so a failed import never loses it.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QCoroTask>
 #include <QPointer>

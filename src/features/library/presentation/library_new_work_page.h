@@ -6,8 +6,8 @@
 // new work (library_new_work_import.h) under its progress overlay. Shown on
 // its routes and in the desktop shell's new-work and edit-work dialogs.
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -4,7 +4,7 @@
 // history chip) or acted on (opening a result). History writes run in the
 // background; the page reads the history again as each one completes.
 
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 
 #include <QCoroTask>
 #include <QPointer>

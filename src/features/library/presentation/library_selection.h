@@ -2,7 +2,7 @@
 // Which library page is shown, what it is called and where it lives. Pages
 // and the rail go to a selection through its location.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_work_list_body.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"

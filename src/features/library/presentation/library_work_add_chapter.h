@@ -6,8 +6,8 @@
 //
 //     const auto added = co_await runLibraryAddChapterFlow({.repository = workspace, .workId = id, ...});
 
-#include "features/library/domain/nouvra_chapter.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QCoroTask>
 #include <QString>

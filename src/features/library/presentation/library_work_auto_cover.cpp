@@ -3,7 +3,7 @@
 #include "core/json.h"
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/presentation/cover_static_preview.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_cover_generator.h"
 #include "features/story/data/story_workspace_repository.h"
 

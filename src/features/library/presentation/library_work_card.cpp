@@ -1,7 +1,7 @@
 #include "features/library/presentation/library_work_card.h"
 
 #include "core/spawn_logged.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_action_tab_button.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_work_badge.h"

@@ -2,7 +2,7 @@
 // The cards that show a work in the library: the outlined work card of the
 // lists, the larger featured card with its footer of actions, and that footer.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 #include "features/library/presentation/library_work_cover.h"
 
 #include <QWidget>

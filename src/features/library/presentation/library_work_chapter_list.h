@@ -5,8 +5,8 @@
 // them for multi-chapter genres, and an empty state without chapters. The
 // display numbers are built over the full list, once per delivered list.
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_chapter.h"
 
 #include <QWidget>
 

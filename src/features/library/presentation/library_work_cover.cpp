@@ -3,7 +3,7 @@
 #include "core/spawn_logged.h"
 #include "core/thread_pool_future.h"
 #include "features/cover/presentation/cover_display.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/sample_novel_editions.h"

@@ -3,7 +3,7 @@
 // server or its genre's fallback tile, framed as a book; and the cover with
 // a hover state and an edit or lock badge that the work cards show.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -6,7 +6,7 @@
 // time its card is opened, never twice.
 
 #include "data/database/tables.h"
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 #include "features/story/data/story_character_profile.h"
 #include "features/story/domain/story_design_graph_catalog.h"
 

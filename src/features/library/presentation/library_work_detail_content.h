@@ -5,9 +5,9 @@
 // tiles (edit title and summary, delete) and the hero's continue-writing,
 // read and publish actions are its own.
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_chapter.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_work_cover.h"
 #include "features/library/presentation/library_work_section.h"
 

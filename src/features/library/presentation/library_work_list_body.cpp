@@ -3,7 +3,7 @@
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_work_badge.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"

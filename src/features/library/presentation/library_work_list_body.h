@@ -5,8 +5,8 @@
 // follow the repository's work streams, so a change made from a menu moves
 // the work between lists without any further step.
 
-#include "features/library/domain/nouvra_genre.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_selection.h"
 #include "features/library/presentation/library_work_cover.h"
 

@@ -10,7 +10,7 @@
 #include "features/library/presentation/library_work_auto_cover.h"
 #include "features/library/presentation/library_work_cloud_badge.h"
 #include "features/library/presentation/library_work_draft_import.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/library/presentation/library_work_title_switch.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_repository.h"

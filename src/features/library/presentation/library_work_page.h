@@ -6,9 +6,9 @@
 // the model-essay collection open read-only. The location's "tab" follows
 // the section shown.
 
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_genre.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_work_cover.h"
 #include "features/library/presentation/library_work_detail_content.h"

@@ -2,7 +2,7 @@
 // The four sections of a work page and how the location's "tab" names them.
 // Genres without a design surface fall back to the chapters for writing.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 
 #include <QString>
 

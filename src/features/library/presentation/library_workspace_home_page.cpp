@@ -1,8 +1,8 @@
 #include "features/library/presentation/library_workspace_home_page.h"
 
 #include "core/uncaught_failure.h"
-#include "features/chapter_page/data/writing_session_store.h"
-#include "features/library/domain/nouvra_chapter.h"
+#include "features/editor/data/writing_session_store.h"
+#include "features/story/domain/nouvra_chapter.h"
 #include "features/library/presentation/library_bar_button.h"
 #include "features/library/presentation/library_home_body.h"
 #include "features/library/presentation/library_labels.h"

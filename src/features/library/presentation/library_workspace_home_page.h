@@ -5,7 +5,7 @@
 // percent-encoded. Creating the page starts the import of the built-in
 // sample works without waiting for it.
 
-#include "features/library/domain/nouvra_genre.h"
+#include "features/story/domain/nouvra_genre.h"
 #include "features/library/presentation/library_work_cover.h"
 
 #include <QCoroTask>

@@ -5,7 +5,7 @@
 #include "features/library/presentation/library_design_preview_detail.h"
 #include "features/library/presentation/library_design_preview_panes.h"
 #include "features/library/presentation/library_design_preview_payload.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"

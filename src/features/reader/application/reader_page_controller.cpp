@@ -8,8 +8,8 @@
 #include "features/reader/application/reader_style_controller.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_positions.h"
-#include "features/stats/application/reading_session_clock.h"
-#include "features/stats/data/reading_stat_provider.h"
+#include "features/reader/application/reading_session_clock.h"
+#include "features/reader/data/reading_stat_recorder.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@ const QString kControllerTag = QStringLiteral("[ReaderPage] ");
 // only what was handed over before the wait is kept.
 QCoro::Task<void> saveCapturedSession(std::shared_ptr<ReaderLocalStateRepository> store,
                                       std::optional<ReaderProgressSnapshot> snapshot,
-                                      std::shared_ptr<stats::ReadingStatProvider> readingStats,
+                                      std::shared_ptr<ReadingStatRecorder> readingStats,
                                       std::optional<qint64> seconds, QString workId) {
     if (readingStats && seconds && *seconds > 0) readingStats->recordReadingSeconds(*seconds, workId);
     if (store && snapshot) {

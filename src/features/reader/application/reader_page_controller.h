@@ -33,7 +33,6 @@ class RestartableTimerFactory;
 
 namespace quillory::stats {
 class ReadingSessionClock;
-class ReadingStatProvider;
 }  // namespace quillory::stats
 
 namespace quillory::reader {
@@ -41,6 +40,7 @@ namespace quillory::reader {
 class ReaderContentSource;
 class ReaderLocalStateRepository;
 class ReaderStyleController;
+class ReadingStatRecorder;
 
 struct ReaderPageInputs {
     std::shared_ptr<ReaderContentSource> source;
@@ -61,7 +61,7 @@ struct ReaderPageServices {
     const Clock* clock = nullptr;
     RestartableTimerFactory* timers = nullptr;
     // None: reading time is not booked.
-    std::shared_ptr<stats::ReadingStatProvider> readingStats;
+    std::shared_ptr<ReadingStatRecorder> readingStats;
 };
 
 enum class ReaderTapPageCommand { previous, next };

@@ -1,7 +1,7 @@
 #include "features/reader/application/story_reader_content_source.h"
 
 #include "core/app_error.h"
-#include "features/library/domain/chapter_title_formatter.h"
+#include "features/story/domain/chapter_title_formatter.h"
 #include "features/story/data/story_workspace_repository.h"
 
 namespace quillory::reader {

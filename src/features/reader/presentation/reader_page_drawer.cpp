@@ -6,6 +6,7 @@
 #include "features/reader/presentation/reader_page.h"
 
 #include "core/spawn_logged.h"
+#include "features/reader/data/reading_stat_recorder.h"
 #include "features/reader/domain/reader_annotation_index.h"
 #include "features/reader/domain/reader_navigation_rules.h"
 #include "features/reader/presentation/reader_chrome.h"
@@ -15,7 +16,6 @@
 #include "features/reader/presentation/reader_paged_chapter_view.h"
 #include "features/reader/presentation/reader_reading_controls_sheet.h"
 #include "features/reader/presentation/reader_slide_drawer.h"
-#include "features/stats/data/reading_stat_provider.h"
 #include "shared/appearance/app_theme.h"
 #include "shell/app_panel.h"
 
@@ -115,7 +115,7 @@ ReaderDrawer& ReaderPage::ensureDrawer() {
     ReaderDrawerServices services;
     services.preferences = dependencies_.preferences;
     services.loadChapterText = controller_->inputs().loadChapterContent;
-    if (std::shared_ptr<stats::ReadingStatProvider> stats = dependencies_.controller.readingStats) {
+    if (std::shared_ptr<ReadingStatRecorder> stats = dependencies_.controller.readingStats) {
         services.totalReadingSeconds = [stats] { return stats->loadTotalSeconds(); };
     }
     drawer_ = new ReaderDrawer(std::move(actions), std::move(services), this);

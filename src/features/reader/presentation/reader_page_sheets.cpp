@@ -8,7 +8,7 @@
 #include "core/spawn_logged.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/application/pick_cover_image.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "features/reader/application/reader_style_controller.h"
 #include "features/reader/domain/reader_copy.h"
 #include "features/reader/presentation/reader_brightness_sheet.h"

@@ -4,7 +4,7 @@
 #include "data/database/tables.h"
 #include "data/database/app_settings_prefix_query.h"
 #include "features/settings/domain/app_settings_codec.h"
-#include "features/settings/domain/app_settings_keys.h"
+#include "features/story/domain/app_settings_keys.h"
 #include "core/clock.h"
 
 namespace quillory::settings {

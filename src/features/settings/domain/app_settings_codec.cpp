@@ -1,6 +1,6 @@
 #include "features/settings/domain/app_settings_codec.h"
 
-#include "features/settings/domain/app_settings_keys.h"
+#include "features/story/domain/app_settings_keys.h"
 #include "shared/appearance/app_theme_preset_ids.h"
 #include "core/json.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_tile.h"
 #include "features/settings/presentation/appearance_selection_preview.h"

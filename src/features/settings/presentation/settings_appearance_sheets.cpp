@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/uncaught_failure.h"
 #include "features/cover/application/pick_cover_image.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_background_images.h"

@@ -3,7 +3,7 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
-#include "features/library/presentation/library_work_list_confirm.h"
+#include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/settings/data/data_management_service.h"

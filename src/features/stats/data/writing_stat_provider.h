@@ -3,6 +3,7 @@
 // the work id as scope.
 
 #include "features/stats/data/stat_provider.h"
+#include "features/story/data/writing_stat_recorder.h"
 
 #include <memory>
 
@@ -10,18 +11,15 @@ namespace quillory::stats {
 
 class StatsRepository;
 
-class WritingStatProvider final : public StatProvider {
+class WritingStatProvider final : public StatProvider, public story::WritingStatRecorder {
 public:
     explicit WritingStatProvider(std::shared_ptr<StatsRepository> repository);
 
     QString id() const override { return QStringLiteral("writing"); }
 
-    // Books newCount - previousCount as "word_count" when the text grew.
-    void recordWordCount(qint64 newCount, qint64 previousCount, const QString& scope);
-    // Books one "chapters_created".
-    void recordChapterCreated(const QString& scope);
-    // Chapters that came with their text (a book import): both sums in one booking.
-    void recordChaptersAdded(qint64 chapters, qint64 words, const QString& scope);
+    void recordWordCount(qint64 newCount, qint64 previousCount, const QString& scope) override;
+    void recordChapterCreated(const QString& scope) override;
+    void recordChaptersAdded(qint64 chapters, qint64 words, const QString& scope) override;
 
 private:
     std::shared_ptr<StatsRepository> repository_;

@@ -33,8 +33,8 @@
 //     const StoryBlock block = co_await repository.blocks().createBlock(draft);
 
 #include "data/database/tables.h"
-#include "features/library/domain/chapter_number_style.h"
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/chapter_number_style.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 #include "features/story/data/chapter_analysis_status_reader.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/chapter_source_lock.h"

@@ -1,9 +1,8 @@
 #include "features/story/data/story_workspace_repository.h"
 
 #include "data/database/app_database.h"
-#include "features/settings/domain/app_settings_keys.h"
-#include "features/settings/domain/local_author_name.h"
-#include "features/stats/data/writing_stat_provider.h"
+#include "features/story/domain/app_settings_keys.h"
+#include "features/story/domain/local_author_name.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/chapter_document_errors.h"
 #include "features/story/data/chapter_document_store.h"
@@ -13,6 +12,7 @@
 #include "features/story/data/workspace_import_journal.h"
 #include "features/story/data/workspace_mapping.h"
 #include "features/story/data/workspace_work_removal.h"
+#include "features/story/data/writing_stat_recorder.h"
 #include "features/story/domain/sample_novel_import_signature.h"
 #include "features/story/domain/work_tags.h"
 #include "core/app_error.h"
@@ -84,7 +84,7 @@ StoryWorkspaceRepository::StoryWorkspaceRepository(std::shared_ptr<database::App
                                                    std::shared_ptr<cover::CoverFileStorage> covers,
                                                    std::shared_ptr<StoryRepository> story,
                                                    std::shared_ptr<ChapterDocumentStore> documents,
-                                                   std::shared_ptr<stats::WritingStatProvider> stats,
+                                                   std::shared_ptr<WritingStatRecorder> stats,
                                                    StoryWorkspaceOptions options, QObject* parent)
     : QObject(parent),
       db_(std::move(db)),

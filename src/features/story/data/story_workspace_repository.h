@@ -14,8 +14,8 @@
 #include "data/database/live_query.h"
 #include "data/database/sql_value.h"
 #include "data/database/tables.h"
-#include "features/library/domain/nouvra_chapter.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_work.h"
 #include "features/story/data/workspace_snapshot_store.h"
 #include "features/story/domain/imported_book.h"
 #include "features/story/domain/dev_seed_config.h"
@@ -45,10 +45,6 @@ namespace quillory::cover {
 class CoverFileStorage;
 }
 
-namespace quillory::stats {
-class WritingStatProvider;
-}
-
 namespace quillory::story {
 
 class ChapterDocumentStore;
@@ -57,6 +53,7 @@ class StoryRepository;
 class WorkspaceCoverStore;
 class WorkspaceImportJournal;
 class WorkspaceWorkRemoval;
+class WritingStatRecorder;
 
 struct StoryWorkspaceOptions {
     // The system clock when null.
@@ -117,7 +114,7 @@ public:
     StoryWorkspaceRepository(std::shared_ptr<database::AppDatabase> db,
                              std::shared_ptr<cover::CoverFileStorage> covers, std::shared_ptr<StoryRepository> story,
                              std::shared_ptr<ChapterDocumentStore> documents,
-                             std::shared_ptr<stats::WritingStatProvider> stats, StoryWorkspaceOptions options = {},
+                             std::shared_ptr<WritingStatRecorder> stats, StoryWorkspaceOptions options = {},
                              QObject* parent = nullptr);
     ~StoryWorkspaceRepository() override;
 
@@ -255,7 +252,7 @@ private:
     std::shared_ptr<StoryRepository> story_;
     std::shared_ptr<ChapterDocumentStore> documents_;
     std::shared_ptr<cover::CoverFileStorage> coverFiles_;
-    std::shared_ptr<stats::WritingStatProvider> stats_;
+    std::shared_ptr<WritingStatRecorder> stats_;
     const Clock& clock_;
     DevSeedConfig devSeed_;
     QLocale platformLocale_;

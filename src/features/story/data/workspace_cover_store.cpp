@@ -1,7 +1,7 @@
 #include "features/story/data/workspace_cover_store.h"
 
 #include "data/database/app_database.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/json.h"

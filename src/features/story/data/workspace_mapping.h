@@ -3,8 +3,8 @@
 // draft-metadata update stores.
 
 #include "data/database/tables.h"
-#include "features/library/domain/nouvra_chapter.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_chapter.h"
+#include "features/story/domain/nouvra_work.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/settings/domain/app_settings_keys.h"
+#include "features/story/domain/app_settings_keys.h"
 #include "features/story/data/chapter_document_store.h"
 #include "core/clock.h"
 #include "core/fnv_hash.h"

@@ -2,7 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/story/data/chapter_document_store.h"
 #include "core/clock.h"
 

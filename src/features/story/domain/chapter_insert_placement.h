@@ -3,7 +3,7 @@
 // appendix after every chapter, a body chapter before the first appendix or
 // last. A work keeps at most one preface and one appendix.
 
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 
 #include <vector>
 

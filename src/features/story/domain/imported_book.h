@@ -1,7 +1,7 @@
 #pragma once
 // A TXT or EPUB book read into plain-text chapters, before it becomes a work.
 
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "features/story/presentation/bond_map_node_card.h"
 
 #include "features/story/application/bond_workspace_text.h"
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"

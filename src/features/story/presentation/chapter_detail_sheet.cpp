@@ -1,8 +1,8 @@
 #include "features/story/presentation/chapter_detail_sheet.h"
 
 #include "core/uncaught_failure.h"
-#include "features/library/domain/chapter_title_formatter.h"
-#include "features/library/domain/nouvra_chapter_kind.h"
+#include "features/story/domain/chapter_title_formatter.h"
+#include "features/story/domain/nouvra_chapter_kind.h"
 #include "features/story/data/story_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"

@@ -6,7 +6,7 @@
 // summary being edited first.
 
 #include "data/database/tables.h"
-#include "features/library/domain/chapter_number_style.h"
+#include "features/story/domain/chapter_number_style.h"
 #include "features/story/domain/chapter_numbering.h"
 
 #include <QCoroTask>

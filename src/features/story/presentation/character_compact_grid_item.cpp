@@ -1,8 +1,8 @@
 #include "features/story/presentation/character_compact_grid_item.h"
 
-#include "features/story_bible/presentation/story_character_avatar.h"
-#include "features/story_bible/presentation/story_character_visuals.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story/presentation/story_character_avatar.h"
+#include "features/story/presentation/story_character_visuals.h"
+#include "features/story/presentation/character_avatar_painting.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/panels/panel_text.h"
 

@@ -1,7 +1,7 @@
 #include "features/story/presentation/linked_characters_field.h"
 
 #include "features/story/presentation/character_compact_grid_item.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"

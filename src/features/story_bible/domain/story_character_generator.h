@@ -5,7 +5,7 @@
 // fixed order, so a seeded or scripted source gives the same drafts again.
 
 #include "features/story/domain/story_character_draft.h"
-#include "features/story_bible/domain/story_character_generation.h"
+#include "features/story/domain/story_character_generation.h"
 
 #include <QRandomGenerator>
 #include <QString>

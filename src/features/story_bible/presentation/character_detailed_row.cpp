@@ -1,11 +1,11 @@
 #include "features/story_bible/presentation/character_detailed_row.h"
 
 #include "core/text.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
-#include "features/story_bible/presentation/character_chips.h"
+#include "features/story/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_chips.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"
-#include "features/story_bible/presentation/story_character_strings.h"
-#include "features/story_bible/presentation/story_character_visuals.h"
+#include "features/story/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_visuals.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 

@@ -1,6 +1,6 @@
 #include "features/story_bible/presentation/character_draft_list.h"
 
-#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_painting.h"
 #include "features/story_bible/presentation/character_detailed_row.h"
 #include "features/story_bible/presentation/character_generation_controls.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"

@@ -1,7 +1,7 @@
 #include "features/story_bible/presentation/character_generation_controls.h"
 
-#include "features/story_bible/presentation/character_avatar_painting.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/character_avatar_painting.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 

@@ -5,7 +5,7 @@
 // proposal needs the button. Also the bordered box proposals sit in.
 
 #include "features/story/data/story_character_profile.h"
-#include "features/story_bible/domain/story_character_generation.h"
+#include "features/story/domain/story_character_generation.h"
 #include "shared/appearance/app_icon_role.h"
 
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "features/story_bible/presentation/character_grid_list.h"
 
 #include "core/restartable_timer.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_painting.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/appearance/app_color_scheme.h"
 
 #include <QApplication>

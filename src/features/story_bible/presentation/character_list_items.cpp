@@ -1,10 +1,10 @@
 #include "features/story_bible/presentation/character_list_items.h"
 
 #include "core/text.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 #include "features/story_bible/presentation/character_detailed_row.h"
-#include "features/story_bible/presentation/story_character_avatar.h"
+#include "features/story/presentation/story_character_avatar.h"
 #include "shared/cards/elided_label.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "features/story_bible/presentation/character_profile_list_model.h"
 
 #include "core/text.h"
-#include "features/story_bible/presentation/character_avatar_pictures.h"
+#include "features/story/presentation/character_avatar_pictures.h"
 
 #include <QImage>
 

@@ -5,7 +5,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_chips.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_painting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

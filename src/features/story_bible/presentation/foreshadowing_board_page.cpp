@@ -1,7 +1,7 @@
 #include "features/story_bible/presentation/foreshadowing_board_page.h"
 
 #include "core/uncaught_failure.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/story/data/foreshadowing_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story_bible/presentation/foreshadowing_audit_text.h"

@@ -1,7 +1,7 @@
 #include "features/story_bible/presentation/library_bond_events_page.h"
 
 #include "core/uncaught_failure.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"

@@ -4,7 +4,7 @@
 // one tile per row. No tile is a widget.
 
 #include "data/database/tables.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -4,7 +4,7 @@
 // "Cancel" and "Apply to Form". Each opening draws a new sequence.
 
 #include "features/story/data/story_character_profile.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shell/app_surface.h"
 
 #include <QCoroTask>

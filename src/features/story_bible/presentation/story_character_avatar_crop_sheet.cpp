@@ -2,7 +2,7 @@
 
 #include "core/thread_pool_future.h"
 #include "features/story_bible/presentation/avatar_crop_area.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shell/app_sheet.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "features/story_bible/presentation/story_character_avatar_picker_sheet.h"
 
 #include "features/story_bible/data/character_avatar_repository.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/images/image_loader.h"

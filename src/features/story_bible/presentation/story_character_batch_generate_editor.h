@@ -4,7 +4,7 @@
 // the hosting page's button). The list lives only in memory until then.
 
 #include "features/story/data/story_character_profile.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story_bible/presentation/character_random_avatar.h"
 #include "features/story_bible/presentation/character_tag_input_field.h"
-#include "features/story_bible/presentation/story_character_avatar.h"
+#include "features/story/presentation/story_character_avatar.h"
 #include "features/story_bible/presentation/story_character_avatar_crop_sheet.h"
 #include "features/story_bible/presentation/story_character_avatar_picker_sheet.h"
 #include "l10n/localized_text.h"

@@ -6,7 +6,7 @@
 // dropped.
 
 #include "features/story/data/story_character_profile.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,10 +1,10 @@
 #include "features/story_bible/presentation/story_character_preview_sheet.h"
 
 #include "core/text.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
-#include "features/story_bible/presentation/character_chips.h"
-#include "features/story_bible/presentation/story_character_avatar.h"
-#include "features/story_bible/presentation/story_character_visuals.h"
+#include "features/story/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_chips.h"
+#include "features/story/presentation/story_character_avatar.h"
+#include "features/story/presentation/story_character_visuals.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shell/app_sheet.h"
 

@@ -4,7 +4,7 @@
 // the profile it was opened with, even if the character is edited meanwhile.
 
 #include "features/story/data/story_character_profile.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 
 #include <QCoroTask>
 #include <QScrollArea>

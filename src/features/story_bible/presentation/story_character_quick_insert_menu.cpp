@@ -4,10 +4,10 @@
 #include "features/editor/presentation/novel_toolbar/novel_toolbar_menu_panel.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
-#include "features/story_bible/presentation/character_avatar_painting.h"
+#include "features/story/presentation/character_avatar_painting.h"
 #include "features/story_bible/presentation/character_grid_list.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 #include "shared/controls/app_busy_indicator.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "features/story_bible/presentation/world_display_settings_sheet.h"
 
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "shell/app_sheet.h"
 
 #include <QPointer>

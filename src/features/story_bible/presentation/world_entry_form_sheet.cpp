@@ -1,6 +1,6 @@
 #include "features/story_bible/presentation/world_entry_form_sheet.h"
 
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/story/domain/story_text_length.h"
 #include "features/story/domain/world_entry_rules.h"
 #include "features/story_bible/presentation/world_entry_category_label.h"

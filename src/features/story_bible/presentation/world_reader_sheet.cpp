@@ -1,6 +1,6 @@
 #include "features/story_bible/presentation/world_reader_sheet.h"
 
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "features/story_bible/presentation/world_entry_category_label.h"
 #include "features/story_bible/presentation/world_workspace_texts.h"
 #include "shared/appearance/app_color_scheme.h"

@@ -5,7 +5,7 @@
 #include "features/story_bible/presentation/world_display_settings_sheet.h"
 #include "features/story_bible/presentation/world_map_pane.h"
 #include "features/story_bible/presentation/world_node_toolbar.h"
-#include "features/library/presentation/library_localized_text.h"
+#include "features/story_bible/presentation/library_localized_text.h"
 #include "shared/tree_canvas/tree_outline_drawer.h"
 #include "shared/tree_canvas/tree_workspace_layout.h"
 #include "features/story_bible/presentation/world_outline_panel.h"

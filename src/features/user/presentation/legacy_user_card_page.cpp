@@ -2,7 +2,7 @@
 
 #include "core/spawn_logged.h"
 #include "core/text.h"
-#include "features/cloud_backup/domain/storage_quota_exceeded_exception.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 #include "features/user/application/user_auth_repository.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/presentation/legacy_card_image.h"

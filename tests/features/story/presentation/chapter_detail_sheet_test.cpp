@@ -8,7 +8,7 @@
 #include "latch.h"
 
 #include "data/database/app_database.h"
-#include "features/library/domain/chapter_number_style.h"
+#include "features/story/domain/chapter_number_style.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/presentation/chapter_detail_sheet.h"

@@ -5,7 +5,7 @@
 #include "test_registry.h"
 
 #include "features/story/presentation/character_multi_picker_sheet.h"
-#include "features/story_bible/presentation/story_character_strings.h"
+#include "features/story/presentation/story_character_strings.h"
 
 #include <QAbstractItemModelTester>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "../story_repository_fixture.h"
 
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/stats/data/writing_stat_provider.h"
 #include "features/story/data/story_workspace_repository.h"

@@ -5,7 +5,7 @@
 #include "features/cover/application/cover_designer_controller.h"
 #include "features/cover/application/cover_font_service.h"
 #include "features/cover/application/cover_work_draft_sync.h"
-#include "features/cover/data/cover_file_storage.h"
+#include "features/story/data/cover_file_storage.h"
 #include "features/cover/domain/cover_draft_workflow.h"
 #include "features/cover/presentation/cover_session_image_cache.h"
 #include "features/cover/presentation/designer/cover_designer_canvas.h"

@@ -9,7 +9,7 @@
 #include "core/json.h"
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/presentation/designer/menus/cover_menu_controls.h"
-#include "features/library/domain/nouvra_work.h"
+#include "features/story/domain/nouvra_work.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -2,7 +2,7 @@
 
 #include "core/text.h"
 #include "features/cover/application/pick_cover_image.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/node_types.h"
 #include "shell/app_clipboard_service.h"

@@ -1,7 +1,7 @@
 #include "features/editor/presentation/document/document_image_insert.h"
 
 #include "core/text.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "features/editor/presentation/document/document_image_menu.h"
 #include "l10n/localized_text.h"
 #include "platform/editor/editor_state.h"

@@ -3,7 +3,7 @@
 #include "core/spawn_logged.h"
 #include "core/text.h"
 #include "features/cover/application/pick_cover_image.h"
-#include "features/editor/data/editor_local_cover_image.h"
+#include "features/story/data/editor_local_cover_image.h"
 #include "l10n/localized_text.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/node_types.h"
