@@ -23,23 +23,37 @@ endif()
 add_compile_options("$<$<CONFIG:Debug>:-gz>")
 add_link_options("$<$<CONFIG:Debug>:-gz>")
 
-# Sanitizers for the whole tree, e.g. -DQUILLORY_SANITIZERS=address,undefined
-# (CI builds that in a folder of its own). Coroutine frame lifetimes are
-# faults only AddressSanitizer sees.
-set(QUILLORY_SANITIZERS "" CACHE STRING "Comma-separated -fsanitize= list for every target")
+# Sanitizers, e.g. -DQUILLORY_SANITIZERS=address,undefined, in a folder of
+# their own. Coroutine frame lifetimes are faults only AddressSanitizer sees.
+# QUILLORY_SANITIZE_SCOPE "all" instruments every target; "model" only the
+# model layers (core, data, platform and the features' domain, data and
+# application code, which link quillory_sanitized), with everything linked
+# against the sanitizer runtimes: instrumenting costs about half again of a
+# unit's compile time, and CI instruments the layers that hold the data.
+set(QUILLORY_SANITIZERS "" CACHE STRING "Comma-separated -fsanitize= list")
+set(QUILLORY_SANITIZE_SCOPE "all" CACHE STRING "Which targets the sanitizers instrument: all or model")
+set_property(CACHE QUILLORY_SANITIZE_SCOPE PROPERTY STRINGS all model)
+add_library(quillory_sanitized INTERFACE)
 if(QUILLORY_SANITIZERS)
-  add_compile_options("-fsanitize=${QUILLORY_SANITIZERS}" -fno-omit-frame-pointer)
-  add_link_options("-fsanitize=${QUILLORY_SANITIZERS}")
+  set(quillory_sanitizer_flags "-fsanitize=${QUILLORY_SANITIZERS}" -fno-omit-frame-pointer)
   # Each suite links the whole application, so per-site data decides the size
   # of a sanitizer tree: redzones around every global (the undefined-behaviour
   # checks' own records among them) and a record for every pointer's null and
   # alignment check tripled it, to about 1 GB a suite. A null pointer still
   # stops at the address sanitizer's SEGV report; x86 forgives misalignment.
   if(QUILLORY_SANITIZERS MATCHES "address")
-    add_compile_options(--param=asan-globals=0)
+    list(APPEND quillory_sanitizer_flags --param=asan-globals=0)
   endif()
   if(QUILLORY_SANITIZERS MATCHES "undefined")
-    add_compile_options(-fno-sanitize=alignment,null)
+    list(APPEND quillory_sanitizer_flags -fno-sanitize=alignment,null)
+  endif()
+  add_link_options("-fsanitize=${QUILLORY_SANITIZERS}")
+  if(QUILLORY_SANITIZE_SCOPE STREQUAL "model")
+    target_compile_options(quillory_sanitized INTERFACE ${quillory_sanitizer_flags})
+  elseif(QUILLORY_SANITIZE_SCOPE STREQUAL "all")
+    add_compile_options(${quillory_sanitizer_flags})
+  else()
+    message(FATAL_ERROR "QUILLORY_SANITIZE_SCOPE is all or model, not ${QUILLORY_SANITIZE_SCOPE}")
   endif()
 endif()
 
