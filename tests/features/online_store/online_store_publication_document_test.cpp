@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "features/library/domain/nouvra_work.h"
 #include "features/online_store/domain/online_store_publication_document.h"
 #include "features/online_store/domain/online_store_reading.h"
 #include "features/submission/domain/publication_gzip.h"
@@ -222,7 +223,8 @@ private Q_SLOTS:
             setTrailerSize(bytes, 10);
             package = withBytes(package, bytes);
         }
-        if (change == u"not gzip") package = withBytes(package, QByteArray("not a gzip stream") + QByteArray(4, '\0'));
+        if (change == u"not gzip")
+            package = withBytes(package, QByteArray("not a gzip stream") + QByteArray(4, '\0'));
         if (change == u"not json") {
             package = withBytes(package,
                                 *submission::gzipPublicationText(QByteArray("{\"formatVersion\":"), 1 << 20));
@@ -294,8 +296,8 @@ private Q_SLOTS:
     }
     void strictMembers() {
         QFETCH(QByteArray, text);
-        QVERIFY_THROWS_EXCEPTION(OnlineStoreFormatError,
-                                 OnlineStorePublicationPackageDescriptor::fromJson(*json::parse(QByteArrayView(text))));
+        QVERIFY_THROWS_EXCEPTION(OnlineStoreFormatError, OnlineStorePublicationPackageDescriptor::fromJson(
+                                                             *json::parse(QByteArrayView(text))));
     }
 
     void theReadSurfaceOfAPackage() {

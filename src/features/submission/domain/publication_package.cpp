@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/sha256_digest.h"
 #include "core/text.h"
+#include "features/library/domain/nouvra_work.h"
 #include "features/submission/domain/publication_gzip.h"
 #include "features/submission/domain/publication_json.h"
 

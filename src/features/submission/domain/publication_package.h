@@ -26,7 +26,6 @@
 // "publication_package_unit_count_invalid", "publication_package_compressed_size_invalid".
 
 #include "core/json.h"
-#include "features/library/domain/nouvra_work.h"
 #include "features/story/domain/published_revision.h"
 
 #include <QByteArray>
@@ -34,6 +33,10 @@
 #include <QStringView>
 
 #include <optional>
+
+namespace quillory::library {
+struct NouvraWork;
+}  // namespace quillory::library
 
 namespace quillory::submission {
 

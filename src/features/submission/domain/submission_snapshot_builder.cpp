@@ -3,8 +3,11 @@
 #include "core/text.h"
 #include "core/thread_pool_future.h"
 #include "features/library/domain/nouvra_genre.h"
+#include "features/library/domain/nouvra_work.h"
 
 #include <QCoroFuture>
+
+#include <memory>
 
 namespace quillory::submission {
 namespace {
@@ -69,13 +72,17 @@ QCoro::Task<SubmissionCreateDraft> SubmissionSnapshotBuilder::buildDraft(
     library::NouvraWork work) {
     if (onStage) onStage(PublicationUploadStage::preparing);
     // The texts are shared with the copies, not copied: Qt's sharing is safe across threads.
-    QFuture<PreparedSubmission> preparing =
-        runOnThreadPool<PreparedSubmission>([fallbackAuthorName, bundle, coverUrl, work] {
+    // Handed back by pointer: a future gives its result as a copy, and a
+    // copy of the snapshot of a long book would stall the event loop.
+    QFuture<std::shared_ptr<PreparedSubmission>> preparing =
+        runOnThreadPool<std::shared_ptr<PreparedSubmission>>([fallbackAuthorName, bundle, coverUrl, work] {
             PublicationPackage package = PublicationPackageBuilder::build(bundle, coverUrl, work);
             Json snapshot = buildSnapshot(fallbackAuthorName, bundle, coverUrl, package, work);
-            return PreparedSubmission{.package = std::move(package), .snapshot = std::move(snapshot)};
+            return std::make_shared<PreparedSubmission>(
+                PreparedSubmission{.package = std::move(package), .snapshot = std::move(snapshot)});
         });
-    PreparedSubmission prepared = co_await preparing;
+    const std::shared_ptr<PreparedSubmission> preparedOnPool = co_await preparing;
+    PreparedSubmission& prepared = *preparedOnPool;
     const QString kind =
         library::wireValue(library::remoteWorkKind(library::nouvraGenreFromStorage(work.genre)));
     SubmissionCreateDraft draft(SubmissionCreateDraft::Fields{

@@ -10,7 +10,6 @@
 // word counts.
 
 #include "core/json.h"
-#include "features/library/domain/nouvra_work.h"
 #include "features/story/domain/published_revision.h"
 #include "features/submission/domain/publication_package.h"
 #include "features/submission/domain/publication_upload_stage.h"
@@ -21,6 +20,10 @@
 #include <QStringView>
 
 #include <optional>
+
+namespace quillory::library {
+struct NouvraWork;
+}  // namespace quillory::library
 
 namespace quillory::submission {
 
