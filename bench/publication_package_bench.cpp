@@ -2,7 +2,8 @@
 // benchmarks (2,000 chapters of about 2,500 Chinese characters) read as a
 // published revision bundle: the package built (`BM_BuildPackage`: counters
 // `build_ms`, the growth of the peak resident size `peak_growth_mb` and
-// `compressed_mb`); what a reader does with it, the bounded inflate, the
+// `compressed_mb`), and the same size of varied text
+// (`BM_BuildPackageOfVariedText`); what a reader does with it, the bounded inflate, the
 // parse, the hash dropped, the canonical text written again and its SHA-256
 // (`BM_VerifyPackage`); the draft awaited on the event loop, its package and
 // snapshot built on the thread pool (`BM_BuildDraftOnTheEventLoop`: the
@@ -91,6 +92,46 @@ void BM_BuildPackage(benchmark::State& state) {
     state.counters["compressed_mb"] = double(compressed) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BuildPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The backup book repeats one sentence and compresses to almost nothing; the
+// same size of text drawn from 3,000 common characters costs deflate far
+// more and comes near the compressed limit.
+void BM_BuildPackageOfVariedText(benchmark::State& state) {
+    static const story::StoryPublishedRevisionBundle bundle = [] {
+        story::StoryPublishedRevisionBundle varied;
+        varied.revision.id = QStringLiteral("r");
+        quint32 seed = 1;
+        for (int i = 0; i < 2000; ++i) {
+            QString text(2500, Qt::Uninitialized);
+            for (QChar& c : text) {
+                seed = seed * 1103515245u + 12345u;
+                c = QChar(char16_t(0x4E00 + (seed >> 16) % 3000));
+            }
+            story::StoryPublishedUnitRecord unit;
+            unit.id = QStringLiteral("u%1").arg(i);
+            unit.chapterId = QStringLiteral("c%1").arg(i);
+            unit.kind = QStringLiteral("chapter");
+            unit.title = QStringLiteral("第%1章").arg(i + 1);
+            unit.sortOrder = i;
+            unit.contentMarkdown = text;
+            varied.units.push_back(unit);
+        }
+        return varied;
+    }();
+    double longest = 0;
+    qint64 compressed = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const PublicationPackage package =
+            PublicationPackageBuilder::build(bundle, std::nullopt, publishedBook().work);
+        longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
+        compressed = package.bytes.size();
+    }
+    state.counters["build_ms"] = longest;
+    state.counters["compressed_mb"] = double(compressed) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BuildPackageOfVariedText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_VerifyPackage(benchmark::State& state) {
     PublishedBook& book = publishedBook();
