@@ -132,13 +132,13 @@ private Q_SLOTS:
             "{\"id\":\"p1\",\"storeItemId\":\"s9\",\"title\":\"T\",\"viewCount\":\"42\",\"isCollected\":true}"));
         QVERIFY(json);
         const WorkCardData data =
-            quillory::online_store::workCardData(quillory::online_store::OnlineStoreWorkItem::fromJson(*json));
+            quillory::online_store::workCardData(quillory::online_store::OnlineStoreWorkItem::fromPersistedJson(*json));
         QCOMPARE(data.id, QStringLiteral("s9"));
         QCOMPARE(data.viewCount, 42);
         QVERIFY(data.isCollected);
         QCOMPARE(data.chapterCount, 0);
         const auto noStoreId = quillory::json::parse(QByteArrayView("{\"id\":\"p1\",\"title\":\"T\"}"));
-        QCOMPARE(quillory::online_store::workCardData(quillory::online_store::OnlineStoreWorkItem::fromJson(*noStoreId)).id,
+        QCOMPARE(quillory::online_store::workCardData(quillory::online_store::OnlineStoreWorkItem::fromPersistedJson(*noStoreId)).id,
                  QStringLiteral("p1"));
     }
 

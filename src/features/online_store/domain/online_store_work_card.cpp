@@ -3,14 +3,21 @@
 #include "features/online_store/domain/online_store_work_item.h"
 
 namespace quillory::online_store {
+namespace {
+
+std::optional<QString> shownText(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+}  // namespace
 
 cards::WorkCardData workCardData(const OnlineStoreWorkItem& item) {
     cards::WorkCardData data;
-    data.id = item.storeItemId.value_or(item.id);
+    data.id = storeIdentity(item);
     data.title = item.title;
-    data.authorName = item.authorName;
-    data.communityName = item.communityName;
-    data.summary = item.summary;
+    data.authorName = shownText(item.authorName);
+    data.communityName = shownText(item.communityName);
+    data.summary = shownText(item.summary);
     data.coverUrl = item.coverUrl;
     data.viewCount = item.viewCount;
     data.isCollected = item.isCollected;
