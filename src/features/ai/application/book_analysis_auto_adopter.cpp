@@ -8,6 +8,7 @@
 #include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/book_fact_admission.h"
 #include "features/ai/domain/whole_book_analysis_options.h"
+#include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
@@ -136,6 +137,25 @@ struct AdoptionPass {
     AutoAdoptOutcome outcome;
 };
 
+// An applied suggestion in the outcome and the chapter's quota.
+void adoptionCountApplied(AdoptionPass& pass, const AdoptionScope& scope, const Json& after) {
+    AutoAdoptOutcome& outcome = pass.outcome;
+    const bool created = adoption::isTrue(after, "created");
+    switch (scope.quota) {
+    case QuotaKey::character: ++(created ? outcome.charactersCreated : outcome.charactersUpdated); break;
+    case QuotaKey::event: ++outcome.eventsCreated; break;
+    case QuotaKey::relationship: ++outcome.relationshipsChanged; break;
+    case QuotaKey::world: ++(created ? outcome.worldFactsCreated : outcome.worldFactsUpdated); break;
+    case QuotaKey::faction: ++outcome.factionsWritten; break;
+    case QuotaKey::powerStage: ++outcome.powerStagesWritten; break;
+    case QuotaKey::foreshadowing: ++outcome.foreshadowingsWritten; break;
+    case QuotaKey::none: break;
+    }
+    if (scope.quota != QuotaKey::none) {
+        ++pass.adopted[size_t(scope.quota)];
+    }
+}
+
 // What the apply observer saw of one suggestion.
 struct AdoptionRecord {
     AdoptionScope scope;
@@ -157,8 +177,7 @@ bool BookAnalysisAutoAdopter::blocksEqual(const StoryBlock& block, const Json& s
            block.summary == adoption::textOf(snapshot, "summary") && block.payloadJson == adoption::textOf(snapshot, "payloadJson");
 }
 
-QCoro::Task<AutoAdoptOutcome> BookAnalysisAutoAdopter::adopt(StoryChapter chapter, QString runId,
-                                                             QStringList suggestionIds) {
+QCoro::Task<AdoptionPass> BookAnalysisAutoAdopter::startPass(const StoryChapter& chapter, const QString& runId) {
     AdoptionPass pass{.chapter = chapter,
                       .runId = runId,
                       .quota = WholeBookAnalysisOptions::standard().quotaForWordCount(chapter.wordCount)};
@@ -171,11 +190,74 @@ QCoro::Task<AutoAdoptOutcome> BookAnalysisAutoAdopter::adopt(StoryChapter chapte
         pass.outcome.chapterFactsChanged = int(pass.diff->changed.size());
         pass.outcome.chapterFactsRemoved = int(pass.diff->removed.size());
     }
+    co_return pass;
+}
+
+QCoro::Task<AutoAdoptOutcome> BookAnalysisAutoAdopter::adopt(StoryChapter chapter, QString runId,
+                                                             QStringList suggestionIds) {
+    AdoptionPass pass = co_await startPass(chapter, runId);
     for (const QString& id : std::as_const(suggestionIds)) {
         co_await adoptOne(pass, id);
     }
     AutoAdoptOutcome outcome = pass.outcome;
     co_return outcome;
+}
+
+QCoro::Task<std::optional<AutoAdoptOutcome>> BookAnalysisAutoAdopter::finishInterrupted(StoryChapter chapter,
+                                                                                        QString runId) {
+    const std::vector<StorySuggestion> undecided =
+        co_await runs_.listUndecidedAnalysisSuggestions(chapter.workId, chapter.id);
+    if (undecided.empty()) co_return std::nullopt;
+    AdoptionPass pass = co_await startPass(chapter, runId);
+    const std::vector<database::AiAnalysisRunItem> decided = co_await runs_.listSuggestionItemsOfChapter(chapter.id);
+    for (const database::AiAnalysisRunItem& item : decided) {
+        co_await countDecided(pass, item);
+    }
+    for (const StorySuggestion& suggestion : undecided) {
+        co_await adoptOne(pass, suggestion.id);
+    }
+    std::optional<AutoAdoptOutcome> outcome = pass.outcome;
+    co_return outcome;
+}
+
+QCoro::Task<void> BookAnalysisAutoAdopter::countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item) {
+    std::optional<StorySuggestion> found;
+    try {
+        found = co_await stories_.suggestions().getSuggestionOrThrow(item.suggestionId.value_or(QString()));
+    } catch (const database::RowNotFoundError&) {
+    }
+    // Only the decisions on the chapter's current analysis count.
+    if (!found || found->contextHash != pass.chapter.contentHash ||
+        !isCurrentWholeBookAnalysisPrompt(found->promptJson)) {
+        co_return;
+    }
+    const Json payload = decodeMap(found->payloadJson);
+    const Json after = decodeMap(item.afterJson);
+    AutoAdoptOutcome& outcome = pass.outcome;
+    if (item.action != u"skip") {
+        if (const std::optional<AdoptionScope> scope =
+                scopeOf(adoption::textOf(payload, "mode"), adoption::textOf(payload, "blockKind"))) {
+            adoptionCountApplied(pass, *scope, after);
+        }
+        co_return;
+    }
+    const QString reason = adoption::textOf(after, "reason");
+    if (reason == u"chapter_quota") {
+        ++outcome.quotaSkipped;
+    } else if (reason == u"apply_failed") {
+        ++outcome.factsFailed;
+        outcome.failures.push_back({adoption::textOf(payload, "mode"), adoption::trimmedOf(payload, "title"),
+                                    adoption::textOf(after, "error")});
+    } else {
+        ++outcome.skipped;
+        if (reason == kAdoptReviewConflict) {
+            ++outcome.needsReview;
+            if (adoption::isTrue(payload, "identityAmbiguous") || adoption::isTrue(payload, "relationshipIdentityAmbiguous")) {
+                ++outcome.identityConflicts;
+            }
+        }
+        if (reason == u"unchanged_fact") ++outcome.unchangedGraphSkipped;
+    }
 }
 
 QCoro::Task<void> BookAnalysisAutoAdopter::skip(AdoptionPass& pass, const QString& suggestionId,
@@ -330,20 +412,7 @@ QCoro::Task<void> BookAnalysisAutoAdopter::adoptOne(AdoptionPass& pass, const QS
     if (!applied) {
         co_return;
     }
-    const bool created = adoption::isTrue(record.after, "created");
-    switch (scope->quota) {
-    case QuotaKey::character: ++(created ? outcome.charactersCreated : outcome.charactersUpdated); break;
-    case QuotaKey::event: ++outcome.eventsCreated; break;
-    case QuotaKey::relationship: ++outcome.relationshipsChanged; break;
-    case QuotaKey::world: ++(created ? outcome.worldFactsCreated : outcome.worldFactsUpdated); break;
-    case QuotaKey::faction: ++outcome.factionsWritten; break;
-    case QuotaKey::powerStage: ++outcome.powerStagesWritten; break;
-    case QuotaKey::foreshadowing: ++outcome.foreshadowingsWritten; break;
-    case QuotaKey::none: break;
-    }
-    if (scope->quota != QuotaKey::none) {
-        ++pass.adopted[key];
-    }
+    adoptionCountApplied(pass, *scope, record.after);
 }
 
 QCoro::Task<bool> BookAnalysisAutoAdopter::acceptAndApply(AdoptionPass& pass, const StorySuggestion& suggestion,

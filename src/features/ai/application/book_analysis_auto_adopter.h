@@ -56,6 +56,12 @@ public:
     // of one suggestion's accept or apply are counted, not thrown; any other
     // error ends the call, keeping what was done before it.
     QCoro::Task<AutoAdoptOutcome> adopt(database::StoryChapter chapter, QString runId, QStringList suggestionIds);
+    // Finishes a chapter whose run was cut off inside its adoption, from its
+    // stored analysis: the suggestions no run decided on are adopted as
+    // adopt() would, within what the earlier decisions left of the quota,
+    // and the outcome counts the whole chapter, those decisions included.
+    // Nothing when every suggestion of its current analysis was decided.
+    QCoro::Task<std::optional<AutoAdoptOutcome>> finishInterrupted(database::StoryChapter chapter, QString runId);
 
     // All or nothing: a failing write rolls every restore back, throws, and
     // the run keeps its status. Otherwise the run ends "cancelled".
@@ -69,7 +75,10 @@ public:
 private:
     enum class Restore { reverted, skipped, failed };
 
+    QCoro::Task<AdoptionPass> startPass(const database::StoryChapter& chapter, const QString& runId);
     QCoro::Task<void> adoptOne(AdoptionPass& pass, const QString& suggestionId);
+    // Counts a decision an earlier, interrupted adoption of the chapter made.
+    QCoro::Task<void> countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item);
     // Applies through the observer; false when the accept or apply failed.
     QCoro::Task<bool> acceptAndApply(AdoptionPass& pass, const database::StorySuggestion& suggestion,
                                      AdoptionRecord& record);
