@@ -12,8 +12,10 @@
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
+#include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_suggestion_store.h"
+#include "features/story/data/world_graph_store.h"
 #include "features/story/domain/chapter_fact_diff.h"
 
 #include <array>
@@ -162,6 +164,9 @@ struct AdoptionRecord {
     Json payload;
     Json before = Json::object();
     Json after = Json::object();
+    // The world graph before a world apply, which may create or renumber
+    // more rows than its own entry.
+    Json worldBefore;
 };
 
 BookAnalysisAutoAdopter::BookAnalysisAutoAdopter(story::StoryRepository& stories, WholeBookAnalysisRepository& runs)
@@ -421,11 +426,18 @@ QCoro::Task<bool> BookAnalysisAutoAdopter::acceptAndApply(AdoptionPass& pass, co
     // Both states and the applied item are part of the apply's transaction.
     story::SuggestionApplyObserver observer = [&](story::SuggestionApplyStage stage, const StorySuggestion& current,
                                                   Transaction& tx) -> QCoro::Task<void> {
+        const bool world = record.scope.createdKind == kAdoptWorldRule;
         if (stage == story::SuggestionApplyStage::beforeWrites) {
             record.before = co_await beforeState(pass, current, record.payload, tx);
+            if (world) record.worldBefore = co_await worldSnapshot(current.workId, tx);
             co_return;
         }
         Json after = co_await afterState(pass, current, record.payload, tx);
+        if (world) {
+            const QString entryBlockId = adoption::textOf(after, "id");
+            Json rows = co_await worldRowsWritten(record.worldBefore, current.workId, entryBlockId, tx);
+            if (!rows.empty()) after["worldRows"] = std::move(rows);
+        }
         if (record.scope.quota == QuotaKey::relationship && !record.before.contains("id") && after.contains("id")) {
             after["laneCreated"] = true;
         }
@@ -595,6 +607,60 @@ QCoro::Task<Json> BookAnalysisAutoAdopter::afterState(const AdoptionPass& pass, 
         co_return state;
     }
     co_return Json::object();
+}
+
+QCoro::Task<Json> BookAnalysisAutoAdopter::worldSnapshot(const QString& workId, Transaction& tx) {
+    Json snapshot = Json::object();
+    const std::optional<database::StoryGraph> world = co_await stories_.worlds().findWorldGraph(workId, &tx);
+    if (!world) {
+        snapshot["graphId"] = nullptr;
+        co_return snapshot;
+    }
+    const story::StoryGraphBundle bundle = co_await stories_.graphs().getGraphBundle(world->id, &tx);
+    Json orders = Json::object();
+    for (const StoryGraphNode& node : bundle.nodes) orders[json::toUtf8(node.id)] = node.sortOrder;
+    snapshot["graphId"] = json::toUtf8(world->id);
+    snapshot["orders"] = std::move(orders);
+    co_return snapshot;
+}
+
+QCoro::Task<Json> BookAnalysisAutoAdopter::worldRowsWritten(const Json& before, const QString& workId,
+                                                            const QString& entryBlockId, Transaction& tx) {
+    Json rows = Json::object();
+    const std::optional<database::StoryGraph> world = co_await stories_.worlds().findWorldGraph(workId, &tx);
+    if (!world || !before.is_object()) co_return rows;
+    const story::StoryGraphBundle bundle = co_await stories_.graphs().getGraphBundle(world->id, &tx);
+    const Json* orders = json::presentMember(before, "orders");
+    Json created = Json::array();
+    Json renumbered = Json::array();
+    for (const StoryGraphNode& node : bundle.nodes) {
+        const std::string id = json::toUtf8(node.id);
+        const bool known = orders != nullptr && orders->is_object() && orders->contains(id);
+        if (known) {
+            qint64 was = 0;
+            if (json::integerOf(orders->at(id), was) == json::IntegerReading::read && was != node.sortOrder) {
+                renumbered.push_back({{"id", id}, {"from", was}, {"to", node.sortOrder}});
+            }
+            continue;
+        }
+        // The entry itself goes with its block.
+        if (node.blockId && *node.blockId == entryBlockId) continue;
+        Json row = adoption::graphNodeDocument(node);
+        if (node.blockId) {
+            if (const std::optional<StoryBlock> block = co_await stories_.blocks().getBlock(*node.blockId, &tx)) {
+                row["block"] = adoption::blockSnapshot(*block);
+            }
+        }
+        created.push_back(std::move(row));
+    }
+    if (json::presentMember(before, "graphId") == nullptr) {
+        rows["createdGraph"] = {{"id", json::toUtf8(world->id)},
+                                {"title", json::toUtf8(world->title)},
+                                {"payloadJson", json::toUtf8(world->payloadJson)}};
+    }
+    if (!created.empty()) rows["createdNodes"] = std::move(created);
+    if (!renumbered.empty()) rows["renumbered"] = std::move(renumbered);
+    co_return rows;
 }
 
 QCoro::Task<std::optional<StoryBlock>> BookAnalysisAutoAdopter::createdBlock(const StorySuggestion& suggestion,

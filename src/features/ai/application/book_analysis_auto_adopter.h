@@ -89,6 +89,14 @@ private:
                                         const json::Json& payload, database::Transaction& tx);
     QCoro::Task<json::Json> afterState(const AdoptionPass& pass, const database::StorySuggestion& suggestion,
                                        const json::Json& payload, database::Transaction& tx);
+    // The world graph as it stands: its id (null without one) and its
+    // entries' sort orders.
+    QCoro::Task<json::Json> worldSnapshot(const QString& workId, database::Transaction& tx);
+    // The rows of the world graph a world apply wrote besides its own
+    // entry: the graph itself when it had none, the entries it created (a
+    // faction's region, the graph's seeded rules) and the entries it renumbered.
+    QCoro::Task<json::Json> worldRowsWritten(const json::Json& before, const QString& workId, const QString& entryBlockId,
+                                             database::Transaction& tx);
     QCoro::Task<std::optional<database::StoryBlock>> createdBlock(const database::StorySuggestion& suggestion,
                                                                   const json::Json& payload,
                                                                   database::Transaction& tx);
@@ -96,6 +104,10 @@ private:
     QCoro::Task<Restore> rollbackItem(const database::AiAnalysisRunItem& item, database::Transaction& tx);
     QCoro::Task<Restore> rollbackBlock(const database::AiAnalysisRunItem& item, const json::Json& before,
                                        const json::Json& after, database::Transaction& tx);
+    // Whether the world rows the item records still hold what the run wrote.
+    QCoro::Task<bool> worldRowsRestorable(const json::Json& rows, const QString& suggestionRef,
+                                          const QString& entryBlockId, database::Transaction& tx);
+    QCoro::Task<void> restoreWorldRows(const json::Json& rows, database::Transaction& tx);
     QCoro::Task<Restore> rollbackRelationship(const json::Json& before, const json::Json& after,
                                               database::Transaction& tx);
     QCoro::Task<Restore> rollbackChapterSummary(const database::AiAnalysisRunItem& item, const json::Json& before,

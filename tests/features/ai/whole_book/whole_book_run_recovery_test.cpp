@@ -1,6 +1,7 @@
 #include "runner_space.h"
 #include "test_registry.h"
 
+#include "features/ai/application/book_analysis_auto_adopter.h"
 #include "features/ai/application/whole_book_analysis_preflight_service.h"
 
 #include <QTest>
@@ -84,11 +85,37 @@ void checkEachSuggestionDecidedOnce(RunnerSpace& space) {
     QVERIFY(applied > 0);
 }
 
+// The story tables, row by row, as a roll-back must leave them: times,
+// revisions and statuses move on, the chapter cards stay.
+QStringList storyTables(RunnerSpace& space) {
+    QStringList listed;
+    const QStringList ignored{QStringLiteral("updated_at"), QStringLiteral("summary_updated_at"),
+                              QStringLiteral("revision"), QStringLiteral("status"), QStringLiteral("applied_at")};
+    for (const char* table : {"story_works", "story_chapters", "story_blocks", "story_graphs", "story_graph_nodes",
+                              "story_graph_edges"}) {
+        const database::SqlResult result =
+            run(space.store.db->select(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))));
+        for (const database::SqlRow& row : result.rows) {
+            QStringList cells{QLatin1String(table)};
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                if (ignored.contains(result.columns.at(i))) continue;
+                const database::SqlValue& value = row[i];
+                if (const QString* text = std::get_if<QString>(&value)) cells << *text;
+                else if (const qint64* number = std::get_if<qint64>(&value)) cells << QString::number(*number);
+                else if (const double* real = std::get_if<double>(&value)) cells << QString::number(*real);
+                else cells << QStringLiteral("null");
+            }
+            listed << cells.join(u'|');
+        }
+    }
+    return listed;
+}
+
 }  // namespace
 
 // A chapter whose adoption was cut off is finished from its stored analysis
 // by the continuation or the next run: no second request, nothing applied
-// twice, counted once.
+// twice, counted once. A run rolled back leaves the story as it found it.
 class WholeBookRunRecoveryTest : public QObject {
     Q_OBJECT
 
@@ -155,6 +182,21 @@ private Q_SLOTS:
         QVERIFY(run(preflights.build(space.work.workId)).toAnalyzeChapterIds.isEmpty());
     }
 
+    // The summary ladder's payload keys on the outline's nodes go with the run.
+    void aRolledBackRunWithAnOutlineLeavesTheStoryAsBefore() {
+        RunnerSpace space({.chapters = kInterruptedChapters, .outline = true});
+        withAiSummaries(space);
+        const QStringList before = storyTables(space);
+        auto runner = space.makeRunner();
+        const WholeBookAnalysisRunResult result = space.runAll(*runner, space.preflightOfAll());
+        QVERIFY(result.metrics.beatSummariesWritten > 0);
+        const QStringList written = storyTables(space);
+        QVERIFY(written.join(u'\n').contains(QStringLiteral("arcTurn")));
+        BookAnalysisAutoAdopter adopter(space.store.repository, space.runs);
+        const RollbackReport report = run(adopter.rollbackRun(result.runId));
+        QCOMPARE(report.failed, 0);
+        QCOMPARE(storyTables(space), before);
+    }
 };
 
 QUILLORY_TEST_CLASS(WholeBookRunRecoveryTest)
