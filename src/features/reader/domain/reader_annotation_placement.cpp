@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace quillory::reader {
 
@@ -75,6 +76,8 @@ ReaderPlacedAnnotations placeReaderAnnotations(const std::vector<ReaderAnnotatio
     });
     std::vector<std::optional<ReaderAnnotationSnapshot>> placed(annotations.size());
     qint64 shift = 0;
+    // One hash of the text for every locator repaired against it.
+    std::optional<QString> textHash;
     for (const std::size_t i : order) {
         ReaderAnnotationSnapshot annotation = annotations[i];
         if (const std::optional<ReaderTextLocator>& locator = annotation.anchor.locator) {
@@ -89,7 +92,8 @@ ReaderPlacedAnnotations placeReaderAnnotations(const std::vector<ReaderAnnotatio
                 repaired.startOffset = range->start;
                 repaired.endOffset = range->end;
                 repaired.quote = sourceText.mid(range->start, range->end - range->start);
-                repaired.contentHash = readerSourceTextHash(sourceText);
+                if (!textHash) textHash = readerSourceTextHash(sourceText);
+                repaired.contentHash = *textHash;
             }
             const auto paragraph = std::upper_bound(starts.begin(), starts.end(), repaired.startOffset);
             const qint64 index = paragraph == starts.begin() ? 0 : qint64(paragraph - starts.begin()) - 1;
