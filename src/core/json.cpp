@@ -4,7 +4,9 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <emmintrin.h>
@@ -42,6 +44,66 @@ bool jsHasSurrogate(QStringView text) {
     }
     return false;
 }
+
+// 2^63: the first double above every qint64 (the lowest, -2^63, is exact).
+constexpr double kJsonIntegerBound = 9223372036854775808.0;
+
+bool jsonFitsInteger(double truncated) { return truncated >= -kJsonIntegerBound && truncated < kJsonIntegerBound; }
+
+// A number of any kind as a double, numeric text included; nothing else.
+std::optional<double> jsonLenientNumber(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double number = text::trimmed(toQString(value.get<std::string>())).toDouble(&ok);
+        if (ok && !std::isnan(number)) return number;
+    }
+    return std::nullopt;
+}
+
+// Builds the document as nlohmann's own parser does, but stops at the first
+// container deeper than the limit, so no value of that depth is ever built.
+class NestingLimitedSax {
+public:
+    NestingLimitedSax(Json& root, int limit) : dom_(root, false), limit_(limit) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) { return dom_.number_float(value, text); }
+    bool string(Json::string_t& value) { return dom_.string(value); }
+    bool binary(Json::binary_t& value) { return dom_.binary(value); }
+    bool key(Json::string_t& value) { return dom_.key(value); }
+    bool start_object(std::size_t size) { return enter() && dom_.start_object(size); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size) { return enter() && dom_.start_array(size); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        failure_ = QString::fromUtf8(error.what());
+        return false;
+    }
+
+    const QString& failure() const { return failure_; }
+
+private:
+    bool enter() {
+        if (++depth_ <= limit_) return true;
+        failure_ = QStringLiteral("JSON nested deeper than %1 levels").arg(limit_);
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    int limit_;
+    int depth_ = 0;
+    QString failure_;
+};
 
 }  // namespace
 
@@ -95,6 +157,20 @@ std::optional<Json> parse(QByteArrayView utf8) {
 
 std::optional<Json> parse(const QString& text) { return parse(QByteArrayView(text.toUtf8())); }
 
+std::optional<Json> parseOutside(QByteArrayView utf8, int nestingLimit, QString* failure) {
+    Json value;
+    NestingLimitedSax sax(value, nestingLimit);
+    if (!Json::sax_parse(utf8.begin(), utf8.end(), &sax)) {
+        if (failure != nullptr) *failure = sax.failure();
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Json> parseOutside(const QString& text, int nestingLimit, QString* failure) {
+    return parseOutside(QByteArrayView(text.toUtf8()), nestingLimit, failure);
+}
+
 QByteArray dumpCompact(const Json& value) {
     const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -139,22 +215,55 @@ const Json* presentMember(const Json& object, std::string_view key) {
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
+IntegerReading integerOf(const Json& value, qint64& result) {
+    if (value.is_number_unsigned()) {
+        const std::uint64_t number = value.get<std::uint64_t>();
+        if (number > std::uint64_t(std::numeric_limits<qint64>::max())) return IntegerReading::outOfRange;
+        result = qint64(number);
+        return IntegerReading::read;
+    }
+    if (value.is_number_integer()) {
+        result = value.get<qint64>();
+        return IntegerReading::read;
+    }
+    if (value.is_number_float()) {
+        const double truncated = std::trunc(value.get<double>());
+        if (!jsonFitsInteger(truncated)) return IntegerReading::outOfRange;
+        result = qint64(truncated);
+        return IntegerReading::read;
+    }
+    return IntegerReading::absent;
+}
+
 std::optional<qint64> readInt(const Json& object, std::string_view key) {
     const Json* value = member(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (value->is_number_integer()) {
-        return value->is_number_unsigned()
-                   ? static_cast<qint64>(std::min<std::uint64_t>(value->get<std::uint64_t>(),
-                                                                 std::numeric_limits<qint64>::max()))
-                   : value->get<qint64>();
-    }
-    const std::optional<double> number = readDouble(object, key);
-    if (!number || std::abs(*number) >= 9.2e18) {
+    qint64 number = 0;
+    if (integerOf(*value, number) == IntegerReading::read) return number;
+    if (!value->is_string()) return std::nullopt;
+    const std::optional<double> fromText = jsonLenientNumber(*value);
+    if (!fromText || !jsonFitsInteger(std::trunc(*fromText))) return std::nullopt;
+    return qint64(std::trunc(*fromText));
+}
+
+std::optional<qint64> readClampedInt(const Json& object, std::string_view key, qint64 lowest, qint64 highest) {
+    const Json* value = member(object, key);
+    if (value == nullptr) {
         return std::nullopt;
     }
-    return static_cast<qint64>(std::trunc(*number));
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(highest)) return highest;
+        return std::clamp(value->get<qint64>(), lowest, highest);
+    }
+    const std::optional<double> number = jsonLenientNumber(*value);
+    if (!number) return std::nullopt;
+    // Clamped as a double first, so the conversion is always defined.
+    const double truncated = std::trunc(*number);
+    if (truncated <= double(lowest)) return lowest;
+    if (truncated >= double(highest)) return highest;
+    return std::clamp(qint64(truncated), lowest, highest);
 }
 
 std::optional<QString> readString(const Json& object, std::string_view key) {

@@ -36,6 +36,19 @@ private:
 // Parses a document; nothing when the text is not JSON.
 std::optional<Json> parse(QByteArrayView utf8);
 std::optional<Json> parse(const QString& text);
+
+// Far above any real document: nlohmann's copy and dump recurse, and a
+// value nested some 20,000 levels deep overflows the stack in either.
+inline constexpr int kOutsideNestingLimit = 256;
+
+// The one entry for documents from outside the process (files, backups,
+// archives, packages, server replies): nothing when the text is not JSON or
+// nests deeper than nestingLimit, which is refused while parsing, before
+// any value of that depth exists. failure, when given, receives why.
+std::optional<Json> parseOutside(QByteArrayView utf8, int nestingLimit = kOutsideNestingLimit,
+                                 QString* failure = nullptr);
+std::optional<Json> parseOutside(const QString& text, int nestingLimit = kOutsideNestingLimit,
+                                 QString* failure = nullptr);
 // Compact, raw UTF-8; invalid UTF-8 inside strings is replaced, never thrown.
 QByteArray dumpCompact(const Json& value);
 QString dumpCompactText(const Json& value);
@@ -48,9 +61,23 @@ QString textForm(const Json& value);
 // not an object. The strict readers build on it.
 const Json* presentMember(const Json& object, std::string_view key);
 
+// The one rule for numbers out of range, never cast: an integer reader
+// refuses a number whose value lies outside qint64 (counts and ids are
+// then wrong, and the reader fails with its own format error or treats it
+// as absent); a size reader clamps it into the size's bounds.
+enum class IntegerReading { absent, outOfRange, read };
+// A JSON number (integer, or fraction cut toward zero) as qint64; numeric
+// text is not taken. result is set only when read.
+IntegerReading integerOf(const Json& value, qint64& result);
+// Numbers as integer, fraction (cut toward zero) or numeric text, clamped
+// into [lowest, highest]: for sizes and limits, where a huge value means
+// "as large as allowed".
+std::optional<qint64> readClampedInt(const Json& object, std::string_view key, qint64 lowest, qint64 highest);
+
 // Lenient readers over one member of an object. Each gives nothing when the
 // member is missing, null or of an unusable kind.
-// Numbers as integer, fraction (cut toward zero) or numeric text.
+// Numbers as integer, fraction (cut toward zero) or numeric text; a number
+// outside qint64 is refused (nothing).
 std::optional<qint64> readInt(const Json& object, std::string_view key);
 // Numbers as integer, fraction or numeric text.
 std::optional<double> readDouble(const Json& object, std::string_view key);

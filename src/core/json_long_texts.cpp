@@ -87,7 +87,7 @@ void putBackLongTexts(Json& document, std::vector<std::string>& texts) {
 }  // namespace
 
 std::optional<Json> parseWithLongTexts(QByteArrayView utf8) {
-    if (utf8.size() < kLongText || utf8.indexOf(kPlaceEscape) >= 0) return parse(utf8);
+    if (utf8.size() < kLongText || utf8.indexOf(kPlaceEscape) >= 0) return parseOutside(utf8);
     QByteArray rest;
     std::vector<std::string> texts;
     qsizetype copied = 0;
@@ -103,9 +103,9 @@ std::optional<Json> parseWithLongTexts(QByteArrayView utf8) {
         texts.push_back(plainJsonText(utf8.sliced(begin, span.end - begin)));
         copied = span.end;
     }
-    if (texts.empty()) return parse(utf8);
+    if (texts.empty()) return parseOutside(utf8);
     rest.append(utf8.sliced(copied));
-    std::optional<Json> value = parse(QByteArrayView(rest));
+    std::optional<Json> value = parseOutside(QByteArrayView(rest));
     if (value) putBackLongTexts(*value, texts);
     return value;
 }

@@ -16,7 +16,8 @@
 
 namespace quillory::json {
 
-// The value parse gives, or nothing when the text is not JSON.
+// The value parseOutside gives (a reply from outside: nesting is limited),
+// or nothing when the text is not JSON.
 std::optional<Json> parseWithLongTexts(QByteArrayView utf8);
 
 }  // namespace quillory::json

@@ -117,11 +117,96 @@ private Q_SLOTS:
         QTest::newRow("null") << QByteArray(R"({"n":null})") << std::optional<qint64>();
         QTest::newRow("missing") << QByteArray(R"({})") << std::optional<qint64>();
         QTest::newRow("not an object") << QByteArray(R"([1])") << std::optional<qint64>();
+        QTest::newRow("largest") << QByteArray(R"({"n":9223372036854775807})") << std::optional<qint64>(INT64_MAX);
+        QTest::newRow("lowest") << QByteArray(R"({"n":-9223372036854775808})") << std::optional<qint64>(INT64_MIN);
+        QTest::newRow("unsigned above qint64") << QByteArray(R"({"n":18446744073709551615})") << std::optional<qint64>();
+        QTest::newRow("fraction 9.3e18") << QByteArray(R"({"n":9.3e18})") << std::optional<qint64>();
+        QTest::newRow("fraction -1e300") << QByteArray(R"({"n":-1e300})") << std::optional<qint64>();
+        QTest::newRow("text 1e300") << QByteArray(R"({"n":"1e300"})") << std::optional<qint64>();
     }
     void lenientIntReader() {
         QFETCH(QByteArray, document);
         QFETCH(std::optional<qint64>, expected);
         QCOMPARE(json::readInt(*json::parse(QByteArrayView(document)), "n"), expected);
+    }
+
+    // Sizes clamp where counts refuse; no conversion outside the range happens.
+    void clampedIntReader_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<std::optional<qint64>>("expected");
+        QTest::newRow("inside") << QByteArray(R"({"n":640})") << std::optional<qint64>(640);
+        QTest::newRow("below") << QByteArray(R"({"n":-5})") << std::optional<qint64>(1);
+        QTest::newRow("unsigned huge") << QByteArray(R"({"n":18446744073709551615})") << std::optional<qint64>(4096);
+        QTest::newRow("fraction huge") << QByteArray(R"({"n":1e300})") << std::optional<qint64>(4096);
+        QTest::newRow("fraction very negative") << QByteArray(R"({"n":-9.3e18})") << std::optional<qint64>(1);
+        QTest::newRow("numeric text") << QByteArray(R"({"n":" 12.7 "})") << std::optional<qint64>(12);
+        QTest::newRow("other text") << QByteArray(R"({"n":"wide"})") << std::optional<qint64>();
+    }
+    void clampedIntReader() {
+        QFETCH(QByteArray, document);
+        QFETCH(std::optional<qint64>, expected);
+        QCOMPARE(json::readClampedInt(*json::parse(QByteArrayView(document)), "n", 1, 4096), expected);
+    }
+
+    void integerOfTellsOutOfRangeFromAbsent() {
+        qint64 number = 7;
+        QCOMPARE(json::integerOf(json::Json(std::uint64_t(18446744073709551615ULL)), number), json::IntegerReading::outOfRange);
+        QCOMPARE(json::integerOf(json::Json(1e300), number), json::IntegerReading::outOfRange);
+        QCOMPARE(json::integerOf(json::Json("3"), number), json::IntegerReading::absent);
+        QCOMPARE(number, qint64(7));
+        QCOMPARE(json::integerOf(json::Json(-3.9), number), json::IntegerReading::read);
+        QCOMPARE(number, qint64(-3));
+    }
+
+    // Outside documents: deep nesting is refused while parsing, before
+    // anything could copy or dump it (both recurse).
+    void outsideParseRefusesDeepNesting_data() {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("1,000 under a raised limit") << 1000 << 1000 << true;
+        QTest::newRow("256 by default") << 256 << json::kOutsideNestingLimit << true;
+        QTest::newRow("257 by default") << 257 << json::kOutsideNestingLimit << false;
+        QTest::newRow("20,000") << 20000 << json::kOutsideNestingLimit << false;
+        QTest::newRow("100,000") << 100000 << json::kOutsideNestingLimit << false;
+        QTest::newRow("65 under a reader's 64") << 65 << 64 << false;
+    }
+    void outsideParseRefusesDeepNesting() {
+        QFETCH(int, levels);
+        QFETCH(int, limit);
+        QFETCH(bool, read);
+        for (const char* open : {"[", "{\"k\":"}) {
+            const QByteArray opening(open);
+            const QByteArray closing = opening == "[" ? QByteArray("]") : QByteArray("}");
+            const QByteArray document = opening.repeated(levels) + "1" + closing.repeated(levels);
+            QString failure;
+            const std::optional<json::Json> value = json::parseOutside(QByteArrayView(document), limit, &failure);
+            QCOMPARE(value.has_value(), read);
+            if (read) {
+                QCOMPARE(json::dumpCompact(*value), document);
+            } else {
+                QVERIFY2(failure.contains(QString::number(limit)), qPrintable(failure));
+            }
+        }
+    }
+
+    void outsideParseGivesWhyTextIsNotJson_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("cut off") << QByteArray(R"({"a":[1,2)");
+        QTest::newRow("number overflow") << QByteArray(R"({"changeCount":1e400})");
+        QTest::newRow("trailing text") << QByteArray(R"({} x)");
+    }
+    void outsideParseGivesWhyTextIsNotJson() {
+        QFETCH(QByteArray, document);
+        QString failure;
+        QVERIFY(!json::parseOutside(QByteArrayView(document), json::kOutsideNestingLimit, &failure).has_value());
+        QVERIFY(!failure.isEmpty());
+        QVERIFY(!json::parse(QByteArrayView(document)).has_value());
+    }
+
+    void outsideParseKeepsWhatParseReads() {
+        const QByteArray document(R"({"b":260.0,"a":[1,-2,18446744073709551615,"章"],"c":{"d":null,"e":true}})");
+        QCOMPARE(json::dumpCompact(*json::parseOutside(QByteArrayView(document))), document);
     }
 
     void lenientStringEnumAndListReaders() {

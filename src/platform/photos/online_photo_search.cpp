@@ -242,8 +242,8 @@ QCoro::Task<OnlinePhotoPage> OnlinePhotoSearchClient::search(PhotoProvider provi
                                QStringLiteral("%1 answered %2").arg(photoProviderName(provider)).arg(status), status);
     }
     const QByteArray body = reply->readAll();
-    const json::Json parsed = json::Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    const json::Json parsed = json::parseOutside(QByteArrayView(body)).value_or(json::Json());
+    if (!parsed.is_object()) {
         throw PhotoSearchError(PhotoSearchError::Kind::Network,
                                photoProviderName(provider) + QStringLiteral(" sent a reply that is not a JSON object"));
     }
@@ -288,8 +288,8 @@ QCoro::Task<QList<EditorPhotoResult>> OnlinePhotoSearchClient::searchEditorPhoto
                                status);
     }
     const QByteArray body = reply->readAll();
-    const json::Json parsed = json::Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    const json::Json parsed = json::parseOutside(QByteArrayView(body)).value_or(json::Json());
+    if (!parsed.is_object()) {
         throw PhotoSearchError(PhotoSearchError::Kind::Network, provider + QStringLiteral(" sent a reply that is not a JSON object"));
     }
     QList<EditorPhotoResult> results;

@@ -111,7 +111,7 @@ QCoro::Task<QList<CoverPhotoHit>> OnlinePhotoSearchClient::searchCoverPhotos(Pho
                                status);
     }
     const QByteArray body = reply->readAll();
-    const json::Json parsed = json::Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    const json::Json parsed = json::parseOutside(QByteArrayView(body)).value_or(json::Json());
     const json::Json* list = nullptr;
     if (parsed.is_array()) {
         list = &parsed;

@@ -113,6 +113,12 @@ private Q_SLOTS:
                                                       descriptor + "," + descriptor + "]}")
                                         << "portable_backup_path_duplicate";
         QTest::newRow("not JSON") << QByteArray("{\"schemaVersion\":") << "portable_backup_manifest_invalid";
+        for (const int levels : {20'000, 100'000}) {
+            QTest::addRow("payload nested %d deep", levels)
+                << QByteArray(R"({"schemaVersion":1,"workId":"w","workPayload":{"x":)" + QByteArray("[").repeated(levels) +
+                              QByteArray("]").repeated(levels) + "},\"objects\":[]}")
+                << "portable_backup_manifest_invalid";
+        }
         QTest::newRow("objects not a list")
             << QByteArray(R"({"schemaVersion":1,"workId":"w","workPayload":{},"objects":{}})")
             << "portable_backup_manifest_invalid";

@@ -140,6 +140,35 @@ private Q_SLOTS:
                  QStringLiteral("{\n  \"title\": \"a\",\n  \"design\": {\n    \"width\": 300.0\n  }\n}"));
     }
 
+    // A design nested deeper than any real one, or holding a count no integer
+    // holds, is refused by the format error (its page falls back to the
+    // default cover) instead of overflowing the stack or being written back
+    // as another number.
+    void unreadableDesignsFailWithTheFormatError_data() {
+        QTest::addColumn<QByteArray>("text");
+        for (const int levels : {20'000, 100'000}) {
+            const QByteArray deep = QByteArray("[").repeated(levels) + QByteArray("]").repeated(levels);
+            QTest::addRow("unknown key nested %d deep", levels) << QByteArray(R"({"title":"a","x":)") + deep + "}";
+            QTest::addRow("layer style nested %d deep", levels)
+                << QByteArray(R"({"currentCover":{"title":{"style":{"s":)") + deep + "}}}}";
+        }
+        QTest::newRow("count above qint64") << QByteArray(R"({"currentCover":{"changeCount":18446744073709551615}})");
+        QTest::newRow("count 9.3e18") << QByteArray(R"({"pages":[{"changeCount":9.3e18}]})");
+        QTest::newRow("count 1e300") << QByteArray(R"({"pages":[{"changeCount":1e300}]})");
+        QTest::newRow("count 1e400") << QByteArray(R"({"pages":[{"changeCount":1e400}]})");
+    }
+    void unreadableDesignsFailWithTheFormatError() {
+        QFETCH(QByteArray, text);
+        QVERIFY_THROWS_EXCEPTION(CoverDesignFormatError, CoverLegacyJsonAdapter::fromJsonString(QString::fromUtf8(text)));
+    }
+
+    void nestingWithinTheLimitInAStyleIsKept() {
+        const QByteArray deep = QByteArray("[").repeated(200) + "1" + QByteArray("]").repeated(200);
+        const QByteArray text = R"({"currentCover":{"title":{"style":{"s":)" + deep + "}}}}";
+        const CoverDesignDraft draft = CoverLegacyJsonAdapter::fromJsonString(QString::fromUtf8(text));
+        QVERIFY(CoverLegacyJsonAdapter::toJsonString(draft, false).contains(QString::fromUtf8(deep)));
+    }
+
     void textThatIsNotJsonFails() {
         try {
             CoverLegacyJsonAdapter::fromJsonString(QStringLiteral("not json"));

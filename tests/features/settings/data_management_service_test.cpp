@@ -236,6 +236,16 @@ private Q_SLOTS:
         QTest::newRow("format version missing")
             << QList<PackageEntry>{{QStringLiteral("manifest.json"), "{\"kind\":\"works_backup\"}"}, worksEntry}
             << works_backup_texts::kUnsupported;
+        for (const int levels : {20'000, 100'000}) {
+            const QByteArray deep = QByteArray("[").repeated(levels) + QByteArray("]").repeated(levels);
+            QTest::addRow("manifest nested %d deep", levels)
+                << QList<PackageEntry>{{QStringLiteral("manifest.json"), "{\"kind\":\"works_backup\",\"x\":" + deep + "}"},
+                                       worksEntry}
+                << QStringLiteral("JSON nested deeper than 256 levels");
+            QTest::addRow("table nested %d deep", levels)
+                << QList<PackageEntry>{manifest, worksEntry, {QStringLiteral("data/story_blocks.json"), "[" + deep + "]"}}
+                << QStringLiteral("Backup table payload is invalid: story_blocks");
+        }
         QTest::newRow("blocks entry an object")
             << QList<PackageEntry>{manifest, worksEntry, {QStringLiteral("data/story_blocks.json"), "{}"}}
             << QStringLiteral("Backup table payload is invalid: story_blocks");

@@ -8,11 +8,14 @@
 #include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/book_fact_admission.h"
 #include "features/ai/domain/whole_book_analysis_options.h"
+#include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_character_store.h"
+#include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_suggestion_store.h"
+#include "features/story/data/world_graph_store.h"
 #include "features/story/domain/chapter_fact_diff.h"
 
 #include <array>
@@ -136,12 +139,34 @@ struct AdoptionPass {
     AutoAdoptOutcome outcome;
 };
 
+// An applied suggestion in the outcome and the chapter's quota.
+void adoptionCountApplied(AdoptionPass& pass, const AdoptionScope& scope, const Json& after) {
+    AutoAdoptOutcome& outcome = pass.outcome;
+    const bool created = adoption::isTrue(after, "created");
+    switch (scope.quota) {
+    case QuotaKey::character: ++(created ? outcome.charactersCreated : outcome.charactersUpdated); break;
+    case QuotaKey::event: ++outcome.eventsCreated; break;
+    case QuotaKey::relationship: ++outcome.relationshipsChanged; break;
+    case QuotaKey::world: ++(created ? outcome.worldFactsCreated : outcome.worldFactsUpdated); break;
+    case QuotaKey::faction: ++outcome.factionsWritten; break;
+    case QuotaKey::powerStage: ++outcome.powerStagesWritten; break;
+    case QuotaKey::foreshadowing: ++outcome.foreshadowingsWritten; break;
+    case QuotaKey::none: break;
+    }
+    if (scope.quota != QuotaKey::none) {
+        ++pass.adopted[size_t(scope.quota)];
+    }
+}
+
 // What the apply observer saw of one suggestion.
 struct AdoptionRecord {
     AdoptionScope scope;
     Json payload;
     Json before = Json::object();
     Json after = Json::object();
+    // The world graph before a world apply, which may create or renumber
+    // more rows than its own entry.
+    Json worldBefore;
 };
 
 BookAnalysisAutoAdopter::BookAnalysisAutoAdopter(story::StoryRepository& stories, WholeBookAnalysisRepository& runs)
@@ -157,8 +182,7 @@ bool BookAnalysisAutoAdopter::blocksEqual(const StoryBlock& block, const Json& s
            block.summary == adoption::textOf(snapshot, "summary") && block.payloadJson == adoption::textOf(snapshot, "payloadJson");
 }
 
-QCoro::Task<AutoAdoptOutcome> BookAnalysisAutoAdopter::adopt(StoryChapter chapter, QString runId,
-                                                             QStringList suggestionIds) {
+QCoro::Task<AdoptionPass> BookAnalysisAutoAdopter::startPass(const StoryChapter& chapter, const QString& runId) {
     AdoptionPass pass{.chapter = chapter,
                       .runId = runId,
                       .quota = WholeBookAnalysisOptions::standard().quotaForWordCount(chapter.wordCount)};
@@ -171,11 +195,74 @@ QCoro::Task<AutoAdoptOutcome> BookAnalysisAutoAdopter::adopt(StoryChapter chapte
         pass.outcome.chapterFactsChanged = int(pass.diff->changed.size());
         pass.outcome.chapterFactsRemoved = int(pass.diff->removed.size());
     }
+    co_return pass;
+}
+
+QCoro::Task<AutoAdoptOutcome> BookAnalysisAutoAdopter::adopt(StoryChapter chapter, QString runId,
+                                                             QStringList suggestionIds) {
+    AdoptionPass pass = co_await startPass(chapter, runId);
     for (const QString& id : std::as_const(suggestionIds)) {
         co_await adoptOne(pass, id);
     }
     AutoAdoptOutcome outcome = pass.outcome;
     co_return outcome;
+}
+
+QCoro::Task<std::optional<AutoAdoptOutcome>> BookAnalysisAutoAdopter::finishInterrupted(StoryChapter chapter,
+                                                                                        QString runId) {
+    const std::vector<StorySuggestion> undecided =
+        co_await runs_.listUndecidedAnalysisSuggestions(chapter.workId, chapter.id);
+    if (undecided.empty()) co_return std::nullopt;
+    AdoptionPass pass = co_await startPass(chapter, runId);
+    const std::vector<database::AiAnalysisRunItem> decided = co_await runs_.listSuggestionItemsOfChapter(chapter.id);
+    for (const database::AiAnalysisRunItem& item : decided) {
+        co_await countDecided(pass, item);
+    }
+    for (const StorySuggestion& suggestion : undecided) {
+        co_await adoptOne(pass, suggestion.id);
+    }
+    std::optional<AutoAdoptOutcome> outcome = pass.outcome;
+    co_return outcome;
+}
+
+QCoro::Task<void> BookAnalysisAutoAdopter::countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item) {
+    std::optional<StorySuggestion> found;
+    try {
+        found = co_await stories_.suggestions().getSuggestionOrThrow(item.suggestionId.value_or(QString()));
+    } catch (const database::RowNotFoundError&) {
+    }
+    // Only the decisions on the chapter's current analysis count.
+    if (!found || found->contextHash != pass.chapter.contentHash ||
+        !isCurrentWholeBookAnalysisPrompt(found->promptJson)) {
+        co_return;
+    }
+    const Json payload = decodeMap(found->payloadJson);
+    const Json after = decodeMap(item.afterJson);
+    AutoAdoptOutcome& outcome = pass.outcome;
+    if (item.action != u"skip") {
+        if (const std::optional<AdoptionScope> scope =
+                scopeOf(adoption::textOf(payload, "mode"), adoption::textOf(payload, "blockKind"))) {
+            adoptionCountApplied(pass, *scope, after);
+        }
+        co_return;
+    }
+    const QString reason = adoption::textOf(after, "reason");
+    if (reason == u"chapter_quota") {
+        ++outcome.quotaSkipped;
+    } else if (reason == u"apply_failed") {
+        ++outcome.factsFailed;
+        outcome.failures.push_back({adoption::textOf(payload, "mode"), adoption::trimmedOf(payload, "title"),
+                                    adoption::textOf(after, "error")});
+    } else {
+        ++outcome.skipped;
+        if (reason == kAdoptReviewConflict) {
+            ++outcome.needsReview;
+            if (adoption::isTrue(payload, "identityAmbiguous") || adoption::isTrue(payload, "relationshipIdentityAmbiguous")) {
+                ++outcome.identityConflicts;
+            }
+        }
+        if (reason == u"unchanged_fact") ++outcome.unchangedGraphSkipped;
+    }
 }
 
 QCoro::Task<void> BookAnalysisAutoAdopter::skip(AdoptionPass& pass, const QString& suggestionId,
@@ -330,20 +417,7 @@ QCoro::Task<void> BookAnalysisAutoAdopter::adoptOne(AdoptionPass& pass, const QS
     if (!applied) {
         co_return;
     }
-    const bool created = adoption::isTrue(record.after, "created");
-    switch (scope->quota) {
-    case QuotaKey::character: ++(created ? outcome.charactersCreated : outcome.charactersUpdated); break;
-    case QuotaKey::event: ++outcome.eventsCreated; break;
-    case QuotaKey::relationship: ++outcome.relationshipsChanged; break;
-    case QuotaKey::world: ++(created ? outcome.worldFactsCreated : outcome.worldFactsUpdated); break;
-    case QuotaKey::faction: ++outcome.factionsWritten; break;
-    case QuotaKey::powerStage: ++outcome.powerStagesWritten; break;
-    case QuotaKey::foreshadowing: ++outcome.foreshadowingsWritten; break;
-    case QuotaKey::none: break;
-    }
-    if (scope->quota != QuotaKey::none) {
-        ++pass.adopted[key];
-    }
+    adoptionCountApplied(pass, *scope, record.after);
 }
 
 QCoro::Task<bool> BookAnalysisAutoAdopter::acceptAndApply(AdoptionPass& pass, const StorySuggestion& suggestion,
@@ -352,11 +426,18 @@ QCoro::Task<bool> BookAnalysisAutoAdopter::acceptAndApply(AdoptionPass& pass, co
     // Both states and the applied item are part of the apply's transaction.
     story::SuggestionApplyObserver observer = [&](story::SuggestionApplyStage stage, const StorySuggestion& current,
                                                   Transaction& tx) -> QCoro::Task<void> {
+        const bool world = record.scope.createdKind == kAdoptWorldRule;
         if (stage == story::SuggestionApplyStage::beforeWrites) {
             record.before = co_await beforeState(pass, current, record.payload, tx);
+            if (world) record.worldBefore = co_await worldSnapshot(current.workId, tx);
             co_return;
         }
         Json after = co_await afterState(pass, current, record.payload, tx);
+        if (world) {
+            const QString entryBlockId = adoption::textOf(after, "id");
+            Json rows = co_await worldRowsWritten(record.worldBefore, current.workId, entryBlockId, tx);
+            if (!rows.empty()) after["worldRows"] = std::move(rows);
+        }
         if (record.scope.quota == QuotaKey::relationship && !record.before.contains("id") && after.contains("id")) {
             after["laneCreated"] = true;
         }
@@ -526,6 +607,60 @@ QCoro::Task<Json> BookAnalysisAutoAdopter::afterState(const AdoptionPass& pass, 
         co_return state;
     }
     co_return Json::object();
+}
+
+QCoro::Task<Json> BookAnalysisAutoAdopter::worldSnapshot(const QString& workId, Transaction& tx) {
+    Json snapshot = Json::object();
+    const std::optional<database::StoryGraph> world = co_await stories_.worlds().findWorldGraph(workId, &tx);
+    if (!world) {
+        snapshot["graphId"] = nullptr;
+        co_return snapshot;
+    }
+    const story::StoryGraphBundle bundle = co_await stories_.graphs().getGraphBundle(world->id, &tx);
+    Json orders = Json::object();
+    for (const StoryGraphNode& node : bundle.nodes) orders[json::toUtf8(node.id)] = node.sortOrder;
+    snapshot["graphId"] = json::toUtf8(world->id);
+    snapshot["orders"] = std::move(orders);
+    co_return snapshot;
+}
+
+QCoro::Task<Json> BookAnalysisAutoAdopter::worldRowsWritten(const Json& before, const QString& workId,
+                                                            const QString& entryBlockId, Transaction& tx) {
+    Json rows = Json::object();
+    const std::optional<database::StoryGraph> world = co_await stories_.worlds().findWorldGraph(workId, &tx);
+    if (!world || !before.is_object()) co_return rows;
+    const story::StoryGraphBundle bundle = co_await stories_.graphs().getGraphBundle(world->id, &tx);
+    const Json* orders = json::presentMember(before, "orders");
+    Json created = Json::array();
+    Json renumbered = Json::array();
+    for (const StoryGraphNode& node : bundle.nodes) {
+        const std::string id = json::toUtf8(node.id);
+        const bool known = orders != nullptr && orders->is_object() && orders->contains(id);
+        if (known) {
+            qint64 was = 0;
+            if (json::integerOf(orders->at(id), was) == json::IntegerReading::read && was != node.sortOrder) {
+                renumbered.push_back({{"id", id}, {"from", was}, {"to", node.sortOrder}});
+            }
+            continue;
+        }
+        // The entry itself goes with its block.
+        if (node.blockId && *node.blockId == entryBlockId) continue;
+        Json row = adoption::graphNodeDocument(node);
+        if (node.blockId) {
+            if (const std::optional<StoryBlock> block = co_await stories_.blocks().getBlock(*node.blockId, &tx)) {
+                row["block"] = adoption::blockSnapshot(*block);
+            }
+        }
+        created.push_back(std::move(row));
+    }
+    if (json::presentMember(before, "graphId") == nullptr) {
+        rows["createdGraph"] = {{"id", json::toUtf8(world->id)},
+                                {"title", json::toUtf8(world->title)},
+                                {"payloadJson", json::toUtf8(world->payloadJson)}};
+    }
+    if (!created.empty()) rows["createdNodes"] = std::move(created);
+    if (!renumbered.empty()) rows["renumbered"] = std::move(renumbered);
+    co_return rows;
 }
 
 QCoro::Task<std::optional<StoryBlock>> BookAnalysisAutoAdopter::createdBlock(const StorySuggestion& suggestion,

@@ -56,6 +56,12 @@ public:
     // of one suggestion's accept or apply are counted, not thrown; any other
     // error ends the call, keeping what was done before it.
     QCoro::Task<AutoAdoptOutcome> adopt(database::StoryChapter chapter, QString runId, QStringList suggestionIds);
+    // Finishes a chapter whose run was cut off inside its adoption, from its
+    // stored analysis: the suggestions no run decided on are adopted as
+    // adopt() would, within what the earlier decisions left of the quota,
+    // and the outcome counts the whole chapter, those decisions included.
+    // Nothing when every suggestion of its current analysis was decided.
+    QCoro::Task<std::optional<AutoAdoptOutcome>> finishInterrupted(database::StoryChapter chapter, QString runId);
 
     // All or nothing: a failing write rolls every restore back, throws, and
     // the run keeps its status. Otherwise the run ends "cancelled".
@@ -69,7 +75,10 @@ public:
 private:
     enum class Restore { reverted, skipped, failed };
 
+    QCoro::Task<AdoptionPass> startPass(const database::StoryChapter& chapter, const QString& runId);
     QCoro::Task<void> adoptOne(AdoptionPass& pass, const QString& suggestionId);
+    // Counts a decision an earlier, interrupted adoption of the chapter made.
+    QCoro::Task<void> countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item);
     // Applies through the observer; false when the accept or apply failed.
     QCoro::Task<bool> acceptAndApply(AdoptionPass& pass, const database::StorySuggestion& suggestion,
                                      AdoptionRecord& record);
@@ -80,6 +89,14 @@ private:
                                         const json::Json& payload, database::Transaction& tx);
     QCoro::Task<json::Json> afterState(const AdoptionPass& pass, const database::StorySuggestion& suggestion,
                                        const json::Json& payload, database::Transaction& tx);
+    // The world graph as it stands: its id (null without one) and its
+    // entries' sort orders.
+    QCoro::Task<json::Json> worldSnapshot(const QString& workId, database::Transaction& tx);
+    // The rows of the world graph a world apply wrote besides its own
+    // entry: the graph itself when it had none, the entries it created (a
+    // faction's region, the graph's seeded rules) and the entries it renumbered.
+    QCoro::Task<json::Json> worldRowsWritten(const json::Json& before, const QString& workId, const QString& entryBlockId,
+                                             database::Transaction& tx);
     QCoro::Task<std::optional<database::StoryBlock>> createdBlock(const database::StorySuggestion& suggestion,
                                                                   const json::Json& payload,
                                                                   database::Transaction& tx);
@@ -87,6 +104,10 @@ private:
     QCoro::Task<Restore> rollbackItem(const database::AiAnalysisRunItem& item, database::Transaction& tx);
     QCoro::Task<Restore> rollbackBlock(const database::AiAnalysisRunItem& item, const json::Json& before,
                                        const json::Json& after, database::Transaction& tx);
+    // Whether the world rows the item records still hold what the run wrote.
+    QCoro::Task<bool> worldRowsRestorable(const json::Json& rows, const QString& suggestionRef,
+                                          const QString& entryBlockId, database::Transaction& tx);
+    QCoro::Task<void> restoreWorldRows(const json::Json& rows, database::Transaction& tx);
     QCoro::Task<Restore> rollbackRelationship(const json::Json& before, const json::Json& after,
                                               database::Transaction& tx);
     QCoro::Task<Restore> rollbackChapterSummary(const database::AiAnalysisRunItem& item, const json::Json& before,

@@ -9,6 +9,9 @@
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
+#include "features/story/data/world_graph_store.h"
+
+#include <QSet>
 
 #include <array>
 
@@ -94,13 +97,20 @@ QCoro::Task<BookAnalysisAutoAdopter::Restore> BookAnalysisAutoAdopter::rollbackB
     if (!block || !blocksEqual(*block, after)) {
         co_return Restore::skipped;
     }
+    // A world apply's other rows: reverted together with the entry or not at all.
+    const QString ref = QStringLiteral("suggestion:") + item.suggestionId.value_or(QString());
+    const Json* worldRows = json::presentMember(after, "worldRows");
+    if (worldRows != nullptr) {
+        const bool restorable = co_await worldRowsRestorable(*worldRows, ref, targetId, tx);
+        if (!restorable) co_return Restore::skipped;
+    }
     if (item.action == u"create") {
         // Only the block the run's own suggestion wrote is removed.
-        const QString ref = QStringLiteral("suggestion:") + item.suggestionId.value_or(QString());
         if (item.suggestionId.value_or(QString()).isEmpty() || !adoption::sourceRefsOf(*block).contains(ref)) {
             co_return Restore::skipped;
         }
         co_await stories_.blocks().deleteBlockCascade(targetId, &tx);
+        if (worldRows != nullptr) co_await restoreWorldRows(*worldRows, tx);
         co_return Restore::reverted;
     }
     const Json payload = decodeMap(presentText(before, "payloadJson").value_or(QStringLiteral("{}")));
@@ -120,7 +130,93 @@ QCoro::Task<BookAnalysisAutoAdopter::Restore> BookAnalysisAutoAdopter::rollbackB
     std::optional<Json> written(payload);
     co_await stories_.blocks().updateBlockRecord(targetId, written, sourceType, summary, title, &tx);
     co_await stories_.graphs().mirrorBlockIntoNodes(targetId, summary, title, tx);
+    if (worldRows != nullptr) co_await restoreWorldRows(*worldRows, tx);
     co_return Restore::reverted;
+}
+
+QCoro::Task<bool> BookAnalysisAutoAdopter::worldRowsRestorable(const Json& rows, const QString& suggestionRef,
+                                                               const QString& entryBlockId, Transaction& tx) {
+    const Json* graph = json::presentMember(rows, "createdGraph");
+    const QString graphId = graph != nullptr ? adoption::textOf(*graph, "id") : QString();
+    QSet<QString> created;
+    if (const Json* nodes = json::presentMember(rows, "createdNodes"); nodes != nullptr && nodes->is_array()) {
+        for (const Json& row : *nodes) {
+            const QString id = adoption::textOf(row, "id");
+            created.insert(id);
+            const std::optional<StoryGraphNode> node = co_await stories_.database().selectFirst<StoryGraphNode>(
+                QStringLiteral("WHERE id = ?"), database::sqlArgs(id), &tx);
+            if (!node) continue;
+            if (node->label != adoption::textOf(row, "label") || node->payloadJson != adoption::textOf(row, "payloadJson")) {
+                co_return false;
+            }
+            const Json* written = json::presentMember(row, "block");
+            if (written == nullptr || !node->blockId) continue;
+            const std::optional<StoryBlock> block = co_await stories_.blocks().getBlock(*node->blockId, &tx);
+            if (!block) continue;
+            // A created entry goes only while it holds the run's values and
+            // names the run, or was seeded into the graph the run created.
+            const bool names = adoption::sourceRefsOf(*block).contains(suggestionRef) ||
+                               (!graphId.isEmpty() && node->graphId == graphId);
+            if (!blocksEqual(*block, *written) || !names) co_return false;
+        }
+    }
+    if (const Json* moved = json::presentMember(rows, "renumbered"); moved != nullptr && moved->is_array()) {
+        for (const Json& row : *moved) {
+            const QString id = adoption::textOf(row, "id");
+            const std::optional<StoryGraphNode> node = co_await stories_.database().selectFirst<StoryGraphNode>(
+                QStringLiteral("WHERE id = ?"), database::sqlArgs(id), &tx);
+            if (node && node->sortOrder != json::readInt(row, "to").value_or(-1)) co_return false;
+        }
+    }
+    if (!graphId.isEmpty()) {
+        const std::optional<database::StoryGraph> stored = co_await stories_.database().selectFirst<database::StoryGraph>(
+            QStringLiteral("WHERE id = ?"), database::sqlArgs(graphId), &tx);
+        if (stored) {
+            if (stored->title != adoption::textOf(*graph, "title") ||
+                stored->payloadJson != adoption::textOf(*graph, "payloadJson")) {
+                co_return false;
+            }
+            // Nothing the author added since may go with it.
+            const story::StoryGraphBundle bundle = co_await stories_.graphs().getGraphBundle(graphId, &tx);
+            for (const StoryGraphNode& node : bundle.nodes) {
+                if (!created.contains(node.id) && node.blockId != entryBlockId) co_return false;
+            }
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<void> BookAnalysisAutoAdopter::restoreWorldRows(const Json& rows, Transaction& tx) {
+    if (const Json* nodes = json::presentMember(rows, "createdNodes"); nodes != nullptr && nodes->is_array()) {
+        for (const Json& row : *nodes) {
+            const QString id = adoption::textOf(row, "id");
+            const std::optional<StoryGraphNode> node = co_await stories_.database().selectFirst<StoryGraphNode>(
+                QStringLiteral("WHERE id = ?"), database::sqlArgs(id), &tx);
+            if (!node) continue;
+            if (node->blockId) {
+                co_await stories_.blocks().deleteBlockCascade(*node->blockId, &tx);
+            } else {
+                co_await stories_.graphs().deleteGraphNode(node->id, &tx);
+            }
+        }
+    }
+    if (const Json* moved = json::presentMember(rows, "renumbered"); moved != nullptr && moved->is_array()) {
+        for (const Json& row : *moved) {
+            const std::optional<qint64> from = json::readInt(row, "from");
+            if (!from) continue;
+            const QString id = adoption::textOf(row, "id");
+            const std::optional<StoryGraphNode> node = co_await stories_.database().selectFirst<StoryGraphNode>(
+                QStringLiteral("WHERE id = ?"), database::sqlArgs(id), &tx);
+            if (node) co_await stories_.graphs().updateGraphNode(id, std::nullopt, std::nullopt, from, &tx);
+        }
+    }
+    if (const Json* graph = json::presentMember(rows, "createdGraph")) {
+        const QString graphId = adoption::textOf(*graph, "id");
+        co_await stories_.database().deleteWhere<database::StoryGraphEdge>(QStringLiteral("graph_id = ?"),
+                                                                          database::sqlArgs(graphId), &tx);
+        co_await stories_.database().deleteWhere<database::StoryGraph>(QStringLiteral("id = ?"),
+                                                                      database::sqlArgs(graphId), &tx);
+    }
 }
 
 QCoro::Task<BookAnalysisAutoAdopter::Restore> BookAnalysisAutoAdopter::rollbackRelationship(const Json& before,
@@ -251,8 +347,24 @@ QCoro::Task<BookAnalysisAutoAdopter::Restore> BookAnalysisAutoAdopter::rollbackN
         co_return Restore::skipped;
     }
     Json payload = decodeMap(block->payloadJson);
-    for (const char* key : kNodeSummaryKeys) {
-        payload.erase(key);
+    const Json* patched = json::presentMember(before, "payloadKeys");
+    if (patched != nullptr && patched->is_array()) {
+        // Every key the run wrote gets its earlier value back, or goes.
+        const Json* replacedMember = json::presentMember(before, "payloadReplaced");
+        const Json replaced = replacedMember != nullptr && replacedMember->is_object() ? *replacedMember : Json::object();
+        for (const Json& key : *patched) {
+            if (!key.is_string()) continue;
+            const std::string& name = key.get_ref<const std::string&>();
+            if (const auto previous = replaced.find(name); previous != replaced.end()) {
+                payload[name] = *previous;
+            } else {
+                payload.erase(name);
+            }
+        }
+    } else {
+        for (const char* key : kNodeSummaryKeys) {
+            payload.erase(key);
+        }
     }
     const QString summary = adoption::textOf(before, "summary");
     if (block->kind == kRollbackWorldRule) {

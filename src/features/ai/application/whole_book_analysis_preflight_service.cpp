@@ -50,8 +50,10 @@ struct PreflightSelection {
     qint64 staleCount = 0;
 };
 
-PreflightSelection selectPreflightChapters(const std::vector<bool>& fresh, const std::vector<StoryChapter>& chapters,
-                                int continuityWindow) {
+// A chapter left unfinished is finished from its stored analysis: nothing
+// after it is read anew for its sake.
+PreflightSelection selectPreflightChapters(const std::vector<bool>& fresh, const std::vector<bool>& unfinished,
+                                           const std::vector<StoryChapter>& chapters, int continuityWindow) {
     const int n = int(chapters.size());
     PreflightSelection selection{std::vector<bool>(std::size_t(n), false), {}, 0};
     QSet<QString> continuitySeen;
@@ -61,6 +63,9 @@ PreflightSelection selectPreflightChapters(const std::vector<bool>& fresh, const
         }
         ++selection.staleCount;
         selection.selected[std::size_t(i)] = true;
+        if (unfinished[std::size_t(i)]) {
+            continue;
+        }
         for (int k = i + 1; k <= std::min(i + continuityWindow, n - 1); ++k) {
             selection.selected[std::size_t(k)] = true;
             const QString& id = chapters[std::size_t(k)].id;
@@ -199,17 +204,27 @@ QCoro::Task<WholeBookAnalysisPreflight> WholeBookAnalysisPreflightService::build
     const bool growth = co_await repository_.worlds().isWorldCategoryEnabled(QStringLiteral("growthEnabled"), workId);
     const std::optional<database::AiAnalysisRun> completed = co_await runs_.latestCompletedRun(workId);
     const std::optional<database::AiAnalysisRun> resumable = co_await runs_.latestResumableRun(workId);
+    // A run cut off inside a chapter's adoption leaves suggestions no run
+    // decided on: that chapter is not up to date until they are.
+    const std::vector<database::StorySuggestion> undecided = co_await runs_.listUndecidedAnalysisSuggestions(workId);
+    QSet<QString> unfinishedIds;
+    for (const database::StorySuggestion& suggestion : undecided) {
+        unfinishedIds.insert(suggestion.chapterId.value_or(QString()));
+    }
 
     WholeBookAnalysisPreflight preflight;
     preflight.workId = workId;
     preflight.workTitle = work.title;
     preflight.totalChapters = qint64(chapters.size());
     std::vector<bool> fresh;
+    std::vector<bool> unfinished;
     fresh.reserve(chapters.size());
+    unfinished.reserve(chapters.size());
     for (const StoryChapter& chapter : chapters) {
-        fresh.push_back(isPreflightFresh(chapter, statuses, prompts));
+        unfinished.push_back(unfinishedIds.contains(chapter.id));
+        fresh.push_back(!unfinished.back() && isPreflightFresh(chapter, statuses, prompts));
     }
-    const PreflightSelection selection = selectPreflightChapters(fresh, chapters, kContinuityWindow);
+    const PreflightSelection selection = selectPreflightChapters(fresh, unfinished, chapters, kContinuityWindow);
     preflight.continuityChapterIds = selection.continuity;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const StoryChapter& chapter = chapters[i];

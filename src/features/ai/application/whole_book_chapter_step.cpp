@@ -95,6 +95,8 @@ QString WholeBookChapterStep::promptLabel(int sortOrder, const QString& previous
 }
 
 QCoro::Task<WholeBookChapterWriteResult> WholeBookChapterStep::analyzeWithRetry(WholeBookChapterRequest request) {
+    std::optional<WholeBookChapterWriteResult> finished = co_await finishInterrupted(request);
+    if (finished) co_return std::move(*finished);
     int retries = 0;
     for (;;) {
         std::exception_ptr failure;
@@ -149,7 +151,23 @@ QCoro::Task<WholeBookChapterWriteResult> WholeBookChapterStep::analyze(const Who
         throw StateError(*mapped.error);
     }
     const AutoAdoptOutcome outcome = co_await adopter_.adopt(request.chapter, request.runId, mapped.suggestionIds);
+    co_await recordSummaryChange(request, before);
+    co_return chapterWriteResult(outcome, reply, request.chapter.title);
+}
 
+QCoro::Task<std::optional<WholeBookChapterWriteResult>> WholeBookChapterStep::finishInterrupted(
+    const WholeBookChapterRequest& request) {
+    const database::StoryChapter before = co_await stories_.getChapterOrThrow(request.chapter.id);
+    const std::optional<AutoAdoptOutcome> outcome = co_await adopter_.finishInterrupted(before, request.runId);
+    if (!outcome) co_return std::nullopt;
+    co_await recordSummaryChange(request, before);
+    // The reply was paid for by the run that was cut off.
+    std::optional<WholeBookChapterWriteResult> result = chapterWriteResult(*outcome, AiJsonResult{}, request.chapter.title);
+    co_return result;
+}
+
+QCoro::Task<void> WholeBookChapterStep::recordSummaryChange(const WholeBookChapterRequest& request,
+                                                            const database::StoryChapter& before) {
     const database::StoryChapter after = co_await stories_.getChapterOrThrow(request.chapter.id);
     if (after.summary != before.summary || after.summarySource != before.summarySource) {
         AnalysisRunItemDraft item{.runId = request.runId,
@@ -160,7 +178,6 @@ QCoro::Task<WholeBookChapterWriteResult> WholeBookChapterStep::analyze(const Who
                                   .before = chapterSummaryState(before)};
         co_await runs_.addItem(std::move(item));
     }
-    co_return chapterWriteResult(outcome, reply, request.chapter.title);
 }
 
 QCoro::Task<QString> readWholeBookChapterSummary(story::StoryRepository& stories, QString chapterId) {

@@ -3,7 +3,9 @@
 // story data, a JSON analysis asked of the gateway with up to two retries
 // for transient failures, the reply turned into proposed suggestions
 // labelled with the current analyser, the suggestions in scope adopted, and
-// a changed chapter summary recorded as a reversible run item.
+// a changed chapter summary recorded as a reversible run item. A chapter
+// whose earlier run was cut off inside its adoption is finished from its
+// stored analysis instead, without asking the gateway again.
 //
 //     WholeBookChapterStep step(stories, runs, settings, gateway, timers, mapper, adopter);
 //     const WholeBookChapterWriteResult counts = co_await step.analyzeWithRetry(request);
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -96,6 +99,7 @@ public:
                          BookAnalysisAutoAdopter& adopter,
                          std::chrono::milliseconds requestTimeLimit = kRequestTimeLimit);
 
+    // Finishes an interrupted chapter first; only a chapter without one is analysed.
     QCoro::Task<WholeBookChapterWriteResult> analyzeWithRetry(WholeBookChapterRequest request) override;
     // One attempt.
     QCoro::Task<WholeBookChapterWriteResult> analyze(const WholeBookChapterRequest& request);
@@ -104,6 +108,10 @@ public:
     static QString promptLabel(int sortOrder, const QString& previousSummary);
 
 private:
+    // Nothing when the chapter's stored analysis was fully adopted.
+    QCoro::Task<std::optional<WholeBookChapterWriteResult>> finishInterrupted(const WholeBookChapterRequest& request);
+    QCoro::Task<void> recordSummaryChange(const WholeBookChapterRequest& request, const database::StoryChapter& before);
+
     story::StoryRepository& stories_;
     WholeBookAnalysisRepository& runs_;
     AiPromptConfigStore& settings_;

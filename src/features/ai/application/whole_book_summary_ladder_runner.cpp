@@ -281,6 +281,16 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::generateAndWrite(Pass& pass, con
         patch["bookEntityEvolutions"] = std::move(evolutionList);
         patch["bookGraphPlan"] = std::move(planList);
     }
+    // What the patch replaces, so a roll-back puts the payload back as it was.
+    Json patchKeys = Json::array();
+    Json replaced = Json::object();
+    const std::optional<Json> storedPayload = json::parse(block.payloadJson);
+    for (const auto& [key, value] : patch.items()) {
+        patchKeys.push_back(key);
+        if (storedPayload && storedPayload->is_object()) {
+            if (const auto previous = storedPayload->find(key); previous != storedPayload->end()) replaced[key] = *previous;
+        }
+    }
     const story::SummaryChangeProposal proposal{.targetId = block.id,
                                                 .expectedRevision = snapshot.revision,
                                                 .summary = cut.text,
@@ -302,7 +312,9 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::generateAndWrite(Pass& pass, con
         .before = {{"summary", json::toUtf8(block.summary)},
                    {"sourceType", json::toUtf8(block.sourceType)},
                    {"level", json::toUtf8(levelName(pass.level))},
-                   {"title", json::toUtf8(node.title)}},
+                   {"title", json::toUtf8(node.title)},
+                   {"payloadKeys", std::move(patchKeys)},
+                   {"payloadReplaced", std::move(replaced)}},
         .targetId = block.id};
     // The summary and its record commit together: a written summary can
     // always be restored from the run.

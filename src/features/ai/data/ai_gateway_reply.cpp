@@ -26,7 +26,7 @@ std::optional<int> aiAnsweredStatus(const QNetworkReply& reply) {
 }
 
 QString aiResponseErrorCode(QByteArrayView body, int status) {
-    if (const std::optional<json::Json> parsed = json::parse(body)) {
+    if (const std::optional<json::Json> parsed = json::parseOutside(body)) {
         if (const std::optional<QString> code = json::readString(*parsed, "code")) {
             return *code;
         }

@@ -27,7 +27,7 @@ std::optional<AiStreamEvent> AiStreamEvent::parseLine(QStringView line) {
         return std::nullopt;
     }
     const std::optional<json::Json> payload =
-        json::parse(QByteArrayView(text::trimmedView(line.sliced(prefix.size())).toUtf8()));
+        json::parseOutside(QByteArrayView(text::trimmedView(line.sliced(prefix.size())).toUtf8()));
     if (!payload || !payload->is_object()) {
         return std::nullopt;
     }

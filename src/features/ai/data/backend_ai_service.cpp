@@ -91,7 +91,7 @@ json::Json backendAiReplyObject(std::optional<json::Json> parsed) {
     return std::move(*parsed);
 }
 
-json::Json backendAiReplyObject(const QByteArray& body) { return backendAiReplyObject(json::parse(QByteArrayView(body))); }
+json::Json backendAiReplyObject(const QByteArray& body) { return backendAiReplyObject(json::parseOutside(QByteArrayView(body))); }
 
 bool backendAiIsOk(const json::Json& envelope) {
     const json::Json* ok = json::presentMember(envelope, "ok");

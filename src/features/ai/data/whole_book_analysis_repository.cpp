@@ -2,6 +2,7 @@
 
 #include "data/database/app_database.h"
 #include "features/ai/domain/whole_book_analysis_options.h"
+#include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "core/clock.h"
 #include "core/uuid_text.h"
 
@@ -31,6 +32,20 @@ const QString kResumableRun = QStringLiteral(
     "ORDER BY started_at DESC, rowid DESC LIMIT 1");
 const QString kCompletedRun = QStringLiteral(
     "WHERE work_id = ? AND mode = ? AND status = 'completed' ORDER BY finished_at DESC, rowid DESC LIMIT 1");
+// The kinds the chapter analysis mapping writes, for the text the chapter
+// holds now, that no run item names, while one names another suggestion of
+// the same analysis: its adoption began and did not end.
+const QString kUndecidedAnalysisSuggestions = QStringLiteral(
+    "WHERE work_id = ? AND (? IS NULL OR chapter_id = ?) AND status IN ('proposed', 'accepted') "
+    "AND kind IN ('ai_analyzeChapter', 'character_extract', 'relationship_extract') "
+    "AND context_hash = (SELECT content_hash FROM story_chapters WHERE story_chapters.id = story_suggestions.chapter_id) "
+    "AND NOT EXISTS (SELECT 1 FROM ai_analysis_run_items WHERE ai_analysis_run_items.suggestion_id = story_suggestions.id) "
+    "AND EXISTS (SELECT 1 FROM story_suggestions AS decided JOIN ai_analysis_run_items AS item "
+    "ON item.suggestion_id = decided.id WHERE decided.chapter_id = story_suggestions.chapter_id "
+    "AND decided.context_hash = story_suggestions.context_hash) "
+    "ORDER BY created_at, rowid");
+const QString kSuggestionItemsOfChapter =
+    QStringLiteral("WHERE chapter_id = ? AND suggestion_id IS NOT NULL ORDER BY created_at, rowid");
 
 // A document column holds an object; a caller's null stands for none.
 QString runDocumentText(const json::Json& document) {
@@ -167,6 +182,23 @@ QCoro::Task<std::optional<AiAnalysisRun>> WholeBookAnalysisRepository::latestRes
 QCoro::Task<std::optional<AiAnalysisRun>> WholeBookAnalysisRepository::latestCompletedRun(QString workId,
                                                                                           Transaction* tx) {
     co_return co_await db_->selectFirst<AiAnalysisRun>(kCompletedRun, sqlArgs(workId, wholeBookMode()), tx);
+}
+
+QCoro::Task<std::vector<database::StorySuggestion>> WholeBookAnalysisRepository::listUndecidedAnalysisSuggestions(
+    QString workId, std::optional<QString> chapterId, Transaction* tx) {
+    const database::SqlValue chapter = chapterId ? database::SqlValue(*chapterId) : database::SqlValue();
+    database::SqlArgs args{database::SqlValue(workId), chapter, chapter};
+    std::vector<database::StorySuggestion> rows =
+        co_await db_->selectRows<database::StorySuggestion>(kUndecidedAnalysisSuggestions, std::move(args), tx);
+    std::erase_if(rows, [](const database::StorySuggestion& row) {
+        return !isCurrentWholeBookAnalysisPrompt(row.promptJson);
+    });
+    co_return rows;
+}
+
+QCoro::Task<std::vector<AiAnalysisRunItem>> WholeBookAnalysisRepository::listSuggestionItemsOfChapter(
+    QString chapterId, Transaction* tx) {
+    co_return co_await db_->selectRows<AiAnalysisRunItem>(kSuggestionItemsOfChapter, sqlArgs(chapterId), tx);
 }
 
 QCoro::Task<AiAnalysisRun> WholeBookAnalysisRepository::getRunOrThrow(QString runId, Transaction* tx) {

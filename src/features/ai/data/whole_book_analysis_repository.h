@@ -99,6 +99,16 @@ public:
     // The completed whole-book run that finished last.
     QCoro::Task<std::optional<database::AiAnalysisRun>> latestCompletedRun(
         QString workId, database::Transaction* tx = nullptr);
+    // The whole-book analysis suggestions for the chapters' current text
+    // that no run decided on while a run decided on others of the same
+    // analysis: left proposed or accepted without a run item, as a run cut
+    // off inside a chapter's adoption leaves them. Of the work, or of one
+    // chapter when chapterId is given; in creation order.
+    QCoro::Task<std::vector<database::StorySuggestion>> listUndecidedAnalysisSuggestions(
+        QString workId, std::optional<QString> chapterId = std::nullopt, database::Transaction* tx = nullptr);
+    // The chapter's items of every run that decided on a suggestion, oldest first.
+    QCoro::Task<std::vector<database::AiAnalysisRunItem>> listSuggestionItemsOfChapter(
+        QString chapterId, database::Transaction* tx = nullptr);
     // An unknown id: database::RowNotFoundError.
     QCoro::Task<database::AiAnalysisRun> getRunOrThrow(QString runId, database::Transaction* tx = nullptr);
 

@@ -50,7 +50,7 @@ QString encodeStaging(const PortableRestoreStaging& staging) {
 }
 
 std::optional<PortableRestoreStaging> decodeStaging(const QString& text) {
-    const std::optional<Json> record = json::parse(text);
+    const std::optional<Json> record = json::parseOutside(text);
     const Json* documents = record ? json::presentMember(*record, "documents") : nullptr;
     const Json* assets = record ? json::presentMember(*record, "assets") : nullptr;
     if (documents == nullptr || !documents->is_array() || assets == nullptr || !assets->is_array()) {

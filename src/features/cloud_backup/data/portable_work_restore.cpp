@@ -81,7 +81,7 @@ int replaceStrings(Json& value, const std::string& from, const std::string& to) 
 }
 
 QString replaceBackgroundReference(const QString& design, const QString& oldPath, const QString& newPath) {
-    std::optional<Json> parsed = json::parse(design);
+    std::optional<Json> parsed = json::parseOutside(design);
     if (!parsed) {
         throw AppError(QStringLiteral("format_error"), QStringLiteral("The cover design is not JSON."));
     }

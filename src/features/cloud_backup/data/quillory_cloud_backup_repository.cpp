@@ -43,7 +43,7 @@ QString segment(const QString& id) {
 Json replyObject(const QByteArray& body) {
     if (body.isEmpty()) return Json::object();
     if (!text::decodeUtf8Strict(body)) failFormat(QStringLiteral("The cloud backup reply is not UTF-8."));
-    std::optional<Json> parsed = json::parse(QByteArrayView(body));
+    std::optional<Json> parsed = json::parseOutside(QByteArrayView(body));
     if (!parsed) failFormat(QStringLiteral("The cloud backup reply is not JSON."));
     return parsed->is_object() ? std::move(*parsed) : Json::object();
 }

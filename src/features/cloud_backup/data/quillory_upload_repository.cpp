@@ -30,7 +30,7 @@ Json decodeUploadReply(const QByteArray& body) {
     if (body.isEmpty()) return Json::object();
     const std::optional<QString> text = text::decodeUtf8Strict(body);
     if (!text) throw AppError(QStringLiteral("format_error"), QStringLiteral("The upload reply is not UTF-8."));
-    std::optional<Json> decoded = json::parse(QByteArrayView(body));
+    std::optional<Json> decoded = json::parseOutside(QByteArrayView(body));
     if (!decoded) throw AppError(QStringLiteral("format_error"), QStringLiteral("The upload reply is not JSON."));
     if (decoded->is_object()) return *decoded;
     Json wrapped = Json::object();

@@ -59,7 +59,7 @@ std::optional<QString> decodeHandoffReply(const QByteArray& contentType, const Q
 Json handoffReplyObject(const HandoffReply& reply) {
     const std::optional<QString> text = decodeHandoffReply(reply.contentType, reply.body);
     if (!text) throw WritingHandoffRemoteException(kInvalid, reply.status);
-    std::optional<Json> parsed = json::parse(*text);
+    std::optional<Json> parsed = json::parseOutside(*text);
     if (!parsed) throw WritingHandoffRemoteException(kInvalid, reply.status);
     return parsed->is_object() ? std::move(*parsed) : Json::object();
 }

@@ -50,7 +50,7 @@ QByteArray PortableWorkBackupManifest::encode() const {
 }
 
 PortableWorkBackupManifest PortableWorkBackupManifest::decode(QByteArrayView text) {
-    std::optional<json::Json> parsed = json::parse(text);
+    std::optional<json::Json> parsed = json::parseOutside(text);
     if (!parsed || !parsed->is_object()) {
         failManifestShape();
     }

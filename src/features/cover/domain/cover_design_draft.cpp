@@ -1,6 +1,5 @@
 #include "features/cover/domain/cover_design_draft.h"
 
-#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
@@ -320,11 +319,13 @@ CoverPageModel CoverPageModel::fromJson(const json::Json& value) {
     page.bgItems = coverDraftList<CoverLayerModel>(
         object, "bgItems", [&freeSlot](const Json& element) { return coverLayerFromJson(freeSlot, element); });
     if (const Json* count = coverDraftMember(object, "changeCount")) {
-        if (count->is_number_integer()) {
-            page.changeCount = count->get<qint64>();
-        } else if (count->is_number_float() && std::isfinite(count->get<double>())) {
-            page.changeCount = static_cast<qint64>(std::trunc(count->get<double>()));
+        qint64 number = 0;
+        const json::IntegerReading reading = json::integerOf(*count, number);
+        // A count no integer holds would be written back as another number.
+        if (reading == json::IntegerReading::outOfRange) {
+            throw CoverDesignFormatError(QStringLiteral("changeCount out of range: ") + json::textForm(*count));
         }
+        if (reading == json::IntegerReading::read) page.changeCount = number;
     }
     // "fileName" is read as a fallback id but stays unknown, so it is written back.
     page.rawExtra = coverDraftExtras(object, [](std::string_view key) {
@@ -461,13 +462,10 @@ QString CoverLegacyJsonAdapter::toJsonString(const CoverDesignDraft& draft, bool
 }
 
 CoverDesignDraft CoverLegacyJsonAdapter::fromJsonString(const QString& text) {
-    Json value;
-    try {
-        value = Json::parse(json::toUtf8(text));
-    } catch (const Json::parse_error& error) {
-        throw CoverDesignFormatError(QString::fromUtf8(error.what()));
-    }
-    return CoverDesignDraft::fromJson(value);
+    QString failure;
+    const std::optional<Json> value = json::parseOutside(text, json::kOutsideNestingLimit, &failure);
+    if (!value) throw CoverDesignFormatError(failure);
+    return CoverDesignDraft::fromJson(*value);
 }
 
 CoverDesignDraft CoverLegacyJsonAdapter::fromJsonMap(const json::Json& value) { return CoverDesignDraft::fromJson(value); }

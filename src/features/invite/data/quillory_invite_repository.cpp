@@ -151,12 +151,10 @@ Json decodeBody(const QByteArray& utf8) {
     if (utf8.isEmpty()) {
         return Json::object();
     }
-    Json parsed;
-    try {
-        parsed = Json::parse(utf8.constBegin(), utf8.constEnd());
-    } catch (const Json::exception& error) {
-        throw InviteRequestError(InviteRequestError::Kind::reply, QString::fromUtf8(error.what()));
-    }
+    QString failure;
+    std::optional<Json> decoded = json::parseOutside(QByteArrayView(utf8), json::kOutsideNestingLimit, &failure);
+    if (!decoded) throw InviteRequestError(InviteRequestError::Kind::reply, failure);
+    Json parsed = std::move(*decoded);
     if (parsed.is_object()) {
         return parsed;
     }

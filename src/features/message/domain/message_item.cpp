@@ -32,7 +32,7 @@ std::optional<MessagePayload> readPayload(const json::Json& object) {
         decoded = *value;
     } else if (value->is_string()) {
         const QString source = json::toQString(value->get<std::string>());
-        if (!text::isBlank(source)) decoded = json::parse(source);
+        if (!text::isBlank(source)) decoded = json::parseOutside(source);
     }
     if (!decoded || !decoded->is_object()) return std::nullopt;
     MessagePayload payload = MessagePayload::fromJson(*decoded);

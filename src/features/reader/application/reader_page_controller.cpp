@@ -12,6 +12,7 @@
 #include "features/reader/data/reading_stat_recorder.h"
 
 #include <QDebug>
+#include <QHashFunctions>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -121,14 +122,46 @@ const ReaderResolvedChapterContent* ReaderPageController::resolvedContent(int ch
     return &found.value();
 }
 
+const ReaderPlacedAnnotations* ReaderPageController::currentPlacement() const {
+    const ReaderChapterSnapshot* chapter = currentChapter();
+    if (!chapter) return nullptr;
+    const auto resolved = resolved_.constFind(chapter->id);
+    if (resolved == resolved_.constEnd()) return nullptr;
+    AnnotationPlacementCache& cache = placementCache_;
+    // The cache holds the text it was placed in, so the same data means the same text.
+    const bool sameText = cache.sourceText.constData() == resolved->sourceText.constData() &&
+                          cache.sourceText.size() == resolved->sourceText.size();
+    if (cache.chapterId != chapter->id || !sameText || cache.annotationsGeneration != annotationsGeneration_) {
+        cache.placement = placeReaderAnnotations(annotations_, chapter->id, resolved->paragraphs, resolved->sourceText);
+        cache.chapterId = chapter->id;
+        cache.sourceText = resolved->sourceText;
+        cache.annotationsGeneration = annotationsGeneration_;
+    }
+    return &cache.placement;
+}
+
 ReaderAnnotationMap ReaderPageController::currentAnnotationMap() const {
     const ReaderChapterSnapshot* chapter = currentChapter();
-    return chapter ? buildAnnotationMap(annotations_, chapter->id) : ReaderAnnotationMap{};
+    const ReaderPlacedAnnotations* placement = currentPlacement();
+    return placement ? buildAnnotationMap(placement->placed, chapter->id) : ReaderAnnotationMap{};
 }
 
 std::size_t ReaderPageController::currentAnnotationSignature() const {
     const ReaderChapterSnapshot* chapter = currentChapter();
-    return chapter ? buildAnnotationSignature(annotations_, chapter->id) : 0;
+    const ReaderPlacedAnnotations* placement = currentPlacement();
+    if (!placement) return 0;
+    std::size_t signature = buildAnnotationSignature(placement->placed, chapter->id);
+    for (const ReaderAnnotationSnapshot& annotation : placement->placed) {
+        if (annotation.anchor.locator) {
+            signature = qHashMulti(signature, annotation.anchor.locator->startOffset, annotation.anchor.locator->endOffset);
+        }
+    }
+    return signature;
+}
+
+QSet<QString> ReaderPageController::currentDetachedAnnotationIds() const {
+    const ReaderPlacedAnnotations* placement = currentPlacement();
+    return placement ? placement->detachedIds : QSet<QString>{};
 }
 
 QCoro::Task<void> ReaderPageController::loadBook(int generation) {
@@ -214,6 +247,7 @@ QCoro::Task<void> ReaderPageController::loadBook(int generation) {
     chaptersLoading_.clear();
     bookmarks_ = std::move(bookmarks);
     annotations_ = std::move(annotations);
+    ++annotationsGeneration_;
     chapterIndex_ = index;
     pageIndex_ = 0;
     pageCount_ = 1;
@@ -271,6 +305,7 @@ void ReaderPageController::replaceBookmarks(std::vector<ReaderBookmarkSnapshot> 
 
 void ReaderPageController::replaceAnnotations(std::vector<ReaderAnnotationSnapshot> annotations) {
     annotations_ = std::move(annotations);
+    ++annotationsGeneration_;
     chromeVisible_ = true;
     Q_EMIT changed();
 }

@@ -10,6 +10,7 @@
 //     controller.start();
 
 #include "features/reader/domain/reader_annotation_index.h"
+#include "features/reader/domain/reader_annotation_placement.h"
 #include "features/reader/domain/reader_book.h"
 #include "features/reader/domain/reader_state_records.h"
 #include "features/reader/domain/reader_style_state.h"
@@ -116,8 +117,12 @@ public:
     // The chapter's resolved content, kept by chapter id; none until its
     // text is loaded.
     const ReaderResolvedChapterContent* resolvedContent(int chapterIndex);
+    // The current chapter's annotations where their passages lie in its
+    // current text; detached ones are painted nowhere.
     ReaderAnnotationMap currentAnnotationMap() const;
     std::size_t currentAnnotationSignature() const;
+    // The current chapter's annotations whose passage its text lost.
+    QSet<QString> currentDetachedAnnotationIds() const;
 
     // Opens the chapter clamped to the book, at the offset or at a search
     // hit repaired against its text.
@@ -195,6 +200,17 @@ private:
     QHash<QString, ReaderResolvedChapterContent> resolved_;
     std::vector<ReaderBookmarkSnapshot> bookmarks_;
     std::vector<ReaderAnnotationSnapshot> annotations_;
+    // The placement of the current chapter's annotations, worked out once
+    // per chapter text and annotation list, not once per paint.
+    struct AnnotationPlacementCache {
+        QString chapterId;
+        QString sourceText;
+        int annotationsGeneration = -1;
+        ReaderPlacedAnnotations placement;
+    };
+    const ReaderPlacedAnnotations* currentPlacement() const;
+    mutable AnnotationPlacementCache placementCache_;
+    int annotationsGeneration_ = 0;
     int chapterIndex_ = 0;
     int pageIndex_ = 0;
     int pageCount_ = 1;

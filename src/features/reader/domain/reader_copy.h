@@ -43,6 +43,7 @@ public:
     static QString paperBackgroundPreset();
     static QString concreteBackgroundPreset();
     static QString chapterUnavailable();
+    static QString annotationDetached();
     static QString publishedPreview();
     static QString openReader();
     static QString bookmarks();

@@ -169,7 +169,8 @@ void ReaderDrawer::setInputs(ReaderDrawerInputs inputs) {
     const bool bookChanged = inputs.book != inputs_.book;
     const bool colorsChanged = inputs.colors != inputs_.colors;
     const bool marksChanged = bookChanged || inputs.bookmarks != inputs_.bookmarks;
-    const bool notesChanged = bookChanged || inputs.annotations != inputs_.annotations;
+    const bool notesChanged = bookChanged || inputs.annotations != inputs_.annotations ||
+                              inputs.detachedAnnotationIds != inputs_.detachedAnnotationIds;
     inputs_ = std::move(inputs);
     tocModel_.setBook(inputs_.book, inputs_.chapterIndex);
     // A page turn rebuilds the page; the lists are read again only when they changed.
@@ -177,7 +178,7 @@ void ReaderDrawer::setInputs(ReaderDrawerInputs inputs) {
         available_ = inputs_.book ? readerAvailableChapters(*inputs_.book) : ReaderAvailableChapters{};
     }
     if (marksChanged) bookmarksModel_.setBookmarks(inputs_.bookmarks, *available_);
-    if (notesChanged) annotationsModel_.setAnnotations(inputs_.annotations, *available_);
+    if (notesChanged) annotationsModel_.setAnnotations(inputs_.annotations, *available_, inputs_.detachedAnnotationIds);
     bookmarkArea_->setCurrentWidget(inputs_.bookmarks.empty() ? bookmarksEmpty_ : static_cast<QWidget*>(bookmarks_));
     annotationArea_->setCurrentWidget(inputs_.annotations.empty() ? annotationsEmpty_
                                                                   : static_cast<QWidget*>(annotations_));

@@ -63,6 +63,8 @@ struct ReaderDrawerInputs {
     std::shared_ptr<const ReaderBookSnapshot> book;
     std::vector<ReaderBookmarkSnapshot> bookmarks;
     std::vector<ReaderAnnotationSnapshot> annotations;
+    // Annotations whose passage the current chapter's text no longer holds.
+    QSet<QString> detachedAnnotationIds;
     int chapterIndex = 0;
     ReaderColors colors;
     bool docked = false;

@@ -98,10 +98,11 @@ QVariant ReaderBookmarksModel::data(const QModelIndex& index, int role) const {
 }
 
 void ReaderAnnotationsModel::setAnnotations(std::vector<ReaderAnnotationSnapshot> annotations,
-                                            ReaderAvailableChapters available) {
+                                            ReaderAvailableChapters available, QSet<QString> detachedIds) {
     beginResetModel();
     annotations_ = std::move(annotations);
     available_ = std::move(available);
+    detachedIds_ = std::move(detachedIds);
     endResetModel();
 }
 
@@ -119,7 +120,9 @@ QVariant ReaderAnnotationsModel::data(const QModelIndex& index, int role) const 
         case readerDrawerMetaRole: {
             const QString stored = annotation.chapterTitle.trimmed();
             if (!openable) return stored + QStringLiteral(" · ") + ReaderCopy::chapterUnavailable();
-            return stored.isEmpty() ? chapter.value() : stored;
+            const QString title = stored.isEmpty() ? chapter.value() : stored;
+            if (detachedIds_.contains(annotation.id)) return title + QStringLiteral(" · ") + ReaderCopy::annotationDetached();
+            return title;
         }
         case readerDrawerSnippetRole: return annotation.body.trimmed();
         case readerDrawerTitleLinesRole: return 2;

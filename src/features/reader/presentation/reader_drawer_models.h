@@ -10,6 +10,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -77,7 +78,8 @@ class ReaderAnnotationsModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setAnnotations(std::vector<ReaderAnnotationSnapshot> annotations, ReaderAvailableChapters available);
+    void setAnnotations(std::vector<ReaderAnnotationSnapshot> annotations, ReaderAvailableChapters available,
+                        QSet<QString> detachedIds = {});
     const ReaderAnnotationSnapshot& annotationAt(int row) const { return annotations_[std::size_t(row)]; }
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -85,6 +87,7 @@ public:
 private:
     std::vector<ReaderAnnotationSnapshot> annotations_;
     ReaderAvailableChapters available_;
+    QSet<QString> detachedIds_;
 };
 
 // A heading row "title (n)" before each chapter's hits, in ascending chapter order.

@@ -139,6 +139,7 @@ void ReaderPage::updateDrawer() {
     inputs.book = drawerBook_;
     inputs.bookmarks = controller_->bookmarks();
     inputs.annotations = controller_->annotations();
+    inputs.detachedAnnotationIds = controller_->currentDetachedAnnotationIds();
     inputs.chapterIndex = controller_->chapterIndex();
     inputs.colors = drawerSurfaceColors(controller_->styleState().themePreset);
     inputs.docked = drawerDocks();

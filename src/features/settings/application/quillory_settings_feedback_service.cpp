@@ -31,7 +31,7 @@ struct FeedbackAnswer {
 std::optional<QString> readFeedbackErrorMessage(const QByteArray& body) {
     const QString whole = text::trimmed(QString::fromUtf8(body));
     if (whole.isEmpty()) return std::nullopt;
-    const std::optional<json::Json> parsed = json::parse(QByteArrayView(body));
+    const std::optional<json::Json> parsed = json::parseOutside(QByteArrayView(body));
     if (!parsed) return whole;
     if (!parsed->is_object()) return std::nullopt;
     return json::readTrimmedString(*parsed, "error");
@@ -127,7 +127,7 @@ QCoro::Task<QList<SettingsFeedbackTicket>> QuillorySettingsFeedbackService::fetc
     if (withAccount) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     QCoro::Task<FeedbackAnswer> fetching = exchangeFeedback(*network_, std::move(request), std::nullopt, timeLimit_);
     const FeedbackAnswer answer = co_await fetching;
-    const std::optional<json::Json> parsed = json::parse(QByteArrayView(answer.body));
+    const std::optional<json::Json> parsed = json::parseOutside(QByteArrayView(answer.body));
     if (!parsed) throw SettingsFeedbackFormatError(QStringLiteral("The feedback list is not JSON."));
     const auto items = parsed->is_object() ? parsed->find("items") : parsed->end();
     if (!parsed->is_object() || items == parsed->end() || !items->is_array()) {

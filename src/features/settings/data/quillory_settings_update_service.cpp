@@ -90,7 +90,7 @@ QCoro::Task<json::Json> getObject(QNetworkAccessManager& network, QUrl url, std:
     if (reply->error() != QNetworkReply::NoError) {
         throw SettingsUpdateNetworkError(reply->errorString());
     }
-    std::optional<json::Json> parsed = json::parse(QByteArrayView(body));
+    std::optional<json::Json> parsed = json::parseOutside(QByteArrayView(body));
     if (!parsed || !parsed->is_object()) {
         throw SettingsUpdateException(kInvalidPayload);
     }

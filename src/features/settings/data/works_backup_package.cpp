@@ -210,12 +210,10 @@ QByteArray WorksBackupPackageReader::read(const QString& name) {
 json::Json WorksBackupPackageReader::manifest() {
     if (!contains(QStringLiteral("manifest.json"))) failBackupRead(works_backup_texts::kMissingManifest);
     const QByteArray bytes = read(QStringLiteral("manifest.json"));
-    json::Json manifest;
-    try {
-        manifest = json::Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const json::Json::exception& error) {
-        failBackupRead(QString::fromUtf8(error.what()));
-    }
+    QString failure;
+    std::optional<json::Json> parsed = json::parseOutside(QByteArrayView(bytes), json::kOutsideNestingLimit, &failure);
+    if (!parsed) failBackupRead(failure);
+    json::Json manifest = std::move(*parsed);
     if (!manifest.is_object()) failBackupRead(works_backup_texts::kInvalidManifest);
     const auto kind = manifest.find("kind");
     if (kind == manifest.end() || !kind->is_string() || kind->get<std::string>() != "works_backup") {
@@ -234,13 +232,8 @@ std::optional<json::Json> WorksBackupPackageReader::tableRows(const QString& tab
     const QString name = QStringLiteral("data/%1.json").arg(table);
     if (!contains(name)) return std::nullopt;
     const QByteArray bytes = read(name);
-    json::Json rows;
-    try {
-        rows = json::Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const json::Json::exception&) {
-        failBackupRead(works_backup_texts::kInvalidTablePrefix + table);
-    }
-    if (!rows.is_array()) failBackupRead(works_backup_texts::kInvalidTablePrefix + table);
+    std::optional<json::Json> rows = json::parseOutside(QByteArrayView(bytes));
+    if (!rows || !rows->is_array()) failBackupRead(works_backup_texts::kInvalidTablePrefix + table);
     return rows;
 }
 

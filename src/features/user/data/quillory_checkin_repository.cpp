@@ -99,11 +99,10 @@ QuilloryCheckinRepository::~QuilloryCheckinRepository() = default;
 json::Json QuilloryCheckinRepository::decodeResponse(int status, const QByteArray& body) {
     Json decoded = Json::object();
     if (!body.isEmpty()) {
-        try {
-            decoded = Json::parse(body.constBegin(), body.constEnd());
-        } catch (const Json::parse_error& error) {
-            throw StateError(QString::fromUtf8(error.what()));
-        }
+        QString failure;
+        std::optional<Json> parsed = json::parseOutside(QByteArrayView(body), json::kOutsideNestingLimit, &failure);
+        if (!parsed) throw StateError(failure);
+        decoded = std::move(*parsed);
         if (!decoded.is_object()) {
             Json wrapped = Json::object();
             wrapped["raw"] = std::move(decoded);

@@ -57,7 +57,7 @@ Json decodeResponse(int status, const QByteArray& body) {
     const bool success = status >= 200 && status <= 299;
     Json decoded = Json::object();
     if (!body.isEmpty()) {
-        std::optional<Json> parsed = json::parse(QByteArrayView(body));
+        std::optional<Json> parsed = json::parseOutside(QByteArrayView(body));
         if (!parsed) {
             // A proxy's error page is still the status it came with. The
             // decoder's own text is not passed on: it quotes the body.

@@ -69,6 +69,23 @@ struct RoundTripSpace : AdoptionSpace {
     }
 };
 
+// A world entry a chapter's analysis proposes, as the adopter reads it.
+Json worldProposal(AdoptionSpace& space, const char* mode, const QString& name) {
+    Json payload = Json::object();
+    payload["mode"] = mode;
+    payload["name"] = json::toUtf8(name);
+    payload["title"] = json::toUtf8(name);
+    payload["summary"] = json::toUtf8(name + QStringLiteral("的描述"));
+    payload["evidence"] = space.evidence();
+    return payload;
+}
+
+QString powerStage(AdoptionSpace& space, const QString& name, qint64 value) {
+    Json payload = worldProposal(space, "power_stage_create", name);
+    payload["powerValue"] = value;
+    return space.propose(std::move(payload), QStringLiteral("world"));
+}
+
 }  // namespace
 
 class AutoAdoptionRollbackTest : public QObject {
@@ -91,6 +108,43 @@ private Q_SLOTS:
         QCOMPARE(space.runStatus(space.runId), QStringLiteral("cancelled"));
         // Nothing is left to undo.
         QCOMPARE(space.rollBack(), (RollbackReport{.skipped = 10}));
+        QCOMPARE(storyState(space), before);
+    }
+
+    // A world apply writes more than its own entry: a new region, the world
+    // graph with its seeded rules, the stages it renumbers. All go back.
+    void rollingBackAWorldApplyRestoresEveryRowItWrote_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("faction with a new region") << QStringLiteral("region");
+        QTest::newRow("world rule creating the world graph") << QStringLiteral("rule");
+        QTest::newRow("faction creating the world graph") << QStringLiteral("faction");
+        QTest::newRow("power stage between two stages") << QStringLiteral("stage");
+    }
+    void rollingBackAWorldApplyRestoresEveryRowItWrote() {
+        QFETCH(QString, shape);
+        AdoptionSpace space;
+        QString id;
+        if (shape == u"region") {
+            space.graphOfKind(QStringLiteral("world"), QStringLiteral("世界观"));
+            Json payload = worldProposal(space, "faction_create", QStringLiteral("青云门"));
+            payload["regionName"] = "东海";
+            id = space.propose(std::move(payload), QStringLiteral("world"));
+        } else if (shape == u"rule") {
+            id = space.block(QStringLiteral("world_rule"), QStringLiteral("灵气"), QStringLiteral("灵气不灭"));
+        } else if (shape == u"faction") {
+            id = space.propose(worldProposal(space, "faction_create", QStringLiteral("青云门")), QStringLiteral("world"));
+        } else {
+            space.graphOfKind(QStringLiteral("world"), QStringLiteral("世界观"));
+            // Stages an earlier run adopted, left as they are.
+            space.adopt({powerStage(space, QStringLiteral("筑基"), 30)});
+            space.adopt({powerStage(space, QStringLiteral("金丹"), 90)});
+            space.runId = space.startRun();
+            id = powerStage(space, QStringLiteral("结丹"), 60);
+        }
+        const QStringList before = storyState(space);
+        space.adopt({id});
+        QVERIFY(storyState(space) != before);
+        QCOMPARE(space.rollBack(), (RollbackReport{.reverted = 1}));
         QCOMPARE(storyState(space), before);
     }
 
