@@ -102,7 +102,7 @@ bool supportsFileWorkspace(const AppServiceRegistry& registry) {
 }
 
 QCoro::Task<void> runChapterAnalysisPanel(ai::AiPanelLauncher launch, ai::AiPanelRequest request) {
-    QCoro::Task<std::optional<QString>> running = launch(std::move(request));
+    QCoro::Task<std::optional<ai::AiPanelAcceptance>> running = launch(std::move(request));
     co_await running;
 }
 
