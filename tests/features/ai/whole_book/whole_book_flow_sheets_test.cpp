@@ -147,7 +147,7 @@ private Q_SLOTS:
         metrics.charactersCreated = 5;
         metrics.charactersUpdated = 2;
         QVERIFY(WholeBookStrings{true}.resultSummary(metrics).contains(u"角色 7（更新 2） · "_qs));
-        QVERIFY(WholeBookStrings{false}.resultSummary(metrics).contains(u"Characters 7（更新 2） · "_qs));
+        QVERIFY(WholeBookStrings{false}.resultSummary(metrics).contains(u"Characters 7 (2 updated) · "_qs));
         metrics.charactersCreated = 7;
         metrics.charactersUpdated = 0;
         QVERIFY(WholeBookStrings{true}.resultSummary(metrics).contains(u"角色 7 · "_qs));
