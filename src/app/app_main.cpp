@@ -8,6 +8,7 @@
 #include "app/not_built.h"
 #include "app/platform/desktop_platform.h"
 #include "app/shell/shell_services.h"
+#include "core/diagnostic_log.h"
 #include "core/uncaught_failure.h"
 #include "features/settings/domain/app_settings_state.h"
 #include "features/user/domain/api_base_override.h"
@@ -50,6 +51,7 @@ ShellEnvironment AppMain::shellEnvironment() {
 
 void AppMain::run() {
     AppDiagnostics::install(engine_.host().versionRecord);
+    installDiagnosticLogSink(&AppDiagnostics::log);
     AppPaintMilestones::installWhenRequested(engine_.view());
 #ifndef NDEBUG
     printNotBuilt();
