@@ -8,8 +8,10 @@
 #include "app/not_built.h"
 #include "app/platform/desktop_platform.h"
 #include "app/shell/shell_services.h"
+#include "core/diagnostic_log.h"
 #include "core/uncaught_failure.h"
 #include "features/settings/domain/app_settings_state.h"
+#include "features/user/domain/api_base_override.h"
 #include "l10n/localization_scope.h"
 #include "l10n/quillory_asset_loader.h"
 #include "platform/preferences/file_preference_store.h"
@@ -49,6 +51,7 @@ ShellEnvironment AppMain::shellEnvironment() {
 
 void AppMain::run() {
     AppDiagnostics::install(engine_.host().versionRecord);
+    installDiagnosticLogSink(&AppDiagnostics::log);
     AppPaintMilestones::installWhenRequested(engine_.view());
 #ifndef NDEBUG
     printNotBuilt();
@@ -60,6 +63,7 @@ void AppMain::run() {
         localization_->install();
         localization_->initialize();
         prepareDesktopPlatformBootstrap(PlatformProfile::current(), windowControl_, engine_.view());
+        chooseAccountServer();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         AppDiagnostics::logUncaught(error, QStringLiteral("platform"));
@@ -68,6 +72,14 @@ void AppMain::run() {
     }
     showRootView();
     started_ = true;
+}
+
+void AppMain::chooseAccountServer() {
+    const user::ApiBaseChoice choice = user::chooseApiBase(qEnvironmentVariable(user::kApiBaseOverrideVariable));
+    if (!choice.refusal.isEmpty()) AppDiagnostics::log(choice.refusal);
+    accountConfig_ =
+        std::make_shared<user::UserAuthFeatureConfig>(user::resolveDefaultBackendEnvironment(), choice.settings);
+    AppDiagnostics::log(user::apiBaseBannerLine(accountConfig_->apiBaseUrl(), choice.overridden));
 }
 
 void AppMain::showRootView() {
@@ -86,7 +98,7 @@ void AppMain::showRootView() {
     fontLoader_ = std::make_unique<appearance::RuntimeFontLoader>(*fontCatalog_, *assets_);
 
     AppRootViewOptions options;
-    options.modules = std::make_shared<const AppRegistry>(buildDefaultAppRegistry());
+    options.modules = std::make_shared<const AppRegistry>(buildDefaultAppRegistry(accountConfig_));
     options.bootstrap.shell = shellEnvironment();
     options.bootstrap.shell.preferences = preferences_;
     options.bootstrap.shell.fontCatalog = fontCatalog_.get();

@@ -22,6 +22,9 @@ class LocalizationScope;
 namespace quillory::platform {
 class PreferenceStore;
 }
+namespace quillory::user {
+class UserAuthFeatureConfig;
+}
 
 namespace quillory::app {
 
@@ -49,11 +52,14 @@ public:
 
 private:
     void run();
+    // The account server, read once: the environment's override or the built-in base.
+    void chooseAccountServer();
     void showRootView();
 
     AppEngine& engine_;
     platform::DesktopWindowControl windowControl_;
     std::shared_ptr<platform::PreferenceStore> preferences_;
+    std::shared_ptr<user::UserAuthFeatureConfig> accountConfig_;
     std::unique_ptr<l10n::LocalizationScope> localization_;
     std::unique_ptr<assets::FolderAppAssetStore> assets_;
     std::unique_ptr<appearance::AppFontCatalog> fontCatalog_;

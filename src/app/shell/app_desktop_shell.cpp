@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/chapter_generation_sheet_openers.h"
 #include "app/modular/modules/cover_action_bindings.h"
 #include "app/modular/modules/cover_work_page_services.h"
 #include "app/modular/modules/library_app_module.h"
@@ -14,6 +15,7 @@
 #include "app/router/app_router_view.h"
 #include "app/shell/app_utility_navigator.h"
 #include "app/shell/shell_services.h"
+#include "core/spawn_logged.h"
 #include "core/uncaught_failure.h"
 #include "features/editor/data/writing_session_store.h"
 #include "features/cloud_backup/application/cloud_backup_coordinator.h"
@@ -209,9 +211,22 @@ desktop::DesktopChapterDetailBuilder desktopChapterDetailBuilder(
         inputs.repository = std::move(repository);
         inputs.workId = workId;
         inputs.chapter = std::move(chapter);
-        inputs.onChanged = std::move(onReloaded);
+        inputs.onChanged = onReloaded;
         inputs.showEditProseAction = false;
         const auto anchor = [held = QPointer<QWidget>(parent)] { return held.data(); };
+        chapter_page::ChapterEditorSheetOpeners sheets;
+        fillChapterGenerationSheetOpeners(*registry, sheets);
+        if (sheets.chapterTitleContent) {
+            // The applied title is stored by the sheet; the detail shows it once reloaded.
+            inputs.onGenerateTitle = [anchor, content = sheets.chapterTitleContent, workId,
+                                      chapterId = inputs.chapter.id, onReloaded] {
+                const auto onApplied = [onReloaded](QString) {
+                    if (onReloaded) onReloaded();
+                };
+                spawnLogged(chapter_page::showChapterTitleSheet(anchor(), content, workId, chapterId, onApplied),
+                            QStringLiteral("[DesktopChapterDetail] title sheet failed: "));
+            };
+        }
         inputs.openAiPanel = libraryChapterAnalysisPanel(*registry, std::move(workId), anchor);
         return new story::ChapterDetailSheet(std::move(inputs), {}, parent);
     };

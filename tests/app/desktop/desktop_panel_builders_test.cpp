@@ -13,8 +13,23 @@
 #include "features/story/data/story_repository.h"
 #include "features/story/presentation/rhythm_tree_workspace.h"
 #include "task_runner.h"
+#include "../../features/user/fake_user_auth_repository.h"
+#include "ai_gateway_events.h"
+#include "fake_quillory_server.h"
+#include "fake_single_shot_timer.h"
+
+#include "core/api_base_url_resolver.h"
+#include "features/ai/presentation/chapter_title_generation_sheet.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/application/user_session_notifier.h"
+#include "features/user/data/explicit_sign_out_marker.h"
+#include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
+#include "platform/preferences/preference_store.h"
+#include "shell/app_panel.h"
+#include "shell/app_toast_service.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
@@ -34,7 +49,7 @@ struct BuilderSpace {
         app::ensureStoryGraphViewRegistry(*registry);
         if (withAiPanel) {
             registry->registerSingleton(std::make_shared<ai::AiPanelService>(
-                ai::AiPanelService{[this](ai::AiPanelRequest request) -> QCoro::Task<std::optional<QString>> {
+                ai::AiPanelService{[this](ai::AiPanelRequest request) -> QCoro::Task<std::optional<ai::AiPanelAcceptance>> {
                     requests.push_back(request);
                     co_return std::nullopt;
                 }}));
@@ -52,6 +67,29 @@ struct BuilderSpace {
     std::vector<ai::AiPanelRequest> requests;
     QString workId;
     database::StoryChapter chapter;
+};
+
+// A signed-in session over the scripted account fake, the one the product's AI clients read.
+struct SignedInBuilderSession {
+    SignedInBuilderSession() {
+        auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        user::UserSessionControllerServices services;
+        services.repository = std::make_shared<user::test::FakeUserAuthRepository>();
+        services.snapshots = std::make_shared<user::SharedPreferencesUserIdentitySnapshotStore>(preferences);
+        services.signOutMarker = std::make_shared<user::ExplicitSignOutMarker>(preferences);
+        services.timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
+        controller = std::make_unique<user::UserSessionController>(std::nullopt, std::move(services));
+        user::userSessionProvider().init(controller.get());
+        signedIn = run(controller->signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+        installApiBaseUrlResolver([this] { return server.apiBaseUrl(); });
+    }
+    ~SignedInBuilderSession() {
+        installApiBaseUrlResolver({});
+        user::userSessionProvider().dispose();
+    }
+    quillory::test::FakeQuilloryServer server;
+    std::unique_ptr<user::UserSessionController> controller;
+    bool signedIn = false;
 };
 
 }  // namespace desktop_panel_builders_test
@@ -85,6 +123,47 @@ private Q_SLOTS:
         QCOMPARE(request.workId, space.workId);
         QCOMPARE(request.anchor.data(), &panel);
         QVERIFY(request.repository == space.workspace);
+    }
+
+    void theChapterDetailGeneratesAndWritesATitle() {
+        SignedInBuilderSession session;
+        QVERIFY(session.signedIn);
+        BuilderSpace space(false);
+        QWidget window;
+        window.resize(900, 700);
+        space.registry->registerSingleton(
+            std::make_shared<app::AppToastService>([&window] { return &window; }));
+        run(space.workspace->storyRepository()->updateChapterOutline(space.chapter.id, QString(130, u'雾'),
+                                                                     space.chapter.title));
+        json::Json candidates = json::Json::array();
+        const std::pair<const char*, const char*> styled[] = {
+            {"balanced", "灯塔守夜"}, {"poetic", "雾中灯影"}, {"plain", "守灯人"}, {"suspense", "谁熄了灯"}};
+        for (const auto& [style, title] : styled) {
+            candidates.push_back(json::Json{{"style", style}, {"title", title}, {"reason", "fits"}});
+        }
+        session.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/json"),
+                               quillory::test::aigateway::jsonAnswer(json::Json{{"candidates", candidates}}));
+        int reloads = 0;
+        auto* panel = new QWidget(&window);
+        window.show();
+        const desktop::DesktopChapterDetailBuilder build = app::desktopChapterDetailBuilder(space.registry);
+        QWidget* detail = build(space.workspace->storyRepository(), space.workId, space.chapter, [&] { ++reloads; }, panel);
+        auto* generate = detail->findChild<QToolButton*>(QStringLiteral("chapter-detail-generate-title"));
+        QVERIFY(generate != nullptr);
+        generate->click();
+        ai::ChapterTitleGenerationSheet* sheet = nullptr;
+        QTRY_VERIFY((sheet = window.findChild<ai::ChapterTitleGenerationSheet*>()) != nullptr);
+        QTRY_VERIFY(!sheet->isLoading());
+        auto* start = sheet->findChild<QPushButton*>(QStringLiteral("chapter-title-toolbar-right"));
+        QVERIFY(start != nullptr);
+        QTRY_VERIFY(start->isEnabled());
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTRY_VERIFY(sheet->result().has_value());
+        QTest::mouseClick(window.findChildren<QPushButton*>(QStringLiteral("chapter-title-candidate-apply")).first(),
+                          Qt::LeftButton);
+        QTRY_COMPARE(run(space.workspace->storyRepository()->getChapterOrThrow(space.chapter.id)).title,
+                     QStringLiteral("灯塔守夜"));
+        QTRY_COMPARE(reloads, 1);
     }
 
     // Without the view registry the work frame offers no design graph view.

@@ -1,8 +1,11 @@
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "features/ai/domain/ai_generated_candidate.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace quillory::ai::test {
 
@@ -23,6 +26,10 @@ class AiGeneratedCandidateTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The fixed texts read here are the Chinese ones; the English screens test reads the others.
+    void init() { chinese_.emplace(QStringLiteral("zh")); }
+    void cleanup() { chinese_.reset(); }
+
     void aResultIsCutIntoCandidates_data() {
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("text");
@@ -83,6 +90,9 @@ private Q_SLOTS:
         QFETCH(bool, marker);
         QCOMPARE(candidateMarkerPattern().match(line).hasMatch(), marker);
     }
+
+private:
+    std::optional<quillory::test::ScopedLanguage> chinese_;
 };
 
 QUILLORY_TEST_CLASS(AiGeneratedCandidateTest)

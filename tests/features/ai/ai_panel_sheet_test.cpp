@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "core/spawn_logged.h"
+#include "features/ai/presentation/ai_status_banner.h"
 #include "shell/toast_overlay.h"
 
 #include <map>
@@ -19,7 +20,7 @@ private Q_SLOTS:
         AiPanelRequest request;
         request.anchor = &rig.window;
         request.action = AiFunctionType::polish;
-        QCOMPARE(run(showAiPanel(request, services)), std::optional<QString>());
+        QVERIFY(!run(showAiPanel(request, services)).has_value());
         QVERIFY(rig.window.findChild<app::AppPanelLayer*>() == nullptr);
         const QString notice = l10n::textOf(u"aiPanelDisabled"_qs);
         QTRY_VERIFY([&] {
@@ -35,7 +36,7 @@ private Q_SLOTS:
             delete anchor;
             co_return true;
         };
-        QCOMPARE(run(showAiPanel(request, services)), std::optional<QString>());
+        QVERIFY(!run(showAiPanel(request, services)).has_value());
         QVERIFY(rig.window.findChild<app::AppPanelLayer*>() == nullptr);
     }
 
@@ -425,6 +426,27 @@ private Q_SLOTS:
         QVERIFY(section(sheet, u"aiPanelErrorBanner"_qs) != nullptr);
         QVERIFY(!rig.shown->isReady());
         QVERIFY(rig.window.findChild<app::AppPanelLayer*>() != nullptr);
+    }
+
+    void aRefusedRunIsShownInItsTint_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("tone");
+        QTest::newRow("no points left") << 402 << u"insufficient_credits"_qs << int(AiStatusTone::error);
+        QTest::newRow("upstream failure") << 502 << u"upstream_error"_qs << int(AiStatusTone::warning);
+    }
+    void aRefusedRunIsShownInItsTint() {
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(int, tone);
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::continueWriting);
+        rig.server.enqueue(u"POST"_qs, u"/ai/text/stream"_qs, aigateway::refusal(status, code));
+        run(sheet.startRun());
+        QTRY_VERIFY(sheet.controller().snapshot().error.has_value());
+        auto* banner = qobject_cast<AiStatusBanner*>(section(sheet, u"aiPanelErrorBanner"_qs));
+        QVERIFY(banner != nullptr);
+        QCOMPARE(int(banner->tone()), tone);
     }
 
     void theFocusesAreForgottenWhenThePanelCloses() {

@@ -1,9 +1,12 @@
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/ai_quality_review.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace quillory::ai::test {
 
@@ -25,6 +28,10 @@ class AiQualityReviewTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The fixed texts read here are the Chinese ones; the English screens test reads the others.
+    void init() { chinese_.emplace(QStringLiteral("zh")); }
+    void cleanup() { chinese_.reset(); }
+
     void aWritingResultIsJudgedByItsRules_data() {
         QTest::addColumn<int>("action");
         QTest::addColumn<QStringList>("candidates");
@@ -104,6 +111,9 @@ private Q_SLOTS:
         QCOMPARE(qualityVerdict(AiQualityReviewService::instance().reviewChapterSummary()),
                  u"0|当前结果可进入审核。||-"_qs);
     }
+
+private:
+    std::optional<quillory::test::ScopedLanguage> chinese_;
 };
 
 QUILLORY_TEST_CLASS(AiQualityReviewTest)

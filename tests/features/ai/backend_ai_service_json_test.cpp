@@ -1,4 +1,6 @@
 #include "test_registry.h"
+
+#include "core/diagnostic_log.h"
 #include "ai_gateway_test_rig.h"
 #include "task_runner.h"
 #include "ai_gateway_events.h"
@@ -104,6 +106,25 @@ private Q_SLOTS:
         QTRY_COMPARE(log->finals, QStringList{QStringLiteral("error ") + streamCode});
         QVERIFY(log->chunks.isEmpty());
         QCOMPARE(rig.server.requests().size(), 2);
+    }
+
+    void aFailureLeavesOneLogLineWithoutTexts() {
+        QStringList lines;
+        installDiagnosticLogSink([&lines](const QString& line) { lines << line; });
+        GatewayRig rig;
+        rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/json"),
+                           FakeQuilloryServer::answer(402, R"({"ok":false,"code":"insufficient_credits"})"));
+        QCOMPARE(jsonTestFailure(rig.service->analyzeJson(gatewayRigMessages(), QStringLiteral("standard"),
+                                                          QStringLiteral("polish"))),
+                 QStringLiteral("insufficient_credits"));
+        rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
+                           FakeQuilloryServer::answer(503, R"({"ok":false,"code":"upstream_error"})"));
+        auto log = std::make_shared<GatewayStreamLog>();
+        rig.service->startStream(gatewayRigMessages(), gatewayRigRecorder(log), QStringLiteral("continueWriting"));
+        QTRY_COMPARE(log->finals.size(), 1);
+        installDiagnosticLogSink({});
+        QCOMPARE(lines, (QStringList{QStringLiteral("ai failure action=polish code=insufficient_credits status=402"),
+                                     QStringLiteral("ai failure action=continueWriting code=upstream_error status=503")}));
     }
 
     void settlesBillingBeforeReadingTheData_data() {

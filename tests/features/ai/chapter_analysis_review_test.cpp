@@ -191,6 +191,19 @@ private Q_SLOTS:
             << QStringList{"title:Event: 雨夜交手", "chip:Proposed", "chip:Update", "chip:Event",
                            "reviewTitleComparison:Empty|雨夜交手", "reviewSummaryComparison:Empty|交手三招",
                            "button:Accept", "button:Reject"};
+        QTest::newRow("an update of a character")
+            << Json{{"mode", "character_block_update"},
+                    {"blockKind", "character"},
+                    {"title", "林舟"},
+                    {"summary", "守了十年灯塔"},
+                    {"payload", {{"tags", {"守夜人"}}}}}
+            << "proposed" << "character"
+            << QStringList{"title:角色：林舟", "chip:待审核", "chip:更新", "chip:角色", "reviewTitleComparison:林舟|林舟",
+                           "reviewSummaryComparison:码头的旧人|守了十年灯塔", "detail:标签=守夜人", "button:接受",
+                           "button:拒绝"}
+            << QStringList{"title:Character: 林舟", "chip:Proposed", "chip:Update", "chip:Character",
+                           "reviewTitleComparison:林舟|林舟", "reviewSummaryComparison:码头的旧人|守了十年灯塔",
+                           "detail:Tags=守夜人", "button:Accept", "button:Reject"};
         QTest::newRow("a relationship named from its candidate")
             << Json{{"mode", "relationship_review"},
                     {"bondEventCandidate",
@@ -230,7 +243,17 @@ private Q_SLOTS:
         for (const bool chinese : {true, false}) {
             const quillory::test::ScopedLanguage scoped(chinese ? QStringLiteral("zh") : QStringLiteral("en"));
             ReviewRig rig;
-            const QString id = rig.propose(payload, status, target.isEmpty() ? std::nullopt : std::optional(target));
+            QString targetId = target;
+            if (target == u"character") {
+                targetId = run(rig.space.repository.blocks().createBlock(story::StoryBlockDraft{
+                                   .workId = kWork,
+                                   .kind = QStringLiteral("character"),
+                                   .title = QStringLiteral("林舟"),
+                                   .summary = QStringLiteral("码头的旧人")}))
+                               .id;
+            }
+            const QString id =
+                rig.propose(payload, status, targetId.isEmpty() ? std::nullopt : std::optional(targetId));
             rig.open({id});
             ChapterAnalysisReviewDialog& dialog = rig.loaded();
             QCOMPARE(dialog.cards().size(), 1);

@@ -6,6 +6,7 @@
 #include "features/ai/domain/anti_ai_rule.h"
 #include "features/ai/domain/prompt_composer.h"
 #include "features/ai/domain/prompt_recipe_sections.h"
+#include "features/ai/domain/writing_output_language.h"
 
 #include <QTest>
 
@@ -248,6 +249,49 @@ private Q_SLOTS:
         for (const QString& text : nowhere) {
             QVERIFY2(!messages[0].content.contains(text) && !messages[1].content.contains(text), qPrintable(text));
         }
+    }
+
+    void theOutputLanguageFollowsTheChapter_data() {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<bool>("appChinese");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("a Chinese chapter") << u"林舟推开门，Luo 看见雨。"_qs << u"The Lamp"_qs << false << false;
+        QTest::newRow("an English chapter") << u"Luo opened the door and saw the rain."_qs << u"灯塔"_qs << true << true;
+        QTest::newRow("an empty chapter in an English work") << QString() << u"The Lamp-Keeper"_qs << true << true;
+        QTest::newRow("an empty chapter in an empty work") << QString() << QString() << true << false;
+    }
+    void theOutputLanguageFollowsTheChapter() {
+        QFETCH(QString, chapter);
+        QFETCH(QString, work);
+        QFETCH(bool, appChinese);
+        QFETCH(bool, english);
+        const WritingOutputLanguage app = appChinese ? WritingOutputLanguage::chinese : WritingOutputLanguage::english;
+        const WritingOutputLanguage language =
+            detectWritingOutputLanguage(chapter, detectWritingOutputLanguage(work, app));
+        QCOMPARE(language == WritingOutputLanguage::english, english);
+
+        // The norms' clause is the line that changes; the rest of the prompt stays.
+        PromptComposerInputs inputs;
+        inputs.outputLanguage = language;
+        const std::vector<ContextBlock> blocks{
+            block(contextkey::writingNorms, u"保持人物语气一致；使用简体中文，长短句交错。"_qs)};
+        const QString system = PromptComposer().compose(blocks, false, AiFunctionType::polish, inputs, true).front().content;
+        const QString chinese = PromptComposer().compose(blocks, false, AiFunctionType::polish, {}, true).front().content;
+        if (english) {
+            QVERIFY(!system.contains(u"使用简体中文"_qs));
+            QVERIFY(system.contains(u"保持人物语气一致；使用英文写作（write in English），长短句交错。"_qs));
+            QCOMPARE(QString(system).replace(u"使用英文写作（write in English）"_qs, u"使用简体中文"_qs), chinese);
+        } else {
+            QCOMPARE(system, chinese);
+        }
+        // Without norms that say it, the language gets a line of its own.
+        const QString bare = PromptComposer().compose({}, false, AiFunctionType::polish, inputs).front().content;
+        QCOMPARE(bare.contains(u"【输出语言】使用英文写作（write in English）。"_qs), english);
+        // An analysis is never asked for another language.
+        const QString analysis =
+            PromptComposer().compose(blocks, false, AiFunctionType::analyzeChapter, inputs, true).front().content;
+        QVERIFY(!analysis.contains(u"write in English"_qs));
     }
 
     void continueWritingContractLines() {

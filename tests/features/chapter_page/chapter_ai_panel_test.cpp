@@ -5,6 +5,7 @@
 #include "fake_quillory_server.h"
 
 #include "core/api_base_url_resolver.h"
+#include "features/story/data/story_suggestion_store.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/ai/presentation/ai_result_actions.h"
 #include "features/editor/presentation/novel_ai_menu.h"
@@ -23,6 +24,7 @@ namespace {
 struct AiPanelPageSpace {
     PageSpace page;
     FakeQuilloryServer server;
+    QString chapterId;
 
     AiPanelPageSpace() { installApiBaseUrlResolver([this] { return server.apiBaseUrl(); }); }
     ~AiPanelPageSpace() { installApiBaseUrlResolver({}); }
@@ -34,7 +36,7 @@ struct AiPanelPageSpace {
         sheet.accessTokenReader = []() -> QCoro::Task<std::optional<QString>> {
             co_return std::optional<QString>(QStringLiteral("jwt-1"));
         };
-        const QString chapterId = page.space.addChapter(QStringLiteral("一"), markdown);
+        chapterId = page.space.addChapter(QStringLiteral("一"), markdown);
         page.open(page.arguments(chapterId), nullptr, [sheet](chapter_page::LibraryChapterEditorPageServices& services) {
             services.aiPanel = ai::aiPanelLauncher(sheet);
         });
@@ -113,6 +115,35 @@ private Q_SLOTS:
         sheet->findChild<ai::AiResultActions*>()->acceptButton()->click();
         QTRY_VERIFY(space.page.openPanel() == nullptr);
         QTRY_COMPARE(space.paragraphs(), written);
+
+        // Stored at once, file and row, and the result's suggestion is not left for review.
+        QTRY_VERIFY(space.page.space.stored(space.chapterId).contains(written.back()));
+        const std::optional<database::StoryChapter> row = run(space.page.space.story->findChapter(space.chapterId));
+        QVERIFY(row && row->wordCount > 4);
+        const std::vector<database::StorySuggestion> suggestions =
+            run(space.page.space.story->suggestions().listStorySuggestions(QStringLiteral("w")));
+        QCOMPARE(int(suggestions.size()), 1);
+        QTRY_COMPARE(run(space.page.space.story->suggestions().getSuggestionOrThrow(suggestions.front().id)).status,
+                     QStringLiteral("applied"));
+    }
+
+    void aSampleChapterOffersNoAiWriting() {
+        AiPanelPageSpace space;
+        run(space.page.space.db->update(database::StoryWorksCompanion{.sourceType = QStringLiteral("model_essay")},
+                                        QStringLiteral("id = ?"), database::sqlArgs(QStringLiteral("w"))));
+        space.open(QStringLiteral("风起长安"));
+        QVERIFY(space.page.waitForEditor());
+        QTRY_VERIFY(space.page.page->content()->state().config().readOnly);
+        QVERIFY(!space.page.page->aiEnabled());
+        QVERIFY(space.slashMenu() == nullptr);
+        // Even reached directly, no action opens the panel or writes.
+        for (const editor::NovelAiMenuItem& item : editor::NovelAiMenu::items()) {
+            space.page.editorState().setSelection(editor::Selection{{{0}, 0}, {{0}, 2}});
+            run(editor::NovelAiMenu::runAction(space.page.page->content()->aiMenuContext(), item.action));
+            QVERIFY(space.page.window.findChild<ai::AiPanelSheet*>() == nullptr);
+        }
+        QCOMPARE(space.paragraphs(), QStringList{QStringLiteral("风起长安")});
+        QCOMPARE(space.page.space.stored(space.chapterId).contains(u"风起长安"), true);
     }
 };
 

@@ -28,7 +28,7 @@ using chapter_page::ChapterSelectionHandlers;
 
 namespace {
 
-QCoro::Task<std::optional<QString>> selectionTestPanel(ai::AiPanelRequest) { co_return std::nullopt; }
+QCoro::Task<std::optional<ai::AiPanelAcceptance>> selectionTestPanel(ai::AiPanelRequest) { co_return std::nullopt; }
 
 QStringList selectionItemIds(const std::vector<editor::FloatingToolbarItem>& items) {
     QStringList ids;

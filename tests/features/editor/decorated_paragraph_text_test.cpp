@@ -147,13 +147,22 @@ private Q_SLOTS:
         QTest::newRow("hash and a space") << QStringLiteral("# 标题") << QStringLiteral("=");
         QTest::newRow("two mentions, one space hidden once") << QStringLiteral("@甲 @乙") << QStringLiteral("~@|_甲|~ @|_乙");
         QTest::newRow("at the very start") << QStringLiteral("@张三 走") << QStringLiteral("~@|_张三|~ |走");
-        QTest::newRow("greedy name") << QStringLiteral("@张三走来了 x") << QStringLiteral("~@|_张三走来了|~ |x");
+        QTest::newRow("greedy name") << QStringLiteral("@张三走来了 x") << QStringLiteral("~@|_张三走来了| x");
         QTest::newRow("several spaces") << QStringLiteral("@张三   走") << QStringLiteral("~@|_张三|~   |走");
         QTest::newRow("tab after a name") << QStringLiteral("@张三\t走") << QStringLiteral("~@|_张三|\t走");
         QTest::newRow("ideographic space after a name") << QStringLiteral("@张三\u3000走") << QStringLiteral("~@|_张三|\u3000走");
         QTest::newRow("scene marker mid-line") << QStringLiteral("到了 #夜晚") << QStringLiteral("到了|~ #|_夜晚");
         QTest::newRow("#a#b in prose") << QStringLiteral("#a#b") << QStringLiteral("~#|_a|#b");
-        QTest::newRow("after a line feed") << QStringLiteral("x\n@甲") << QStringLiteral("x|~\n@|_甲");
+        QTest::newRow("after a line feed") << QStringLiteral("x\n@甲") << QStringLiteral("x\n|~@|_甲");
+        // Between words of other scripts the spaces are the text's own.
+        QTest::newRow("spaces before and after an English mention")
+            << QStringLiteral("dusk, @Luo took") << QStringLiteral("dusk, |~@|_Luo| took");
+        QTest::newRow("between two English marks") << QStringLiteral("@Luo @Su left") << QStringLiteral("~@|_Luo| |~@|_Su| left");
+        QTest::newRow("English tags in a list") << QStringLiteral("#BrokencloudPost, #LampOneHundredSeven, #Dusk")
+                                               << QStringLiteral("~#|_BrokencloudPost|, |~#|_LampOneHundredSeven|, |~#|_Dusk");
+        QTest::newRow("a Chinese name before English") << QStringLiteral("saw @林舟 today")
+                                                       << QStringLiteral("saw |~@|_林舟| today");
+        QTest::newRow("Chinese without spaces stays without") << QStringLiteral("他看见@张三走来") << QStringLiteral("=");
         QTest::newRow("double marker") << QStringLiteral("@@甲") << QStringLiteral("=");
     }
     void mentions() {
@@ -189,6 +198,8 @@ private Q_SLOTS:
         QTest::newRow("speaker's space stays") << QStringLiteral("@张三 说：“走吧”") << QStringLiteral("~@|_张三| 说：“走吧”");
         QTest::newRow("colon after the name: a marker") << QStringLiteral("@张三：“走吧”") << QStringLiteral("~@|_张三|：“走吧”");
         QTest::newRow("not starting with @") << QStringLiteral("他说 @张三") << QStringLiteral("=");
+        QTest::newRow("an English name's spaces stay")
+            << QStringLiteral("@Luo told @Su to go") << QStringLiteral("~@|_Luo| told |~@|_Su| to go");
         QTest::newRow("another name's spaces hidden")
             << QStringLiteral("@张三 对 @李四  说") << QStringLiteral("~@|_张三| 对|~ @|_李四|~  |说");
         QTest::newRow("ascii note with spaces") << QStringLiteral("@a ( x ) y") << QStringLiteral("~@|_a|~ ( |x|~ ) |y");

@@ -5,6 +5,7 @@
 #include "task_runner.h"
 #include "test_locations.h"
 
+#include "core/app_error.h"
 #include "features/editor/presentation/novel_ai_menu.h"
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
@@ -39,12 +40,24 @@ struct FakePanel {
     std::vector<ai::AiPanelRequest> requests;
     std::optional<QString> result;
     std::optional<AiPanelInputScope> switchTo;
+    // How each accepted result's suggestion was settled: written or not.
+    std::vector<bool> settled;
 };
 
-QCoro::Task<std::optional<QString>> fakeAiPanel(std::shared_ptr<FakePanel> fake, ai::AiPanelRequest request) {
+QCoro::Task<void> recordAiMenuSettle(std::shared_ptr<FakePanel> fake, bool written) {
+    fake->settled.push_back(written);
+    co_return;
+}
+
+QCoro::Task<std::optional<ai::AiPanelAcceptance>> fakeAiPanel(std::shared_ptr<FakePanel> fake,
+                                                              ai::AiPanelRequest request) {
     if (fake->switchTo && request.onScopeChanged) request.onScopeChanged(*fake->switchTo);
     fake->requests.push_back(std::move(request));
-    co_return fake->result;
+    if (!fake->result) co_return std::nullopt;
+    ai::AiPanelAcceptance accepted;
+    accepted.text = *fake->result;
+    accepted.settle = [fake](bool written) { return recordAiMenuSettle(fake, written); };
+    co_return accepted;
 }
 
 Node aiMenuBlock(const QString& type, const QString& text) { return Node::text(type, TextDelta(text)); }
@@ -141,6 +154,51 @@ private Q_SLOTS:
         QCOMPARE(space.targetScopes(), targets);
         QCOMPARE(space.text(0), first);
         QCOMPARE(space.dialogShown, chapterDialog);
+        // Shown to copy from is not written: its suggestion ends rejected.
+        QCOMPARE(space.fake->settled, std::vector<bool>{!chapterDialog});
+    }
+
+    void aReadOnlyChapterRunsNoAction_data() {
+        QTest::addColumn<int>("action");
+        for (const NovelAiMenuItem& item : NovelAiMenu::items()) {
+            QTest::newRow(qPrintable(item.englishLabel)) << int(item.action);
+        }
+    }
+    void aReadOnlyChapterRunsNoAction() {
+        QFETCH(int, action);
+        AiMenuSpace space({aiMenuBlock(names::paragraph, QStringLiteral("夜色渐深"))});
+        space.state.setSelection(Selection{{{0}, 1}, {{0}, 3}});
+        space.fake->result = QStringLiteral("新词");
+        NovelAiMenuContext context = space.context();
+        context.readOnly = true;
+        test::run(NovelAiMenu::runAction(std::move(context), AiFunctionType(action)));
+        QVERIFY(space.fake->requests.empty());
+        QCOMPARE(space.text(0), QStringLiteral("夜色渐深"));
+        QCOMPARE(space.messages, QStringList{l10n::textOf(QStringLiteral("aiWritingReadOnly"))});
+    }
+
+    void aWriteIsAnnouncedOnlyOnceSaved_data() {
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("saved") << true;
+        QTest::newRow("not saved") << false;
+    }
+    void aWriteIsAnnouncedOnlyOnceSaved() {
+        QFETCH(bool, saves);
+        AiMenuSpace space({aiMenuBlock(names::paragraph, QStringLiteral("夜色渐深"))});
+        space.state.setSelection(Selection{{{0}, 1}, {{0}, 3}});
+        space.fake->result = QStringLiteral("新词");
+        NovelAiMenuContext context = space.context();
+        context.saveChapter = [saves]() -> QCoro::Task<void> {
+            if (!saves) throw StateError(QStringLiteral("chapter_save_incomplete"));
+            co_return;
+        };
+        test::run(NovelAiMenu::runAction(std::move(context), AiFunctionType::polish));
+        const l10n::TextArg action{QStringLiteral("action"), QStringLiteral("润色")};
+        const QString expected =
+            saves ? l10n::textOf(QStringLiteral("aiWritingApplied"), {action, {QStringLiteral("count"), QStringLiteral("2")}})
+                  : l10n::textOf(QStringLiteral("aiWritingNotSaved"), {action});
+        QCOMPARE(space.messages, QStringList{expected});
+        QCOMPARE(space.fake->settled, std::vector<bool>{saves});
     }
 
     void switchingToTheChapterScopeShowsTheDialog() {

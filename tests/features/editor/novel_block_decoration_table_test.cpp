@@ -107,30 +107,28 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
-    // A pasted megabyte of "@a " shows as the short line does, repeated: the
-    // first "@" hidden, then each name marked and the " @" before the next
-    // one hidden, and the last space hidden.
+    // A pasted megabyte of "@a " shows as the short line does, repeated:
+    // each "@" hidden and each name marked; the spaces between the Latin
+    // names are the text's own and stay.
     void aMegabyteOfMentionsDecoratesAsAShortLineDoes() {
         const QString unit = QStringLiteral("@a ");
         QString line;
         while (line.size() < 1024 * 1024) line += unit;
         const BlockDecoration small = decorateAwayFromCaret(names::paragraph, {unit.repeated(3)}, {}, false);
-        QCOMPARE(int(small.formats.size()), 7);
-        const QTextCharFormat hidden = small.formats[2].format;
+        QCOMPARE(int(small.formats.size()), 6);
+        const QTextCharFormat hidden = small.formats[0].format;
         const QTextCharFormat marked = small.formats[1].format;
-        QCOMPARE(small.formats[0].format, hidden);
-        QCOMPARE(small.formats[6].format, hidden);
+        QVERIFY(hidden != marked);
+        QCOMPARE(small.formats[4].format, hidden);
 
         const BlockDecoration big = decorateAwayFromCaret(names::paragraph, {line}, {}, false);
         const int mentions = int(line.size()) / 3;
-        QCOMPARE(int(big.formats.size()), 2 * mentions + 1);
+        QCOMPARE(int(big.formats.size()), 2 * mentions);
         QVERIFY(big.clickRanges.empty());
         for (int i = 0; i < int(big.formats.size()); ++i) {
             const LayoutFormatRange& range = big.formats[std::size_t(i)];
-            const int k = (i - 1) / 2;
-            const int from = i == 0 ? 0 : i % 2 ? 3 * k + 1 : 3 * k + 2;
-            const int length = i == 0 || i == 2 * mentions ? 1 : i % 2 ? 1 : 2;
-            if (range.from != from || range.length != length || range.format != (i % 2 ? marked : hidden)) {
+            const int from = 3 * (i / 2) + i % 2;
+            if (range.from != from || range.length != 1 || range.format != (i % 2 ? marked : hidden)) {
                 QFAIL(
                     qPrintable(QStringLiteral("range %1 is %2+%3").arg(i).arg(range.from).arg(range.length)));
             }
@@ -212,28 +210,26 @@ void NovelBlockDecorationTableTest::decorationIsUnchanged_data() {
         "4+2{820=#1f4f8f6f,2005=false,2006=false,2007=false,2020=#ff4f8f6f,2023=3} "
         "6+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "7+2{820=#1f4f8f6f,2005=true,2006=false,2007=false,2020=#ff4f8f6f,2023=1} "
-        "10+2{821=#00000000,1fe1=0,1fe9=1,2009=1} "
+        "11+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "12+1{2005=false,2006=false,2007=false,2023=3} "
-        "tap "
-        "0-2 "
-        "tap "
-        "3-9");
+        "tap 0-2 "
+        "tap 3-9");
     row("short @a run", p, {QStringLiteral("@a @a @a @a @a @a ")}, {2, 7},
         "0+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "1+1{2005=false,2006=false,2007=false,2023=3} "
-        "2+2{821=#00000000,1fe1=0,1fe9=1,2009=1} "
+        "2+1{820=#1fd97745,2005=true,2006=false,2007=false,2020=#ffd97745,2023=1} "
+        "3+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "4+1{820=#1fd97745,2005=false,2006=false,2007=false,2020=#ffd97745,2023=3} "
-        "5+2{821=#00000000,1fe1=0,1fe9=1,2009=1} "
+        "5+1{820=#1fd97745,2005=true,2006=false,2007=false,2020=#ffd97745,2023=1} "
+        "6+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "7+1{2005=false,2006=false,2007=false,2023=3} "
-        "8+2{821=#00000000,1fe1=0,1fe9=1,2009=1} "
+        "9+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "10+1{2005=false,2006=false,2007=false,2023=3} "
-        "11+2{821=#00000000,1fe1=0,1fe9=1,2009=1} "
+        "12+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "13+1{2005=false,2006=false,2007=false,2023=3} "
-        "14+2{821=#00000000,1fe1=0,1fe9=1,2009=1} "
+        "15+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
         "16+1{2005=false,2006=false,2007=false,2023=3} "
-        "17+1{821=#00000000,1fe1=0,1fe9=1,2009=1} "
-        "tap "
-        "2-7");
+        "tap 2-7");
     row("blank", p, {QStringLiteral("   ")}, {}, "");
     row("empty", p, {QString()}, {}, "");
     row("scene tags", s, {QStringLiteral("#夜晚，#街道 ##双 # 空 #a#b")}, {},

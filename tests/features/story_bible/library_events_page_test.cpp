@@ -77,6 +77,18 @@ private Q_SLOTS:
         QCOMPARE(chapters.mid(3), (QStringList{"Unlinked chapter", "Unlinked chapter"}));
     }
 
+    void anEventWrittenElsewhereIsListedWithoutReopening() {
+        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
+        BoardWork work;
+        const QString chapter = work.addChapter(QStringLiteral("Dawn"), QStringLiteral("a"));
+        work.addEvent(QStringLiteral("e-1"), chapter, QStringLiteral("Arrival"), QStringLiteral("{}"), 1000);
+        EventsRig rig(work);
+        QCOMPARE(rig.page->events()->rowCount(), 1);
+        // As an accept in the AI inbox writes one.
+        work.addEvent(QStringLiteral("e-2"), chapter, QStringLiteral("Storm"), QStringLiteral("{}"), 2000);
+        QTRY_COMPARE(rig.page->events()->rowCount(), 2);
+    }
+
     // Participants and consequence from the payload; any source but "manual" is marked as analysed.
     void tileLinesFollowThePayload_data() {
         QTest::addColumn<QString>("payload");

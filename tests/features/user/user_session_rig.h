@@ -11,6 +11,7 @@
 #include "features/user/data/explicit_sign_out_marker.h"
 #include "features/user/data/secure_user_token_store.h"
 #include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
 #include "features/user/presentation/user_auth_navigation.h"
 #include "platform/preferences/preference_store.h"
 #include "shell/app_navigator.h"

@@ -16,6 +16,7 @@
 #include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
 #include "core/spawn_logged.h"
+#include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
 #include "features/ai/application/ai_access_token_reader_provider.h"
@@ -73,6 +74,7 @@
 #include "features/story_bible/presentation/library_events_page.h"
 #include "features/story/domain/reader_annotation_store.h"
 #include "features/user/application/user_session_controller.h"
+#include "features/user/application/user_session_notifier.h"
 #include "features/user/data/checkin_repository.h"
 #include "l10n/app_language.h"
 #include "l10n/localized_text.h"
@@ -102,7 +104,7 @@ bool supportsFileWorkspace(const AppServiceRegistry& registry) {
 }
 
 QCoro::Task<void> runChapterAnalysisPanel(ai::AiPanelLauncher launch, ai::AiPanelRequest request) {
-    QCoro::Task<std::optional<QString>> running = launch(std::move(request));
+    QCoro::Task<std::optional<ai::AiPanelAcceptance>> running = launch(std::move(request));
     co_await running;
 }
 
@@ -352,8 +354,14 @@ std::shared_ptr<library::LibraryWorkCoverGenerator> libraryCoverGenerator(
         catalog = std::shared_ptr<const cover::CoverLegacyCatalog>(
             new cover::CoverLegacyCatalog(*store), [store](const cover::CoverLegacyCatalog* held) { delete held; });
     }
-    return std::make_shared<library::LibraryWorkCoverGenerator>(
-        repository, std::move(catalog), [] { return l10n::textOf(QStringLiteral("userAnonymousDisplayName")); });
+    // The signed-in author's name, read when a cover is made; a guest's covers stay anonymous.
+    return std::make_shared<library::LibraryWorkCoverGenerator>(repository, std::move(catalog), [] {
+        const user::UserSessionState& session = user::userSessionProvider().state();
+        if (session.isAuthenticated() && session.identity && !text::isBlank(session.identity->displayName)) {
+            return text::trimmed(session.identity->displayName);
+        }
+        return l10n::textOf(QStringLiteral("userAnonymousDisplayName"));
+    });
 }
 
 // The new-work and edit-work routes: a push from the form replaces the form.

@@ -81,6 +81,7 @@ struct AiPanelSessionController::Session {
     std::optional<AiExpandRequest> cachedRatioRequest;
     AiWritingPreferences writingPreferences;
     std::optional<AiWritingRequestOptions> writingOptions;
+    WritingOutputLanguage outputLanguage = WritingOutputLanguage::chinese;
     std::optional<std::size_t> selectedTarget;
 
     void notify() {
@@ -193,7 +194,8 @@ struct AiPanelSessionController::Session {
                                                   .selectedText = effectiveSelectedText(),
                                                   .localContext = boundedSelectionContext(),
                                                   .expandRequest = ratioRequest(),
-                                                  .writingOptions = writingOptions};
+                                                  .writingOptions = writingOptions,
+                                                  .outputLanguage = outputLanguage};
         const PromptBudgetResult budgeted =
             promptBudgetEnforcer.enforce(snapshot.blocks, with.tokenBudget, inputs.action, composerInputs, composer);
         if (budgeted.tokenBudget > 0 && budgeted.tokenBudget < budgeted.measuredTokens) {
@@ -245,6 +247,7 @@ struct AiPanelSessionController::Session {
     }
 
     static QCoro::Task<void> initialize(std::shared_ptr<Session> self);
+    static QCoro::Task<WritingOutputLanguage> readOutputLanguage(std::shared_ptr<Session> self);
     static QCoro::Task<void> start(std::shared_ptr<Session> self, QString userInput);
     static QCoro::Task<void> runWriting(std::shared_ptr<Session> self, AiSessionInvocationDraft draft);
     static QCoro::Task<void> runAnalysis(std::shared_ptr<Session> self, AiSessionInvocationDraft draft, int run);
@@ -305,6 +308,24 @@ StreamCallbacks AiPanelSessionController::Session::streamCallbacks(const std::sh
     };
 }
 
+// The chapter's own language, else its work's, else the app's; a chapter or
+// work that cannot be read leaves the next one to decide.
+QCoro::Task<WritingOutputLanguage> AiPanelSessionController::Session::readOutputLanguage(std::shared_ptr<Session> self) {
+    QString chapterText;
+    QString workText;
+    try {
+        const std::optional<QString> markdown = co_await self->repository.readChapterMarkdown(self->inputs.chapterId);
+        chapterText = markdown.value_or(QString());
+    } catch (...) {
+    }
+    try {
+        const std::optional<database::StoryWork> work = co_await self->repository.findWork(self->inputs.workId);
+        if (work) workText = work->title + u'\n' + work->summary;
+    } catch (...) {
+    }
+    co_return detectWritingOutputLanguage(chapterText, detectWritingOutputLanguage(workText, appWritingOutputLanguage()));
+}
+
 QCoro::Task<void> AiPanelSessionController::Session::initialize(std::shared_ptr<Session> self) {
     if (self->snapshot.phase != Phase::idle) {
         co_return;
@@ -348,6 +369,8 @@ QCoro::Task<void> AiPanelSessionController::Session::initialize(std::shared_ptr<
         const double temperature =
             stored != nullptr ? *stored : AiPromptRecipeCatalog::defaultTemperatureForFunctionName(name);
         AiContextManifest manifest = self->manifest(QString(), kept, config);
+        QCoro::Task<WritingOutputLanguage> detecting = readOutputLanguage(self);
+        self->outputLanguage = co_await detecting;
         self->change({.phase = Phase::ready,
                       .blocks = std::move(kept),
                       .error = clearedValue<QString>(),

@@ -56,7 +56,8 @@ QCoro::Task<RollbackReport> BookAnalysisAutoAdopter::rollbackRun(QString runId) 
             case Restore::failed: ++report.failed; break;
             }
         }
-        co_await runs_.markStatus(runId, WholeBookAnalysisRunStatus::cancelled, std::nullopt, std::nullopt, &tx);
+        co_await runs_.markStatus(runId, WholeBookAnalysisRunStatus::cancelled, kRolledBackRunError, std::nullopt,
+                                  &tx);
     };
     co_await stories_.database().transaction(undo);
     co_return report;

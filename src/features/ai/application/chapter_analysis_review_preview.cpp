@@ -187,13 +187,15 @@ QCoro::Task<ChapterAnalysisPreview> buildChapterAnalysisPreview(story::StoryRepo
         }
         co_return chapterMetaPreview(payload, chapter, strings);
     }
-    if (mode == u"block_create" || mode == u"block_update") {
+    // A character proposal is a block proposal of kind "character".
+    const bool update = mode == u"block_update" || mode == u"character_block_update";
+    if (update || mode == u"block_create" || mode == u"character_block_create") {
         std::optional<database::StoryBlock> existing;
         if (suggestion.targetId && !suggestion.targetId->isEmpty()) {
             QCoro::Task<std::optional<database::StoryBlock>> reading = repository.blocks().getBlock(*suggestion.targetId);
             existing = co_await reading;
         }
-        co_return blockPreview(payload, mode == u"block_update", existing, strings);
+        co_return blockPreview(payload, update, existing, strings);
     }
     if (mode == u"relationship_review") co_return relationshipPreview(payload, strings);
     if (mode == u"rhythm_assessment") co_return rhythmPreview(payload, strings);

@@ -34,4 +34,10 @@ QString aiResponseErrorCode(QByteArrayView body, int status) {
     return status == 402 ? QStringLiteral("insufficient_credits") : QStringLiteral("ai_request_failed");
 }
 
+QString aiFailureLogLine(const QString& action, const QString& code, std::optional<int> status) {
+    return QStringLiteral("ai failure action=") + (action.isEmpty() ? QStringLiteral("unknown") : action) +
+           QStringLiteral(" code=") + code + QStringLiteral(" status=") +
+           (status ? QString::number(*status) : QStringLiteral("none"));
+}
+
 }  // namespace quillory::ai

@@ -19,4 +19,8 @@ std::optional<int> aiAnsweredStatus(const QNetworkReply& reply);
 // status; else "insufficient_credits" for 402 and "ai_request_failed".
 QString aiResponseErrorCode(QByteArrayView body, int status);
 
+// The diagnostics line of a failed AI call, without any text or token:
+// "ai failure action=<action> code=<code> status=<HTTP status, or none>".
+QString aiFailureLogLine(const QString& action, const QString& code, std::optional<int> status);
+
 }  // namespace quillory::ai

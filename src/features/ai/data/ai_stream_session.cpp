@@ -4,6 +4,7 @@
 #include "features/ai/data/ai_stream_event.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
 #include "features/ai/domain/cancel_token.h"
+#include "core/diagnostic_log.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 
@@ -61,6 +62,7 @@ void AiStreamSession::fail(const QString& code) {
     }
     ended_ = true;
     release();
+    writeDiagnosticLine(aiFailureLogLine(action_, code, status_));
     try {
         callbacks_.onError(code);
     } catch (...) {
@@ -111,6 +113,7 @@ void AiStreamSession::onFinished() {
         return;
     }
     if (*status != 200) {
+        status_ = *status;
         errorBody_ += reply_->readAll();
         fail(text::decodeUtf8Strict(errorBody_) ? aiResponseErrorCode(errorBody_, *status)
                                                 : QStringLiteral("ai_network_error"));

@@ -45,6 +45,8 @@ public:
     // Ends with the error callback, unless the session has ended or the
     // token is cancelled.
     void fail(const QString& code);
+    // The action a failure is logged under.
+    void setAction(QString action) { action_ = std::move(action); }
 
 private:
     void onReadyRead();
@@ -72,6 +74,7 @@ private:
     text::LineSplitter lines_;
     QString text_;
     bool ended_ = false;
+    QString action_;
 };
 
 }  // namespace quillory::ai

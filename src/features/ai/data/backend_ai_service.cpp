@@ -7,6 +7,7 @@
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_settlement_counter.h"
 #include "features/ai/domain/cancel_token.h"
+#include "core/diagnostic_log.h"
 #include "core/json_long_texts.h"
 #include "core/secure_endpoint.h"
 #include "core/single_shot_timer.h"
@@ -324,11 +325,22 @@ struct BackendAiService::Shared {
         QCoro::Task<BackendAiHeaders> reading = authorizedHeaders(self, QByteArrayLiteral("application/json"));
         BackendAiHeaders headers = co_await reading;
         headers.append({QByteArrayLiteral("Idempotency-Key"), backendAiNextOperationId().toUtf8()});
+        const QString action = json::textForm(body["action"]);
         QCoro::Task<BackendAiAnswer> sending = send(self, QByteArrayLiteral("POST"), QStringLiteral("/ai/text/json"),
                                                     std::move(headers), json::dumpCompact(body), limit);
-        const BackendAiAnswer answer = co_await sending;
+        std::optional<BackendAiAnswer> answered;
+        try {
+            answered = co_await sending;
+        } catch (const AiTransportError& error) {
+            const QString code = error.timedOut() ? QStringLiteral("upstream_timeout") : QStringLiteral("ai_network_error");
+            writeDiagnosticLine(aiFailureLogLine(action, code, std::nullopt));
+            throw;
+        }
+        const BackendAiAnswer answer = std::move(*answered);
         if (answer.status != 200) {
-            backendAiThrowForCode(aiResponseErrorCode(answer.body, answer.status));
+            const QString code = aiResponseErrorCode(answer.body, answer.status);
+            writeDiagnosticLine(aiFailureLogLine(action, code, answer.status));
+            backendAiThrowForCode(code);
         }
         const json::Json envelope = backendAiReplyObject(answer.body);
         if (!backendAiIsOk(envelope)) {
@@ -571,6 +583,7 @@ std::shared_ptr<CancelToken> BackendAiService::startStream(QList<ChatMessage> me
     body["temperature"] = temperature;
     auto session = std::make_shared<AiStreamSession>(
         std::move(callbacks), [shared = shared_](const json::Json& billing) { shared->notifyBilling(&billing); });
+    session->setAction(action);
     std::shared_ptr<CancelToken> token = session->token();
     spawnReported(Shared::runStream(shared_, std::move(session), json::dumpCompact(body)),
                   QStringLiteral("ai-stream"));

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/text.h"
+#include "l10n/app_language.h"
 
 #include <QStringList>
 
@@ -12,7 +13,7 @@ namespace quillory::ai {
 namespace {
 
 QString candidateLabel(std::size_t count) {
-    return QStringLiteral("候选 %1").arg(count + 1);
+    return (l10n::AppLanguage::isChinese() ? QStringLiteral("候选 %1") : QStringLiteral("Candidate %1")).arg(count + 1);
 }
 
 // Split at every "\n", an "\r" before it dropped as well.

@@ -65,7 +65,15 @@ QString composerRatio(double ratio) {
     return number;
 }
 
-QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks) {
+// The norms ask for Simplified Chinese; another chapter language takes that
+// clause's place, or a line of its own when the norms hold none.
+const QString kChineseOutputClause = QStringLiteral("使用简体中文");
+const QString kEnglishOutputClause = QStringLiteral("使用英文写作（write in English）");
+const QString kEnglishOutputLine = QStringLiteral("【输出语言】使用英文写作（write in English）。");
+
+QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks, WritingOutputLanguage language) {
+    const bool english = isWritingAction(type) && language == WritingOutputLanguage::english;
+    bool languageSaid = false;
     const PromptTexts& t = promptTexts();
     QString out;
     composerLine(out, t.roles[static_cast<std::size_t>(type)]);
@@ -76,12 +84,18 @@ QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks) {
     }
     if (blocks.writingNorms != nullptr) {
         composerLine(out, u'\n' + t.writingNormsMarker);
-        composerLine(out, blocks.writingNorms->content);
+        QString norms = blocks.writingNorms->content;
+        if (english && norms.contains(kChineseOutputClause)) {
+            norms.replace(kChineseOutputClause, kEnglishOutputClause);
+            languageSaid = true;
+        }
+        composerLine(out, norms);
     }
     if (isWritingAction(type)) {
         const QString rules = formatAntiAiRules();
         if (!rules.isEmpty()) composerLine(out, u'\n' + rules);
     }
+    if (english && !languageSaid) composerLine(out, u'\n' + kEnglishOutputLine);
     return composerTrimmedEnd(std::move(out));
 }
 
@@ -158,7 +172,7 @@ std::vector<ChatMessage> PromptComposer::compose(const std::vector<ContextBlock>
                                                  AiFunctionType type, const PromptComposerInputs& inputs,
                                                  bool includeWritingNorms) const {
     const ComposerBlocks sorted = composerSortBlocks(blocks, includeWorldRules, includeWritingNorms);
-    return {ChatMessage{QStringLiteral("system"), composerSystem(type, sorted)},
+    return {ChatMessage{QStringLiteral("system"), composerSystem(type, sorted, inputs.outputLanguage)},
             ChatMessage{QStringLiteral("user"), composerUser(type, sorted, inputs)}};
 }
 

@@ -10,6 +10,7 @@
 #include "features/ai/domain/ai_writing_request_options.h"
 #include "features/ai/domain/chat_message.h"
 #include "features/ai/domain/context_block.h"
+#include "features/ai/domain/writing_output_language.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ struct PromptComposerInputs {
     // Read for expand only.
     std::optional<AiExpandRequest> expandRequest;
     std::optional<AiWritingRequestOptions> writingOptions;
+    // The writing actions' output language; Chinese keeps the prompt as written.
+    WritingOutputLanguage outputLanguage = WritingOutputLanguage::chinese;
 };
 
 class PromptComposer {

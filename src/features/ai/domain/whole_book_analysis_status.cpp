@@ -34,6 +34,10 @@ bool isFinishedWholeBookAnalysisRunStatus(WholeBookAnalysisRunStatus status) {
            status == WholeBookAnalysisRunStatus::cancelled;
 }
 
+bool isRolledBackWholeBookAnalysisRun(WholeBookAnalysisRunStatus status, const std::optional<QString>& error) {
+    return status == WholeBookAnalysisRunStatus::cancelled && error == kRolledBackRunError;
+}
+
 QString wholeBookAnalysisPhaseName(WholeBookAnalysisPhase phase) {
     switch (phase) {
         case WholeBookAnalysisPhase::preflight:

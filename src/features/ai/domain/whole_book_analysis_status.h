@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace quillory::ai {
 
@@ -21,6 +22,12 @@ QString wholeBookAnalysisRunStatusName(WholeBookAnalysisRunStatus status);
 WholeBookAnalysisRunStatus wholeBookAnalysisRunStatusFromName(QStringView name);
 // completed, failed and cancelled: the run has a finish time.
 bool isFinishedWholeBookAnalysisRunStatus(WholeBookAnalysisRunStatus status);
+
+// The error text of a run that a roll-back undid: it stays "cancelled",
+// and this tells it from a run stopped by the author.
+inline const QString kRolledBackRunError = QStringLiteral("rolled_back");
+// Cancelled with the roll-back's mark.
+bool isRolledBackWholeBookAnalysisRun(WholeBookAnalysisRunStatus status, const std::optional<QString>& error);
 
 enum class WholeBookAnalysisPhase { preflight, chapterAnalysis, summaryLadder, completed };
 

@@ -417,8 +417,10 @@ QWidget* AiInboxPage::buildSections(QWidget* parent, QVBoxLayout*& listLayout,
     const QString referenceCount = QString::number(reference.size());
     if (adoptable.empty() && !showReference_) {
         QWidget* state = centredState("ai-inbox-only-reference", l10n::textOf(QStringLiteral("inboxNoAdoptable")),
-                                      l10n::textOf(QStringLiteral("inboxReferenceAvailable"),
-                                                   {{QStringLiteral("count"), referenceCount}}),
+                                      reference.size() == 1
+                                          ? l10n::textOf(QStringLiteral("inboxReferenceAvailableOne"))
+                                          : l10n::textOf(QStringLiteral("inboxReferenceAvailable"),
+                                                         {{QStringLiteral("count"), referenceCount}}),
                                       parent);
         auto* view = new QPushButton(l10n::textOf(QStringLiteral("inboxViewReference"),
                                                   {{QStringLiteral("count"), referenceCount}}), state);

@@ -1,7 +1,9 @@
 #pragma once
 // How the editor opens the AI writing panel: one launcher, handed to the
 // chapter page, that completes with the text the author accepted, or with
-// nothing when the panel closed without one (or AI is switched off).
+// nothing when the panel closed without one (or AI is switched off). The
+// accepted result's stored suggestion stays open until the caller settles
+// it: applied once the text is written and saved, rejected otherwise.
 
 #include "features/ai/domain/ai_writing_action.h"
 
@@ -35,6 +37,12 @@ struct AiPanelRequest {
     std::function<void(AiPanelInputScope)> onScopeChanged;
 };
 
-using AiPanelLauncher = std::function<QCoro::Task<std::optional<QString>>(AiPanelRequest request)>;
+struct AiPanelAcceptance {
+    QString text;
+    // Empty when nothing was stored for the result.
+    std::function<QCoro::Task<void>(bool written)> settle;
+};
+
+using AiPanelLauncher = std::function<QCoro::Task<std::optional<AiPanelAcceptance>>(AiPanelRequest request)>;
 
 }  // namespace quillory::ai

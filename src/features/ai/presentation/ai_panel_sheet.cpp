@@ -1,5 +1,6 @@
 #include "features/ai/presentation/ai_panel_sheet.h"
 
+#include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "features/ai/application/ai_access_token_reader_provider.h"
 #include "features/ai/application/ai_billing_settlement_notifier.h"
@@ -14,6 +15,7 @@
 #include "features/ai/presentation/ai_state_card.h"
 #include "features/ai/presentation/ai_status_banner.h"
 #include "features/ai/presentation/ai_streaming_text.h"
+#include "features/story/data/story_suggestion_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
@@ -27,6 +29,7 @@
 #include "shell/app_toast_service.h"
 
 #include <QButtonGroup>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -122,7 +125,7 @@ QString aiPanelErrorText(const QString& error) {
     return aiDisplayErrorMessage(code);
 }
 
-QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelSheetServices services) {
+QCoro::Task<std::optional<AiPanelAcceptance>> showAiPanel(AiPanelRequest request, AiPanelSheetServices services) {
     const QPointer<QWidget> anchor = request.anchor;
     bool enabled = true;
     if (services.loadAiEnabled) {
@@ -148,14 +151,46 @@ QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelS
     config.contentTopPadding = 0;
     config.contentKey = QStringLiteral("aiPanel");
     std::shared_ptr<story::StoryRepository> story = request.repository->storyRepository();
-    app::AppPanelContent content = [story, request = std::move(request),
+    const auto acceptedIds = std::make_shared<QStringList>();
+    app::AppPanelContent content = [story, acceptedIds, request = std::move(request),
                                      services = std::move(services)](app::AppPanel& panel) -> QWidget* {
-        return new AiPanelSheet(panel, story, request, services);
+        auto* sheet = new AiPanelSheet(panel, story, request, services);
+        QObject::connect(sheet, &AiPanelSheet::resultAccepted, sheet,
+                         [acceptedIds](const QStringList& ids) { *acceptedIds = ids; });
+        return sheet;
     };
     QCoro::Task<std::optional<QVariant>> showing = app::AppSheet::show(surface, std::move(config), std::move(content));
     const std::optional<QVariant> closed = co_await showing;
     if (!closed || !closed->isValid()) co_return std::nullopt;
-    co_return closed->toString();
+    AiPanelAcceptance accepted;
+    accepted.text = closed->toString();
+    if (!acceptedIds->isEmpty()) {
+        accepted.settle = [story, ids = *acceptedIds](bool written) {
+            return settleAcceptedSuggestions(story, ids, written);
+        };
+    }
+    co_return accepted;
+}
+
+QCoro::Task<void> settleAcceptedSuggestions(std::shared_ptr<story::StoryRepository> story, QStringList suggestionIds,
+                                            bool written) {
+    story::StorySuggestionStore& suggestions = story->suggestions();
+    for (const QString& id : suggestionIds) {
+        std::exception_ptr failure;
+        try {
+            // Marked, not applied: the editor already wrote the text, and the apply step would write it twice.
+            if (written) {
+                co_await suggestions.markSuggestionApplied(id);
+            } else {
+                co_await suggestions.rejectSuggestion(id);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            qWarning().noquote() << kTag + QStringLiteral("suggestion not settled:") << id << failureText(failure);
+        }
+    }
 }
 
 bool aiPanelOffersAccept(AiFunctionType type, std::size_t candidates) { return !isWritingAction(type) || candidates > 0; }
@@ -388,7 +423,10 @@ void AiPanelSheet::placeErrorBanner() {
     }
     shownError_ = wanted;
     if (!wanted) return;
-    auto* banner = new AiStatusBanner(*wanted, AiStatusTone::warning, QMargins(), std::nullopt, {}, list_);
+    // Running out of points is a refusal, not a note about the result: it takes the error tint.
+    const AiStatusTone tone =
+        isAiInsufficientPointsError(snapshot.error) ? AiStatusTone::error : AiStatusTone::warning;
+    auto* banner = new AiStatusBanner(*wanted, tone, QMargins(), std::nullopt, {}, list_);
     banner->setObjectName(QStringLiteral("aiPanelErrorBanner"));
     column_->insertWidget(0, banner);
     errorBanner_ = banner;
@@ -775,6 +813,7 @@ QCoro::Task<void> AiPanelSheet::acceptResult() {
     }
     if (controller_->snapshot().phase != AiSessionPhase::applied) co_return;
     if (isWriting() && accepted.text.value_or(QString()).trimmed().isEmpty()) co_return;
+    if (accepted.text) Q_EMIT resultAccepted(accepted.suggestionIds);
     closeWith(accepted.text);
 }
 

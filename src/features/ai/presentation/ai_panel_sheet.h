@@ -67,7 +67,11 @@ bool aiPanelOffersAccept(AiFunctionType type, std::size_t candidates);
 
 // Completes with the accepted text, or nothing when the panel closed
 // without one, AI is off, or the anchor's window went meanwhile.
-QCoro::Task<std::optional<QString>> showAiPanel(AiPanelRequest request, AiPanelSheetServices services);
+QCoro::Task<std::optional<AiPanelAcceptance>> showAiPanel(AiPanelRequest request, AiPanelSheetServices services);
+// Ends a written result's suggestions as applied, a discarded one's as
+// rejected; a row that fails to change is logged and left.
+QCoro::Task<void> settleAcceptedSuggestions(std::shared_ptr<story::StoryRepository> story, QStringList suggestionIds,
+                                            bool written);
 AiPanelLauncher aiPanelLauncher(AiPanelSheetServices services);
 
 // The one AI panel service of the app's registry.
@@ -109,6 +113,10 @@ public:
     // list scrolls inside while the footer stays at the bottom.
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
+
+Q_SIGNALS:
+    // Just before the panel closes with an accepted writing result.
+    void resultAccepted(const QStringList& suggestionIds);
 
 protected:
     void showEvent(QShowEvent* event) override;

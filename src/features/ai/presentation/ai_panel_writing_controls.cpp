@@ -2,6 +2,7 @@
 
 #include "features/ai/application/ai_panel_session_controller.h"
 #include "features/ai/presentation/ai_context_preview.h"
+#include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/cards/card_theme.h"
@@ -71,14 +72,16 @@ int stopOf(const std::vector<double>& choices, double shown) {
 }  // namespace
 
 QString aiPanelActionName(AiFunctionType type) {
+    // Built-in pairs: the names are the product's own in both languages.
+    const bool chinese = l10n::AppLanguage::isChinese();
     switch (type) {
-    case AiFunctionType::continueWriting: return QStringLiteral("续写");
-    case AiFunctionType::expand: return QStringLiteral("扩写");
-    case AiFunctionType::condense: return QStringLiteral("缩写");
-    case AiFunctionType::polish: return QStringLiteral("润色");
-    case AiFunctionType::nextHint: return QStringLiteral("下一句");
-    case AiFunctionType::analyzeChapter: return QStringLiteral("章分析");
-    case AiFunctionType::summarize: return QStringLiteral("总结");
+    case AiFunctionType::continueWriting: return chinese ? QStringLiteral("续写") : QStringLiteral("Continue");
+    case AiFunctionType::expand: return chinese ? QStringLiteral("扩写") : QStringLiteral("Expand");
+    case AiFunctionType::condense: return chinese ? QStringLiteral("缩写") : QStringLiteral("Condense");
+    case AiFunctionType::polish: return chinese ? QStringLiteral("润色") : QStringLiteral("Polish");
+    case AiFunctionType::nextHint: return chinese ? QStringLiteral("下一句") : QStringLiteral("Next hint");
+    case AiFunctionType::analyzeChapter: return chinese ? QStringLiteral("章分析") : QStringLiteral("Chapter analysis");
+    case AiFunctionType::summarize: return chinese ? QStringLiteral("总结") : QStringLiteral("Summary");
     }
     return {};
 }

@@ -148,7 +148,7 @@ QStringList detailRows(const AiAnalysisRun& run) {
     const WholeBookAnalysisMetrics m = history::metricsOf(run);
     const auto n = [](qint64 value) { return QString::number(value); };
     QStringList rows{
-        detailRow("historyStatus", history::statusLabel(history::statusOf(run))),
+        detailRow("historyStatus", history::runStatusLabel(run)),
         detailRow("historyChapterStage",
                   l10n::textOf(QStringLiteral("historyChapterStageStats"), {{QStringLiteral("analyzed"), n(m.analyzedChapters)},
                                                                            {QStringLiteral("skipped"), n(m.skippedChapters)},
@@ -176,7 +176,9 @@ QStringList detailRows(const AiAnalysisRun& run) {
     };
     const double cost = history::costOf(m);
     if (cost > 0) rows << detailRow("historyCost", history::formatCost(cost));
-    if (run.error && !run.error->isEmpty()) rows << detailRow("historyError", *run.error);
+    if (run.error && !run.error->isEmpty() && !isRolledBackWholeBookAnalysisRun(history::statusOf(run), run.error)) {
+        rows << detailRow("historyError", *run.error);
+    }
     return rows;
 }
 

@@ -42,6 +42,13 @@ QString statusLabel(WholeBookAnalysisRunStatus status) {
     return l10n::textOf(QStringLiteral("historyStatusPending"));
 }
 
+QString runStatusLabel(const AiAnalysisRun& run) {
+    if (isRolledBackWholeBookAnalysisRun(statusOf(run), run.error)) {
+        return l10n::textOf(QStringLiteral("historyStatusRolledBack"));
+    }
+    return statusLabel(statusOf(run));
+}
+
 QString runKindLabel(const AiAnalysisRun& run) {
     return l10n::textOf(run.mode == kNodeSummaryMode ? QStringLiteral("historyNodeSummary")
                                                      : QStringLiteral("historyWholeBook"));
@@ -172,7 +179,7 @@ AnalysisRunTile::AnalysisRunTile(const AiAnalysisRun& run, bool selected, bool s
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    QLabel* title = tileLabel(history::runKindLabel(run) + QStringLiteral(" · ") + history::statusLabel(status) +
+    QLabel* title = tileLabel(history::runKindLabel(run) + QStringLiteral(" · ") + history::runStatusLabel(run) +
                                   QStringLiteral(" · ") + history::formatTime(run.startedAt),
                               "titleSmall", this);
     title->setObjectName(QStringLiteral("analysis-run-title"));

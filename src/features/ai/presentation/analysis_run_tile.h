@@ -27,6 +27,8 @@ json::Json decodeJson(const QString& text);
 WholeBookAnalysisMetrics metricsOf(const database::AiAnalysisRun& run);
 WholeBookAnalysisRunStatus statusOf(const database::AiAnalysisRun& run);
 QString statusLabel(WholeBookAnalysisRunStatus status);
+// The status's label, "rolled back" for a cancelled run a roll-back undid.
+QString runStatusLabel(const database::AiAnalysisRun& run);
 // `historyNodeSummary` for a node-summary run, else `historyWholeBook`.
 QString runKindLabel(const database::AiAnalysisRun& run);
 // Local "yyyy-MM-dd HH:mm".

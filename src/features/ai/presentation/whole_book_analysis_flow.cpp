@@ -28,6 +28,18 @@ namespace {
 
 const QString kDiscardedRunError = QStringLiteral("用户放弃续跑并重新预检");
 
+// What follows a pass: the end, a retry of the failed chapters from the
+// first step, or the paused run resumed at once.
+enum class WbfNext { stop, retry, resume };
+
+WbfNext wbfNextOf(const std::optional<QVariant>& answer) {
+    if (!answer) return WbfNext::stop;
+    const QString chosen = answer->toString();
+    if (chosen == u"retry"_qs) return WbfNext::retry;
+    if (chosen == u"resume"_qs) return WbfNext::resume;
+    return WbfNext::stop;
+}
+
 // One pass of the flow: what every step reads.
 struct WbfCall {
     QPointer<QWidget> screen;
@@ -36,6 +48,8 @@ struct WbfCall {
     AiAccessTokenReader tokenReader;
     const WholeBookAnalysisFlowServices& services;
     WholeBookStrings strings;
+    // The author chose to continue a paused run: it resumes without asking again.
+    bool resumeAtOnce = false;
 
     bool shown() const { return !screen.isNull(); }
     // A snack bar while the calling screen is still there.
@@ -103,9 +117,9 @@ private:
     std::optional<QCoro::Task<std::optional<QVariant>>> shown_;
 };
 
-// The run behind the progress sheet, then its result sheet. True when the
-// author asked to retry the failed chapters.
-QCoro::Task<bool> runWithProgress(WbfRun run, BookAnalysisAutoAdopter& adopter, const WbfCall& call,
+// The run behind the progress sheet, then its result sheet, whose answer
+// says what follows.
+QCoro::Task<WbfNext> runWithProgress(WbfRun run, BookAnalysisAutoAdopter& adopter, const WbfCall& call,
                                   WholeBookAnalysisRunner& runner, WholeBookRunClaim* claim) {
     WholeBookAnalysisProgress first;
     first.message = call.strings.pick("准备开始分析", "Preparing analysis");
@@ -128,11 +142,11 @@ QCoro::Task<bool> runWithProgress(WbfRun run, BookAnalysisAutoAdopter& adopter, 
     if (claim != nullptr) claim->detach();
     QCoro::Task<void> closing = sheet.close();
     co_await closing;
-    if (!call.shown()) co_return false;
+    if (!call.shown()) co_return WbfNext::stop;
     if (failure) {
         const QString code = describeAnalysisError(failure);
         call.tellFailure(aiDisplayErrorMessage(code, code));
-        co_return false;
+        co_return WbfNext::stop;
     }
     const QString runId = result->runId;
     BookAnalysisAutoAdopter* undoing = &adopter;
@@ -148,11 +162,11 @@ QCoro::Task<bool> runWithProgress(WbfRun run, BookAnalysisAutoAdopter& adopter, 
     QCoro::Task<std::optional<QVariant>> showing =
         showWholeBookSheet(call.screen.data(), WholeBookSheet::result, strings, std::move(content));
     const std::optional<QVariant> answer = co_await showing;
-    co_return answer && answer->toString() == u"retry"_qs && call.shown();
+    co_return call.shown() ? wbfNextOf(answer) : WbfNext::stop;
 }
 
 // The gateway client, the runner and the adopter for one run, then the run.
-QCoro::Task<bool> startRun(const WbfCall& call, const QString& baseUrl, WholeBookRunClaim* claim,
+QCoro::Task<WbfNext> startRun(const WbfCall& call, const QString& baseUrl, WholeBookRunClaim* claim,
                            std::function<QCoro::Task<WholeBookAnalysisRunResult>(
                                WholeBookAnalysisRunner&, WholeBookAnalysisRunner::ProgressListener)>
                                perform) {
@@ -160,7 +174,7 @@ QCoro::Task<bool> startRun(const WbfCall& call, const QString& baseUrl, WholeBoo
     WholeBookAnalysisRepository runs(call.workspace->database(), call.clock());
     AiPromptConfigStore settings(call.workspace->database());
     std::unique_ptr<BackendAiService> ai = buildAiService(call.tokenReader, baseUrl, call);
-    bool retry = false;
+    WbfNext next = WbfNext::stop;
     std::exception_ptr failure;
     try {
         WholeBookAnalysisRunner runner(stories, runs, settings, *ai, call.clock(), call.services.retryTimers);
@@ -169,37 +183,42 @@ QCoro::Task<bool> startRun(const WbfCall& call, const QString& baseUrl, WholeBoo
         WbfRun run = [held, perform](WholeBookAnalysisRunner::ProgressListener onProgress) {
             return perform(*held, std::move(onProgress));
         };
-        QCoro::Task<bool> running = runWithProgress(std::move(run), adopter, call, runner, claim);
-        retry = co_await running;
+        QCoro::Task<WbfNext> running = runWithProgress(std::move(run), adopter, call, runner, claim);
+        next = co_await running;
     } catch (...) {
         failure = std::current_exception();
     }
     ai->dispose();
     if (failure) std::rethrow_exception(failure);
-    co_return retry;
+    co_return next;
 }
 
-// Steps 7 to 13 once the gate has passed; true for a retry.
-QCoro::Task<bool> offerAndRun(const WbfCall& call, const QString& baseUrl, WholeBookRunClaim* claim) {
+// Steps 7 to 13 once the gate has passed.
+QCoro::Task<WbfNext> offerAndRun(const WbfCall& call, const QString& baseUrl, WholeBookRunClaim* claim) {
     story::StoryRepository& stories = *call.workspace->storyRepository();
     WholeBookAnalysisRepository runs(call.workspace->database(), call.clock());
     WholeBookAnalysisPreflightService preflights(stories, runs);
     QCoro::Task<std::optional<database::AiAnalysisRun>> looking = runs.latestResumableRun(call.workId);
     const std::optional<database::AiAnalysisRun> unfinished = co_await looking;
     if (unfinished && call.shown()) {
-        const WholeBookStrings strings = call.strings;
-        std::function<QWidget*(app::AppPanel&)> content = [strings](app::AppPanel& panel) -> QWidget* {
-            return new WholeBookUnfinishedRunView(strings, panel);
-        };
-        QCoro::Task<std::optional<QVariant>> asking =
-            showWholeBookSheet(call.screen.data(), WholeBookSheet::unfinishedRun, strings, std::move(content));
-        const std::optional<QVariant> answer = co_await asking;
+        std::optional<QVariant> answer;
+        if (call.resumeAtOnce) {
+            answer = QVariant(u"resume"_qs);
+        } else {
+            const WholeBookStrings strings = call.strings;
+            std::function<QWidget*(app::AppPanel&)> content = [strings](app::AppPanel& panel) -> QWidget* {
+                return new WholeBookUnfinishedRunView(strings, panel);
+            };
+            QCoro::Task<std::optional<QVariant>> asking =
+                showWholeBookSheet(call.screen.data(), WholeBookSheet::unfinishedRun, strings, std::move(content));
+            answer = co_await asking;
+        }
         if (answer && answer->toString() == u"resume"_qs) {
             QCoro::Task<WholeBookAnalysisPreflight> building = preflights.build(call.workId);
             WholeBookAnalysisPreflight preflight = co_await building;
-            if (!call.shown()) co_return false;
+            if (!call.shown()) co_return WbfNext::stop;
             const database::AiAnalysisRun record = *unfinished;
-            QCoro::Task<bool> resuming = startRun(
+            QCoro::Task<WbfNext> resuming = startRun(
                 call, baseUrl, claim,
                 [preflight, record](WholeBookAnalysisRunner& runner, WholeBookAnalysisRunner::ProgressListener onProgress) {
                     return runner.execute(std::move(onProgress), preflight, record);
@@ -207,19 +226,19 @@ QCoro::Task<bool> offerAndRun(const WbfCall& call, const QString& baseUrl, Whole
             co_return co_await resuming;
         }
         // A sheet gone with its screen (the application ending) is no answer: the run stays to be offered again.
-        if (!call.shown()) co_return false;
+        if (!call.shown()) co_return WbfNext::stop;
         // Discarded, or closed without an answer.
         QCoro::Task<void> discarding =
             runs.markStatus(unfinished->id, WholeBookAnalysisRunStatus::cancelled, kDiscardedRunError);
         co_await discarding;
     }
-    if (!call.shown()) co_return false;
+    if (!call.shown()) co_return WbfNext::stop;
     QCoro::Task<WholeBookAnalysisPreflight> building = preflights.build(call.workId);
     const WholeBookAnalysisPreflight preflight = co_await building;
-    if (!call.shown()) co_return false;
+    if (!call.shown()) co_return WbfNext::stop;
     if (preflight.totalChapters == 0) {
         call.tell(call.strings.pick("暂无章节数据", "No chapter data yet"));
-        co_return false;
+        co_return WbfNext::stop;
     }
     const bool chinese = call.strings.chinese;
     std::function<QWidget*(app::AppPanel&)> content = [preflight, chinese](app::AppPanel& panel) -> QWidget* {
@@ -228,12 +247,12 @@ QCoro::Task<bool> offerAndRun(const WbfCall& call, const QString& baseUrl, Whole
     QCoro::Task<std::optional<QVariant>> previewing =
         showWholeBookSheet(call.screen.data(), WholeBookSheet::preflight, call.strings, std::move(content));
     const std::optional<QVariant> answer = co_await previewing;
-    if (!answer || !answer->toBool() || !call.shown()) co_return false;
+    if (!answer || !answer->toBool() || !call.shown()) co_return WbfNext::stop;
     if (preflight.toAnalyzeChapterIds.isEmpty()) {
         call.tell(call.strings.pick("所有章节都已是最新，无需分析。", "All chapters are up to date."));
-        co_return false;
+        co_return WbfNext::stop;
     }
-    QCoro::Task<bool> running = startRun(
+    QCoro::Task<WbfNext> running = startRun(
         call, baseUrl, claim,
         [preflight](WholeBookAnalysisRunner& runner, WholeBookAnalysisRunner::ProgressListener onProgress) {
             return runner.run(std::move(onProgress), preflight);
@@ -241,16 +260,17 @@ QCoro::Task<bool> offerAndRun(const WbfCall& call, const QString& baseUrl, Whole
     co_return co_await running;
 }
 
-// One pass from step 1; true when the author asked to retry.
-QCoro::Task<bool> wbfPass(QPointer<QWidget> screen, std::shared_ptr<story::StoryWorkspaceRepository> workspace,
-                          QString workId, AiAccessTokenReader tokenReader, const WholeBookAnalysisFlowServices& services) {
-    const WbfCall call{screen, workspace, workId, tokenReader, services, WholeBookStrings::current()};
+// One pass from step 1.
+QCoro::Task<WbfNext> wbfPass(QPointer<QWidget> screen, std::shared_ptr<story::StoryWorkspaceRepository> workspace,
+                             QString workId, AiAccessTokenReader tokenReader,
+                             const WholeBookAnalysisFlowServices& services, bool resumeAtOnce) {
+    const WbfCall call{screen, workspace, workId, tokenReader, services, WholeBookStrings::current(), resumeAtOnce};
     // One live run per work: a second one would write the same record.
     std::optional<WholeBookRunClaim> claim =
         services.tracker ? services.tracker->claim(workId) : std::optional<WholeBookRunClaim>();
     if (services.tracker && !claim) {
         call.tell(call.strings.pick("本作品的全书分析正在进行", "A book analysis of this work is already running"));
-        co_return false;
+        co_return WbfNext::stop;
     }
     AiFlowGateReading gate;
     std::exception_ptr unreadable;
@@ -262,32 +282,32 @@ QCoro::Task<bool> wbfPass(QPointer<QWidget> screen, std::shared_ptr<story::Story
     }
     if (unreadable) {
         call.tellFailure(describeException(unreadable).text);
-        co_return false;
+        co_return WbfNext::stop;
     }
-    if (!call.shown()) co_return false;
+    if (!call.shown()) co_return WbfNext::stop;
     if (!gate.aiEnabled) {
         call.tell(call.strings.pick("AI 功能已关闭", "AI is disabled"));
-        co_return false;
+        co_return WbfNext::stop;
     }
     const QString baseUrl = text::trimmed(gate.backendUrl);
     if (baseUrl.isEmpty()) {
         call.tell(call.strings.pick("尚未配置 AI 后端地址", "AI backend URL is missing"));
-        co_return false;
+        co_return WbfNext::stop;
     }
     if (!gate.token) {
         if (services.openSignIn) services.openSignIn();
-        co_return false;
+        co_return WbfNext::stop;
     }
     std::exception_ptr failure;
-    bool retry = false;
+    WbfNext next = WbfNext::stop;
     try {
-        QCoro::Task<bool> offering = offerAndRun(call, baseUrl, claim ? &*claim : nullptr);
-        retry = co_await offering;
+        QCoro::Task<WbfNext> offering = offerAndRun(call, baseUrl, claim ? &*claim : nullptr);
+        next = co_await offering;
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) call.tellFailure(describeException(failure).text);
-    co_return retry;
+    co_return next;
 }
 
 }  // namespace
@@ -296,12 +316,13 @@ QCoro::Task<void> showWholeBookAnalysisFlow(QWidget* context, std::shared_ptr<st
                                             QString workId, AiAccessTokenReader tokenReader,
                                             WholeBookAnalysisFlowServices services) {
     const QPointer<QWidget> screen(context);
-    // A retry starts again from the first step, once this pass let go of its
-    // client and its claim on the work.
-    bool again = true;
-    while (again && !screen.isNull()) {
-        QCoro::Task<bool> pass = wbfPass(screen, workspace, workId, tokenReader, services);
-        again = co_await pass;
+    // A retry or a continuation starts again from the first step, once this
+    // pass let go of its client and its claim on the work.
+    WbfNext next = WbfNext::retry;
+    while (next != WbfNext::stop && !screen.isNull()) {
+        QCoro::Task<WbfNext> pass =
+            wbfPass(screen, workspace, workId, tokenReader, services, next == WbfNext::resume);
+        next = co_await pass;
     }
 }
 

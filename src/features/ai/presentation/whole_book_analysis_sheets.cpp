@@ -210,9 +210,14 @@ WholeBookAnalysisPreflightSheet::WholeBookAnalysisPreflightSheet(WholeBookAnalys
     row(strings.pick("总章节", "Chapters"), QString::number(preflight.totalChapters), u"total"_qs);
     row(strings.pick("将分析", "To analyze"), count(preflight.toAnalyzeChapterIds), u"analyze"_qs);
     if (!preflight.toAnalyzeChapterTitles.isEmpty()) {
-        card->addWidget(wbsMuted(strings.pick("将分析章节：", "Chapters to analyze: ") +
-                                     preflight.toAnalyzeChapterTitles.join(u"、"_qs),
-                                 body, u"whole-book-preflight-titles"_qs));
+        // Only the first titles are listed; the rest are counted, so the list adds up to the count above.
+        QString listed = strings.pick("将分析章节：", "Chapters to analyze: ") +
+                         preflight.toAnalyzeChapterTitles.join(strings.pick("、", ", "));
+        const qsizetype unlisted = preflight.toAnalyzeChapterIds.size() - preflight.toAnalyzeChapterTitles.size();
+        if (unlisted > 0) {
+            listed += strings.pick("等，另有 %1 章", ", and %1 more").arg(unlisted);
+        }
+        card->addWidget(wbsMuted(listed, body, u"whole-book-preflight-titles"_qs));
     }
     row(strings.pick("将跳过", "To skip"), count(preflight.skippedChapterIds), u"skip"_qs);
     row(strings.pick("连续性补跑", "Continuity rerun"), count(preflight.continuityChapterIds), u"continuity"_qs);
@@ -394,7 +399,15 @@ WholeBookResultView::WholeBookResultView(const WholeBookAnalysisRunResult& resul
         connect(retry, &QPushButton::clicked, this, [handle] { handle->close(u"retry"_qs); });
         frame.foot->addWidget(retry);
     }
-    QPushButton* close = wbsButton(strings.pick("关闭", "Close"), u"whole-book-result-close"_qs, true, this);
+    // A paused run is continued here as the start sheet would offer it.
+    const bool paused = result.status == WholeBookAnalysisRunStatus::paused;
+    if (paused) {
+        QPushButton* resume =
+            wbsButton(strings.pick("继续上次运行", "Continue"), u"whole-book-result-resume"_qs, true, this);
+        connect(resume, &QPushButton::clicked, this, [handle] { handle->close(u"resume"_qs); });
+        frame.foot->addWidget(resume);
+    }
+    QPushButton* close = wbsButton(strings.pick("关闭", "Close"), u"whole-book-result-close"_qs, !paused, this);
     connect(close, &QPushButton::clicked, this, [handle] { handle->close(); });
     frame.foot->addWidget(close);
 }

@@ -115,8 +115,9 @@ private:
     QLabel* message_ = nullptr;
 };
 
-// The run's metrics and failures; Close, Roll back and, with failed
-// chapters, Retry, which answers "retry".
+// The run's metrics and failures; Close, Roll back, with failed chapters
+// Retry, which answers "retry", and for a paused run Continue, which
+// answers "resume".
 class WholeBookResultView final : public QWidget {
 public:
     static constexpr int kFailureCards = 8;

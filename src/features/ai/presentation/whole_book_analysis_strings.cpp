@@ -59,11 +59,13 @@ QString WholeBookStrings::chapterWithIndex(qint64 n) const {
 }
 
 QString WholeBookStrings::resultSummary(const WholeBookAnalysisMetrics& m) const {
-    // The two parenthesised notes read the same in both languages.
+    const auto updated = [this](qint64 count) {
+        return chinese ? u"（更新 "_qs + wbsNumber(count) + u"）"_qs : u" ("_qs + wbsNumber(count) + u" updated)"_qs;
+    };
     QString characters = wbsNumber(m.charactersCreated + m.charactersUpdated);
-    if (m.charactersUpdated >= 1) characters += u"（更新 "_qs + wbsNumber(m.charactersUpdated) + u"）"_qs;
+    if (m.charactersUpdated >= 1) characters += updated(m.charactersUpdated);
     QString world = wbsNumber(m.worldFactsCreated + m.worldFactsUpdated);
-    if (m.worldFactsUpdated >= 1) world += u"（更新 "_qs + wbsNumber(m.worldFactsUpdated) + u"）"_qs;
+    if (m.worldFactsUpdated >= 1) world += updated(m.worldFactsUpdated);
     if (chinese) {
         return u"分析 "_qs + wbsNumber(m.analyzedChapters) + u" 章，跳过 "_qs + wbsNumber(m.skippedChapters) +
                u" 章，失败 "_qs + wbsNumber(m.failedChapters) + u" 章。\n角色 "_qs + characters + u" · 事件 "_qs +

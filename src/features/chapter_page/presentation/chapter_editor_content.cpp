@@ -70,6 +70,14 @@ QWidget* centredBusyIndicator(QWidget* parent) {
     return holder;
 }
 
+// An AI result counts as written only once the chapter holding it is stored.
+QCoro::Task<void> storeChapterWithAiResult(QPointer<ChapterEditorContent> content) {
+    if (!content) throw StateError(QStringLiteral("chapter_editor_closed"));
+    if (content->state().config().readOnly) throw StateError(QStringLiteral("chapter_read_only"));
+    QCoro::Task<void> flushing = content->state().flushPendingSave();
+    co_await flushing;
+}
+
 }  // namespace
 
 std::optional<double> typewriterScrollTarget(double caretCentreY, double editorTop, double editorHeight,
@@ -205,8 +213,8 @@ void ChapterEditorContent::setBody(LibraryChapterEditorBody body) {
 }
 
 ChapterSelectionFacts ChapterEditorContent::selectionFacts() const {
-    return {state_->chapter().has_value() && state_->editorState() != nullptr, body_.aiEnabled && bool(body_.aiPanel),
-            body_.desktopMode};
+    return {state_->chapter().has_value() && state_->editorState() != nullptr,
+            body_.aiEnabled && bool(body_.aiPanel) && !body_.readOnly, body_.desktopMode};
 }
 
 ChapterSelectionHandlers ChapterEditorContent::selectionHandlers() {
@@ -370,6 +378,8 @@ editor::NovelAiMenuContext ChapterEditorContent::aiMenuContext() {
     };
     context.overlay = this;
     context.chinese = body_.languageCode == u"zh";
+    context.readOnly = body_.readOnly;
+    context.saveChapter = [self] { return storeChapterWithAiResult(self); };
     context.afterNextFrame = [self](std::function<void()> callback) {
         if (self) self->afterNextFrame(std::move(callback));
     };

@@ -140,6 +140,11 @@ struct ChapterEditorSheetOpeners {
         chapterTitleContent;
 };
 
+// The title sheet over the context in the app's sheet container, as the
+// page and the desktop's chapter detail open it; completes when it closes.
+QCoro::Task<void> showChapterTitleSheet(QWidget* context, decltype(ChapterEditorSheetOpeners::chapterTitleContent) content,
+                                        QString workId, QString chapterId, std::function<void(QString)> onApplied);
+
 struct LibraryChapterEditorPageServices {
     std::shared_ptr<settings::AppSettingsNotifier> settings;
     std::shared_ptr<WritingSessionStore> sessions;
@@ -223,7 +228,8 @@ public:
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
     bool saveFailed() const { return saveFailed_; }
     bool isReadOnly() const { return isReadOnly_; }
-    bool aiEnabled() const { return aiEnabled_ && static_cast<bool>(services_.aiPanel); }
+    // The AI writing entries: never on a read-only sample chapter, whose text a result could not change.
+    bool aiEnabled() const { return aiEnabled_ && !isReadOnly_ && static_cast<bool>(services_.aiPanel); }
     bool isEditorFocused() const { return chrome_.editorFocused; }
     bool isShowingRestoreIndicator() const;
     const QDateTime& now() const { return now_; }

@@ -303,7 +303,7 @@ QCoro::Task<void> LibraryChapterEditorPage::openChapterSummarySheet() {
             panel.repository = repository;
             panel.action = ai::AiFunctionType::analyzeChapter;
             panel.workId = workId;
-            QCoro::Task<std::optional<QString>> running = launch(std::move(panel));
+            QCoro::Task<std::optional<ai::AiPanelAcceptance>> running = launch(std::move(panel));
             co_await running;
         };
     }
@@ -331,8 +331,20 @@ QCoro::Task<void> LibraryChapterEditorPage::openTitleGenerationSheet() {
     const auto buildContent = services_.sheets.chapterTitleContent;
     if (!buildContent) co_return;
     const Guard self(this);
-    const app::AppSurfaceContext context = app::AppSurfaceContext::of(this);
-    const double fraction = app::appSheetContentHeightFraction(context);
+    const auto onApplied = [self](QString title) {
+        if (self && self->content_) self->content_->state().syncChapterTitle(title);
+    };
+    QCoro::Task<void> showing =
+        showChapterTitleSheet(this, buildContent, arguments_.workId, arguments_.chapterId, onApplied);
+    co_await showing;
+}
+
+QCoro::Task<void> showChapterTitleSheet(QWidget* context,
+                                        decltype(ChapterEditorSheetOpeners::chapterTitleContent) content,
+                                        QString workId, QString chapterId, std::function<void(QString)> onApplied) {
+    if (!content || context == nullptr) co_return;
+    const app::AppSurfaceContext surface = app::AppSurfaceContext::of(context);
+    const double fraction = app::appSheetContentHeightFraction(surface);
     app::AppSheetConfig config;
     config.title = QString();
     config.maxWidth = 620;
@@ -343,14 +355,9 @@ QCoro::Task<void> LibraryChapterEditorPage::openTitleGenerationSheet() {
     config.contentKey = QStringLiteral("chapter-title-generation-sheet");
     config.isDismissible = true;
     config.enableDrag = true;
-    const QString workId = arguments_.workId;
-    const QString chapterId = arguments_.chapterId;
-    const auto onApplied = [self](QString title) {
-        if (self && self->content_) self->content_->state().syncChapterTitle(title);
-    };
     QCoro::Task<std::optional<QVariant>> showing = app::AppSheet::show(
-        context, std::move(config), [buildContent, workId, chapterId, onApplied](app::AppPanel& panel) -> QWidget* {
-            return buildContent(workId, chapterId, onApplied, panel);
+        surface, std::move(config), [content, workId, chapterId, onApplied](app::AppPanel& panel) -> QWidget* {
+            return content(workId, chapterId, onApplied, panel);
         });
     co_await showing;
 }

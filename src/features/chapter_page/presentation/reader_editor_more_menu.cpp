@@ -132,7 +132,8 @@ QMenu* buildReaderEditorMoreMenu(const std::vector<ReaderEditorMoreMenuItem>& it
                             .arg(padding)
                             .arg(appearance::styleSheetColor(hover)));
     for (const ReaderEditorMoreMenuItem& item : items) {
-        QAction* action = menu->addAction(item.icon, item.label);
+        // A menu reads "&" as a mnemonic mark; the label's own "&" is doubled to show as written.
+        QAction* action = menu->addAction(item.icon, QString(item.label).replace(u'&', QStringLiteral("&&")));
         action->setData(int(item.action));
         action->setObjectName(QStringLiteral("reader-editor-more-") + QString::number(int(item.action)));
     }

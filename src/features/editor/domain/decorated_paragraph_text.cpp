@@ -27,6 +27,28 @@ int decoratedNameEnd(QStringView text, int from) {
     return from;
 }
 
+bool decoratedIsHan(QChar c) {
+    const char16_t unit = c.unicode();
+    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF);
+}
+
+bool decoratedIsOtherScriptWordChar(QChar c) { return c.isLetterOrNumber() && !decoratedIsHan(c); }
+
+// The spaces in [from, to) beside a mark are the text's own when a word of
+// a spaced script (Latin letters, digits) stands on either side, a marker
+// passed over for the name it opens: they stay. Otherwise (Chinese, marks
+// and punctuation) they only set the mark apart, and the display closes them
+// up as Chinese reads. A side beyond the text (a run's edge) decides nothing.
+bool decoratedHidesSpaces(QStringView text, int from, int to) {
+    const int n = int(text.size());
+    if (from >= to) return false;
+    int after = to;
+    if (after < n && decoratedIsMarker(text[after]) && after + 1 < n) ++after;
+    const bool wordBefore = from > 0 && decoratedIsOtherScriptWordChar(text[from - 1]);
+    const bool wordAfter = after < n && decoratedIsOtherScriptWordChar(text[after]);
+    return !wordBefore && !wordAfter;
+}
+
 int decoratedAsciiSpacesEnd(QStringView text, int from) {
     const int n = int(text.size());
     while (from < n && text[from] == u' ') ++from;
@@ -235,14 +257,17 @@ StyledTextSpan buildMentionDecoratedTextSpan(const QString& text, const SpanText
     int cursor = 0;
     decoratedForEachMarker(text, [&](const NovelMarkerMatch& match) {
         runs.add(cursor, match.start, DecoratedRunKind::plain);
-        // A separator before the cursor is a space the previous name already hid.
+        // A separator before the cursor is a space the previous name already took.
         if (match.separatorLength > 0 && match.start >= cursor) {
-            runs.add(match.start, match.start + 1, DecoratedRunKind::hidden);
+            runs.add(match.start, match.start + 1,
+                     decoratedHidesSpaces(text, match.start, match.start + 1) ? DecoratedRunKind::hidden
+                                                                              : DecoratedRunKind::plain);
         }
         runs.add(match.nameStart - 1, match.nameStart, DecoratedRunKind::hidden);
         runs.add(match.nameStart, match.end, DecoratedRunKind::marked);
         cursor = decoratedAsciiSpacesEnd(text, match.end);
-        runs.add(match.end, cursor, DecoratedRunKind::hidden);
+        runs.add(match.end, cursor,
+                 decoratedHidesSpaces(text, match.end, cursor) ? DecoratedRunKind::hidden : DecoratedRunKind::plain);
     });
     runs.add(cursor, int(text.size()), DecoratedRunKind::plain);
     return runs.build();
@@ -281,9 +306,11 @@ StyledTextSpan buildDialogueDecoratedTextSpan(const QString& text, const SpanTex
     for (const NovelTextRange& range : findClosingParentheses(text)) mark(range.start, range.end, hiddenBit);
     decoratedForEachMarker(text, [&](const NovelMarkerMatch& match) {
         if (speaker && match.nameStart == 1 && match.end == 1 + *speaker) return;
-        mark(match.start, match.nameStart, hiddenBit);
+        if (decoratedHidesSpaces(text, match.start, match.nameStart - 1)) mark(match.start, match.nameStart - 1, hiddenBit);
+        mark(match.nameStart - 1, match.nameStart, hiddenBit);
         mark(match.nameStart, match.end, nameBit);
-        mark(match.end, decoratedAsciiSpacesEnd(text, match.end), hiddenBit);
+        const int spacesEnd = decoratedAsciiSpacesEnd(text, match.end);
+        if (decoratedHidesSpaces(text, match.end, spacesEnd)) mark(match.end, spacesEnd, hiddenBit);
     });
     if (!any) return StyledTextSpan::run(text, style);
     const auto kindAt = [&marks](int i) {

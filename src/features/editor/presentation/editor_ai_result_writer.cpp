@@ -1,5 +1,6 @@
 #include "features/editor/presentation/editor_ai_result_writer.h"
 
+#include "core/app_error.h"
 #include "core/text.h"
 #include "l10n/localized_text.h"
 #include "shell/app_panel.h"
@@ -86,6 +87,20 @@ QCoro::Task<EditorAiWriteStatus> EditorAiResultWriter::write(QString actionLabel
     }
 
     const l10n::TextArg action{QStringLiteral("action"), actionLabel};
+    if (outcome.ok && saver_) {
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> saving = saver_();
+            co_await saving;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            qWarning().noquote() << "[EditorAiResult] written but not saved:" << failureText(failure);
+            if (messenger_) messenger_(l10n::textOf(QStringLiteral("aiWritingNotSaved"), {action}), std::nullopt);
+            co_return EditorAiWriteStatus::unsaved;
+        }
+    }
     if (outcome.ok) {
         if (messenger_) {
             messenger_(l10n::textOf(QStringLiteral("aiWritingApplied"),

@@ -18,7 +18,8 @@
 
 namespace quillory::editor {
 
-enum class EditorAiWriteStatus { applied, conflict, skipped, wholeChapterDraft };
+// unsaved: written into the editor, but the chapter could not be stored.
+enum class EditorAiWriteStatus { applied, conflict, skipped, wholeChapterDraft, unsaved };
 
 // Shows a snack bar; no duration is the default time.
 using EditorAiMessenger = std::function<void(const QString& text, std::optional<std::chrono::milliseconds> duration)>;
@@ -28,7 +29,12 @@ public:
     // Messenger and overlay are optional; a state gone by the time of writing is a conflict.
     EditorAiResultWriter(EditorState* state, QString chapterId, EditorAiMessenger messenger, QPointer<QWidget> overlay);
 
-    // The plan is the caller's: its applied flag records the write.
+    // Stores the chapter after a write and fails when it could not; without
+    // one a write into the editor counts as done.
+    void setSaver(std::function<QCoro::Task<void>()> saver) { saver_ = std::move(saver); }
+
+    // The plan is the caller's: its applied flag records the write. "Applied"
+    // is announced only once the saver stored it.
     QCoro::Task<EditorAiWriteStatus> write(QString actionLabel, std::shared_ptr<EditorAiApplyPlan> plan,
                                            QString result);
     QCoro::Task<void> showResultDialog(QString text, QString title);
@@ -38,6 +44,7 @@ private:
     QString chapterId_;
     EditorAiMessenger messenger_;
     QPointer<QWidget> overlay_;
+    std::function<QCoro::Task<void>()> saver_;
 };
 
 // Completes at once, showing nothing, without an overlay.

@@ -195,6 +195,10 @@ std::shared_ptr<EditorAiApplyPlan> NovelAiMenu::insertionPlanFor(AiFunctionType 
 
 QCoro::Task<void> NovelAiMenu::runAction(NovelAiMenuContext context, AiFunctionType action) {
     if (!context.state) co_return;
+    if (context.readOnly) {
+        if (context.messenger) context.messenger(l10n::textOf(QStringLiteral("aiWritingReadOnly")), std::nullopt);
+        co_return;
+    }
     const NovelAiMenuItem& item = aiMenuItemFor(action);
     const QString label = item.label(context.chinese);
     EditorState& state = *context.state;
@@ -254,12 +258,22 @@ QCoro::Task<void> NovelAiMenu::runAction(NovelAiMenuContext context, AiFunctionT
         *plan = found != scopes.end() ? aiReplacementPlan(*found) : nullptr;
     };
     if (!context.launchPanel) co_return;
-    QCoro::Task<std::optional<QString>> panel = context.launchPanel(std::move(request));
-    const std::optional<QString> result = co_await panel;
-    if (!result || result->isEmpty() || !context.state) co_return;
-    EditorAiResultWriter writer(context.state.data(), context.chapterId, context.messenger, context.overlay);
-    QCoro::Task<EditorAiWriteStatus> writing = writer.write(label, *plan, *result);
-    co_await writing;
+    QCoro::Task<std::optional<ai::AiPanelAcceptance>> panel = context.launchPanel(std::move(request));
+    const std::optional<ai::AiPanelAcceptance> accepted = co_await panel;
+    if (!accepted) co_return;
+    bool written = false;
+    if (!accepted->text.isEmpty() && context.state) {
+        EditorAiResultWriter writer(context.state.data(), context.chapterId, context.messenger, context.overlay);
+        writer.setSaver(context.saveChapter);
+        QCoro::Task<EditorAiWriteStatus> writing = writer.write(label, *plan, accepted->text);
+        const EditorAiWriteStatus status = co_await writing;
+        written = status == EditorAiWriteStatus::applied;
+    }
+    // The stored suggestion ends with what became of the result, never left proposed.
+    if (accepted->settle) {
+        QCoro::Task<void> settling = accepted->settle(written);
+        co_await settling;
+    }
 }
 
 std::vector<SlashCommandEntry> NovelAiMenu::desktopSlashItems(NovelAiMenuContext context) {

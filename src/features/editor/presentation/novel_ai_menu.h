@@ -38,6 +38,10 @@ struct NovelAiMenuContext {
     QPointer<QWidget> overlay;
     // Chinese labels; English otherwise.
     bool chinese = true;
+    // A sample chapter: no writing action runs on it.
+    bool readOnly = false;
+    // Stores the chapter once a result is written; fails when it could not.
+    std::function<QCoro::Task<void>()> saveChapter;
     // For the slash entries: the view's next frame and whether a block is on screen.
     std::function<void(std::function<void()>)> afterNextFrame;
     std::function<bool(const Path&)> isBlockLaidOut;

@@ -1,6 +1,7 @@
 #include "features/story_bible/presentation/library_events_page.h"
 
 #include "core/uncaught_failure.h"
+#include "data/database/table_watch.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace quillory::story_bible {
 namespace {
@@ -92,6 +95,19 @@ LibraryEventsPage::LibraryEventsPage(std::shared_ptr<story::StoryWorkspaceReposi
     body_->addWidget(list_);
 
     body_->setCurrentWidget(progress_);
+    if (repository_) {
+        auto* watch = new database::TableWatch(*repository_->database(), {QStringLiteral("story_blocks")}, this);
+        connect(watch, &database::TableWatch::changed, this, [this] { reloadAfterChange(); });
+    }
+    spawnReported(load(), QStringLiteral("library-events"));
+}
+
+void LibraryEventsPage::reloadAfterChange() {
+    if (loading_) {
+        reloadPending_ = true;
+        return;
+    }
+    loading_ = true;
     spawnReported(load(), QStringLiteral("library-events"));
 }
 
@@ -126,6 +142,10 @@ QCoro::Task<void> LibraryEventsPage::load() {
     }
     if (self.isNull()) co_return;
     loading_ = false;
+    if (std::exchange(reloadPending_, false)) {
+        reloadAfterChange();
+        co_return;
+    }
     if (failure) {
         failure_->setText(*failure);
         body_->setCurrentWidget(failure_);

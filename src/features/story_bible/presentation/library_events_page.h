@@ -42,11 +42,15 @@ protected:
 private:
     QCoro::Task<void> load();
     QCoro::Task<LibraryEventFeed> readFeed();
+    // Events change outside the page (an accept in the AI inbox): read again,
+    // once more after a load that was running.
+    void reloadAfterChange();
 
     std::shared_ptr<story::StoryWorkspaceRepository> repository_;
     QString workId_;
     library::LibraryTextContext texts_;
     bool loading_ = true;
+    bool reloadPending_ = false;
     QStackedWidget* body_ = nullptr;
     QWidget* progress_ = nullptr;
     QLabel* failure_ = nullptr;

@@ -292,7 +292,10 @@ private Q_SLOTS:
                                                                 {"skipped", QStringLiteral("1")}, {"failed", QStringLiteral("1")}}));
         QVERIFY(!page.selectionMode());
         QVERIFY(page.selection().isEmpty());
-        QVERIFY(rig.textOf(rig.tile(rolled.id), "analysis-run-title").contains(text("historyStatusCancelled")));
+        // Undone runs stay cancelled, and the history tells them from runs the author stopped.
+        QVERIFY(rig.textOf(rig.tile(rolled.id), "analysis-run-title").contains(text("historyStatusRolledBack")));
+        QVERIFY(rig.textOf(rig.tile(empty.id), "analysis-run-title").contains(text("historyStatusRolledBack")));
+        QCOMPARE(rig.space.runStatus(rolled.id), QStringLiteral("cancelled"));
         QVERIFY(rig.textOf(rig.tile(refused.id), "analysis-run-title").contains(text("historyFailed")));
         QCOMPARE(rig.space.runStatus(refused.id), QStringLiteral("failed"));
         rig.waitFor<QPushButton>(QStringLiteral("analysis-rollback-result-ok"))->click();

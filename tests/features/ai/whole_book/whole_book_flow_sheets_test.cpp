@@ -147,7 +147,7 @@ private Q_SLOTS:
         metrics.charactersCreated = 5;
         metrics.charactersUpdated = 2;
         QVERIFY(WholeBookStrings{true}.resultSummary(metrics).contains(u"角色 7（更新 2） · "_qs));
-        QVERIFY(WholeBookStrings{false}.resultSummary(metrics).contains(u"Characters 7（更新 2） · "_qs));
+        QVERIFY(WholeBookStrings{false}.resultSummary(metrics).contains(u"Characters 7 (2 updated) · "_qs));
         metrics.charactersCreated = 7;
         metrics.charactersUpdated = 0;
         QVERIFY(WholeBookStrings{true}.resultSummary(metrics).contains(u"角色 7 · "_qs));
@@ -334,6 +334,9 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QVERIFY(sheet->startButton()->isEnabled());
         QCOMPARE(textOf(sheet, u"whole-book-preflight-titles"_qs).count(u"第"_qs), 8);
+        // Ten to analyse, eight listed: the other two are counted.
+        QVERIFY(textOf(sheet, u"whole-book-preflight-titles"_qs)
+                    .endsWith(chinese ? u"等，另有 2 章"_qs : u", and 2 more"_qs));
         QCOMPARE(textsOf(sheet->findChild<QWidget*>(u"whole-book-preflight-cost"_qs), u"whole-book-row-value"_qs),
                  QStringList{chinese ? u"约 0.50"_qs : u"~0.50"_qs});
         host.shoot(u"preflight_"_qs + language);

@@ -190,6 +190,34 @@ private Q_SLOTS:
         QVERIFY(!space.tracker->isClaimed(space.work.workId));
     }
 
+    void thePausedSheetContinuesTheRun() {
+        const quillory::test::ScopedLanguage chinese(u"zh"_qs);
+        FlowSpace space(RunnerSpaceShape{.chapters = 3});
+        space.script->add(1, FakeQuilloryServer::held(RunnerSpace::analysisOf(1, space.work.characterNames)));
+        space.start();
+        FlowSpace::click(space.showing(u"whole-book-preflight"_qs), u"whole-book-preflight-start"_qs);
+        QWidget* progress = space.showing(u"whole-book-progress"_qs);
+        QVERIFY(progress);
+        QTRY_COMPARE(space.gateway.server.heldCount(), 1);
+        FlowSpace::click(progress, u"whole-book-progress-pause"_qs);
+        space.gateway.server.releaseHeld();
+        QWidget* paused = space.showing(u"whole-book-result"_qs);
+        QVERIFY(paused);
+        QCOMPARE(FlowSpace::textOf(paused, u"whole-book-sheet-title"_qs), u"全书分析已暂停"_qs);
+        const QString stored = run(space.runs.listRuns(space.work.workId)).front().id;
+        // Straight on, without the start sheet's question again.
+        FlowSpace::click(paused, u"whole-book-result-resume"_qs);
+        QWidget* result = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((result = space.showing(u"whole-book-result"_qs)) != nullptr &&
+                                     FlowSpace::textOf(result, u"whole-book-sheet-title"_qs) == u"全书分析完成"_qs,
+                                 20000);
+        QCOMPARE(statuses(space), QStringList{u"completed"_qs});
+        QCOMPARE(run(space.runs.listRuns(space.work.workId)).front().id, stored);
+        QCOMPARE(space.analysisRequests().size(), 3);
+        FlowSpace::click(result, u"whole-book-result-close"_qs);
+        QVERIFY(space.finished());
+    }
+
     void retryStartsTheFlowAgain() {
         const quillory::test::ScopedLanguage chinese(u"zh"_qs);
         FlowSpace space(RunnerSpaceShape{.chapters = 3});
