@@ -241,12 +241,15 @@ struct LegacyBookShape {
     int lines = 600;
 };
 
+// Prose of common CJK ideographs from a fixed pseudo-random sequence: it
+// compresses about as well as real text, unlike a repeated phrase.
 inline QString chineseProse(int characters, int seed) {
-    static const QString pool = QStringLiteral("春风吹过山岗少年握紧长剑回望故乡灯火渐远夜色如墨星河低垂他轻声说道此去经年莫问归期");
     QString text;
     text.reserve(characters);
+    quint32 state = 2'166'136'261u ^ quint32(seed);
     for (int i = 0; i < characters; ++i) {
-        text.append(pool[(i * 7 + seed * 13) % pool.size()]);
+        state = state * 1'664'525u + 1'013'904'223u;
+        text.append(QChar(char16_t(0x4E00 + (state >> 8) % 3'000)));
     }
     return text;
 }

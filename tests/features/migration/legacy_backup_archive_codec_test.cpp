@@ -111,6 +111,23 @@ private Q_SLOTS:
                  QStringList({"manifest.json", "payload/content.json", "report/inventory.json"}));
     }
 
+    // A record nested as deep as a legacy document may be is written and read
+    // back; one level more was never taken in.
+    void recordsAtTheNestingLimitReadBack() {
+        const auto nested = [](int levels) {
+            QString text;
+            for (int i = 1; i < levels; ++i) text += QStringLiteral("{\"a\":");
+            return text + QStringLiteral("{}") + QString(levels - 1, QLatin1Char('}'));
+        };
+        const LegacySnapshotExtraction extraction =
+            fixtures::extraction({{"KV_Topics-deep", nested(64)}, {"KV_Topics-deeper", nested(65)}});
+        QCOMPARE(extraction.payload()["stores"]["KV_Topics"].size(), std::size_t(1));
+        QCOMPARE(json::dumpCompactText(extraction.inventory()["warnings"][1]),
+                 QStringLiteral("{\"code\":\"malformed_record\",\"store\":\"KV_Topics\",\"legacyId\":\"deeper\"}"));
+        const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(fixtures::archive(extraction));
+        QCOMPARE(json::dumpCompact(decoded.payload), extraction.encodePayload());
+    }
+
     void microsecondsAndOffsetsReadBack_data() {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("readBack");

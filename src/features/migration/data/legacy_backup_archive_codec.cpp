@@ -42,10 +42,10 @@ void writeEntry(QuaZip& zip, const QString& name, const QByteArray& bytes, const
 
 // A document of the archive as a JSON object: strict UTF-8 (the parser
 // refuses malformed sequences), no byte-order mark, bounded nesting.
-Json documentObject(const QByteArray& bytes, const char* name) {
+Json documentObject(const QByteArray& bytes, const char* name, int maxDepth = kLegacyJsonDepthLimit) {
     std::optional<Json> value;
     if (!bytes.startsWith("\xEF\xBB\xBF")) {
-        value = parseLegacyJson(QByteArrayView(bytes));
+        value = parseLegacyJson(QByteArrayView(bytes), maxDepth);
     }
     if (!value || !value->is_object()) {
         throw LegacyBackupCodecException(QStringLiteral("Legacy backup ") + QLatin1String(name) +
@@ -155,7 +155,7 @@ DecodedLegacyBackup LegacyBackupArchiveCodec::decode(const QByteArray& archive) 
     const QByteArray inventoryBytes = readEntry(zip, manifest.inventory().path(), limits_.maxInventoryBytes);
     verifyEntry(inventoryBytes, manifest.inventory());
 
-    Json payload = documentObject(payloadBytes, "payload");
+    Json payload = documentObject(payloadBytes, "payload", kLegacyJsonDepthLimit + kLegacyPayloadFramingDepth);
     const Json inventory = documentObject(inventoryBytes, "inventory");
     const qint64 payloadCount = checkLegacyPayload(payload, manifest.source());
     const qint64 warningCount = checkLegacyInventory(inventory, payloadCount);

@@ -10,7 +10,7 @@ namespace {
 
 // Counts brackets outside strings; a text that is not JSON at all passes
 // here and fails in the parser.
-bool nestsWithinLimit(QByteArrayView utf8) {
+bool nestsWithinLimit(QByteArrayView utf8, int maxDepth) {
     int depth = 0;
     bool inString = false;
     bool escaped = false;
@@ -29,7 +29,7 @@ bool nestsWithinLimit(QByteArrayView utf8) {
         case '"': inString = true; break;
         case '[':
         case '{':
-            if (++depth > kLegacyJsonDepthLimit) return false;
+            if (++depth > maxDepth) return false;
             break;
         case ']':
         case '}': --depth; break;
@@ -45,8 +45,8 @@ bool isAsciiKey(const std::string& text) {
 
 }  // namespace
 
-std::optional<Json> parseLegacyJson(QByteArrayView utf8) {
-    if (!nestsWithinLimit(utf8)) {
+std::optional<Json> parseLegacyJson(QByteArrayView utf8, int maxDepth) {
+    if (!nestsWithinLimit(utf8, maxDepth)) {
         return std::nullopt;
     }
     return json::parse(utf8);

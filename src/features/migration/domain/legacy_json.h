@@ -15,9 +15,13 @@ namespace quillory::migration {
 using json::Json;
 
 inline constexpr int kLegacyJsonDepthLimit = 64;
+// The levels a payload puts around a record's data (payload, stores, a
+// store's list, the record): a payload holds records nested up to the
+// limit, so it is read with these levels more.
+inline constexpr int kLegacyPayloadFramingDepth = 4;
 
-// The document, or nothing when it is not JSON or nests deeper than the limit.
-std::optional<Json> parseLegacyJson(QByteArrayView utf8);
+// The document, or nothing when it is not JSON or nests deeper than maxDepth.
+std::optional<Json> parseLegacyJson(QByteArrayView utf8, int maxDepth = kLegacyJsonDepthLimit);
 std::optional<Json> parseLegacyJson(const std::string& utf8);
 
 // Orders text keys by UTF-16 code units, as the legacy records are sorted.

@@ -1,0 +1,78 @@
+// The legacy import's readers over a one-million-word legacy book (one work,
+// 2,000 section topics of about 2,500 Chinese characters in 20 volumes, 300
+// actors, 600 lines): its snapshot envelope extracted and written as a
+// backup archive, that archive read back, and the same book as one cloud
+// document decoded.
+
+#include "bench_support.h"
+#include "legacy_fixtures.h"
+
+#include "features/migration/data/legacy_backup_archive_codec.h"
+#include "features/migration/domain/legacy_qdoc_cloud_file_decoder.h"
+#include "features/migration/domain/legacy_snapshot_extractor.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace quillory;
+using namespace quillory::migration;
+namespace fixtures = quillory::test::legacy;
+
+qint64 legacyBenchPeakKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+const fixtures::LegacyBookRecords& legacyBenchBook() {
+    static const fixtures::LegacyBookRecords book = fixtures::legacyBook();
+    return book;
+}
+
+void BM_ExtractAndEncode(benchmark::State& state) {
+    const QByteArray envelope = fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()));
+    const LegacySnapshotExtractor extractor;
+    const LegacyBackupArchiveCodec codec;
+    qint64 archiveBytes = 0;
+    for (auto _ : state) {
+        const LegacySnapshotExtraction extraction = extractor.extract(LegacyBackupSourcePlatform::android, envelope);
+        const QByteArray archive = codec.encode(fixtures::creationTime(), extraction);
+        archiveBytes = archive.size();
+        benchmark::DoNotOptimize(archive.constData());
+    }
+    state.counters["envelope_mb"] = double(envelope.size()) / (1024.0 * 1024.0);
+    state.counters["archive_mb"] = double(archiveBytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ExtractAndEncode)->Unit(benchmark::kMillisecond);
+
+// The growth is the peak's beyond what the process reached before, the
+// archive's writing included; the first read shows it.
+void BM_DecodeArchive(benchmark::State& state) {
+    const QByteArray archive = fixtures::archive(
+        LegacySnapshotExtractor().extract(LegacyBackupSourcePlatform::android,
+                                          fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()))));
+    const LegacyBackupArchiveCodec codec;
+    const qint64 peakBefore = legacyBenchPeakKib();
+    for (auto _ : state) {
+        const DecodedLegacyBackup decoded = codec.decode(archive);
+        benchmark::DoNotOptimize(decoded.payload.size());
+    }
+    state.counters["peak_growth_mb"] = double(legacyBenchPeakKib() - peakBefore) / 1024.0;
+    state.counters["archive_mb"] = double(archive.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_DecodeArchive)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeQdoc(benchmark::State& state) {
+    const QByteArray document = fixtures::legacyBookQdoc(legacyBenchBook());
+    const LegacyQdocCloudFileDecoder decoder;
+    for (auto _ : state) {
+        const LegacySnapshotExtraction extraction = decoder.decode(document);
+        benchmark::DoNotOptimize(extraction.exportedEntryCount());
+    }
+    state.counters["document_mb"] = double(document.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_DecodeQdoc)->Unit(benchmark::kMillisecond);
+
+}  // namespace
