@@ -12,7 +12,10 @@
 #include "features/migration/domain/legacy_snapshot_extractor.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <QFile>
+#include <malloc.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,10 +23,22 @@ using namespace quillory;
 using namespace quillory::migration;
 namespace fixtures = quillory::test::legacy;
 
-qint64 legacyBenchPeakKib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 legacyBenchStatusKib(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Gives freed memory back and sets the peak resident size to the current
+// one, so the next peak is this step's own.
+void legacyBenchResetPeak() {
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 const fixtures::LegacyBookRecords& legacyBenchBook() {
@@ -47,19 +62,21 @@ void BM_ExtractAndEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractAndEncode)->Unit(benchmark::kMillisecond);
 
-// The growth is the peak's beyond what the process reached before, the
-// archive's writing included; the first read shows it.
+// The growth of the peak resident size over the resident size before each read.
 void BM_DecodeArchive(benchmark::State& state) {
     const QByteArray archive = fixtures::archive(
         LegacySnapshotExtractor().extract(LegacyBackupSourcePlatform::android,
                                           fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()))));
     const LegacyBackupArchiveCodec codec;
-    const qint64 peakBefore = legacyBenchPeakKib();
+    qint64 growthKib = 0;
     for (auto _ : state) {
+        legacyBenchResetPeak();
+        const qint64 before = legacyBenchStatusKib("VmRSS:");
         const DecodedLegacyBackup decoded = codec.decode(archive);
         benchmark::DoNotOptimize(decoded.payload.size());
+        growthKib = std::max(growthKib, legacyBenchStatusKib("VmHWM:") - before);
     }
-    state.counters["peak_growth_mb"] = double(legacyBenchPeakKib() - peakBefore) / 1024.0;
+    state.counters["peak_growth_mb"] = double(growthKib) / 1024.0;
     state.counters["archive_mb"] = double(archive.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DecodeArchive)->Unit(benchmark::kMillisecond);

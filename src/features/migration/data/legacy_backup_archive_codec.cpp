@@ -1,9 +1,9 @@
 #include "features/migration/data/legacy_backup_archive_codec.h"
 
 #include "core/bounded_zip_reader.h"
-#include "core/sha256_digest.h"
 #include "features/migration/data/legacy_portable_documents_check.h"
 #include "features/migration/domain/legacy_errors.h"
+#include "features/migration/domain/legacy_import_identity.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -20,17 +20,13 @@ namespace {
 
 [[noreturn]] void failCodec(const char* message) { throw LegacyBackupCodecException(QString::fromUtf8(message)); }
 
-QString legacySha256Hex(const QByteArray& bytes) {
-    Sha256Digest digest;
-    digest.addData(bytes);
-    return digest.resultHex();
-}
-
 void writeEntry(QuaZip& zip, const QString& name, const QByteArray& bytes, const QDateTime& time) {
+    // The fastest deflate: most of the bytes are prose that any level
+    // shrinks to about half, and the writing of a large book is a wait.
     QuaZipNewInfo info(name);
     info.dateTime = time;
     QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION) ||
+    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_BEST_SPEED) ||
         file.write(bytes) != bytes.size()) {
         failCodec("Legacy backup could not be written.");
     }
