@@ -67,6 +67,14 @@ inline migration::LegacySnapshotExtraction extraction(
     return migration::LegacySnapshotExtractor().extract(platform, envelope(entries, sourceUrl));
 }
 
+// The payload of an Android envelope holding these books and topics.
+inline Json payloadOf(const QList<QPair<QString, Json>>& books, const QList<QPair<QString, Json>>& topics) {
+    QMap<QString, QString> entries;
+    addStore(entries, QStringLiteral("KV_Books"), books);
+    addStore(entries, QStringLiteral("KV_Topics"), topics);
+    return extraction(entries).payload();
+}
+
 inline QDateTime creationTime() { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53, 589), QTimeZone::utc()); }
 
 inline QByteArray archive(const migration::LegacySnapshotExtraction& extracted, const QDateTime& createdAt = creationTime()) {
