@@ -1,14 +1,16 @@
-// The legacy import's readers over a one-million-word legacy book (one work,
-// 2,000 section topics of about 2,500 Chinese characters in 20 volumes, 300
+// The legacy import over a one-million-word legacy book (one work, 2,000
+// section topics of about 2,500 Chinese characters in 20 volumes, 300
 // actors, 600 lines): its snapshot envelope extracted and written as a
-// backup archive, that archive read back, and the same book as one cloud
-// document decoded.
+// backup archive, that archive read back, the same book as one cloud
+// document decoded, and the decoded payload planned.
 
 #include "bench_support.h"
 #include "legacy_fixtures.h"
 
 #include "features/migration/data/legacy_backup_archive_codec.h"
+#include "features/migration/domain/legacy_import_preflight_planner.h"
 #include "features/migration/domain/legacy_qdoc_cloud_file_decoder.h"
+#include "features/migration/domain/legacy_rhythm_plan.h"
 #include "features/migration/domain/legacy_snapshot_extractor.h"
 
 #include <benchmark/benchmark.h>
@@ -91,5 +93,42 @@ void BM_DecodeQdoc(benchmark::State& state) {
     state.counters["document_mb"] = double(document.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DecodeQdoc)->Unit(benchmark::kMillisecond);
+
+const DecodedLegacyBackup& legacyBenchDecoded() {
+    static const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(fixtures::archive(
+        LegacySnapshotExtractor().extract(LegacyBackupSourcePlatform::android,
+                                          fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook())))));
+    return decoded;
+}
+
+// The work preflight over the decoded payload, with the peak resident
+// growth of the plan it builds.
+void BM_PlanWorks(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    const LegacyImportPreflightPlanner planner;
+    qint64 growthKib = 0;
+    qint64 chapters = 0;
+    for (auto _ : state) {
+        legacyBenchResetPeak();
+        const qint64 before = legacyBenchStatusKib("VmRSS:");
+        const LegacyImportPlan plan = planner.build(decoded.payload, decoded.manifest.source());
+        chapters = plan.works().first().chapters.size();
+        growthKib = std::max(growthKib, legacyBenchStatusKib("VmHWM:") - before);
+    }
+    state.counters["chapters"] = double(chapters);
+    state.counters["peak_growth_mb"] = double(growthKib) / 1024.0;
+}
+BENCHMARK(BM_PlanWorks)->Unit(benchmark::kMillisecond);
+
+void BM_RhythmPlan(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    const LegacyImportPlan plan = LegacyImportPreflightPlanner().build(decoded.payload, decoded.manifest.source());
+    qint64 stages = 0;
+    for (auto _ : state) {
+        stages = buildLegacyRhythmPlan(legacyRhythmChaptersFrom(plan.works().first().chapters)).size();
+    }
+    state.counters["stages"] = double(stages);
+}
+BENCHMARK(BM_RhythmPlan)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -277,11 +277,19 @@ inline LegacyBookRecords legacyBook(const LegacyBookShape& shape = {}) {
     records.book["bid"] = "b1";
     records.book["name"] = "长夜行";
     records.book["softversion"] = "3.4.1";
+    records.book["booktype"] = "novel";
+    Json root = Json::object();
+    root["id"] = "root";
+    root["bid"] = "b1";
+    root["type"] = "root";
+    records.topics.push_back(std::move(root));
     for (int v = 0; v < shape.volumes; ++v) {
         Json volume = Json::object();
         volume["id"] = "v" + std::to_string(v);
         volume["bid"] = "b1";
-        volume["parentid"] = "";
+        volume["type"] = "manage";
+        volume["parentid"] = "root";
+        volume["sort"] = v;
         volume["title"] = json::toUtf8(QStringLiteral("第%1卷").arg(v + 1));
         records.topics.push_back(std::move(volume));
         for (int s = 0; s < shape.sectionsPerVolume; ++s) {
@@ -289,7 +297,9 @@ inline LegacyBookRecords legacyBook(const LegacyBookShape& shape = {}) {
             Json section = Json::object();
             section["id"] = "t" + std::to_string(index);
             section["bid"] = "b1";
+            section["type"] = "section";
             section["parentid"] = "v" + std::to_string(v);
+            section["sort"] = s;
             section["title"] = json::toUtf8(QStringLiteral("第%1章").arg(index + 1));
             section["content"] = json::toUtf8(chineseProse(shape.charactersPerSection, index));
             records.topics.push_back(std::move(section));

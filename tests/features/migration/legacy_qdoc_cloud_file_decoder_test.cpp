@@ -125,7 +125,7 @@ private Q_SLOTS:
         const LegacySnapshotExtraction second = LegacyQdocCloudFileDecoder().decode(document);
         QCOMPARE(first.encodePayload(), second.encodePayload());
         QCOMPARE(first.encodeInventory(), second.encodeInventory());
-        QCOMPARE(first.exportedEntryCount(), 2 + 6 + 4 + 5 + 1);
+        QCOMPARE(first.exportedEntryCount(), 1 + 2 + 6 + 4 + 5 + 1);
     }
 };
 

@@ -5,43 +5,69 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace quillory::migration {
 namespace {
 
 constexpr int kRhythmBeatChapters = 5;
 
-// Without every fenced block (three backticks, the shortest run up to the
-// next three, line breaks included) and then every white space character.
-qint64 rhythmTextLength(const QString& markdown) {
-    const QString fence = QStringLiteral("```");
-    QString unfenced;
-    unfenced.reserve(markdown.size());
-    qsizetype at = 0;
-    while (at < markdown.size()) {
-        const qsizetype open = markdown.indexOf(fence, at);
-        if (open < 0) {
-            unfenced += QStringView(markdown).sliced(at);
-            break;
-        }
-        const qsizetype close = markdown.indexOf(fence, open + fence.size());
-        if (close < 0) {
-            unfenced += QStringView(markdown).sliced(at);
-            break;
-        }
-        unfenced += QStringView(markdown).sliced(at, open - at);
-        at = close + fence.size();
+// Three backticks from a position; a search for the one character is many
+// times quicker than for the three.
+qsizetype rhythmFence(QStringView text, qsizetype from) {
+    while (true) {
+        const qsizetype at = text.indexOf(QLatin1Char('`'), from);
+        if (at < 0 || at + 2 >= text.size()) return -1;
+        if (text[at + 1] == QLatin1Char('`') && text[at + 2] == QLatin1Char('`')) return at;
+        from = at + 1;
     }
+}
+
+bool isRhythmFenceAt(QStringView text, qsizetype at) {
+    return at + 2 < text.size() && text[at] == QLatin1Char('`') && text[at + 1] == QLatin1Char('`') &&
+           text[at + 2] == QLatin1Char('`');
+}
+
+// Code units of the Markdown that are not white space, leaving out every
+// fenced block (three backticks, the shortest run up to the next three,
+// line breaks included). Every white space character and the backtick lie
+// below U+3001 or are U+FEFF, so eight ideographs of a Chinese book at a
+// time are counted at one comparison where the processor allows.
+qint64 rhythmTextLength(const QString& markdown) {
+    const QStringView text(markdown);
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
     qint64 length = 0;
-    for (qsizetype i = 0; i < unfenced.size(); ++i) {
-        const QChar c = unfenced[i];
-        char32_t codePoint = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < unfenced.size() && unfenced[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(c, unfenced[i + 1]);
-            if (!text::isWhitespace(codePoint)) length += 2;
-            ++i;
-            continue;
+    qsizetype at = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i highestPlain = _mm_set1_epi16(short(0x3000));
+    const __m128i byteOrderMark = _mm_set1_epi16(short(0xFEFF));
+#endif
+    while (at < size) {
+#if defined(__SSE2__) && defined(__GNUC__)
+        if (size - at >= 8) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(block, highestPlain), _mm_setzero_si128());
+            const __m128i marks = _mm_cmpeq_epi16(block, byteOrderMark);
+            if (_mm_movemask_epi8(_mm_or_si128(low, marks)) == 0) {
+                length += 8;
+                at += 8;
+                continue;
+            }
         }
-        if (!text::isWhitespace(codePoint)) ++length;
+#endif
+        if (isRhythmFenceAt(text, at)) {
+            const qsizetype close = rhythmFence(text, at + 3);
+            if (close >= 0) {
+                at = close + 3;
+                continue;
+            }
+        }
+        const char16_t unit = units[at];
+        if ((unit > 0x3000 && unit != 0xFEFF) || !text::isWhitespace(unit)) ++length;
+        ++at;
     }
     return length;
 }
