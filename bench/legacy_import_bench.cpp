@@ -9,7 +9,9 @@
 
 #include "features/migration/data/legacy_backup_archive_codec.h"
 #include "features/migration/domain/legacy_import_preflight_planner.h"
+#include "features/migration/domain/legacy_people_preflight_planner.h"
 #include "features/migration/domain/legacy_qdoc_cloud_file_decoder.h"
+#include "features/migration/domain/legacy_qdoc_migration_audit.h"
 #include "features/migration/domain/legacy_rhythm_plan.h"
 #include "features/migration/domain/legacy_snapshot_extractor.h"
 
@@ -119,6 +121,35 @@ void BM_PlanWorks(benchmark::State& state) {
     state.counters["peak_growth_mb"] = double(growthKib) / 1024.0;
 }
 BENCHMARK(BM_PlanWorks)->Unit(benchmark::kMillisecond);
+
+void BM_PlanPeople(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    const LegacyPeoplePreflightPlanner planner;
+    qint64 relationships = 0;
+    for (auto _ : state) {
+        const LegacyPeopleImportPlan plan = planner.build(decoded.payload, decoded.manifest.source());
+        relationships = plan.works().first().relationships.size();
+    }
+    state.counters["relationships"] = double(relationships);
+}
+BENCHMARK(BM_PlanPeople)->Unit(benchmark::kMillisecond);
+
+// The audit with both plans in hand; the growth is that of the plans and
+// the audit together, built from the decoded payload.
+void BM_AuditMigration(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    legacyBenchResetPeak();
+    const qint64 before = legacyBenchStatusKib("VmRSS:");
+    const LegacyImportPlan works = LegacyImportPreflightPlanner().build(decoded.payload, decoded.manifest.source());
+    const LegacyPeopleImportPlan people = LegacyPeoplePreflightPlanner().build(decoded.payload, decoded.manifest.source());
+    qint64 chapters = 0;
+    for (auto _ : state) {
+        chapters = auditLegacyQdocMigration(decoded.payload, people, works).first().chapters.size();
+    }
+    state.counters["chapters"] = double(chapters);
+    state.counters["plans_and_audit_peak_growth_mb"] = double(legacyBenchStatusKib("VmHWM:") - before) / 1024.0;
+}
+BENCHMARK(BM_AuditMigration)->Unit(benchmark::kMillisecond);
 
 void BM_RhythmPlan(benchmark::State& state) {
     const DecodedLegacyBackup& decoded = legacyBenchDecoded();
