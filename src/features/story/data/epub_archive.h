@@ -4,16 +4,12 @@
 // is written to disk.
 
 #include "core/app_error.h"
+#include "core/bounded_zip_reader.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
-
-class QBuffer;
-class QuaZip;
 
 namespace quillory::story {
 
@@ -33,9 +29,6 @@ class EpubArchive {
 public:
     // Opens the archive and checks the declared sizes against the limits.
     EpubArchive(QByteArray bytes, EpubArchiveLimits limits);
-    ~EpubArchive();
-    EpubArchive(const EpubArchive&) = delete;
-    EpubArchive& operator=(const EpubArchive&) = delete;
 
     bool contains(const QString& name) const;
     // Entry names in archive order.
@@ -44,13 +37,12 @@ public:
     QByteArray read(const QString& name);
 
 private:
-    QByteArray bytes_;
+    static BoundedZipReader open(QByteArray bytes, const EpubArchiveLimits& limits);
+
     EpubArchiveLimits limits_;
-    std::unique_ptr<QBuffer> buffer_;
-    std::unique_ptr<QuaZip> zip_;
+    BoundedZipReader zip_;
     QStringList names_;
     QHash<QString, qint64> declaredSizes_;
-    qint64 bytesRead_ = 0;
 };
 
 }  // namespace quillory::story

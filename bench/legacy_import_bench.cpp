@@ -1,0 +1,165 @@
+// The legacy import over a one-million-word legacy book (one work, 2,000
+// section topics of about 2,500 Chinese characters in 20 volumes, 300
+// actors, 600 lines): its snapshot envelope extracted and written as a
+// backup archive, that archive read back, the same book as one cloud
+// document decoded, and the decoded payload planned.
+
+#include "bench_support.h"
+#include "legacy_fixtures.h"
+
+#include "features/migration/data/legacy_backup_archive_codec.h"
+#include "features/migration/domain/legacy_import_preflight_planner.h"
+#include "features/migration/domain/legacy_people_preflight_planner.h"
+#include "features/migration/domain/legacy_qdoc_cloud_file_decoder.h"
+#include "features/migration/domain/legacy_qdoc_migration_audit.h"
+#include "features/migration/domain/legacy_rhythm_plan.h"
+#include "features/migration/domain/legacy_snapshot_extractor.h"
+
+#include <benchmark/benchmark.h>
+#include <QFile>
+#include <malloc.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace quillory;
+using namespace quillory::migration;
+namespace fixtures = quillory::test::legacy;
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 legacyBenchStatusKib(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Gives freed memory back and sets the peak resident size to the current
+// one, so the next peak is this step's own.
+void legacyBenchResetPeak() {
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+const fixtures::LegacyBookRecords& legacyBenchBook() {
+    static const fixtures::LegacyBookRecords book = fixtures::legacyBook();
+    return book;
+}
+
+void BM_ExtractAndEncode(benchmark::State& state) {
+    const QByteArray envelope = fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()));
+    const LegacySnapshotExtractor extractor;
+    const LegacyBackupArchiveCodec codec;
+    qint64 archiveBytes = 0;
+    for (auto _ : state) {
+        const LegacySnapshotExtraction extraction = extractor.extract(LegacyBackupSourcePlatform::android, envelope);
+        const QByteArray archive = codec.encode(fixtures::creationTime(), extraction);
+        archiveBytes = archive.size();
+        benchmark::DoNotOptimize(archive.constData());
+    }
+    state.counters["envelope_mb"] = double(envelope.size()) / (1024.0 * 1024.0);
+    state.counters["archive_mb"] = double(archiveBytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ExtractAndEncode)->Unit(benchmark::kMillisecond);
+
+// The growth of the peak resident size over the resident size before each read.
+void BM_DecodeArchive(benchmark::State& state) {
+    const QByteArray archive = fixtures::archive(
+        LegacySnapshotExtractor().extract(LegacyBackupSourcePlatform::android,
+                                          fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()))));
+    const LegacyBackupArchiveCodec codec;
+    qint64 growthKib = 0;
+    for (auto _ : state) {
+        legacyBenchResetPeak();
+        const qint64 before = legacyBenchStatusKib("VmRSS:");
+        const DecodedLegacyBackup decoded = codec.decode(archive);
+        benchmark::DoNotOptimize(decoded.payload.size());
+        growthKib = std::max(growthKib, legacyBenchStatusKib("VmHWM:") - before);
+    }
+    state.counters["peak_growth_mb"] = double(growthKib) / 1024.0;
+    state.counters["archive_mb"] = double(archive.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_DecodeArchive)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeQdoc(benchmark::State& state) {
+    const QByteArray document = fixtures::legacyBookQdoc(legacyBenchBook());
+    const LegacyQdocCloudFileDecoder decoder;
+    for (auto _ : state) {
+        const LegacySnapshotExtraction extraction = decoder.decode(document);
+        benchmark::DoNotOptimize(extraction.exportedEntryCount());
+    }
+    state.counters["document_mb"] = double(document.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_DecodeQdoc)->Unit(benchmark::kMillisecond);
+
+const DecodedLegacyBackup& legacyBenchDecoded() {
+    static const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(fixtures::archive(
+        LegacySnapshotExtractor().extract(LegacyBackupSourcePlatform::android,
+                                          fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook())))));
+    return decoded;
+}
+
+// The work preflight over the decoded payload, with the peak resident
+// growth of the plan it builds.
+void BM_PlanWorks(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    const LegacyImportPreflightPlanner planner;
+    qint64 growthKib = 0;
+    qint64 chapters = 0;
+    for (auto _ : state) {
+        legacyBenchResetPeak();
+        const qint64 before = legacyBenchStatusKib("VmRSS:");
+        const LegacyImportPlan plan = planner.build(decoded.payload, decoded.manifest.source());
+        chapters = plan.works().first().chapters.size();
+        growthKib = std::max(growthKib, legacyBenchStatusKib("VmHWM:") - before);
+    }
+    state.counters["chapters"] = double(chapters);
+    state.counters["peak_growth_mb"] = double(growthKib) / 1024.0;
+}
+BENCHMARK(BM_PlanWorks)->Unit(benchmark::kMillisecond);
+
+void BM_PlanPeople(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    const LegacyPeoplePreflightPlanner planner;
+    qint64 relationships = 0;
+    for (auto _ : state) {
+        const LegacyPeopleImportPlan plan = planner.build(decoded.payload, decoded.manifest.source());
+        relationships = plan.works().first().relationships.size();
+    }
+    state.counters["relationships"] = double(relationships);
+}
+BENCHMARK(BM_PlanPeople)->Unit(benchmark::kMillisecond);
+
+// The audit with both plans in hand; the growth is that of the plans and
+// the audit together, built from the decoded payload.
+void BM_AuditMigration(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    legacyBenchResetPeak();
+    const qint64 before = legacyBenchStatusKib("VmRSS:");
+    const LegacyImportPlan works = LegacyImportPreflightPlanner().build(decoded.payload, decoded.manifest.source());
+    const LegacyPeopleImportPlan people = LegacyPeoplePreflightPlanner().build(decoded.payload, decoded.manifest.source());
+    qint64 chapters = 0;
+    for (auto _ : state) {
+        chapters = auditLegacyQdocMigration(decoded.payload, people, works).first().chapters.size();
+    }
+    state.counters["chapters"] = double(chapters);
+    state.counters["plans_and_audit_peak_growth_mb"] = double(legacyBenchStatusKib("VmHWM:") - before) / 1024.0;
+}
+BENCHMARK(BM_AuditMigration)->Unit(benchmark::kMillisecond);
+
+void BM_RhythmPlan(benchmark::State& state) {
+    const DecodedLegacyBackup& decoded = legacyBenchDecoded();
+    const LegacyImportPlan plan = LegacyImportPreflightPlanner().build(decoded.payload, decoded.manifest.source());
+    qint64 stages = 0;
+    for (auto _ : state) {
+        stages = buildLegacyRhythmPlan(legacyRhythmChaptersFrom(plan.works().first().chapters)).size();
+    }
+    state.counters["stages"] = double(stages);
+}
+BENCHMARK(BM_RhythmPlan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
