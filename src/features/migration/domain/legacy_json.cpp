@@ -8,37 +8,6 @@
 namespace quillory::migration {
 namespace {
 
-// Counts brackets outside strings; a text that is not JSON at all passes
-// here and fails in the parser.
-bool nestsWithinLimit(QByteArrayView utf8, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : utf8) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
-        case '[':
-        case '{':
-            if (++depth > maxDepth) return false;
-            break;
-        case ']':
-        case '}': --depth; break;
-        default: break;
-        }
-    }
-    return true;
-}
-
 bool isAsciiKey(const std::string& text) {
     return std::all_of(text.cbegin(), text.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -46,10 +15,7 @@ bool isAsciiKey(const std::string& text) {
 }  // namespace
 
 std::optional<Json> parseLegacyJson(QByteArrayView utf8, int maxDepth) {
-    if (!nestsWithinLimit(utf8, maxDepth)) {
-        return std::nullopt;
-    }
-    return json::parse(utf8);
+    return json::parseOutside(utf8, maxDepth);
 }
 
 std::optional<Json> parseLegacyJson(const std::string& utf8) {
