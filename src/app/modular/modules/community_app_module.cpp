@@ -1,6 +1,21 @@
 #include "app/modular/modules/community_app_module.h"
 
+#include "app/modular/app_service_registry.h"
+#include "features/social_core/application/user_session_social_session.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/user_token_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
+
 namespace quillory::app {
+namespace {
+
+QCoro::Task<void> closeCommunitySocialClient(social::QuillorySocialClient& client) {
+    client.close();
+    co_return;
+}
+
+}  // namespace
 
 CommunityAppModule::CommunityAppModule()
     : DeclaredAppModule(
@@ -32,5 +47,13 @@ CommunityAppModule::CommunityAppModule()
            {QStringLiteral("social-review-community"),
             QStringLiteral("/social/review-community/:communityId")},
            {QStringLiteral("social-my-submissions"), QStringLiteral("/social/my-submissions")}}) {}
+
+QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& registry) {
+    auto client = std::make_shared<social::QuillorySocialClient>(registry.get<user::UserAuthFeatureConfig>(),
+                                                                 social::socialSessionOf(registry.get<user::UserSessionController>()),
+                                                                 registry.get<user::UserTokenStore>());
+    registry.registerSingleton(client, &closeCommunitySocialClient);
+    co_return;
+}
 
 }  // namespace quillory::app

@@ -1,4 +1,7 @@
 #pragma once
+// The academies and everything of the community built on the one social
+// client, which this module makes from the account services and disposes by
+// closing it.
 
 #include "app/modular/declared_app_module.h"
 
@@ -7,6 +10,8 @@ namespace quillory::app {
 class CommunityAppModule final : public DeclaredAppModule {
 public:
     CommunityAppModule();
+
+    QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
 };
 
 }  // namespace quillory::app

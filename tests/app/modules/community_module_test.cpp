@@ -1,0 +1,50 @@
+// The community module over the account services: one social client, closed
+// when the registry is disposed.
+
+#include "fake_social_server.h"
+#include "task_runner.h"
+#include "test_registry.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/modular/modules/community_app_module.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_api_exception.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/user_token_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
+
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::app;
+
+class CommunityModuleTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void registersOneSocialClientThatDisposeCloses() {
+        test::FakeSocialServer server;
+        test::SocialTestSession session(server);
+        server.signIn(*session.controller, QStringLiteral("u1"));
+        server.clearRequests();
+        AppServiceRegistry registry;
+        registry.registerSingleton(session.config);
+        registry.registerSingleton(session.controller);
+        registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        CommunityAppModule module;
+        test::run(module.registerServices(registry));
+        const std::shared_ptr<social::QuillorySocialClient> client = registry.get<social::QuillorySocialClient>();
+        QVERIFY(client->isAuthenticated());
+        server.enqueue(QStringLiteral("GET"), QStringLiteral("/ping"), test::FakeSocialServer::ok({{"ok", true}}));
+        QCOMPARE(json::dumpCompactText(test::run(client->getJson(QStringLiteral("/ping")))),
+                 QStringLiteral("{\"ok\":true}"));
+        test::run(registry.dispose());
+        QVERIFY(client->isClosed());
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
+                                 test::run(client->postJson(QStringLiteral("/ping"), json::Json::object())));
+        QCOMPARE(server.requests().size(), 1);
+    }
+};
+
+QUILLORY_TEST_CLASS(CommunityModuleTest)
+#include "community_module_test.moc"
