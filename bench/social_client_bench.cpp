@@ -2,6 +2,7 @@
 // concurrent reads over one kept client, decoding a large academy list, and
 // reading a long page.
 
+#include "bench_support.h"
 #include "fake_social_server.h"
 #include "task_runner.h"
 
@@ -40,10 +41,12 @@ json::Json socialBenchAcademies(int count) {
 
 struct SocialBenchRig {
     SocialBenchRig()
-        : session(server), client(session.config, session.socialSession, session.tokens) {
+        : application((bench::application(), 0)),
+          session(server), client(session.config, session.socialSession, session.tokens) {
         server.respond(QStringLiteral("GET"), QStringLiteral("/ping"),
                        [](const FakeSocialServer::Request&, int call) { return FakeSocialServer::ok({{"n", call}}); });
     }
+    int application;  // made first: the server and the client need the event loop
     FakeSocialServer server;
     test::SocialTestSession session;
     social::QuillorySocialClient client;
