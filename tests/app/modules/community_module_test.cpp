@@ -7,6 +7,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_app_module.h"
+#include "features/community/data/quillory_community_repository.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "features/user/application/user_session_controller.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
         test::run(module.registerServices(registry));
         const std::shared_ptr<social::QuillorySocialClient> client = registry.get<social::QuillorySocialClient>();
         QVERIFY(client->isAuthenticated());
+        const auto repository = registry.get<community::CommunityRepository>();
+        QCOMPARE(community::QuilloryCommunityRepository::current(), repository);
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/ping"), test::FakeSocialServer::ok({{"ok", true}}));
         QCOMPARE(json::dumpCompactText(test::run(client->getJson(QStringLiteral("/ping")))),
                  QStringLiteral("{\"ok\":true}"));

@@ -1,6 +1,7 @@
 #include "app/modular/modules/community_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "features/community/data/quillory_community_repository.h"
 #include "features/social_core/application/user_session_social_session.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/user/application/user_session_controller.h"
@@ -53,6 +54,7 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
                                                                  social::socialSessionOf(registry.get<user::UserSessionController>()),
                                                                  registry.get<user::UserTokenStore>());
     registry.registerSingleton(client, &closeCommunitySocialClient);
+    registry.registerSingleton<community::CommunityRepository>(community::QuilloryCommunityRepository::create(client));
     co_return;
 }
 

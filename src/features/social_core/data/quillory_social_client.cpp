@@ -328,6 +328,14 @@ QCoro::Task<ActorContext> QuillorySocialClient::fetchActorContext() {
     co_return ActorContext::fromAnswer(answer);
 }
 
+QCoro::Task<CommunityPolicySnapshot> QuillorySocialClient::fetchCommunityPolicySnapshot(QString communityId) {
+    const QString path =
+        QStringLiteral("/community/") + encodeSocialPathSegment(communityId) + QStringLiteral("/policy-snapshot");
+    QCoro::Task<json::Json> reading = getJson(path);
+    const json::Json answer = co_await reading;
+    co_return CommunityPolicySnapshot::fromJson(answer);
+}
+
 void QuillorySocialClient::close() {
     if (shared_->closed) return;
     shared_->closed = true;

@@ -18,6 +18,7 @@
 
 #include "features/social_core/data/social_request_url.h"
 #include "features/social_core/domain/actor_context.h"
+#include "features/social_core/domain/community_policy_snapshot.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "core/json.h"
 
@@ -78,6 +79,9 @@ public:
 
     // GET "/social/actor-context", signed in.
     QCoro::Task<ActorContext> fetchActorContext();
+    // GET "/community/<id>/policy-snapshot", the id encoded as one segment;
+    // a guest is answered too.
+    QCoro::Task<CommunityPolicySnapshot> fetchCommunityPolicySnapshot(QString communityId);
 
     // Aborts what is in flight; nothing is sent afterwards.
     void close();
