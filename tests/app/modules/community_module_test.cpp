@@ -10,6 +10,7 @@
 #include "features/community/data/quillory_community_repository.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/user_token_store.h"
 #include "features/user/domain/user_auth_feature_config.h"
@@ -46,6 +47,31 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
                                  test::run(client->postJson(QStringLiteral("/ping"), json::Json::object())));
         QCOMPARE(server.requests().size(), 1);
+        QVERIFY(!registry.get<social::SocialMockMode>()->enabled);
+    }
+
+    void theDevelopmentSwitchAnswersFromTheSeedAndSendsNothing() {
+        test::FakeSocialServer server;
+        test::SocialTestSession session(server);
+        server.signIn(*session.controller, QStringLiteral("u1"));
+        server.clearRequests();
+        AppServiceRegistry registry;
+        registry.registerSingleton(session.config);
+        registry.registerSingleton(session.controller);
+        registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        const QByteArray previous = qgetenv("QUILLORY_COMMUNITY_MOCK");
+        qputenv("QUILLORY_COMMUNITY_MOCK", "1");
+        CommunityAppModule module;
+        test::run(module.registerServices(registry));
+        qputenv("QUILLORY_COMMUNITY_MOCK", previous);
+        QVERIFY(registry.get<social::SocialMockMode>()->enabled);
+        QVERIFY(registry.get<social::QuillorySocialClient>()->isClosed());
+        const auto repository = registry.get<community::CommunityRepository>();
+        QCOMPARE(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).id, QStringLiteral("seed-comm-1"));
+        test::run(repository->joinCommunity(QStringLiteral("seed-comm-1")));
+        QVERIFY(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).isMember);
+        QVERIFY(server.requests().isEmpty());
+        test::run(registry.dispose());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "features/community/data/quillory_community_repository.h"
 #include "features/social_core/application/user_session_social_session.h"
 #include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/user_token_store.h"
 #include "features/user/domain/user_auth_feature_config.h"
@@ -54,7 +55,16 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
                                                                  social::socialSessionOf(registry.get<user::UserSessionController>()),
                                                                  registry.get<user::UserTokenStore>());
     registry.registerSingleton(client, &closeCommunitySocialClient);
-    registry.registerSingleton<community::CommunityRepository>(community::QuilloryCommunityRepository::create(client));
+    const auto mock = std::make_shared<social::SocialMockMode>(social::SocialMockMode::fromEnvironment());
+    registry.registerSingleton(mock);
+    if (mock->enabled) {
+        // The seed answers; a development session must send nothing to a server with the user's token.
+        client->close();
+        qInfo().noquote() << "[CommunityAppModule] community mock mode on (QUILLORY_COMMUNITY_MOCK=1): "
+                             "the community answers from the development seed";
+    }
+    registry.registerSingleton<community::CommunityRepository>(
+        community::QuilloryCommunityRepository::create(client, *mock));
     co_return;
 }
 

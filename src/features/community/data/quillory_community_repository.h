@@ -6,8 +6,13 @@
 // The repository made by create() is the process-wide current one, which
 // the message actions on join requests reach; the record is weak, so once
 // the repository is gone current() gives none.
+//
+// With the development switch on, the operations answer from the seed and
+// a state held in memory (community_mock_state.h); writes still check
+// sign-in with their labels, and nothing is sent.
 
 #include "features/community/data/community_repository.h"
+#include "features/social_core/domain/social_mock_mode.h"
 
 #include <memory>
 
@@ -17,13 +22,18 @@ class QuillorySocialClient;
 
 namespace quillory::community {
 
+class CommunityMockState;
+
 class QuilloryCommunityRepository final : public CommunityRepository {
 public:
     // Made and recorded as the current repository.
-    static std::shared_ptr<QuilloryCommunityRepository> create(std::shared_ptr<social::QuillorySocialClient> client);
+    static std::shared_ptr<QuilloryCommunityRepository> create(std::shared_ptr<social::QuillorySocialClient> client,
+                                                               social::SocialMockMode mock = {});
     static std::shared_ptr<CommunityRepository> current();
 
-    explicit QuilloryCommunityRepository(std::shared_ptr<social::QuillorySocialClient> client);
+    explicit QuilloryCommunityRepository(std::shared_ptr<social::QuillorySocialClient> client,
+                                         social::SocialMockMode mock = {});
+    ~QuilloryCommunityRepository() override;
 
     QCoro::Task<CommunityListItem> getCommunity(QString communityId) override;
     QCoro::Task<social::CommunityPolicySnapshot> getCommunityPolicySnapshot(QString communityId) override;
@@ -45,6 +55,7 @@ public:
 
 private:
     std::shared_ptr<social::QuillorySocialClient> client_;
+    std::unique_ptr<CommunityMockState> mock_;  // only with the development switch on
 };
 
 }  // namespace quillory::community
