@@ -31,8 +31,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the two message contributions (before the social client); after CommunityRepository the "
-                  "reading-history and search-history stores and the other community-side repositories in order "
+                  "the two message contributions (before the social client); the reading-history store beside the "
+                  "search-history store; after CommunityRepository the other community-side repositories in order "
                   "(cooperation, academy master, category with its first load, notice, forum, submission, store, "
                   "moderation, comment) over the registered social client"},
     NotBuiltEntry{ModuleServices, "growth",

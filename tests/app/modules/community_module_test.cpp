@@ -8,6 +8,8 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_app_module.h"
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/search_history_store.h"
+#include "platform/preferences/preference_store.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "features/social_core/domain/social_mock_mode.h"
@@ -33,8 +35,13 @@ private Q_SLOTS:
         registry.registerSingleton(session.config);
         registry.registerSingleton(session.controller);
         registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
         CommunityAppModule module;
         test::run(module.registerServices(registry));
+        const auto history = std::dynamic_pointer_cast<community::SharedPreferencesSearchHistoryStore>(
+            registry.get<community::SearchHistoryStore>());
+        QVERIFY(history);
+        QCOMPARE(history->key(), QStringLiteral("community.search_history.v1"));
         const std::shared_ptr<social::QuillorySocialClient> client = registry.get<social::QuillorySocialClient>();
         QVERIFY(client->isAuthenticated());
         const auto repository = registry.get<community::CommunityRepository>();
@@ -59,6 +66,7 @@ private Q_SLOTS:
         registry.registerSingleton(session.config);
         registry.registerSingleton(session.controller);
         registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
         const QByteArray previous = qgetenv("QUILLORY_COMMUNITY_MOCK");
         qputenv("QUILLORY_COMMUNITY_MOCK", "1");
         CommunityAppModule module;

@@ -2,6 +2,8 @@
 
 #include "app/modular/app_service_registry.h"
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/search_history_store.h"
+#include "platform/preferences/preference_store.h"
 #include "features/social_core/application/user_session_social_session.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
@@ -63,6 +65,8 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         qInfo().noquote() << "[CommunityAppModule] community mock mode on (QUILLORY_COMMUNITY_MOCK=1): "
                              "the community answers from the development seed";
     }
+    registry.registerSingleton<community::SearchHistoryStore>(
+        community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
     registry.registerSingleton<community::CommunityRepository>(
         community::QuilloryCommunityRepository::create(client, *mock));
     co_return;
