@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "features/community/domain/community_category_codes.h"
 #include "features/community/domain/community_list_item.h"
 #include "features/community/domain/community_member_item.h"
 #include "features/community/domain/community_state_error.h"
@@ -156,6 +157,27 @@ private Q_SLOTS:
         QCOMPARE(CommunityStateError(QStringLiteral("Missing community item.")).text(),
                  QStringLiteral("Bad state: Missing community item."));
         QCOMPARE(CommunityStateError(QStringLiteral("Missing community id.")).code(), QStringLiteral("state_error"));
+    }
+
+    void normalisesCategories_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("normalised");
+        QTest::newRow("blanks around") << " urban " << "urban";
+        QTest::newRow("capital letter") << "Urban" << "general";
+        QTest::newRow("last of the ten") << "healing" << "healing";
+        QTest::newRow("unknown") << "poetry" << "general";
+        QTest::newRow("empty") << "" << "general";
+    }
+    void normalisesCategories() {
+        QFETCH(QString, code);
+        QFETCH(QString, normalised);
+        QCOMPARE(normalizeCommunityCategory(code), normalised);
+    }
+
+    void writesCategoryGroups() {
+        QCOMPARE(communityCategoryGroupText(CommunityCategoryGroup::novel), QStringLiteral("CommunityCategoryGroup.novel"));
+        QCOMPARE(communityCategoryGroupText(CommunityCategoryGroup::ebook), QStringLiteral("CommunityCategoryGroup.ebook"));
+        QCOMPARE(communityCategoryCodes().size(), 10);
     }
 };
 
