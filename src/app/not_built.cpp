@@ -30,9 +30,11 @@ constexpr std::array kNotBuilt = {
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
-    NotBuiltEntry{
-        ModuleServices, "community",
-        "the two message contributions first, then the social client and the repositories in order"},
+    NotBuiltEntry{ModuleServices, "community",
+                  "the two message contributions (before the social client); the reading-history store beside the "
+                  "search-history store; after CommunityRepository the other community-side repositories in order "
+                  "(cooperation, academy master, category with its first load, notice, forum, submission, store, "
+                  "moderation, comment) over the registered social client"},
     NotBuiltEntry{ModuleServices, "growth",
                   "GrowthRepository, also kept in the growth feature's process-wide slot"},
     NotBuiltEntry{ModuleServices, "message",

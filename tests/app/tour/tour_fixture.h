@@ -38,7 +38,8 @@
 
 namespace quillory::test {
 
-// HOME and the XDG folders in a temporary folder for the whole test.
+// HOME and the XDG folders in a temporary folder for the whole test, and the
+// community's development seed on, so its pages fill without a server.
 class TourProfile {
 public:
     TourProfile() {
@@ -48,6 +49,7 @@ public:
         qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral(".local/share")).toUtf8());
         qputenv("XDG_CACHE_HOME", home_.filePath(QStringLiteral(".cache")).toUtf8());
         qputenv("XDG_STATE_HOME", home_.filePath(QStringLiteral(".local/state")).toUtf8());
+        qputenv("QUILLORY_COMMUNITY_MOCK", "1");
     }
     ~TourProfile() {
         for (int i = 0; i < int(std::size(kVariables)); ++i) qputenv(kVariables[i], previous_.at(i));
@@ -57,7 +59,7 @@ public:
 
 private:
     static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                                 "XDG_STATE_HOME"};
+                                                 "XDG_STATE_HOME", "QUILLORY_COMMUNITY_MOCK"};
     QTemporaryDir home_;
     QList<QByteArray> previous_;
 };

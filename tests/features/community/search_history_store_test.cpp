@@ -155,6 +155,17 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(platform::PreferenceWriteError, run(store->recordSearch(QStringLiteral("a"))));
         QVERIFY_THROWS_EXCEPTION(platform::PreferenceWriteError, run(store->removeSearch(QStringLiteral("a"))));
     }
+
+    void communityAndLibraryKeepTheirOwnHistories() {
+        const auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        const auto community = SharedPreferencesSearchHistoryStore::forCommunity(preferences);
+        const auto library = SharedPreferencesSearchHistoryStore::fromPrefs(preferences);
+        QCOMPARE(community->key(), QStringLiteral("community.search_history.v1"));
+        run(community->recordSearch(QStringLiteral(" 书院 ")));
+        run(library->recordSearch(QStringLiteral("lamp")));
+        QCOMPARE(run(community->listHistory()), QStringList{QStringLiteral("书院")});
+        QCOMPARE(run(library->listHistory()), QStringList{QStringLiteral("lamp")});
+    }
 };
 
 QUILLORY_TEST_CLASS(SearchHistoryStoreTest)

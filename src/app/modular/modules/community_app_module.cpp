@@ -1,6 +1,25 @@
 #include "app/modular/modules/community_app_module.h"
 
+#include "app/modular/app_service_registry.h"
+#include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/search_history_store.h"
+#include "platform/preferences/preference_store.h"
+#include "features/social_core/application/user_session_social_session.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_mock_mode.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/user_token_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
+
 namespace quillory::app {
+namespace {
+
+QCoro::Task<void> closeCommunitySocialClient(social::QuillorySocialClient& client) {
+    client.close();
+    co_return;
+}
+
+}  // namespace
 
 CommunityAppModule::CommunityAppModule()
     : DeclaredAppModule(
@@ -32,5 +51,25 @@ CommunityAppModule::CommunityAppModule()
            {QStringLiteral("social-review-community"),
             QStringLiteral("/social/review-community/:communityId")},
            {QStringLiteral("social-my-submissions"), QStringLiteral("/social/my-submissions")}}) {}
+
+QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& registry) {
+    auto client = std::make_shared<social::QuillorySocialClient>(registry.get<user::UserAuthFeatureConfig>(),
+                                                                 social::socialSessionOf(registry.get<user::UserSessionController>()),
+                                                                 registry.get<user::UserTokenStore>());
+    registry.registerSingleton(client, &closeCommunitySocialClient);
+    const auto mock = std::make_shared<social::SocialMockMode>(social::SocialMockMode::fromEnvironment());
+    registry.registerSingleton(mock);
+    if (mock->enabled) {
+        // The seed answers; a development session must send nothing to a server with the user's token.
+        client->close();
+        qInfo().noquote() << "[CommunityAppModule] community mock mode on (QUILLORY_COMMUNITY_MOCK=1): "
+                             "the community answers from the development seed";
+    }
+    registry.registerSingleton<community::SearchHistoryStore>(
+        community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
+    registry.registerSingleton<community::CommunityRepository>(
+        community::QuilloryCommunityRepository::create(client, *mock));
+    co_return;
+}
 
 }  // namespace quillory::app

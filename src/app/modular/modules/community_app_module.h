@@ -1,4 +1,8 @@
 #pragma once
+// The academies and everything of the community built on the one social
+// client, which this module makes from the account services and disposes by
+// closing it. It reads the development switch QUILLORY_COMMUNITY_MOCK once
+// and registers it as SocialMockMode (off unless exactly "1").
 
 #include "app/modular/declared_app_module.h"
 
@@ -7,6 +11,8 @@ namespace quillory::app {
 class CommunityAppModule final : public DeclaredAppModule {
 public:
     CommunityAppModule();
+
+    QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
 };
 
 }  // namespace quillory::app

@@ -11,6 +11,11 @@ std::shared_ptr<SharedPreferencesSearchHistoryStore> SharedPreferencesSearchHist
     return std::make_shared<SharedPreferencesSearchHistoryStore>(std::move(preferences), libraryKey());
 }
 
+std::shared_ptr<SharedPreferencesSearchHistoryStore> SharedPreferencesSearchHistoryStore::forCommunity(
+    std::shared_ptr<platform::PreferenceStore> preferences) {
+    return std::make_shared<SharedPreferencesSearchHistoryStore>(std::move(preferences), communityKey());
+}
+
 SharedPreferencesSearchHistoryStore::SharedPreferencesSearchHistoryStore(
     std::shared_ptr<platform::PreferenceStore> preferences, QString key)
     : preferences_(std::move(preferences)), key_(std::move(key)) {}

@@ -35,9 +35,13 @@ class SharedPreferencesSearchHistoryStore final : public SearchHistoryStore {
 public:
     static constexpr int kMaxEntries = 10;
     static QString libraryKey() { return QStringLiteral("library.search_history.v1"); }
+    static QString communityKey() { return QStringLiteral("community.search_history.v1"); }
 
     // The library search's history.
     static std::shared_ptr<SharedPreferencesSearchHistoryStore> fromPrefs(
+        std::shared_ptr<platform::PreferenceStore> preferences);
+    // The community search's history.
+    static std::shared_ptr<SharedPreferencesSearchHistoryStore> forCommunity(
         std::shared_ptr<platform::PreferenceStore> preferences);
 
     SharedPreferencesSearchHistoryStore(std::shared_ptr<platform::PreferenceStore> preferences, QString key);

@@ -1,0 +1,231 @@
+#include "features/community/data/quillory_community_repository.h"
+
+#include "features/community/data/community_mock_state.h"
+#include "features/community/domain/community_state_error.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "core/text.h"
+
+namespace quillory::community {
+namespace {
+
+std::weak_ptr<QuilloryCommunityRepository>& currentCommunityRepositoryRecord() {
+    static std::weak_ptr<QuilloryCommunityRepository> record;
+    return record;
+}
+
+bool communityUnusableId(const QString& id) { return text::isBlank(id) || id == u"." || id == u".."; }
+
+// "/community/<id>" with the id as one encoded segment.
+QString communityPath(const QString& communityId) {
+    if (communityUnusableId(communityId)) throw CommunityStateError(QStringLiteral("Missing community id."));
+    return QStringLiteral("/community/") + social::encodeSocialPathSegment(communityId);
+}
+
+QString communityMemberPath(const QString& communityId, const QString& userId) {
+    const QString academy = communityPath(communityId);
+    if (communityUnusableId(userId)) throw CommunityStateError(QStringLiteral("Missing member user id."));
+    return academy + QStringLiteral("/members/") + social::encodeSocialPathSegment(userId);
+}
+
+const json::Json& communityItem(const json::Json& answer, const char* missing) {
+    const json::Json* item = json::presentMember(answer, "item");
+    if (item == nullptr || !item->is_object()) throw CommunityStateError(QString::fromUtf8(missing));
+    return *item;
+}
+
+json::Json communityNullable(const std::optional<QString>& value) {
+    return value ? json::Json(json::toUtf8(*value)) : json::Json(nullptr);
+}
+
+}  // namespace
+
+std::shared_ptr<QuilloryCommunityRepository> QuilloryCommunityRepository::create(
+    std::shared_ptr<social::QuillorySocialClient> client, social::SocialMockMode mock) {
+    auto repository = std::make_shared<QuilloryCommunityRepository>(std::move(client), mock);
+    currentCommunityRepositoryRecord() = repository;
+    return repository;
+}
+
+std::shared_ptr<CommunityRepository> QuilloryCommunityRepository::current() {
+    return currentCommunityRepositoryRecord().lock();
+}
+
+QuilloryCommunityRepository::QuilloryCommunityRepository(std::shared_ptr<social::QuillorySocialClient> client,
+                                                         social::SocialMockMode mock)
+    : client_(std::move(client)), mock_(mock.enabled ? std::make_unique<CommunityMockState>() : nullptr) {}
+
+QuilloryCommunityRepository::~QuilloryCommunityRepository() = default;
+
+QCoro::Task<CommunityListItem> QuilloryCommunityRepository::getCommunity(QString communityId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString path = communityPath(communityId);
+    if (mock_) co_return mock_->academy(communityId);
+    QCoro::Task<json::Json> reading = client->getJson(path);
+    const json::Json answer = co_await reading;
+    co_return CommunityListItem::fromJson(communityItem(answer, "Missing community item."));
+}
+
+QCoro::Task<social::CommunityPolicySnapshot> QuilloryCommunityRepository::getCommunityPolicySnapshot(
+    QString communityId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    communityPath(communityId);
+    if (mock_) co_return mock_->policySnapshot(communityId);
+    QCoro::Task<social::CommunityPolicySnapshot> reading = client->fetchCommunityPolicySnapshot(communityId);
+    social::CommunityPolicySnapshot snapshot = co_await reading;
+    co_return snapshot;
+}
+
+QCoro::Task<QList<CommunityListItem>> QuilloryCommunityRepository::searchCommunities(QString query) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    if (mock_) co_return mock_->search(query);
+    social::SocialQueryParameters parameters{{QStringLiteral("kind"), "novel_circle"},
+                                             {QStringLiteral("search"), json::toUtf8(query)},
+                                             {QStringLiteral("take"), 20},
+                                             {QStringLiteral("skip"), 0}};
+    QCoro::Task<json::Json> reading = client->getJson(QStringLiteral("/community/public"), std::move(parameters));
+    const json::Json answer = co_await reading;
+    QList<CommunityListItem> found;
+    const json::Json* items = json::presentMember(answer, "items");
+    if (items == nullptr || !items->is_array()) co_return found;
+    for (const json::Json& item : *items) {
+        if (item.is_object()) found.append(CommunityListItem::fromJson(item));
+    }
+    co_return found;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::joinCommunity(QString communityId, std::optional<QString> inviteCode,
+                                                             std::optional<QString> inviterCode) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("加入书院"));
+    const QString path = communityPath(communityId) + QStringLiteral("/join");
+    if (mock_) {
+        mock_->join(communityId);
+        co_return;
+    }
+    json::Json body = json::Json::object();
+    body["inviteCode"] = communityNullable(inviteCode);
+    const QString inviter = inviterCode ? text::trimmed(*inviterCode).toUpper() : QString();
+    if (!inviter.isEmpty()) body["inviterCode"] = json::toUtf8(inviter);
+    QCoro::Task<json::Json> writing = client->postJson(path, std::move(body));
+    co_await writing;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::leaveCommunity(QString communityId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("退出书院"));
+    const QString path = communityPath(communityId) + QStringLiteral("/leave");
+    if (mock_) {
+        mock_->leave(communityId);
+        co_return;
+    }
+    QCoro::Task<json::Json> writing =
+        client->postJson(path, json::Json::object());
+    co_await writing;
+}
+
+QCoro::Task<QList<CommunityMemberItem>> QuilloryCommunityRepository::listMembers(QString communityId, int pageSize) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString path = communityPath(communityId) + QStringLiteral("/members");
+    if (mock_) co_return mock_->members(communityId).mid(0, pageSize);
+    social::SocialQueryParameters parameters{{QStringLiteral("take"), pageSize}, {QStringLiteral("skip"), 0}};
+    QCoro::Task<json::Json> reading = client->getJson(path, std::move(parameters));
+    const json::Json answer = co_await reading;
+    const json::Json* items = json::presentMember(answer, "items");
+    if (items == nullptr || !items->is_array()) throw CommunityStateError(QStringLiteral("Missing community members."));
+    QList<CommunityMemberItem> members;
+    for (const json::Json& item : *items) {
+        if (item.is_object()) members.append(CommunityMemberItem::fromJson(item));
+    }
+    co_return members;
+}
+
+QCoro::Task<CommunityMemberItem> QuilloryCommunityRepository::setMemberRole(QString communityId, QString userId,
+                                                                            QString role) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("管理书院成员"));
+    const QString path = communityMemberPath(communityId, userId) + QStringLiteral("/role");
+    // The seed's academies are no server's: a development session never
+    // sends their writes with the user's token.
+    if (mock_) co_return mock_->setRole(communityId, userId, role);
+    QCoro::Task<json::Json> writing = client->postJson(path, json::Json{{"role", json::toUtf8(role)}});
+    const json::Json answer = co_await writing;
+    co_return CommunityMemberItem::fromJson(communityItem(answer, "Missing community member item."));
+}
+
+QString QuilloryCommunityRepository::muteEndText(const QDateTime& until) {
+    if (until.timeSpec() == Qt::LocalTime) return until.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return until.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::muteMember(QString communityId, QString userId,
+                                                          std::optional<QDateTime> until) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("禁言成员"));
+    const QString path = communityMemberPath(communityId, userId) + QStringLiteral("/mute");
+    if (mock_) {
+        mock_->mute(communityId, userId, until);
+        co_return;
+    }
+    json::Json body = json::Json::object();
+    body["until"] = until ? json::Json(json::toUtf8(muteEndText(*until))) : json::Json(nullptr);
+    QCoro::Task<json::Json> writing = client->postJson(path, std::move(body));
+    co_await writing;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::removeMember(QString communityId, QString userId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("移除成员"));
+    const QString path = communityMemberPath(communityId, userId);
+    if (mock_) {
+        mock_->remove(communityId, userId);
+        co_return;
+    }
+    QCoro::Task<json::Json> writing = client->deleteJson(path);
+    co_await writing;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::transferPrimaryOwner(QString communityId, QString userId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("转移院长"));
+    const QString path = communityPath(communityId) + QStringLiteral("/owner/transfer");
+    if (communityUnusableId(userId)) throw CommunityStateError(QStringLiteral("Missing member user id."));
+    if (mock_) {
+        mock_->transferOwner(communityId, userId);
+        co_return;
+    }
+    QCoro::Task<json::Json> writing = client->postJson(path, json::Json{{"userId", json::toUtf8(userId)}});
+    co_await writing;
+}
+
+QCoro::Task<CommunityListItem> QuilloryCommunityRepository::updateCommunityCover(QString communityId,
+                                                                                 std::optional<QString> coverId,
+                                                                                 QString coverSource,
+                                                                                 std::optional<QString> coverUrl) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("更换书院封面"));
+    const QString path = communityPath(communityId);
+    if (mock_) co_return mock_->academy(communityId);
+    json::Json body = json::Json::object();
+    body["coverSource"] = json::toUtf8(coverSource);
+    body["coverId"] = communityNullable(coverId);
+    body["coverUrl"] = communityNullable(coverUrl);
+    QCoro::Task<json::Json> writing = client->putJson(path, std::move(body));
+    const json::Json answer = co_await writing;
+    co_return CommunityListItem::fromJson(communityItem(answer, "Missing community item."));
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::followAuthor(QString authorUserId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString author = text::trimmed(authorUserId);
+    if (author.isEmpty()) co_return;
+    if (mock_) {
+        client->requireAuthenticatedWrite();
+        co_return;
+    }
+    const QString path =
+        QStringLiteral("/social/store/authors/") + social::encodeSocialPathSegment(author) + QStringLiteral("/follow");
+    QCoro::Task<json::Json> writing = client->putJson(path, json::Json{{"appId", "nouvra"}});
+    co_await writing;
+}
+
+}  // namespace quillory::community

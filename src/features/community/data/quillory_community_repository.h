@@ -1,0 +1,61 @@
+#pragma once
+// The academy repository over the one social client. Ids go into paths
+// percent-encoded as one segment; a blank, "." or ".." academy id or member
+// user id fails with CommunityStateError before anything is sent.
+//
+// The repository made by create() is the process-wide current one, which
+// the message actions on join requests reach; the record is weak, so once
+// the repository is gone current() gives none.
+//
+// With the development switch on, the operations answer from the seed and
+// a state held in memory (community_mock_state.h); writes still check
+// sign-in with their labels, and nothing is sent.
+
+#include "features/community/data/community_repository.h"
+#include "features/social_core/domain/social_mock_mode.h"
+
+#include <memory>
+
+namespace quillory::social {
+class QuillorySocialClient;
+}
+
+namespace quillory::community {
+
+class CommunityMockState;
+
+class QuilloryCommunityRepository final : public CommunityRepository {
+public:
+    // Made and recorded as the current repository.
+    static std::shared_ptr<QuilloryCommunityRepository> create(std::shared_ptr<social::QuillorySocialClient> client,
+                                                               social::SocialMockMode mock = {});
+    static std::shared_ptr<CommunityRepository> current();
+
+    explicit QuilloryCommunityRepository(std::shared_ptr<social::QuillorySocialClient> client,
+                                         social::SocialMockMode mock = {});
+    ~QuilloryCommunityRepository() override;
+
+    QCoro::Task<CommunityListItem> getCommunity(QString communityId) override;
+    QCoro::Task<social::CommunityPolicySnapshot> getCommunityPolicySnapshot(QString communityId) override;
+    QCoro::Task<QList<CommunityListItem>> searchCommunities(QString query) override;
+    QCoro::Task<void> joinCommunity(QString communityId, std::optional<QString> inviteCode,
+                                    std::optional<QString> inviterCode) override;
+    QCoro::Task<void> leaveCommunity(QString communityId) override;
+    QCoro::Task<QList<CommunityMemberItem>> listMembers(QString communityId, int pageSize) override;
+    QCoro::Task<CommunityMemberItem> setMemberRole(QString communityId, QString userId, QString role) override;
+    QCoro::Task<void> muteMember(QString communityId, QString userId, std::optional<QDateTime> until) override;
+    QCoro::Task<void> removeMember(QString communityId, QString userId) override;
+    QCoro::Task<void> transferPrimaryOwner(QString communityId, QString userId) override;
+    QCoro::Task<CommunityListItem> updateCommunityCover(QString communityId, std::optional<QString> coverId,
+                                                        QString coverSource, std::optional<QString> coverUrl) override;
+    QCoro::Task<void> followAuthor(QString authorUserId) override;
+
+    // The end of a mute as sent: ISO-8601 with milliseconds, "Z" for UTC.
+    static QString muteEndText(const QDateTime& until);
+
+private:
+    std::shared_ptr<social::QuillorySocialClient> client_;
+    std::unique_ptr<CommunityMockState> mock_;  // only with the development switch on
+};
+
+}  // namespace quillory::community

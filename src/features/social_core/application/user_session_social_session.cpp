@@ -1,0 +1,28 @@
+#include "features/social_core/application/user_session_social_session.h"
+
+#include "features/user/application/user_session_controller.h"
+
+namespace quillory::social {
+namespace {
+
+class UserSessionSocialSession final : public SocialSession {
+public:
+    explicit UserSessionSocialSession(std::shared_ptr<user::UserSessionController> controller)
+        : controller_(std::move(controller)) {}
+
+    const user::UserSessionState& state() const override { return controller_->state(); }
+    void applyTokenRefresh(const QString& accessToken, const json::Json& userRecord) override {
+        controller_->applyTokenRefresh(accessToken, userRecord);
+    }
+
+private:
+    std::shared_ptr<user::UserSessionController> controller_;
+};
+
+}  // namespace
+
+std::shared_ptr<SocialSession> socialSessionOf(std::shared_ptr<user::UserSessionController> controller) {
+    return std::make_shared<UserSessionSocialSession>(std::move(controller));
+}
+
+}  // namespace quillory::social

@@ -1,0 +1,54 @@
+#pragma once
+// The one token refresh of the social client: every request that meets a 401
+// while signed in joins the refresh in flight, or starts one. A refresh posts
+// the stored refresh token to "/auth/refresh", stores the new one, reads
+// "/user/me" with the new access token and hands both to the session
+// controller. Neither request has a time limit or a retry.
+//
+// The stored refresh token is deleted only when the server refuses it (a
+// status from 400 to 499); a server error or a transport failure keeps it,
+// so a short outage does not cost the sign-in at the next start.
+
+#include <QCoroTask>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace quillory {
+class SharedCompletion;
+}
+
+namespace quillory::user {
+class UserAuthFeatureConfig;
+class UserTokenStore;
+}  // namespace quillory::user
+
+namespace quillory::social {
+
+class SocialSession;
+
+class SocialTokenRefresh : public std::enable_shared_from_this<SocialTokenRefresh> {
+public:
+    // network must outlive every refresh it runs.
+    SocialTokenRefresh(std::shared_ptr<const user::UserAuthFeatureConfig> config,
+                       std::shared_ptr<SocialSession> session,
+                       std::shared_ptr<user::UserTokenStore> tokens, QNetworkAccessManager* network);
+
+    // True when the session holds a fresh access token afterwards. A joiner
+    // of a refresh in flight reports whether the session is signed in once
+    // that refresh ends, whatever its outcome.
+    QCoro::Task<bool> refresh();
+    bool inFlight() const { return pending_ != nullptr; }
+
+private:
+    static QCoro::Task<bool> run(std::shared_ptr<SocialTokenRefresh> self);
+
+    std::shared_ptr<const user::UserAuthFeatureConfig> config_;
+    std::shared_ptr<SocialSession> session_;
+    std::shared_ptr<user::UserTokenStore> tokens_;
+    QNetworkAccessManager* network_;
+    std::shared_ptr<SharedCompletion> pending_;
+};
+
+}  // namespace quillory::social

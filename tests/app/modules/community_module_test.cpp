@@ -1,0 +1,87 @@
+// The community module over the account services: one social client, closed
+// when the registry is disposed.
+
+#include "fake_social_server.h"
+#include "task_runner.h"
+#include "test_registry.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/modular/modules/community_app_module.h"
+#include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/search_history_store.h"
+#include "platform/preferences/preference_store.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_mock_mode.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/user_token_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
+
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::app;
+
+class CommunityModuleTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void registersOneSocialClientThatDisposeCloses() {
+        test::FakeSocialServer server;
+        test::SocialTestSession session(server);
+        server.signIn(*session.controller, QStringLiteral("u1"));
+        server.clearRequests();
+        AppServiceRegistry registry;
+        registry.registerSingleton(session.config);
+        registry.registerSingleton(session.controller);
+        registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
+        CommunityAppModule module;
+        test::run(module.registerServices(registry));
+        const auto history = std::dynamic_pointer_cast<community::SharedPreferencesSearchHistoryStore>(
+            registry.get<community::SearchHistoryStore>());
+        QVERIFY(history);
+        QCOMPARE(history->key(), QStringLiteral("community.search_history.v1"));
+        const std::shared_ptr<social::QuillorySocialClient> client = registry.get<social::QuillorySocialClient>();
+        QVERIFY(client->isAuthenticated());
+        const auto repository = registry.get<community::CommunityRepository>();
+        QCOMPARE(community::QuilloryCommunityRepository::current(), repository);
+        server.enqueue(QStringLiteral("GET"), QStringLiteral("/ping"), test::FakeSocialServer::ok({{"ok", true}}));
+        QCOMPARE(json::dumpCompactText(test::run(client->getJson(QStringLiteral("/ping")))),
+                 QStringLiteral("{\"ok\":true}"));
+        test::run(registry.dispose());
+        QVERIFY(client->isClosed());
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
+                                 test::run(client->postJson(QStringLiteral("/ping"), json::Json::object())));
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(!registry.get<social::SocialMockMode>()->enabled);
+    }
+
+    void theDevelopmentSwitchAnswersFromTheSeedAndSendsNothing() {
+        test::FakeSocialServer server;
+        test::SocialTestSession session(server);
+        server.signIn(*session.controller, QStringLiteral("u1"));
+        server.clearRequests();
+        AppServiceRegistry registry;
+        registry.registerSingleton(session.config);
+        registry.registerSingleton(session.controller);
+        registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
+        const QByteArray previous = qgetenv("QUILLORY_COMMUNITY_MOCK");
+        qputenv("QUILLORY_COMMUNITY_MOCK", "1");
+        CommunityAppModule module;
+        test::run(module.registerServices(registry));
+        qputenv("QUILLORY_COMMUNITY_MOCK", previous);
+        QVERIFY(registry.get<social::SocialMockMode>()->enabled);
+        QVERIFY(registry.get<social::QuillorySocialClient>()->isClosed());
+        const auto repository = registry.get<community::CommunityRepository>();
+        QCOMPARE(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).id, QStringLiteral("seed-comm-1"));
+        test::run(repository->joinCommunity(QStringLiteral("seed-comm-1")));
+        QVERIFY(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).isMember);
+        QVERIFY(server.requests().isEmpty());
+        test::run(registry.dispose());
+    }
+};
+
+QUILLORY_TEST_CLASS(CommunityModuleTest)
+#include "community_module_test.moc"

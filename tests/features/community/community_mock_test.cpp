@@ -1,0 +1,205 @@
+#include "test_registry.h"
+
+#include "fake_social_server.h"
+#include "task_runner.h"
+
+#include "features/community/data/community_mock_state.h"
+#include "features/community/data/quillory_community_repository.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/community_mock_seed.h"
+#include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_mock_mode.h"
+
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::community;
+using test::FakeSocialServer;
+
+namespace community_mock_test {
+
+QString ids(const QList<CommunityListItem>& items) {
+    QStringList seen;
+    for (const CommunityListItem& item : items) seen.append(item.id.mid(QStringLiteral("seed-comm-").size()));
+    return seen.join(u',');
+}
+
+struct MockRig {
+    MockRig()
+        : session(server),
+          client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)),
+          repository(std::make_shared<QuilloryCommunityRepository>(client, social::SocialMockMode{true})),
+          academies(*repository) {}
+
+    FakeSocialServer server;
+    test::SocialTestSession session;
+    std::shared_ptr<social::QuillorySocialClient> client;
+    std::shared_ptr<QuilloryCommunityRepository> repository;
+    CommunityRepository& academies;
+};
+
+}  // namespace community_mock_test
+
+using namespace community_mock_test;
+
+class CommunityMockTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void seedsFiveAcademiesWithThreeWorksEach() {
+        const QList<social::CommunityMockSeed>& seeds = social::communityMockSeeds();
+        QCOMPARE(seeds.size(), 5);
+        QStringList categories, joinTypes, verified;
+        for (const social::CommunityMockSeed& seed : seeds) {
+            categories.append(seed.category);
+            joinTypes.append(seed.joinType);
+            verified.append(seed.verificationStatus);
+            QCOMPARE(seed.inviteCode.size(), 8);
+            int featured = 0, pinned = 0;
+            for (const social::CommunityMockWorkSeed& work : seed.works) {
+                featured += work.featured;
+                pinned += work.pinned;
+                QCOMPARE(work.communityId, seed.id);
+            }
+            QCOMPARE(featured, 1);
+            QCOMPARE(pinned, 1);
+        }
+        QCOMPARE(categories, (QStringList{"scifi", "martial", "literary", "essay", "healing"}));
+        QCOMPARE(joinTypes, (QStringList{"open", "review", "invite", "open", "open"}));
+        QCOMPARE(verified, (QStringList{"verified", "unverified", "verified", "unverified", "unverified"}));
+        QCOMPARE(seeds[2].inviteUseLimit, std::optional<int>(5));
+        QCOMPARE(seeds[2].inviteExpireAt, std::optional<QDateTime>(social::communityMockSeedBaseTime().addDays(45)));
+        const QList<social::CommunityMockWorkSeed> works = social::communityMockSeedWorks();
+        QCOMPARE(works.size(), 15);
+        QCOMPARE(works[4].workId, QStringLiteral("seed-work-2-2"));
+        QCOMPARE(works[4].storeItemId, QStringLiteral("seed-store-2-2"));
+        QCOMPARE(works[4].revisionId, QStringLiteral("seed-rev-2-2"));
+    }
+
+    void listsInEachModeWithTies_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("order");
+        // Sort order 100 and 50 first; then recommended; then hot (2 marked, 5 by its
+        // 410 members), the tie broken by the later update (2 before 5).
+        QTest::newRow("recommended") << int(CommunityAllianceMode::recommended) << 1 << 10 << "1,4,3,2,5";
+        QTest::newRow("recommended, page 2") << int(CommunityAllianceMode::recommended) << 2 << 2 << "3,2";
+        QTest::newRow("hot") << int(CommunityAllianceMode::hot) << 1 << 10 << "1,5,2,3,4";
+        QTest::newRow("latest") << int(CommunityAllianceMode::latest) << 1 << 10 << "1,4,2,5,3";
+        QTest::newRow("past the end") << int(CommunityAllianceMode::latest) << 4 << 2 << "";
+    }
+    void listsInEachModeWithTies() {
+        QFETCH(int, mode);
+        QFETCH(int, page);
+        QFETCH(int, pageSize);
+        QFETCH(QString, order);
+        const CommunityMockPage listed = CommunityMockState().listing(CommunityAllianceMode(mode), page, pageSize);
+        QCOMPARE(ids(listed.items), order);
+        QCOMPARE(listed.total, 5);
+    }
+
+    void answersReadsFromTheSeed() {
+        MockRig rig;
+        QCOMPARE(ids(test::run(rig.academies.searchCommunities(QStringLiteral("SCI-FI")))), QStringLiteral("1"));
+        QCOMPARE(ids(test::run(rig.academies.searchCommunities(QStringLiteral("书院")))), QStringLiteral("1"));
+        QCOMPARE(ids(test::run(rig.academies.searchCommunities(QString()))), QStringLiteral("1,4,3,2,5"));
+        const CommunityListItem placeholder = test::run(rig.academies.getCommunity(QStringLiteral("elsewhere")));
+        QCOMPARE(placeholder.name, QStringLiteral("未知书院"));
+        QCOMPARE(placeholder.ownerId, QStringLiteral("seed-owner-unknown"));
+        QCOMPARE(placeholder.category, QStringLiteral("general"));
+        QCOMPARE(placeholder.joinType, QStringLiteral("open"));
+        QCOMPARE(placeholder.updatedAt, social::communityMockSeedBaseTime());
+        const CommunityListItem first = test::run(rig.academies.getCommunity(QStringLiteral("seed-comm-1")));
+        QCOMPARE(first.updatedAt, social::communityMockSeedBaseTime().addDays(-1));
+        QVERIFY(!first.isMember);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void snapshotsGrantByMembership() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        const QString id = QStringLiteral("seed-comm-2");
+        social::CommunityPolicySnapshot outside = test::run(rig.academies.getCommunityPolicySnapshot(id));
+        QVERIFY(outside.permissions.canView && outside.permissions.canComment && outside.permissions.canJoin);
+        QVERIFY(!outside.permissions.canPost && !outside.permissions.canSubmitWork && !outside.permissions.canModerate);
+        QCOMPARE(outside.actor.userId, std::optional<QString>(QStringLiteral("mock-user-self")));
+        test::run(rig.academies.joinCommunity(id));
+        const social::CommunityPolicySnapshot inside = test::run(rig.academies.getCommunityPolicySnapshot(id));
+        QVERIFY(inside.community.isMember && inside.permissions.canPost && inside.permissions.canSubmitWork);
+        QVERIFY(!inside.permissions.canJoin && !inside.permissions.canManageMembers);
+        QCOMPARE(inside.actor.communityRole, std::optional<QString>(QStringLiteral("member")));
+        test::run(rig.academies.leaveCommunity(id));
+        QVERIFY(!test::run(rig.academies.getCommunity(id)).isMember);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void changesMembersInMemory() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        const QString id = QStringLiteral("seed-comm-3");
+        const QString memberA = QStringLiteral("seed-member-a-") + id;
+        const QString memberB = QStringLiteral("seed-member-b-") + id;
+        const QString editor = QStringLiteral("seed-editor-") + id;
+        QList<CommunityMemberItem> members = test::run(rig.academies.listMembers(id));
+        QCOMPARE(members.size(), 5);
+        QCOMPARE(members[0].role, QStringLiteral("owner"));
+        QCOMPARE(members[0].userId, QStringLiteral("seed-owner-3"));
+        QCOMPARE(members[0].nickname, QStringLiteral("院长·执笔人"));
+        const QDateTime end = social::communityMockSeedBaseTime().addDays(7);
+        test::run(rig.academies.removeMember(id, memberB));
+        test::run(rig.academies.muteMember(id, memberA, end));
+        QCOMPARE(test::run(rig.academies.setMemberRole(id, memberA, QStringLiteral("editor"))).role,
+                 QStringLiteral("editor"));
+        test::run(rig.academies.transferPrimaryOwner(id, editor));
+        members = test::run(rig.academies.listMembers(id));
+        QStringList lines;
+        for (const CommunityMemberItem& member : members) lines.append(member.userId + u' ' + member.role + u' ' + member.status);
+        QCOMPARE(lines, (QStringList{"seed-owner-3 member active", editor + " owner active", memberA + " editor muted",
+                                     "seed-member-c-seed-comm-3 member active"}));
+        QCOMPARE(members[2].muteEndAt, std::optional<QDateTime>(end));
+        QCOMPARE(test::run(rig.academies.getCommunity(id)).ownerId, editor);
+        test::run(rig.academies.muteMember(id, memberA, std::nullopt));
+        QCOMPARE(test::run(rig.academies.listMembers(id, 3)).size(), 3);
+        QCOMPARE(test::run(rig.academies.listMembers(id))[2].status, QStringLiteral("active"));
+        // The repository's state is its own.
+        QCOMPARE(test::run(QuilloryCommunityRepository(rig.client, social::SocialMockMode{true}).listMembers(id, 50)).size(),
+                 5);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void mockWritesStillNeedSignIn() {
+        MockRig rig;
+        try {
+            test::run(rig.academies.transferPrimaryOwner(QStringLiteral("seed-comm-1"), QStringLiteral("x")));
+            QFAIL("no failure");
+        } catch (const social::SocialApiException& error) {
+            QCOMPARE(error.message(), QStringLiteral("转移院长需要先登录。"));
+        }
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
+                                 test::run(rig.academies.joinCommunity(QStringLiteral("seed-comm-1"))));
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void theSwitchIsExactlyOne_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("one") << QByteArray("1") << true;
+        QTest::newRow("true") << QByteArray("true") << false;
+        QTest::newRow("one with a space") << QByteArray(" 1") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void theSwitchIsExactlyOne() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, enabled);
+        const QByteArray previous = qgetenv("QUILLORY_COMMUNITY_MOCK");
+        qputenv("QUILLORY_COMMUNITY_MOCK", value);
+        QCOMPARE(social::SocialMockMode::fromEnvironment().enabled, enabled);
+        qputenv("QUILLORY_COMMUNITY_MOCK", previous);
+    }
+};
+
+QUILLORY_TEST_CLASS(CommunityMockTest)
+#include "community_mock_test.moc"

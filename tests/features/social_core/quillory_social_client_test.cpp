@@ -1,0 +1,456 @@
+#include "test_registry.h"
+
+#include "social_client_rig.h"
+
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/user_token_store.h"
+#include "task_runner.h"
+
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::social;
+using namespace social_client_rig;
+using test::FakeSocialServer;
+using test::run;
+
+namespace quillory_social_client_test {
+
+// "503,503,200" as replies: a status (200 answers {"n": its place}, others
+// {"error": "e<place>"}), "drop" a broken connection, "never" no answer.
+QList<FakeSocialServer::Reply> scriptedReplies(const QString& script) {
+    QList<FakeSocialServer::Reply> replies;
+    int place = 0;
+    for (const QString& step : script.split(u',')) {
+        ++place;
+        if (step == u"drop") {
+            replies.append(FakeSocialServer::dropped());
+        } else if (step == u"never") {
+            replies.append(FakeSocialServer::neverAnswered());
+        } else if (step.toInt() == 200) {
+            replies.append(FakeSocialServer::ok(json::Json{{"n", place}}));
+        } else {
+            replies.append(FakeSocialServer::error(step.toInt(), QStringLiteral("e%1").arg(place), QString()));
+        }
+    }
+    return replies;
+}
+
+QCoro::Task<json::Json> bytesAsJson(QCoro::Task<QByteArray> bytes) {
+    const QByteArray raw = co_await bytes;
+    co_return json::parse(QByteArrayView(raw)).value();
+}
+
+QStringList authorizations(const QList<FakeSocialServer::Request>& requests) {
+    QStringList seen;
+    for (const FakeSocialServer::Request& request : requests) {
+        seen.append(request.headers.value(QStringLiteral("authorization")));
+    }
+    return seen;
+}
+
+}  // namespace quillory_social_client_test
+
+using namespace quillory_social_client_test;
+
+class QuillorySocialClientTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void retriesReadsAndSendsWritesOnce_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("fireLimits");
+        QTest::addColumn<QString>("outcome");  // the answer, or "code status" of the failure
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QList<int>>("waits");
+        QTest::newRow("503, 503, 200") << "GET" << "503,503,200" << false << R"({"n":3})" << 3 << QList<int>{300, 600};
+        QTest::newRow("500 three times") << "GET" << "500,500,500" << false << "e3 500" << 3
+                                         << QList<int>{300, 600};
+        QTest::newRow("dropped, then 200") << "GET" << "drop,200" << false << R"({"n":2})" << 2 << QList<int>{300};
+        QTest::newRow("three attempts past the limit") << "GET" << "never,never,never" << true << "network_timeout -"
+                                                       << 3 << QList<int>{300, 600};
+        QTest::newRow("404 is not retried") << "GET" << "404,200" << false << "e1 404" << 1 << QList<int>{};
+        QTest::newRow("POST 503 once") << "POST" << "503,200" << false << "e1 503" << 1 << QList<int>{};
+        QTest::newRow("PUT dropped once") << "PUT" << "drop,200" << false << "network_unavailable -" << 1
+                                          << QList<int>{};
+        QTest::newRow("bytes 404 from its body") << "BYTES" << "404" << false << "e1 404" << 1 << QList<int>{};
+        QTest::newRow("bytes 503, 200") << "BYTES" << "503,200" << false << R"({"n":2})" << 2 << QList<int>{300};
+    }
+    void retriesReadsAndSendsWritesOnce() {
+        QFETCH(QString, method);
+        QFETCH(QString, script);
+        QFETCH(bool, fireLimits);
+        QFETCH(QString, outcome);
+        QFETCH(int, attempts);
+        QFETCH(QList<int>, waits);
+        SocialClientRig rig;
+        rig.signIn();
+        const QString verb = method == u"BYTES" ? QStringLiteral("GET") : method;
+        for (const FakeSocialServer::Reply& reply : scriptedReplies(script)) {
+            rig.server.enqueue(verb, QStringLiteral("/community/c1"), reply);
+        }
+        const QString path = QStringLiteral("/community/c1");
+        QString answer;
+        std::optional<SocialApiException> failure;
+        if (method == u"BYTES") {
+            const auto result = rig.settle(rig.client->getBytes(path), fireLimits);
+            failure = socialFailure(result);
+            if (result.value) answer = QString::fromUtf8(*result.value);
+        } else {
+            QCoro::Task<json::Json> task = method == u"GET" ? rig.client->getJson(path)
+                                         : method == u"POST" ? rig.client->postJson(path, json::Json::object())
+                                                             : rig.client->putJson(path, json::Json::object());
+            const auto result = rig.settle(std::move(task), fireLimits);
+            failure = socialFailure(result);
+            if (result.value) answer = json::dumpCompactText(*result.value);
+        }
+        if (failure) {
+            answer = failure->code().value_or(QStringLiteral("-")) + u' ' +
+                     (failure->statusCode() ? QString::number(*failure->statusCode()) : QStringLiteral("-"));
+        }
+        QCOMPARE(answer, outcome);
+        QCOMPARE(rig.server.requestsTo(verb, path).size(), attempts);
+        QCOMPARE(QList<int>(rig.waits.begin(), rig.waits.end()), waits);
+    }
+
+    void decodesAnswersOverTheWire_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("outcome");  // the answer, "format", or the failure's text form
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("empty body") << 0 << "{}" << 1;
+        QTest::newRow("array body") << 1 << R"({"raw":[1,2]})" << 1;
+        QTest::newRow("html 404: a format error, not retried") << 2 << "format" << 1;
+        QTest::newRow("html 401 signed in: not refreshed") << 3 << "format" << 1;
+        QTest::newRow("blank message") << 4 << "SocialApiException (404) HTTP 404" << 1;
+        QTest::newRow("retryAfterSec text") << 5 << "SocialApiException (429) [slow]wait retryAfter=30" << 1;
+        QTest::newRow("retry-after header") << 6 << "SocialApiException (429) [slow]wait retryAfter=12" << 1;
+        QTest::newRow("latin-1 body") << 7 << "SocialApiException (400) [bad]café" << 1;
+        QTest::newRow("bad utf-8") << 8 << "format" << 1;
+    }
+    void decodesAnswersOverTheWire() {
+        QFETCH(int, kind);
+        QFETCH(QString, outcome);
+        QFETCH(int, attempts);
+        SocialClientRig rig;
+        rig.signIn();
+        const FakeSocialServer::Reply slow = FakeSocialServer::error(429, QStringLiteral("slow"), QStringLiteral("wait"));
+        const QList<FakeSocialServer::Reply> replies{
+            FakeSocialServer::empty(200),
+            FakeSocialServer::raw(200, "[1,2]"),
+            FakeSocialServer::html(404, "<html><body>Not Found</body></html>"),
+            FakeSocialServer::html(401, "<html><body>Who?</body></html>"),
+            FakeSocialServer::json(404, json::Json{{"message", "   "}}),
+            FakeSocialServer::withRetryAfterSec(slow, "30"),
+            FakeSocialServer::withHeader(slow, "Retry-After", "12"),
+            FakeSocialServer::latin1(400, QStringLiteral(R"({"error":"bad","message":"café"})")),
+            FakeSocialServer::raw(200, "{\"m\":\"\xC3\x28\"}"),
+        };
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/x"), replies[kind]);
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/x"), FakeSocialServer::ok());
+        const auto result = rig.settle(rig.client->getJson(QStringLiteral("/x")));
+        QString seen;
+        if (result.value) {
+            seen = json::dumpCompactText(*result.value);
+        } else if (const std::optional<SocialApiException> failure = socialFailure(result)) {
+            seen = failure->text();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(SocialFormatError, std::rethrow_exception(result.error));
+            seen = QStringLiteral("format");
+        }
+        QCOMPARE(seen, outcome);
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/x")).size(), attempts);
+        QCOMPARE(rig.server.refreshCount(), 0);
+    }
+
+    void requiresSignInWhereTheTableSays_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("needsSignIn");
+        QTest::newRow("getJson requiresAuth") << "getJson" << true;
+        QTest::newRow("getBytes requiresAuth") << "getBytes" << true;
+        QTest::newRow("postJson") << "postJson" << true;
+        QTest::newRow("postJson open") << "postJson open" << false;
+        QTest::newRow("putJson") << "putJson" << true;
+        QTest::newRow("patchJson") << "patchJson" << true;
+        QTest::newRow("deleteJson") << "deleteJson" << true;
+        QTest::newRow("getJson open") << "getJson open" << false;
+    }
+    void requiresSignInWhereTheTableSays() {
+        QFETCH(QString, method);
+        QFETCH(bool, needsSignIn);
+        for (const bool signedIn : {false, true}) {
+            SocialClientRig rig;
+            if (signedIn) rig.signIn();
+            const QString path = QStringLiteral("/p");
+            for (const char* verb : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+                rig.server.respond(QString::fromLatin1(verb), path, [](const FakeSocialServer::Request& request, int) {
+                    return FakeSocialServer::ok(json::Json{{"method", json::toUtf8(request.method)}});
+                });
+            }
+            social::QuillorySocialClient& client = *rig.client;
+            const json::Json body{{"a", 1}};
+            std::optional<QCoro::Task<json::Json>> task;
+            if (method == u"getBytes") {
+                task.emplace(bytesAsJson(client.getBytes(path, true)));
+            } else if (method == u"getJson") {
+                task.emplace(client.getJson(path, {}, true));
+            } else if (method == u"getJson open") {
+                task.emplace(client.getJson(path));
+            } else if (method == u"postJson") {
+                task.emplace(client.postJson(path, body));
+            } else if (method == u"postJson open") {
+                task.emplace(client.postJson(path, body, false));
+            } else if (method == u"putJson") {
+                task.emplace(client.putJson(path, body));
+            } else if (method == u"patchJson") {
+                task.emplace(client.patchJson(path, body));
+            } else {
+                task.emplace(client.deleteJson(path));
+            }
+            const auto result = rig.settle(std::move(*task));
+            if (needsSignIn && !signedIn) {
+                const std::optional<SocialApiException> failure = socialFailure(result);
+                QVERIFY(failure);
+                QCOMPARE(failure->code(), std::optional<QString>(QStringLiteral("auth_required")));
+                QCOMPARE(failure->statusCode(), std::optional<int>(401));
+                QCOMPARE(failure->message(), QStringLiteral("该操作需要先登录。"));
+                QVERIFY(rig.server.requests().isEmpty());
+                continue;
+            }
+            QVERIFY2(result.value, qPrintable(method));
+            const QList<FakeSocialServer::Request> sent = rig.server.requests();
+            QCOMPARE(sent.size(), 1);
+            const bool hasBody = method.startsWith(u"post") || method == u"putJson" || method == u"patchJson";
+            QCOMPARE(sent[0].headers.value(QStringLiteral("content-type")),
+                     hasBody ? QStringLiteral("application/json") : QString());
+            if (hasBody) QCOMPARE(json::dumpCompactText(sent[0].body), QStringLiteral(R"({"a":1})"));
+            QCOMPARE(sent[0].headers.contains(QStringLiteral("authorization")), signedIn);
+            if (signedIn) {
+                QCOMPARE(sent[0].headers.value(QStringLiteral("authorization")),
+                         QStringLiteral("Bearer ") + rig.server.accessToken());
+            }
+        }
+    }
+
+    void requireAuthenticatedWriteNamesTheAction() {
+        SocialClientRig rig;
+        QVERIFY(!rig.client->isAuthenticated());
+        QCOMPARE(rig.client->accessToken(), std::nullopt);
+        try {
+            rig.client->requireAuthenticatedWrite(QStringLiteral("加入书院"));
+            QFAIL("no failure");
+        } catch (const SocialApiException& error) {
+            QCOMPARE(error.message(), QStringLiteral("加入书院需要先登录。"));
+        }
+        rig.signIn();
+        rig.client->requireAuthenticatedWrite(QStringLiteral("加入书院"));
+        QVERIFY(rig.client->isAuthenticated());
+        QCOMPARE(rig.client->accessToken(), std::optional<QString>(rig.server.accessToken()));
+    }
+
+    void twoUnauthorisedRequestsShareOneRefresh() {
+        SocialClientRig rig;
+        rig.signIn();
+        const QString staleToken = QStringLiteral("Bearer ") + rig.server.accessToken();
+        rig.server.expireAccessToken();
+        rig.server.holdRefresh(true);
+        for (const char* path : {"/a", "/b"}) {
+            rig.server.respond(QStringLiteral("GET"), QString::fromLatin1(path),
+                               [](const FakeSocialServer::Request& request, int) {
+                                   return FakeSocialServer::ok(json::Json{{"path", json::toUtf8(request.path)}});
+                               }, FakeSocialServer::Access::signedIn);
+        }
+        auto first = std::make_shared<Outcome<json::Json>>();
+        auto second = std::make_shared<Outcome<json::Json>>();
+        [[maybe_unused]] QCoro::Task<void> a = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/a")), first);
+        [[maybe_unused]] QCoro::Task<void> b = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/b")), second);
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        QTRY_COMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/b")).size(), 1);
+        rig.server.releaseHeld();
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(json::dumpCompactText(first->value.value()), QStringLiteral(R"({"path":"/a"})"));
+        QCOMPARE(json::dumpCompactText(second->value.value()), QStringLiteral(R"({"path":"/b"})"));
+        QCOMPARE(rig.server.refreshCount(), 1);
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/user/me")).size(), 1);
+        const QString fresh = QStringLiteral("Bearer ") + rig.server.accessToken();
+        QVERIFY(fresh != staleToken);
+        for (const char* path : {"/a", "/b"}) {
+            QCOMPARE(authorizations(rig.server.requestsTo(QStringLiteral("GET"), QString::fromLatin1(path))),
+                     (QStringList{staleToken, fresh}));
+        }
+        QCOMPARE(rig.session.controller->state().jwt, std::optional<QString>(rig.server.accessToken()));
+        QCOMPARE(run(rig.session.tokens->readRefreshToken()), std::optional<QString>(rig.server.refreshToken()));
+    }
+
+    void aRefusedRefreshDeletesTheStoredToken() {
+        SocialClientRig rig;
+        rig.signIn();
+        const QString staleToken = QStringLiteral("Bearer ") + rig.server.accessToken();
+        rig.server.expireAccessToken();
+        rig.server.refuseRefresh(400);
+        rig.server.holdRefresh(true);
+        rig.server.route(QStringLiteral("GET"), QStringLiteral("/a"), FakeSocialServer::Access::signedIn);
+        rig.server.route(QStringLiteral("GET"), QStringLiteral("/b"), FakeSocialServer::Access::signedIn);
+        auto first = std::make_shared<Outcome<json::Json>>();
+        auto joiner = std::make_shared<Outcome<json::Json>>();
+        [[maybe_unused]] QCoro::Task<void> a = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/a")), first);
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        [[maybe_unused]] QCoro::Task<void> b = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/b")), joiner);
+        QTRY_COMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/b")).size(), 1);
+        rig.server.releaseHeld();
+        QTRY_VERIFY(first->done && joiner->done);
+        const std::optional<SocialApiException> firstFailure = socialFailure(*first);
+        QVERIFY(firstFailure);
+        QCOMPARE(firstFailure->code(), std::optional<QString>(QStringLiteral("unauthorized")));
+        QCOMPARE(firstFailure->statusCode(), std::optional<int>(401));
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/a")).size(), 1);
+        // The joiner replays once, still with the old token, and gets that answer.
+        QCOMPARE(authorizations(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/b"))),
+                 (QStringList{staleToken, staleToken}));
+        QVERIFY(socialFailure(*joiner));
+        QCOMPARE(rig.server.refreshCount(), 1);
+        QCOMPARE(run(rig.session.tokens->readRefreshToken()), std::nullopt);
+        QVERIFY(rig.session.controller->isAuthenticated());
+    }
+
+    void aServerErrorOnRefreshKeepsTheStoredToken_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("503 keeps it") << 503 << true;
+        QTest::newRow("500 keeps it") << 500 << true;
+        QTest::newRow("401 deletes it") << 401 << false;
+        QTest::newRow("499 deletes it") << 499 << false;
+    }
+    void aServerErrorOnRefreshKeepsTheStoredToken() {
+        QFETCH(int, status);
+        QFETCH(bool, kept);
+        SocialClientRig rig;
+        rig.signIn();
+        const QString stored = rig.server.refreshToken();
+        rig.server.expireAccessToken();
+        rig.server.refuseRefresh(status);
+        rig.server.route(QStringLiteral("GET"), QStringLiteral("/a"), FakeSocialServer::Access::signedIn);
+        const auto result = rig.settle(rig.client->getJson(QStringLiteral("/a")));
+        QCOMPARE(socialFailure(result)->statusCode(), std::optional<int>(401));
+        QCOMPARE(rig.server.refreshCount(), 1);
+        QCOMPARE(run(rig.session.tokens->readRefreshToken()), kept ? std::optional<QString>(stored) : std::nullopt);
+        QVERIFY(rig.session.controller->isAuthenticated());
+    }
+
+    void aReplayAnswered401IsNotRefreshedAgain() {
+        SocialClientRig rig;
+        rig.signIn();
+        const FakeSocialServer::Reply refused = FakeSocialServer::error(401, QStringLiteral("expired"), QStringLiteral("x"));
+        rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/a"), refused);
+        rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/a"), refused);
+        rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/a"), FakeSocialServer::ok());
+        const auto result = rig.settle(rig.client->deleteJson(QStringLiteral("/a")));
+        QCOMPARE(socialFailure(result)->code(), std::optional<QString>(QStringLiteral("expired")));
+        QCOMPARE(rig.server.refreshCount(), 1);
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("DELETE"), QStringLiteral("/a")).size(), 2);
+    }
+
+    void noRefreshWithoutASessionOrAStoredToken() {
+        {
+            SocialClientRig signedOut;
+            signedOut.server.enqueue(QStringLiteral("GET"), QStringLiteral("/a"),
+                                     FakeSocialServer::error(401, QStringLiteral("who"), QString()));
+            const auto result = signedOut.settle(signedOut.client->getJson(QStringLiteral("/a")));
+            QCOMPARE(socialFailure(result)->statusCode(), std::optional<int>(401));
+            QCOMPARE(signedOut.server.refreshCount(), 0);
+            QVERIFY(!signedOut.server.requests().first().headers.contains(QStringLiteral("authorization")));
+        }
+        SocialClientRig rig;
+        rig.signIn();
+        run(rig.session.tokens->clearRefreshToken());
+        rig.server.expireAccessToken();
+        rig.server.route(QStringLiteral("GET"), QStringLiteral("/a"), FakeSocialServer::Access::signedIn);
+        const auto result = rig.settle(rig.client->getJson(QStringLiteral("/a")));
+        QCOMPARE(socialFailure(result)->statusCode(), std::optional<int>(401));
+        QCOMPARE(rig.server.refreshCount(), 0);
+        QCOMPARE(rig.server.requests().size(), 1);
+    }
+
+    void fetchesTheActorContext() {
+        SocialClientRig rig;
+        const auto signedOut = rig.settle(rig.client->fetchActorContext());
+        QCOMPARE(socialFailure(signedOut)->code(), std::optional<QString>(QStringLiteral("auth_required")));
+        QVERIFY(rig.server.requests().isEmpty());
+        rig.signIn();
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/social/actor-context"),
+                           FakeSocialServer::ok(json::Json{{"actor", {{"hasGlobalCommunityAccess", "true"}}}}),
+                           FakeSocialServer::Access::signedIn);
+        const auto context = rig.settle(rig.client->fetchActorContext());
+        QVERIFY(context.value && context.value->hasGlobalCommunityAccess);
+    }
+
+    void neverFollowsARedirect() {
+        SocialClientRig rig;
+        rig.signIn();
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/moved"),
+                           FakeSocialServer::withHeader(FakeSocialServer::empty(302), "Location",
+                                                        (rig.server.apiBaseUrl() + QStringLiteral("/elsewhere")).toUtf8()));
+        const auto result = rig.settle(rig.client->getJson(QStringLiteral("/moved")));
+        QCOMPARE(socialFailure(result)->statusCode(), std::optional<int>(302));
+        QCOMPARE(rig.server.requests().size(), 1);
+    }
+
+    void cutsAReplyOverItsCap() {
+        SocialClientRig rig;
+        QByteArray huge = "{\"blob\":\"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}";
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/big"), FakeSocialServer::raw(200, huge));
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/big"), FakeSocialServer::ok());
+        const auto result = rig.settle(rig.client->getJson(QStringLiteral("/big")));
+        const std::optional<SocialApiException> failure = socialFailure(result);
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), std::optional<QString>(QStringLiteral("response_too_large")));
+        QCOMPARE(failure->statusCode(), std::nullopt);
+        QCOMPARE(rig.server.requests().size(), 1);
+        // getBytes takes up to 32 MiB.
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/package"), FakeSocialServer::raw(200, huge));
+        const auto bytes = rig.settle(rig.client->getBytes(QStringLiteral("/package")));
+        QCOMPARE(bytes.value.value().size(), huge.size());
+    }
+
+    void logsNoTokenThroughAWholeRefresh() {
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { logged.append(message); });
+        SocialClientRig rig;
+        rig.signIn();
+        const QString firstAccess = rig.server.accessToken();
+        const QString firstRefresh = rig.server.refreshToken();
+        rig.server.expireAccessToken();
+        rig.server.route(QStringLiteral("GET"), QStringLiteral("/a"), FakeSocialServer::Access::signedIn);
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/b"), FakeSocialServer::error(500, "down", "x"));
+        rig.settle(rig.client->getJson(QStringLiteral("/a")));
+        rig.server.expireAccessToken();
+        rig.server.refuseRefresh(503);
+        rig.settle(rig.client->getJson(QStringLiteral("/a")));
+        rig.settle(rig.client->getJson(QStringLiteral("/b")));
+        qInstallMessageHandler(previous);
+        QVERIFY(!logged.isEmpty());
+        for (const QString& line : std::as_const(logged)) {
+            for (const QString& secret : {firstAccess, firstRefresh, rig.server.accessToken(), rig.server.refreshToken(),
+                                          QStringLiteral("Bearer")}) {
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+            }
+        }
+    }
+
+    void sendsNothingAfterClose() {
+        SocialClientRig rig;
+        rig.signIn();
+        rig.client->close();
+        QVERIFY(rig.client->isClosed());
+        const auto written = rig.settle(rig.client->postJson(QStringLiteral("/x"), json::Json::object()));
+        QCOMPARE(socialFailure(written)->code(), std::optional<QString>(QStringLiteral("network_unavailable")));
+        const auto read = rig.settle(rig.client->getJson(QStringLiteral("/x")));
+        QCOMPARE(socialFailure(read)->code(), std::optional<QString>(QStringLiteral("network_unavailable")));
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+};
+
+QUILLORY_TEST_CLASS(QuillorySocialClientTest)
+#include "quillory_social_client_test.moc"
