@@ -86,7 +86,15 @@ private Q_SLOTS:
                                             u"propose book_graph_proposal"_qs, u"plan book_graph_curation"_qs}));
         const database::AiAnalysisRunItem update = run(space.runs.listItems(space.runId)).front();
         QCOMPARE(update.targetId, std::optional(space.blocks[u"a"_qs]));
-        QCOMPARE(update.beforeJson, u"{\"summary\":\""_qs + beatBefore + u"\",\"sourceType\":\"ai\",\"level\":\"beat\",\"title\":\"a\"}"_qs);
+        // The before-state also names the payload keys the write set, for the roll-back.
+        const Json before = WholeBookAnalysisRepository::decodeJson(update.beforeJson);
+        QCOMPARE(json::toQString(before["summary"].get<std::string>()), beatBefore);
+        QCOMPARE(before["sourceType"].get<std::string>(), std::string("ai"));
+        QCOMPARE(before["level"].get<std::string>(), std::string("beat"));
+        QCOMPARE(before["title"].get<std::string>(), std::string("a"));
+        const QString writtenKeys = json::dumpCompactText(before["payloadKeys"]);
+        QVERIFY2(writtenKeys.contains(u"\"summaryFingerprint\""_qs) && writtenKeys.contains(u"\"arcOpenThreads\""_qs),
+                 qPrintable(writtenKeys));
         QCOMPARE(update.afterJson, u"{\"summary\":\"小节奏甲\",\"fingerprint\":\""_qs +
                                        json::toQString(beat["summaryFingerprint"].get<std::string>()) + u"\",\"runId\":\""_qs +
                                        space.runId + u"\",\"wordCount\":4,\"cost\":1.0}"_qs);
