@@ -1,9 +1,11 @@
 # Precompiled headers: the Qt, QCoro, JSON and standard headers nearly every
-# unit includes are parsed once per target instead of once per unity batch
-# (a third of a batch's time went to parsing them). The compiler cache serves
-# the headers and the units that use them (sloppiness pch_defines in
-# QuilloryToolchain.cmake); the headers are force-included with -include, the
-# form ccache recognises.
+# unit includes, parsed once per target instead of once per unity batch.
+# Off by default: a batch's time goes mostly to emitting the template and
+# inline code its files use, so they saved only 3-12 % of a unit, and the
+# compiler cache cannot serve their units in another clone (the header's
+# compiled form differs by folder), which costs CI far more than they save.
+# -DQUILLORY_PRECOMPILED_HEADERS=ON makes a single tree's cold build a little
+# cheaper.
 #
 # Three sets, each a superset of the one before: the model layers may not see
 # Qt Widgets, the views and tests do, and the test suites add Qt Test.
@@ -16,7 +18,7 @@ set(QUILLORY_PCH_WIDGETS ${QUILLORY_PCH_MODEL}
   <QHBoxLayout> <QLabel> <QPainter> <QPushButton> <QToolButton> <QVBoxLayout> <QWidget>)
 set(QUILLORY_PCH_TESTS ${QUILLORY_PCH_WIDGETS} <QSignalSpy> <QTest>)
 
-option(QUILLORY_PRECOMPILED_HEADERS "Precompile the common headers of each target" ON)
+option(QUILLORY_PRECOMPILED_HEADERS "Precompile the common headers of each target" OFF)
 
 # quillory_precompile(target MODEL|WIDGETS|TESTS)
 function(quillory_precompile target set)

@@ -57,9 +57,8 @@ if(QUILLORY_SANITIZERS)
   endif()
 endif()
 
-# Sources are compiled in batches: a batch parses its own headers once for all
-# its files, and the headers every batch needs come precompiled
-# (QuilloryPrecompiledHeaders.cmake).
+# Sources are compiled in batches: a batch parses its headers once for all its
+# files (precompiled headers are on request: QuilloryPrecompiledHeaders.cmake).
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 # A layer's sources compile while the layers below it are still being
