@@ -61,7 +61,7 @@ std::optional<QString> socialText(const json::Json* value) {
 }
 
 std::optional<QString> socialText(const json::Json& object, std::string_view key) {
-    return socialText(socialMember(object, key));
+    return json::readTrimmedString(object, key);
 }
 
 }  // namespace quillory::social
