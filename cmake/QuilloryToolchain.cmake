@@ -60,7 +60,7 @@ endif()
 # Sources are compiled in batches: a batch parses its headers once for all its
 # files (precompiled headers are on request: QuilloryPrecompiledHeaders.cmake).
 set(CMAKE_UNITY_BUILD ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 # A layer's sources compile while the layers below it are still being
 # archived; only the links wait for them.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)

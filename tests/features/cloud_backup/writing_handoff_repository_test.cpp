@@ -39,7 +39,7 @@ struct HandoffRig {
     std::unique_ptr<WritingHandoffRepository> client;
 };
 
-json::Json parsed(const char* text) {
+json::Json parsedReply(const char* text) {
     return *json::parse(QByteArrayView(text, qstrlen(text)));
 }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
         HandoffRig rig(cloud.apiBaseUrl());
         const CloudBackupSnapshot snapshot(sampleArchive(QStringLiteral("w1"), {"one"}));
         const QString revision = cloud.commitFromOtherDevice(snapshot);
-        const json::Json anchor = parsed(R"({"nodePath":[0],"cursorOffset":4,"paragraphAnchor":"Once","updatedAt":11})");
+        const json::Json anchor = parsedReply(R"({"nodePath":[0],"cursorOffset":4,"paragraphAnchor":"Once","updatedAt":11})");
 
         QCOMPARE(outcomeOf(*rig.client, QStringLiteral("create"), anchor, {}).left(7), QStringLiteral("ticket "));
         const QString token = FakeCloudBackupServer::handoffTokenFor(1);

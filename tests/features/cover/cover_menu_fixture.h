@@ -11,6 +11,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shell/app_toast_service.h"
 #include "shell/toast_overlay.h"
+#include "shown_toasts.h"
 
 #include <QLabel>
 #include <QTest>
@@ -74,13 +75,7 @@ struct MenuWindow {
         return layer == nullptr ? nullptr : layer->findChild<T*>();
     }
 
-    QStringList toastTexts() const {
-        QStringList texts;
-        for (const app::ToastCard* card : window.findChildren<app::ToastCard*>()) {
-            for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
-        }
-        return texts;
-    }
+    QStringList toastTexts() const { return test::toastTexts(window); }
 
     void keepScreenshot(const QString& name) {
         test::saveProductScreenshot(window, QStringLiteral("cover/menus/") + name);

@@ -30,7 +30,7 @@ using quillory::test::run;
 
 namespace cover_work_page_test {
 
-const QString kWork = QStringLiteral("w");
+const QString kPageWork = QStringLiteral("w");
 
 QString designWith(const QString& title, const QString& author) {
     return CoverLegacyJsonAdapter::toJsonString(CoverDefaultDraftFactory::create(author, title));
@@ -38,7 +38,7 @@ QString designWith(const QString& title, const QString& author) {
 
 void storeDesign(CoverWorkPageSpace& s, const QString& designJson) {
     run(s.covers.workspace->saveWorkCover(QStringLiteral("c1"), designJson, QByteArray("png"), QByteArray("png"),
-                                          kWork, json::Json{{"by", "another writer"}}));
+                                          kPageWork, json::Json{{"by", "another writer"}}));
 }
 
 QString backgroundPicture(const CoverPageModel& page) {
@@ -86,9 +86,9 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         const test::ScopedLanguage chinese(u"zh"_qs);
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), workAuthor);
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), workAuthor);
         s.accountName = account;
-        QVERIFY(s.open(kWork));
+        QVERIFY(s.open(kPageWork));
         QCOMPARE(s.slotText(CoverSlot::title), QStringLiteral("雪夜"));
         QCOMPARE(s.slotText(CoverSlot::author),
                  shown.isEmpty() ? l10n::textOf(u"userAnonymousDisplayName"_qs) : shown);
@@ -106,24 +106,24 @@ private Q_SLOTS:
 
     void savingStoresTheCoverAndPointsTheWorkAtItsThumbnail() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         QSignalSpy finished(s.page.data(), &CoverWorkPage::saveFinished);
         QTest::mouseClick(s.shown.window.findChild<QToolButton*>(u"cover-save-btn"_qs), Qt::LeftButton);
         // Answers at hand can end the save inside the click.
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
         QCOMPARE(finished.first().first().toBool(), true);
-        const std::optional<database::StoryWorkCover> row = run(s.covers.workspace->getWorkCoverIndex(kWork));
+        const std::optional<database::StoryWorkCover> row = run(s.covers.workspace->getWorkCoverIndex(kPageWork));
         QVERIFY(row.has_value());
         QCOMPARE(row->coverId, *s.page->state().editingCoverId);
         const QString root = s.covers.space.root + u'/';
         QCOMPARE(QImage(root + *row->imagePath).size(), QSize(512, 768));
         QCOMPARE(QImage(root + *row->thumbnailPath).size(), QSize(256, 384));
-        const std::optional<library::NouvraWork> work = run(s.covers.workspace->getWork(kWork));
+        const std::optional<library::NouvraWork> work = run(s.covers.workspace->getWork(kPageWork));
         QCOMPARE(work->coverUri, root + *row->thumbnailPath);
-        const QString design = run(s.covers.workspace->readWorkCoverDesignJson(kWork)).value_or(QString());
+        const QString design = run(s.covers.workspace->readWorkCoverDesignJson(kPageWork)).value_or(QString());
         QVERIFY2(design.contains(u"\n  \""), "indented JSON");
-        const json::Json metadata = s.covers.metadata(kWork);
+        const json::Json metadata = s.covers.metadata(kPageWork);
         QCOMPARE(metadata.value("source", std::string()), std::string("manual"));
         QCOMPARE(metadata.value("coverSource", std::string()), std::string("manual"));
         QCOMPARE(metadata.value("title", std::string()), std::string("雪夜"));
@@ -146,9 +146,9 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         CoverWorkPageSpace s;
         s.accountName = QStringLiteral("账号名");
-        s.covers.addWork(kWork, QStringLiteral("一个长得多的新标题"), workAuthor);
+        s.covers.addWork(kPageWork, QStringLiteral("一个长得多的新标题"), workAuthor);
         storeDesign(s, designWith(QStringLiteral("旧题"), storedAuthor));
-        QVERIFY(s.open(kWork));
+        QVERIFY(s.open(kPageWork));
         QCOMPARE(s.slotText(CoverSlot::title), QStringLiteral("一个长得多的新标题"));
         const json::Json& style = layerBase(*s.current().slot(CoverSlot::title)).style;
         const CoverDesignDraft stored = CoverLegacyJsonAdapter::fromJsonString(designWith(u"旧题"_qs, storedAuthor));
@@ -163,23 +163,23 @@ private Q_SLOTS:
 
     void aStoredTextThatIsNotADesignShowsTheDefaultAndWritesNothing() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
         storeDesign(s, QStringLiteral("{\"currentCover\": "));
-        QVERIFY(s.open(kWork));
+        QVERIFY(s.open(kPageWork));
         QCOMPARE(s.slotText(CoverSlot::title), QStringLiteral("雪夜"));
         QCOMPARE(s.slotText(CoverSlot::author), QStringLiteral("林岚"));
         QTest::qWait(50);
-        QCOMPARE(s.covers.coverId(kWork), QStringLiteral("c1"));
-        QCOMPARE(run(s.covers.workspace->readWorkCoverDesignJson(kWork)), std::optional<QString>(u"{\"currentCover\": "_qs));
+        QCOMPARE(s.covers.coverId(kPageWork), QStringLiteral("c1"));
+        QCOMPARE(run(s.covers.workspace->readWorkCoverDesignJson(kPageWork)), std::optional<QString>(u"{\"currentCover\": "_qs));
     }
 
     void aBackgroundFileOfTheCoverShowsAtOnce() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
         storeDesign(s, designWith(QStringLiteral("雪夜"), QStringLiteral("林岚")));
         const QByteArray bytes = QByteArrayLiteral("left behind");
-        const CoverAssetRef ref = s.covers.covers->saveBinaryAsset(bytes, u"c1"_qs, CoverAssetKind::BackgroundImage, kWork);
-        QVERIFY(s.open(kWork));
+        const CoverAssetRef ref = s.covers.covers->saveBinaryAsset(bytes, u"c1"_qs, CoverAssetKind::BackgroundImage, kPageWork);
+        QVERIFY(s.open(kPageWork));
         QCOMPARE(backgroundPicture(s.current()), ref.absolutePath);
         QCOMPARE(CoverSessionImageCache::get(ref.absolutePath), std::optional<QByteArray>(bytes));
         // Nothing changed on disk, and the picture is no step to undo.
@@ -188,17 +188,17 @@ private Q_SLOTS:
 
     void twoSavesInARowTakeFreshIdsAndKeepOtherWritersMetadata() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
         storeDesign(s, designWith(QStringLiteral("雪夜"), QStringLiteral("林岚")));
-        QVERIFY(s.open(kWork));
+        QVERIFY(s.open(kPageWork));
         run(s.page->saveCover());
-        const QString first = s.covers.coverId(kWork);
+        const QString first = s.covers.coverId(kPageWork);
         QVERIFY2(first.startsWith(u"c1_"), qPrintable(first));
-        run(s.covers.workspace->mergeWorkCoverMetadata(kWork, json::Json{{"kept", "yes"}}));
+        run(s.covers.workspace->mergeWorkCoverMetadata(kPageWork, json::Json{{"kept", "yes"}}));
         run(s.page->saveCover(json::Json{{"note", "patched"}}));
-        const QString second = s.covers.coverId(kWork);
+        const QString second = s.covers.coverId(kPageWork);
         QVERIFY2(second.startsWith(u"c1_") && second != first, qPrintable(second));
-        const json::Json metadata = s.covers.metadata(kWork);
+        const json::Json metadata = s.covers.metadata(kPageWork);
         QCOMPARE(metadata.value("kept", std::string()), std::string("yes"));
         QCOMPARE(metadata.value("by", std::string()), std::string("another writer"));
         QCOMPARE(metadata.value("note", std::string()), std::string("patched"));
@@ -206,8 +206,8 @@ private Q_SLOTS:
 
     void eachPictureKeepsItsOwnFile() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         const std::optional<QString> background = run(s.page->persistImageBytes(QByteArrayLiteral("background")));
         QVERIFY(background);
         s.controller().applyBackgroundImage(*background);
@@ -220,22 +220,22 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(*background), QByteArrayLiteral("background"));
         QCOMPARE(CoverSessionImageCache::get(*banner), std::optional<QByteArray>(QByteArrayLiteral("banner")));
         run(s.page->saveCover());
-        QVERIFY(s.open(kWork));
+        QVERIFY(s.open(kPageWork));
         QCOMPARE(fileBytes(backgroundPicture(s.current())), QByteArrayLiteral("background"));
         QCOMPARE(fileBytes(slotPicture(s.current(), CoverSlot::banner)), QByteArrayLiteral("banner"));
     }
 
     void withoutCoverFilesNoPictureIsStored() {
         CoverWorkPageSpace s(false);
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         QCOMPARE(run(s.page->persistImageBytes(QByteArrayLiteral("x"))), std::optional<QString>());
     }
 
     void aSaveRunsOnceAndBlocksTheExport() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         QSignalSpy finished(s.page.data(), &CoverWorkPage::saveFinished);
         test::HeldDatabase held(*s.covers.space.db);
         QCoro::Task<void> saving = s.page->saveCover();
@@ -255,15 +255,15 @@ private Q_SLOTS:
     void aFailedSaveSaysSoAndBringsTheButtonBack() {
         const test::ScopedLanguage english(u"en"_qs);
         CoverWorkPageSpace s(false);
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         QVERIFY_THROWS_EXCEPTION(std::exception, run(s.page->saveCover()));
         QVERIFY(!s.page->state().saving);
         QVERIFY(s.page->exportAction()->isEnabled());
         QVERIFY(s.shown.window.findChild<QToolButton*>(u"cover-save-btn"_qs)->isEnabled());
         QVERIFY(toastTexts(s).contains(l10n::textOf(
             u"coverPageSaveFailed"_qs, {{u"error"_qs, u"CoverStorage unavailable on this platform"_qs}})));
-        QCOMPARE(s.covers.coverId(kWork), QString());
+        QCOMPARE(s.covers.coverId(kPageWork), QString());
     }
 
     void exportingHandsThePictureToTheGallery_data() {
@@ -276,8 +276,8 @@ private Q_SLOTS:
         const test::ScopedLanguage english(u"en"_qs);
         CoverWorkPageSpace s;
         s.gallery = std::make_shared<test::FakePictureGallerySaver>(QVariantMap{{u"isSuccess"_qs, succeeds}});
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         run(s.page->exportPreview());
         QCOMPARE(s.gallery->handed.size(), 1);
         QVERIFY(s.gallery->handed.first().endsWith(u"/cover_w.png"));
@@ -291,8 +291,8 @@ private Q_SLOTS:
 
     void theSettingsRoundTripRebuildsTheCanvasAndKeepsTheDesign() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         s.controller().applySolidColor(u"#2f9c7a"_qs);
         const CoverDesignDraft before = s.controller().draft();
         QPointer<CoverDesignerCanvas> old = s.page->canvas();
@@ -313,8 +313,8 @@ private Q_SLOTS:
     void theEffectsSheetWorksOnTheTitleAndGivesTheMenuBack() {
         QFETCH(bool, byClose);
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         s.controller().setCurrentMenu(u"author"_qs);
         s.page->showQuickTextStyleSheet();
         QCOMPARE(s.controller().currentMenu(), QStringLiteral("title"));
@@ -330,8 +330,8 @@ private Q_SLOTS:
 
     void aTemplateFromTheQuickBarIsOneStepAndClosesTheSheet() {
         CoverWorkPageSpace s;
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         s.page->setMode(u"quick"_qs);
         QTest::mouseClick(s.shown.window.findChild<QAbstractButton*>(u"cover-quick-template"_qs), Qt::LeftButton);
         const QPointer<app::AppPanelLayer> sheet = s.shown.sheet();
@@ -350,8 +350,8 @@ private Q_SLOTS:
         const test::ScopedLanguage english(u"en"_qs);
         CoverWorkPageSpace s;
         s.shown.window.resize(1100, 760);
-        s.covers.addWork(kWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
-        QVERIFY(s.open(kWork));
+        s.covers.addWork(kPageWork, QStringLiteral("雪夜"), QStringLiteral("林岚"));
+        QVERIFY(s.open(kPageWork));
         QCOMPARE(s.page->state().mode, QStringLiteral("refine"));
         QVERIFY(s.shown.window.findChild<QWidget*>(u"cover-bottom-dock"_qs)->isVisible());
         QVERIFY(s.shown.window.findChild<QWidget*>(u"cover-inline-property-panel"_qs) != nullptr);

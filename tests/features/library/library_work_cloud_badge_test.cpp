@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "scoped_language.h"
+#include "scoped_product_look.h"
 
 #include "../story/workspace/workspace_fixture.h"
 #include "../user/fake_user_auth_repository.h"
@@ -136,6 +137,8 @@ private Q_SLOTS:
         QTest::newRow("pending zh") << "zh" << Form::pending << "待备份" << "待备份";
     }
     void eachStateShowsItsForm() {
+        // The product's style sheet is on, as in the product, whatever ran before.
+        const test::ScopedProductLook look;
         QFETCH(QString, language);
         QFETCH(Form, form);
         QFETCH(QString, label);

@@ -18,6 +18,7 @@
 #include "shell/app_navigator.h"
 #include "shell/app_toast_service.h"
 #include "shell/toast_overlay.h"
+#include "shown_toasts.h"
 #include "task_runner.h"
 
 #include <QCoroSignal>
@@ -80,7 +81,7 @@ public:
 };
 
 // Each change asked of the system's keep-awake state.
-class RecordingKeepAwake final : public platform::ScreenKeepAwake {
+class PageKeepAwake final : public platform::ScreenKeepAwake {
 public:
     void setEnabled(bool enabled) override { asked << enabled; }
     QList<bool> asked;
@@ -107,14 +108,6 @@ public:
 
     qint64 now = 1'700'000'000'000;
 };
-
-QStringList toastTexts(const QWidget& window) {
-    QStringList texts;
-    for (const app::ToastCard* card : window.findChildren<app::ToastCard*>()) {
-        for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
-    }
-    return texts;
-}
 
 ReaderPageInputs screenInputs(std::shared_ptr<ScreenSource> source) {
     ReaderPageInputs inputs;
@@ -349,12 +342,12 @@ private Q_SLOTS:
         QCOMPARE(page->controller().currentChapter()->id, QStringLiteral("c1"));
         QVERIFY(page->controller().currentChapter()->content.isEmpty());
         QTRY_VERIFY(page->contentView().pagedView().isVisible());
-        QTRY_VERIFY(toastTexts(window).contains(QStringLiteral("The chapter file cannot be read.")));
+        QTRY_VERIFY(quillory::test::toastTexts(window).contains(QStringLiteral("The chapter file cannot be read.")));
     }
 
     // Nothing is read aloud here, so reading alone never keeps the screen on.
     void readingAloneLetsTheScreenSleep() {
-        auto keepAwake = std::make_shared<RecordingKeepAwake>();
+        auto keepAwake = std::make_shared<PageKeepAwake>();
         ReaderPageDependencies dependencies;
         dependencies.keepAwake = keepAwake;
         {

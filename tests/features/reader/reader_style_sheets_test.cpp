@@ -34,6 +34,7 @@
 #include "shell/app_panel.h"
 #include "shell/app_toast_service.h"
 #include "shell/toast_overlay.h"
+#include "shown_toasts.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -163,14 +164,6 @@ public:
 private:
     std::optional<QString> path_;
 };
-
-QStringList toastTexts(const QWidget& window) {
-    QStringList texts;
-    for (const app::ToastCard* card : window.findChildren<app::ToastCard*>()) {
-        for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
-    }
-    return texts;
-}
 
 // A reader page in a window of its own, with a toast host and the sheets' services.
 struct OpenReader {
@@ -670,7 +663,7 @@ private Q_SLOTS:
         QCOMPARE(reader.dialogs->asked, 1);
         QCOMPARE(bool(stored), picture);
         if (picture) QVERIFY(stored->startsWith(reader.folder.path()));
-        const QStringList toasts = toastTexts(reader.window);
+        const QStringList toasts = quillory::test::toastTexts(reader.window);
         QCOMPARE(toasts.contains(ReaderCopy::backgroundSaveFailed()), !cancel && !picture);
         if (cancel) QVERIFY(toasts.isEmpty());
     }

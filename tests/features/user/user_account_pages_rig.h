@@ -110,7 +110,7 @@ struct AccountPagesRig : user_session_rig::UserSessionRig {
         QVERIFY(widget != nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
-    QStringList toasts() const { return user_session_rig::toastTexts(window); }
+    QStringList toasts() const { return quillory::test::toastTexts(window); }
     // The picture once the layouts that the last changes asked for have run.
     QString screenshot(const QString& name) {
         QTest::qWait(30);

@@ -131,7 +131,7 @@ struct Rig : user_session_rig::UserSessionRig {
         type("user-register-password", QStringLiteral("secret-12"));
         type("user-register-confirm", QStringLiteral("secret-12"));
     }
-    QStringList toasts() const { return user_session_rig::toastTexts(window); }
+    QStringList toasts() const { return quillory::test::toastTexts(window); }
     qsizetype requestsTo(const QString& path) const { return server.requestsTo(kPost, path).size(); }
     void scriptSignedInReply(const QString& path) {
         server.enqueue(kPost, path,

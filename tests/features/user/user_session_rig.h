@@ -17,6 +17,7 @@
 #include "shell/app_navigator.h"
 #include "shell/app_secure_store.h"
 #include "shell/toast_overlay.h"
+#include "shown_toasts.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -95,12 +96,4 @@ struct UserSessionRig {
 };
 
 // The texts of the toasts shown in window.
-inline QStringList toastTexts(const QWidget& window) {
-    QStringList texts;
-    for (const app::ToastCard* card : window.findChildren<app::ToastCard*>()) {
-        for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
-    }
-    return texts;
-}
-
 }  // namespace user_session_rig

@@ -120,7 +120,7 @@ struct Rig : user_session_rig::UserSessionRig {
         QWidget* widget = find(QLatin1String(name));
         return widget != nullptr && widget->isVisibleTo(&window);
     }
-    QStringList toasts() const { return user_session_rig::toastTexts(window); }
+    QStringList toasts() const { return quillory::test::toastTexts(window); }
     QLabel* codeNote() const {
         return find(QStringLiteral("user-login-phone-form"))
             ->findChildren<QLabel*>(QStringLiteral("user-form-field-note"))

@@ -6,6 +6,7 @@
 #include "features/ai/application/ai_suggestion_review_kind.h"
 #include "features/ai/application/analysis_history_service.h"
 #include "features/ai/presentation/ai_inbox_tile.h"
+#include "features/ai/presentation/ai_page_controls.h"
 #include "features/ai/presentation/faction_region_editor_dialog.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
@@ -54,17 +55,6 @@ void mute(QWidget* widget) {
         palette.setColor(QPalette::WindowText, theme->scheme().onSurfaceVariant);
         widget->setPalette(palette);
     }
-}
-
-QToolButton* iconButton(appearance::AppIconRole role, const QString& tooltip, const char* name, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(22, 22));
-    button->setIcon(appearance::AppIcon::icon(role));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    return button;
 }
 
 // An icon over a title and a text, centred: the empty and reference-only states.

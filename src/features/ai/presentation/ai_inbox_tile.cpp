@@ -1,6 +1,7 @@
 #include "features/ai/presentation/ai_inbox_tile.h"
 
 #include "core/text.h"
+#include "features/ai/presentation/ai_page_controls.h"
 #include "features/story/domain/ai_story_suggestion_modes.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
@@ -99,11 +100,6 @@ QLabel* tileLabel(const QString& text, const char* style, int maxLines, QWidget*
 // A style rule: the app's text styles would override a palette colour.
 void setTextColour(QWidget* widget, const QColor& colour) {
     widget->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-}
-
-QColor mutedColour(const QPalette& palette) {
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) return theme->scheme().onSurfaceVariant;
-    return palette.color(QPalette::PlaceholderText);
 }
 
 QColor errorColour() {

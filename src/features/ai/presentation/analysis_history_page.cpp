@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "features/ai/application/analysis_history_service.h"
+#include "features/ai/presentation/ai_page_controls.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/presentation/analysis_run_detail_dialog.h"
 #include "features/ai/presentation/analysis_run_tile.h"
@@ -34,7 +35,7 @@ using database::AiAnalysisRun;
 
 const QString kHistoryTag = QStringLiteral("[AnalysisHistory] ");
 // Free space below the last tile, so the floating button never covers it.
-constexpr int kListBottomSpace = 88;
+constexpr int kHistoryListBottomSpace = 88;
 // The tiles made with the list, more than a tall window shows, and those added
 // whenever scrolling comes within a view's height of the end.
 constexpr int kFirstTiles = 24;
@@ -46,22 +47,6 @@ QLabel* historyLabel(const QString& text, const char* style, QWidget* parent) {
     label->setWordWrap(true);
     label->setProperty("appText", QString::fromLatin1(style));
     return label;
-}
-
-QColor mutedColour(const QPalette& palette) {
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) return theme->scheme().onSurfaceVariant;
-    return palette.color(QPalette::PlaceholderText);
-}
-
-QToolButton* iconButton(appearance::AppIconRole role, const QString& tooltip, const char* name, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(22, 22));
-    button->setIcon(appearance::AppIcon::icon(role));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    return button;
 }
 
 QWidget* emptyState(QWidget* parent) {
@@ -440,7 +425,7 @@ QWidget* AnalysisHistoryPage::buildList(QVBoxLayout*& listLayout, std::vector<co
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("analysis-history-list"));
     listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(16, 8, 16, inputs_.embedded ? 8 : kListBottomSpace);
+    listLayout->setContentsMargins(16, 8, 16, inputs_.embedded ? 8 : kHistoryListBottomSpace);
     listLayout->setSpacing(8);
     listLayout->addWidget(summaryCard(runs_, list));
     listLayout->addStretch(1);

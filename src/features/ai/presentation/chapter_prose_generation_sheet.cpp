@@ -1,5 +1,6 @@
 #include "features/ai/presentation/chapter_prose_generation_sheet.h"
 
+#include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
 #include "features/ai/application/ai_billing_settlement_notifier.h"

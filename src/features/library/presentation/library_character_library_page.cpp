@@ -42,7 +42,6 @@ namespace quillory::library {
 namespace {
 
 const QString kCharacterLibraryFailureTag = QStringLiteral("library-character-library");
-constexpr int kViewModeIconSide = 20;
 constexpr int kBottomBarHeight = 46;
 constexpr int kBottomIconSide = 20;
 

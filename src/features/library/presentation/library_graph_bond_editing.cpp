@@ -52,12 +52,6 @@ std::function<void(const QString&)> messageSink(const std::function<app::ToastHa
     return [show](const QString& text) { show(text); };
 }
 
-const database::StoryGraphNode* findNode(const story::StoryGraphBundle& bundle, const QString& id) {
-    const auto found = std::find_if(bundle.nodes.begin(), bundle.nodes.end(),
-                                    [&id](const database::StoryGraphNode& node) { return node.id == id; });
-    return found == bundle.nodes.end() ? nullptr : &*found;
-}
-
 }  // namespace
 
 QCoro::Task<void> LibraryGraphDetailBody::reloadBondGraph(int generation) {
@@ -313,7 +307,7 @@ QCoro::Task<void> LibraryGraphDetailBody::deleteSelectedBondNode() {
         showSelectNodeHint();
         co_return;
     }
-    const database::StoryGraphNode* found = findNode(*bundle_, *selectedNodeId_);
+    const database::StoryGraphNode* found = story::findGraphNode(*bundle_, *selectedNodeId_);
     if (found == nullptr || found->nodeType == kProtagonist) co_return;
     const database::StoryGraphNode node = *found;
     QPointer<LibraryGraphDetailBody> self(this);

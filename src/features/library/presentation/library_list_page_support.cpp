@@ -1,6 +1,7 @@
 #include "features/library/presentation/library_list_page_support.h"
 
 #include "core/uncaught_failure.h"
+#include "features/library/presentation/library_page_metrics.h"
 #include "features/library/presentation/library_selection.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -15,7 +16,6 @@ namespace quillory::library {
 namespace {
 
 const QString kListPageFailureTag = QStringLiteral("library-list-page");
-constexpr int kViewModeIconSide = 20;
 
 void listPagePush(const LibraryListPageServices& services, const QString& routeName,
                   const QHash<QString, QString>& pathParameters = {}) {

@@ -18,6 +18,9 @@ void markLibraryHost(QWidget* widget);
 int libraryHostWidth(const QWidget* widget);
 inline bool isNarrowLibraryHost(int hostWidth) { return hostWidth < kLibraryWideHostWidth; }
 
+// The grid/list toggle's icon side on every library page.
+inline constexpr int kViewModeIconSide = 20;
+
 // Sides 24 on a wide host, else 16; the bottom adds how far the shell's
 // bottom chrome covers the page.
 QMargins libraryPageBodyPadding(int hostWidth, double bottomOverlap, int top = 12, int bottom = 24);

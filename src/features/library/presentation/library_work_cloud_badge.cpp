@@ -116,9 +116,8 @@ void LibraryWorkCloudBadge::present(const cloud_backup::CloudBackupWorkState* st
         icon_->setPixmap(
             appearance::AppIcon::pixmap(cloudBadgeIcon(form_), kIconSide, colour, devicePixelRatioF()));
         label_->setText(label);
-        QPalette palette = label_->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label_->setPalette(palette);
+        // A palette colour would lose to the application's label rules.
+        label_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
         setToolTip(tooltip);
     }
     setVisible(form_ != Form::none);

@@ -2,6 +2,8 @@
 
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace quillory::story {
 
 QString normalizeNodeSourceType(const QString& source) {
@@ -9,6 +11,12 @@ QString normalizeNodeSourceType(const QString& source) {
                                       QStringLiteral("ai_analysis"), QStringLiteral("imported"),
                                       QStringLiteral("accepted_suggestion"), QStringLiteral("derived")};
     return known.contains(source) ? source : QStringLiteral("manual");
+}
+
+const database::StoryGraphNode* findGraphNode(const StoryGraphBundle& bundle, const QString& id) {
+    const auto found = std::find_if(bundle.nodes.begin(), bundle.nodes.end(),
+                                    [&id](const database::StoryGraphNode& node) { return node.id == id; });
+    return found == bundle.nodes.end() ? nullptr : &*found;
 }
 
 QStringList joinList(const json::Json& value) {

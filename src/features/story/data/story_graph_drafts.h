@@ -68,6 +68,9 @@ struct StoryGraphBundle {
     std::vector<database::StoryGraphEdge> edges;
 };
 
+// The node with that id, or none.
+const database::StoryGraphNode* findGraphNode(const StoryGraphBundle& bundle, const QString& id);
+
 // The source types a block made from a node can take; any other text is "manual".
 QString normalizeNodeSourceType(const QString& source);
 
