@@ -33,8 +33,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "community",
                   "the two message contributions (before the social client); the reading-history store beside the "
                   "search-history store; after CommunityRepository the other community-side repositories in order "
-                  "(cooperation, academy master, category with its first load, notice, forum, submission, store, "
-                  "moderation, comment) over the registered social client"},
+                  "(cooperation; after the academy master and category repositories: notice, forum, submission, "
+                  "store, moderation, comment) over the registered social client"},
     NotBuiltEntry{ModuleServices, "growth",
                   "GrowthRepository, also kept in the growth feature's process-wide slot"},
     NotBuiltEntry{ModuleServices, "message",

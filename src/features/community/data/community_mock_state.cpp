@@ -40,6 +40,28 @@ bool mockIsHot(const CommunityListItem& item) { return item.isHot || item.member
 
 }  // namespace
 
+void orderCommunityMockListing(QList<CommunityListItem>& listed, CommunityAllianceMode mode) {
+    const auto newer = [](const CommunityListItem& a, const CommunityListItem& b) { return a.updatedAt > b.updatedAt; };
+    switch (mode) {
+    case CommunityAllianceMode::recommended:
+        std::stable_sort(listed.begin(), listed.end(), [&](const CommunityListItem& a, const CommunityListItem& b) {
+            if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
+            if (a.isRecommend != b.isRecommend) return a.isRecommend;
+            if (mockIsHot(a) != mockIsHot(b)) return mockIsHot(a);
+            return newer(a, b);
+        });
+        break;
+    case CommunityAllianceMode::hot:
+        std::stable_sort(listed.begin(), listed.end(), [](const CommunityListItem& a, const CommunityListItem& b) {
+            return a.memberCount > b.memberCount;
+        });
+        break;
+    case CommunityAllianceMode::latest:
+        std::stable_sort(listed.begin(), listed.end(), newer);
+        break;
+    }
+}
+
 CommunityListItem CommunityMockState::academy(const QString& communityId) const {
     CommunityListItem item;
     if (const social::CommunityMockSeed* seed = mockSeedOf(communityId)) {
@@ -78,25 +100,7 @@ CommunityMockPage CommunityMockState::listing(CommunityAllianceMode mode, int pa
     for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
         if (!dissolved_.contains(seed.id)) listed.append(mockAcademyFromSeed(seed));
     }
-    const auto newer = [](const CommunityListItem& a, const CommunityListItem& b) { return a.updatedAt > b.updatedAt; };
-    switch (mode) {
-    case CommunityAllianceMode::recommended:
-        std::stable_sort(listed.begin(), listed.end(), [&](const CommunityListItem& a, const CommunityListItem& b) {
-            if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
-            if (a.isRecommend != b.isRecommend) return a.isRecommend;
-            if (mockIsHot(a) != mockIsHot(b)) return mockIsHot(a);
-            return newer(a, b);
-        });
-        break;
-    case CommunityAllianceMode::hot:
-        std::stable_sort(listed.begin(), listed.end(), [](const CommunityListItem& a, const CommunityListItem& b) {
-            return a.memberCount > b.memberCount;
-        });
-        break;
-    case CommunityAllianceMode::latest:
-        std::stable_sort(listed.begin(), listed.end(), newer);
-        break;
-    }
+    orderCommunityMockListing(listed, mode);
     CommunityMockPage result;
     result.total = listed.size();
     const qsizetype skip = qsizetype(std::max(page - 1, 0)) * pageSize;
@@ -154,6 +158,35 @@ QList<CommunityMemberItem> CommunityMockState::members(const QString& communityI
         return a.workCount > b.workCount;
     });
     return members;
+}
+
+QList<CommunityListItem> CommunityMockState::mine() const {
+    QList<CommunityListItem> joined;
+    for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
+        if (joined_.contains(seed.id) && !dissolved_.contains(seed.id)) joined.append(academy(seed.id));
+    }
+    return joined;
+}
+
+CommunityPublicOverview CommunityMockState::overview() const {
+    CommunityPublicOverview totals;
+    for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
+        if (dissolved_.contains(seed.id)) continue;
+        totals.communityCount += 1;
+        totals.workCount += seed.works.size();
+        totals.postCount += seed.articleCount;
+        totals.memberCount += seed.memberCount;
+    }
+    return totals;
+}
+
+std::optional<CommunityListItem> CommunityMockState::academyWithInviteCode(const QString& code) const {
+    for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
+        if (!dissolved_.contains(seed.id) && seed.inviteCode.compare(code, Qt::CaseInsensitive) == 0) {
+            return academy(seed.id);
+        }
+    }
+    return std::nullopt;
 }
 
 void CommunityMockState::mute(const QString& communityId, const QString& userId,
