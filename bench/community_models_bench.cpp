@@ -66,7 +66,7 @@ void BM_CommunityAcademyReplyIntoModel(benchmark::State& state) {
         CommunityAcademyListModel model;
         QElapsedTimer timer;
         timer.start();
-        const json::Json answer = json::parseOutside(reply).value();
+        const json::Json answer = json::parseOutside(QByteArrayView(reply)).value();
         social::SocialPagedResponse<CommunityListItem> page =
             social::parsePaged<CommunityListItem>(answer, &CommunityListItem::fromJson, 5000);
         model.reset(std::move(page.items));
@@ -103,7 +103,7 @@ void BM_CommunityMembersIntoModel(benchmark::State& state) {
         CommunityMemberListModel model;
         QElapsedTimer timer;
         timer.start();
-        const json::Json answer = json::parseOutside(reply).value();
+        const json::Json answer = json::parseOutside(QByteArrayView(reply)).value();
         QList<CommunityMemberItem> members;
         members.reserve(10000);
         for (const json::Json& item : answer["items"]) members.append(CommunityMemberItem::fromJson(item));
@@ -115,7 +115,7 @@ BENCHMARK(BM_CommunityMembersIntoModel)->Iterations(5)->Unit(benchmark::kMillise
 
 void BM_CommunityMemberFollowed(benchmark::State& state) {
     bench::application();
-    const json::Json answer = json::parseOutside(communityBenchReply(10000, &communityBenchMember)).value();
+    const json::Json answer = json::parseOutside(QByteArrayView(communityBenchReply(10000, &communityBenchMember))).value();
     QList<CommunityMemberItem> members;
     for (const json::Json& item : answer["items"]) members.append(CommunityMemberItem::fromJson(item));
     CommunityMemberListModel model;

@@ -3,6 +3,8 @@
 #include "fake_social_server.h"
 #include "task_runner.h"
 
+#include "core/clock.h"
+#include "features/community/application/community_category_catalog.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/domain/community_type_error.h"
 #include "features/social_core/data/quillory_social_client.h"
@@ -114,6 +116,22 @@ private Q_SLOTS:
         const std::vector<CommunityCategoryOption> options = test::run(std::move(fetching));
         QCOMPARE(options.size(), size_t(2));
         QCOMPARE(options[0].group, CommunityCategoryGroup::novel);
+    }
+
+    void twoCallersShareOneLoadOverHttp() {
+        CategoryRig rig(QStringLiteral(R"({"data":[{"id":7,"title":"分类·小说"},{"id":12,"title":"分类·电子书"}]})"));
+        CommunityCategoryCatalog catalog(SystemClock::instance());
+        const auto repository = std::make_shared<QuilloryCommunityCategoryRepository>(rig.client);
+        QCoro::Task<std::vector<CommunityCategoryOption>> first = catalog.ensureLoaded(repository);
+        QCoro::Task<std::vector<CommunityCategoryOption>> second = catalog.ensureLoaded(repository);
+        const std::vector<CommunityCategoryOption> firstOptions = test::run(std::move(first));
+        QCOMPARE(test::run(std::move(second)), firstOptions);
+        QCOMPARE(firstOptions.size(), size_t(2));
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/taxonomy")).size(), 1);
+        QCOMPARE(rig.termRequests().size(), 2);
+        // Blank English title: the Chinese one even when English is wanted.
+        QCOMPARE(catalog.titleFor(QStringLiteral("fantasy"), true), std::optional<QString>(QStringLiteral("奇幻")));
+        QCOMPARE(catalog.titleFor(QStringLiteral("comic"), true), std::optional<QString>(QStringLiteral("Comics")));
     }
 
     void malformedRepliesFailTheFetch_data() {
