@@ -7,6 +7,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_app_module.h"
+#include "features/community/application/community_category_catalog.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/data/community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
@@ -39,6 +40,10 @@ private Q_SLOTS:
         registry.registerSingleton<user::UserTokenStore>(session.tokens);
         registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
         server.enqueue(QStringLiteral("GET"), QStringLiteral("/taxonomy"), test::FakeSocialServer::ok({{"data", json::Json::array()}}));
+        // An earlier test's registry may have left a load running in the
+        // process-wide catalogue; this lets it settle (with no repository
+        // given, nothing new is loaded).
+        test::run(community::CommunityCategoryCatalog::instance().ensureLoaded(nullptr));
         CommunityAppModule module;
         test::run(module.registerServices(registry));
         // The catalogue's first load starts with the module and is not awaited.
