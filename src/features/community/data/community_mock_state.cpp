@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace quillory::community {
 namespace {
@@ -41,25 +42,44 @@ bool mockIsHot(const CommunityListItem& item) { return item.isHot || item.member
 }  // namespace
 
 void orderCommunityMockListing(QList<CommunityListItem>& listed, CommunityAllianceMode mode) {
-    const auto newer = [](const CommunityListItem& a, const CommunityListItem& b) { return a.updatedAt > b.updatedAt; };
+    // Sorted on keys read once: comparing local date-times converts them on every call.
+    struct MockListingKey {
+        qint64 sortOrder;
+        bool recommended;
+        bool hot;
+        qint64 updatedMs;
+        qint64 members;
+        qsizetype row;
+    };
+    std::vector<MockListingKey> keys;
+    keys.reserve(size_t(listed.size()));
+    for (qsizetype row = 0; row < listed.size(); ++row) {
+        const CommunityListItem& item = listed[row];
+        keys.push_back({item.sortOrder, item.isRecommend, mockIsHot(item), item.updatedAt.toMSecsSinceEpoch(),
+                        item.memberCount, row});
+    }
     switch (mode) {
     case CommunityAllianceMode::recommended:
-        std::stable_sort(listed.begin(), listed.end(), [&](const CommunityListItem& a, const CommunityListItem& b) {
+        std::stable_sort(keys.begin(), keys.end(), [](const MockListingKey& a, const MockListingKey& b) {
             if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
-            if (a.isRecommend != b.isRecommend) return a.isRecommend;
-            if (mockIsHot(a) != mockIsHot(b)) return mockIsHot(a);
-            return newer(a, b);
+            if (a.recommended != b.recommended) return a.recommended;
+            if (a.hot != b.hot) return a.hot;
+            return a.updatedMs > b.updatedMs;
         });
         break;
     case CommunityAllianceMode::hot:
-        std::stable_sort(listed.begin(), listed.end(), [](const CommunityListItem& a, const CommunityListItem& b) {
-            return a.memberCount > b.memberCount;
-        });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const MockListingKey& a, const MockListingKey& b) { return a.members > b.members; });
         break;
     case CommunityAllianceMode::latest:
-        std::stable_sort(listed.begin(), listed.end(), newer);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const MockListingKey& a, const MockListingKey& b) { return a.updatedMs > b.updatedMs; });
         break;
     }
+    QList<CommunityListItem> ordered;
+    ordered.reserve(listed.size());
+    for (const MockListingKey& key : keys) ordered.append(std::move(listed[key.row]));
+    listed = std::move(ordered);
 }
 
 CommunityListItem CommunityMockState::academy(const QString& communityId) const {
