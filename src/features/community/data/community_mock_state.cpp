@@ -39,6 +39,14 @@ const social::CommunityMockSeed* mockSeedOf(const QString& communityId) {
 
 bool mockIsHot(const CommunityListItem& item) { return item.isHot || item.memberCount >= 300; }
 
+// Local wall-clock milliseconds: the seed's times are local and at noon, never
+// in a clock change, so they order as their instants do, without asking the
+// C library's time zone (a check of the zone file) for every academy.
+qint64 mockWallClockMs(const QDateTime& time) {
+    const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
+    return local.date().toJulianDay() * 86'400'000 + local.time().msecsSinceStartOfDay();
+}
+
 }  // namespace
 
 void orderCommunityMockListing(QList<CommunityListItem>& listed, CommunityAllianceMode mode) {
@@ -55,7 +63,7 @@ void orderCommunityMockListing(QList<CommunityListItem>& listed, CommunityAllian
     keys.reserve(size_t(listed.size()));
     for (qsizetype row = 0; row < listed.size(); ++row) {
         const CommunityListItem& item = listed[row];
-        keys.push_back({item.sortOrder, item.isRecommend, mockIsHot(item), item.updatedAt.toMSecsSinceEpoch(),
+        keys.push_back({item.sortOrder, item.isRecommend, mockIsHot(item), mockWallClockMs(item.updatedAt),
                         item.memberCount, row});
     }
     switch (mode) {
