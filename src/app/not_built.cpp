@@ -32,9 +32,9 @@ constexpr std::array kNotBuilt = {
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
                   "the two message contributions (before the social client); the reading-history store beside the "
-                  "search-history store; after CommunityRepository the other community-side repositories in order "
-                  "(cooperation, academy master, category with its first load, notice, forum, submission, store, "
-                  "moderation, comment) over the registered social client"},
+                  "search-history store; the cooperation repository between CommunityRepository and the academy "
+                  "master one; after the category repository the notice, forum, submission, store, moderation and "
+                  "comment repositories in that order, over the registered social client"},
     NotBuiltEntry{ModuleServices, "growth",
                   "GrowthRepository, also kept in the growth feature's process-wide slot"},
     NotBuiltEntry{ModuleServices, "message",

@@ -7,6 +7,9 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_app_module.h"
+#include "features/community/application/community_category_catalog.h"
+#include "features/community/data/academy_master_repository.h"
+#include "features/community/data/community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "platform/preferences/preference_store.h"
@@ -36,8 +39,17 @@ private Q_SLOTS:
         registry.registerSingleton(session.controller);
         registry.registerSingleton<user::UserTokenStore>(session.tokens);
         registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
+        server.enqueue(QStringLiteral("GET"), QStringLiteral("/taxonomy"), test::FakeSocialServer::ok({{"data", json::Json::array()}}));
+        // An earlier test's registry may have left a load running in the
+        // process-wide catalogue; this lets it settle (with no repository
+        // given, nothing new is loaded).
+        test::run(community::CommunityCategoryCatalog::instance().ensureLoaded(nullptr));
         CommunityAppModule module;
         test::run(module.registerServices(registry));
+        // The catalogue's first load starts with the module and is not awaited.
+        QVERIFY(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/taxonomy"), 1));
+        QVERIFY(registry.get<community::AcademyMasterRepository>());
+        QVERIFY(registry.get<community::CommunityCategoryRepository>());
         const auto history = std::dynamic_pointer_cast<community::SharedPreferencesSearchHistoryStore>(
             registry.get<community::SearchHistoryStore>());
         QVERIFY(history);
@@ -53,7 +65,8 @@ private Q_SLOTS:
         QVERIFY(client->isClosed());
         QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
                                  test::run(client->postJson(QStringLiteral("/ping"), json::Json::object())));
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/ping")).size(), 1);
+        QCOMPARE(server.requests().size(), 2);
         QVERIFY(!registry.get<social::SocialMockMode>()->enabled);
     }
 

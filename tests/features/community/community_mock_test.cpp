@@ -116,6 +116,53 @@ private Q_SLOTS:
         QVERIFY(rig.server.requests().isEmpty());
     }
 
+    void answersTheHomeReadsFromTheSeed() {
+        MockRig rig;
+        const social::SocialPagedResponse<CommunityListItem> signedOut = test::run(rig.academies.listMineCommunities(50));
+        QVERIFY(signedOut.items.isEmpty());
+        QCOMPARE(signedOut.pageSize, 10);
+        const social::SocialPagedResponse<CommunityListItem> hot =
+            test::run(rig.academies.listPublicCommunities(CommunityAllianceMode::hot, 1, 2));
+        QCOMPARE(ids(hot.items), QStringLiteral("1,5"));
+        QCOMPARE(hot.total, 5);
+        QCOMPARE(test::run(rig.academies.resolveInviteCode(QStringLiteral(" star2026 "))).id, QStringLiteral("seed-comm-1"));
+        try {
+            test::run(rig.academies.resolveInviteCode(QStringLiteral("NOSUCH00")));
+            QFAIL("no failure");
+        } catch (const social::SocialApiException& error) {
+            QCOMPARE(error.code(), std::optional<QString>(QStringLiteral("invite_code_not_found")));
+            QCOMPARE(error.statusCode(), std::optional<int>(404));
+        }
+        const QList<CommunityMemberItem> active = test::run(rig.academies.listActiveMembers(QStringLiteral("seed-comm-1"), 2));
+        QCOMPARE(active.size(), 2);
+        QCOMPARE(active[0].workCount, 24);
+        QCOMPARE(active[1].workCount, 8);
+        qint64 members = 0;
+        for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) members += seed.memberCount;
+        const CommunityPublicOverview overview = test::run(rig.academies.getPublicOverview());
+        QCOMPARE(overview.communityCount, 5);
+        QCOMPARE(overview.workCount, 15);
+        QCOMPARE(overview.memberCount, members);
+
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        test::run(rig.academies.joinCommunity(QStringLiteral("seed-comm-4")));
+        test::run(rig.academies.joinCommunity(QStringLiteral("seed-comm-2")));
+        const social::SocialPagedResponse<CommunityListItem> mine = test::run(rig.academies.listMineCommunities(1));
+        QCOMPARE(ids(mine.items), QStringLiteral("2"));
+        QCOMPARE(mine.total, 2);
+        QCOMPARE(mine.pageSize, 1);
+        QVERIFY(mine.items[0].isMember);
+        const std::optional<CommunityHomeFeed> feed = test::run(rig.academies.findHomeFeed());
+        QVERIFY(feed);
+        QCOMPARE(ids(feed->recommended.items), QStringLiteral("1,4,3,2,5"));
+        QCOMPARE(ids(feed->latest.items), QStringLiteral("1,4,2,5,3"));
+        QCOMPARE(feed->latest.pageSize, 12);
+        QCOMPARE(ids(feed->mine), QStringLiteral("2,4"));
+        QCOMPARE(feed->summary, overview);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
     void snapshotsGrantByMembership() {
         MockRig rig;
         rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));

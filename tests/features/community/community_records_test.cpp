@@ -1,6 +1,10 @@
 #include "test_registry.h"
 
+#include "features/community/domain/academy_master_status.h"
 #include "features/community/domain/community_category_codes.h"
+#include "features/community/domain/community_notice_item.h"
+#include "features/community/domain/community_public_overview.h"
+#include "features/community/domain/community_type_error.h"
 #include "features/community/domain/community_list_item.h"
 #include "features/community/domain/community_member_item.h"
 #include "features/community/domain/community_state_error.h"
@@ -151,6 +155,93 @@ private Q_SLOTS:
                               snapshot.joinRequestStatus.value_or(QStringLiteral("-"))})
                      .join(u'|'),
                  summary);
+    }
+
+    void readsOverviewsStrictly_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("counts");  // "failure" when the read fails
+        QTest::newRow("empty") << "{}" << "0/0/0/0";
+        QTest::newRow("fractions cut") << R"({"communityCount":5,"workCount":3.99,"postCount":null,"memberCount":12.7})"
+                                       << "5/3/0/12";
+        QTest::newRow("count as text") << R"({"memberCount":"12"})" << "failure";
+        QTest::newRow("count as a boolean") << R"({"postCount":true})" << "failure";
+        QTest::newRow("count past qint64") << R"({"workCount":1e30})" << "failure";
+    }
+    void readsOverviewsStrictly() {
+        QFETCH(QString, json);
+        QFETCH(QString, counts);
+        try {
+            const CommunityPublicOverview o = CommunityPublicOverview::fromJson(parsedObject(json));
+            QCOMPARE(QStringLiteral("%1/%2/%3/%4").arg(o.communityCount).arg(o.workCount).arg(o.postCount).arg(o.memberCount),
+                     counts);
+        } catch (const CommunityTypeError&) {
+            QCOMPARE(QStringLiteral("failure"), counts);
+        }
+    }
+
+    void readsMasterStatusesStrictly_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("summary");  // flags dean/apply/master/earn, counts, application; "failure"
+        QTest::newRow("empty") << "{}" << "0000|0,0,0,0,0|-";
+        QTest::newRow("text and number are not true") << R"({"isMaster":"true","canEarn":1,"isDean":true})"
+                                                      << "1000|0,0,0,0,0|-";
+        QTest::newRow("counts: numbers cut, text 0")
+            << R"({"directAcademies":3.9,"activeAcademies":"2","requiredDeans":4,"attributedDeans":-1.5,"requiredActiveAcademies":[3]})"
+            << "0000|-1,4,3,0,0|-";
+        QTest::newRow("application null") << R"({"application":null,"canApply":true})" << "0100|0,0,0,0,0|-";
+        QTest::newRow("application a list") << R"({"application":[]})" << "0000|0,0,0,0,0|-";
+        QTest::newRow("application untrimmed")
+            << R"({"application":{"status":" pending ","reason":null,"createdAt":"2026-01-01"}})"
+            << "0000|0,0,0,0,0|/ pending /-";
+        QTest::newRow("application with a reason") << R"({"application":{"id":"a1","status":"rejected","reason":"证明不足"}})"
+                                                   << "0000|0,0,0,0,0|a1/rejected/证明不足";
+        QTest::newRow("application id a number") << R"({"application":{"id":5}})" << "failure";
+        QTest::newRow("application reviewedAt a number") << R"({"application":{"reviewedAt":5}})" << "failure";
+    }
+    void readsMasterStatusesStrictly() {
+        QFETCH(QString, json);
+        QFETCH(QString, summary);
+        try {
+            const AcademyMasterStatus s = AcademyMasterStatus::fromJson(parsedObject(json));
+            QString flags;
+            for (const bool flag : {s.isDean, s.canApply, s.isMaster, s.canEarn}) flags += flag ? u'1' : u'0';
+            const QString counts = QStringLiteral("%1,%2,%3,%4,%5")
+                                       .arg(s.attributedDeans)
+                                       .arg(s.requiredDeans)
+                                       .arg(s.directAcademies)
+                                       .arg(s.activeAcademies)
+                                       .arg(s.requiredActiveAcademies);
+            const QString application =
+                s.application ? s.application->id + u'/' + s.application->status + u'/' +
+                                    s.application->reason.value_or(QStringLiteral("-"))
+                              : QStringLiteral("-");
+            QCOMPARE(flags + u'|' + counts + u'|' + application, summary);
+        } catch (const CommunityTypeError&) {
+            QCOMPARE(QStringLiteral("failure"), summary);
+        }
+    }
+
+    void readsNotices_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("empty") << "{}" << "||0";
+        QTest::newRow("number id, trimmed title, integer time") << R"({"id":42,"title":" 公告 ","updated":86400000})"
+                                                                << "42|公告|86400000";
+        QTest::newRow("fraction id, fraction time") << R"({"id":1.5,"updated":1000.9})" << "1.5||1000";
+        QTest::newRow("time as integer text") << R"({"updated":"5000"})" << "||5000";
+        QTest::newRow("time not a date") << R"({"updated":"soon","title":["x"]})" << "||0";
+    }
+    void readsNotices() {
+        QFETCH(QString, json);
+        QFETCH(QString, summary);
+        const CommunityNoticeItem notice = CommunityNoticeItem::fromJson(parsedObject(json));
+        QCOMPARE(notice.updatedAt.timeSpec(), Qt::LocalTime);
+        QCOMPARE(notice.id + u'|' + notice.title + u'|' + QString::number(notice.updatedAt.toMSecsSinceEpoch()), summary);
+    }
+
+    void readsNoticeTimesWithoutZoneAsLocal() {
+        const CommunityNoticeItem notice = CommunityNoticeItem::fromJson(parsedObject(R"({"updated":"2026-07-01T12:00:00"})"));
+        QCOMPARE(notice.updatedAt, QDateTime(QDate(2026, 7, 1), QTime(12, 0)));
     }
 
     void writesStateErrorsWithTheirText() {

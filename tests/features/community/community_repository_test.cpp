@@ -4,6 +4,7 @@
 #include "task_runner.h"
 
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/domain/community_type_error.h"
 #include "features/community/domain/community_state_error.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
@@ -15,6 +16,16 @@ using namespace quillory::community;
 using test::FakeSocialServer;
 
 namespace community_repository_test {
+
+json::Json parsedReply(const QString& text) { return json::parse(text).value(); }
+
+// ids, then total/page/pageSize.
+template <class Page>
+QString pageText(const Page& page) {
+    QStringList ids;
+    for (const CommunityListItem& item : page.items) ids.append(item.id);
+    return ids.join(u',') + QStringLiteral(" %1/%2/%3").arg(page.total).arg(page.page).arg(page.pageSize);
+}
 
 struct RepositoryRig {
     RepositoryRig()
@@ -39,6 +50,18 @@ struct RepositoryRig {
             server.respond(QString::fromLatin1(method), QStringLiteral("/social/store/authors/:id/follow"), answer);
         }
         server.respond(QStringLiteral("GET"), QStringLiteral("/community/public"), answer);
+        json::Json five = json::Json::array({"not an academy"});
+        for (const char* id : {"m1", "m2", "m3", "m4", "m5"}) five.push_back(json::Json{{"id", id}});
+        server.respond(QStringLiteral("GET"), QStringLiteral("/community/mine"), [five](const FakeSocialServer::Request&, int) {
+            return FakeSocialServer::ok({{"items", five}});
+        });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/community/public-overview"), [](const FakeSocialServer::Request&, int) {
+            return FakeSocialServer::ok({{"summary", {{"communityCount", 3}, {"memberCount", 12.7}, {"postCount", nullptr}}}});
+        });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/community/home"), [](const FakeSocialServer::Request&, int) {
+            const json::Json page = {{"items", json::Json::array({json::Json{{"id", "h1"}}})}};
+            return FakeSocialServer::ok({{"summary", {{"workCount", 4}}}, {"recommended", page}, {"latest", page}});
+        });
     }
 
     void signIn() {
@@ -101,6 +124,34 @@ struct RepositoryRig {
             test::run(r.followAuthor(QStringLiteral("   ")));
             return QStringLiteral("done");
         }
+        if (operation == u"mine 2") return pageText(test::run(r.listMineCommunities(2)));
+        if (operation == u"public") {
+            return pageText(test::run(r.listPublicCommunities(CommunityAllianceMode::recommended)));
+        }
+        if (operation == u"public hot 3") {
+            return pageText(test::run(r.listPublicCommunities(CommunityAllianceMode::hot, 3, 10)));
+        }
+        if (operation == u"public latest") {
+            return pageText(test::run(r.listPublicCommunities(CommunityAllianceMode::latest, 1, 5)));
+        }
+        if (operation == u"overview") {
+            const CommunityPublicOverview overview = test::run(r.getPublicOverview());
+            return QStringLiteral("%1/%2/%3/%4")
+                .arg(overview.communityCount)
+                .arg(overview.workCount)
+                .arg(overview.postCount)
+                .arg(overview.memberCount);
+        }
+        if (operation == u"home") {
+            const std::optional<CommunityHomeFeed> feed = test::run(r.findHomeFeed());
+            if (!feed) return QStringLiteral("absent");
+            return QStringLiteral("%1 %2 %3 mine %4")
+                .arg(feed->summary.workCount)
+                .arg(pageText(feed->recommended), pageText(feed->latest))
+                .arg(feed->mine.size());
+        }
+        if (operation == u"active") return test::run(r.listActiveMembers(id)).value(0).userId;
+        if (operation == u"invite") return test::run(r.resolveInviteCode(QStringLiteral("  ab/12cd "))).id;
         qFatal("unknown operation");
     }
 
@@ -159,6 +210,22 @@ private Q_SLOTS:
         QTest::newRow("follow, encoded") << "follow" << "PUT /social/store/authors/a%2F1/follow"
                                          << R"({"appId":"nouvra"})" << "done";
         QTest::newRow("follow, blank sends nothing") << "follow blank" << "" << "" << "done";
+        QTest::newRow("mine, sliced") << "mine 2" << "GET /community/mine?kind=novel_circle" << "null"
+                                      << "m1,m2 5/1/2";
+        QTest::newRow("public, defaults") << "public"
+                                          << "GET /community/public?kind=novel_circle&sort=recommended&take=10&skip=0"
+                                          << "null" << "x1 1/1/20";
+        QTest::newRow("hot page 3") << "public hot 3" << "GET /community/public?kind=novel_circle&sort=hot&take=10&skip=20"
+                                    << "null" << "x1 1/1/20";
+        QTest::newRow("latest") << "public latest" << "GET /community/public?kind=novel_circle&sort=latest&take=5&skip=0"
+                                << "null" << "x1 1/1/20";
+        QTest::newRow("overview, counts cut") << "overview" << "GET /community/public-overview" << "null" << "3/0/0/12";
+        QTest::newRow("home feed, no mine") << "home" << "GET /community/home?recommendedSize=6&latestSize=12" << "null"
+                                            << "4 h1 1/1/6 h1 1/1/12 mine 0";
+        QTest::newRow("active members") << "active" << "GET /community/c1/members?take=12&skip=0&sort=active" << "null"
+                                        << "u9";
+        QTest::newRow("invite code trimmed in capitals") << "invite" << "GET /community/resolve-invite/AB%2F12CD"
+                                                         << "null" << "c1";
     }
     void sendsTheTabledRequests() {
         QFETCH(QString, operation);
@@ -249,6 +316,84 @@ private Q_SLOTS:
             QCOMPARE(error.text(), text);
         }
         QCOMPARE(rig.server.requests().size(), kind < 3 ? 0 : 1);
+    }
+
+    void signedOutReadsSendNothing() {
+        RepositoryRig rig;
+        const social::SocialPagedResponse<CommunityListItem> mine = test::run(rig.repository->listMineCommunities(50));
+        QCOMPARE(pageText(mine), QStringLiteral(" 0/1/10"));
+        try {
+            test::run(rig.repository->resolveInviteCode(QStringLiteral("   ")));
+            QFAIL("no failure");
+        } catch (const social::SocialApiException& error) {
+            QCOMPARE(error.code(), std::optional<QString>(QStringLiteral("invite_code_required")));
+            QCOMPARE(error.statusCode(), std::optional<int>(400));
+            QCOMPARE(error.message(), QStringLiteral("Invite code is required."));
+        }
+        QVERIFY(rig.server.requests().isEmpty());
+        // A guest reads the public lists.
+        QCOMPARE(pageText(test::run(static_cast<CommunityRepository&>(*rig.repository).listPublicCommunities(CommunityAllianceMode::latest))),
+                 QStringLiteral("x1 1/1/20"));
+    }
+
+    void theHomeFeedIsAbsentOnAnyFailure_data() {
+        QTest::addColumn<int>("serverErrors");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("500 three times") << 3 << "{}";
+        QTest::newRow("no summary") << 0 << R"({"recommended":{"items":[]},"latest":{"items":[]}})";
+        QTest::newRow("latest without items") << 0 << R"({"summary":{},"recommended":{"items":[]},"latest":{}})";
+        QTest::newRow("a count as text") << 0 << R"({"summary":{"postCount":"3"},"recommended":{"items":[]},"latest":{"items":[]}})";
+    }
+    void theHomeFeedIsAbsentOnAnyFailure() {
+        QFETCH(int, serverErrors);
+        QFETCH(QString, reply);
+        RepositoryRig rig;
+        const QString path = QStringLiteral("/community/home");
+        for (int n = 1; n <= serverErrors; ++n) {
+            rig.server.failOn(QStringLiteral("GET"), path, n, FakeSocialServer::error(500, "busy", "稍后再试"));
+        }
+        if (serverErrors == 0) rig.server.enqueue(QStringLiteral("GET"), path, FakeSocialServer::ok(parsedReply(reply)));
+        QCOMPARE(test::run(rig.repository->findHomeFeed()), std::nullopt);
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), path).size(), std::max(serverErrors, 1));
+    }
+
+    void failsOnMissingListsAndStrictCounts_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mine items an object") << "mine 2" << "/community/mine" << R"({"items":{}})"
+                                              << "Bad state: Missing community items.";
+        QTest::newRow("no active members") << "active" << "/community/c1/members" << "{}"
+                                           << "Bad state: Missing active community members.";
+        QTest::newRow("no overview") << "overview" << "/community/public-overview" << R"({"summary":[]})"
+                                     << "Bad state: Missing public community overview.";
+        QTest::newRow("overview count as text") << "overview" << "/community/public-overview"
+                                                << R"({"summary":{"memberCount":"12"}})" << "type_error";
+        QTest::newRow("no invite academy") << "invite" << "/community/resolve-invite/AB%2F12CD" << R"({"item":null})"
+                                           << "Bad state: Missing community item.";
+        QTest::newRow("public without items") << "public" << "/community/public" << R"({"items":"none"})"
+                                              << "Bad state: Missing paged items: items";
+    }
+    void failsOnMissingListsAndStrictCounts() {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, reply);
+        QFETCH(QString, text);
+        RepositoryRig rig;
+        rig.signIn();
+        rig.server.enqueue(QStringLiteral("GET"), path, FakeSocialServer::ok(parsedReply(reply)));
+        try {
+            rig.perform(operation);
+            QFAIL("no failure");
+        } catch (const CommunityStateError& error) {
+            QCOMPARE(error.text(), text);
+        } catch (const StateError& error) {
+            QCOMPARE(QStringLiteral("Bad state: ") + error.message(), text);
+        } catch (const CommunityTypeError& error) {
+            QCOMPARE(error.code(), text);
+        }
+        QCOMPARE(rig.server.requests().size(), 1);
     }
 
     void keepsTheCurrentRepositoryWeakly() {

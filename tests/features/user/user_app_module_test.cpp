@@ -180,7 +180,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(product.view->phase(), AppRootView::Phase::Running, 15000);
         QTRY_COMPARE(product.session.state().status, user::UserSessionStatus::anonymous);
         QVERIFY(product.session.state().isAnonymousGuest());
-        QCOMPARE(server.requests().size(), 0);
+        // Nothing asks about the session; the community's category catalogue
+        // makes its one public read at start-up.
+        for (const auto& request : server.requests()) QCOMPARE(request.path, QStringLiteral("/taxonomy"));
     }
 
     void aStoredAccountIsSignedInAfterTheFirstFrame() {

@@ -1,6 +1,10 @@
 #include "app/modular/modules/community_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "core/spawn_logged.h"
+#include "features/community/application/community_category_catalog.h"
+#include "features/community/data/quillory_academy_master_repository.h"
+#include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "platform/preferences/preference_store.h"
@@ -17,6 +21,14 @@ namespace {
 QCoro::Task<void> closeCommunitySocialClient(social::QuillorySocialClient& client) {
     client.close();
     co_return;
+}
+
+// The catalogue's first load; start-up does not wait for it, and a failure
+// leaves the screens on their built-in labels until a later load.
+QCoro::Task<void> loadCommunityCategories(std::shared_ptr<community::CommunityCategoryRepository> repository) {
+    QCoro::Task<std::vector<community::CommunityCategoryOption>> loading =
+        community::CommunityCategoryCatalog::instance().ensureLoaded(std::move(repository));
+    co_await loading;
 }
 
 }  // namespace
@@ -69,6 +81,11 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
     registry.registerSingleton<community::CommunityRepository>(
         community::QuilloryCommunityRepository::create(client, *mock));
+    registry.registerSingleton<community::AcademyMasterRepository>(
+        std::make_shared<community::QuilloryAcademyMasterRepository>(client));
+    const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
+    registry.registerSingleton<community::CommunityCategoryRepository>(categories);
+    spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
     co_return;
 }
 

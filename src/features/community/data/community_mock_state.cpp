@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace quillory::community {
 namespace {
@@ -38,7 +39,56 @@ const social::CommunityMockSeed* mockSeedOf(const QString& communityId) {
 
 bool mockIsHot(const CommunityListItem& item) { return item.isHot || item.memberCount >= 300; }
 
+// Local wall-clock milliseconds: the seed's times are local and at noon, never
+// in a clock change, so they order as their instants do, without asking the
+// C library's time zone (a check of the zone file) for every academy.
+qint64 mockWallClockMs(const QDateTime& time) {
+    const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
+    return local.date().toJulianDay() * 86'400'000 + local.time().msecsSinceStartOfDay();
+}
+
 }  // namespace
+
+void orderCommunityMockListing(QList<CommunityListItem>& listed, CommunityAllianceMode mode) {
+    // Sorted on keys read once: comparing local date-times converts them on every call.
+    struct MockListingKey {
+        qint64 sortOrder;
+        bool recommended;
+        bool hot;
+        qint64 updatedMs;
+        qint64 members;
+        qsizetype row;
+    };
+    std::vector<MockListingKey> keys;
+    keys.reserve(size_t(listed.size()));
+    for (qsizetype row = 0; row < listed.size(); ++row) {
+        const CommunityListItem& item = listed[row];
+        keys.push_back({item.sortOrder, item.isRecommend, mockIsHot(item), mockWallClockMs(item.updatedAt),
+                        item.memberCount, row});
+    }
+    switch (mode) {
+    case CommunityAllianceMode::recommended:
+        std::stable_sort(keys.begin(), keys.end(), [](const MockListingKey& a, const MockListingKey& b) {
+            if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
+            if (a.recommended != b.recommended) return a.recommended;
+            if (a.hot != b.hot) return a.hot;
+            return a.updatedMs > b.updatedMs;
+        });
+        break;
+    case CommunityAllianceMode::hot:
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const MockListingKey& a, const MockListingKey& b) { return a.members > b.members; });
+        break;
+    case CommunityAllianceMode::latest:
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const MockListingKey& a, const MockListingKey& b) { return a.updatedMs > b.updatedMs; });
+        break;
+    }
+    QList<CommunityListItem> ordered;
+    ordered.reserve(listed.size());
+    for (const MockListingKey& key : keys) ordered.append(std::move(listed[key.row]));
+    listed = std::move(ordered);
+}
 
 CommunityListItem CommunityMockState::academy(const QString& communityId) const {
     CommunityListItem item;
@@ -78,25 +128,7 @@ CommunityMockPage CommunityMockState::listing(CommunityAllianceMode mode, int pa
     for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
         if (!dissolved_.contains(seed.id)) listed.append(mockAcademyFromSeed(seed));
     }
-    const auto newer = [](const CommunityListItem& a, const CommunityListItem& b) { return a.updatedAt > b.updatedAt; };
-    switch (mode) {
-    case CommunityAllianceMode::recommended:
-        std::stable_sort(listed.begin(), listed.end(), [&](const CommunityListItem& a, const CommunityListItem& b) {
-            if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
-            if (a.isRecommend != b.isRecommend) return a.isRecommend;
-            if (mockIsHot(a) != mockIsHot(b)) return mockIsHot(a);
-            return newer(a, b);
-        });
-        break;
-    case CommunityAllianceMode::hot:
-        std::stable_sort(listed.begin(), listed.end(), [](const CommunityListItem& a, const CommunityListItem& b) {
-            return a.memberCount > b.memberCount;
-        });
-        break;
-    case CommunityAllianceMode::latest:
-        std::stable_sort(listed.begin(), listed.end(), newer);
-        break;
-    }
+    orderCommunityMockListing(listed, mode);
     CommunityMockPage result;
     result.total = listed.size();
     const qsizetype skip = qsizetype(std::max(page - 1, 0)) * pageSize;
@@ -154,6 +186,35 @@ QList<CommunityMemberItem> CommunityMockState::members(const QString& communityI
         return a.workCount > b.workCount;
     });
     return members;
+}
+
+QList<CommunityListItem> CommunityMockState::mine() const {
+    QList<CommunityListItem> joined;
+    for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
+        if (joined_.contains(seed.id) && !dissolved_.contains(seed.id)) joined.append(academy(seed.id));
+    }
+    return joined;
+}
+
+CommunityPublicOverview CommunityMockState::overview() const {
+    CommunityPublicOverview totals;
+    for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
+        if (dissolved_.contains(seed.id)) continue;
+        totals.communityCount += 1;
+        totals.workCount += seed.works.size();
+        totals.postCount += seed.articleCount;
+        totals.memberCount += seed.memberCount;
+    }
+    return totals;
+}
+
+std::optional<CommunityListItem> CommunityMockState::academyWithInviteCode(const QString& code) const {
+    for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
+        if (!dissolved_.contains(seed.id) && seed.inviteCode.compare(code, Qt::CaseInsensitive) == 0) {
+            return academy(seed.id);
+        }
+    }
+    return std::nullopt;
 }
 
 void CommunityMockState::mute(const QString& communityId, const QString& userId,

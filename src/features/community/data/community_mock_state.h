@@ -6,6 +6,7 @@
 #include "features/community/domain/community_alliance_mode.h"
 #include "features/community/domain/community_list_item.h"
 #include "features/community/domain/community_member_item.h"
+#include "features/community/domain/community_public_overview.h"
 #include "features/social_core/domain/community_policy_snapshot.h"
 
 #include <QDateTime>
@@ -23,6 +24,11 @@ struct CommunityMockPage {
     qint64 total = 0;
 };
 
+// The mock listing's order of one mode (ties keep their order): recommended
+// by sort order, then recommended, then hot (marked, or 300 members and
+// more), then the most recently updated; hot by members; latest by update.
+void orderCommunityMockListing(QList<CommunityListItem>& academies, CommunityAllianceMode mode);
+
 class CommunityMockState {
 public:
     // A seed academy, or the placeholder "未知书院" for another id.
@@ -32,7 +38,14 @@ public:
     CommunityMockPage listing(CommunityAllianceMode mode, int page, int pageSize) const;
     // The first 50 of the recommended listing whose name or description holds the query (lower case).
     QList<CommunityListItem> search(const QString& query) const;
+    // The members of one academy, most works first.
     QList<CommunityMemberItem> members(const QString& communityId) const;
+    // The joined seed academies in seed order, as a member.
+    QList<CommunityListItem> mine() const;
+    // Sums over the listed academies and their works.
+    CommunityPublicOverview overview() const;
+    // The seed academy with that invite code (letter case aside), as academy() gives it.
+    std::optional<CommunityListItem> academyWithInviteCode(const QString& code) const;
 
     void join(const QString& communityId) { joined_.insert(communityId); }
     void leave(const QString& communityId) { joined_.remove(communityId); }

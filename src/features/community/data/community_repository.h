@@ -1,15 +1,20 @@
 #pragma once
 // The academies as the screens ask for them: detail, policy snapshot,
-// search, membership, member management, cover and author follow. Writes
+// search, the home's lists and totals, invite codes, membership, member
+// management, cover and author follow. Writes
 // check sign-in first with a label naming the action; every failure of the
 // social client reaches the caller unchanged.
 //
 //     const CommunityListItem academy = co_await repository->getCommunity(id);
 //     co_await repository->joinCommunity(id, std::nullopt, inviterCode);
 
+#include "features/community/domain/community_alliance_mode.h"
+#include "features/community/domain/community_home_feed.h"
 #include "features/community/domain/community_list_item.h"
 #include "features/community/domain/community_member_item.h"
+#include "features/community/domain/community_public_overview.h"
 #include "features/social_core/domain/community_policy_snapshot.h"
+#include "features/social_core/domain/social_paged_response.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -47,6 +52,26 @@ public:
                                                                 std::optional<QString> coverUrl) = 0;
     // A blank id does nothing.
     virtual QCoro::Task<void> followAuthor(QString authorUserId) = 0;
+
+    // The signed-in user's academies, the first pageSize of them (total is
+    // how many there are). Signed out: an empty page of size 10, nothing sent.
+    // "Missing community items." without an "items" array.
+    virtual QCoro::Task<social::SocialPagedResponse<CommunityListItem>> listMineCommunities(int pageSize) = 0;
+    // One page (from 1) of the public academies in the mode's order.
+    virtual QCoro::Task<social::SocialPagedResponse<CommunityListItem>> listPublicCommunities(
+        CommunityAllianceMode mode, int page = 1, int pageSize = 10) = 0;
+    // "Missing public community overview." without a "summary" object;
+    // CommunityTypeError for a count that is not a number.
+    virtual QCoro::Task<CommunityPublicOverview> getPublicOverview() = 0;
+    // The home's first data in one request; none on any failure, never throws.
+    virtual QCoro::Task<std::optional<CommunityHomeFeed>> findHomeFeed() = 0;
+    // The most active members first; "Missing active community members."
+    // without an "items" array.
+    virtual QCoro::Task<QList<CommunityMemberItem>> listActiveMembers(QString communityId, int limit = 12) = 0;
+    // The academy of an invite code (sent trimmed in capitals). A blank code
+    // fails with "invite_code_required" and sends nothing; the server answers
+    // an unknown one with "invite_code_not_found".
+    virtual QCoro::Task<CommunityListItem> resolveInviteCode(QString code) = 0;
 };
 
 }  // namespace quillory::community

@@ -1,9 +1,13 @@
 #include "features/community/data/quillory_community_repository.h"
 
 #include "features/community/data/community_mock_state.h"
+#include "features/community/data/community_paths.h"
 #include "features/community/domain/community_state_error.h"
 #include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_api_exception.h"
 #include "core/text.h"
+
+#include <QDebug>
 
 namespace quillory::community {
 namespace {
@@ -13,24 +17,43 @@ std::weak_ptr<QuilloryCommunityRepository>& currentCommunityRepositoryRecord() {
     return record;
 }
 
-bool communityUnusableId(const QString& id) { return text::isBlank(id) || id == u"." || id == u".."; }
-
-// "/community/<id>" with the id as one encoded segment.
-QString communityPath(const QString& communityId) {
-    if (communityUnusableId(communityId)) throw CommunityStateError(QStringLiteral("Missing community id."));
-    return QStringLiteral("/community/") + social::encodeSocialPathSegment(communityId);
-}
-
-QString communityMemberPath(const QString& communityId, const QString& userId) {
-    const QString academy = communityPath(communityId);
-    if (communityUnusableId(userId)) throw CommunityStateError(QStringLiteral("Missing member user id."));
-    return academy + QStringLiteral("/members/") + social::encodeSocialPathSegment(userId);
-}
-
 const json::Json& communityItem(const json::Json& answer, const char* missing) {
     const json::Json* item = json::presentMember(answer, "item");
     if (item == nullptr || !item->is_object()) throw CommunityStateError(QString::fromUtf8(missing));
     return *item;
+}
+
+QList<CommunityListItem> communityItems(const json::Json& answer, const char* missing) {
+    const json::Json* items = json::presentMember(answer, "items");
+    if (items == nullptr || !items->is_array()) throw CommunityStateError(QString::fromUtf8(missing));
+    QList<CommunityListItem> academies;
+    for (const json::Json& item : *items) {
+        if (item.is_object()) academies.append(CommunityListItem::fromJson(item));
+    }
+    return academies;
+}
+
+// The first pageSize academies of all the user's; the server sends them at once.
+social::SocialPagedResponse<CommunityListItem> communityMinePage(const QList<CommunityListItem>& academies,
+                                                                 int pageSize) {
+    social::SocialPagedResponse<CommunityListItem> page;
+    page.items = academies.mid(0, std::max(pageSize, 0));
+    page.total = academies.size();
+    page.page = 1;
+    page.pageSize = pageSize;
+    return page;
+}
+
+const char* communityModeText(CommunityAllianceMode mode) {
+    switch (mode) {
+    case CommunityAllianceMode::recommended:
+        return "recommended";
+    case CommunityAllianceMode::hot:
+        return "hot";
+    case CommunityAllianceMode::latest:
+        return "latest";
+    }
+    return "recommended";
 }
 
 json::Json communityNullable(const std::optional<QString>& value) {
@@ -188,7 +211,7 @@ QCoro::Task<void> QuilloryCommunityRepository::transferPrimaryOwner(QString comm
     const std::shared_ptr<social::QuillorySocialClient> client = client_;
     client->requireAuthenticatedWrite(QStringLiteral("转移院长"));
     const QString path = communityPath(communityId) + QStringLiteral("/owner/transfer");
-    if (communityUnusableId(userId)) throw CommunityStateError(QStringLiteral("Missing member user id."));
+    requireCommunityMemberId(userId);
     if (mock_) {
         mock_->transferOwner(communityId, userId);
         co_return;
@@ -226,6 +249,125 @@ QCoro::Task<void> QuilloryCommunityRepository::followAuthor(QString authorUserId
         QStringLiteral("/social/store/authors/") + social::encodeSocialPathSegment(author) + QStringLiteral("/follow");
     QCoro::Task<json::Json> writing = client->putJson(path, json::Json{{"appId", "nouvra"}});
     co_await writing;
+}
+
+
+QCoro::Task<social::SocialPagedResponse<CommunityListItem>> QuilloryCommunityRepository::listMineCommunities(
+    int pageSize) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    if (!client->isAuthenticated()) {
+        social::SocialPagedResponse<CommunityListItem> signedOut;
+        signedOut.pageSize = 10;
+        co_return signedOut;
+    }
+    if (mock_) co_return communityMinePage(mock_->mine(), pageSize);
+    social::SocialQueryParameters parameters{{QStringLiteral("kind"), "novel_circle"}};
+    QCoro::Task<json::Json> reading =
+        client->getJson(QStringLiteral("/community/mine"), std::move(parameters), true);
+    const json::Json answer = co_await reading;
+    co_return communityMinePage(communityItems(answer, "Missing community items."), pageSize);
+}
+
+QCoro::Task<social::SocialPagedResponse<CommunityListItem>> QuilloryCommunityRepository::listPublicCommunities(
+    CommunityAllianceMode mode, int page, int pageSize) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    if (mock_) {
+        const CommunityMockPage listed = mock_->listing(mode, page, pageSize);
+        social::SocialPagedResponse<CommunityListItem> paged;
+        paged.items = listed.items;
+        paged.total = listed.total;
+        paged.page = page;
+        paged.pageSize = pageSize;
+        co_return paged;
+    }
+    social::SocialQueryParameters parameters{{QStringLiteral("kind"), "novel_circle"},
+                                             {QStringLiteral("sort"), communityModeText(mode)},
+                                             {QStringLiteral("take"), pageSize},
+                                             {QStringLiteral("skip"), qint64(pageSize) * (page - 1)}};
+    QCoro::Task<json::Json> reading = client->getJson(QStringLiteral("/community/public"), std::move(parameters));
+    const json::Json answer = co_await reading;
+    co_return social::parsePaged<CommunityListItem>(answer, &CommunityListItem::fromJson, pageSize, page);
+}
+
+QCoro::Task<CommunityPublicOverview> QuilloryCommunityRepository::getPublicOverview() {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    if (mock_) co_return mock_->overview();
+    QCoro::Task<json::Json> reading = client->getJson(QStringLiteral("/community/public-overview"));
+    const json::Json answer = co_await reading;
+    const json::Json* summary = json::presentMember(answer, "summary");
+    if (summary == nullptr || !summary->is_object()) {
+        throw CommunityStateError(QStringLiteral("Missing public community overview."));
+    }
+    co_return CommunityPublicOverview::fromJson(*summary);
+}
+
+QCoro::Task<std::optional<CommunityHomeFeed>> QuilloryCommunityRepository::findHomeFeed() {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    if (mock_) {
+        CommunityHomeFeed feed;
+        feed.summary = mock_->overview();
+        const CommunityMockPage recommended =
+            mock_->listing(CommunityAllianceMode::recommended, 1, int(CommunityHomeFeed::kRecommendedSize));
+        feed.recommended.items = recommended.items;
+        feed.recommended.total = recommended.total;
+        feed.recommended.pageSize = CommunityHomeFeed::kRecommendedSize;
+        const CommunityMockPage latest =
+            mock_->listing(CommunityAllianceMode::latest, 1, int(CommunityHomeFeed::kLatestSize));
+        feed.latest.items = latest.items;
+        feed.latest.total = latest.total;
+        feed.latest.pageSize = CommunityHomeFeed::kLatestSize;
+        if (client->isAuthenticated()) feed.mine = mock_->mine();
+        co_return feed;
+    }
+    // The home falls back to separate requests when this gives none.
+    try {
+        social::SocialQueryParameters parameters{{QStringLiteral("recommendedSize"), CommunityHomeFeed::kRecommendedSize},
+                                                 {QStringLiteral("latestSize"), CommunityHomeFeed::kLatestSize}};
+        QCoro::Task<json::Json> reading = client->getJson(QStringLiteral("/community/home"), std::move(parameters));
+        const json::Json answer = co_await reading;
+        co_return CommunityHomeFeed::fromJson(answer);
+    } catch (const std::exception& error) {
+        qInfo().noquote() << "[QuilloryCommunityRepository] home feed unavailable:" << error.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<CommunityMemberItem>> QuilloryCommunityRepository::listActiveMembers(QString communityId,
+                                                                                        int limit) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString path = communityPath(communityId) + QStringLiteral("/members");
+    if (mock_) co_return mock_->members(communityId).mid(0, std::max(limit, 0));
+    social::SocialQueryParameters parameters{
+        {QStringLiteral("take"), limit}, {QStringLiteral("skip"), 0}, {QStringLiteral("sort"), "active"}};
+    QCoro::Task<json::Json> reading = client->getJson(path, std::move(parameters));
+    const json::Json answer = co_await reading;
+    const json::Json* items = json::presentMember(answer, "items");
+    if (items == nullptr || !items->is_array()) {
+        throw CommunityStateError(QStringLiteral("Missing active community members."));
+    }
+    QList<CommunityMemberItem> members;
+    for (const json::Json& item : *items) {
+        if (item.is_object()) members.append(CommunityMemberItem::fromJson(item));
+    }
+    co_return members;
+}
+
+QCoro::Task<CommunityListItem> QuilloryCommunityRepository::resolveInviteCode(QString code) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString normalized = text::trimmed(code).toUpper();
+    if (normalized.isEmpty()) {
+        throw social::SocialApiException(QStringLiteral("Invite code is required."),
+                                         QStringLiteral("invite_code_required"), 400);
+    }
+    if (mock_) {
+        if (const std::optional<CommunityListItem> academy = mock_->academyWithInviteCode(normalized)) co_return *academy;
+        throw social::SocialApiException(QStringLiteral("邀请码无效或已失效。"), QStringLiteral("invite_code_not_found"),
+                                         404);
+    }
+    const QString path = QStringLiteral("/community/resolve-invite/") + social::encodeSocialPathSegment(normalized);
+    QCoro::Task<json::Json> reading = client->getJson(path);
+    const json::Json answer = co_await reading;
+    co_return CommunityListItem::fromJson(communityItem(answer, "Missing community item."));
 }
 
 }  // namespace quillory::community

@@ -49,6 +49,14 @@ public:
     QCoro::Task<CommunityListItem> updateCommunityCover(QString communityId, std::optional<QString> coverId,
                                                         QString coverSource, std::optional<QString> coverUrl) override;
     QCoro::Task<void> followAuthor(QString authorUserId) override;
+    QCoro::Task<social::SocialPagedResponse<CommunityListItem>> listMineCommunities(int pageSize) override;
+    QCoro::Task<social::SocialPagedResponse<CommunityListItem>> listPublicCommunities(CommunityAllianceMode mode,
+                                                                                      int page,
+                                                                                      int pageSize) override;
+    QCoro::Task<CommunityPublicOverview> getPublicOverview() override;
+    QCoro::Task<std::optional<CommunityHomeFeed>> findHomeFeed() override;
+    QCoro::Task<QList<CommunityMemberItem>> listActiveMembers(QString communityId, int limit) override;
+    QCoro::Task<CommunityListItem> resolveInviteCode(QString code) override;
 
     // The end of a mute as sent: ISO-8601 with milliseconds, "Z" for UTC.
     static QString muteEndText(const QDateTime& until);

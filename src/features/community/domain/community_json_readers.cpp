@@ -28,7 +28,12 @@ std::optional<QDateTime> readCommunityDateTime(const json::Json& object, std::st
     return parsed;
 }
 
-QDateTime communityEpoch() { return QDateTime(QDate(1970, 1, 1), QTime(0, 0)); }
+QDateTime communityEpoch() {
+    // Made once: every local time built asks the C library's time zone, which
+    // checks the zone file on disk; records take this default many thousand times.
+    static const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0));
+    return epoch;
+}
 
 std::optional<QString> normalizeCommunityRole(const std::optional<QString>& role) {
     if (role && *role == u"admin") return QStringLiteral("editor");

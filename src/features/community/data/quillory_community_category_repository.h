@@ -1,0 +1,28 @@
+#pragma once
+// The academy categories from the server's two taxonomies of terms, one for
+// novels ("文盟分类·小说" or "分类·小说") and one for e-books ("文盟分类·电子书"
+// or "分类·电子书"): "/taxonomy" first, then both "/term" lists at once.
+// A "data" that is neither an array nor absent, or a taxonomy "title" that
+// is neither text nor null, fails the fetch with CommunityTypeError.
+
+#include "features/community/data/community_category_repository.h"
+
+#include <memory>
+
+namespace quillory::social {
+class QuillorySocialClient;
+}
+
+namespace quillory::community {
+
+class QuilloryCommunityCategoryRepository final : public CommunityCategoryRepository {
+public:
+    explicit QuilloryCommunityCategoryRepository(std::shared_ptr<social::QuillorySocialClient> client);
+
+    QCoro::Task<std::vector<CommunityCategoryOption>> fetchCategories() override;
+
+private:
+    std::shared_ptr<social::QuillorySocialClient> client_;
+};
+
+}  // namespace quillory::community
