@@ -31,15 +31,12 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the two message contributions (before the social client); the reading-history store beside the "
+                  "the reading-history store beside the "
                   "search-history store; after CommunityRepository the other community-side repositories in order "
                   "(cooperation, academy master, category with its first load, notice, forum, submission, store, "
                   "moderation, comment) over the registered social client"},
     NotBuiltEntry{ModuleServices, "growth",
                   "GrowthRepository, also kept in the growth feature's process-wide slot"},
-    NotBuiltEntry{ModuleServices, "message",
-                  "MessageRepository; the composite resolver and action provider read the contributions with "
-                  "getAll at every call; MessageUnreadController"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{

@@ -1,6 +1,8 @@
 #include "app/modular/modules/community_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "features/community/application/community_message_action_provider.h"
+#include "features/community/application/community_message_route_resolver.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "platform/preferences/preference_store.h"
@@ -53,6 +55,10 @@ CommunityAppModule::CommunityAppModule()
            {QStringLiteral("social-my-submissions"), QStringLiteral("/social/my-submissions")}}) {}
 
 QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& registry) {
+    registry.registerContribution<message::MessageRouteResolver>(
+        std::make_shared<community::CommunityMessageRouteResolver>());
+    registry.registerContribution<message::MessageActionProvider>(
+        std::make_shared<community::CommunityMessageActionProvider>());
     auto client = std::make_shared<social::QuillorySocialClient>(registry.get<user::UserAuthFeatureConfig>(),
                                                                  social::socialSessionOf(registry.get<user::UserSessionController>()),
                                                                  registry.get<user::UserTokenStore>());
