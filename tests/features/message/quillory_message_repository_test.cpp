@@ -203,6 +203,11 @@ private Q_SLOTS:
         } else {
             rig.reply = json::Json{{"data", json::Json{{"_id", "m-9"}}}, {"total", 1}};
         }
+        if (failure == u"500" && operation == u"mark read") {
+            QTest::ignoreMessage(QtDebugMsg, "[message] markAsRead 失败 messageId=m-1: boom");
+        } else if (failure == u"500" && operation == u"mark conversation") {
+            QTest::ignoreMessage(QtDebugMsg, "[message] markConversationRead 失败 peerId=u-2: boom");
+        }
         QCOMPARE(rig.perform(operation), failed);
         if (failure == u"500") {
             // Reads are tried three times, writes sent once.
