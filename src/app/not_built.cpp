@@ -31,15 +31,12 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the two message contributions (before the social client); the reading-history store beside the "
-                  "search-history store; the cooperation repository between CommunityRepository and the academy "
-                  "master one; after the category repository the notice, forum, submission, store, moderation and "
-                  "comment repositories in that order, over the registered social client"},
+                  "the reading-history store beside the search-history store; the cooperation repository between "
+                  "CommunityRepository and the academy master one; after the category repository the notice, forum, "
+                  "submission, store, moderation and comment repositories in that order, over the registered social "
+                  "client"},
     NotBuiltEntry{ModuleServices, "growth",
                   "GrowthRepository, also kept in the growth feature's process-wide slot"},
-    NotBuiltEntry{ModuleServices, "message",
-                  "MessageRepository; the composite resolver and action provider read the contributions with "
-                  "getAll at every call; MessageUnreadController"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{

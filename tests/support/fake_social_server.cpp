@@ -364,8 +364,12 @@ bool FakeSocialServer::waitForRequests(const QString& method, const QString& pat
 }
 
 void FakeSocialServer::clearRequests() {
-    QMutexLocker lock(&state_->mutex);
-    state_->log.clear();
+    {
+        QMutexLocker lock(&state_->mutex);
+        state_->log.clear();
+    }
+    // A server of its own logs the raw requests too; a host's log is the host's.
+    if (own_) own_->clearRequests();
 }
 
 FakeSocialServer::Reply FakeSocialServer::json(int status, const json::Json& body) {

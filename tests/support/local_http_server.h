@@ -75,6 +75,8 @@ public:
     void routePrefix(const QString& method, const QString& prefix, Handler handler);
     QUrl baseUrl() const;
     QList<Request> requests() const;
+    // Forgets the requests logged so far (a long run keeps its memory flat).
+    void clearRequests();
     QList<StreamRecord> streams() const;
     // Sends every heldUntilReleased reply and stream part waiting now.
     void releaseHeld();

@@ -23,8 +23,11 @@
 #include "data/database/tables.h"
 #include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/community/application/community_message_route_resolver.h"
+#include "features/message/data/message_repository.h"
 #include "features/message/domain/message_route_resolver.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/domain/reader_message_route_resolver.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/data/app_settings_repository.h"
 #include "features/story/data/chapter_document_store.h"
@@ -520,6 +523,12 @@ private Q_SLOTS:
             QCOMPARE(runtime.registry->get<cloud_backup::CloudBackupEditorQuiescence>().get(),
                      static_cast<cloud_backup::CloudBackupEditorQuiescence*>(editors.get()));
             QVERIFY(runtime.registry->get<AppDesktopWindowService>()->state().desktop);
+            // Message links are asked of the reader before the community, as the modules stand.
+            const auto resolvers = runtime.registry->getAll<message::MessageRouteResolver>();
+            QCOMPARE(resolvers.size(), std::size_t(2));
+            QVERIFY(dynamic_cast<reader::ReaderMessageRouteResolver*>(resolvers[0].get()) != nullptr);
+            QVERIFY(dynamic_cast<community::CommunityMessageRouteResolver*>(resolvers[1].get()) != nullptr);
+            QVERIFY(runtime.registry->contains<message::MessageRepository>());
 
             const AppRouteTable table = AppRouteTable::forShell(runtime.modules, *runtime.registry);
             AppShellRedirect redirect(runtime.registry, QStringLiteral("/home"));

@@ -319,6 +319,11 @@ QList<LocalHttpServer::Request> LocalHttpServer::requests() const {
     return state_->requests;
 }
 
+void LocalHttpServer::clearRequests() {
+    QMutexLocker lock(&state_->mutex);
+    state_->requests.clear();
+}
+
 QList<LocalHttpServer::StreamRecord> LocalHttpServer::streams() const {
     QMutexLocker lock(&state_->mutex);
     return state_->streams;

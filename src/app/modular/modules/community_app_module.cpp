@@ -3,6 +3,8 @@
 #include "app/modular/app_service_registry.h"
 #include "core/spawn_logged.h"
 #include "features/community/application/community_category_catalog.h"
+#include "features/community/application/community_message_action_provider.h"
+#include "features/community/application/community_message_route_resolver.h"
 #include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
@@ -65,6 +67,10 @@ CommunityAppModule::CommunityAppModule()
            {QStringLiteral("social-my-submissions"), QStringLiteral("/social/my-submissions")}}) {}
 
 QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& registry) {
+    registry.registerContribution<message::MessageRouteResolver>(
+        std::make_shared<community::CommunityMessageRouteResolver>());
+    registry.registerContribution<message::MessageActionProvider>(
+        std::make_shared<community::CommunityMessageActionProvider>());
     auto client = std::make_shared<social::QuillorySocialClient>(registry.get<user::UserAuthFeatureConfig>(),
                                                                  social::socialSessionOf(registry.get<user::UserSessionController>()),
                                                                  registry.get<user::UserTokenStore>());

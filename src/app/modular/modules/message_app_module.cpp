@@ -1,10 +1,22 @@
 #include "app/modular/modules/message_app_module.h"
 
+#include "app/modular/app_service_registry.h"
+#include "features/message/application/message_unread_controller.h"
+#include "features/message/data/quillory_message_repository.h"
+#include "features/message/domain/composite_message_action_provider.h"
+#include "features/message/domain/composite_message_route_resolver.h"
+#include "features/social_core/data/quillory_social_client.h"
+
 namespace quillory::app {
 namespace {
 
 AppText fixedText(QString text) {
     return [text = std::move(text)] { return text; };
+}
+
+QCoro::Task<void> disposeUnreadController(message::MessageUnreadController& controller) {
+    controller.dispose();
+    co_return;
 }
 
 }  // namespace
@@ -28,6 +40,18 @@ MessageAppModule::MessageAppModule()
           4,
           {{QStringLiteral("message-center"), QStringLiteral("/messages")},
            {QStringLiteral("message-private-conversation"), QStringLiteral("/messages/private/:peerId")}}) {}
+
+QCoro::Task<void> MessageAppModule::registerServices(AppServiceRegistry& registry) {
+    registry.registerSingleton<message::MessageRepository>(
+        std::make_shared<message::QuilloryMessageRepository>(registry.get<social::QuillorySocialClient>()));
+    // The composites read the registry at every call: the wallet contributes after this module.
+    registry.registerSingleton(std::make_shared<message::CompositeMessageRouteResolver>(
+        [&registry] { return registry.getAll<message::MessageRouteResolver>(); }));
+    registry.registerSingleton(std::make_shared<message::CompositeMessageActionProvider>(
+        [&registry] { return registry.getAll<message::MessageActionProvider>(); }));
+    registry.registerSingleton(std::make_shared<message::MessageUnreadController>(), &disposeUnreadController);
+    co_return;
+}
 
 std::vector<AppSettingsContribution> MessageAppModule::buildSettingsContributions(AppServiceRegistry&) {
     return {messageSettings()};

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 
 namespace quillory::message {
 namespace {
@@ -56,18 +55,19 @@ QList<MessageConversation> aggregatePrivateConversations(const QList<MessageItem
 QList<MessageAggregate> aggregateTrend(const QList<MessageItem>& messages) {
     QList<MessageAggregate> aggregates;
     // The tile last begun for each event and link.
-    std::map<std::pair<MessageEvent, QString>, qsizetype> openByKey;
+    QHash<std::pair<int, QString>, qsizetype> openByKey;
+    openByKey.reserve(messages.size());
     for (const MessageItem& item : messages) {
         const QString link = text::trimmed(item.referId);
         if (link.isEmpty()) {
             aggregates.append(MessageAggregate{{item}});
             continue;
         }
-        const std::pair<MessageEvent, QString> key{item.event, link};
+        const std::pair<int, QString> key{int(item.event), link};
         const auto open = openByKey.find(key);
         if (open != openByKey.end() &&
-            std::llabs(aggregates.at(open->second).representative().created - item.created) <= kTrendWindowMs) {
-            aggregates[open->second].items.append(item);
+            std::llabs(aggregates.at(*open).representative().created - item.created) <= kTrendWindowMs) {
+            aggregates[*open].items.append(item);
             continue;
         }
         openByKey[key] = aggregates.size();

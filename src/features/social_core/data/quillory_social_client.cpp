@@ -322,6 +322,12 @@ bool QuillorySocialClient::isAuthenticated() const { return shared_->signedIn();
 
 std::optional<QString> QuillorySocialClient::accessToken() const { return shared_->session->state().jwt; }
 
+std::optional<QString> QuillorySocialClient::sessionUserId() const {
+    const auto& identity = shared_->session->state().identity;
+    if (!identity) return std::nullopt;
+    return identity->id;
+}
+
 QCoro::Task<ActorContext> QuillorySocialClient::fetchActorContext() {
     QCoro::Task<json::Json> reading = getJson(QStringLiteral("/social/actor-context"), {}, true);
     const json::Json answer = co_await reading;

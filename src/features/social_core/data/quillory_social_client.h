@@ -76,6 +76,8 @@ public:
     void requireAuthenticatedWrite(const QString& actionLabel = QString()) const;
     bool isAuthenticated() const;
     std::optional<QString> accessToken() const;
+    // The id of the session's current identity, signed in or not; none without one.
+    std::optional<QString> sessionUserId() const;
 
     // GET "/social/actor-context", signed in.
     QCoro::Task<ActorContext> fetchActorContext();

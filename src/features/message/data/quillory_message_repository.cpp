@@ -1,0 +1,141 @@
+#include "features/message/data/quillory_message_repository.h"
+
+#include "features/message/data/message_replies.h"
+#include "features/message/data/message_requests.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "core/clock.h"
+
+#include <QDebug>
+
+namespace quillory::message {
+namespace {
+
+social::SocialQueryParameters socialQuery(const MessageQueryParameters& query) {
+    social::SocialQueryParameters parameters;
+    parameters.reserve(query.size());
+    for (const auto& [name, value] : query) parameters.append({name, json::toUtf8(value)});
+    return parameters;
+}
+
+}  // namespace
+
+QuilloryMessageRepository::QuilloryMessageRepository(std::shared_ptr<social::QuillorySocialClient> client,
+                                                     const Clock* clock)
+    : client_(std::move(client)), clock_(clock ? clock : &SystemClock::instance()) {}
+
+QCoro::Task<json::Json> QuilloryMessageRepository::send(MessageRequest request) {
+    if (request.method == "GET") {
+        const social::SocialQueryParameters query = socialQuery(completeUserId(request.query, client_->sessionUserId()));
+        QCoro::Task<json::Json> reading = client_->getJson(request.path, query);
+        co_return co_await reading;
+    }
+    if (request.method == "DELETE") {
+        QCoro::Task<json::Json> deleting = client_->deleteJson(request.path);
+        co_return co_await deleting;
+    }
+    QCoro::Task<json::Json> posting = client_->postJson(request.path, request.body.value_or(json::Json::object()));
+    co_return co_await posting;
+}
+
+QCoro::Task<qint64> QuilloryMessageRepository::fetchUnreadCount(QString userId) {
+    try {
+        QCoro::Task<json::Json> sending = send(unreadCountRequest(userId));
+        const json::Json reply = co_await sending;
+        co_return readUnreadTotal(reply);
+    } catch (...) {
+        co_return 0;
+    }
+}
+
+QCoro::Task<qint64> QuilloryMessageRepository::fetchUnreadCountByType(MessageType type, QString userId) {
+    QCoro::Task<json::Json> sending = send(unreadCountByTypeRequest(type, userId));
+    const json::Json reply = co_await sending;
+    co_return readUnreadTotal(reply);
+}
+
+QCoro::Task<MessagePage> QuilloryMessageRepository::fetchMessages(MessageQuery query) {
+    try {
+        QCoro::Task<json::Json> sending = send(messageListRequest(query));
+        const json::Json reply = co_await sending;
+        co_return readMessagePage(reply, query.start);
+    } catch (...) {
+        co_return MessagePage::empty();
+    }
+}
+
+QCoro::Task<MessagePage> QuilloryMessageRepository::fetchPrivateConversation(QString peerUserId) {
+    QCoro::Task<MessagePage> fetching = fetchMessages(privateConversationQuery(peerUserId));
+    co_return co_await fetching;
+}
+
+QCoro::Task<MessageConversationPage> QuilloryMessageRepository::fetchPrivateConversations(qint64 start, qint64 limit) {
+    json::Json reply;
+    try {
+        QCoro::Task<json::Json> sending = send(conversationListRequest(start, limit));
+        reply = co_await sending;
+    } catch (const social::SocialApiException& error) {
+        support_.conversationsFailed(error.statusCode());
+        co_return MessageConversationPage::empty();
+    } catch (...) {
+        co_return MessageConversationPage::empty();
+    }
+    support_.conversationsFetched();
+    try {
+        co_return readConversationPage(reply, start);
+    } catch (...) {
+        co_return MessageConversationPage::empty();
+    }
+}
+
+QCoro::Task<bool> QuilloryMessageRepository::markAsRead(QString messageId, QString userId) {
+    try {
+        QCoro::Task<json::Json> sending = send(markAsReadRequest(messageId, userId));
+        co_await sending;
+        co_return true;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[message] markAsRead 失败 messageId=") + messageId + QStringLiteral(": ") +
+                                  failureText(std::current_exception());
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> QuilloryMessageRepository::markConversationRead(QString peerUserId, QString userId) {
+    if (!support_.known()) {
+        QCoro::Task<MessageConversationPage> probing = fetchPrivateConversations(0, 1);
+        co_await probing;
+    }
+    if (!support_.known().value_or(false)) co_return false;
+    try {
+        QCoro::Task<json::Json> sending = send(markConversationReadRequest(peerUserId, userId));
+        co_await sending;
+        co_return true;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[message] markConversationRead 失败 peerId=") + peerUserId + QStringLiteral(": ") +
+                                  failureText(std::current_exception());
+        co_return false;
+    }
+}
+
+QCoro::Task<void> QuilloryMessageRepository::markAllRead(MessageType type, QString userId) {
+    try {
+        QCoro::Task<json::Json> sending = send(markAllReadRequest(type, userId));
+        co_await sending;
+    } catch (...) {
+        // The counts' next refresh shows what the server kept.
+    }
+}
+
+QCoro::Task<void> QuilloryMessageRepository::deleteMessage(QString messageId) {
+    QCoro::Task<json::Json> sending = send(deleteMessageRequest(messageId));
+    co_await sending;
+}
+
+QCoro::Task<MessageItem> QuilloryMessageRepository::sendPrivateMessage(QString senderUserId, QString text,
+                                                                       QString recipientUserId) {
+    QCoro::Task<json::Json> sending =
+        send(sendPrivateMessageRequest(senderUserId, text, recipientUserId, clock_->nowMs()));
+    const json::Json reply = co_await sending;
+    co_return MessageItem::fromJson(reply);
+}
+
+}  // namespace quillory::message
