@@ -35,8 +35,6 @@ constexpr std::array kNotBuilt = {
                   "search-history store; after CommunityRepository the other community-side repositories in order "
                   "(cooperation, academy master, category with its first load, notice, forum, submission, store, "
                   "moderation, comment) over the registered social client"},
-    NotBuiltEntry{ModuleServices, "growth",
-                  "GrowthRepository, also kept in the growth feature's process-wide slot"},
     NotBuiltEntry{ModuleServices, "message",
                   "MessageRepository; the composite resolver and action provider read the contributions with "
                   "getAll at every call; MessageUnreadController"},
@@ -107,7 +105,6 @@ constexpr std::array kNotBuilt = {
         Page, "social-review-community",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "social-my-submissions"},
-    NotBuiltEntry{Page, "growth-home"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "message-center"},
