@@ -32,7 +32,8 @@ namespace {
 QWidget* buildGrowthLandingPage(const AppRouteBuildContext& context) {
     auto page = std::make_shared<QPointer<QWidget>>();
     invite::GrowthLandingPageServices services;
-    services.repository = context.registry.get<invite::GrowthRepository>();
+    // A registry without the growth client (a build without the social services) shows growth as unavailable.
+    services.repository = context.registry.find<invite::GrowthRepository>();
     services.toast = context.registry.find<AppToastService>();
     services.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;

@@ -48,6 +48,12 @@ QWidget* dividedRows(const QList<QWidget*>& rows) {
     return host;
 }
 
+// Without a repository growth is not available.
+template <typename T>
+QCoro::Task<std::optional<T>> noGrowth() {
+    co_return std::nullopt;
+}
+
 }  // namespace
 
 GrowthLandingPage::GrowthLandingPage(GrowthLandingPageServices services, QWidget* parent)
@@ -55,9 +61,13 @@ GrowthLandingPage::GrowthLandingPage(GrowthLandingPageServices services, QWidget
     setObjectName(QStringLiteral("growth-landing-page"));
     setProperty("appRole", QStringLiteral("page"));
     const std::shared_ptr<GrowthRepository> repository = services_.repository;
-    summary_ = new SummaryLoader([repository] { return repository->fetchMe(); }, this);
-    rules_ = new RulesLoader([repository] { return repository->fetchRules(); }, this);
-    ledger_ = new LedgerLoader([repository] { return repository->fetchLedger(std::nullopt); }, this);
+    summary_ = new SummaryLoader(
+        [repository] { return repository ? repository->fetchMe() : noGrowth<GrowthSummary>(); }, this);
+    rules_ = new RulesLoader(
+        [repository] { return repository ? repository->fetchRules() : noGrowth<QList<GrowthRule>>(); }, this);
+    ledger_ = new LedgerLoader(
+        [repository] { return repository ? repository->fetchLedger(std::nullopt) : noGrowth<GrowthLedgerPage>(); },
+        this);
     ledgerModel_ = new GrowthLedgerModel(this);
 
     QVBoxLayout* column = plainColumn(this);
@@ -323,7 +333,8 @@ QCoro::Task<void> GrowthLandingPage::loadMore(QString cursor) {
     std::optional<GrowthLedgerPage> page;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<GrowthLedgerPage>> fetching = services_.repository->fetchLedger(cursor);
+        QCoro::Task<std::optional<GrowthLedgerPage>> fetching =
+            services_.repository ? services_.repository->fetchLedger(cursor) : noGrowth<GrowthLedgerPage>();
         page = co_await fetching;
     } catch (...) {
         failed = true;

@@ -35,6 +35,7 @@ class GrowthLedgerView;
 class GrowthRepository;
 
 struct GrowthLandingPageServices {
+    // None: growth is not available.
     std::shared_ptr<GrowthRepository> repository;
     // Shows the level-up notice; none: no notice.
     std::shared_ptr<const app::AppToastService> toast;
