@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace quillory;
@@ -177,6 +179,20 @@ private Q_SLOTS:
         // No cursor: no button.
         QVERIFY(rig.loadMoreButton() == nullptr);
         QCOMPARE(rig.repository->ledgerReads, (QStringList{"", "c2", "c3"}));
+    }
+
+    void aLongHistoryScrolls() {
+        PageRig rig;
+        rig.repository->me = growthSummaryAt(3);
+        rig.repository->pages[QString()] = ledgerPage({growthEntry(QStringLiteral("e0"), 1)}, QStringLiteral("c2"));
+        QList<GrowthLedgerEntry> more;
+        for (int i = 1; i <= 40; ++i) more.append(growthEntry(QStringLiteral("e%1").arg(i), 1));
+        rig.repository->pages[QStringLiteral("c2")] = ledgerPage(more, std::nullopt);
+        rig.open();
+        QTest::mouseClick(rig.loadMoreButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.page->ledgerModel()->rowCount(), 41);
+        auto* scroll = rig.page->findChild<QScrollArea*>(QStringLiteral("growth-scroll"));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 40 * GrowthLedgerDelegate::kRowHeight - rig.page->height());
     }
 
     void aFailingPageKeepsTheButtonUnderARetry() {
