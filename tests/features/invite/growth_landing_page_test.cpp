@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace quillory;
 using namespace quillory::invite;
@@ -231,6 +232,24 @@ private Q_SLOTS:
         QCOMPARE(rig.rowIds(), (QStringList{"new", "e1"}));
         QVERIFY(!rig.page->isLoadingMore());
         QVERIFY(rig.loadMoreButton()->isEnabled());
+    }
+
+    void aPullAtTheTopReadsEverythingAgain() {
+        PageRig rig;
+        rig.repository->me = growthSummaryAt(3);
+        rig.open();
+        QCOMPARE(rig.repository->meReads, 1);
+        QWidget* viewport = rig.page->findChild<QScrollArea*>(QStringLiteral("growth-scroll"))->viewport();
+        const QPointF centre = QRectF(viewport->rect()).center();
+        // Turns towards the top that add up to a pull.
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QTRY_COMPARE(rig.repository->meReads, 2);
+        QCOMPARE(rig.repository->ruleReads, 2);
+        QCOMPARE(rig.repository->ledgerReads, (QStringList{"", ""}));
     }
 
     void aRiseAfterARefreshIsAnnouncedOnce() {
