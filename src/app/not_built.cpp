@@ -35,8 +35,6 @@ constexpr std::array kNotBuilt = {
                   "CommunityRepository and the academy master one; after the category repository the notice, forum, "
                   "submission, store, moderation and comment repositories in that order, over the registered social "
                   "client"},
-    NotBuiltEntry{ModuleServices, "growth",
-                  "GrowthRepository, also kept in the growth feature's process-wide slot"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{
@@ -80,7 +78,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-search"},
     NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "community-author-follow"},
-    NotBuiltEntry{Page, "community-author-profile"},
+    NotBuiltEntry{Page, "community-author-profile",
+                  "its header is to show the author's GrowthPublicBadge, keyed \"growth-public-\" and the author id"},
     NotBuiltEntry{Page, "online-work-detail"},
     NotBuiltEntry{Page, "community-public-cooperation"},
     NotBuiltEntry{Page, "community-detail"},
@@ -104,7 +103,6 @@ constexpr std::array kNotBuilt = {
         Page, "social-review-community",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "social-my-submissions"},
-    NotBuiltEntry{Page, "growth-home"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "message-center"},

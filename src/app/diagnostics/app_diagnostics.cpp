@@ -3,6 +3,7 @@
 #include "app/diagnostics/diagnostics_log.h"
 #include "platform/system/operating_system.h"
 #include "core/app_error.h"
+#include "core/call_stack.h"
 #include "core/text.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <execinfo.h>
 #include <memory>
 
 namespace quillory::app {
@@ -34,17 +34,6 @@ void writeLine(LogLevel level, const QString& text) {
     }
 }
 
-QStringList currentStack() {
-    void* frames[16];
-    const int count = ::backtrace(frames, 16);
-    QStringList lines;
-    std::unique_ptr<char*, decltype(&std::free)> symbols(::backtrace_symbols(frames, count), &std::free);
-    for (int i = 1; symbols && i < count; ++i) {  // frame 0 is this function
-        lines << QString::fromUtf8(symbols.get()[i]);
-    }
-    return lines;
-}
-
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
         AppDiagnostics::logError(message, type == QtFatalMsg ? QStringLiteral("QtFatalMsg") : QStringLiteral("QtCriticalMsg"),
@@ -58,10 +47,10 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 void onTerminate() {
     if (std::exception_ptr error = std::current_exception()) {
         const ExceptionDescription description = describeException(error);
-        AppDiagnostics::logError(description.text, description.typeName, currentStack(), QStringLiteral("platform"));
+        AppDiagnostics::logError(description.text, description.typeName, currentCallStack(), QStringLiteral("platform"));
     } else {
         AppDiagnostics::logError(QStringLiteral("terminate without an active exception"),
-                                 QStringLiteral("terminate"), currentStack(), QStringLiteral("platform"));
+                                 QStringLiteral("terminate"), currentCallStack(), QStringLiteral("platform"));
     }
     // The platform's own reporting still takes place.
     if (std::terminate_handler previous = state().previousTerminate) {

@@ -1,5 +1,7 @@
 #include "shared/panels/shared_feature_page_body.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace quillory::panels {
@@ -30,6 +32,13 @@ bool SharedFeaturePageBody::hasHeightForWidth() const { return content_->hasHeig
 
 int SharedFeaturePageBody::heightForWidth(int width) const {
     return content_->heightForWidth(std::min(width, maximumWidth_));
+}
+
+bool SharedFeaturePageBody::event(QEvent* event) {
+    // The content is no layout's item: when it asks for another size, the
+    // scroll area or layout above learns it through this body.
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::event(event);
 }
 
 void SharedFeaturePageBody::resizeEvent(QResizeEvent*) { content_->setGeometry(contentRect(size(), maximumWidth_)); }

@@ -1087,6 +1087,18 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // The growth page needs an account: a guest opening it meets the sign-in page.
+        {
+            product.root().router()->push(QStringLiteral("/growth"));
+            QTRY_COMPARE(product.root().router()->currentLocation(), QStringLiteral("/login?from=%2Fgrowth"));
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-growth-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // Changing the password and the account security need an account: a guest is sent to sign in first.
         for (const char* path : {"/user/change-password", "/user/security"}) {
             const QString location = QString::fromLatin1(path);

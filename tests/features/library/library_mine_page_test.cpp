@@ -2,6 +2,7 @@
 
 #include "scoped_language.h"
 
+#include "../invite/fake_growth_repository.h"
 #include "../message/fake_message_repository.h"
 #include "manual_interval_timers.h"
 #include "../user/fake_user_auth_repository.h"
@@ -12,6 +13,7 @@
 #include "test_locations.h"
 
 #include "core/app_error.h"
+#include "features/invite/presentation/growth_mine_preview.h"
 #include "features/library/presentation/library_mine_page.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/message/application/message_unread_notifier.h"
@@ -416,6 +418,51 @@ private Q_SLOTS:
         session.signIn(signedInAs(QString(), std::nullopt));
         QCOMPARE(checks, 2);
         QVERIFY(named(page, QStringLiteral("mine-call-admin-entry"))->isVisibleTo(&page));
+    }
+
+    void theGrowthPreviewNeedsAnAccountAndARepository_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("repository");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("signed in") << true << true << true;
+        QTest::newRow("guest") << false << true << false;
+        QTest::newRow("no repository") << true << false << false;
+    }
+    void theGrowthPreviewNeedsAnAccountAndARepository() {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, repository);
+        QFETCH(bool, shown);
+        MineSession session;
+        if (signedIn) session.signIn(signedInAs(QString(), std::nullopt));
+        auto growth = std::make_shared<invite::growth_fakes::FakeGrowthRepository>();
+        growth->me = invite::growth_fakes::growthSummaryAt(6);
+        QStringList opened;
+        LibraryMinePage page({.session = session.controller,
+                              .pushUntilClosed = [&opened](const QString& name) -> QCoro::Task<void> {
+                                  opened << name;
+                                  return []() -> QCoro::Task<void> { co_return; }();
+                              },
+                              .growthRepository = repository ? growth : nullptr});
+        showPage(page);
+        auto* preview = page.findChild<invite::GrowthMinePreview*>(QStringLiteral("growth-mine-u-1"));
+        QCOMPARE(preview != nullptr && preview->isVisibleTo(&page), shown);
+        if (!shown) return;
+        tap(named(page, QStringLiteral("mine-growth-entry")));
+        QCOMPARE(opened, QStringList{QStringLiteral("growth-home")});
+        QTRY_COMPARE(growth->meReads, 2);
+    }
+
+    void theSignedInPageWithItsLevelLooksRight() {
+        const test::ScopedLanguage texts(QStringLiteral("en"));
+        const test::ScopedProductLook look;
+        MineSession session;
+        session.signIn(signedInAs(QStringLiteral("1024"), QStringLiteral("Writing a long novel, a chapter a day.")));
+        auto growth = std::make_shared<invite::growth_fakes::FakeGrowthRepository>();
+        growth->me = invite::growth_fakes::growthSummaryAt(8);
+        LibraryMinePage page({.session = session.controller, .growthRepository = growth});
+        showPage(page);
+        QTRY_VERIFY(named(page, QStringLiteral("mine-growth-entry")) != nullptr);
+        QVERIFY(QFileInfo::exists(test::saveProductScreenshot(page, QStringLiteral("library/mine-page-growth"))));
     }
 
     void theGuestPageLooksRight() {

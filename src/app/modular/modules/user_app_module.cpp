@@ -24,7 +24,9 @@
 #include "features/user/data/user_backend_environment_store.h"
 #include "features/user/domain/user_auth_feature_config.h"
 #include "platform/preferences/preference_store.h"
+#include "features/invite/data/growth_repository.h"
 #include "features/library/presentation/library_mine_page.h"
+#include "platform/network/app_lifecycle_source.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/application/app_update_notifier.h"
@@ -57,6 +59,14 @@
 namespace quillory::app {
 namespace {
 
+// Ends when the pushed page closes; at once when the page has no router.
+QCoro::Task<void> pushUntilClosedAbove(QPointer<QWidget> page, QString name) {
+    AppRouter* router = page != nullptr ? AppRouterView::routerAbove(page) : nullptr;
+    if (router == nullptr) co_return;
+    QCoro::Task<QVariant> pushing = router->pushNamedForResult(std::move(name));
+    co_await pushing;
+}
+
 // No call-administration check is passed: the mine route does not offer that row.
 QWidget* buildUserModuleMinePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
@@ -77,6 +87,11 @@ QWidget* buildUserModuleMinePage(const AppRouteBuildContext& context) {
         AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
         if (router != nullptr) router->pushNamed(name, pathParameters, queryParameters);
     };
+    services.pushUntilClosed = [page](const QString& name) -> QCoro::Task<void> {
+        return pushUntilClosedAbove(*page, name);
+    };
+    services.growthRepository = registry.find<invite::GrowthRepository>();
+    services.lifecycle = std::make_shared<platform::QtAppLifecycleSource>();
     auto* built = new library::LibraryMinePage(std::move(services), context.parent);
     *page = built;
     return built;

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
+#include "features/invite/presentation/growth_mine_preview.h"
 #include "features/library/presentation/library_page_metrics.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/message/application/message_unread_notifier.h"
@@ -339,6 +340,7 @@ public:
         textColumn->addWidget(subtitle_);
         row_->addWidget(texts, 1, Qt::AlignVCenter);
         row_->addWidget(libraryMineChevron(), 0, Qt::AlignVCenter);
+        growthSlot_ = column;
     }
 
     void show(const LibraryMineView& view) {
@@ -370,6 +372,7 @@ public:
         showAvatar(view.shownAsUser ? name : QString(),
                    view.shownAsUser ? identity->avatarUrl.value_or(QString()) : QString(), view.shownAsUser);
 
+        showGrowth(view);
         const bool signedIn = view.signedIn;
         upper_->setOnTap([this, signedIn] {
             if (signedIn) {
@@ -381,6 +384,25 @@ public:
     }
 
 private:
+    // The growth preview of a signed-in user with an id, made anew for another user.
+    void showGrowth(const LibraryMineView& view) {
+        const LibraryMinePageServices& services = page_.services_;
+        const QString userId = view.userId();
+        const bool shown = view.signedIn && services.growthRepository && !userId.isEmpty();
+        if (!shown || (growth_ != nullptr && growthUserId_ != userId)) {
+            delete growth_;
+            growth_ = nullptr;
+        }
+        if (!shown || growth_ != nullptr) return;
+        growthUserId_ = userId;
+        const LibraryMinePage* page = &page_;
+        growth_ = new invite::GrowthMinePreview(
+            services.growthRepository, userId,
+            [page]() -> QCoro::Task<void> { return page->openUntilClosed(QStringLiteral("growth-home")); },
+            services.lifecycle);
+        growthSlot_->addWidget(growth_);
+    }
+
     void showAvatar(const QString& name, const QString& url, bool asUser) {
         const AvatarKey key{name, url, asUser};
         if (avatar_ != nullptr && key == avatarKey_) return;
@@ -411,6 +433,9 @@ private:
     const LibraryMinePage& page_;
     cards::CardTapSurface* upper_;
     QHBoxLayout* row_;
+    QVBoxLayout* growthSlot_ = nullptr;
+    invite::GrowthMinePreview* growth_ = nullptr;
+    QString growthUserId_;
     QWidget* avatar_ = nullptr;
     AvatarKey avatarKey_;
     cards::ElidedLabel* name_;
@@ -717,6 +742,15 @@ void LibraryMinePage::relayout() {
         top += barHeight;
     }
     list_->layout()->setContentsMargins(libraryPageBodyPadding(this, top));
+}
+
+QCoro::Task<void> LibraryMinePage::openUntilClosed(QString routeName) const {
+    if (!services_.pushUntilClosed) {
+        open(routeName);
+        co_return;
+    }
+    QCoro::Task<void> opening = services_.pushUntilClosed(routeName);
+    co_await opening;
 }
 
 void LibraryMinePage::open(const QString& routeName, const QHash<QString, QString>& pathParameters,

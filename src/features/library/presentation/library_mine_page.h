@@ -27,8 +27,16 @@ namespace quillory::images {
 class ImageLoader;
 }
 
+namespace quillory::invite {
+class GrowthRepository;
+}
+
 namespace quillory::message {
 class MessageUnreadController;
+}
+
+namespace quillory::platform {
+class AppLifecycleSource;
 }
 
 namespace quillory::settings {
@@ -45,6 +53,8 @@ namespace quillory::library {
 // Opens a route by name above the mine page, which stays underneath.
 using LibraryMinePush = std::function<void(const QString& routeName, const QHash<QString, QString>& pathParameters,
                                            const QList<std::pair<QString, QString>>& queryParameters)>;
+// Opens a route above the mine page; ends when that page has closed.
+using LibraryMinePushUntilClosed = std::function<QCoro::Task<void>(const QString& routeName)>;
 // Whether the signed-in actor may administer calls for works (its global
 // community access); a failure counts as no.
 using LibraryMineCallAdminAccess = std::function<QCoro::Task<bool>()>;
@@ -64,6 +74,11 @@ struct LibraryMinePageServices {
     std::shared_ptr<images::ImageLoader> imageLoader;
     app::PlatformProfile platform = app::PlatformProfile::current();
     LibraryMinePush push;
+    LibraryMinePushUntilClosed pushUntilClosed;
+    // None: the account card shows no growth preview.
+    std::shared_ptr<invite::GrowthRepository> growthRepository;
+    // The preview reads the level again when the application becomes active.
+    std::shared_ptr<platform::AppLifecycleSource> lifecycle;
     // Given only by a caller that offers the call administration row.
     LibraryMineCallAdminAccess callAdminAccess;
 };
@@ -90,6 +105,8 @@ private:
     // The app bar and the list's top follow whether the page sits in a utility panel.
     void syncChrome();
     void relayout();
+    // Ends when the opened page has closed (at once without a way to know).
+    QCoro::Task<void> openUntilClosed(QString routeName) const;
     void open(const QString& routeName, const QHash<QString, QString>& pathParameters = {},
               const QList<std::pair<QString, QString>>& queryParameters = {}) const;
 

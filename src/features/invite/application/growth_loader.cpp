@@ -1,0 +1,3 @@
+#include "features/invite/application/growth_loader.h"
+
+#include "moc_growth_loader.cpp"

@@ -1,0 +1,71 @@
+#pragma once
+// The XP history as a list model and the view that shows it inside the
+// growth page's scrolling column: rows are painted by a delegate, never
+// made as widgets, and a further page is inserted as rows, so a history of
+// a thousand entries scrolls like one of a screenful.
+
+#include "features/invite/domain/growth_models.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+namespace quillory::invite {
+
+// The local short date and "HH:mm" of an ISO-8601 date-time; text that does
+// not parse comes back as it came.
+QString growthLedgerTimeText(const QString& occurredAt);
+
+class GrowthLedgerModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TimeRole,       // growthLedgerTimeText of occurredAt
+        XpRole,         // growthSignedXp of xpDelta
+        NegativeRole,   // the XP is drawn in the error colour
+        ReversedRole,   // "growth.reversed" follows the time, in the error colour
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // DisplayRole: the translated description, as plain text.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    const QList<GrowthLedgerEntry>& entries() const { return entries_; }
+    void setEntries(QList<GrowthLedgerEntry> entries);
+    void append(const QList<GrowthLedgerEntry>& entries);
+
+private:
+    QList<GrowthLedgerEntry> entries_;
+};
+
+class GrowthLedgerDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int kRowHeight = 60;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// As tall as its rows: the page's scroll area scrolls it.
+class GrowthLedgerView : public QListView {
+    Q_OBJECT
+
+public:
+    explicit GrowthLedgerView(GrowthLedgerModel* model, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    void fitRows();
+};
+
+}  // namespace quillory::invite

@@ -1,0 +1,85 @@
+#include "features/invite/presentation/growth_literary_emblem.h"
+
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quillory::invite {
+namespace {
+
+constexpr double kDrawingShare = 0.6;
+constexpr double kSurfaceOpacity = 0.72;
+constexpr double kBorderOpacity = 0.28;
+
+const appearance::AppColorScheme& emblemScheme() { return cards::cardTheme().scheme(); }
+
+}  // namespace
+
+GrowthLiteraryEmblem::GrowthLiteraryEmblem(int level, double size, QWidget* parent)
+    : QWidget(parent), level_(level), size_(size) {
+    setObjectName(QStringLiteral("growth-literary-emblem"));
+    const int side = int(std::ceil(size_));
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TranslucentBackground);
+    rebuild();
+}
+
+QSize GrowthLiteraryEmblem::sizeHint() const {
+    const int side = int(std::ceil(size_));
+    return {side, side};
+}
+
+QColor GrowthLiteraryEmblem::drawingColour() {
+    const appearance::AppColorScheme& scheme = emblemScheme();
+    return scheme.onPrimaryContainer.isValid() ? scheme.onPrimaryContainer : scheme.onPrimary;
+}
+
+void GrowthLiteraryEmblem::setLevel(int level) {
+    level_ = level;
+    rebuild();
+}
+
+void GrowthLiteraryEmblem::rebuild() {
+    const LiteraryMotifPainter next(motif(), drawingColour());
+    if (painter_ && !next.shouldRepaint(*painter_)) return;
+    painter_ = next;
+    paintMotif();
+    update();
+}
+
+void GrowthLiteraryEmblem::paintMotif() {
+    const double side = size_ * kDrawingShare;
+    const qreal ratio = std::max<qreal>(devicePixelRatioF(), 2);
+    motif_ = QImage(QSize(int(std::ceil(side * ratio)), int(std::ceil(side * ratio))), QImage::Format_ARGB32_Premultiplied);
+    motif_.setDevicePixelRatio(ratio);
+    motif_.fill(Qt::transparent);
+    QPainter painter(&motif_);
+    painter_->paint(painter, QSizeF(side, side));
+    ++motifPaints_;
+}
+
+void GrowthLiteraryEmblem::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) rebuild();
+}
+
+void GrowthLiteraryEmblem::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const appearance::AppColorScheme& scheme = emblemScheme();
+    const QRectF circle((width() - size_) / 2, (height() - size_) / 2, size_, size_);
+    painter.setBrush(appearance::withAlpha(scheme.surface, kSurfaceOpacity));
+    painter.setPen(QPen(appearance::withAlpha(scheme.primary, kBorderOpacity), 1));
+    painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+    const double side = size_ * kDrawingShare;
+    const QRectF area(circle.center().x() - side / 2, circle.center().y() - side / 2, side, side);
+    painter.drawImage(area, motif_);
+}
+
+}  // namespace quillory::invite
+
+#include "moc_growth_literary_emblem.cpp"
