@@ -102,7 +102,8 @@ std::optional<QString> remoteImageReference(const QString& reference) {
 Json metadataOf(const LegacyWorkImportPlan& work) {
     Json metadata = Json::object();
     appendMember(metadata, "legacyWorkId", json::toUtf8(work.legacyWorkId));
-    for (const auto& [key, value] : work.preservedMetadata.toJson().items()) appendMember(metadata, key, value);
+    const Json preserved = work.preservedMetadata.toJson();
+    for (const auto& [key, value] : preserved.items()) appendMember(metadata, key, value);
     return metadata;
 }
 
