@@ -31,6 +31,11 @@ using database::TableChanges;
 using database::Transaction;
 using Code = LegacyImportMaterializationException;
 
+struct LegacyImportMaterializer::ChapterMeasure {
+    QString contentHash;
+    qint64 wordCount = 0;
+};
+
 struct LegacyImportMaterializer::Receipt {
     LegacyImportReceipt value;
     // The stored text, to tell whether the row changed in between.
@@ -106,12 +111,6 @@ Json metadataOf(const LegacyWorkImportPlan& work) {
     for (const auto& [key, value] : preserved.items()) appendMember(metadata, key, value);
     return metadata;
 }
-
-// The content hash and word count of each chapter text, made off the event loop.
-struct ChapterMeasure {
-    QString contentHash;
-    qint64 wordCount = 0;
-};
 
 const QStringList kAddedTables = {
     QStringLiteral("story_work_covers"),     QStringLiteral("story_chapter_cards"),
@@ -374,7 +373,7 @@ QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::importP
             co_await db_->deleteWhere<database::AppSettingsEntry>(QStringLiteral("key = ?"), sqlArgs(receiptKey_), &tx);
         }
         co_await assertTargetIdsAvailable(plan, &tx);
-        co_await insertPlan(plan, *published, receipt.completedAtMillis, tx);
+        co_await insertPlan(plan, *published, measures, receipt.completedAtMillis, tx);
         const database::AppSettingsEntriesCompanion row{
             .key = receiptKey_, .valueJson = receiptText, .updatedAt = receipt.completedAtMillis};
         co_await db_->insert(row, &tx);
@@ -413,7 +412,8 @@ QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::importP
 }
 
 QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& plan,
-                                                       const LegacyPublishedImportFiles& published, qint64 completedAt,
+                                                       const LegacyPublishedImportFiles& published,
+                                                       const QHash<QString, ChapterMeasure>& measures, qint64 completedAt,
                                                        Transaction& tx) {
     const QList<const LegacyWorkImportPlan*> ready = readyWorksOf(plan);
     qsizetype chapterTotal = 0;
@@ -439,9 +439,7 @@ QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& p
     std::vector<database::StoryGraphEdgesCompanion> edges;
     for (const LegacyWorkImportPlan* work : ready) {
         qint64 words = 0;
-        for (const LegacyChapterImportPlan& chapter : work->chapters) {
-            words += story::countMixedLanguageWords(chapter.markdown);
-        }
+        for (const LegacyChapterImportPlan& chapter : work->chapters) words += measures.value(chapter.targetChapterId).wordCount;
         Json tags = Json::array();
         const QString tag = text::trimmed(work->preservedMetadata.tag);
         if (!tag.isEmpty()) tags.push_back(json::toUtf8(tag));
@@ -464,6 +462,7 @@ QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& p
             .updatedAt = work->updatedAt});
         for (const LegacyChapterImportPlan& chapter : work->chapters) {
             const LegacyPublishedChapterFile* file = byChapter.value(chapter.targetChapterId);
+            const ChapterMeasure measure = measures.value(chapter.targetChapterId);
             if (file == nullptr || file->workId != work->targetWorkId) failImport(Code::kPublishedFileMissing);
             chapters.push_back(database::StoryChaptersCompanion{
                 .id = chapter.targetChapterId,
@@ -475,8 +474,8 @@ QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& p
                 .status = QStringLiteral("draft"),
                 .contentPath = file->relativePath,
                 .contentFormat = QStringLiteral("markdown"),
-                .contentHash = fnv::contentHash(chapter.markdown),
-                .wordCount = qint64(story::countMixedLanguageWords(chapter.markdown)),
+                .contentHash = measure.contentHash,
+                .wordCount = measure.wordCount,
                 .summary = chapter.summary,
                 .summarySource = QStringLiteral("import"),
                 .summaryUpdatedAt = chapter.updatedAt,

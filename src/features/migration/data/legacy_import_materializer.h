@@ -25,6 +25,7 @@
 #include "features/migration/domain/legacy_import_preflight_planner.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -76,7 +77,8 @@ public:
 
 private:
     struct Receipt;
-    struct ReadyWork;
+    // The content hash and word count of a chapter text, made off the event loop.
+    struct ChapterMeasure;
 
     QCoro::Task<void> settleJournals();
     QCoro::Task<std::optional<Receipt>> readReceipt(database::Transaction* tx);
@@ -89,7 +91,8 @@ private:
     QCoro::Task<LegacyImportMaterializationResult> importPlan(LegacyImportPlan plan, std::optional<Receipt> replaced,
                                                               std::optional<Receipt> stale);
     QCoro::Task<void> insertPlan(const LegacyImportPlan& plan, const LegacyPublishedImportFiles& published,
-                                 qint64 completedAt, database::Transaction& tx);
+                                 const QHash<QString, ChapterMeasure>& measures, qint64 completedAt,
+                                 database::Transaction& tx);
     QCoro::Task<void> deleteImportRows(const QStringList& workIds, database::Transaction& tx);
 
     std::shared_ptr<database::AppDatabase> db_;
