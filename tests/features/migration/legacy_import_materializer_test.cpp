@@ -93,6 +93,7 @@ private Q_SLOTS:
     void staleReceiptImportsAgain();
     void faultSweep_data();
     void faultSweep();
+    void failedRollbackIsReported();
     void replacesAnUnchangedImport();
     void refusesToReplaceAChangedWork_data();
     void refusesToReplaceAChangedWork();
@@ -397,6 +398,27 @@ void LegacyImportMaterializerTest::faultSweep() {
     disarmFault(space, table);
     QCOMPARE(run(space.materializer.materialize(threeWorkPlan())).status, LegacyImportMaterializationStatus::materialized);
     QCOMPARE(space.fileList(), expectedFiles(false));
+}
+
+void LegacyImportMaterializerTest::failedRollbackIsReported() {
+    int removals = 0;
+    {
+        Workspace counting;
+        counting.operations->failAt(QStringLiteral("removeFile"), 0);
+        run(counting.materializer.materialize(threeWorkPlan()));
+        removals = counting.operations->seen();
+    }
+    Workspace space;
+    armFault(space, QString(), 0, QStringLiteral("app_settings_entries"));
+    // The first removal after the publish is the roll-back's.
+    space.operations->failAt(QStringLiteral("removeFile"), removals + 1);
+    QCOMPARE(codeOf(space.materializer.materialize(threeWorkPlan())),
+             QStringLiteral("database_commit_and_file_rollback_failed"));
+    QVERIFY(!run(space.repository.findWork(QStringLiteral("work-volumes"))).has_value());
+    // The journal lets the next operation remove what the roll-back left.
+    disarmFault(space, QStringLiteral("app_settings_entries"));
+    QCOMPARE(run(space.materializer.readCompletedWorkMapping()), std::nullopt);
+    QCOMPARE(space.worksFiles(), QStringList());
 }
 
 void LegacyImportMaterializerTest::replacesAnUnchangedImport() {

@@ -45,9 +45,10 @@ public:
         seen_ = 0;
         fired_ = false;
     }
-    bool fired() {
+    // The calls of the operation since failAt; occurrence 0 only counts them.
+    int seen() {
         const QMutexLocker lock(&mutex_);
-        return fired_;
+        return seen_;
     }
     // Runs on the pool thread before the first link of a publish.
     std::function<void()> beforeFirstLink;
