@@ -395,6 +395,8 @@ void LegacyImportMaterializerTest::faultSweep() {
     QVERIFY2(messageOf(space.materializer.materialize(threeWorkPlan())).contains(failure), qPrintable(failure));
     QCOMPARE(space.state(), before);
     QCOMPARE(space.readFile(adopted), QByteArray("first chapter"));
+    QVERIFY(!QFileInfo::exists(space.root + QStringLiteral("/.migration/legacy-import/") + kFirstFingerprint +
+                               QStringLiteral("/staged")));
     disarmFault(space, table);
     QCOMPARE(run(space.materializer.materialize(threeWorkPlan())).status, LegacyImportMaterializationStatus::materialized);
     QCOMPARE(space.fileList(), expectedFiles(false));
