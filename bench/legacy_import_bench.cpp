@@ -2,12 +2,20 @@
 // section topics of about 2,500 Chinese characters in 20 volumes, 300
 // actors, 600 lines): its snapshot envelope extracted and written as a
 // backup archive, that archive read back, the same book as one cloud
-// document decoded, and the decoded payload planned.
+// document decoded, and the decoded payload planned; then the plan written
+// (chapter files staged and published, rows in one transaction) on the real
+// disk, its repetition verified, and the whole import from the archive bytes.
 
 #include "bench_support.h"
 #include "legacy_fixtures.h"
 
+#include "core/clock.h"
+#include "core/file_operations.h"
+#include "data/database/app_database.h"
 #include "features/migration/data/legacy_backup_archive_codec.h"
+#include "features/migration/data/legacy_import_file_store_io.h"
+#include "features/migration/data/legacy_import_materializer.h"
+#include "task_runner.h"
 #include "features/migration/domain/legacy_import_preflight_planner.h"
 #include "features/migration/domain/legacy_people_preflight_planner.h"
 #include "features/migration/domain/legacy_qdoc_cloud_file_decoder.h"
@@ -16,7 +24,10 @@
 #include "features/migration/domain/legacy_snapshot_extractor.h"
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <malloc.h>
 
 #include <algorithm>
@@ -161,5 +172,107 @@ void BM_RhythmPlan(benchmark::State& state) {
     state.counters["stages"] = double(stages);
 }
 BENCHMARK(BM_RhythmPlan)->Unit(benchmark::kMillisecond);
+
+// A workspace root and database in a new folder on the real disk.
+struct LegacyBenchSpace {
+    QTemporaryDir dir{bench::benchFolder(QStringLiteral("legacy-import"))};
+    QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
+    std::shared_ptr<database::AppDatabase> db =
+        std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
+    std::shared_ptr<LegacyImportFileStoreIo> files =
+        std::make_shared<LegacyImportFileStoreIo>([this] { return root; }, std::make_shared<files::PosixFileOperations>());
+    LegacyImportMaterializer materializer{db, files, SystemClock::instance(), LegacyImportMaterializer::kLocalReceiptKey};
+    ~LegacyBenchSpace() { db->close(); }
+};
+
+// The longest time the event loop went without running a 5 ms timer.
+class LegacyBenchStallWatch {
+public:
+    LegacyBenchStallWatch() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, double(sinceTick_.nsecsElapsed()) / 1e6 - 5.0);
+            sinceTick_.restart();
+        });
+        sinceTick_.start();
+        timer_.start();
+    }
+    double longestMs() const { return std::max(0.0, longest_); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceTick_;
+    double longest_ = 0;
+};
+
+const LegacyImportPlan& legacyBenchPlan() {
+    static const LegacyImportPlan plan =
+        LegacyImportPreflightPlanner().build(legacyBenchDecoded().payload, legacyBenchDecoded().manifest.source());
+    return plan;
+}
+
+void BM_MaterializeWorks(benchmark::State& state) {
+    bench::application();
+    const LegacyImportPlan& plan = legacyBenchPlan();
+    double stall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto space = std::make_unique<LegacyBenchSpace>();
+        state.ResumeTiming();
+        {
+            LegacyBenchStallWatch watch;
+            test::run(space->materializer.materialize(plan));
+            stall = std::max(stall, watch.longestMs());
+        }
+        state.PauseTiming();
+        space.reset();
+        state.ResumeTiming();
+    }
+    state.counters["chapters"] = double(plan.works().first().chapters.size());
+    state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_MaterializeWorks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same plan again: the receipt's rows and 2,000 files verified.
+void BM_RepeatAlreadyCompleted(benchmark::State& state) {
+    bench::application();
+    const LegacyImportPlan& plan = legacyBenchPlan();
+    LegacyBenchSpace space;
+    test::run(space.materializer.materialize(plan));
+    for (auto _ : state) {
+        const LegacyImportMaterializationResult result = test::run(space.materializer.materialize(plan));
+        if (result.status != LegacyImportMaterializationStatus::alreadyCompleted) state.SkipWithError("not verified");
+    }
+}
+BENCHMARK(BM_RepeatAlreadyCompleted)->Unit(benchmark::kMillisecond);
+
+// From the archive bytes: decode, both plans, the audit, then the write.
+void BM_ImportArchiveEndToEnd(benchmark::State& state) {
+    bench::application();
+    const QByteArray archive = fixtures::archive(LegacySnapshotExtractor().extract(
+        LegacyBackupSourcePlatform::android, fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()))));
+    qint64 growthKib = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto space = std::make_unique<LegacyBenchSpace>();
+        legacyBenchResetPeak();
+        const qint64 before = legacyBenchStatusKib("VmRSS:");
+        state.ResumeTiming();
+        {
+            const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(archive);
+            const LegacyImportPlan works = LegacyImportPreflightPlanner().build(decoded.payload, decoded.manifest.source());
+            const LegacyPeopleImportPlan people =
+                LegacyPeoplePreflightPlanner().build(decoded.payload, decoded.manifest.source());
+            benchmark::DoNotOptimize(auditLegacyQdocMigration(decoded.payload, people, works).size());
+            test::run(space->materializer.materialize(works));
+        }
+        state.PauseTiming();
+        growthKib = std::max(growthKib, legacyBenchStatusKib("VmHWM:") - before);
+        space.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_mb"] = double(growthKib) / 1024.0;
+}
+BENCHMARK(BM_ImportArchiveEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

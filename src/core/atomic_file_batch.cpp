@@ -20,16 +20,6 @@ namespace {
 // Enough writers to keep the disk busy while others make their bytes.
 constexpr int kFileBatchThreads = 16;
 
-QThreadPool& fileBatchPool() {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(kFileBatchThreads);
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
-}
-
 QStringList distinctFolders(const std::vector<AtomicFileBatch::NewFile>& files) {
     QStringList folders;
     for (const AtomicFileBatch::NewFile& file : files) {
@@ -159,8 +149,18 @@ struct BatchRun : std::enable_shared_from_this<BatchRun> {
 
 }  // namespace
 
+QThreadPool& fileWorkPool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(kFileBatchThreads);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
 AtomicFileBatch::AtomicFileBatch(std::shared_ptr<FileOperations> operations, QThreadPool* pool)
-    : operations_(std::move(operations)), pool_(pool != nullptr ? pool : &fileBatchPool()) {}
+    : operations_(std::move(operations)), pool_(pool != nullptr ? pool : &fileWorkPool()) {}
 
 QFuture<void> AtomicFileBatch::write(std::vector<NewFile> files, QStringList alsoSync,
                                      std::function<void()> fileWritten) {

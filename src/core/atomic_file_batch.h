@@ -29,6 +29,10 @@ namespace quillory::files {
 
 class FileOperations;
 
+// The pool kept for file work (writes, flushes, digests of files), apart
+// from the global one that pure computation runs on.
+QThreadPool& fileWorkPool();
+
 class AtomicFileBatch {
 public:
     struct NewFile {

@@ -66,3 +66,18 @@ public:
 };
 
 }  // namespace quillory::migration
+
+namespace quillory::migration {
+
+// A value handed to the import engine that breaks its contract; names the argument.
+class LegacyArgumentError : public AppError {
+public:
+    LegacyArgumentError(QString argumentName, QString message)
+        : AppError(QStringLiteral("invalid_argument"), std::move(message)), argumentName_(std::move(argumentName)) {}
+    const QString& argumentName() const { return argumentName_; }
+
+private:
+    QString argumentName_;
+};
+
+}  // namespace quillory::migration
