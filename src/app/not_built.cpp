@@ -31,10 +31,10 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the two message contributions (before the social client); the reading-history store beside the "
-                  "search-history store; after CommunityRepository the other community-side repositories in order "
-                  "(cooperation, academy master, category with its first load, notice, forum, submission, store, "
-                  "moderation, comment) over the registered social client"},
+                  "the two message contributions (before the social client); between CommunityRepository and the "
+                  "store repository the other community-side repositories in order (cooperation, academy master, "
+                  "category with its first load, notice, forum, submission), then moderation and comment, over the "
+                  "registered social client"},
     NotBuiltEntry{ModuleServices, "growth",
                   "GrowthRepository, also kept in the growth feature's process-wide slot"},
     NotBuiltEntry{ModuleServices, "message",
@@ -50,10 +50,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
                   "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
                   "comment action until a comment source exists"},
-    NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
-                  "an online-store work reads only once the store's package cache and read surface exist"},
-    NotBuiltEntry{Page, "reader-online-revision",
-                  "declared only while an OnlineStoreRepository is registered"},
     NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "mine-calls"},

@@ -3,6 +3,10 @@
 #include "app/modular/app_service_registry.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
+#include "features/online_store/data/community_read_history_store.h"
+#include "features/online_store/data/online_store_publication_package_cache.h"
+#include "features/online_store/data/quillory_online_store_repository.h"
+#include "features/reader/data/publication_package_cache_store.h"
 #include "platform/preferences/preference_store.h"
 #include "features/social_core/application/user_session_social_session.h"
 #include "features/social_core/data/quillory_social_client.h"
@@ -65,10 +69,19 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         qInfo().noquote() << "[CommunityAppModule] community mock mode on (QUILLORY_COMMUNITY_MOCK=1): "
                              "the community answers from the development seed";
     }
+    auto readHistory =
+        online_store::SharedPreferencesCommunityReadHistoryStore::create(registry.get<platform::PreferenceStore>());
+    registry.registerSingleton<online_store::CommunityReadHistoryStore>(readHistory);
     registry.registerSingleton<community::SearchHistoryStore>(
         community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
     registry.registerSingleton<community::CommunityRepository>(
         community::QuilloryCommunityRepository::create(client, *mock));
+    registry.registerSingleton<online_store::OnlineStoreRepository>(
+        std::make_shared<online_store::QuilloryOnlineStoreRepository>(
+            client, social::socialSessionOf(registry.get<user::UserSessionController>()), readHistory,
+            std::make_shared<online_store::OnlineStorePublicationPackageCache>(
+                reader::createPlatformPublicationPackageCacheStore(), registry.get<platform::PreferenceStore>()),
+            *mock));
     co_return;
 }
 
