@@ -5,6 +5,7 @@
 // its own; every tile's action reaches the screen with the tile's work.
 
 #include "features/online_store/domain/online_store_work_item.h"
+#include "shared/cards/work_card_data.h"
 
 #include <QList>
 #include <QWidget>
@@ -13,8 +14,7 @@
 
 namespace quillory::cards {
 class SharedWorkCardList;
-struct WorkCardData;
-}  // namespace quillory::cards
+}
 
 namespace quillory::images {
 class ImageLoader;
