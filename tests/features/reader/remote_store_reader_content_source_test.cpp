@@ -3,6 +3,7 @@
 #include "fake_social_server.h"
 #include "memory_publication_package_store.h"
 #include "scoped_language.h"
+#include "scoped_product_look.h"
 #include "store_publication_packages.h"
 #include "task_runner.h"
 
@@ -10,11 +11,17 @@
 #include "features/online_store/data/online_store_publication_package_cache.h"
 #include "features/online_store/data/quillory_online_store_repository.h"
 #include "features/reader/application/remote_store_reader_content_source.h"
+#include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_copy.h"
+#include "features/reader/presentation/reader_chrome.h"
+#include "features/reader/presentation/reader_content_view.h"
+#include "features/reader/presentation/reader_paged_chapter_view.h"
+#include "features/reader/presentation/reader_page.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "platform/preferences/preference_store.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace quillory;
@@ -104,6 +111,43 @@ private Q_SLOTS:
         QCOMPARE(offline.revisionLabel, std::optional(reader::ReaderCopy::cachedOffline()));
     }
 
+    // The reader over a store work, online and then from the offline copy, its bars shown.
+    void theReaderLabelsAnOfflineCopy() {
+        const test::ScopedLanguage english(QStringLiteral("en"));
+        const test::ScopedProductLook look;
+        RemoteRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        test::StorePackage package = test::storePackage(
+            QStringLiteral("s1"), 3, QStringLiteral("r-1"),
+            QStringLiteral("# The ferry\n\nRain began at dusk and fell until the city gates closed. Lin carried her "
+                           "book box down the stone steps of the landing and watched the last boat come in.\n\n"
+                           "\"Back to the academy?\" the ferryman asked.\n\n\"To return a book,\" she said."));
+        rig.script(package);
+        for (const char* picture : {"online", "offline"}) {
+            if (qstrcmp(picture, "offline") == 0) rig.client->close();
+            reader::ReaderPageInputs inputs;
+            inputs.source = std::make_shared<reader::RemoteStoreReaderContentSource>(rig.store, QStringLiteral("s1"),
+                                                                                     rig.files, rig.preferences);
+            inputs.store = std::make_shared<reader::MemoryReaderLocalStateRepository>();
+            inputs.workId = QStringLiteral("remote-store:s1:u1");
+            reader::ReaderPage page(std::move(inputs), {});
+            page.resize(540, 720);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QTRY_COMPARE(page.controller().screenState(), reader::ReaderScreenState::reading);
+            QTRY_VERIFY(page.contentView().paginationSettled());
+            reader::ReaderPagedChapterView& row = page.contentView().pagedView();
+            QTest::mouseClick(&row.currentPageView(), Qt::LeftButton, {}, QPoint(270, 360));
+            QTRY_COMPARE(page.chrome().topBar()->shownProgress(), 1.0);
+            const QString expected = qstrcmp(picture, "offline") == 0
+                                         ? reader::ReaderCopy::remoteStore() + QStringLiteral(" · ") + reader::ReaderCopy::cachedOffline()
+                                         : reader::ReaderCopy::remoteStore() + QStringLiteral(" · ") + reader::ReaderCopy::revisionLabel(2);
+            QCOMPARE(page.findChild<QLabel*>(QStringLiteral("reader-chrome-source"))->toolTip(), expected);
+            QVERIFY(!test::saveProductScreenshot(page, QStringLiteral("reader_online_work_") + QLatin1String(picture))
+                         .isEmpty());
+        }
+    }
+
     void withoutAPackageReadsTheLegacySurface() {
         RemoteRig rig;
         rig.script(test::storePackage(QStringLiteral("s1"), 1), QStringLiteral("publication_package_not_found"));
@@ -111,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(book.title, QStringLiteral("Legacy"));
         QCOMPARE(book.chapters.size(), std::size_t(1));
         QCOMPARE(book.chapters[0].id, QStringLiteral("w9:1"));
-        QCOMPARE(book.revisionLabel, std::optional<QString>(QStringLiteral("第 4 版")));
+        QCOMPARE(book.revisionLabel, std::optional(reader::ReaderCopy::revisionLabel(4)));
         QCOMPARE(book.commentTarget->revisionId, QStringLiteral("r9"));
         QVERIFY(rig.files->files.isEmpty());
     }
@@ -138,7 +182,7 @@ private Q_SLOTS:
         const reader::ReaderBookSnapshot book = test::run(source.loadBook(QString(), QStringLiteral("state")));
         QCOMPARE(book.chapters.size(), std::size_t(5));
         QVERIFY(book.chapters[0].content.contains(QStringLiteral("开场")));
-        QCOMPARE(book.revisionLabel, std::optional<QString>(QStringLiteral("第 1 版")));
+        QCOMPARE(book.revisionLabel, std::optional(reader::ReaderCopy::revisionLabel(1)));
         QVERIFY(rig.server.requests().isEmpty());
     }
 };

@@ -105,7 +105,7 @@ ReaderBookSnapshot legacyBook(const OnlineStoreReadSurface& surface, const QStri
     book.title = surface.work.title;
     book.accessMode = ReaderAccessMode::remoteStore;
     book.sourceLabel = ReaderCopy::remoteStore();
-    book.revisionLabel = QStringLiteral("第 %1 版").arg(surface.revision.revisionNo);
+    book.revisionLabel = ReaderCopy::revisionLabel(surface.revision.revisionNo);
     book.authorId = surface.work.ownerId;
     book.authorName = surface.work.ownerName;
     book.summary = surface.work.summary;
