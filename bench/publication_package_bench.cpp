@@ -260,7 +260,7 @@ void BM_PromoteAndLoadTheBook(benchmark::State& state) {
 BENCHMARK(BM_PromoteAndLoadTheBook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // About 16 MiB of gzip that inflates to near the 64 MiB limit: 2,000 units of
-// 10,000 characters drawn from 48, which deflate packs about four to one.
+// 10,000 characters drawn from 24, which deflate packs about 3.8 to one.
 const PublicationPackage& largestPackage() {
     static const PublicationPackage package = [] {
         story::StoryPublishedRevisionBundle bundle;
@@ -270,7 +270,7 @@ const PublicationPackage& largestPackage() {
             QString text(10000, Qt::Uninitialized);
             for (QChar& c : text) {
                 seed = seed * 1103515245u + 12345u;
-                c = QChar(char16_t(0x4E00 + (seed >> 16) % 48));
+                c = QChar(char16_t(0x4E00 + (seed >> 16) % 24));
             }
             story::StoryPublishedUnitRecord unit;
             unit.id = QStringLiteral("u%1").arg(i);

@@ -50,6 +50,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
                   "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
                   "comment action until a comment source exists"},
+    NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
+                  "an online-store book's top bar links its author and academy but offers no favourite or follow: "
+                  "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "mine-calls"},
