@@ -9,8 +9,15 @@
 // snapshot built on the thread pool (`BM_BuildDraftOnTheEventLoop`: the
 // longest stall seen by a 5 ms timer, `stall_ms`, and the most CPU time the
 // event-loop thread spent between two of its ticks, `stall_cpu_ms`, which the
-// load of other processes does not lengthen). Run it from a folder on the
-// real disk (or set QUILLORY_BENCH_DIR).
+// load of other processes does not lengthen). The store's package cache over
+// package files on the disk: the book's package promoted and loaded back
+// (`BM_PromoteAndLoadTheBook`: `promote_ms`, `load_ms`, `stall_ms`); a
+// package of about 16 MiB inflating to near 64 MiB promoted
+// (`BM_PromoteTheLargestPackage`: `promote_ms`, `stall_ms`, `peak_growth_mb`);
+// with twenty of those cached, the twenty-first promotion of a one-unit
+// package with its pruning and the last descriptor read
+// (`BM_PruneAndDescribeAFullCache`: `promote_with_prune_ms`, `describe_ms`).
+// Run it from a folder on the real disk (or set QUILLORY_BENCH_DIR).
 
 #include "bench_cloud_backup_book.h"
 #include "core/sha256_digest.h"
@@ -19,11 +26,16 @@
 #include "features/submission/domain/publication_json.h"
 #include "features/submission/domain/publication_package.h"
 #include "features/submission/domain/submission_snapshot_builder.h"
+#include "features/online_store/data/online_store_publication_package_cache.h"
+#include "features/reader/data/publication_package_cache_store.h"
+#include "platform/preferences/preference_store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace quillory;
@@ -175,5 +187,168 @@ void BM_BuildDraftOnTheEventLoop(benchmark::State& state) {
     state.counters["stall_cpu_ms"] = mostCpuBetweenTicks;
 }
 BENCHMARK(BM_BuildDraftOnTheEventLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// ---- the store's package cache ----
+
+online_store::OnlineStorePublicationPackageDescriptor cacheDescriptor(const PublicationPackage& package,
+                                                                      const QString& storeItemId,
+                                                                      const QString& revisionId) {
+    online_store::OnlineStorePublicationPackageDescriptor descriptor;
+    descriptor.storeItemId = storeItemId;
+    descriptor.revisionId = revisionId;
+    descriptor.format = QStringLiteral("json.gz");
+    descriptor.sha256 =
+        QString::fromLatin1(QCryptographicHash::hash(package.bytes, QCryptographicHash::Sha256).toHex());
+    descriptor.contentHash = package.contentHash;
+    descriptor.sizeBytes = package.bytes.size();
+    descriptor.downloadPath = online_store::publicationPackagePath(storeItemId);
+    descriptor.readMeta = online_store::OnlineStorePublicationReadMeta{};
+    return descriptor;
+}
+
+// Package files on the disk, records in memory, as the reader keeps them.
+struct CacheOnDisk {
+    QTemporaryDir folder{bench::benchFolder(QStringLiteral("package-cache"))};
+    std::shared_ptr<reader::IoPublicationPackageCacheStore> files =
+        std::make_shared<reader::IoPublicationPackageCacheStore>(folder.filePath(QStringLiteral("online_publications")));
+    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    online_store::OnlineStorePublicationPackageCache cache{files, preferences};
+};
+
+// The longest gap past its 5 ms beat that the event loop showed while a task ran.
+template <class T>
+T awaitWatched(QCoro::Task<T> task, double& stallMs) {
+    QElapsedTimer sinceTick;
+    double stall = 0;
+    QTimer watchdog;
+    watchdog.setInterval(5);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6 - 5.0);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    watchdog.start();
+    T result = test::run(std::move(task));
+    watchdog.stop();
+    stallMs = std::max(stallMs, stall);
+    return result;
+}
+
+// The one-million-word book's package promoted into the cache, then loaded back.
+void BM_PromoteAndLoadTheBook(benchmark::State& state) {
+    PublishedBook& book = publishedBook();
+    const PublicationPackage package = PublicationPackageBuilder::build(book.bundle, std::nullopt, book.work);
+    const auto descriptor = cacheDescriptor(package, QStringLiteral("store-book"), book.bundle.revision.id);
+    double promoteMs = 0;
+    double loadMs = 0;
+    double stall = 0;
+    for (auto _ : state) {
+        CacheOnDisk disk;
+        QElapsedTimer timer;
+        timer.start();
+        awaitWatched(disk.cache.promote(QStringLiteral("u1"), package.bytes, descriptor), stall);
+        promoteMs = std::max(promoteMs, double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        const auto loaded = awaitWatched(disk.cache.load(QStringLiteral("u1"), descriptor), stall);
+        loadMs = std::max(loadMs, double(timer.nsecsElapsed()) / 1e6);
+        if (!loaded || loaded->units.size() != book.bundle.units.size()) state.SkipWithError("not loaded back");
+    }
+    state.counters["promote_ms"] = promoteMs;
+    state.counters["load_ms"] = loadMs;
+    state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_PromoteAndLoadTheBook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// About 16 MiB of gzip that inflates to near the 64 MiB limit: 2,000 units of
+// 10,000 characters drawn from 24, which deflate packs about 3.8 to one.
+const PublicationPackage& largestPackage() {
+    static const PublicationPackage package = [] {
+        story::StoryPublishedRevisionBundle bundle;
+        bundle.revision.id = QStringLiteral("r-large");
+        quint32 seed = 7;
+        for (int i = 0; i < 2000; ++i) {
+            QString text(10000, Qt::Uninitialized);
+            for (QChar& c : text) {
+                seed = seed * 1103515245u + 12345u;
+                c = QChar(char16_t(0x4E00 + (seed >> 16) % 24));
+            }
+            story::StoryPublishedUnitRecord unit;
+            unit.id = QStringLiteral("u%1").arg(i);
+            unit.chapterId = QStringLiteral("c%1").arg(i);
+            unit.kind = QStringLiteral("chapter");
+            unit.title = QStringLiteral("第%1章").arg(i + 1);
+            unit.sortOrder = i;
+            unit.contentMarkdown = text;
+            bundle.units.push_back(unit);
+        }
+        return PublicationPackageBuilder::build(bundle, std::nullopt, publishedBook().work);
+    }();
+    return package;
+}
+
+void BM_PromoteTheLargestPackage(benchmark::State& state) {
+    const PublicationPackage& package = largestPackage();
+    const auto descriptor = cacheDescriptor(package, QStringLiteral("store-large"), QStringLiteral("r-large"));
+    double promoteMs = 0;
+    double stall = 0;
+    double residentGrowth = 0;
+    for (auto _ : state) {
+        CacheOnDisk disk;
+        packageResetPeak();
+        const qint64 before = packageResidentKb("VmRSS:");
+        QElapsedTimer timer;
+        timer.start();
+        awaitWatched(disk.cache.promote(QStringLiteral("u1"), package.bytes, descriptor), stall);
+        promoteMs = std::max(promoteMs, double(timer.nsecsElapsed()) / 1e6);
+        residentGrowth = std::max(residentGrowth, double(packageResidentKb("VmHWM:") - before) / 1024.0);
+    }
+    state.counters["promote_ms"] = promoteMs;
+    state.counters["stall_ms"] = stall;
+    state.counters["peak_growth_mb"] = residentGrowth;
+    state.counters["compressed_mb"] = double(package.bytes.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PromoteTheLargestPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Twenty large packages cached: the twenty-first promotion, of a one-unit
+// package so that little but its pruning is left (the oldest 16 MiB file and
+// record removed among 21 records), and the last descriptor read back.
+void BM_PruneAndDescribeAFullCache(benchmark::State& state) {
+    const PublicationPackage& package = largestPackage();
+    story::StoryPublishedRevisionBundle small;
+    small.revision.id = QStringLiteral("r-small");
+    story::StoryPublishedUnitRecord unit;
+    unit.id = QStringLiteral("u");
+    unit.kind = QStringLiteral("chapter");
+    unit.title = QStringLiteral("第1章");
+    unit.contentMarkdown = QStringLiteral("夜色");
+    small.units.push_back(unit);
+    const PublicationPackage tiny = PublicationPackageBuilder::build(small, std::nullopt, publishedBook().work);
+    double promoteMs = 0;
+    double describeMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CacheOnDisk disk;
+        for (int i = 0; i < 20; ++i) {
+            test::run(disk.cache.promote(QStringLiteral("u1"), package.bytes,
+                                         cacheDescriptor(package, QStringLiteral("store-%1").arg(i),
+                                                         QStringLiteral("r-large"))));
+        }
+        const auto descriptor = cacheDescriptor(tiny, QStringLiteral("store-20"), QStringLiteral("r-small"));
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        test::run(disk.cache.promote(QStringLiteral("u1"), tiny.bytes, descriptor));
+        promoteMs = std::max(promoteMs, double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        const auto described = disk.cache.loadLastDescriptor(QStringLiteral("u1"), QStringLiteral("store-7"));
+        describeMs = std::max(describeMs, double(timer.nsecsElapsed()) / 1e6);
+        if (!described || disk.cache.loadLastDescriptor(QStringLiteral("u1"), QStringLiteral("store-0"))) {
+            state.SkipWithError("the oldest entry was not pruned");
+        }
+    }
+    state.counters["promote_with_prune_ms"] = promoteMs;
+    state.counters["describe_ms"] = describeMs;
+}
+BENCHMARK(BM_PruneAndDescribeAFullCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -31,10 +31,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet",
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the reading-history store beside the search-history store; the cooperation repository between "
-                  "CommunityRepository and the academy master one; after the category repository the notice, forum, "
-                  "submission, store, moderation and comment repositories in that order, over the registered social "
-                  "client"},
+                  "the cooperation repository between CommunityRepository and the academy master one; after the "
+                  "category repository the notice, forum, submission, moderation and comment repositories in that "
+                  "order, over the registered social client"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{
@@ -45,10 +44,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
                   "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
                   "comment action until a comment source exists"},
-    NotBuiltEntry{Implementation, "RemoteStoreReaderContentSource",
-                  "an online-store work reads only once the store's package cache and read surface exist"},
-    NotBuiltEntry{Page, "reader-online-revision",
-                  "declared only while an OnlineStoreRepository is registered"},
+    NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
+                  "an online-store book's top bar links its author and academy but offers no favourite or follow: "
+                  "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "mine-calls"},

@@ -10,8 +10,11 @@
 #include "features/community/application/community_category_catalog.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/data/community_category_repository.h"
+#include "app/modular/modules/reader_app_module.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
+#include "features/online_store/data/community_read_history_store.h"
+#include "features/online_store/data/online_store_repository.h"
 #include "platform/preferences/preference_store.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
@@ -21,6 +24,8 @@
 #include "features/user/domain/user_auth_feature_config.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace quillory;
 using namespace quillory::app;
@@ -54,6 +59,8 @@ private Q_SLOTS:
             registry.get<community::SearchHistoryStore>());
         QVERIFY(history);
         QCOMPARE(history->key(), QStringLiteral("community.search_history.v1"));
+        QVERIFY(registry.contains<online_store::CommunityReadHistoryStore>());
+        QCOMPARE(registry.get<online_store::OnlineStoreRepository>()->publicationCacheAccountId(), QStringLiteral("u1"));
         const std::shared_ptr<social::QuillorySocialClient> client = registry.get<social::QuillorySocialClient>();
         QVERIFY(client->isAuthenticated());
         const auto repository = registry.get<community::CommunityRepository>();
@@ -91,6 +98,14 @@ private Q_SLOTS:
         QCOMPARE(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).id, QStringLiteral("seed-comm-1"));
         test::run(repository->joinCommunity(QStringLiteral("seed-comm-1")));
         QVERIFY(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).isMember);
+        // The store answers from the same seed, and its works open in the reader.
+        const auto store = registry.get<online_store::OnlineStoreRepository>();
+        QCOMPARE(test::run(store->listLatestWorks(online_store::OnlineStoreGenre::longNovel)).size(), 10);
+        ReaderAppModule reader;
+        const std::vector<AppRouteSpec> routes = reader.buildRoutes(registry);
+        QVERIFY(std::any_of(routes.begin(), routes.end(), [](const AppRouteSpec& route) {
+            return route.name == u"reader-online-revision" && route.available;
+        }));
         QVERIFY(server.requests().isEmpty());
         test::run(registry.dispose());
     }

@@ -22,6 +22,7 @@
 #include "app/router/app_route_table.h"
 #include "shell/app_url_launcher.h"
 #include "features/onboarding/data/onboarding_store.h"
+#include "features/online_store/data/quillory_online_store_repository.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QLabel>
@@ -39,7 +40,13 @@ struct DefaultTable {
     AppServiceRegistry registry;
     std::optional<AppRouteTable> table;
 
-    DefaultTable() {
+    // withStore: an online store is registered, so the online reader's route exists.
+    explicit DefaultTable(bool withStore = false) {
+        if (withStore) {
+            registry.registerSingleton<quillory::online_store::OnlineStoreRepository>(
+                std::make_shared<quillory::online_store::QuilloryOnlineStoreRepository>(nullptr, nullptr, nullptr,
+                                                                                       nullptr));
+        }
         registry.registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
         // What the built pages read.
         auto preferences = std::make_shared<quillory::platform::MemoryPreferenceStore>();
@@ -361,7 +368,7 @@ private Q_SLOTS:
     }
 
     void otherModulesArguments() {
-        DefaultTable shell;
+        DefaultTable shell(true);
         QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font?workId=w7"))),
                  QStringLiteral("w7"));
         QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font"))), QString());

@@ -959,6 +959,32 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // A published work of the store in the reader, from the community's development seed (its demo
+        // surface reads through the store's legacy path); the bars name where it comes from.
+        {
+            const QString item = QStringLiteral("store-mock-OnlineStoreGenre.longNovel-0");
+            product.root().router()->push(QStringLiteral("/reader/online/%1/revision/rev-mock-OnlineStoreGenre.longNovel-0")
+                                              .arg(item));
+            reader::ReaderPage* onlinePage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((onlinePage = product.find<reader::ReaderPage>(QStringLiteral("reader-screen"))) !=
+                                         nullptr,
+                                     15000);
+            QTRY_VERIFY_WITH_TIMEOUT(onlinePage->controller().screenState() == reader::ReaderScreenState::reading,
+                                     15000);
+            QCOMPARE(onlinePage->controller().book()->chapters.size(), std::size_t(5));
+            QTRY_VERIFY(onlinePage->contentView().paginationSettled());
+            QWidget& onlineShown = onlinePage->contentView().pagedView().currentPageView();
+            QTest::mouseClick(&onlineShown, Qt::LeftButton, {}, onlineShown.rect().center());
+            QTRY_COMPARE(onlinePage->chrome().topBar()->shownProgress(), 1.0);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-reader-online-work").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownOnline(onlinePage);
+            QTest::keyClick(onlinePage, Qt::Key_Escape);
+            QTRY_VERIFY(shownOnline.isNull() || !shownOnline->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // A lead of the sample novel's people overview opens its preview.
         {
             product.root().router()->go(QStringLiteral("/library/work/%1?tab=characters").arg(sampleId));

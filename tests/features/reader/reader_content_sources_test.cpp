@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(book.accessMode, ReaderAccessMode::publishedPreview);
         QCOMPARE(book.sourceLabel, ReaderCopy::publishedPreview());
         QCOMPARE(book.sourceLabel, u"Published version"_qs);
-        QCOMPARE(book.revisionLabel, QStringLiteral("第 %1 版").arg(published.revision.revisionNumber));
+        QCOMPARE(book.revisionLabel, ReaderCopy::revisionLabel(published.revision.revisionNumber));
         QVERIFY(!book.commentTarget);
         QCOMPARE(book.chapters.size(), std::size_t(2));
         QCOMPARE(book.chapters[0].id, first);

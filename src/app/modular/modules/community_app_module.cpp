@@ -9,6 +9,10 @@
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
+#include "features/online_store/data/community_read_history_store.h"
+#include "features/online_store/data/online_store_publication_package_cache.h"
+#include "features/online_store/data/quillory_online_store_repository.h"
+#include "features/reader/data/publication_package_cache_store.h"
 #include "platform/preferences/preference_store.h"
 #include "features/social_core/application/user_session_social_session.h"
 #include "features/social_core/data/quillory_social_client.h"
@@ -83,6 +87,9 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         qInfo().noquote() << "[CommunityAppModule] community mock mode on (QUILLORY_COMMUNITY_MOCK=1): "
                              "the community answers from the development seed";
     }
+    auto readHistory =
+        online_store::SharedPreferencesCommunityReadHistoryStore::create(registry.get<platform::PreferenceStore>());
+    registry.registerSingleton<online_store::CommunityReadHistoryStore>(readHistory);
     registry.registerSingleton<community::SearchHistoryStore>(
         community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
     registry.registerSingleton<community::CommunityRepository>(
@@ -92,6 +99,12 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
+    registry.registerSingleton<online_store::OnlineStoreRepository>(
+        std::make_shared<online_store::QuilloryOnlineStoreRepository>(
+            client, social::socialSessionOf(registry.get<user::UserSessionController>()), readHistory,
+            std::make_shared<online_store::OnlineStorePublicationPackageCache>(
+                reader::createPlatformPublicationPackageCacheStore(), registry.get<platform::PreferenceStore>()),
+            *mock));
     co_return;
 }
 

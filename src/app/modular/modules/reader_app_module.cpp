@@ -7,7 +7,11 @@
 #include "app/shell/shell_services.h"
 #include "core/spawn_logged.h"
 #include "features/cover/application/cover_font_service.h"
+#include "features/online_store/data/online_store_repository.h"
 #include "features/reader/application/published_revision_reader_content_source.h"
+#include "features/reader/application/remote_store_reader_content_source.h"
+#include "features/reader/data/publication_package_cache_store.h"
+#include "features/reader/domain/reader_state_records.h"
 #include "features/reader/application/story_reader_content_source.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_message_route_resolver.h"
@@ -155,6 +159,23 @@ QWidget* buildPublishedRevisionReader(const AppRouteBuildContext& context) {
     return buildReaderPage(context.registry, std::move(inputs), context.parent);
 }
 
+// A published work of the store, its reading state kept per account.
+QWidget* buildOnlineRevisionReader(const AppRouteBuildContext& context) {
+    const ReaderRouteArguments route = ReaderRouteArguments::forOnlineRevision(context.state);
+    const std::shared_ptr<online_store::OnlineStoreRepository> store =
+        context.registry.get<online_store::OnlineStoreRepository>();
+    std::shared_ptr<platform::PreferenceStore> preferences = context.registry.find<platform::PreferenceStore>();
+    if (!preferences) preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    reader::ReaderPageInputs inputs;
+    inputs.source = std::make_shared<reader::RemoteStoreReaderContentSource>(
+        store, route.workId, reader::createPlatformPublicationPackageCacheStore(), std::move(preferences));
+    inputs.store = readerStateStore(context.registry);
+    inputs.workId = reader::remoteStoreReaderStateWorkId(store->publicationCacheAccountId(), route.workId);
+    inputs.chapterId = route.chapterId;
+    inputs.restoreProgress = route.restoreProgress;
+    return buildReaderPage(context.registry, std::move(inputs), context.parent);
+}
+
 }  // namespace
 
 QWidget* buildLocalWorkReaderPreview(AppServiceRegistry& registry, const QString& workId, const QString& chapterId,
@@ -191,12 +212,20 @@ QCoro::Task<void> ReaderAppModule::registerServices(AppServiceRegistry& registry
 
 std::vector<AppRouteSpec> ReaderAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    // Online reading exists only with a store to read from.
+    const bool hasStore = registry.contains<online_store::OnlineStoreRepository>();
+    std::erase_if(routes, [hasStore](const AppRouteSpec& route) {
+        return !hasStore && route.name == u"reader-online-revision";
+    });
     for (AppRouteSpec& route : routes) {
         if (route.name == u"reader-chapter") {
             route.builder = buildLocalChapterReader;
             route.available = true;
         } else if (route.name == u"reader-published-revision") {
             route.builder = buildPublishedRevisionReader;
+            route.available = true;
+        } else if (route.name == u"reader-online-revision") {
+            route.builder = buildOnlineRevisionReader;
             route.available = true;
         }
     }

@@ -48,7 +48,7 @@ QCoro::Task<ReaderBookSnapshot> PublishedRevisionReaderContentSource::loadBook(Q
     book.profile = profile;
     book.accessMode = ReaderAccessMode::publishedPreview;
     book.sourceLabel = ReaderCopy::publishedPreview();
-    book.revisionLabel = QStringLiteral("第 %1 版").arg(bundle.revision.revisionNumber);
+    book.revisionLabel = ReaderCopy::revisionLabel(bundle.revision.revisionNumber);
     co_return book;
 }
 

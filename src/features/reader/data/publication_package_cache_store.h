@@ -12,6 +12,8 @@
 // A key must be one file name segment; any other key is refused with a
 // StateError before anything is touched. File-system failures propagate.
 
+#include "features/online_store/data/publication_package_cache_store.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -25,20 +27,7 @@ class FileOperations;
 
 namespace quillory::reader {
 
-class PublicationPackageCacheStore {
-public:
-    virtual ~PublicationPackageCacheStore() = default;
-    // None when the file does not exist.
-    virtual QCoro::Task<std::optional<QByteArray>> read(QString key) = 0;
-    // Written to key + ".json.gz.tmp" and flushed, then renamed over the file;
-    // a failure before the rename leaves the previous file as it was.
-    virtual QCoro::Task<void> write(QString key, QByteArray bytes) = 0;
-    // False when there was no file.
-    virtual QCoro::Task<bool> remove(QString key) = 0;
-    // Removes the folder; yields how many files it held in all its
-    // subfolders, strays included (0 without a folder).
-    virtual QCoro::Task<qint64> clear() = 0;
-};
+using online_store::PublicationPackageCacheStore;
 
 class IoPublicationPackageCacheStore final : public PublicationPackageCacheStore {
 public:

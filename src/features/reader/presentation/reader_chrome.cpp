@@ -235,10 +235,16 @@ ReaderTopBar::ReaderTopBar(QWidget* parent) : ReaderChromeBar(true, parent) {
     QFont chapterFont = chapterTitle_->font();
     chapterFont.setPixelSize(12);
     chapterTitle_->setFont(chapterFont);
+    sourceLine_ = new ReaderElidedLabel(this);
+    sourceLine_->setObjectName(QStringLiteral("reader-chrome-source"));
+    sourceLine_->setAlignment(Qt::AlignCenter);
+    sourceLine_->setFont(chapterFont);
+    sourceLine_->hide();
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(bookTitle_);
     titles->addWidget(chapterTitle_);
+    titles->addWidget(sourceLine_);
 
     author_ = new ReaderChromeIconButton(QStringLiteral("reader-chrome-author"), this);
     comments_ = new ReaderChromeIconButton(QStringLiteral("reader-chrome-comments"), this);
@@ -272,6 +278,13 @@ void ReaderTopBar::setInputs(const ReaderChromeInputs& inputs) {
     static_cast<ReaderElidedLabel*>(chapterTitle_)->setFullText(inputs.chapterTitle);
     setTextColour(bookTitle_, colors.text);
     setTextColour(chapterTitle_, appearance::withAlpha(colors.text, kChapterTitleOpacity));
+    QStringList source;
+    for (const std::optional<QString>& label : {inputs.sourceLabel, inputs.revisionLabel}) {
+        if (label && !label->trimmed().isEmpty()) source.append(label->trimmed());
+    }
+    static_cast<ReaderElidedLabel*>(sourceLine_)->setFullText(source.join(QStringLiteral(" · ")));
+    setTextColour(sourceLine_, colors.accent);
+    sourceLine_->setVisible(!source.isEmpty());
     using appearance::AppIconRole;
     back_->setLook(chromeIcon(AppIconRole::back, colors.text),
                    controls::SharedAppBarBackButton::backTooltip(), colors, false);

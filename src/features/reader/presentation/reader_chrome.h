@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -50,6 +51,10 @@ struct ReaderChromeInputs {
     double topInset = 0;
     QString bookTitle;
     QString chapterTitle;
+    // Where the book comes from and which revision it is ("Read offline"
+    // for a store work from the cache); local works have neither.
+    std::optional<QString> sourceLabel;
+    std::optional<QString> revisionLabel;
     bool bookmarked = false;
     bool commentsAvailable = false;
     bool isFavorite = false;
@@ -158,6 +163,7 @@ private:
     ReaderChromeIconButton* back_;
     QLabel* bookTitle_;
     QLabel* chapterTitle_;
+    QLabel* sourceLine_;
     ReaderChromeIconButton* author_;
     ReaderChromeIconButton* comments_;
     ReaderChromeIconButton* community_;

@@ -261,7 +261,11 @@ void ReaderPage::updateChrome() {
     ReaderChromeInputs inputs;
     inputs.visible = controller_->chromeVisible() && controller_->screenState() == ReaderScreenState::reading;
     inputs.colors = currentReaderColors(controller_->styleState());
-    if (controller_->book()) inputs.bookTitle = controller_->book()->title;
+    if (controller_->book()) {
+        inputs.bookTitle = controller_->book()->title;
+        inputs.sourceLabel = controller_->book()->sourceLabel;
+        inputs.revisionLabel = controller_->book()->revisionLabel;
+    }
     if (const ReaderChapterSnapshot* chapter = controller_->currentChapter()) {
         inputs.chapterTitle = readerDisplayChapterTitle(*chapter);
     }

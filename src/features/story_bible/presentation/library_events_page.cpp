@@ -126,7 +126,9 @@ QCoro::Task<LibraryEventFeed> LibraryEventsPage::readFeed() {
     QCoro::Task<std::vector<database::StoryBlock>> listing = story->bonds().listEventBlocks(workId_);
     feed.events = co_await listing;
     QCoro::Task<std::vector<database::StoryChapter>> chapters = story->listChapters(workId_);
-    for (const database::StoryChapter& chapter : co_await chapters) feed.chapterTitles.insert(chapter.id, chapter.title);
+    // Named first: GCC 12 can destroy a co_await result in a range-for header too early.
+    const std::vector<database::StoryChapter> listed = co_await chapters;
+    for (const database::StoryChapter& chapter : listed) feed.chapterTitles.insert(chapter.id, chapter.title);
     co_return feed;
 }
 
