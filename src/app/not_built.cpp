@@ -42,9 +42,7 @@ constexpr std::array kNotBuilt = {
                   "getAll at every call; MessageUnreadController"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
-    NotBuiltEntry{
-        ModuleServices, "call_for_works",
-        "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
+    NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",

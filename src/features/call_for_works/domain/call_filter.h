@@ -1,0 +1,38 @@
+#pragma once
+// The board's list filter, sent as the list request's query parameters.
+
+#include "features/social_core/data/social_request_url.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillory::calls {
+
+struct CallFilter {
+    QStringList genres;
+    std::optional<QString> source;
+    std::optional<QString> compensationKind;
+    std::optional<QString> contractKind;
+    std::optional<qint64> minWordCount;
+    std::optional<qint64> maxWordCount;
+
+    // Each given field replaces the old one; to clear a range build a new filter.
+    struct Changes {
+        std::optional<QStringList> genres;
+        std::optional<QString> source;
+        std::optional<QString> compensationKind;
+        std::optional<QString> contractKind;
+        std::optional<qint64> minWordCount;
+        std::optional<qint64> maxWordCount;
+    };
+    CallFilter copyWith(const Changes& changes) const;
+
+    // "genres" (joined by ","), the kinds and the range when set, then "source" always.
+    social::SocialQueryParameters toQueryParameters() const;
+
+    bool operator==(const CallFilter&) const = default;
+};
+
+}  // namespace quillory::calls
