@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/modular/modules/call_for_works_routes.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
 #include "features/social_core/data/quillory_social_client.h"
 
@@ -44,6 +45,29 @@ QCoro::Task<void> CallForWorksAppModule::registerServices(AppServiceRegistry& re
     registry.registerSingleton<calls::CallRepository>(repository);
     registry.registerSingleton<calls::PublisherOrganizationRepository>(repository);
     co_return;
+}
+
+std::vector<AppRouteSpec> CallForWorksAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"call-list") {
+            route.builder = buildCallHomeRoute;
+        } else if (route.name == u"call-list-aggregated") {
+            route.builder = [](const AppRouteBuildContext& context) {
+                return buildCallListRoute(context, QStringLiteral("aggregated"));
+            };
+        } else if (route.name == u"call-list-community") {
+            route.builder = [](const AppRouteBuildContext& context) {
+                return buildCallListRoute(context, QStringLiteral("platform"));
+            };
+        } else if (route.name == u"call-detail") {
+            route.builder = buildCallDetailRoute;
+        } else {
+            continue;
+        }
+        route.available = true;
+    }
+    return routes;
 }
 
 std::vector<AccountSecurityContributionItem> CallForWorksAppModule::buildAccountSecurityContributions(

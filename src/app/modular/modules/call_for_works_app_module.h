@@ -27,6 +27,9 @@ public:
     // One call repository over the registered social client, under both
     // CallRepository and PublisherOrganizationRepository.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    // The board's home, its two lists and the detail page; the publishing,
+    // own calls, console and organisation routes keep the not-available page.
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
 
     std::vector<AccountSecurityContributionItem> buildAccountSecurityContributions(
         AppServiceRegistry& registry) override;

@@ -43,7 +43,7 @@ const database::StoryBlock* findBlock(const std::vector<database::StoryBlock>& b
     return found == blocks.end() ? nullptr : &*found;
 }
 
-const database::StoryGraphNode* findNode(const story::StoryGraphBundle& bundle, const QString& id) {
+const database::StoryGraphNode* findRhythmNode(const story::StoryGraphBundle& bundle, const QString& id) {
     const auto found = std::find_if(bundle.nodes.begin(), bundle.nodes.end(),
                                     [&id](const database::StoryGraphNode& node) { return node.id == id; });
     return found == bundle.nodes.end() ? nullptr : &*found;
@@ -101,7 +101,7 @@ story::RhythmTreeMutationService& LibraryGraphDetailBody::rhythmMutationService(
 
 QString LibraryGraphDetailBody::rhythmCreateTargetKind(bool asChild) const {
     if (!bundle_ || !blocks_ || !selectedNodeId_) return {};
-    const database::StoryGraphNode* node = findNode(*bundle_, *selectedNodeId_);
+    const database::StoryGraphNode* node = findRhythmNode(*bundle_, *selectedNodeId_);
     if (node == nullptr || !node->blockId) return {};
     const database::StoryBlock* block = findBlock(*blocks_, *node->blockId);
     if (block == nullptr) return {};
@@ -311,7 +311,7 @@ std::optional<RhythmTreeMinorBeatSelection> LibraryGraphDetailBody::selectedRhyt
     if (!graph_ || graph_->kind != QStringLiteral("rhythm_tree") || !bundle_ || !blocks_ || !work_ || !plannerNodeId_) {
         return std::nullopt;
     }
-    const database::StoryGraphNode* node = findNode(*bundle_, *plannerNodeId_);
+    const database::StoryGraphNode* node = findRhythmNode(*bundle_, *plannerNodeId_);
     if (node == nullptr || !node->blockId) return std::nullopt;
     const database::StoryBlock* block = findBlock(*blocks_, *node->blockId);
     if (block == nullptr || block->kind != kBeat) return std::nullopt;
@@ -345,7 +345,7 @@ void LibraryGraphDetailBody::notifyRhythmMinorPlannerChanged() {
 }
 
 QString LibraryGraphDetailBody::nodeName(const QString& id) const {
-    const database::StoryGraphNode* node = bundle_ ? findNode(*bundle_, id) : nullptr;
+    const database::StoryGraphNode* node = bundle_ ? findRhythmNode(*bundle_, id) : nullptr;
     return node != nullptr ? node->label : id;
 }
 
