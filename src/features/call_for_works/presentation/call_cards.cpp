@@ -116,9 +116,11 @@ int paintDeadlineRow(QPainter* painter, const CallItem& item, const QPoint& topL
     painter->setPen(scheme().onSurfaceVariant);
     const QString deadline = callDeadlineText(item);
     int x = topLeft.x() + 22;
-    const int deadlineWidth = std::min(metrics.horizontalAdvance(deadline), width - 22);
+    // Measured as the painter draws it: metrics without its device may be narrower and cut the date.
+    const QFontMetrics drawn = painter->fontMetrics();
+    const int deadlineWidth = std::min(drawn.horizontalAdvance(deadline) + 2, width - 22);
     painter->drawText(QRect(x, topLeft.y(), deadlineWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(deadline, Qt::ElideRight, deadlineWidth));
+                      drawn.elidedText(deadline, Qt::ElideRight, deadlineWidth));
     x += deadlineWidth + 12;
     if (trailing && x < topLeft.x() + width) {
         if (trailingIcon) {

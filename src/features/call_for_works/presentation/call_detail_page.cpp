@@ -70,17 +70,33 @@ CallDetailPanel* surfacePanel(const QString& objectName) {
     return new CallDetailPanel(objectName, detailScheme().surface, detailScheme().outlineVariant, 24, 16);
 }
 
-QLabel* avatar(const QString& name) {
-    auto* label = new QLabel(callAvatarLetter(name));
-    label->setObjectName(QStringLiteral("call-detail-avatar"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(40, 40);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, detailScheme().onPrimaryContainer);
-    label->setPalette(palette);
-    return label;
-}
+// The first character of the name on a circle.
+class CallDetailAvatar final : public QWidget {
+public:
+    explicit CallDetailAvatar(const QString& name) : letter_(callAvatarLetter(name)) {
+        setObjectName(QStringLiteral("call-detail-avatar"));
+        setFixedSize(40, 40);
+    }
+    const QString& letter() const { return letter_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(detailScheme().primaryContainer);
+        painter.drawEllipse(rect());
+        QFont letterFont = font();
+        letterFont.setPixelSize(17);
+        letterFont.setWeight(QFont::DemiBold);
+        painter.setFont(letterFont);
+        painter.setPen(detailScheme().onPrimaryContainer);
+        painter.drawText(rect(), Qt::AlignCenter, letter_);
+    }
+
+private:
+    QString letter_;
+};
 
 QLabel* iconLabel(appearance::AppIconRole role, const QColor& colour, int side) {
     auto* label = new QLabel;
@@ -104,7 +120,7 @@ QWidget* requirementCard(const CallRequirement& requirement, const CallItem& ite
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* card = surfacePanel(QStringLiteral("call-detail-requirement"));
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(card->contentsMargins());
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const auto row = [column](const QString& objectName, const QString& label, QWidget* value) {
         auto* line = new QWidget;
@@ -436,11 +452,11 @@ QWidget* CallDetailPage::buildBody(const CallItem& item) {
     if (item.source != CallSource::aggregated) {
         auto* card = surfacePanel(QStringLiteral("call-detail-author"));
         auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(card->contentsMargins());
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
         const QString name = item.publisher.displayName.isEmpty() ? texts.callDetailAuthorFallback()
                                                                    : item.publisher.displayName;
-        row->addWidget(avatar(item.publisher.displayName.isEmpty() ? QString() : name), 0, Qt::AlignTop);
+        row->addWidget(new CallDetailAvatar(name), 0, Qt::AlignTop);
         auto* names = new QVBoxLayout;
         names->setSpacing(6);
         QLabel* nameLabel = plainLabel(name, QStringLiteral("call-detail-author-name"), QStringLiteral("titleMedium"));
@@ -453,7 +469,7 @@ QWidget* CallDetailPage::buildBody(const CallItem& item) {
     } else {
         auto* card = surfacePanel(QStringLiteral("call-detail-source"));
         auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(card->contentsMargins());
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
         row->addWidget(iconLabel(appearance::AppIconRole::globe, detailScheme().primary, 24), 0, Qt::AlignTop);
         auto* lines = new QVBoxLayout;
@@ -481,7 +497,7 @@ QWidget* CallDetailPage::buildBody(const CallItem& item) {
                                            appearance::blendOver(detailScheme().error, 0.12, detailScheme().surface), std::nullopt,
                                            12, 12);
     auto* warning = new QHBoxLayout(disclaimer);
-    warning->setContentsMargins(disclaimer->contentsMargins());
+    warning->setContentsMargins(0, 0, 0, 0);
     warning->setSpacing(8);
     warning->addWidget(iconLabel(appearance::AppIconRole::shield, detailScheme().error, 20), 0, Qt::AlignTop);
     QLabel* disclaimerText = plainLabel(item.source == CallSource::platform ? texts.callDetailDisclaimerPlatform()

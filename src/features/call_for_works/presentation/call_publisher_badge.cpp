@@ -61,7 +61,8 @@ std::optional<QString> callBadgeLogoAddress(const CallPublisherOrganization& org
 QSize callBadgeSize(const CallPublisherOrganization& organization, bool compact, const QFont& font) {
     const CallBadgeMetrics metrics = CallBadgeMetrics::of(compact);
     const QFontMetrics fm(badgeFont(font, compact));
-    const int labelWidth = std::min(fm.horizontalAdvance(callBadgeLabel(organization)), metrics.maxLabelWidth);
+    // A little room over the measured text: drawing on a device may measure a pixel wider.
+    const int labelWidth = std::min(fm.horizontalAdvance(callBadgeLabel(organization)) + 3, metrics.maxLabelWidth);
     const int height = std::max(metrics.logoSide, fm.height()) + 2 * metrics.paddingY;
     return {2 * metrics.paddingX + metrics.logoSide + kBadgeGap + labelWidth, height};
 }
