@@ -14,11 +14,9 @@ namespace call_models_test {
 
 CallItem readItem(const QByteArray& text) { return CallItem::fromJson(*json::parse(QByteArrayView(text))); }
 
-QString queryText(const social::SocialQueryParameters& parameters) {
+QString queryText(const CallQueryParameters& parameters) {
     QStringList pairs;
-    for (const social::SocialQueryParameter& parameter : parameters) {
-        pairs.append(parameter.name + u'=' + json::textForm(parameter.value));
-    }
+    for (const auto& [name, value] : parameters) pairs.append(name + u'=' + json::textForm(value));
     return pairs.join(u'&');
 }
 
@@ -127,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(queryText(filter.toQueryParameters()), expected);
         const CallFilter full = filter.copyWith({.compensationKind = QStringLiteral("royalty"), .minWordCount = 5000});
         QCOMPARE(full.toQueryParameters().size(), filter.toQueryParameters().size() + 2);
-        QVERIFY(full.toQueryParameters()[full.toQueryParameters().size() - 2].value.is_number_integer());
+        QVERIFY(full.toQueryParameters()[full.toQueryParameters().size() - 2].second.is_number_integer());
         QCOMPARE(full.genres, genres);
     }
 

@@ -38,7 +38,8 @@ QuilloryCallRepository::QuilloryCallRepository(std::shared_ptr<social::QuilloryS
 bool QuilloryCallRepository::isAuthenticated() const { return client_->isAuthenticated(); }
 
 QCoro::Task<CallPage> QuilloryCallRepository::listCalls(CallFilter filter, qint64 page, qint64 pageSize) {
-    social::SocialQueryParameters query = filter.toQueryParameters();
+    social::SocialQueryParameters query;
+    for (auto& [name, value] : filter.toQueryParameters()) query.append({name, value});
     query.append({QStringLiteral("page"), page});
     query.append({QStringLiteral("pageSize"), pageSize});
     QCoro::Task<json::Json> reading = client_->getJson(kCalls, std::move(query));

@@ -13,14 +13,14 @@ CallFilter CallFilter::copyWith(const Changes& changes) const {
     return next;
 }
 
-social::SocialQueryParameters CallFilter::toQueryParameters() const {
-    social::SocialQueryParameters parameters;
+CallQueryParameters CallFilter::toQueryParameters() const {
+    CallQueryParameters parameters;
     if (!genres.isEmpty()) parameters.append({QStringLiteral("genres"), json::toUtf8(genres.join(u','))});
     if (compensationKind) parameters.append({QStringLiteral("compensationKind"), json::toUtf8(*compensationKind)});
     if (contractKind) parameters.append({QStringLiteral("contractKind"), json::toUtf8(*contractKind)});
     if (minWordCount) parameters.append({QStringLiteral("minWordCount"), *minWordCount});
     if (maxWordCount) parameters.append({QStringLiteral("maxWordCount"), *maxWordCount});
-    parameters.append({QStringLiteral("source"), social::socialQueryText(source)});
+    parameters.append({QStringLiteral("source"), source ? json::Json(json::toUtf8(*source)) : json::Json(nullptr)});
     return parameters;
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 // The board's list filter, sent as the list request's query parameters.
 
-#include "features/social_core/data/social_request_url.h"
+#include "core/json.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace quillory::calls {
+
+// Query parameters in the order sent; a null value is dropped by the social client.
+using CallQueryParameters = QList<std::pair<QString, json::Json>>;
 
 struct CallFilter {
     QStringList genres;
@@ -30,7 +35,7 @@ struct CallFilter {
     CallFilter copyWith(const Changes& changes) const;
 
     // "genres" (joined by ","), the kinds and the range when set, then "source" always.
-    social::SocialQueryParameters toQueryParameters() const;
+    CallQueryParameters toQueryParameters() const;
 
     bool operator==(const CallFilter&) const = default;
 };

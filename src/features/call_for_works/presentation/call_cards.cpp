@@ -195,8 +195,13 @@ QSize CallCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     int width = option.rect.width();
     if (const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget)) width = view->viewport()->width();
     if (width <= 0) width = 360;
-    const CallCardGeometry geometry = layOut(itemAt(index), QRect(0, 0, width, 0), option.font, nullptr);
-    return {width, geometry.height + kGap};
+    const CallItem& item = itemAt(index);
+    const QString key = item.id + u'|' + QString::number(width);
+    auto found = sizes_.constFind(key);
+    if (found == sizes_.cend()) {
+        found = sizes_.insert(key, layOut(item, QRect(0, 0, width, 0), option.font, nullptr).height + kGap);
+    }
+    return {width, *found};
 }
 
 QRect CallCardDelegate::starRect(const CallItem& item, const QRect& rect, const QFont& font) const {

@@ -10,6 +10,7 @@
 #include "features/call_for_works/domain/call_item.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QSet>
 #include <QStyledItemDelegate>
 
@@ -52,6 +53,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The star's rectangle of the call at rect, for the view's hit test.
     QRect starRect(const CallItem& item, const QRect& rect, const QFont& font) const;
+    // Drops the measured heights: a list view asks for every row's at each layout.
+    void forgetSizes() { sizes_.clear(); }
 
 Q_SIGNALS:
     void openRequested(const CallItem& item);
@@ -71,6 +74,8 @@ protected:
 private:
     std::shared_ptr<images::ImageLoader> images_;
     mutable QSet<QString> requested_;
+    // By call id and width.
+    mutable QHash<QString, int> sizes_;
 };
 
 class CallInfoRow final : public CallCardDelegate {

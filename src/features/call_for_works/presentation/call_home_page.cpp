@@ -130,9 +130,7 @@ CallHomePage::CallHomePage(CallPageServices services, QWidget* parent)
                                     texts.callListPublishAction(), this);
     publish->setObjectName(QStringLiteral("call-home-publish"));
     connect(publish, &QPushButton::clicked, this, [this] { services_.push(QStringLiteral("call-publish"), {}, {}); });
-    column->addWidget(publish, 0, Qt::AlignRight);
-    column->setContentsMargins(0, 0, 0, 0);
-    publish->setContentsMargins(0, 0, 16, 16);
+    column->addWidget(callFloatingButtonRow(publish));
 
     showState();
     reload();

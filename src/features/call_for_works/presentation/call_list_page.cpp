@@ -84,7 +84,7 @@ CallListPage::CallListPage(CallPageServices services, QString source, QWidget* p
                                     texts.callListPublishAction(), this);
     publish->setObjectName(QStringLiteral("call-list-publish"));
     connect(publish, &QPushButton::clicked, this, [this] { services_.push(QStringLiteral("call-publish"), {}, {}); });
-    column->addWidget(publish, 0, Qt::AlignRight);
+    column->addWidget(callFloatingButtonRow(publish));
 
     connect(view_->cardDelegate(), &CallCardDelegate::openRequested, this, [this](const CallItem& item) {
         services_.push(QStringLiteral("call-detail"), {{QStringLiteral("callId"), item.id}}, {});

@@ -22,18 +22,21 @@ QString callFailureText(const CallRepository& repository, const std::exception_p
     return message.isEmpty() ? l10n::AppLocalizations::of().callRetryTitle() : message;
 }
 
-CallAppBar::CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent) : QWidget(parent) {
+CallAppBar::CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent)
+    : QWidget(parent), navigator_(services.navigator) {
     setObjectName(QStringLiteral("call-app-bar"));
     setProperty("appRole", QStringLiteral("topBar"));
     setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
-    if (std::function<void()> back = app::popActionOf(services.navigator)) {
-        auto* button = new controls::SharedAppBarBackButton(std::move(back));
-        button->setObjectName(QStringLiteral("call-back"));
-        row->addWidget(button);
-    }
+    auto* button = new controls::SharedAppBarBackButton([navigator = navigator_] {
+        if (std::function<void()> back = app::popActionOf(navigator)) back();
+    });
+    button->setObjectName(QStringLiteral("call-back"));
+    button->hide();
+    row->addWidget(button);
+    back_ = button;
     auto* label = new QLabel(title);
     label->setObjectName(QStringLiteral("call-app-bar-title"));
     label->setProperty("appText", QStringLiteral("titleLarge"));
@@ -56,6 +59,20 @@ QToolButton* CallAppBar::addAction(const QString& objectName, int iconRole, cons
     connect(button, &QToolButton::clicked, this, [run = std::move(run)] { run(); });
     actions_->addWidget(button);
     return button;
+}
+
+void CallAppBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    back_->setVisible(static_cast<bool>(app::popActionOf(navigator_)));
+}
+
+QWidget* callFloatingButtonRow(QWidget* button) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->addStretch(1);
+    layout->addWidget(button);
+    return row;
 }
 
 void CallAppBar::clearActions() {
@@ -118,6 +135,8 @@ CallListView::CallListView(CallListModel* model, CallCardDelegate* delegate, boo
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     connect(delegate_, &CallCardDelegate::repaintNeeded, viewport(), qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::modelReset, delegate_, &CallCardDelegate::forgetSizes);
+    connect(model, &QAbstractItemModel::dataChanged, delegate_, &CallCardDelegate::forgetSizes);
     if (fitted_) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

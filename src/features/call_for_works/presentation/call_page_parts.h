@@ -58,9 +58,18 @@ public:
     QToolButton* addAction(const QString& objectName, int iconRole, const QString& tooltip, std::function<void()> run);
     void clearActions();
 
+protected:
+    // The page is placed after it is built: the back arrow follows the navigator once shown.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    std::function<app::AppNavigator*()> navigator_;
+    QWidget* back_;
     QHBoxLayout* actions_;
 };
+
+// The extended floating button's place: the page's bottom-right corner.
+QWidget* callFloatingButtonRow(QWidget* button);
 
 // A centred title, description and, with an action text, a filled button.
 class CallStatePanel final : public QWidget {
