@@ -36,11 +36,11 @@ constexpr std::array kNotBuilt = {
                   "order, over the registered social client"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
-    NotBuiltEntry{
-        ModuleServices, "call_for_works",
-        "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
+    NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
     NotBuiltEntry{Implementation, "createWorldGraphSeed",
                   "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
+    NotBuiltEntry{Implementation, "CallCommentsSheet",
+                  "the call detail page shows no comments button until the comment panel and its repository exist"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
                   "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
                   "comment action until a comment source exists"},
@@ -49,7 +49,6 @@ constexpr std::array kNotBuilt = {
                   "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
-    NotBuiltEntry{Page, "mine-calls"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-migration-center",
@@ -110,9 +109,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
     NotBuiltEntry{Page, "invite-entry"},
-    NotBuiltEntry{Page, "call-list"},
-    NotBuiltEntry{Page, "call-list-aggregated"},
-    NotBuiltEntry{Page, "call-list-community"},
     NotBuiltEntry{Page, "call-publish"},
     NotBuiltEntry{Page, "call-mine"},
     NotBuiltEntry{
@@ -120,7 +116,6 @@ constexpr std::array kNotBuilt = {
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "call-publisher-organization",
                   "declared only while a PublisherOrganizationRepository is registered"},
-    NotBuiltEntry{Page, "call-detail"},
 };
 
 const char* kindName(NotBuiltKind kind) {

@@ -43,7 +43,7 @@ AppRegistry buildDefaultAppRegistry(std::shared_ptr<user::UserAuthFeatureConfig>
         std::make_shared<ReadingAppModule>(),
         std::make_shared<MessageAppModule>(),
         std::make_shared<InviteAppModule>(),
-        std::make_shared<CallForWorksAppModule>(),
+        std::make_shared<CallForWorksAppModule>(callForWorksServices()),
         std::make_shared<DesktopAppModule>(),
         std::make_shared<StatsAppModule>(),
     };

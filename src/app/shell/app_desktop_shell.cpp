@@ -166,6 +166,9 @@ desktop::DesktopShellContentBuilders desktopShellContentBuilders(const std::shar
         const std::optional<QString> location = AppUtilityNavigator::initialLocationForPanel(name);
         return location ? stackAt(name, *location, parent) : nullptr;
     };
+    builders.utilityAt = [stackAt](desktop::DesktopUtilityPanel panel, const QString& location, QWidget* parent) {
+        return stackAt(desktop::desktopUtilityPanelName(panel), location, parent);
+    };
     builders.submitWork = [stackAt](const QString& workId, QWidget* parent) -> QWidget* {
         return stackAt(QStringLiteral("submit"),
                        QStringLiteral("/social/submit-work/") + QString::fromUtf8(QUrl::toPercentEncoding(workId)),

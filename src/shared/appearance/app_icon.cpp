@@ -234,6 +234,11 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::hourglassEmpty, "hourglass_empty"},
     RoleName{AppIconRole::sync, "sync"},
     RoleName{AppIconRole::cancelOutline, "highlight_off"},
+    RoleName{AppIconRole::campaign, "campaign"},
+    RoleName{AppIconRole::star, "star"},
+    RoleName{AppIconRole::starOutline, "star_border"},
+    RoleName{AppIconRole::calendarEvent, "event"},
+    RoleName{AppIconRole::shield, "shield"},
 };
 
 constexpr std::array kRoles = [] {

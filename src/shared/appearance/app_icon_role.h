@@ -224,6 +224,12 @@ enum class AppIconRole {
     hourglassEmpty,
     sync,
     cancelOutline,
+    // Calls for works
+    campaign,
+    star,
+    starOutline,
+    calendarEvent,
+    shield,
 };
 
 }  // namespace quillory::appearance

@@ -3,13 +3,13 @@
 #include "shared/controls/shared_horizontal_scroll.h"
 
 #include <QMouseEvent>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 namespace quillory::controls {
 
-PullToRefreshWatcher::PullToRefreshWatcher(QScrollArea* area) : QObject(area), area_(area) {
+PullToRefreshWatcher::PullToRefreshWatcher(QAbstractScrollArea* area) : QObject(area), area_(area) {
     area_->viewport()->installEventFilter(this);
 }
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class QScrollArea;
+class QAbstractScrollArea;
 
 namespace quillory::controls {
 
@@ -18,7 +18,7 @@ public:
     static constexpr int kPullDistance = 64;
 
     // Watches area's viewport; lives as long as area.
-    explicit PullToRefreshWatcher(QScrollArea* area);
+    explicit PullToRefreshWatcher(QAbstractScrollArea* area);
 
 Q_SIGNALS:
     void pulled();
@@ -29,7 +29,7 @@ protected:
 private:
     void add(int distance);
 
-    QScrollArea* area_;
+    QAbstractScrollArea* area_;
     int pull_ = 0;
     std::optional<int> dragStartY_;
 };

@@ -4,6 +4,9 @@
 #include "scoped_product_look.h"
 #include "screenshots.h"
 
+#include "fake_social_server.h"
+#include "features/call_for_works/data/quillory_call_repository.h"
+#include "features/social_core/data/quillory_social_client.h"
 #include "features/story/data/story_workspace_repository.h"
 
 #include "app/modular/app_service_registry.h"
@@ -37,6 +40,9 @@ namespace {
 
 struct DefaultTable {
     AppRegistry modules = buildDefaultAppRegistry();
+    // The social service the board's pages ask (nothing is scripted: they show their failure).
+    quillory::test::FakeSocialServer social;
+    quillory::test::SocialTestSession session{social};
     AppServiceRegistry registry;
     std::optional<AppRouteTable> table;
 
@@ -55,6 +61,8 @@ struct DefaultTable {
         registry.registerSingleton(std::make_shared<AppUrlLauncher>([](const QUrl&) { return false; }));
         // Present but empty: the chapter page shows its load failure.
         registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
+        registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(
+            std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)));
         table.emplace(AppRouteTable::forShell(modules.modules(), registry));
     }
 

@@ -179,6 +179,66 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
+    // The board's state under the development mode, whose client sends nothing: the retry panel.
+    void showCallBoardPage(test::TourProduct& product, const QPointer<app::AppPanelLayer>& layer, const QString& pageName,
+                           const QString& picture) {
+        QWidget* page = nullptr;
+        QTRY_VERIFY((page = layer->findChild<QWidget*>(pageName)) != nullptr);
+        QWidget* retry = nullptr;
+        QTRY_VERIFY((retry = page->findChild<QWidget*>(QStringLiteral("call-state-action"))) != nullptr &&
+                    retry->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), picture);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
+    // The calls board: its home from the mine page's row, its two lists by their palette commands.
+    void showCallBoard(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr);
+        QWidget* row = nullptr;
+        QTRY_VERIFY((row = layer->findChild<QWidget*>(QStringLiteral("mine-calls-entry"))) != nullptr && row->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(row, Qt::LeftButton);
+        showCallBoardPage(product, layer, QStringLiteral("call-home-page"), QStringLiteral("06i-calls-home"));
+        if (QTest::currentTestFailed()) return;
+        const std::pair<const char*, const char*> lists[] = {{"calls:/calls/aggregated", "06j-calls-aggregated"},
+                                                             {"calls:/calls/community", "06k-calls-community"}};
+        for (const auto& [id, picture] : lists) {
+            // A closed panel may leave the focus nowhere; the chord needs a widget of the window.
+            QWidget* focused = product.focusedWidget();
+            if (focused == nullptr) {
+                bar->setFocus();
+                QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+            }
+            QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+            desktop::DesktopPaletteBody* body = nullptr;
+            QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
+                        nullptr);
+            const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+            const auto entry = std::find_if(entries.begin(), entries.end(), [id](const desktop::DesktopPaletteEntry& item) {
+                return item.id == QString::fromLatin1(id);
+            });
+            QVERIFY2(entry != entries.end(), id);
+            QVERIFY(std::any_of(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+                return item.id == u"calls:/mine/calls";
+            }));
+            Q_EMIT body->chosen(*entry);
+            QPointer<app::AppPanelLayer> panel;
+            QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                        !panel->isFinished());
+            showCallBoardPage(product, panel, QStringLiteral("call-list-page"), QString::fromLatin1(picture));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
     // The palettes, the shortcut settings and the utility panels over the open work.
     void showDesktopCommands(test::TourProduct& product) {
         showPalette(product, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("new-work"),
@@ -211,6 +271,7 @@ private:
             showUtilityPanel(product, QString::fromLatin1(name), QString::fromLatin1(picture));
             if (QTest::currentTestFailed()) return;
         }
+        showCallBoard(product);
     }
 
     // On a chapter: the submission through the bar's publish button, then the work's settings form.

@@ -1,6 +1,10 @@
 #include "app/modular/modules/call_for_works_app_module.h"
 
+#include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/modular/modules/call_for_works_routes.h"
+#include "features/call_for_works/data/quillory_call_repository.h"
+#include "features/social_core/data/quillory_social_client.h"
 
 namespace quillory::app {
 
@@ -12,6 +16,12 @@ AccountSecurityContributionItem publisherOrganizationSecurityItem() {
         QStringLiteral("call-publisher-organization"),
         QStringLiteral("apartment_outlined"),
         0};
+}
+
+CallForWorksServices callForWorksServices() {
+    return CallForWorksServices{[](AppServiceRegistry& registry) {
+        return registry.contains<calls::PublisherOrganizationRepository>();
+    }};
 }
 
 CallForWorksAppModule::CallForWorksAppModule(CallForWorksServices services)
@@ -29,6 +39,36 @@ CallForWorksAppModule::CallForWorksAppModule(CallForWorksServices services)
            {QStringLiteral("call-publisher-organization"), QStringLiteral("/calls/publisher-organization")},
            {QStringLiteral("call-detail"), QStringLiteral("/calls/:callId")}}),
       services_(std::move(services)) {}
+
+QCoro::Task<void> CallForWorksAppModule::registerServices(AppServiceRegistry& registry) {
+    auto repository = std::make_shared<calls::QuilloryCallRepository>(registry.get<social::QuillorySocialClient>());
+    registry.registerSingleton<calls::CallRepository>(repository);
+    registry.registerSingleton<calls::PublisherOrganizationRepository>(repository);
+    co_return;
+}
+
+std::vector<AppRouteSpec> CallForWorksAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"call-list") {
+            route.builder = buildCallHomeRoute;
+        } else if (route.name == u"call-list-aggregated") {
+            route.builder = [](const AppRouteBuildContext& context) {
+                return buildCallListRoute(context, QStringLiteral("aggregated"));
+            };
+        } else if (route.name == u"call-list-community") {
+            route.builder = [](const AppRouteBuildContext& context) {
+                return buildCallListRoute(context, QStringLiteral("platform"));
+            };
+        } else if (route.name == u"call-detail") {
+            route.builder = buildCallDetailRoute;
+        } else {
+            continue;
+        }
+        route.available = true;
+    }
+    return routes;
+}
 
 std::vector<AccountSecurityContributionItem> CallForWorksAppModule::buildAccountSecurityContributions(
     AppServiceRegistry& registry) {

@@ -11,15 +11,25 @@ namespace quillory::app {
 // The account-security entry that opens the publisher organisation.
 AccountSecurityContributionItem publisherOrganizationSecurityItem();
 
-// Supplied by the calls feature; empty while not built. Its one call
-// repository serves both the calls and the publisher organisations.
+// Whether the account-security entry of the publisher organisation shows;
+// by default, whether a PublisherOrganizationRepository is registered.
 struct CallForWorksServices {
     std::function<bool(AppServiceRegistry&)> hasPublisherOrganizations;
 };
 
+// The default services: answered from the registry.
+CallForWorksServices callForWorksServices();
+
 class CallForWorksAppModule final : public DeclaredAppModule {
 public:
     explicit CallForWorksAppModule(CallForWorksServices services = {});
+
+    // One call repository over the registered social client, under both
+    // CallRepository and PublisherOrganizationRepository.
+    QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    // The board's home, its two lists and the detail page; the publishing,
+    // own calls, console and organisation routes keep the not-available page.
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
 
     std::vector<AccountSecurityContributionItem> buildAccountSecurityContributions(
         AppServiceRegistry& registry) override;

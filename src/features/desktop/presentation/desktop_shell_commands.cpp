@@ -19,6 +19,7 @@
 #include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -68,6 +69,7 @@ DesktopShellCommands::DesktopShellCommands(DesktopWorkspaceShellState& state, QW
     DesktopUtilityPanelInputs utility;
     utility.window = shell;
     utility.content = builders_.utility;
+    utility.contentAt = builders_.utilityAt;
     utility.immersive = [this] { return state_.writingModes().immersive(); };
     utility.onPeripheralAction = [this] { state_.writingModes().onPeripheralAction(); };
     utility_ = std::make_unique<DesktopUtilityPanelHost>(std::move(utility));
@@ -198,6 +200,16 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         add(QStringLiteral("user"), desktopText("My account", "我的"), desktopText("Profile", "个人资料"),
             railIcon(appearance::AppIconRole::person),
             [this] { return openUtility(DesktopUtilityPanel::user); });
+        // The calls board has no tab of its own: its pages open in the user panel.
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        const std::pair<QString, QString> boards[] = {
+            {texts.callListTitle(), QStringLiteral("/mine/calls")},
+            {texts.callListAggregatedTitle(), QStringLiteral("/calls/aggregated")},
+            {texts.callListCommunityTitle(), QStringLiteral("/calls/community")}};
+        for (const auto& [title, path] : boards) {
+            add(QStringLiteral("calls:") + path, title, desktopText("Calls for works", "征稿"),
+                railIcon(appearance::AppIconRole::campaign), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
+        }
     }
 
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;
@@ -269,6 +281,11 @@ QCoro::Task<void> DesktopShellCommands::openCommandPalette(bool quickSwitch) {
 
 QCoro::Task<void> DesktopShellCommands::openUtility(DesktopUtilityPanel panel) {
     QCoro::Task<void> opening = utility_->open(panel);
+    co_await opening;
+}
+
+QCoro::Task<void> DesktopShellCommands::openUtilityAt(DesktopUtilityPanel panel, QString location) {
+    QCoro::Task<void> opening = utility_->openAt(panel, std::move(location));
     co_await opening;
 }
 

@@ -39,6 +39,8 @@ class DesktopWorkspaceShellState;
 struct DesktopShellContentBuilders {
     // A utility panel's page stack; none: the panels do not open.
     std::function<QWidget*(DesktopUtilityPanel panel, QWidget* parent)> utility;
+    // A utility panel's page stack opened at a location; none: the board's commands do nothing.
+    std::function<QWidget*(DesktopUtilityPanel panel, const QString& location, QWidget* parent)> utilityAt;
     // The new-work form; onCompleted gets the new work's id. None: no new-work dialog.
     std::function<library::LibraryNewWorkPage*(library::NouvraGenre genre,
                                                std::function<void(const QString& workId)> onCompleted,
@@ -86,6 +88,7 @@ public:
     QCoro::Task<std::optional<std::vector<PaletteItem>>> paletteItems(bool quickSwitch);
     QCoro::Task<void> openCommandPalette(bool quickSwitch = false);
     QCoro::Task<void> openUtility(DesktopUtilityPanel panel);
+    QCoro::Task<void> openUtilityAt(DesktopUtilityPanel panel, QString location);
     QCoro::Task<void> openTopBarReader(QPointer<QWidget> button, QString workId, QString chapterId);
     QCoro::Task<void> openTopBarPublish(QString workId);
     // The scan-to-phone dialog for the work's chapter.

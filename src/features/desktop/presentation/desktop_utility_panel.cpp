@@ -83,7 +83,22 @@ QString desktopUtilityPanelTitle(DesktopUtilityPanel panel) {
 }
 
 QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
-    if (*open_ || !inputs_.window || !inputs_.content) co_return;
+    if (!inputs_.content) co_return;
+    const auto content = inputs_.content;
+    QCoro::Task<void> showing = show(panel, [panel, content](QWidget* parent) { return content(panel, parent); });
+    co_await showing;
+}
+
+QCoro::Task<void> DesktopUtilityPanelHost::openAt(DesktopUtilityPanel panel, QString location) {
+    if (!inputs_.contentAt) co_return;
+    const auto content = inputs_.contentAt;
+    QCoro::Task<void> showing =
+        show(panel, [panel, content, location](QWidget* parent) { return content(panel, location, parent); });
+    co_await showing;
+}
+
+QCoro::Task<void> DesktopUtilityPanelHost::show(DesktopUtilityPanel panel, std::function<QWidget*(QWidget*)> content) {
+    if (*open_ || !inputs_.window) co_return;
     // The flag outlives the host: the panel may close after the shell went.
     const std::shared_ptr<bool> open = open_;
     *open = true;
@@ -103,7 +118,6 @@ QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
     };
     options.entrance = app::AppPanelEntrance::SlideFromRight;
     options.entranceMs = kUtilityPanelSlideMs;
-    const std::function<QWidget*(DesktopUtilityPanel, QWidget*)> content = inputs_.content;
     auto build = [panel, content](app::AppPanel& handle) -> QWidget* {
         auto* card = new DesktopUtilityPanelCard(nullptr);
         card->setObjectName(QStringLiteral("desktop-utility-panel-card"));
@@ -131,7 +145,7 @@ QCoro::Task<void> DesktopUtilityPanelHost::open(DesktopUtilityPanel panel) {
         QObject::connect(close, &QToolButton::clicked, card, [&handle] { handle.dismiss(); });
         header->addWidget(close);
         column->addLayout(header);
-        if (QWidget* body = content(panel, card)) column->addWidget(body, 1);
+        if (QWidget* body = content(card)) column->addWidget(body, 1);
         return card;
     };
     try {

@@ -23,6 +23,8 @@ struct DesktopUtilityPanelInputs {
     QPointer<QWidget> window;
     // The panel's page stack, inside a DesktopUtilityDialogScope.
     std::function<QWidget*(DesktopUtilityPanel panel, QWidget* parent)> content;
+    // The page stack opened at a location of its own; none: such panels do not open.
+    std::function<QWidget*(DesktopUtilityPanel panel, const QString& location, QWidget* parent)> contentAt;
     std::function<bool()> immersive;
     // Told before a panel shows.
     std::function<void()> onPeripheralAction;
@@ -41,8 +43,12 @@ public:
     bool isOpen() const { return *open_; }
     // Nothing while a panel is shown; completes when the panel closes.
     QCoro::Task<void> open(DesktopUtilityPanel panel);
+    // The panel with its stack opened at location instead of its first page.
+    QCoro::Task<void> openAt(DesktopUtilityPanel panel, QString location);
 
 private:
+    QCoro::Task<void> show(DesktopUtilityPanel panel, std::function<QWidget*(QWidget* parent)> content);
+
     DesktopUtilityPanelInputs inputs_;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(false);
 };

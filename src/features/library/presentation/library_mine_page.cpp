@@ -445,7 +445,7 @@ private:
     QString numericId_;
 };
 
-// The content entries: submissions and cloud space.
+// The content entries: submissions, calls for works and cloud space.
 class LibraryMinePage::ContentOpportunitySection final : public LibraryMineCard {
 public:
     explicit ContentOpportunitySection(const LibraryMinePage& page)
@@ -458,7 +458,12 @@ public:
         cloudSpace_ = new MenuItem(
             QStringLiteral("mine-cloud-space-entry"),
             libraryMineIcon(appearance::AppIconRole::cloud, mineMutedColour(), kMineRowIconSide));
+        calls_ = new MenuItem(
+            QStringLiteral("mine-calls-entry"),
+            libraryMineIcon(appearance::AppIconRole::campaign, mineMutedColour(), kMineRowIconSide));
         column->addWidget(submissions_);
+        column->addWidget(new LibraryMineDivider(16));
+        column->addWidget(calls_);
         column->addWidget(new LibraryMineDivider(16));
         column->addWidget(cloudSpace_);
     }
@@ -477,6 +482,9 @@ public:
                                              {{QStringLiteral("from"), QStringLiteral("/mine/submissions")}});
                                }
                            });
+        // The board's reads are open, so guests go straight in.
+        calls_->show(texts.callListTitle(), texts.mineMenuCallsHint(), nullptr,
+                     [page] { page->open(QStringLiteral("mine-calls")); });
         cloudSpace_->show(zh ? QStringLiteral("云空间") : QStringLiteral("Cloud space"),
                           zh ? QStringLiteral("管理作品云端备份与空间用量")
                              : QStringLiteral("Manage cloud backups and storage usage"),
@@ -493,6 +501,7 @@ public:
 private:
     const LibraryMinePage& page_;
     MenuItem* submissions_;
+    MenuItem* calls_;
     MenuItem* cloudSpace_;
 };
 

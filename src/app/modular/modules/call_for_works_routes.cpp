@@ -1,0 +1,66 @@
+#include "app/modular/modules/call_for_works_routes.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "features/call_for_works/presentation/call_detail_page.h"
+#include "features/call_for_works/presentation/call_home_page.h"
+#include "features/call_for_works/presentation/call_list_page.h"
+#include "shared/images/image_loader.h"
+#include "shell/app_toast_service.h"
+#include "shell/app_url_launcher.h"
+
+#include <QPointer>
+
+namespace quillory::app {
+namespace {
+
+// The services of a board page; page is set once the page is built.
+calls::CallPageServices callPageServices(const AppRouteBuildContext& context,
+                                         const std::shared_ptr<QPointer<QWidget>>& page) {
+    AppServiceRegistry& registry = context.registry;
+    calls::CallPageServices services;
+    services.repository = registry.get<calls::CallRepository>();
+    services.images = registry.find<images::ImageLoader>();
+    const auto routerOf = [page]() -> AppRouter* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
+    services.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters,
+                               const AppQueryParameters& queryParameters) {
+        if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters, queryParameters);
+    };
+    services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
+    std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    return services;
+}
+
+}  // namespace
+
+QWidget* buildCallHomeRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new calls::CallHomePage(callPageServices(context, page), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCallListRoute(const AppRouteBuildContext& context, const QString& source) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new calls::CallListPage(callPageServices(context, page), source, context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCallDetailRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    calls::CallDetailServices services;
+    services.page = callPageServices(context, page);
+    services.launcher = context.registry.contains<AppUrlLauncher>() ? context.registry.get<AppUrlLauncher>()
+                                                                     : std::make_shared<AppUrlLauncher>();
+    auto* built = new calls::CallDetailPage(std::move(services), context.state.pathParameter(QStringLiteral("callId")),
+                                            context.parent);
+    *page = built;
+    return built;
+}
+
+}  // namespace quillory::app

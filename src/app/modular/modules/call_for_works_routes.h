@@ -1,0 +1,17 @@
+#pragma once
+// The board's pages as the router builds them: the repository, the image
+// loader, the launcher and the toasts from the registry, and the router
+// above the page for its navigation.
+
+#include "shell/app_route.h"
+
+namespace quillory::app {
+
+// "mine-calls" and "call-list": the board's home.
+QWidget* buildCallHomeRoute(const AppRouteBuildContext& context);
+// "call-list-aggregated" and "call-list-community": the list of one source.
+QWidget* buildCallListRoute(const AppRouteBuildContext& context, const QString& source);
+// "call-detail": the call of the path parameter "callId".
+QWidget* buildCallDetailRoute(const AppRouteBuildContext& context);
+
+}  // namespace quillory::app

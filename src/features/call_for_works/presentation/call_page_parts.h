@@ -1,0 +1,113 @@
+#pragma once
+// What the board's pages share: their services, the app bar, the centred
+// state panel and the list view that draws calls with one of the delegates.
+
+#include "features/call_for_works/data/call_repository.h"
+
+#include <QHash>
+#include <QList>
+#include <QListView>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+namespace quillory::app {
+class AppNavigator;
+}
+
+namespace quillory::images {
+class ImageLoader;
+}
+
+namespace quillory::calls {
+
+class CallCardDelegate;
+class CallListModel;
+
+struct CallPageServices {
+    std::shared_ptr<CallRepository> repository;
+    // Badge logos; none shows the verified icon.
+    std::shared_ptr<images::ImageLoader> images;
+    // Opens a route by name on top of the page.
+    std::function<void(const QString& routeName, const QHash<QString, QString>& pathParameters,
+                        const QList<std::pair<QString, QString>>& queryParameters)>
+        push;
+    // Going back; none goes nowhere.
+    std::function<app::AppNavigator*()> navigator;
+    // One short notice at the bottom of the window.
+    std::function<void(const QString& text)> snack;
+};
+
+// The normalised message of a caught failure, or callRetryTitle when it is empty.
+QString callFailureText(const CallRepository& repository, const std::exception_ptr& error);
+
+// Back (when the navigator can pop), the title, then the actions added to actions().
+class CallAppBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent = nullptr);
+    // A tool button with the icon and tooltip, appended at the end.
+    QToolButton* addAction(const QString& objectName, int iconRole, const QString& tooltip, std::function<void()> run);
+    void clearActions();
+
+protected:
+    // The page is placed after it is built: the back arrow follows the navigator once shown.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::function<app::AppNavigator*()> navigator_;
+    QWidget* back_;
+    QHBoxLayout* actions_;
+};
+
+// The extended floating button's place: the page's bottom-right corner.
+QWidget* callFloatingButtonRow(QWidget* button);
+
+// A centred title, description and, with an action text, a filled button.
+class CallStatePanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    CallStatePanel(const QString& objectName, QWidget* parent = nullptr);
+    void show(const QString& title, const QString& description, const QString& actionText = QString(),
+              std::function<void()> action = {});
+
+private:
+    QLabel* title_;
+    QLabel* description_;
+    QWidget* button_;
+    std::function<void()> action_;
+};
+
+// A list of calls drawn by a delegate. fitted: as tall as its rows, with no
+// scrolling of its own (the home page's sections).
+class CallListView final : public QListView {
+    Q_OBJECT
+
+public:
+    CallListView(CallListModel* model, CallCardDelegate* delegate, bool fitted, QWidget* parent = nullptr);
+    CallCardDelegate* cardDelegate() const { return delegate_; }
+    // The rectangle of the row's star in viewport coordinates.
+    QRect starRect(int row) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int contentHeight() const;
+    CallListModel* calls_;
+    CallCardDelegate* delegate_;
+    bool fitted_;
+};
+
+}  // namespace quillory::calls
