@@ -45,8 +45,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         ModuleServices, "call_for_works",
         "one call repository under CallRepository and PublisherOrganizationRepository; CallAdminRepository"},
-    NotBuiltEntry{Implementation, "createWorldGraphSeed",
-                  "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
                   "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
                   "comment action until a comment source exists"},
